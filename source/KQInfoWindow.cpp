@@ -86,8 +86,8 @@ void setMargins(TEV::Component* c, float left, float top, float right, float bot
     c->hitMargin.bottom = bottom;
 }
 
-Ptr<TEV::Button> makeImageButton(TEV::Component* parent, int id, const char* image, float x, float y, float w,
-                                 float h, int layer)
+Ptr<TEV::Button> makeImageButton(TEV::Component* parent, int id, const char* image, float x, float y, float w, float h,
+                                 int layer)
 {
     Ptr<TEV::Button> button;
     TEV::ButtonUtils::CreateButtonHelper(parent, button, id, image, x, y, false, nullptr);
@@ -537,8 +537,7 @@ void InfoWindowComponent::createGameGoal1()
     _contentHeight = 20.0f;
     _contentHeight += AddText(tutorialText(texts, "GameGoal1Title"), STYLE_TITLE, 0.0f, _contentHeight, w);
     _contentHeight += 50.0f;
-    _contentHeight +=
-        AddText(tutorialText(texts, "GameGoal1Text"), STYLE_CYAN_CENTRE, 0.0f, _contentHeight, w);
+    _contentHeight += AddText(tutorialText(texts, "GameGoal1Text"), STYLE_CYAN_CENTRE, 0.0f, _contentHeight, w);
     _contentHeight += 50.0f;
     AddImage(Kiln::String("tutorial/infoGameGoalImg.png"), w / 2.0f, _contentHeight + 532.0f / 2.0f, 532.0f, 0.0f);
     _contentHeight += 532.0f;
@@ -601,8 +600,8 @@ void InfoWindowComponent::CreateBgImage()
 Ptr<TEV::BMLabel> InfoWindowComponent::CreateText(const Kiln::String& text, int style, float x, float y, float width)
 {
     bool const known = style >= 0 && style < int(sizeof(kTextStyles) / sizeof(kTextStyles[0]));
-    Ptr<TEV::BMLabel> label = new TEV::BMLabel(known ? kTextStyles[style].font : "#roboto", x, y, width, 800.0f,
-                                               "", true);
+    Ptr<TEV::BMLabel> label =
+        new TEV::BMLabel(known ? kTextStyles[style].font : "#roboto", x, y, width, 800.0f, "", true);
     label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
     if (known) {
@@ -654,8 +653,8 @@ Kiln::String InfoWindowComponent::AddCyanTypeTitle(const Kiln::String& text)
     // A text without a dash is a title throughout.
     if (dash == std::string::npos)
         dash = whole.size();
-    std::string const out = "<div c='ffcb05' f='fonts/amorpheus.fnt'>" + whole.substr(0, dash) + "</div>" +
-                            whole.substr(dash);
+    std::string const out =
+        "<div c='ffcb05' f='fonts/amorpheus.fnt'>" + whole.substr(0, dash) + "</div>" + whole.substr(dash);
     return Kiln::String(out.c_str());
 }
 
@@ -682,7 +681,8 @@ void InfoWindowComponent::AddMissionScreens(const MissionDescription* mission)
 {
     if (!mission || !mission->infoWindowConfig)
         return;
-    Kiln::String const name = mission->multiplayerMissionName.isEmpty() ? mission->name : mission->multiplayerMissionName;
+    Kiln::String const name =
+        mission->multiplayerMissionName.isEmpty() ? mission->name : mission->multiplayerMissionName;
     AddScreens(mission->infoWindowConfig.Get(), name);
 }
 
@@ -731,8 +731,7 @@ void InfoWindowComponent::AddScreens(Kiln::Config* config, const Kiln::String& m
                         item.second = image[1].AsString();
                 }
                 if (!IsBundleRelative(item.first)) {
-                    S3E_TRACE("GAME", "Rules window: the image \"%s\" leaves the bundle; left out",
-                              item.first.c_str());
+                    S3E_TRACE("GAME", "Rules window: the image \"%s\" leaves the bundle; left out", item.first.c_str());
                     continue;
                 }
                 images.push_back(item);
@@ -782,8 +781,8 @@ void InfoWindowComponent::addMissionSection(MissionLayout& layout, const char* t
         return;
     float const w = GetTextFullWidth();
     _contentHeight += 20.0f;
-    Ptr<TEV::BMLabel> const heading = CreateText(layout.texts->Msg(Kiln::String(titleKey)),
-                                                 STYLE_HEADING_LEFT, 40.0f, 0.0f, w - 80.0f);
+    Ptr<TEV::BMLabel> const heading =
+        CreateText(layout.texts->Msg(Kiln::String(titleKey)), STYLE_HEADING_LEFT, 40.0f, 0.0f, w - 80.0f);
     Ptr<TEV::BMLabel> const body = CreateText(layout.texts->Msg(bodyKey), STYLE_BODY_LEFT, 40.0f, 0.0f, w - 80.0f);
     heading->CheckMinimalRealHeight();
     body->CheckMinimalRealHeight();

@@ -8,8 +8,12 @@
 #include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQCampaignScriptCommand.h"
 #include "KQInfoWindow.h"
+#include "KQMissionHandler.h"
+#include "KQShipBuildSceneReal.h"
 
+#include "KQSessionFixture.h"
 #include "PlatformFixture.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -225,12 +229,12 @@ TEST_F(InfoWindowTest, TapsAtFullSizeMinimisedAndDuringTheShowAnimation)
 
     struct Case {
         const char* what;
-        bool full;        // at full size, animation over
-        bool animating;   // at full size, the show animation running
-        int part;         // 0 frame, 1 window, 2 prev, 3 next, 4 close, 5 link
+        bool full;       // at full size, animation over
+        bool animating;  // at full size, the show animation running
+        int part;        // 0 frame, 1 window, 2 prev, 3 next, 4 close, 5 link
         bool dragging;
         bool taken;
-        int index;        // after the gesture
+        int index;  // after the gesture
         bool hidden;
         size_t opened;
     };
@@ -260,8 +264,8 @@ TEST_F(InfoWindowTest, TapsAtFullSizeMinimisedAndDuringTheShowAnimation)
         ASSERT_EQ(window->_currentIndex, 1);
         // Found anew: the page's link image belongs to the page now shown.
         link = window->_links.back().first.Get();
-        Kiln::GestureAccepter* parts[] = {window->_frame.Get(),      window.Get(),
-                                          window->_prevButton.Get(), window->_nextButton.Get(),
+        Kiln::GestureAccepter* parts[] = {window->_frame.Get(),       window.Get(),
+                                          window->_prevButton.Get(),  window->_nextButton.Get(),
                                           window->_closeButton.Get(), link};
         bool const taken = c.dragging ? drag(*window, parts[c.part]) : tap(*window, parts[c.part]);
         EXPECT_EQ(taken, c.taken);
@@ -324,13 +328,15 @@ TEST_F(InfoWindowTest, PageListsFromAConfiguration)
         std::vector<std::string> list;
     };
     const Case cases[] = {
-        {"boards around a default", R"(
+        {"boards around a default",
+         R"(
 - boardname: first
 - default: [true]
 - boardname: second
 )",
          {"first", "m0", "second"}},
-        {"invalid defaults are skipped", R"(
+        {"invalid defaults are skipped",
+         R"(
 - default: [false]
 - default: true
 - default: {a: 1}
@@ -402,6 +408,88 @@ TEST_F(InfoWindowTest, TheTitleOfACyanTypeAndTheTutorialStep)
     session->SetRegisteringComponents(true);
     window->Show(Kiln::String("x"), false);
     EXPECT_TRUE(session->IsRegisteringComponents());
+}
+
+// The build scene's window: the campaign script adds a page and shows one; the scene makes
+// its window on first use, lists the mission's pages and stops behind it.
+class BuildSceneInfoWindowTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        s3eFileReadConfig();
+        game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+        game->missionHandler = new KQ::MissionHandler;
+        game->missionHandler->description.name = "salvage_run";
+        Ptr<Kiln::Config> const file = Kiln::Config::LoadFromYaml("multiplayermissions/salvage_run.yaml");
+        ASSERT_TRUE(file);
+        game->missionHandler->description.infoWindowConfig = &(*file)["InfoBoards"];
+        keep = file;
+        scene = new KQ::ShipBuildSceneReal;
+        scene->SetRoot(new TEV::Area);
+        scene->GetRoot()->SetSize(1536, 2048);
+        game->SetMainScene(scene.Get());
+        game->AddScene(scene.Get());
+        InfoWindowComponent::_infoWindowsList.clear();
+    }
+    void TearDown() override
+    {
+        InfoWindowComponent::_infoWindowsList.clear();
+        game->ClearScenes();
+        scene = nullptr;
+        keep = nullptr;
+        GameSessionFixture::TearDown();
+    }
+    void run(const char* keyword, const char* page)
+    {
+        KQ::CampaignScriptCommand command(Kiln::String(keyword), nullptr, KQ::CampaignScriptCommand::LOADING_RUN, "",
+                                          "");
+        command.paramCount = 1;
+        command.params[0].text = Kiln::String(page);
+        game->campaignScriptHandler->RunCommand(command);
+    }
+
+    Ptr<Kiln::Config> keep;
+    Ptr<KQ::ShipBuildSceneReal> scene;
+};
+
+TEST_F(BuildSceneInfoWindowTest, TheScriptAddsAndShowsPagesInTheScenesWindow)
+{
+    run("AddInfoWindow", "tutorial/infoTurnTut2.png");
+    EXPECT_EQ(pageList(), (std::vector<std::string>{"tutorial/infoTurnTut2.png"}));
+    EXPECT_EQ(scene->infoWindowScene, nullptr) << "made on first use only";
+
+    unsigned const before = game->GetSceneCount();
+    run("ShowInfoWindow", "salvage_run0");
+    ASSERT_NE(scene->infoWindowScene, nullptr);
+    EXPECT_EQ(game->GetSceneCount(), before + 1);
+    EXPECT_EQ(game->GetSceneId(scene->infoWindowScene.Get()), game->GetSceneId(scene.Get()) + 1)
+        << "just above the build scene";
+    // The mission's configuration replaced the list (how many mission pages depends on the
+    // fonts' heights).
+    std::vector<std::string> const list = pageList();
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list.front(), "tutorial/infoGameGoal.png");
+    EXPECT_EQ(list[1], "salvage_run0");
+    EXPECT_EQ(list.back(), "tutorial/infoTurnTut1.png");
+    Ptr<InfoWindowComponent> const window = scene->infoWindowScene->window;
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->_hidden);
+    EXPECT_EQ(window->_currentIndex, 1);
+    EXPECT_TRUE(scene->IsUpdatePaused());
+    EXPECT_FLOAT_EQ(window->_hiddenPosition.x, 600.0f) << "the real-time build scene's spot";
+
+    // While a saved game loads, pages show minimised.
+    for (int i = 0; i < 60; ++i)
+        TEV::test::RunFrame(window.Get(), 16.0f);
+    window->Hide();
+    for (int i = 0; i < 60; ++i)
+        TEV::test::RunFrame(window.Get(), 16.0f);
+    session->SetIsLoading(true);
+    scene->ShowInfoWindow(Kiln::String("tutorial/infoGameGoal.png"), false);
+    session->SetIsLoading(false);
+    EXPECT_TRUE(window->_hidden);
+    EXPECT_EQ(window->_currentIndex, 0);
 }
 
 // ---- Laid out and drawn ------------------------------------------------------------------
