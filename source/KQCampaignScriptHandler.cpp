@@ -1,6 +1,7 @@
 #include "KQCampaignScriptHandler.h"
 
 #include "KQCampaignScriptCommand.h"
+#include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
@@ -59,6 +60,8 @@ void CampaignScriptHandler::RunCommand(const CampaignScriptCommand& command)
         Ptr<Kiln::BaseScene> const scene = game ? game->getCurrentScene() : Ptr<Kiln::BaseScene>();
         if (auto* build = dynamic_cast<ShipBuildSceneBase*>(scene.Get()))
             build->ShowInfoWindow(command.Text(0), false);
+        else if (auto* flight = dynamic_cast<FlightScene*>(scene.Get()))
+            flight->ShowInfoWindow(command.Text(0), false);
         return;
     }
     if (ScriptDeckBuilder::IsDeckCommand(word)) {

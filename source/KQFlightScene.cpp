@@ -523,6 +523,7 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    InfoWindow::Drop(infoWindowScene);
     if (Sounds* sounds = Sounds::GetIfAny())
         sounds->FlightBlackHoleLoopStop();
     if (lane)
@@ -546,6 +547,11 @@ void FlightScene::releaseResources()
     seenCardsOverview = nullptr;
     if (GameSession* session = GetZUDezeSession())
         session->adventureCardManager.TrashPlayedFlightDeck();
+}
+
+void FlightScene::ShowInfoWindow(const Kiln::String& name, bool tutorialStep)
+{
+    InfoWindow::ShowIn(infoWindowScene, name, tutorialStep);
 }
 
 bool FlightScene::OnBackButtonTapped()

@@ -5,6 +5,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQIphoneXHelper.h"
+#include "KQMissionHandler.h"
 #include "KQMissionDescription.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
@@ -889,7 +890,7 @@ InfoWindow::InfoWindow() = default;
 
 InfoWindow::~InfoWindow() = default;
 
-InfoWindow* InfoWindow::Ensure(Ptr<InfoWindow>& slot, Kiln::BaseScene* owner)
+InfoWindow* InfoWindow::Ensure(Ptr<InfoWindow>& slot)
 {
     if (slot)
         return slot.Get();
@@ -901,8 +902,31 @@ InfoWindow* InfoWindow::Ensure(Ptr<InfoWindow>& slot, Kiln::BaseScene* owner)
     // Just above the scene that owns it.
     game->SendSceneToBack(slot.Get());
     game->MoveSceneUp(slot.Get());
-    (void)owner;
     return slot.Get();
+}
+
+void InfoWindow::ShowIn(Ptr<InfoWindow>& slot, const Kiln::String& name, bool tutorialStep)
+{
+    if (!slot) {
+        if (!Ensure(slot))
+            return;
+        Game* game = GetZUDeze();
+        if (slot->window && game && game->missionHandler)
+            slot->window->AddMissionScreens(&game->missionHandler->GetMissionDescription());
+    }
+    GameSession const* session = GetZUDezeSession();
+    if (session && session->IsLoading())
+        slot->ShowHidden(name, tutorialStep);
+    else
+        slot->Show(name, tutorialStep);
+}
+
+void InfoWindow::Drop(Ptr<InfoWindow>& slot)
+{
+    Game* game = GetZUDeze();
+    if (game && slot)
+        game->RemoveSceneSafely(slot.Get());
+    slot = nullptr;
 }
 
 void InfoWindow::loadResources()

@@ -172,8 +172,14 @@ public:
     InfoWindow();
     ~InfoWindow() override;
 
-    // Makes the scene when `slot` holds none and puts it just above `owner` on the stack.
-    static InfoWindow* Ensure(Ptr<InfoWindow>& slot, Kiln::BaseScene* owner);
+    // Makes the scene when `slot` holds none and puts it just above the bottom scene, the
+    // scene that owns it.
+    static InfoWindow* Ensure(Ptr<InfoWindow>& slot);
+    // A scene's way to show a page: the window made on first use with the mission's pages,
+    // the page minimised while a saved game loads.
+    static void ShowIn(Ptr<InfoWindow>& slot, const Kiln::String& name, bool tutorialStep);
+    // Takes the scene off the stack and empties the slot.
+    static void Drop(Ptr<InfoWindow>& slot);
 
     void loadResources() override;
     void releaseResources() override;

@@ -205,9 +205,7 @@ void ShipBuildSceneBase::releaseResources()
 {
     TEV::Scene::releaseResources();
     Game* game = GetZUDeze();
-    if (game && infoWindowScene)
-        game->RemoveSceneSafely(infoWindowScene.Get());
-    infoWindowScene = nullptr;
+    InfoWindow::Drop(infoWindowScene);
     if (game && game->GetNetClient())
         game->GetNetClient()->RemoveNetMsgListener(this);
     for (Player* player : SessionPlayers())
@@ -711,17 +709,7 @@ namespace KQ {
 void ShipBuildSceneBase::ShowInfoWindow(const Kiln::String& name, bool tutorialStep)
 {
     HideInstructionLabel();
-    if (!infoWindowScene) {
-        if (!InfoWindow::Ensure(infoWindowScene, this))
-            return;
-        if (infoWindowScene->window)
-            infoWindowScene->window->AddMissionScreens(runningMission());
-    }
-    GameSession const* session = GetZUDezeSession();
-    if (session && session->IsLoading())
-        infoWindowScene->ShowHidden(name, tutorialStep);
-    else
-        infoWindowScene->Show(name, tutorialStep);
+    InfoWindow::ShowIn(infoWindowScene, name, tutorialStep);
 }
 
 }  // namespace KQ

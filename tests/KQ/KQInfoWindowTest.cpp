@@ -525,7 +525,7 @@ protected:
         game->SetMainScene(below.Get());
         game->AddScene(below.Get());
         InfoWindowComponent::_infoWindowsList.clear();
-        KQ::InfoWindow::Ensure(scene, below.Get());
+        KQ::InfoWindow::Ensure(scene);
         ASSERT_TRUE(scene && scene->window);
     }
     void TearDown() override
