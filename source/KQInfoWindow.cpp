@@ -992,7 +992,8 @@ void InfoWindow::Show()
 {
     if (!window)
         return;
-    window->SetHiddenAlpha(255);
+    window->modelValues.colour.a = 255;
+    window->ApplyAnimationValues();
     window->Show();
 }
 
