@@ -3,6 +3,7 @@
 #include "KQAchNoEngines.h"
 #include "KQCardDetailScene.h"
 #include "KQFlightSceneInfoPanel.h"
+#include "KQInfoWindow.h"
 #include "KQSeenCardsOverviewScene.h"
 
 #include "KQAdventureCard.h"
@@ -163,6 +164,7 @@ std::vector<Player*> FlightScene::GetLaneAsVector() const
 void FlightScene::loadResources()
 {
     TEV::Scene::loadResources();
+    InfoWindowComponent::_infoWindowsList.clear();
     Game* game = GetZUDeze();
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
         resources->SetCurrentGroup(RG_SHIP);
@@ -523,6 +525,7 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    InfoWindow::Drop(infoWindowScene);
     if (Sounds* sounds = Sounds::GetIfAny())
         sounds->FlightBlackHoleLoopStop();
     if (lane)
@@ -546,6 +549,11 @@ void FlightScene::releaseResources()
     seenCardsOverview = nullptr;
     if (GameSession* session = GetZUDezeSession())
         session->adventureCardManager.TrashPlayedFlightDeck();
+}
+
+void FlightScene::ShowInfoWindow(const Kiln::String& name, bool tutorialStep)
+{
+    InfoWindow::ShowIn(infoWindowScene, name, tutorialStep);
 }
 
 bool FlightScene::OnBackButtonTapped()

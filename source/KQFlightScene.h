@@ -47,6 +47,7 @@ class CargoBank;
 class FlashQueue;
 class FlightAvatar;
 class FlightLane;
+class InfoWindow;
 class NextPlayerScene;
 class PauseScene;
 class Player;
@@ -127,6 +128,9 @@ public:
     // refuses the flight: a trace line, and the mission is left.
     void loadResources() override;
     void releaseResources() override;
+    // Shows the rules page in the scene's rules window, made on first use.
+    void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
+    Ptr<InfoWindow> infoWindowScene;
     // With a dialog open the key closes it; otherwise it opens the pause menu. Handled
     // either way.
     bool OnBackButtonTapped() override;

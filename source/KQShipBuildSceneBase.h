@@ -37,6 +37,7 @@ class StatusBar;
 namespace KQ {
 
 class BuildPointsBelt;
+class InfoWindow;
 class ChatMessagesContainer;
 class PauseScene;
 class Countdown;
@@ -291,6 +292,9 @@ public:
     virtual void ShowInstructionLabel(const Kiln::String& text);
     void HideInstructionLabel();
     void HighlightInstructionLabel();
+    // Hides the instruction label and shows the rules page in the scene's rules window, made
+    // on first use; minimised while a saved game loads.
+    void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
     // "ship1", "ship2" ... for the miniatures of the other players.
     void RegisterShipHotkeys();
     // While the local player looks at an adventure pile a tap anywhere puts it back.
@@ -333,6 +337,7 @@ public:
     // The player whose ship is shown large, or null.
     Ptr<Player> shownEnemy;
     Ptr<TEV::Area> instructionPanel;
+    Ptr<InfoWindow> infoWindowScene;
     Ptr<TEV::BMLabel> instructionText;
     Kiln::String helpScriptName;
     int32_t helpScriptCountdown = 0;
