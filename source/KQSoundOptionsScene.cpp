@@ -23,6 +23,8 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(SoundOptionsScene, "SoundOptionsScene");
@@ -298,9 +300,11 @@ void SoundOptionsScene::SetSoundOptionsSceneActive(bool on)
     if (on) {
         window->BeginAnimation();
         window->modelValues.colour.a = 255;
-        // Small screens get a larger window, never wider than the screen and a little.
+        // Small screens get a larger window, never wider than the screen and a little, nor
+        // (on a wide screen) taller than the screen.
         window->minRealWidth = 3.5f;
-        window->maxWidth = root->GetWidth() + 200.0f;
+        window->maxWidth =
+            std::min(root->GetWidth() + 200.0f, root->GetHeight() * 0.95f * window->GetWidth() / window->GetHeight());
         const float scale = desktopLayout ? root->GetWidth() / 3554.0f : 1.0f;
         window->SetScaleXY(scale, scale);
         window->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
