@@ -9,11 +9,7 @@ namespace KQ {
 
 class Profile : public TEV::Profile {
 public:
-    // Green until chosen, as every colour outside the table's four.
-    explicit Profile(Kiln::String profileName = Kiln::String()) : TEV::Profile(static_cast<Kiln::String&&>(profileName))
-    {
-        favouriteColor = Kiln::COLOR_GREEN;
-    }
+    using TEV::Profile::Profile;
 
     // The device's profile counter: the number of the last profile numbered. It only grows,
     // so a number is never handed out twice, also after profiles were deleted.

@@ -122,7 +122,6 @@ TEST_F(KQProfileTest, OnlyTheTablesFourColoursAreKeptFromRecordsAndCalls)
         profile->SetFavouriteColor(Kiln::Color(c.stored));
         EXPECT_EQ(profile->GetFavouriteColor(), c.kept) << c.stored;
     }
-    EXPECT_EQ(KQ::Profile().GetFavouriteColor(), Kiln::COLOR_GREEN) << "a fresh profile";
 }
 
 TEST_F(KQProfileTest, TheTypedLookupFindsOnlyTheExactName)
