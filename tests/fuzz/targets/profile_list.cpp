@@ -14,7 +14,8 @@
 namespace {
 
 // The game's settings as a profile gives them; a record's custom data of any shape may not
-// break them, and a colour read is always one of the table's.
+// break them, and a colour is one of the table's (or none, from a record that was no
+// mapping).
 void readSettings(const TEV::Profile& base)
 {
     auto const* profile = dynamic_cast<const KQ::Profile*>(&base);
@@ -28,7 +29,7 @@ void readSettings(const TEV::Profile& base)
     profile->IsFastForwardPressed();
     profile->GetFlightSpeedUpValue();
     profile->GetProfileID();
-    if (profile->GetFavouriteColor() < Kiln::COLOR_RED || profile->GetFavouriteColor() > Kiln::COLOR_YELLOW)
+    if (profile->GetFavouriteColor() < Kiln::COLOR_NONE || profile->GetFavouriteColor() > Kiln::COLOR_YELLOW)
         std::abort();
 }
 
