@@ -149,6 +149,22 @@ void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, ui
                                 {Kiln::String("Credits"), number(credits)}});
 }
 
+void Analytics::NewProfileCreated(int32_t profileNumber)
+{
+    tag("NewProfileCreated", {{Kiln::String("ProfileID"), number(profileNumber)}});
+}
+
+void Analytics::NewProfileCreated()
+{
+    tag("NewProfileCreated", {});
+}
+
+void Analytics::PauseSoundAndMusicVolume(float sound, float music)
+{
+    tag("PauseVolume", {{Kiln::String("Sound"), Kiln::String::Format("%.3f", double(sound))},
+                        {Kiln::String("Music"), Kiln::String::Format("%.3f", double(music))}});
+}
+
 void Analytics::tag(const char* name, TEV::IAnalytics::Params params)
 {
     params[Kiln::String("AccountNumber")] = number(accountNumber);

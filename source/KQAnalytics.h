@@ -60,6 +60,12 @@ public:
     void VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp, bool flag1,
                              bool flag2, bool flag3, bool won, int32_t order, int32_t credits);
 
+    // A profile was numbered (its new number), or made (no number).
+    void NewProfileCreated(int32_t profileNumber);
+    void NewProfileCreated();
+    // The sound and options overlay closed during a game, with the volumes it left.
+    void PauseSoundAndMusicVolume(float sound, float music);
+
     // A web page shows: once it has shown for four seconds, a known kind of page (news,
     // manual, box information, statistics) counts as used.
     void StartWebViewTimer(const Kiln::String& address);

@@ -108,6 +108,11 @@ void MainMenuScene::OnButtonTapped(int id)
     game->changeScene(Ptr<Kiln::BaseScene>(new GameStartMenuScene(id == PassAndPlayId)));
 }
 
+void MainMenuScene::UpdateData()
+{
+    layOut();
+}
+
 TEV::Button* MainMenuScene::GetEntry(ButtonId id) const
 {
     return (id == CustomGameId ? customGame : passAndPlay).Get();

@@ -30,6 +30,9 @@ public:
     // Opens the setup screen of that kind of game.
     void OnButtonTapped(int id) override;
     TEV::Button* GetEntry(ButtonId id) const;
+    // Shows the active profile's and the account's state again (after the options or a
+    // profile change).
+    virtual void UpdateData();
 
 private:
     void layOut();

@@ -1,10 +1,17 @@
 #include "KQProfile.h"
 
+#include "KQGame.h"
+
 #include "TEV/TEVGame.h"
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
 
+#include "IwDebug.h"
+
+#include <cstdint>
 #include <sstream>
+#include <string>
 
 namespace KQ {
 
@@ -23,18 +30,91 @@ Ptr<Profile> Profile::AddFirstProfile(TEV::Profiles& list)
     return first;
 }
 
+bool Profile::flag(const char* key) const
+{
+    Ptr<Kiln::Config> item = GetCustomDataItem(Kiln::String(key));
+    return item && item->AsBool();
+}
+
+template <class T>
+void Profile::store(const char* key, const T& value)
+{
+    SetCustomDataItem(Kiln::String(key), value);
+    // Saved also when the custom data took nothing: the list on disk stays whole.
+    TEV::Game* game = TEV::GetTEVGame();
+    if (Ptr<TEV::Profiles> list = game ? game->GetProfiles() : nullptr)
+        list->SaveProfilesToMemory();
+}
+
+bool Profile::IsNewMultiplayerMissionAvailable() const
+{
+    return flag("new_mission_available");
+}
+
+void Profile::SetNewMultiplayerMissionAvailable(bool on)
+{
+    store("new_mission_available", on);
+}
+
 bool Profile::HasSeenTutorial() const
 {
-    Ptr<Kiln::Config> item = GetCustomDataItem(Kiln::String("has_seen_tutorial"));
-    return item && item->AsBool();
+    return flag("has_seen_tutorial");
 }
 
 void Profile::SetHasSeenTutorial(bool on)
 {
-    SetCustomDataItem(Kiln::String("has_seen_tutorial"), on);
-    TEV::Game* game = TEV::GetTEVGame();
-    if (Ptr<TEV::Profiles> list = game ? game->GetProfiles() : nullptr)
-        list->SaveProfilesToMemory();
+    store("has_seen_tutorial", on);
+}
+
+bool Profile::HasSeenTurnBasedTutorial() const
+{
+    return flag("has_seen_turn_tutorial");
+}
+
+void Profile::SetHasSeenTurnBasedTutorial(bool on)
+{
+    store("has_seen_turn_tutorial", on);
+}
+
+bool Profile::HasSeenMenuSide() const
+{
+    return flag("has_seen_menu_side");
+}
+
+void Profile::SetHasSeenMenuSide(bool on)
+{
+    store("has_seen_menu_side", on);
+}
+
+bool Profile::IsLeftSideShipBuildingLayout() const
+{
+    return flag("mirror_layout");
+}
+
+void Profile::SetLeftSideShipBuildingLayout(bool on)
+{
+    store("mirror_layout", on);
+}
+
+float Profile::GetFlightSpeedUpValue() const
+{
+    Ptr<Kiln::Config> item = GetCustomDataItem(Kiln::String("flight_fast_forward_speed"));
+    return item ? item->AsFloat() : 1.0f;
+}
+
+void Profile::SetFlightSpeedUpValue(float speed)
+{
+    store("flight_fast_forward_speed", speed);
+}
+
+bool Profile::IsFastForwardPressed() const
+{
+    return flag("fast_forward");
+}
+
+void Profile::SetFastForwardPressed(bool on)
+{
+    store("fast_forward", on);
 }
 
 int32_t Profile::GetProfileID() const
@@ -45,18 +125,35 @@ int32_t Profile::GetProfileID() const
 
 void Profile::SetProfileID()
 {
-    int32_t counter = 0;
+    long long stored = 0;
     if (Kiln::File::fileExists(kCounterFile)) {
-        std::stringstream stored = Kiln::Utils::LoadStreamFromFile(Kiln::String(kCounterFile), "rb");
-        // Text that is no number counts as none.
-        if (!(stored >> counter))
-            counter = 0;
+        std::stringstream text = Kiln::Utils::LoadStreamFromFile(Kiln::String(kCounterFile), "rb");
+        // A number too long for the stream still reads as its end of the range; text that is
+        // no number counts as none.
+        if (!(text >> stored) && stored == 0)
+            S3E_TRACE("GAME", "Profiles: \"%s\" holds no number; counting from 0", kCounterFile);
     }
-    ++counter;
-    std::stringstream next;
-    next << counter;
-    Kiln::Utils::SaveStreamToFile(next, Kiln::String(kCounterFile), "wb");
+    int32_t counter = 0;
+    if (stored >= INT32_MAX) {
+        // The counter cannot grow past its end: the profile takes the last number again.
+        counter = INT32_MAX;
+        S3E_TRACE("GAME", "Profiles: \"%s\" is at its end (%lld); the number %d is given again", kCounterFile, stored,
+                  int(counter));
+    } else {
+        counter = int32_t(stored < INT32_MIN ? INT32_MIN : stored) + 1;
+        // A refused write leaves the old file: the next profile gets this number again.
+        const std::string next = std::to_string(counter);
+        Kiln::Config::WriteWholeFile(kCounterFile, next.data(), int(next.size()));
+    }
+    if (Game* game = GetZUDeze())
+        game->GetAnalytics().NewProfileCreated(counter);
     SetCustomDataItem(Kiln::String("profileID"), counter);
+}
+
+void Profile::SetFavouriteColor(Kiln::Color color)
+{
+    TEV::Profile::SetFavouriteColor(color >= Kiln::COLOR_RED && color <= Kiln::COLOR_YELLOW ? color
+                                                                                            : Kiln::COLOR_GREEN);
 }
 
 }  // namespace KQ

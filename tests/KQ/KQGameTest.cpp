@@ -343,7 +343,8 @@ TEST_F(KQGameFilesTest, ProfilesAreNumberedFromADeviceCounterThatOnlyGrows)
         const char* stored;  // null: no counter file yet
         int32_t number;
     };
-    for (const Case& c : {Case{nullptr, 1}, Case{"41", 42}, Case{"", 1}, Case{"x7", 1}}) {
+    for (const Case& c : {Case{nullptr, 1}, Case{"41", 42}, Case{"", 1}, Case{"x7", 1}, Case{"abc", 1}, Case{"-3", -2},
+                          Case{"2147483646", 2147483647}}) {
         Kiln::File::fileDelete(KQ::Profile::kCounterFile);
         if (c.stored) {
             std::stringstream text;
@@ -357,6 +358,40 @@ TEST_F(KQGameFilesTest, ProfilesAreNumberedFromADeviceCounterThatOnlyGrows)
         EXPECT_EQ(Kiln::Utils::LoadStreamFromFile(Kiln::String(KQ::Profile::kCounterFile), "rb").str(),
                   std::to_string(c.number));
     }
+}
+
+TEST_F(KQGameFilesTest, ACounterAtItsEndOrThatCannotBeWrittenKeepsTheFileAndTheNumberRepeats)
+{
+    const auto store = [](const char* text) {
+        std::stringstream s;
+        s << text;
+        Kiln::Utils::SaveStreamToFile(s, Kiln::String(KQ::Profile::kCounterFile), "wb");
+    };
+    const auto stored = [] {
+        return std::string(Kiln::Utils::LoadStreamFromFile(Kiln::String(KQ::Profile::kCounterFile), "rb").str());
+    };
+    // The end of the range, and past it: the number cannot grow, so it stays.
+    for (const char* end : {"2147483647", "99999999999"}) {
+        store(end);
+        KQ::Profile last(Kiln::String("Last"));
+        last.SetProfileID();
+        EXPECT_EQ(last.GetProfileID(), 2147483647) << end;
+        EXPECT_EQ(stored(), end);
+    }
+    // A write the platform refuses (the temporary file's name is taken by a folder).
+    store("41");
+    ASSERT_EQ(s3eFileMakeDirectory("profilesCnt.txt.tmp"), S3E_RESULT_SUCCESS);
+    for (int twice = 0; twice < 2; ++twice) {
+        KQ::Profile next(Kiln::String("Next"));
+        next.SetProfileID();
+        EXPECT_EQ(next.GetProfileID(), 42);
+        EXPECT_EQ(stored(), "41");
+    }
+    s3eFileDeleteDirectory("profilesCnt.txt.tmp");
+    KQ::Profile after(Kiln::String("After"));
+    after.SetProfileID();
+    EXPECT_EQ(after.GetProfileID(), 42);
+    EXPECT_EQ(stored(), "42");
 }
 
 TEST_F(KQGameFilesTest, ProfilesChangeByNameAndTheLogNamesTheActiveOneAndItsAccount)

@@ -1,0 +1,140 @@
+// The sound and options overlay in the game's canvas: over a game's pause menu at the
+// canvas's own size (sound_options.png), and alone in a 576 x 768 and a 1000 x 500 window
+// (sound_options_portrait.png, sound_options_landscape.png), with both knobs at the stored
+// volumes and every text inside its box; over it, the bug report form it opens
+// (sound_options_bug_report.png).
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPauseScene.h"
+#include "KQSoundOptionsScene.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVUITextButton.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnOptions.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The game's design canvas over the window, as its start-up makes it.
+class CanvasGame : public KQ::Game {
+public:
+    CanvasGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->update();
+        camera = new Kiln::Camera2D;
+    }
+};
+
+struct Shape {
+    int width, height;
+    const char* picture;
+    // Over a running game's pause menu.
+    bool inGame;
+};
+
+class SoundOptionsGlTest : public GlFixture, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(GetParam().width, GetParam().height);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+        game = new CanvasGame;
+        game->LoadGameData();
+        game->LoadFonts();
+        game->SetOptions(new Kiln::Options("soundoptionsgl"));
+        game->GetOptions()->SetSoundVolume(0.3f, false);
+        game->GetOptions()->SetMusicVolume(0.8f, false);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+    }
+    void TearDown() override
+    {
+        overlay = nullptr;
+        pause = nullptr;
+        if (game) {
+            game->ClearScenes();
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 12; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            for (int n = 0; n < game->GetSceneCount(); ++n)
+                if (auto* scene = dynamic_cast<TEV::Scene*>(game->GetScene(n)); scene && scene->GetRoot())
+                    scene->GetRoot()->UpdateComponent(50.0f);
+        }
+    }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<CanvasGame> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<KQ::PauseScene> pause;
+    Ptr<KQ::SoundOptionsScene> overlay;
+};
+
+TEST_P(SoundOptionsGlTest, TheOverlayShowsBothVolumesAndItsButtonsWhole)
+{
+    Kiln::BaseScene* menu = nullptr;
+    if (GetParam().inGame) {
+        pause = new KQ::PauseScene(KQ::PauseScene::KIND_FLIGHT);
+        game->AddScene(pause.Get());
+        pause->ShowPauseMenu();
+        ASSERT_GT(game->GetSceneCount(), 1);
+        menu = game->GetScene(game->GetSceneCount() - 1);
+    }
+    overlay = new KQ::SoundOptionsScene;
+    game->AddScene(overlay.Get());
+    overlay->SetSoundOptionsSceneActive(true);
+    settle();
+
+    EXPECT_FLOAT_EQ(overlay->soundSlider->GetProgress(), 0.3f);
+    EXPECT_FLOAT_EQ(overlay->musicSlider->GetProgress(), 0.8f);
+    kgfx::test::Image shot;
+    // The drawn scenes' check fails the test where a text is cut.
+    if (menu)
+        ASSERT_TRUE(shootScenes(*game, {static_cast<Kiln::BaseScene*>(pause.Get()), menu, overlay.Get()},
+                                GetParam().picture, shot, CIwColour{16, 20, 32, 255}));
+    else
+        ASSERT_TRUE(shootScenes(*game, {overlay.Get()}, GetParam().picture, shot, CIwColour{16, 20, 32, 255}));
+    // The knobs sit where the volumes put them on their tracks.
+    EXPECT_FLOAT_EQ(overlay->soundSlider->GetKnob()->GetX(), 0.3f * 700.0f);
+    EXPECT_FLOAT_EQ(overlay->musicSlider->GetKnob()->GetX(), 0.8f * 700.0f);
+    EXPECT_STREQ(overlay->okLabel->GetText(), "OK");
+    if (!GetParam().inGame)
+        return;
+    // Its button's form over it.
+    overlay->ShowBugReportWindow();
+    settle();
+    ASSERT_TRUE(shootScenes(*game, {static_cast<Kiln::BaseScene*>(pause.Get()), menu, overlay.Get()},
+                            "sound_options_bug_report.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SoundOptionsGlTest,
+                         ::testing::Values(Shape{1536, 2048, "sound_options.png", true},
+                                           Shape{576, 768, "sound_options_portrait.png", false},
+                                           Shape{1000, 500, "sound_options_landscape.png", false}));
+
+}  // namespace
