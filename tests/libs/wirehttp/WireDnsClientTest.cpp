@@ -204,8 +204,10 @@ TEST_F(WireDnsClient, AtMostTwoLookupsAreInFlightAtOnce)
     ASSERT_EQ(results.size(), names.size());
     for (size_t i = 0; i < results.size(); ++i)
         EXPECT_EQ(text(results[i]), "192.0.2." + std::to_string(50 + (i % 5))) << names[i];
-    // Two lookups, each an A and an AAAA query.
-    EXPECT_EQ(dns.MostInFlight(), 4);
+    // Two lookups at most, each an A and an AAAA query (a loaded machine may start the second
+    // only after the first's queries were answered).
+    EXPECT_LE(dns.MostInFlight(), 4);
+    EXPECT_GE(dns.MostInFlight(), 2);
     EXPECT_EQ(sent, 5u);
 }
 
