@@ -2,6 +2,10 @@
 // hooks. Transforms, drawing and hit testing have files of their own.
 #include "TEV/TEVComponent.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVLabel.h"
+
 #include "TEV/TEVComponentLayout.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVState.h"
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <typeinfo>
 #include <utility>
 
 namespace TEV {
@@ -146,6 +151,34 @@ ComponentLayout* Component::GetLayout()
         layout = new ComponentLayout;
     return layout;
 }
+
+// ---- Walked components dropped from the tree ----
+
+namespace {
+
+// The components dropped from the tree while their own update ran, kept until it returns:
+// their last reference was the list they left. Holding each child while it runs would cost
+// two atomic operations per component and frame for this rare case.
+thread_local std::vector<Kiln::RefCountedPtr<Component>> walkedAndDropped;
+
+void keepWhileWalked(const Kiln::RefCountedPtr<Component>& child)
+{
+    if (child && child->HasFlag(Component::FLAG_IN_WALK))
+        walkedAndDropped.push_back(child);
+}
+
+// Lets go of the component once its update has returned (the last reference may go with it).
+void releaseWhenWalked(const Component* child)
+{
+    for (size_t i = walkedAndDropped.size(); i-- > 0;) {
+        if (walkedAndDropped[i].Get() != child)
+            continue;
+        Kiln::RefCountedPtr<Component> const last = std::move(walkedAndDropped[i]);
+        walkedAndDropped.erase(walkedAndDropped.begin() + std::ptrdiff_t(i));
+    }
+}
+
+}  // namespace
 
 // ---- Adding ----
 
@@ -349,6 +382,7 @@ void Component::RemoveChild(Kiln::RefCountedPtr<Component> child)
     if (it == children.end())
         return;
     children.erase(it);
+    keepWhileWalked(child);
     if (child->parent == this)
         child->parent = nullptr;
     child->OnParentChange();
@@ -383,6 +417,7 @@ void Component::RemoveAllChildren()
     std::vector<Kiln::RefCountedPtr<Component>> detached;
     detached.swap(children);
     for (const Kiln::RefCountedPtr<Component>& child : detached) {
+        keepWhileWalked(child);
         if (child && child->parent == this) {
             child->parent = nullptr;
             child->OnParentChange();
@@ -723,14 +758,29 @@ void prefetchWalkedFields(const Component* next)
     __builtin_prefetch(fields + 64);
 }
 
+// The classes that the tree is mostly made of and that keep the base's Update and
+// WarpAnimation; any other class, derived from these or not, is called through the vtable.
+bool hasPlainSteps(const Component& component)
+{
+    const std::type_info& type = typeid(component);
+    return type == typeid(Component) || type == typeid(Area) || type == typeid(Label) || type == typeid(BMLabel);
+}
+
 }  // namespace
 
 bool Component::UpdateComponent(float dt)
 {
-    const bool result = Update(dt);
+    if (walkedType == WalkedType::Unknown)
+        walkedType = hasPlainSteps(*this) ? WalkedType::Plain : WalkedType::OwnSteps;
+    const bool plain = walkedType == WalkedType::Plain;
+    // The base's Update does nothing and answers true.
+    const bool result = plain || Update(dt);
     if (camera)
         camera->Update(dt);
-    WarpAnimation();
+    if (!plain)
+        WarpAnimation();
+    else if (!warpWouldChangeNothing())
+        Component::WarpAnimation();
     if (timeline)
         timeline->update(dt, this);
     if (flashingTimeline)
@@ -744,8 +794,15 @@ bool Component::UpdateComponent(float dt)
     for (size_t i = 0; i < children.size(); ++i) {
         if (i + 1 < children.size())
             prefetchWalkedFields(children[i + 1].Get());
-        if (const Kiln::RefCountedPtr<Component> child = children[i])
-            child->UpdateComponent(dt);
+        Component* const child = children[i].Get();
+        if (!child)
+            continue;
+        const uint8_t walked = child->flags & FLAG_IN_WALK;
+        child->flags |= FLAG_IN_WALK;
+        child->UpdateComponent(dt);
+        child->flags = uint8_t((child->flags & ~FLAG_IN_WALK) | walked);
+        if (!walkedAndDropped.empty())
+            releaseWhenWalked(child);
     }
 
     // The marked children leave only now, after every child had its update.
@@ -756,9 +813,10 @@ bool Component::UpdateComponent(float dt)
         std::vector<Kiln::RefCountedPtr<Component>> removed;
         size_t kept = 0;
         for (size_t i = 0; i < children.size(); ++i) {
-            if (children[i] && children[i]->IsPendingRemoval())
+            if (children[i] && children[i]->IsPendingRemoval()) {
+                keepWhileWalked(children[i]);
                 removed.push_back(std::move(children[i]));
-            else
+            } else
                 children[kept++] = std::move(children[i]);
         }
         children.resize(kept);
