@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -768,6 +769,35 @@ bool hasPlainSteps(const Component& component)
 
 }  // namespace
 
+bool Component::warpWouldChangeNothing() const
+{
+    // Four values at a time (the last four overlap the second four), without a branch per
+    // value: the sync's own comparisons are float ones, so a NaN here also counts as a change.
+    static_assert(PARAM_COUNT > 8 && PARAM_COUNT <= 12, "three rows of four cover the values");
+    using Four = float __attribute__((vector_size(16)));
+    using FourSame = int __attribute__((vector_size(16)));
+    const auto row = [](const float* at) {
+        Four four;
+        std::memcpy(&four, at, sizeof four);
+        return four;
+    };
+    const float* const m = modelValues.values;
+    const float* const k = keyframeBase.values;
+    const FourSame same =
+        (row(m) == row(k)) & (row(m + 4) == row(k + 4)) & (row(m + PARAM_COUNT - 4) == row(k + PARAM_COUNT - 4));
+    return (same[0] & same[1] & same[2] & same[3]) != 0 && keyframeBase.colour.r == modelValues.colour.r &&
+           keyframeBase.colour.g == modelValues.colour.g && keyframeBase.colour.b == modelValues.colour.b &&
+           keyframeBase.colour.a == modelValues.colour.a &&
+           ((flags & FLAG_ANIMATED_VISIBLE) != 0) == ((flags & FLAG_VISIBLE) != 0) && commitDelay == 0.0f &&
+           !pendingStopped && animationParent.Get() == parent;
+}
+
+bool Component::quietLeaf() const
+{
+    return walkedType == WalkedType::Plain && children.empty() && !camera && !timeline && !flashingTimeline &&
+           !pulsingTimeline && !particleManager && warpWouldChangeNothing();
+}
+
 bool Component::UpdateComponent(float dt)
 {
     if (walkedType == WalkedType::Unknown)
@@ -795,7 +825,8 @@ bool Component::UpdateComponent(float dt)
         if (i + 1 < children.size())
             prefetchWalkedFields(children[i + 1].Get());
         Component* const child = children[i].Get();
-        if (!child)
+        // Most of a tree: its update would do nothing and answer true.
+        if (!child || child->quietLeaf())
             continue;
         const uint8_t walked = child->flags & FLAG_IN_WALK;
         child->flags |= FLAG_IN_WALK;

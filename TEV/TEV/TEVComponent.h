@@ -640,6 +640,9 @@ private:
     void rememberAnimationParent();
     // Whether WarpAnimation would find the model, the keyframe base and the rest in line.
     bool warpWouldChangeNothing() const;
+    // Whether the component's own update would do nothing: a plain class without children,
+    // camera, timelines or particles, whose sync has nothing to bring in line.
+    bool quietLeaf() const;
     CIwFVec3 baseWorldPosition();
     // Whether the track has an animation; then its value at the time in `out`.
     template <class Frame, class Value>

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace TEV {
 
@@ -128,27 +127,6 @@ void Component::rememberAnimationParent()
     // would only move the tracker's count up and down, two atomic operations per component.
     if (animationParent.Get() != parent)
         animationParent.AssignPtr(parent);
-}
-
-bool Component::warpWouldChangeNothing() const
-{
-    // Four values at a time (the last four overlap the second four), without a branch per
-    // value: the sync's own comparisons are float ones, so a NaN here also counts as a change.
-    static_assert(PARAM_COUNT > 8 && PARAM_COUNT <= 12, "three rows of four cover the values");
-    using Four = float __attribute__((vector_size(16)));
-    using FourSame = int __attribute__((vector_size(16)));
-    const auto row = [](const float* at) {
-        Four four;
-        std::memcpy(&four, at, sizeof four);
-        return four;
-    };
-    const float* const m = modelValues.values;
-    const float* const k = keyframeBase.values;
-    const FourSame same =
-        (row(m) == row(k)) & (row(m + 4) == row(k + 4)) & (row(m + PARAM_COUNT - 4) == row(k + PARAM_COUNT - 4));
-    return (same[0] & same[1] & same[2] & same[3]) != 0 && sameColours(keyframeBase.colour, modelValues.colour) &&
-           ((flags & FLAG_ANIMATED_VISIBLE) != 0) == ((flags & FLAG_VISIBLE) != 0) && commitDelay == 0.0f &&
-           !pendingStopped && animationParent.Get() == parent;
 }
 
 void Component::WarpAnimation()
