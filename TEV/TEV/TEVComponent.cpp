@@ -157,29 +157,32 @@ ComponentLayout* Component::GetLayout()
 
 namespace {
 
-// The components dropped from the tree while their own update ran, kept until it returns:
-// their last reference was the list they left. Holding each child while it runs would cost
-// two atomic operations per component and frame for this rare case.
+// The components dropped from the tree while their own update or draw ran, kept until it
+// returns: their last reference was the list they left. Holding each child while it runs
+// would cost two atomic operations per component and walk for this rare case.
 thread_local std::vector<Kiln::RefCountedPtr<Component>> walkedAndDropped;
 
-void keepWhileWalked(const Kiln::RefCountedPtr<Component>& child)
+}  // namespace
+
+void Component::keepWhileWalked(const Kiln::RefCountedPtr<Component>& child)
 {
-    if (child && child->HasFlag(Component::FLAG_IN_WALK))
+    if (child && child->HasFlag(FLAG_IN_WALK)) {
         walkedAndDropped.push_back(child);
+        ++droppedWhileWalked;
+    }
 }
 
-// Lets go of the component once its update has returned (the last reference may go with it).
-void releaseWhenWalked(const Component* child)
+void Component::releaseWhenWalked(const Component* child)
 {
     for (size_t i = walkedAndDropped.size(); i-- > 0;) {
         if (walkedAndDropped[i].Get() != child)
             continue;
+        // The last reference may go with it, once the list no longer counts it.
         Kiln::RefCountedPtr<Component> const last = std::move(walkedAndDropped[i]);
         walkedAndDropped.erase(walkedAndDropped.begin() + std::ptrdiff_t(i));
+        --droppedWhileWalked;
     }
 }
-
-}  // namespace
 
 // ---- Adding ----
 
@@ -828,12 +831,7 @@ bool Component::UpdateComponent(float dt)
         // Most of a tree: its update would do nothing and answer true.
         if (!child || child->quietLeaf())
             continue;
-        const uint8_t walked = child->flags & FLAG_IN_WALK;
-        child->flags |= FLAG_IN_WALK;
-        child->UpdateComponent(dt);
-        child->flags = uint8_t((child->flags & ~FLAG_IN_WALK) | walked);
-        if (!walkedAndDropped.empty())
-            releaseWhenWalked(child);
+        walkMarked(*child, [dt](Component& c) { c.UpdateComponent(dt); });
     }
 
     // The marked children leave only now, after every child had its update.

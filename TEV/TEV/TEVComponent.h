@@ -162,8 +162,8 @@ public:
         FLAG_ANIMATED_VISIBLE = 16,
         // Tells the dragging offset to recompute.
         FLAG_SIZE_CHANGED = 32,
-        // The component's update is running (set by its parent's walk): dropped from the tree
-        // meanwhile, it is kept alive until that update returns.
+        // The component's update or draw is running (set by its parent's walk): dropped from
+        // the tree meanwhile, it is kept alive until that step returns.
         FLAG_IN_WALK = 64,
     };
 
@@ -638,6 +638,23 @@ private:
     void rebaseKeyframePosition();
     // Points animationParent at the parent, when it does not already.
     void rememberAnimationParent();
+    // Runs the child's step of a walk (its update or its draw) with the child marked as
+    // walked rather than held: a child dropped from the tree meanwhile is kept until its
+    // step returns (a flag byte instead of two atomic operations per component and walk).
+    template <class Step>
+    static void walkMarked(Component& child, Step&& step)
+    {
+        const uint8_t walked = child.flags & FLAG_IN_WALK;
+        child.flags |= FLAG_IN_WALK;
+        step(child);
+        child.flags = uint8_t((child.flags & ~FLAG_IN_WALK) | walked);
+        if (droppedWhileWalked != 0)
+            releaseWhenWalked(&child);
+    }
+    static void keepWhileWalked(const Kiln::RefCountedPtr<Component>& child);
+    static void releaseWhenWalked(const Component* child);
+    // How many components dropped from the tree wait for their update or draw to return.
+    static inline thread_local size_t droppedWhileWalked = 0;
     // Whether WarpAnimation would find the model, the keyframe base and the rest in line.
     bool warpWouldChangeNothing() const;
     // Whether the component's own update would do nothing: a plain class without children,

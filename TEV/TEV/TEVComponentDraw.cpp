@@ -68,9 +68,9 @@ void Component::DrawStatic(DrawParams params)
 void Component::DrawChildren(DrawParams params)
 {
     for (size_t i = 0; i < children.size(); ++i) {
-        const Kiln::RefCountedPtr<Component> child = children[i];
+        Component* const child = children[i].Get();
         if (child && child->IsVisible())
-            child->DrawStatic(params);
+            walkMarked(*child, [&params](Component& c) { c.DrawStatic(params); });
     }
 }
 

@@ -38,11 +38,18 @@ public:
             onUpdate();
         return true;
     }
+    void DrawStatic(DrawParams) override
+    {
+        log->push_back(label + " drawn");
+        if (onDraw)
+            onDraw();
+    }
     static std::string name(const RC& c) { return static_cast<Probe*>(c.Get())->label; }
 
     std::string label;
     std::vector<std::string>* log;
     std::function<void()> onUpdate;
+    std::function<void()> onDraw;
 };
 
 class ComponentTreeTest : public ::testing::Test {
@@ -383,6 +390,25 @@ TEST_F(ComponentTreeTest, ComponentsDroppedFromTheTreeDuringTheirUpdateGoOnlyAsI
         EXPECT_EQ(take(), c.expected);
         EXPECT_TRUE(root->ValidateSubTreeIntegrity());
     }
+}
+
+TEST_F(ComponentTreeTest, AChildDroppedFromTheTreeWhileItDrawsGoesOnlyAsItsDrawReturns)
+{
+    Ptr<Probe> root = make("root");
+    {
+        Ptr<Probe> child = make("child"), sibling = make("sibling"), last = make("last");
+        root->Add(RC(child));
+        root->Add(RC(sibling));
+        root->Add(RC(last));
+        Probe* const self = child.Get();
+        child->onDraw = [self] { self->RemoveFromParent(); };
+    }
+    take();
+    root->DrawChildren(Component::DrawParams{});
+    // By index, as the update walk goes: the sibling that slid into its place waits.
+    EXPECT_EQ(take(), (Log{"child drawn", "child parent changed", "root removed child", "child parent changed",
+                           "child gone", "last drawn"}));
+    EXPECT_EQ(labels(*root), (Log{"sibling", "last"}));
 }
 
 TEST_F(ComponentTreeTest, AChildMarkedForRemovalAndAddedElsewhereStaysInItsNewParent)
