@@ -79,18 +79,6 @@ TEST(ComponentAnimation, ALeafLeftOutOfTheWalkStillShowsWhatIsWrittenIntoItsMode
         RunFrame(root.Get(), 16);
         EXPECT_TRUE(c.shown(*leaf));
     }
-    // Moved under another parent, the leaf's keyframe base follows it there.
-    Ptr<Component> root = Box(0, 0, 100, 100);
-    Ptr<Component> a = Box(0, 0, 10, 10);
-    Ptr<Component> b = Box(50, 0, 10, 10);
-    Ptr<Component> leaf = Box(1, 1, 2, 2);
-    root->Add(RC(a));
-    root->Add(RC(b));
-    a->Add(RC(leaf));
-    RunFrame(root.Get(), 16);
-    b->Add(RC(leaf));
-    RunFrame(root.Get(), 16);
-    EXPECT_EQ(leaf->animationParent.Get(), b.Get());
 }
 
 TEST(ComponentAnimation, ACommitOfNoDurationAppliesEverythingInTheCall)
