@@ -116,13 +116,13 @@ bool FlightDay::Update(float dt)
         // Days under a ship vanish; days three pitches away from every ship are opaque.
         float const cap = 3.0f * dayPitchLength();
         float d = cap;
-        for (Ptr<Player> const& p : lane->GetPlayersInOrder()) {
-            if (!p->ship)
-                continue;
-            float const dx = p->ship->GetX() - GetX();
-            float const dy = p->ship->GetY() - GetY();
+        lane->ForEachPlayerInOrder([&](Player const& p) {
+            if (!p.ship)
+                return;
+            float const dx = p.ship->GetX() - GetX();
+            float const dy = p.ship->GetY() - GetY();
             d = std::min(d, std::sqrt(dx * dx + dy * dy));
-        }
+        });
         float const s = d / cap;
         float const alpha = std::clamp(255.0f * (3.0f * s * s - 2.0f * s * s * s), 0.0f, 255.0f);
         image->modelValues.colour.a = uint8_t(alpha);

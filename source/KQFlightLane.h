@@ -113,6 +113,15 @@ public:
 
     // The players on the track, leader first.
     std::vector<Ptr<Player>> GetPlayersInOrder() const;
+    // Calls visit with each of them in the same order, without a list of its own: every day
+    // asks in every frame.
+    template <class Visit>
+    void ForEachPlayerInOrder(Visit&& visit) const
+    {
+        for (Ptr<FlightDay> const& day : days)
+            if (Player* player = day->GetPlayer())
+                visit(*player);
+    }
     std::vector<Ptr<Player>> GetPlayersLaneOrder() const;
     // One entry per day, front first: the player there or null.
     std::vector<Player*> GetLaneAsVector() const;

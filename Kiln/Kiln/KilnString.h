@@ -286,7 +286,7 @@ public:
             int const m = static_cast<int>(other.m_area.big.length);
             if (n != m)
                 return n > m;
-            return n != 0 && std::memcmp(m_area.big.data, other.m_area.big.data, n) < 0;
+            return sameLengthLess(m_area.big.data, other.m_area.big.data, static_cast<unsigned>(n));
         }
         int const n = length();
         int const m = other.length();
@@ -454,6 +454,19 @@ private:
         return ((m_area.big.capacity | other.m_area.big.capacity) & kBigBit) == 0;
     }
     bool bothBig(String const& other) const { return (m_area.big.capacity & other.m_area.big.capacity & kBigBit) != 0; }
+    // Two texts of the same length in unsigned byte order, first byte first. Long keys that
+    // differ mostly differ in their last word (numbered names, file names): the bytes before
+    // it are compared apart, which finds them equal sooner than it finds where they differ,
+    // and then the last word decides, turned big-endian.
+    KILN_INLINE static bool sameLengthLess(char const* a, char const* b, unsigned n)
+    {
+        if (n < 16)
+            return n != 0 && std::memcmp(a, b, n) < 0;
+        int const order = std::memcmp(a, b, n - 8);
+        if (order != 0)
+            return order < 0;
+        return __builtin_bswap64(tailWord(a, n)) < __builtin_bswap64(tailWord(b, n));
+    }
     static std::uint64_t tailWord(char const* text, std::uint64_t length)
     {
         std::uint64_t w;

@@ -2,6 +2,10 @@
 // hooks. Transforms, drawing and hit testing have files of their own.
 #include "TEV/TEVComponent.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVLabel.h"
+
 #include "TEV/TEVComponentLayout.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVState.h"
@@ -17,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 #include <utility>
 
 namespace TEV {
@@ -145,6 +151,37 @@ ComponentLayout* Component::GetLayout()
     if (!layout)
         layout = new ComponentLayout;
     return layout;
+}
+
+// ---- Walked components dropped from the tree ----
+
+namespace {
+
+// The components dropped from the tree while their own update or draw ran, kept until it
+// returns: their last reference was the list they left. Holding each child while it runs
+// would cost two atomic operations per component and walk for this rare case.
+thread_local std::vector<Kiln::RefCountedPtr<Component>> walkedAndDropped;
+
+}  // namespace
+
+void Component::keepWhileWalked(const Kiln::RefCountedPtr<Component>& child)
+{
+    if (child && child->HasFlag(FLAG_IN_WALK)) {
+        walkedAndDropped.push_back(child);
+        ++droppedWhileWalked;
+    }
+}
+
+void Component::releaseWhenWalked(const Component* child)
+{
+    for (size_t i = walkedAndDropped.size(); i-- > 0;) {
+        if (walkedAndDropped[i].Get() != child)
+            continue;
+        // The last reference may go with it, once the list no longer counts it.
+        Kiln::RefCountedPtr<Component> const last = std::move(walkedAndDropped[i]);
+        walkedAndDropped.erase(walkedAndDropped.begin() + std::ptrdiff_t(i));
+        --droppedWhileWalked;
+    }
 }
 
 // ---- Adding ----
@@ -349,6 +386,7 @@ void Component::RemoveChild(Kiln::RefCountedPtr<Component> child)
     if (it == children.end())
         return;
     children.erase(it);
+    keepWhileWalked(child);
     if (child->parent == this)
         child->parent = nullptr;
     child->OnParentChange();
@@ -383,6 +421,7 @@ void Component::RemoveAllChildren()
     std::vector<Kiln::RefCountedPtr<Component>> detached;
     detached.swap(children);
     for (const Kiln::RefCountedPtr<Component>& child : detached) {
+        keepWhileWalked(child);
         if (child && child->parent == this) {
             child->parent = nullptr;
             child->OnParentChange();
@@ -723,14 +762,58 @@ void prefetchWalkedFields(const Component* next)
     __builtin_prefetch(fields + 64);
 }
 
+// The classes that the tree is mostly made of and that keep the base's Update and
+// WarpAnimation; any other class, derived from these or not, is called through the vtable.
+bool hasPlainSteps(const Component& component)
+{
+    const std::type_info& type = typeid(component);
+    return type == typeid(Component) || type == typeid(Area) || type == typeid(Label) || type == typeid(BMLabel);
+}
+
 }  // namespace
+
+bool Component::warpWouldChangeNothing() const
+{
+    // Four values at a time (the last four overlap the second four), without a branch per
+    // value: the sync's own comparisons are float ones, so a NaN here also counts as a change.
+    static_assert(PARAM_COUNT > 8 && PARAM_COUNT <= 12, "three rows of four cover the values");
+    using Four = float __attribute__((vector_size(16)));
+    using FourSame = int __attribute__((vector_size(16)));
+    const auto row = [](const float* at) {
+        Four four;
+        std::memcpy(&four, at, sizeof four);
+        return four;
+    };
+    const float* const m = modelValues.values;
+    const float* const k = keyframeBase.values;
+    const FourSame same =
+        (row(m) == row(k)) & (row(m + 4) == row(k + 4)) & (row(m + PARAM_COUNT - 4) == row(k + PARAM_COUNT - 4));
+    return (same[0] & same[1] & same[2] & same[3]) != 0 && keyframeBase.colour.r == modelValues.colour.r &&
+           keyframeBase.colour.g == modelValues.colour.g && keyframeBase.colour.b == modelValues.colour.b &&
+           keyframeBase.colour.a == modelValues.colour.a &&
+           ((flags & FLAG_ANIMATED_VISIBLE) != 0) == ((flags & FLAG_VISIBLE) != 0) && commitDelay == 0.0f &&
+           !pendingStopped && animationParent.Get() == parent;
+}
+
+bool Component::quietLeaf() const
+{
+    return walkedType == WalkedType::Plain && children.empty() && !camera && !timeline && !flashingTimeline &&
+           !pulsingTimeline && !particleManager && warpWouldChangeNothing();
+}
 
 bool Component::UpdateComponent(float dt)
 {
-    const bool result = Update(dt);
+    if (walkedType == WalkedType::Unknown)
+        walkedType = hasPlainSteps(*this) ? WalkedType::Plain : WalkedType::OwnSteps;
+    const bool plain = walkedType == WalkedType::Plain;
+    // The base's Update does nothing and answers true.
+    const bool result = plain || Update(dt);
     if (camera)
         camera->Update(dt);
-    WarpAnimation();
+    if (!plain)
+        WarpAnimation();
+    else if (!warpWouldChangeNothing())
+        Component::WarpAnimation();
     if (timeline)
         timeline->update(dt, this);
     if (flashingTimeline)
@@ -744,8 +827,11 @@ bool Component::UpdateComponent(float dt)
     for (size_t i = 0; i < children.size(); ++i) {
         if (i + 1 < children.size())
             prefetchWalkedFields(children[i + 1].Get());
-        if (const Kiln::RefCountedPtr<Component> child = children[i])
-            child->UpdateComponent(dt);
+        Component* const child = children[i].Get();
+        // Most of a tree: its update would do nothing and answer true.
+        if (!child || child->quietLeaf())
+            continue;
+        walkMarked(*child, [dt](Component& c) { c.UpdateComponent(dt); });
     }
 
     // The marked children leave only now, after every child had its update.
@@ -756,9 +842,10 @@ bool Component::UpdateComponent(float dt)
         std::vector<Kiln::RefCountedPtr<Component>> removed;
         size_t kept = 0;
         for (size_t i = 0; i < children.size(); ++i) {
-            if (children[i] && children[i]->IsPendingRemoval())
+            if (children[i] && children[i]->IsPendingRemoval()) {
+                keepWhileWalked(children[i]);
                 removed.push_back(std::move(children[i]));
-            else
+            } else
                 children[kept++] = std::move(children[i]);
         }
         children.resize(kept);

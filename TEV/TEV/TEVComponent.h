@@ -162,6 +162,9 @@ public:
         FLAG_ANIMATED_VISIBLE = 16,
         // Tells the dragging offset to recompute.
         FLAG_SIZE_CHANGED = 32,
+        // The component's update or draw is running (set by its parent's walk): dropped from
+        // the tree meanwhile, it is kept alive until that step returns.
+        FLAG_IN_WALK = 64,
     };
 
     // Bits of the visual state.
@@ -549,6 +552,11 @@ private:
     Kiln::RefCountedPtr<Kiln::AnimTimeline> pulsingTimeline;
     uint8_t flags = FLAG_VISIBLE | FLAG_ANIMATED_VISIBLE | FLAG_SIZE_CHANGED;
     uint8_t visualState = 0;
+    // Whether the walk may leave out the calls of Update and WarpAnimation through the
+    // vtable, which the class does not override: found at the first walk (the type is not
+    // known yet while the bases are constructed).
+    enum class WalkedType : uint8_t { Unknown, Plain, OwnSteps };
+    WalkedType walkedType = WalkedType::Unknown;
 
 public:
     // ---- Fields the other parts of the tree and derived classes use directly ----
@@ -630,6 +638,28 @@ private:
     void rebaseKeyframePosition();
     // Points animationParent at the parent, when it does not already.
     void rememberAnimationParent();
+    // Runs the child's step of a walk (its update or its draw) with the child marked as
+    // walked rather than held: a child dropped from the tree meanwhile is kept until its
+    // step returns (a flag byte instead of two atomic operations per component and walk).
+    template <class Step>
+    static void walkMarked(Component& child, Step&& step)
+    {
+        const uint8_t walked = child.flags & FLAG_IN_WALK;
+        child.flags |= FLAG_IN_WALK;
+        step(child);
+        child.flags = uint8_t((child.flags & ~FLAG_IN_WALK) | walked);
+        if (droppedWhileWalked != 0)
+            releaseWhenWalked(&child);
+    }
+    static void keepWhileWalked(const Kiln::RefCountedPtr<Component>& child);
+    static void releaseWhenWalked(const Component* child);
+    // How many components dropped from the tree wait for their update or draw to return.
+    static inline thread_local size_t droppedWhileWalked = 0;
+    // Whether WarpAnimation would find the model, the keyframe base and the rest in line.
+    bool warpWouldChangeNothing() const;
+    // Whether the component's own update would do nothing: a plain class without children,
+    // camera, timelines or particles, whose sync has nothing to bring in line.
+    bool quietLeaf() const;
     CIwFVec3 baseWorldPosition();
     // Whether the track has an animation; then its value at the time in `out`.
     template <class Frame, class Value>

@@ -131,6 +131,10 @@ void Component::rememberAnimationParent()
 
 void Component::WarpAnimation()
 {
+    // Nearly every component of a tree has nothing to bring in line in nearly every frame;
+    // then the walk writes nothing into it either.
+    if (warpWouldChangeNothing())
+        return;
     if (modelValues[PARAM_X] != keyframeBase[PARAM_X] || modelValues[PARAM_Y] != keyframeBase[PARAM_Y] ||
         animationParent.Get() != parent) {
         keyframeBase.SetPos(modelValues[PARAM_X], modelValues[PARAM_Y]);

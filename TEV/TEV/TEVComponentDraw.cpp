@@ -68,9 +68,9 @@ void Component::DrawStatic(DrawParams params)
 void Component::DrawChildren(DrawParams params)
 {
     for (size_t i = 0; i < children.size(); ++i) {
-        const Kiln::RefCountedPtr<Component> child = children[i];
+        Component* const child = children[i].Get();
         if (child && child->IsVisible())
-            child->DrawStatic(params);
+            walkMarked(*child, [&params](Component& c) { c.DrawStatic(params); });
     }
 }
 
@@ -123,6 +123,22 @@ CIwColour Component::ApplyComponentColor(CIwColour c) const
     return c;
 }
 
+namespace {
+
+// Whether a quad drawn now would leave every pixel as it was: the shader multiplies every
+// term of a fragment by the vertex colour, so a colour of nothing at all (a component faded
+// out, premultiplied) gives a fragment of nothing, which each blending mode adds as nothing.
+// Such a layer over the whole screen still cost a screen's fill on a software rasteriser.
+bool leavesEveryPixel(const Kiln::RenderState& state)
+{
+    const CIwColour c = state.colour;
+    const uint32_t blend = state.Key().blendMode;
+    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0 && blend != Kiln::Video::None && blend != Kiln::Video::Opaque &&
+           blend <= Kiln::Video::Screen;
+}
+
+}  // namespace
+
 void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,
                                      uint8_t highlightAlpha, int rotation, const CIwFVec2* uvs, bool, bool)
 {
@@ -136,7 +152,8 @@ void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* te
         renderer->DrawRect(localQuad[0].x, localQuad[0].y, localQuad[2].x, localQuad[2].y,
                            uvs ? uvs : Kiln::Renderer::GetRectUVs(rotation));
     };
-    drawQuad();
+    if (!leavesEveryPixel(state))
+        drawQuad();
 
     const auto overlay = [&](uint8_t alpha) {
         const uint32_t blend = state.Key().blendMode;

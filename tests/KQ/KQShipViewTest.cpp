@@ -91,12 +91,13 @@ TEST_F(ShipCellLookTest, EachLookDrawsItsColourAndAnUnknownOneDrawsHalfWhite)
         Ptr<Slot> const slot = cell();
         slot->SetState(static_cast<Slot::EGraphicsState>(c.state));
         EXPECT_EQ(slot->graphicsState, c.state);
-        CIwColour const colour = drawn();
         if (c.colour.a == 0) {
             // A hidden cell is left out of the draw; its colour is still kept.
+            EXPECT_TRUE(draw().empty()) << c.state;
             EXPECT_TRUE(sameColour(shown(*slot), c.colour)) << c.state << ": " << text(shown(*slot));
             continue;
         }
+        CIwColour const colour = drawn();
         EXPECT_TRUE(drawnAs(colour, c.colour)) << "state " << c.state << " drew " << text(colour);
     }
 }

@@ -513,6 +513,28 @@ TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes)
     EXPECT_EQ(keys, (std::vector<std::string>{"longest", "abc", "key", "a", "b"}));
 }
 
+TEST(KilnString, LongTextsOfOneLengthOrderByTheirFirstDifferingByte)
+{
+    // Long texts are compared in two parts, the last word apart: a difference on either side
+    // of the seam, or in both, is found where it first is, bytes above 127 unsigned.
+    for (size_t length : {24u, 31u, 32u, 110u}) {
+        std::string const base(length, 'p');
+        for (size_t at : {size_t(0), length / 2, length - 9, length - 8, length - 1}) {
+            for (char other : {'a', '\xe9'}) {
+                std::string a = base, b = base;
+                b[at] = other;
+                if (at + 1 < length)
+                    a[length - 1] = 'z';  // a later difference the earlier one must win over
+                SCOPED_TRACE(testing::Message() << length << " bytes, differing at " << at);
+                bool const expected = std::memcmp(a.data(), b.data(), length) < 0;
+                EXPECT_EQ(String(a.c_str(), int(length)) < String(b.c_str(), int(length)), expected);
+                EXPECT_EQ(String(b.c_str(), int(length)) < String(a.c_str(), int(length)), !expected);
+            }
+        }
+        EXPECT_FALSE(String(base.c_str(), int(length)) < String(base.c_str(), int(length)));
+    }
+}
+
 TEST(KilnString, StaleBytesAfterTheTextDoNotCount)
 {
     // Shortened inline strings keep old bytes after their NUL; only the text may compare.

@@ -211,6 +211,27 @@ TEST_F(AreaTest, ImageCoordinatesSelectPartOfTheTextureAndBackgroundsWithoutText
     EXPECT_TRUE(drawArea(none).empty());
 }
 
+TEST_F(AreaTest, AnAreaFadedOutDrawsNoQuadOfItsOwnButItsChildrenAndItsOverlayDraw)
+{
+    // A quad of no colour at all would change no pixel: it is left out, whether the area's
+    // own alpha or its background's is 0. What it holds, and a highlight over it, still draw.
+    const Ptr<Area> faded = Area::CreateColor(200, 100, 50, 255);
+    faded->SetSize(300, 200);
+    faded->modelValues.colour.a = 0;
+    const Ptr<Area> clear = Area::CreateColor(200, 100, 50, 0);
+    clear->SetSize(300, 200);
+    for (const Ptr<Area>& area : {faded, clear}) {
+        EXPECT_TRUE(drawArea(area).empty());
+        area->SetVisualState(Component::VS_HIGHLIGHTED, false);
+        EXPECT_EQ(drawArea(area).size(), 1u) << "the highlight overlay";
+        area->SetVisualState(Component::VS_HIGHLIGHTED, true);
+    }
+    clear->Add(RC(Area::CreateColor(9, 0, 0, 255)))->SetSize(10, 10);
+    const std::vector<RecordedQuad> quads = drawArea(clear);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FLOAT_EQ(quads[0].right, 10);
+}
+
 TEST_F(AreaTest, HighlightAndFlashingAddAnOverlayQuadAfterEachPatch)
 {
     const Ptr<Kiln::Texture> texture = makeTexture(30, 30);

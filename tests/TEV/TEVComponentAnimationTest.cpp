@@ -46,6 +46,41 @@ TEST(ComponentAnimation, ACommitTweensThePositionAndAValueSetDirectlyEndsTheTrac
     EXPECT_FLOAT_EQ(shownX(*c), 200);
 }
 
+// The walk leaves out the update of a leaf that has nothing to bring in line; whatever is
+// written straight into its model, or into its flags, a frame still shows.
+TEST(ComponentAnimation, ALeafLeftOutOfTheWalkStillShowsWhatIsWrittenIntoItsModel)
+{
+    struct Case {
+        const char* name;
+        void (*write)(Component& leaf);
+        bool (*shown)(const Component& leaf);
+    };
+    const Case cases[] = {
+        {"a colour channel", [](Component& c) { c.modelValues.colour.a = 7; },
+         [](const Component& c) { return c.animatedValues.colour.a == 7; }},
+        {"a value", [](Component& c) { c.modelValues.Set(Component::PARAM_ANGLE, 0.5f); },
+         [](const Component& c) { return c.animatedValues[Component::PARAM_ANGLE] == 0.5f; }},
+        {"the last value", [](Component& c) { c.modelValues.Set(Component::PARAM_SHEAR_Y, 0.25f); },
+         [](const Component& c) { return c.animatedValues[Component::PARAM_SHEAR_Y] == 0.25f; }},
+        {"the visibility", [](Component& c) { c.SetFlag(Component::FLAG_VISIBLE, false); },
+         [](const Component& c) { return !c.IsAnimatedVisible(); }},
+        {"a position", [](Component& c) { c.modelValues.SetPos(40, 50); },
+         [](const Component& c) { return shownX(c) == 40 && c.animatedValues[Component::PARAM_Y] == 50; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Component> root = Box(0, 0, 100, 100);
+        Ptr<Component> leaf = Box(10, 10, 20, 20);
+        root->Add(RC(leaf));
+        for (int i = 0; i < 3; ++i)
+            RunFrame(root.Get(), 16);
+        c.write(*leaf);
+        EXPECT_FALSE(c.shown(*leaf));
+        RunFrame(root.Get(), 16);
+        EXPECT_TRUE(c.shown(*leaf));
+    }
+}
+
 TEST(ComponentAnimation, ACommitOfNoDurationAppliesEverythingInTheCall)
 {
     Ptr<Component> c = Box(0, 0, 10, 10);

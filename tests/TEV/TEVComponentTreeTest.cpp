@@ -23,6 +23,7 @@ using RC = Kiln::RefCountedPtr<Component>;
 class Probe : public Component {
 public:
     Probe(std::string label, std::vector<std::string>* log) : label(std::move(label)), log(log) {}
+    ~Probe() override { log->push_back(label + " gone"); }
     void OnAddChild(RC child) override { log->push_back(label + " added " + name(child)); }
     void OnRemoveChild(RC child) override { log->push_back(label + " removed " + name(child)); }
     void OnParentChange() override
@@ -37,11 +38,18 @@ public:
             onUpdate();
         return true;
     }
+    void DrawStatic(DrawParams) override
+    {
+        log->push_back(label + " drawn");
+        if (onDraw)
+            onDraw();
+    }
     static std::string name(const RC& c) { return static_cast<Probe*>(c.Get())->label; }
 
     std::string label;
     std::vector<std::string>* log;
     std::function<void()> onUpdate;
+    std::function<void()> onDraw;
 };
 
 class ComponentTreeTest : public ::testing::Test {
@@ -335,6 +343,72 @@ TEST_F(ComponentTreeTest, ARemovalDuringUpdateNeverTouchesFreedMemory)
     TEV::test::RunFrame(root.Get());
     EXPECT_EQ(labels(*root), (Log{"sibling"}));
     EXPECT_TRUE(root->ValidateSubTreeIntegrity());
+}
+
+TEST_F(ComponentTreeTest, ComponentsDroppedFromTheTreeDuringTheirUpdateGoOnlyAsItReturns)
+{
+    // The tree is the only owner of every component here. Each case drops, from inside a
+    // child's update, a component whose update is running: the child's parent, the child
+    // among all of its parent's children, or the child through a parent outside the tree
+    // that goes at once. None may go before its own update has returned.
+    struct Case {
+        const char* name;
+        std::function<void(Probe& parent, Probe& child)> drop;
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        {"the parent", [](Probe& parent, Probe&) { parent.RemoveFromParent(); },
+         Log{"root update", "parent update", "child update", "parent parent changed", "root removed parent",
+             "parent parent changed", "sibling update", "parent gone", "child parent changed", "sibling parent changed",
+             "child gone", "sibling gone"}},
+        {"all of the parent's children", [](Probe& parent, Probe&) { parent.RemoveAllChildren(); },
+         Log{"root update", "parent update", "child update", "child parent changed", "sibling parent changed",
+             "sibling gone", "child gone"}},
+        {"a parent outside the tree",
+         [this](Probe&, Probe& child) {
+             Ptr<Probe> outside = make("outside");
+             outside->Add(RC(&child));
+         },
+         Log{"root update", "parent update", "child update", "child parent changed", "parent removed child",
+             "child parent changed", "child parent changed", "outside added child", "outside gone",
+             "child parent changed", "child gone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Probe> root = make("root");
+        {
+            Ptr<Probe> parent = make("parent"), child = make("child"), sibling = make("sibling");
+            root->Add(RC(parent));
+            parent->Add(RC(child));
+            parent->Add(RC(sibling));
+            Probe* const p = parent.Get();
+            Probe* const k = child.Get();
+            child->onUpdate = [&c, p, k] { c.drop(*p, *k); };
+        }
+        take();
+        TEV::test::RunFrame(root.Get());
+        EXPECT_EQ(take(), c.expected);
+        EXPECT_TRUE(root->ValidateSubTreeIntegrity());
+    }
+}
+
+TEST_F(ComponentTreeTest, AChildDroppedFromTheTreeWhileItDrawsGoesOnlyAsItsDrawReturns)
+{
+    Ptr<Probe> root = make("root");
+    {
+        Ptr<Probe> child = make("child"), sibling = make("sibling"), last = make("last");
+        root->Add(RC(child));
+        root->Add(RC(sibling));
+        root->Add(RC(last));
+        Probe* const self = child.Get();
+        child->onDraw = [self] { self->RemoveFromParent(); };
+    }
+    take();
+    root->DrawChildren(Component::DrawParams{});
+    // By index, as the update walk goes: the sibling that slid into its place waits.
+    EXPECT_EQ(take(), (Log{"child drawn", "child parent changed", "root removed child", "child parent changed",
+                           "child gone", "last drawn"}));
+    EXPECT_EQ(labels(*root), (Log{"sibling", "last"}));
 }
 
 TEST_F(ComponentTreeTest, AChildMarkedForRemovalAndAddedElsewhereStaysInItsNewParent)
