@@ -60,12 +60,13 @@ TEST_F(ChallengeMissionFilesTest, InfoFilesLoadedInSequenceKeepOrClearEachValueB
     EXPECT_EQ(info.cannotInterconnectRadioactiveCargo, 1);
     EXPECT_EQ(info.doNotFillCabins, 0);
 
-    infoFile("fixture_a.yaml", "name: a\nrules: ra\ngameType: turnbased\ndeckScript: vrDeck\n"
-                               "shipPlans: [I, II, I]\ncannotInterconnectRadioactiveCargo: false\n"
-                               "doNotFillCabins: true\nimages: [[pic.png, 10, 20]]\n"
-                               "winCondition: {didntGiveUp: true}\nopponents: [easy_basic, hard_rich]\n"
-                               "rounds:\n  - {roundType: STII, pileConfig: p.yaml}\n  - {roundType: ST4}\n"
-                               "evaluation: {x: 1}\n");
+    infoFile("fixture_a.yaml",
+             "name: a\nrules: ra\ngameType: turnbased\ndeckScript: vrDeck\n"
+             "shipPlans: [I, II, I]\ncannotInterconnectRadioactiveCargo: false\n"
+             "doNotFillCabins: true\nimages: [[pic.png, 10, 20]]\n"
+             "winCondition: {didntGiveUp: true}\nopponents: [easy_basic, hard_rich]\n"
+             "rounds:\n  - {roundType: STII, pileConfig: p.yaml}\n  - {roundType: ST4}\n"
+             "evaluation: {x: 1}\n");
     infoFile("fixture_b.yaml", "gameType: realtime\nshipPlans: III\nopponents: nobody\nrounds: none\n");
     infoFile("fixture_c.yaml", "gameType: Realtime\n");
     infoFile("fixture_broken.yaml", "name: [unclosed\n");
@@ -116,10 +117,11 @@ TEST_F(ChallengeMissionFilesTest, InfoFilesLoadedInSequenceKeepOrClearEachValueB
 TEST_F(ChallengeMissionFilesTest, TheMissionToRunIsBuiltFromTheInfo)
 {
     game->GetAIInfoList().LoadAIInfos();
-    infoFile("fixture_run.yaml", "name: vr_x\nrules: vr_x_rules\ngameType: turnbased\nshipPlans: [II]\n"
-                                 "cannotInterconnectRadioactiveCargo: false\ndoNotFillCabins: true\n"
-                                 "opponents: [easy_basic_pap, nobody]\nwinCondition: {scoreWinner: true}\n"
-                                 "rounds:\n  - {roundType: STI, pileConfig: vr__allParts.yaml}\n  - {roundType: STIII}\n");
+    infoFile("fixture_run.yaml",
+             "name: vr_x\nrules: vr_x_rules\ngameType: turnbased\nshipPlans: [II]\n"
+             "cannotInterconnectRadioactiveCargo: false\ndoNotFillCabins: true\n"
+             "opponents: [easy_basic_pap, nobody]\nwinCondition: {scoreWinner: true}\n"
+             "rounds:\n  - {roundType: STI, pileConfig: vr__allParts.yaml}\n  - {roundType: STIII}\n");
     Info info;
     info.LoadDataFromConfig(path("fixture_run.yaml"));
     KQ::MissionDescription const mission(info);
@@ -180,10 +182,10 @@ TEST_F(ChallengeMissionFilesTest, ABrokenOrSparseInfoFileKeepsEachDifficultyAtIt
     infoFile("fixture_middle.yaml", "new: [unclosed\n");
     infoFile("fixture_hard.yaml", "rules: r2\nopponents: easy_basic\n");
     TraceCapture traces;
-    KQ::SingleMissionDescription const d =
-        description("planetImg: p.png\navatarImg: a.png\nname: vr_n\ndialogScript: intro\n"
-                    "endDialogsWin: [w0, w1, w2]\n"
-                    "missions: [fixture_easy.yaml, fixture_middle.yaml, fixture_hard.yaml]\n");
+    KQ::SingleMissionDescription const d = description(
+        "planetImg: p.png\navatarImg: a.png\nname: vr_n\ndialogScript: intro\n"
+        "endDialogsWin: [w0, w1, w2]\n"
+        "missions: [fixture_easy.yaml, fixture_middle.yaml, fixture_hard.yaml]\n");
     EXPECT_TRUE(traces.contains("fixture_middle.yaml does not load"));
     EXPECT_EQ(d.planetImage, "p.png");
     EXPECT_EQ(d.avatarImage, "a.png");
