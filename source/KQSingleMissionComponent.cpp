@@ -77,9 +77,10 @@ Ptr<TEV::Area> missionCopyOver(TEV::Component& c, const char* picture)
 Ptr<Avatar> missionAvatar(const Kiln::String& picture)
 {
     Ptr<Avatar> avatar = new Avatar;
-    avatar->SetSize(200.0f, 200.0f);
     avatar->SetAvatarFile(picture);
     avatar->SetAvatarColor(Kiln::COLOR_BLUE);
+    // The picture in its coloured frame.
+    avatar->SetFlightAvatarSize(200.0f, 200.0f);
     return avatar;
 }
 
