@@ -71,8 +71,8 @@ protected:
         GlFixture::TearDown();
     }
 
-    static KQ::SingleMissionDescription mission(const char* id, bool unlocked, bool isNew, bool current,
-                                                bool dialogue, int stars)
+    static KQ::SingleMissionDescription mission(const char* id, bool unlocked, bool isNew, bool current, bool dialogue,
+                                                int stars)
     {
         KQ::SingleMissionDescription d;
         d.planetImage = Kiln::String("planet_") + Kiln::String(id) + Kiln::String(".png");
@@ -129,8 +129,7 @@ TEST_P(SingleMissionComponentGlTest, EachLookOfAPlanetStandsWholeWithItsPlateAnd
     for (int k = 0; k < 3; ++k) {
         Ptr<KQ::DetailButtonCheckBox> star = new KQ::DetailButtonCheckBox(Kiln::String(colours[k]));
         star->SetSize(200.0f, 200.0f);
-        board->Add(star.Get(), board->GetWidth() * 0.5f + 260.0f * float(k - 1) - 100.0f,
-                   cellH * float(rows) + 20.0f);
+        board->Add(star.Get(), board->GetWidth() * 0.5f + 260.0f * float(k - 1) - 100.0f, cellH * float(rows) + 20.0f);
         star->achieved = k == 0;
         star->SetChecked(k == 0);
         if (k == 2)
