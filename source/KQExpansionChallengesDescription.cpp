@@ -82,9 +82,10 @@ void ExpansionChallengesDescription::LoadMissionList(const Kiln::String& folder,
 
 void ExpansionChallengesDescription::AddMissionDescription(const Kiln::String& file)
 {
-    SingleMissionDescription mission;
-    if (mission.LoadFromConfigFile(baseFolder + Kiln::String("mission_descriptions/") + file))
-        missions.push_back(std::move(mission));
+    // A description that does not load still takes its place, so that the progress file's
+    // entries stay with their missions.
+    missions.emplace_back();
+    missions.back().LoadFromConfigFile(baseFolder + Kiln::String("mission_descriptions/") + file);
 }
 
 Kiln::String ExpansionChallengesDescription::GetProgressFilePath()

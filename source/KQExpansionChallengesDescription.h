@@ -28,7 +28,7 @@ public:
     // then the progress.
     void LoadMissionList(const Kiln::String& folder, const Kiln::String& listFile);
     // "mission_descriptions/" under the base folder + name; a description that does not
-    // load is left out.
+    // load is kept empty.
     void AddMissionDescription(const Kiln::String& file);
     // Without an active profile nothing is read or written.
     void UpdateByProgress();

@@ -285,6 +285,8 @@ public:
     const char* currentSceneClassName;
     // Whether start-up makes the friend list.
     bool friendsEnabled = true;
+    // The font size scenes add to for their label sizes.
+    int32_t baseFontSize = 30;
     // The tree of "chatMsgImages.yaml"; null when it was missing.
     Ptr<Kiln::Config> chatMessageImages;
     bool destroyWebViewRequest = false;

@@ -1,6 +1,7 @@
 #include "KQMissionDescription.h"
 
 #include "KQGame.h"
+#include "KQSingleplayerMissionInfo.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
@@ -178,6 +179,47 @@ MissionDescription::MissionDescription(const Kiln::String& scriptItem, const Kil
     : missionKind(1), missionScriptName(scriptItem), missionScriptFile(scriptFile), name(scriptItem)
 {
     DefaultInit();
+}
+
+MissionDescription::MissionDescription(const SingleplayerMissionInfo& info)
+    : gameType(info.turnBased ? MissionDescriptionTypes::TurnBased : MissionDescriptionTypes::RealTime),
+      canInterconnectRadioactiveCargo(!info.cannotInterconnectRadioactiveCargo),
+      name(info.name),
+      deckPreparationScript(info.deckScript),
+      rules(info.rules),
+      winConditions(info.winConditions),
+      doNotFillCabins(info.doNotFillCabins != 0)
+{
+    DefaultInit();
+    SetAvailableShipPlans(info.shipPlans);
+    Game* game = GetZUDeze();
+    for (const Kiln::String& id : info.opponents) {
+        PlayerStartInfo seat;
+        AIInfo const* ai = game ? game->GetAIInfo(id, true) : nullptr;
+        if (!ai) {
+            S3E_TRACE("GAME", "Challenge mission %s: no opponent has the id %s", name.c_str(), id.c_str());
+            seat.aiId = id;
+        } else {
+            seat.aiId = ai->path;
+            seat.avatarFile = ai->avatar;
+            seat.gender = ai->gender;
+            seat.shipPlans = ai->shipTypes;
+        }
+        if (seat.shipPlans.empty())
+            seat.shipPlans = GetAvailableShipPlansVec();
+        players.push_back(seat);
+    }
+    for (const SingleplayerMissionRoundInfo& entry : info.rounds) {
+        MissionRound round;
+        round.shipPlanType = entry.shipType;
+        if (entry.pileConfig.isEmpty())
+            round.LoadDefaultShipParts();
+        else
+            round.SetPartsInfos(entry.pileConfig);
+        AddRound(round);
+    }
+    if (info.evaluation)
+        scoringRules.SetFromConfig(*info.evaluation);
 }
 
 void MissionDescription::DefaultInit()

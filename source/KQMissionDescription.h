@@ -28,6 +28,8 @@ class Serializer;
 
 namespace KQ {
 
+class SingleplayerMissionInfo;
+
 // One tile file of a round and the share of its tiles put in play.
 class PartsInfo {
 public:
@@ -88,6 +90,9 @@ public:
     MissionDescription();
     // A mission the campaign script drives: its item is also its name.
     MissionDescription(const Kiln::String& scriptItem, const Kiln::String& scriptFile);
+    // A challenge difficulty to run: one computer player per opponent id (an opponent that
+    // names no plans takes the mission's), one round per round entry.
+    explicit MissionDescription(const SingleplayerMissionInfo& info);
     virtual ~MissionDescription() = default;
     // Deep copies, except the online players, the rules window's pages and the objectives,
     // which the copies share.

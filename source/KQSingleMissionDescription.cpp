@@ -1,6 +1,6 @@
 #include "KQSingleMissionDescription.h"
 
-#include "Kiln/KilnStringManager.h"
+#include "Kiln/KilnConfig.h"
 
 #include "IwDebug.h"
 
@@ -8,69 +8,70 @@ namespace KQ {
 
 namespace {
 
-// A scalar's text, or the texts of a sequence's scalars in order.
-std::vector<Kiln::String> textsOf(const Kiln::Config& node)
+// A scalar's text; "" for anything else.
+Kiln::String descriptionText(const Kiln::Config& file, const char* key)
 {
-    std::vector<Kiln::String> out;
-    if (node.IsScalar()) {
-        out.push_back(node.AsString());
-        return out;
-    }
-    for (const Ptr<Kiln::Config>& item : node.AsSeq())
-        if (item && item->IsScalar())
-            out.push_back(item->AsString());
-    return out;
+    return file.HasScalar(key) ? file[key].AsString() : Kiln::String();
 }
 
-Kiln::String textOf(const Kiln::Config& file, const char* key)
+// The texts of a sequence in order (a non-scalar element reads as ""); nothing for a value
+// that is not a sequence.
+void appendTexts(const Kiln::Config& file, const char* key, std::vector<Kiln::String>& out)
 {
-    return file.IsMap() && file.HasScalar(key) ? file[key].AsString() : Kiln::String();
+    if (!file.HasSeq(key))
+        return;
+    for (const Ptr<Kiln::Config>& item : file[key].AsSeq())
+        out.push_back(item && item->IsScalar() ? item->AsString() : Kiln::String());
 }
 
 }  // namespace
 
-bool SingleMissionDescription::LoadFromConfigFile(const Kiln::String& path)
+void SingleMissionDescription::LoadFromConfigFile(const Kiln::String& path)
 {
     Ptr<Kiln::Config> file = Kiln::Config::LoadFromYaml(path.c_str());
     if (!file || !file->IsMap()) {
         S3E_TRACE("GAME", "Challenge mission %s: the description does not load", path.c_str());
-        return false;
+        return;
     }
-    planetImage = textOf(*file, "planetImg");
-    avatarImage = textOf(*file, "avatarImg");
-    name = textOf(*file, "name");
-    dialogScript = textOf(*file, "dialogScript");
-    if (file->HasKey("endDialogLoose"))
-        loseDialogues = textsOf((*file)["endDialogLoose"]);
-    if (file->HasKey("endDialogsWin"))
-        winDialogues = textsOf((*file)["endDialogsWin"]);
-    if (file->HasKey("missions"))
-        levelFiles = textsOf((*file)["missions"]);
-    for (size_t i = 0; i < levelFiles.size(); ++i) {
-        Ptr<Kiln::Config> level = Kiln::Config::LoadFromYaml(GetLevelFilePath(i).c_str());
-        if (!level || !level->IsMap()) {
-            S3E_TRACE("GAME", "Challenge mission %s: level file %s is skipped", name.c_str(),
-                      GetLevelFilePath(i).c_str());
-            continue;
+    const Kiln::Config& d = *file;
+    if (d.HasKey("planetImg"))
+        planetImage = descriptionText(d, "planetImg");
+    if (d.HasKey("avatarImg"))
+        avatarImage = descriptionText(d, "avatarImg");
+    if (d.HasKey("name"))
+        name = descriptionText(d, "name");
+    if (d.HasKey("dialogScript"))
+        dialogScript = descriptionText(d, "dialogScript");
+    // One lost dialogue may stand alone for every difficulty.
+    if (d.HasSeq("endDialogLoose"))
+        appendTexts(d, "endDialogLoose", loseDialogues);
+    else if (d.HasKey("endDialogLoose"))
+        loseDialogues.push_back(descriptionText(d, "endDialogLoose"));
+    appendTexts(d, "endDialogsWin", winDialogues);
+    size_t const first = levelFiles.size();
+    appendTexts(d, "missions", levelFiles);
+    for (size_t i = first; i < levelFiles.size(); ++i) {
+        Kiln::String const infoPath = GetSingleplayerMissionConfigPath(i);
+        Ptr<Kiln::Config> info = Kiln::Config::LoadFromYaml(infoPath.c_str());
+        if (!info || !info->IsMap()) {
+            S3E_TRACE("GAME", "Challenge mission %s: mission info %s does not load; its difficulty stays empty",
+                      path.c_str(), infoPath.c_str());
+            info = new Kiln::ConfigMapping;
         }
-        newPerLevel.push_back(textOf(*level, "new"));
-        rulesPerLevel.push_back(textOf(*level, "rules"));
-        objectivesPerLevel.push_back(textOf(*level, "objectives"));
-        opponentsPerLevel.push_back(level->HasSeq("opponents") ? textsOf((*level)["opponents"])
-                                                               : std::vector<Kiln::String>());
-        Ptr<Kiln::Config> images;
-        if (level->HasKey("images"))
-            images = level->AsMapping() ? level->AsMapping()->GetValue("images") : nullptr;
-        imagesPerLevel.push_back(images);
+        const Kiln::Config& level = *info;
+        newPerLevel.push_back(descriptionText(level, "new"));
+        rulesPerLevel.push_back(descriptionText(level, "rules"));
+        objectivesPerLevel.push_back(descriptionText(level, "objectives"));
+        opponentsPerLevel.emplace_back();
+        appendTexts(level, "opponents", opponentsPerLevel.back());
     }
-    return true;
 }
 
-Kiln::String SingleMissionDescription::GetLevelFilePath(size_t level) const
+Kiln::String SingleMissionDescription::GetSingleplayerMissionConfigPath(size_t index) const
 {
-    if (level >= levelFiles.size())
+    if (index >= levelFiles.size())
         return Kiln::String();
-    return Kiln::String(kLevelFolder) + levelFiles[level];
+    return Kiln::String(kInfoFolder) + levelFiles[index];
 }
 
 void SingleMissionDescription::SetDomination(int level, int32_t value)
@@ -89,13 +90,18 @@ int32_t SingleMissionDescription::GetDomination(int level) const
     return dominationValues[size_t(level - 1)];
 }
 
-Kiln::String SingleMissionDescription::GetLooseDialog(size_t level) const
+Kiln::String SingleMissionDescription::GetLooseDialog(size_t difficulty) const
 {
     if (loseDialogues.empty())
         return Kiln::String();
-    if (loseDialogues.size() == 3 && level < 3)
-        return loseDialogues[level];
+    if (loseDialogues.size() == 3 && difficulty < 3)
+        return loseDialogues[difficulty];
     return loseDialogues.front();
+}
+
+Kiln::String SingleMissionDescription::GetLooseDialog() const
+{
+    return loseDialogues.empty() ? Kiln::String() : loseDialogues.front();
 }
 
 }  // namespace KQ

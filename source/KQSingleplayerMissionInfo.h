@@ -1,28 +1,56 @@
-// A challenge mission's level file made into the mission to play: its rules, opponents,
-// rounds, scoring and objectives, with the challenge record of the level chosen.
+// One playable difficulty of a challenge mission, read from its mission info file. The
+// challenge map keeps one record and loads each chosen difficulty into it: a key a file
+// lacks keeps the value of the file before, except where noted. The mission to run is built
+// from it by MissionDescription's constructor.
 #ifndef KQ_SINGLEPLAYER_MISSION_INFO_H
 #define KQ_SINGLEPLAYER_MISSION_INFO_H
 
-#include "KQMissionDescription.h"
-#include "KQSingleMissionDescription.h"
+#include "KQMissionDescriptionTypes.h"
+#include "KQShipPlan.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
 namespace KQ {
 
+class SingleplayerMissionRoundInfo {
+public:
+    ShipPlan::Type shipType = ShipPlan::TypeUnknown;
+    // A file under "parts/configs/".
+    Kiln::String pileConfig;
+};
+
 class SingleplayerMissionInfo {
 public:
-    // Keys "name", "rules", "gameType" ("realTime" or "turnBased"), "deckScript", "shipPlans",
-    // "cannotInterconnectRadioactiveCargo" (true unless stated), "doNotFillCabins", "opponents"
-    // (computer-opponent files), "rounds" (each "type" I, II or III and "piles", a pile
-    // configuration), "evaluation" and "winCondition". Missing keys keep the defaults.
-    static void LoadDataFromConfig(const Kiln::Config& level, MissionDescription& mission);
-    // Level difficulty (0 to 2) of the index-th challenge mission as a mission to run;
-    // false when its level file does not load.
-    static bool MakeChallengeMission(const SingleMissionDescription& challenge, uint64_t index, uint64_t difficulty,
-                                     MissionDescription& mission);
+    SingleplayerMissionInfo() = default;
+
+    // Keys, in this order: "name", "rules", "gameType" (exactly "realtime" is real time, any
+    // other text turn-based), "deckScript", "shipPlans", "cannotInterconnectRadioactiveCargo",
+    // "doNotFillCabins" (false when absent), "images" (null when absent), "winCondition"
+    // (emptied when absent), "opponents", "rounds" (each "roundType" "STI", "STII" or
+    // "STIII" and "pileConfig"), "evaluation". A file that does not parse changes nothing,
+    // with a trace line.
+    void LoadDataFromConfig(const Kiln::String& path);
+
+    Kiln::String name;
+    Kiln::String rules;
+    // Real time until a file says otherwise, as a mission description's build kind is.
+    int32_t turnBased = 0;
+    Kiln::String deckScript;
+    std::set<Kiln::String> shipPlans;
+    uint8_t cannotInterconnectRadioactiveCargo = 1;
+    uint8_t doNotFillCabins = 0;
+    std::vector<Kiln::String> opponents;
+    std::vector<SingleplayerMissionRoundInfo> rounds;
+    // The flight scoring rules and the info-picture list; null when there are none.
+    Ptr<Kiln::Config> evaluation;
+    Ptr<Kiln::Config> images;
+    MissionDescriptionTypes::WinConditions winConditions;
 };
 
 }  // namespace KQ

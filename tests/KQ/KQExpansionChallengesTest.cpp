@@ -24,6 +24,8 @@
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnUtils.h"
 
+#include "s3eFile.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ protected:
     void SetUp() override
     {
         ShipSketchFixture::SetUp();
+        // As start-up does once the settings are read: names keep their letter case.
+        s3eFileReadConfig();
         game = new KQ::Game;
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
@@ -242,36 +246,32 @@ TEST_F(ExpansionChallengesTest, WithoutAProfileNothingIsReadOrWritten)
     EXPECT_FALSE(Kiln::File::fileExists(path.c_str()));
 }
 
-TEST_F(ExpansionChallengesTest, TheBundledListHasThreeLevelsPerMissionEachWithObjectives)
+TEST_F(ExpansionChallengesTest, TheBundledListHasThreeDifficultiesPerMissionEachWithObjectives)
 {
+    game->GetAIInfoList().LoadAIInfos();
     ExpansionChallengesDescription challenges;
     challenges.LoadMissionList(ExpansionChallengesDescription::kFolder, ExpansionChallengesDescription::kListFile);
-    ASSERT_GE(challenges.missions.size(), 3u);
+    ASSERT_GE(challenges.missions.size(), 7u) << "a fresh map shows five locked planets";
+    KQ::SingleplayerMissionInfo info;
     for (size_t i = 0; i < challenges.missions.size(); ++i) {
         KQ::SingleMissionDescription const& m = challenges.missions[i];
         SCOPED_TRACE(m.name.c_str());
         EXPECT_EQ(m.levelFiles.size(), 3u);
-        EXPECT_EQ(m.objectivesPerLevel.size(), 3u) << "every level file loads";
-        EXPECT_TRUE(Kiln::File::fileExists(m.planetImage.c_str()));
+        EXPECT_EQ(m.objectivesPerLevel.size(), 3u);
+        EXPECT_TRUE(Kiln::File::fileExists((Kiln::String("campaign/campaignMap/big/") + m.planetImage).c_str()));
         for (uint64_t d = 0; d < 3; ++d) {
-            KQ::MissionDescription mission;
-            ASSERT_TRUE(KQ::SingleplayerMissionInfo::MakeChallengeMission(m, i, d, mission));
-            EXPECT_TRUE(mission.isSingleplayerChallenge);
-            EXPECT_EQ(mission.challengeMission.difficulty, d);
+            EXPECT_FALSE(m.objectivesPerLevel[d].isEmpty()) << "every info file loads";
+            info.LoadDataFromConfig(m.GetSingleplayerMissionConfigPath(size_t(d)));
+            KQ::MissionDescription const mission(info);
             EXPECT_FALSE(mission.winConditions.conditions.empty());
             EXPECT_EQ(mission.rounds.size(), size_t(d + 1));
-            EXPECT_EQ(mission.players.size(), 3u);
-            EXPECT_FALSE(mission.canInterconnectRadioactiveCargo) << "no level says otherwise";
+            for (KQ::MissionRound const& round : mission.rounds)
+                EXPECT_NE(round.shipPlanType, KQ::ShipPlan::TypeUnknown);
+            ASSERT_EQ(mission.players.size(), 3u);
+            for (KQ::PlayerStartInfo const& seat : mission.players)
+                EXPECT_TRUE(seat.aiId.EndsWith(".ai", true)) << "a known opponent: " << seat.aiId.c_str();
+            EXPECT_FALSE(mission.canInterconnectRadioactiveCargo) << "no difficulty says otherwise";
         }
-    }
-    // A level that lifts the rule lets radioactive cargo join.
-    for (bool const cannot : {false, true}) {
-        KQ::MissionDescription mission;
-        Ptr<Kiln::Config> const level = Kiln::Config::LoadFromYamlString(Kiln::String(
-            cannot ? "cannotInterconnectRadioactiveCargo: true" : "cannotInterconnectRadioactiveCargo: false"));
-        ASSERT_TRUE(level);
-        KQ::SingleplayerMissionInfo::LoadDataFromConfig(*level, mission);
-        EXPECT_EQ(mission.canInterconnectRadioactiveCargo, !cannot);
     }
 }
 

@@ -709,6 +709,12 @@ void rocket(Pen& p, Rgba col)
     p.circle(Pt{0, -0.08f}, 0.07f, Rgba{150, 200, 240, 255});
 }
 
+// A thin circle, clear inside: the outline round a round picture.
+void ringFigure(Pen& p, Rgba col)
+{
+    p.ring(Pt{0, 0}, 0.46f, 0.04f, col);
+}
+
 void starFigure(Pen& p, Rgba col)
 {
     p.outline(ink(col), kLine);
@@ -757,6 +763,7 @@ Figure const kFigures[] = {
     {"bounce", bounce, kWhite},
     {"rocket", rocket, {220, 224, 232, 255}},
     {"star", starFigure, kGold},
+    {"ring", ringFigure, kWhite},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)

@@ -265,6 +265,7 @@ public:
         checkCampaignDefinitions();
         checkTileFile();
         checkPileConfigs();
+        checkChallenges();
         checkOpponents();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
@@ -1017,6 +1018,84 @@ private:
         }
     }
 
+    // The expansion's challenge missions as the game reads them: the list, each description
+    // (its planet below "campaign/campaignMap/big/", its avatar, its name in
+    // "voidrelicsStrings", three mission info files) and each info file (its texts in
+    // "voidrelicsStrings", opponents the descriptors know, rounds of a ship class with a pile
+    // configuration of "parts/configs/").
+    static constexpr char const* kChallengeFolder = "expansions/01_void_relics/config_files";
+
+    Ptr<Kiln::Config> bundleYaml(std::string const& path)
+    {
+        std::string text;
+        return readFile(bundle / path, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size()))
+                                             : nullptr;
+    }
+
+    void checkChallenges()
+    {
+        std::string const folder = std::string(kChallengeFolder) + "/";
+        std::string const listPath = folder + "missions_list.yaml";
+        std::error_code e;
+        // A bundle without the expansion has no challenges to check.
+        if (!fs::is_directory(bundle / kChallengeFolder, e))
+            return;
+        Ptr<Kiln::Config> const list = bundleYaml(listPath);
+        if (!list || !list->IsSeq()) {
+            problem("bundle " + listPath, "is not a list of challenge mission descriptions");
+            return;
+        }
+        auto text = [](Kiln::Config const& node, char const* key) {
+            return node.HasScalar(key) ? std::string(node[key].AsString().c_str()) : std::string();
+        };
+        for (Ptr<Kiln::Config> const& entry : list->AsSeq()) {
+            std::string const name = entry && entry->IsScalar() ? entry->AsString().c_str() : "";
+            std::string const path = folder + "mission_descriptions/" + name;
+            std::string const where = "bundle " + path;
+            Ptr<Kiln::Config> const d = bundleYaml(path);
+            if (!d || !d->IsMap()) {
+                problem(where, "is not a challenge mission description (a mapping)");
+                continue;
+            }
+            needPath(where, "campaign/campaignMap/big/" + text(*d, "planetImg"));
+            needPath(where, text(*d, "avatarImg"));
+            needKeyOf(where, "voidrelicsStrings", text(*d, "name"));
+            if (!d->HasSeq("missions") || (*d)["missions"].GetSize() != 3) {
+                problem(where, "does not name three mission info files (easy, medium, hard)");
+                continue;
+            }
+            for (Ptr<Kiln::Config> const& file : (*d)["missions"].AsSeq())
+                checkChallengeInfo(folder + "missions/" + (file && file->IsScalar() ? file->AsString().c_str() : ""));
+        }
+    }
+
+    void checkChallengeInfo(std::string const& path)
+    {
+        std::string const where = "bundle " + path;
+        Ptr<Kiln::Config> const info = bundleYaml(path);
+        if (!info || !info->IsMap()) {
+            problem(where, "is not a mission info file (a mapping)");
+            return;
+        }
+        for (char const* key : {"name", "new", "rules", "objectives"})
+            needKeyOf(where, "voidrelicsStrings", info->HasScalar(key) ? (*info)[key].AsString().c_str() : "");
+        if (!info->HasSeq("opponents") || (*info)["opponents"].GetSize() == 0)
+            problem(where, "names no opponents");
+        else
+            for (Ptr<Kiln::Config> const& id : (*info)["opponents"].AsSeq())
+                opponentIds.emplace_back(where, id && id->IsScalar() ? id->AsString().c_str() : "");
+        if (!info->HasSeq("rounds") || (*info)["rounds"].GetSize() == 0) {
+            problem(where, "has no rounds");
+            return;
+        }
+        for (Ptr<Kiln::Config> const& round : (*info)["rounds"].AsSeq()) {
+            std::string const type = round ? round->GetValueAsString("roundType").c_str() : "";
+            if (type != "STI" && type != "STII" && type != "STIII")
+                problem(where, "has a round whose \"roundType\" \"" + type + "\" is none of STI, STII, STIII");
+            needPath(where, "parts/configs/" + std::string(round ? round->GetValueAsString("pileConfig").c_str() : ""));
+        }
+    }
+
     // The opponent descriptors of the bundle ("aiConfigs/default/*.ai", and the ".ai" and
     // ".yaml" ones directly in "aiConfigs/"): each is a mapping with an id, its avatar and
     // tuning files are in the bundle, and without a "name" of its own its name and
@@ -1180,6 +1259,9 @@ private:
                 problem(relative(f), "is not valid YAML");
                 continue;
             }
+            if (f.parent_path() == dir / kChallengeFolder / "mission_descriptions")
+                // Read with their list by checkChallenges: the planets lie below a folder of their own.
+                continue;
             if (f == dir / "parts" / "types.yaml")
                 scanTileTypes(relative(f), *tree);
             else if (f == dir / "sounds" / "config.yaml")
