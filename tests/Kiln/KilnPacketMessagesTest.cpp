@@ -46,12 +46,12 @@ public:
     int32_t bay = 7;
 };
 
-Ptr<NetMessage> Config(char const* query)
+Ptr<NetMessage> ConfigMsg(char const* query)
 {
     return Ptr<NetMessage>(new NetMessageConfig(query, NetMessage::NO_SESSION_ID, true));
 }
 
-Ptr<NetMessage> Event(Kiln::EventType type)
+Ptr<NetMessage> EventMsg(Kiln::EventType type)
 {
     Ptr<PacketBayEvent> event(new PacketBayEvent(type));
     event->SetTimeStamp(1700000000000LL);
@@ -84,7 +84,7 @@ TEST(PacketOutgoingMessages, OneConfigurationMessageHasTheGoldenHeadAndStaysUnco
 {
     RecordingPeer peer;
     PacketOutgoingMessages writer(&peer, kVersion);
-    NetMessages::Queue queue = {Config("status")};
+    NetMessages::Queue queue = {ConfigMsg("status")};
     ASSERT_EQ(writer.SendMessagesBatch(5, queue, 0, false), 1);
     ASSERT_EQ(peer.frames.size(), 1u);
     const Bytes& frame = peer.frames[0];
@@ -114,7 +114,7 @@ TEST(PacketOutgoingMessages, RunsOfOneKindGoInBatchesOfAtMost127)
     PacketOutgoingMessages writer(&peer, kVersion);
     NetMessages::Queue queue;
     for (int i = 0; i < 130; ++i)
-        queue.push_back(Config("receive_files"));
+        queue.push_back(ConfigMsg("receive_files"));
     const unsigned short first = 0xFF81;  // the second batch starts at 0xFFFF + 1, which wraps to 0
     ASSERT_EQ(writer.SendMessagesBatch(first, queue, 0, false), 127);
     ASSERT_EQ(writer.SendMessagesBatch(static_cast<unsigned short>(first + 127), queue, 127, false), 3);
@@ -135,7 +135,7 @@ TEST(PacketOutgoingMessages, RunsOfOneKindGoInBatchesOfAtMost127)
     // configuration, configuration, game event: two packets.
     RecordingPeer mixed;
     PacketOutgoingMessages mixedWriter(&mixed, kVersion);
-    NetMessages::Queue kinds = {Config("a"), Config("b"), Event(900501)};
+    NetMessages::Queue kinds = {ConfigMsg("a"), ConfigMsg("b"), EventMsg(900501)};
     ASSERT_EQ(mixedWriter.SendMessagesBatch(0xFFFF, kinds, 0, false), 2);
     ASSERT_EQ(mixedWriter.SendMessagesBatch(0x0001, kinds, 2, false), 1);
     ASSERT_EQ(mixed.frames.size(), 2u);
@@ -155,7 +155,7 @@ TEST(PacketOutgoingMessages, AMessageThatCannotBeWrittenIsLeftOutAloneAndKeepsIt
     // config, bad game event, config: both configurations go.
     RecordingPeer peer;
     PacketOutgoingMessages writer(&peer, kVersion);
-    NetMessages::Queue queue = {Config("first"), Event(-1), Config("second")};
+    NetMessages::Queue queue = {ConfigMsg("first"), EventMsg(-1), ConfigMsg("second")};
     unsigned short id = 10;
     for (unsigned at = 0; at < queue.size();) {
         const int sent = writer.SendMessagesBatch(id, queue, at, false);
@@ -181,7 +181,7 @@ TEST(PacketOutgoingMessages, AMessageThatCannotBeWrittenIsLeftOutAloneAndKeepsIt
     // Inside a run the others still go, each at its own id.
     RecordingPeer run;
     PacketOutgoingMessages runWriter(&run, kVersion);
-    NetMessages::Queue events = {Event(900501), Event(-1), Event(900502)};
+    NetMessages::Queue events = {EventMsg(900501), EventMsg(-1), EventMsg(900502)};
     ASSERT_EQ(runWriter.SendMessagesBatch(40, events, 0, false), 3);
     ASSERT_EQ(run.frames.size(), 1u);
     netfakes::Packet three;
@@ -200,7 +200,7 @@ TEST(PacketOutgoingMessages, WithABitmapOnlyFlaggedMessagesGo)
 {
     RecordingPeer peer;
     PacketOutgoingMessages writer(&peer, kVersion);
-    NetMessages::Queue queue = {Config("a"), Config("b"), Config("c")};
+    NetMessages::Queue queue = {ConfigMsg("a"), ConfigMsg("b"), ConfigMsg("c")};
     queue[1]->SetSendFlag(false);
     ASSERT_EQ(writer.SendMessagesBatch(1, queue, 0, true), 3);
     netfakes::Packet p;
