@@ -29,7 +29,9 @@ void KeepInfo(Kiln::String const& category, Kiln::String const& text)
 
 const Kiln::LogSink kWsSink = {&KeepInfo, &KeepInfo};
 
-class WebSocketTest : public ::testing::Test {
+}  // namespace
+
+class KilnWebSocketTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,9 +60,7 @@ protected:
     Kiln::LogSink const* previous = nullptr;
 };
 
-}  // namespace
-
-TEST_F(WebSocketTest, AnEmptyWrapperCallsNoTransportFunction)
+TEST_F(KilnWebSocketTest, AnEmptyWrapperCallsNoTransportFunction)
 {
     {
         Kiln::WebSocket empty;
@@ -79,7 +79,7 @@ TEST_F(WebSocketTest, AnEmptyWrapperCallsNoTransportFunction)
     EXPECT_TRUE(g_wsLines.empty());
 }
 
-TEST_F(WebSocketTest, TheLogShowsTheUrlWithoutItsQueryAndMovesLeaveTheSourceEmpty)
+TEST_F(KilnWebSocketTest, TheLogShowsTheUrlWithoutItsQueryAndMovesLeaveTheSourceEmpty)
 {
     // A listener of the test's own that never answers: the handshake waits while the test runs.
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -111,7 +111,7 @@ TEST_F(WebSocketTest, TheLogShowsTheUrlWithoutItsQueryAndMovesLeaveTheSourceEmpt
         EXPECT_EQ(line.find("token"), std::string::npos) << line;
 }
 
-TEST_F(WebSocketTest, APollAfterMoreThanFiveSecondsSaysHowLongInWholeSeconds)
+TEST_F(KilnWebSocketTest, APollAfterMoreThanFiveSecondsSaysHowLongInWholeSeconds)
 {
     Kiln::WebSocket socket("not a websocket url");
     // The unusable URL's error arrives as an event; wait for it, the clock standing still.

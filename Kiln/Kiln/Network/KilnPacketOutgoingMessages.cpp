@@ -13,7 +13,7 @@
 
 namespace Kiln {
 
-bool PacketOutgoingMessages::verbose = false;
+bool const* PacketOutgoingMessages::verboseSwitch = nullptr;
 
 int32_t PacketOutgoingMessages::MsgTypeToTransferType(int32_t messageType)
 {
@@ -74,7 +74,7 @@ int PacketOutgoingMessages::SendMessagesBatch(unsigned short firstId, NetMessage
             continue;
         }
         present[k / 8] |= static_cast<unsigned char>(1u << (k % 8));
-        if (verbose && !bitmap)
+        if (verboseSwitch && *verboseSwitch && !bitmap)
             LogInfo("Outgoing", String(message->GetTEVClassName()));
     }
 

@@ -53,8 +53,9 @@ public:
     // fails); 1 when handed to the peer.
     int SendDataInner(unsigned char const* data, unsigned int length, int32_t transferType);
 
-    // Logs each message written when set (the console's verbose switch).
-    static bool verbose;
+    // The console's verbose switch, filled in by the layer that owns the console; each
+    // message written is logged while it is set.
+    static bool const* verboseSwitch;
 
 private:
     PacketOutgoingMessagesPeer* peer;
