@@ -2,6 +2,7 @@
 #ifndef KILN_ID_H
 #define KILN_ID_H
 
+#include <compare>
 #include <cstdint>
 
 namespace Kiln {

@@ -8,6 +8,7 @@
 #include "Kiln/KilnTime.h"
 #include "Kiln/Network/KilnHttpManager.h"
 #include "Kiln/Network/KilnHttpRequest.h"
+#include "Kiln/Network/KilnPacketOutgoingMessages.h"
 
 #include <imgui.h>
 
@@ -20,6 +21,12 @@
 namespace TEV {
 
 bool ImGuiConsoleWidget::VERBOSE = false;
+
+namespace {
+// The packet writer logs what it sends while the switch is on.
+[[maybe_unused]] const bool kOutgoingSwitchHooked =
+    (Kiln::PacketOutgoingMessages::verboseSwitch = &ImGuiConsoleWidget::VERBOSE, true);
+}  // namespace
 
 namespace {
 
