@@ -774,8 +774,10 @@ bool FlightLane::Update(float dt)
     bool const result = TEV::Area::Update(dt);
     if (focusedShip && !focusedShip->resigned && camera) {
         std::vector<Box> const now = closeViewObstacles();
-        if (now != fitObstacles) {
+        size_t const riders = ridersShown();
+        if (now != fitObstacles || riders != fitRiders) {
             std::vector<bool> const passed(now.size(), false);
+            fitRiders = riders;
             if (coveringObstacle(*focusedShip, now, passed) < now.size())
                 FitCameraOnShip(focusedShip.Get(), focusedBorder, true);
             else
@@ -794,6 +796,21 @@ void FlightLane::KeepClearOf(TEV::Component* component)
 void FlightLane::StopKeepingClearOf(TEV::Component* component)
 {
     keptClearOf.erase(std::remove(keptClearOf.begin(), keptClearOf.end(), component), keptClearOf.end());
+}
+
+void FlightLane::KeepClearAsTiles(TEV::Component* component)
+{
+    if (component && std::find(keptClearAsTiles.begin(), keptClearAsTiles.end(), component) == keptClearAsTiles.end())
+        keptClearAsTiles.push_back(Ptr<TEV::Component>(component));
+}
+
+size_t FlightLane::ridersShown()
+{
+    keptClearAsTiles.erase(std::remove_if(keptClearAsTiles.begin(), keptClearAsTiles.end(),
+                                          [](Ptr<TEV::Component> const& c) { return !c->GetParent(); }),
+                           keptClearAsTiles.end());
+    return size_t(std::count_if(keptClearAsTiles.begin(), keptClearAsTiles.end(),
+                                [](Ptr<TEV::Component> const& c) { return c->IsVisible(); }));
 }
 
 namespace {
@@ -838,7 +855,7 @@ std::vector<FlightLane::Box> FlightLane::closeViewObstacles() const
                 boxes.push_back(canvasBox(*bubble));
     }
     for (Ptr<TEV::Component> const& component : keptClearOf)
-        if (component->IsVisible())
+        if (component->IsVisible() && component->GetParent())
             boxes.push_back(canvasBox(*component));
     return boxes;
 }
@@ -847,9 +864,14 @@ size_t FlightLane::coveringObstacle(Ship& ship, const std::vector<Box>& obstacle
 {
     // A little room between a tile and what stands beside it.
     constexpr float gap = 12.0f;
-    for (Ptr<ShipPart> const& part : PartsOf(ship)) {
-        if (!part || !part->IsVisible())
-            continue;
+    std::vector<TEV::Component*> shown;
+    for (Ptr<ShipPart> const& part : PartsOf(ship))
+        if (part && part->IsVisible())
+            shown.push_back(part.Get());
+    for (Ptr<TEV::Component> const& rider : keptClearAsTiles)
+        if (rider->IsVisible() && rider->GetParent() == &ship)
+            shown.push_back(rider.Get());
+    for (TEV::Component* part : shown) {
         Box tile{1e9f, -1e9f, 1e9f, -1e9f};
         for (int corner = 0; corner < 4; ++corner) {
             CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);

@@ -163,6 +163,9 @@ public:
     // of it, as of the avatars and their bubbles, while it shows.
     void KeepClearOf(TEV::Component* component);
     void StopKeepingClearOf(TEV::Component* component);
+    // What rides on the shown ship above its tiles (a chooser over its bow) keeps clear of
+    // the same things as the tiles while it shows; it is dropped once it leaves the ship.
+    void KeepClearAsTiles(TEV::Component* component);
     // A bubble shown or a thing laid over the ship after the close view's fit fits it again.
     bool Update(float dt) override;
     // The canvas height at the screen's foot that the close view leaves free below the ship
@@ -241,6 +244,8 @@ private:
     // one from the side that leaves the ship largest.
     std::vector<Box> closeViewObstacles() const;
     size_t coveringObstacle(Ship& ship, const std::vector<Box>& obstacles, const std::vector<bool>& passed);
+    // The riders on the ship that show now; those that left it are dropped.
+    size_t ridersShown();
     static Box clearedBox(const Box& box, const Box& obstacle, float shipWidth, float shipHeight, float W, float H);
 
     // The camera's target set now; the running animation stays.
@@ -256,6 +261,8 @@ private:
     float detailFoot = kDetailFoot;
     std::vector<Box> fitObstacles;
     std::vector<Ptr<TEV::Component>> keptClearOf;
+    std::vector<Ptr<TEV::Component>> keptClearAsTiles;
+    size_t fitRiders = 0;
     std::vector<Ptr<FlightDay>> days;
     std::vector<Ptr<FlightAvatar>> avatars;
     std::vector<Ptr<Player>> removedPlayers;

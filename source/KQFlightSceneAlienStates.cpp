@@ -424,6 +424,8 @@ void FlightScene::SwitchingAliensState::CreateBlueAlienChooseComponents()
     dropdown->Enable();
     dropdown->SetDrawLayer(6);
     dropdown->SetAnimLayer(6);
+    if (scene->lane)
+        scene->lane->KeepClearAsTiles(dropdown.Get());
 
     listContainer = new TEV::Area("multiplayerMenu/detail_without_border.png", TEV::Area::BG_IMAGE);
     float const listHeight = std::min(2.0f * root->GetHeight() / 3.0f, 1500.0f);
