@@ -124,8 +124,6 @@ void FlightScene::SwitchingAliensState::SetStateUI(bool on)
     }
     if (scene->closeView)
         own->SetPartsTappableAliens();
-    if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr)
-        avatar->SetVisualState(TEV::Component::VS_PULSING, false);
     HighlightMyShipParts();
     if (scene->statusBar)
         scene->statusBar->SetLabel(scene->flightString("stat_tap_to_place_aliens"), player.Get());
