@@ -231,6 +231,7 @@ void FlightLane::InitLaneByPlayers(float border)
     for (Ptr<FlightAvatar> const& avatar : avatars)
         avatar->RemoveFromParent();
     avatars.clear();
+    keptClearOf.clear();
     for (int32_t i = 0; i < n; ++i)
         AddEmptyDay(false);
     firstVisibleDay = 0;
@@ -768,6 +769,152 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     focusedShip = nullptr;
 }
 
+bool FlightLane::Update(float dt)
+{
+    bool const result = TEV::Area::Update(dt);
+    if (focusedShip && !focusedShip->resigned && camera) {
+        std::vector<Box> const now = closeViewObstacles();
+        size_t const riders = ridersShown();
+        if (now != fitObstacles || riders != fitRiders) {
+            std::vector<bool> const passed(now.size(), false);
+            fitRiders = riders;
+            if (coveringObstacle(*focusedShip, now, passed) < now.size())
+                FitCameraOnShip(focusedShip.Get(), focusedBorder, true);
+            else
+                fitObstacles = now;
+        }
+    }
+    return result;
+}
+
+void FlightLane::KeepClearOf(TEV::Component* component)
+{
+    if (component && std::find(keptClearOf.begin(), keptClearOf.end(), component) == keptClearOf.end())
+        keptClearOf.push_back(Ptr<TEV::Component>(component));
+}
+
+void FlightLane::StopKeepingClearOf(TEV::Component* component)
+{
+    keptClearOf.erase(std::remove(keptClearOf.begin(), keptClearOf.end(), component), keptClearOf.end());
+}
+
+void FlightLane::KeepClearAsTiles(TEV::Component* component)
+{
+    if (component && std::find(keptClearAsTiles.begin(), keptClearAsTiles.end(), component) == keptClearAsTiles.end())
+        keptClearAsTiles.push_back(Ptr<TEV::Component>(component));
+}
+
+size_t FlightLane::ridersShown()
+{
+    keptClearAsTiles.erase(std::remove_if(keptClearAsTiles.begin(), keptClearAsTiles.end(),
+                                          [](Ptr<TEV::Component> const& c) { return !c->GetParent(); }),
+                           keptClearAsTiles.end());
+    return size_t(std::count_if(keptClearAsTiles.begin(), keptClearAsTiles.end(),
+                                [](Ptr<TEV::Component> const& c) { return c->IsVisible(); }));
+}
+
+namespace {
+
+// A component's box on the canvas as laid out, not as an animation shows it now.
+FlightLane::Box canvasBox(TEV::Component& component)
+{
+    FlightLane::Box box{1e9f, -1e9f, 1e9f, -1e9f};
+    for (int corner = 0; corner < 4; ++corner) {
+        CIwFVec2 const at = component.GetWorldPosCenter2(
+            CIwFVec2(corner % 2 ? component.GetWidth() : 0.0f, corner / 2 ? component.GetHeight() : 0.0f));
+        box.left = std::min(box.left, at.x);
+        box.right = std::max(box.right, at.x);
+        box.top = std::min(box.top, at.y);
+        box.bottom = std::max(box.bottom, at.y);
+    }
+    return box;
+}
+
+bool overlap(FlightLane::Box const& a, FlightLane::Box const& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+std::vector<FlightLane::Box> FlightLane::closeViewObstacles() const
+{
+    std::vector<Box> boxes;
+    float bottom = 0.0f;
+    for (Ptr<FlightAvatar> const& avatar : avatars)
+        bottom = std::max(bottom, avatar->GetY() + avatarSize);
+    float const W = screenSize().width;
+    if (bottom > 0.0f)
+        boxes.push_back(Box{W - avatarSize, W, 0.0f, bottom});
+    for (Ptr<FlightAvatar> const& avatar : avatars) {
+        if (!avatar->IsVisible())
+            continue;
+        for (TEV::Component* bubble : {static_cast<TEV::Component*>(avatar->GetMainBubble()),
+                                       static_cast<TEV::Component*>(avatar->GetSecondBubble())})
+            if (bubble && bubble->IsVisible())
+                boxes.push_back(canvasBox(*bubble));
+    }
+    for (Ptr<TEV::Component> const& component : keptClearOf)
+        if (component->IsVisible() && component->GetParent())
+            boxes.push_back(canvasBox(*component));
+    return boxes;
+}
+
+size_t FlightLane::coveringObstacle(Ship& ship, const std::vector<Box>& obstacles, const std::vector<bool>& passed)
+{
+    // A little room between a tile and what stands beside it.
+    constexpr float gap = 12.0f;
+    std::vector<TEV::Component*> shown;
+    for (Ptr<ShipPart> const& part : PartsOf(ship))
+        if (part && part->IsVisible())
+            shown.push_back(part.Get());
+    for (Ptr<TEV::Component> const& rider : keptClearAsTiles)
+        if (rider->IsVisible() && rider->GetParent() == &ship)
+            shown.push_back(rider.Get());
+    for (TEV::Component* part : shown) {
+        Box tile{1e9f, -1e9f, 1e9f, -1e9f};
+        for (int corner = 0; corner < 4; ++corner) {
+            CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+            CIwFVec2 const world = part->GetWorldPosCenter2(local);
+            CIwFVec2 const at = camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false);
+            tile.left = std::min(tile.left, at.x - gap);
+            tile.right = std::max(tile.right, at.x + gap);
+            tile.top = std::min(tile.top, at.y - gap);
+            tile.bottom = std::max(tile.bottom, at.y + gap);
+        }
+        for (size_t i = 0; i < obstacles.size(); ++i)
+            if (!passed[i] && overlap(tile, obstacles[i]))
+                return i;
+    }
+    return obstacles.size();
+}
+
+FlightLane::Box FlightLane::clearedBox(const Box& box, const Box& obstacle, float shipWidth, float shipHeight, float W,
+                                       float H)
+{
+    // The ship keeps at least a quarter of the canvas's side it shrinks along.
+    Box below = box;
+    below.top = std::max(box.top, obstacle.bottom);
+    Box right = box;
+    right.left = std::max(box.left, obstacle.right);
+    Box left = box;
+    left.right = std::min(box.right, obstacle.left);
+    Box best = box;
+    float bestZoom = 0.0f;
+    for (Box const& b : {below, right, left}) {
+        float const w = b.right - b.left;
+        float const h = b.bottom - b.top;
+        if (w < 0.25f * W || h < 0.25f * H)
+            continue;
+        float const zoom = std::max(shipWidth / w, shipHeight / h);
+        if (bestZoom == 0.0f || zoom < bestZoom) {
+            bestZoom = zoom;
+            best = b;
+        }
+    }
+    return best;
+}
+
 void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
 {
     if (!ship)
@@ -777,7 +924,7 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
         SetCamera(camera.Get());
     }
     if (focusedShip.Get() == ship && focusedRot == ship->GetAngle() && focusedBorder == border &&
-        focusedFoot == detailFoot)
+        focusedFoot == detailFoot && fitObstacles == closeViewObstacles())
         return;
     GameSession* session = GetZUDezeSession();
     if (session && session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT)
@@ -805,7 +952,8 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
     float const dx = target.x - camera->cur.center.x;
     float const dy = target.y - camera->cur.center.y;
     float const distance = std::sqrt(dx * dx + dy * dy);
-    bool const wasFocused = focusedShip != nullptr;
+    // The same ship fitted again (its panel or a bubble changed) moves straight there.
+    bool const wasFocused = focusedShip != nullptr && focusedShip.Get() != ship;
     float const d = wasFocused ? p.animTime * std::min(distance / 6000.0f, 1.0f) : p.animTime;
     camera->RemoveAnimation(nullptr);
     constexpr float toDegrees = 180.0f / 3.14159265f;
@@ -826,33 +974,27 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
     camera->center = target;
     camera->dist = zoom;
     camera->dirty = true;
-    syncCamera(animate);
-    // A ship whose upper right reaches under the avatar column moves left, clear of it.
-    float bottom = 0.0f;
-    for (Ptr<FlightAvatar> const& avatar : avatars)
-        bottom = std::max(bottom, avatar->GetY() + avatarSize);
-    int const columns = ship->plan ? int(ship->plan->width) : 0;
-    for (int column = 12; column >= 9; --column) {
-        if (column >= columns)
-            continue;
-        Ptr<ShipSlot> const slot = ship->GetFirstSlotInDirection('u', column);
-        if (!slot)
-            continue;
-        CIwFVec3 const world = slot->GetWorldPos(CIwFVec3(0.0f, 0.0f, 0.0f));
-        CIwFVec2 const at = camera->WorldToScreenCoords(world, false);
-        if (!(at.y < bottom && at.x > W - avatarSize))
-            continue;
-        zoom =
-            raise > 0.0f ? std::max(ws * scale / (W - avatarSize), hs * scale / tall) : ws * scale / (W - avatarSize);
-        o = zoom * H * 0.5f - detailFoot * zoom - along;
-        float const a = -zoom * avatarSize / 2.0f;
+    // The ship stands clear of what is drawn over the track: each thing that covers one of
+    // its tiles in turn narrows the ship's box from the side that leaves the ship largest.
+    Box box{0.0f, W, H - detailFoot - tall, H - detailFoot};
+    std::vector<Box> const obstacles = closeViewObstacles();
+    std::vector<bool> passed(obstacles.size(), false);
+    for (size_t round = 0; round <= obstacles.size(); ++round) {
+        zoom = std::max(ws * scale / (box.right - box.left), hs * scale / (box.bottom - box.top));
+        o = zoom * (box.bottom - H * 0.5f) - along;
+        float const a = zoom * ((box.left + box.right) * 0.5f - W * 0.5f);
         target = CIwFVec3(c.x - (o * std::sin(r) + a * std::cos(r)), c.y - (o * std::cos(r) - a * std::sin(r)), c.z);
         camera->center = target;
         camera->dist = zoom;
         camera->dirty = true;
-        syncCamera(animate);
-        break;
+        size_t const covering = coveringObstacle(*ship, obstacles, passed);
+        if (covering >= obstacles.size())
+            break;
+        passed[covering] = true;
+        box = clearedBox(box, obstacles[covering], ws * scale, hs * scale, W, H);
     }
+    syncCamera(animate);
+    fitObstacles = obstacles;
     if (animate) {
         if (wasFocused)
             camera->AddAnimationKeyframe(d / 2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);

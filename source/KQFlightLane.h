@@ -160,6 +160,23 @@ public:
     // screen's width with border cells around it, and the camera looks straight down the
     // ship's axis, clear of the avatar column.
     void FitCameraOnShip(Ship* ship, float border, bool animate);
+    // A box on the canvas, in canvas units.
+    struct Box {
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+        bool operator==(const Box&) const = default;
+    };
+    // What a state lays over the track (a card's planets): the close view's ship stands clear
+    // of it, as of the avatars and their bubbles, while it shows.
+    void KeepClearOf(TEV::Component* component);
+    void StopKeepingClearOf(TEV::Component* component);
+    // What rides on the shown ship above its tiles (a chooser over its bow) keeps clear of
+    // the same things as the tiles while it shows; it is dropped once it leaves the ship.
+    void KeepClearAsTiles(TEV::Component* component);
+    // A bubble shown or a thing laid over the ship after the close view's fit fits it again.
+    bool Update(float dt) override;
     // The canvas height at the screen's foot that the close view leaves free below the ship
     // (a panel about it stands there); the next fit takes it.
     void SetDetailFoot(float height) { detailFoot = std::max(height, kDetailFoot); }
@@ -231,6 +248,15 @@ private:
     // The day curve's side margin for the window stored now.
     float sideMargin() const;
 
+    // The boxes the close view's ship keeps clear of; the first one a tile's box (in the
+    // camera's target) reaches into, of those not passed; the ship's box narrowed clear of
+    // one from the side that leaves the ship largest.
+    std::vector<Box> closeViewObstacles() const;
+    size_t coveringObstacle(Ship& ship, const std::vector<Box>& obstacles, const std::vector<bool>& passed);
+    // The riders on the ship that show now; those that left it are dropped.
+    size_t ridersShown();
+    static Box clearedBox(const Box& box, const Box& obstacle, float shipWidth, float shipHeight, float W, float H);
+
     // The camera's target set now; the running animation stays.
     void syncCamera(bool animating);
     // The score view moved the track away; the other views bring it back.
@@ -242,6 +268,10 @@ private:
     float focusedBorder = 0.0f;
     float focusedFoot = kDetailFoot;
     float detailFoot = kDetailFoot;
+    std::vector<Box> fitObstacles;
+    std::vector<Ptr<TEV::Component>> keptClearOf;
+    std::vector<Ptr<TEV::Component>> keptClearAsTiles;
+    size_t fitRiders = 0;
     std::vector<Ptr<FlightDay>> days;
     std::vector<Ptr<FlightAvatar>> avatars;
     std::vector<Ptr<Player>> removedPlayers;

@@ -124,8 +124,6 @@ void FlightScene::SwitchingAliensState::SetStateUI(bool on)
     }
     if (scene->closeView)
         own->SetPartsTappableAliens();
-    if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr)
-        avatar->SetVisualState(TEV::Component::VS_PULSING, false);
     HighlightMyShipParts();
     if (scene->statusBar)
         scene->statusBar->SetLabel(scene->flightString("stat_tap_to_place_aliens"), player.Get());
@@ -424,6 +422,8 @@ void FlightScene::SwitchingAliensState::CreateBlueAlienChooseComponents()
     dropdown->Enable();
     dropdown->SetDrawLayer(6);
     dropdown->SetAnimLayer(6);
+    if (scene->lane)
+        scene->lane->KeepClearAsTiles(dropdown.Get());
 
     listContainer = new TEV::Area("multiplayerMenu/detail_without_border.png", TEV::Area::BG_IMAGE);
     float const listHeight = std::min(2.0f * root->GetHeight() / 3.0f, 1500.0f);

@@ -178,6 +178,7 @@ void FlightScene::PlanetsState::flyIn()
         targets.push_back(top + span * above / total);
         above += weights[size_t(k)];
         planetPictures.push_back(picture);
+        scene->lane->KeepClearOf(picture.Get());
         angle += FlyInAngleStep(n, looks.GetRand());
     }
     // The fly-in's spread may reach past the canvas's left edge, more so on a wide canvas
@@ -383,6 +384,8 @@ void FlightScene::PlanetsState::depart()
         buttons->Clear();
     for (size_t i = 0; i < planetPictures.size(); ++i) {
         TEV::Area& picture = *planetPictures[i];
+        if (scene->lane)
+            scene->lane->StopKeepingClearOf(&picture);
         picture.BeginAnimation();
         picture.SetY(std::pow(float(i), 1.5f) * 500.0f + 2500.0f);
         picture.AddAnimationKeyframe(4.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);

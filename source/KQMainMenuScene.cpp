@@ -9,6 +9,7 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVPopupScene.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVUIManager.h"
 
@@ -53,6 +54,9 @@ void MainMenuScene::loadResources()
         const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
         game->CreateAndShowPopup(game->CommonText("mainmenu_welcome"), "common/info_bg.png", Kiln::String(),
                                  kWelcomeTime, Kiln::String(), false, font, 72, nullptr);
+        // Shown at once (nothing queued before it): the menu may fold it away when left.
+        if (TEV::PopupScene* popups = game->GetPopupScene(); popups && popups->GetQueuedCount() == 0)
+            welcome = popups->GetCurrentPopup();
         // Once a run: nothing the player does will be kept.
         if (game->documentsNotWritable) {
             game->documentsNotWritable = false;
@@ -105,6 +109,14 @@ void MainMenuScene::OnButtonTapped(int id)
     Game* game = GetZUDeze();
     if (!game || (id != CustomGameId && id != PassAndPlayId))
         return;
+    // The notice greets the menu: over the set-up screen it would cover its title and its
+    // settings button until it fades.
+    // Hidden, it takes no tap meant for that button either.
+    if (welcome && welcome->GetParent()) {
+        welcome->clearAnimations();
+        welcome->SetVisible(false);
+    }
+    welcome = nullptr;
     game->changeScene(Ptr<Kiln::BaseScene>(new GameStartMenuScene(id == PassAndPlayId)));
 }
 

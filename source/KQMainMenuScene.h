@@ -9,6 +9,7 @@
 namespace TEV {
 class Area;
 class Button;
+class Component;
 class StatusBar;
 }  // namespace TEV
 
@@ -42,6 +43,8 @@ private:
     Ptr<TEV::StatusBar> bar;
     Ptr<TEV::Button> customGame;
     Ptr<TEV::Button> passAndPlay;
+    // The welcome notice while this menu shows it; it goes with the menu.
+    Ptr<TEV::Component> welcome;
 };
 
 }  // namespace KQ

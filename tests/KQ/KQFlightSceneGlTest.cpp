@@ -43,6 +43,7 @@
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -75,6 +76,43 @@ public:
         camera = new Kiln::Camera2D;
     }
 };
+
+// The tiles of the ship shown close (and what rides on it) that the shown bubbles of the
+// players' avatars cover, by their places on the canvas through the track's camera.
+std::vector<std::string> TilesUnderBubbles(KQ::FlightLane& lane, KQ::Ship& ship,
+                                           std::vector<TEV::Component*> riders = {})
+{
+    auto canvasBox = [](TEV::Component& c, Kiln::Camera3D* camera) {
+        float box[4] = {1e9f, -1e9f, 1e9f, -1e9f};
+        for (int corner = 0; corner < 4; ++corner) {
+            CIwFVec2 at =
+                c.GetWorldPosCenter2(CIwFVec2(corner % 2 ? c.GetWidth() : 0.0f, corner / 2 ? c.GetHeight() : 0.0f));
+            if (camera)
+                at = camera->WorldToScreenCoords(CIwFVec3(at.x, at.y, 0.0f), false);
+            box[0] = std::min(box[0], at.x);
+            box[1] = std::max(box[1], at.x);
+            box[2] = std::min(box[2], at.y);
+            box[3] = std::max(box[3], at.y);
+        }
+        return std::vector<float>(box, box + 4);
+    };
+    std::vector<std::string> covered;
+    for (Ptr<KQ::ShipPart> const& part : KQ::PartsOf(ship))
+        riders.push_back(part.Get());
+    for (TEV::Component* part : riders) {
+        std::vector<float> const tile = canvasBox(*part, lane.GetCamera3D());
+        for (Ptr<KQ::FlightAvatar> const& avatar : lane.GetAvatars())
+            for (TEV::Component* bubble : {static_cast<TEV::Component*>(avatar->GetMainBubble()),
+                                           static_cast<TEV::Component*>(avatar->GetSecondBubble())}) {
+                if (!bubble || !bubble->IsVisible())
+                    continue;
+                std::vector<float> const b = canvasBox(*bubble, nullptr);
+                if (tile[0] < b[1] && b[0] < tile[1] && tile[2] < b[3] && b[2] < tile[3])
+                    covered.push_back(part->GetTEVClassName());
+            }
+    }
+    return covered;
+}
 
 class FlightSceneGlTest : public GlFixture {
 protected:
@@ -523,6 +561,9 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
     ASSERT_NE(state->GetDropdown(), nullptr);
     EXPECT_TRUE(state->GetDropdown()->IsVisible());
 
+    // The chooser over the bow stands clear of his bubble's count.
+    EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *person.ship, {state->GetDropdown()}).empty())
+        << "a bubble covers the ship or the chooser";
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_aliens.png", shot, CIwColour{5, 7, 13, 255}));
     state->GetDropdown()->Open();
@@ -780,6 +821,8 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     pick->SetStateUI(false);
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
+    // His bubble, shown after the camera's fit, leaves the ship clear.
+    EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *person->ship).empty()) << "a bubble covers the ship";
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
 

@@ -1078,7 +1078,8 @@ void PlayUntil(Person& person, bool& ran, int& status)
 
 TEST(PersonGame, APersonStartsACustomGameFromTheMenuAndBuildsAShipByTouch)
 {
-    Person person(Phase::Token);
+    // Its pictures have their own names: the whole game's test runs beside it and clears its own.
+    Person person(Phase::Token, 576, 768, "building_person_");
     bool ran = false;
     int status = 0;
     PlayUntil(person, ran, status);
@@ -1087,8 +1088,8 @@ TEST(PersonGame, APersonStartsACustomGameFromTheMenuAndBuildsAShipByTouch)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(person.tilesPlaced, kTilesToPlace);
     EXPECT_TRUE(person.tokenTaken);
-    for (const char* shot :
-         {"person_menu.png", "person_setup.png", "person_building.png", "person_building_finished.png"})
+    for (const char* shot : {"building_person_menu.png", "building_person_setup.png", "building_person_building.png",
+                             "building_person_building_finished.png"})
         EXPECT_NE(std::find(person.shots.begin(), person.shots.end(), shot), person.shots.end()) << shot;
 }
 
