@@ -731,7 +731,9 @@ void Game::updateCampaignScript()
     if (!campaignScript || !campaignScriptHandler)
         return;
     int steps = 0;
+    bool ran = false;
     while (campaignScriptHandler->IsScriptAbleToProcces() && campaignScript->ProcessScript()) {
+        ran = true;
         if (++steps >= kScriptStepsPerFrame) {
             S3E_TRACE("GAME", "Campaign script: %d steps without a wait; the rest runs next frame", steps);
             return;
@@ -748,6 +750,15 @@ void Game::updateCampaignScript()
             campaignScript->RunItem(queued);
         campaignScriptHandler->ClearQueuedScriptName();
     }
+    // Back on the map with nothing left to run, a started mission is over.
+    if (campaignScript->IsRunning() || std::strcmp(currentSceneClassName, CampaignScene::CLASS_NAME) != 0)
+        return;
+    if (campaignScriptHandler->IsMissionStarted()) {
+        campaignScriptHandler->SetMissionStarted(false);
+        campaignScriptHandler->RemoveCampaignAutoSaveFile(true);
+    }
+    if (ran && campaignStructure)
+        SaveCampaign(Kiln::String("autosavecampaign"));
 }
 
 void Game::changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene)
