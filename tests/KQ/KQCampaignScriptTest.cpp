@@ -397,12 +397,26 @@ TEST_F(CampaignScriptTest, TheSetVariablesAreSavedAndOnlyDeclaredOnesLoad)
     KQ::CampaignScript other(handler.Get());
     other.LoadStateFromFile("campaign/test.script");
     EXPECT_FALSE(other.HasVariable("bb"));
-    // A file cut short keeps what was read before the cut.
+    // Loading twice without a Reset leaves a variable the file does not name as it was; a
+    // variable a condition made is saved with 0.
+    script->SetVariable("c", 7);
+    script->LoadStateFromFile("campaign/test.script");
+    script->LoadStateFromFile("campaign/test.script");
+    EXPECT_EQ(script->GetVariable("c"), 0) << "the file names c";
+    script->SetVariable("never", 4);
+    script->LoadStateFromFile("campaign/test.script");
+    EXPECT_EQ(script->GetVariable("never"), 4);
+    EXPECT_FALSE(script->IfResult("made"));
+    ASSERT_TRUE(script->SaveStateToFile("campaign/made.script", 350));
+    EXPECT_NE(slurp("campaign/made.script").find(std::string("made\0\0\0\0", 8)), std::string::npos);
+    // A file cut short keeps what was read before the cut, with a trace line.
+    TraceCapture trace;
     plant("campaign/short.script", bytes.substr(0, 4 + 4 + 4 + 2 + 4 + 2));
     script->Reset();
     script->LoadStateFromFile("campaign/short.script");
     EXPECT_EQ(script->GetVariable("bb"), 5);
     EXPECT_EQ(script->GetVariable("a"), 0);
+    EXPECT_TRUE(trace.contains("campaign/short.script: cut short or damaged; the values read before the break apply"));
 }
 
 // The words of an item's body, with an IF's else start marked by "^" before its word.
