@@ -214,7 +214,7 @@ void CampaignScript::RunItemFromMission(const Kiln::String& name)
 
 void CampaignScript::RunMission(const Kiln::String& name)
 {
-    currentItem = nullptr;
+    dropRun();
     returnItem = nullptr;
     auto const found = missionItems.find(name);
     if (found == missionItems.end()) {
@@ -226,7 +226,7 @@ void CampaignScript::RunMission(const Kiln::String& name)
 
 void CampaignScript::LoadMission(const Kiln::String& name, int phaseId)
 {
-    currentItem = nullptr;
+    dropRun();
     missionPhaseId = phaseId;
     returnItem = nullptr;
     auto const found = missionItems.find(name);
@@ -239,7 +239,7 @@ void CampaignScript::LoadMission(const Kiln::String& name, int phaseId)
 
 void CampaignScript::LoadMissionScript(const Kiln::String& name, int phaseId)
 {
-    currentItem = nullptr;
+    dropRun();
     missionPhaseId = phaseId;
     returnItem = nullptr;
     RunItem(name);
@@ -291,9 +291,17 @@ void CampaignScript::ProcessQuitMission()
     held->next = nullptr;
 }
 
-void CampaignScript::clearRun()
+void CampaignScript::dropRun()
 {
     currentItem = nullptr;
+    // A menu of the dropped run would keep the script waiting for an answer nobody runs.
+    if (handler)
+        handler->HideDialog(true);
+}
+
+void CampaignScript::clearRun()
+{
+    dropRun();
     specConditionValue = 0;
     specConditionName = Kiln::String();
     nameText = Kiln::String();
@@ -421,7 +429,7 @@ void CampaignScript::Refuse(const CampaignScriptItem* at, const char* why)
     S3E_TRACE("CAMPAIGN", "Campaign script %s, item \"%s\", at \"%s\": %s; the run ends there",
               top && !top->file.isEmpty() ? top->file.c_str() : "(no file)", top ? top->GetName().c_str() : "",
               at && at->command ? at->command->keyword.c_str() : "", why);
-    currentItem = nullptr;
+    dropRun();
     // A caller of the ended run must not be resumed by a later one's RETURN.
     callStack.clear();
 }

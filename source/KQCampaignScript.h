@@ -183,6 +183,7 @@ private:
     // The game's mission was started from a script (its description's script mark is 1).
     static bool isScriptMission();
     void clearRun();
+    void dropRun();
 
     CampaignScriptHandler* handler;
     std::vector<ItemPtr> scriptItems;

@@ -4,6 +4,7 @@
 // treasure planet.
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQCampaignFile.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
@@ -17,6 +18,7 @@
 
 #include "../support/TraceCapture.h"
 
+#include "TEV/TEVAnalytics.h"
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnFile.h"
@@ -28,6 +30,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -386,6 +389,57 @@ TEST_F(GameCampaignTest, TheTreasurePlanetIsInPlayOnlyInACampaignMission)
     game->missionHandler = nullptr;
     game->campaignScript->SetVariable("treasurePlanet", 3);
     EXPECT_FALSE(game->IsTreasurePlanetActive()) << "no mission runs";
+}
+
+}  // namespace
+
+namespace {
+
+class WaypointSink : public TEV::IAnalytics {
+public:
+    void StartSession(bool) override {}
+    void EndSession(bool) override {}
+    void TagEvent(const char* name, const Params& params) override
+    {
+        auto const found = params.find(Kiln::String("Name"));
+        if (std::string(name) == "CampWaypointReached" && found != params.end())
+            waypoints.emplace_back(found->second.c_str());
+    }
+    void TagEvent(const char*) override {}
+    std::vector<std::string> waypoints;
+};
+
+TEST_F(GameCampaignTest, StartedItemsReportTheirWaypointsAndAJumpLoopGivesTheFrameBack)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT initcampaign SET a END_OF_SCRIPT SCRIPT guruDlg END_OF_SCRIPT SCRIPT other END_OF_SCRIPT "
+        "SCRIPT loop LABEL top ADD n 1 GO top END_OF_SCRIPT END_OF_SCRIPTS",
+        "game.txt");
+    ASSERT_TRUE(game->campaignScript->LoadFromFile(file));
+    WaypointSink sink;
+    game->GetAnalytics().SetSink(&sink);
+    for (const char* name : {"initcampaign", "other", "guruDlg"})
+        game->campaignScript->RunItem(Kiln::String(name));
+    // A replayed start is not counted again.
+    game->campaignScript->loadingFlag = true;
+    game->campaignScript->RunItem(Kiln::String("initcampaign"));
+    game->campaignScript->loadingFlag = false;
+    game->GetAnalytics().SetSink(nullptr);
+    EXPECT_EQ(sink.waypoints, (std::vector<std::string>{"Start", "Guru"}));
+    EXPECT_EQ(KQ::Game::GetCampaignWaypoint("ms_finalRoute"), "Race");
+    EXPECT_EQ(KQ::Game::GetCampaignWaypoint("class3_inits"), "Ship3");
+
+    // A GO loop never waits: each frame stops at its budget, the next goes on.
+    TraceCapture trace;
+    game->campaignScript->RunItem(Kiln::String("loop"));
+    game->update(16.0f);
+    EXPECT_TRUE(trace.contains("Campaign script: 10000 steps without a wait; the rest runs next frame"));
+    int const afterOne = game->campaignScript->GetVariable("n");
+    EXPECT_GT(afterOne, 4000);
+    game->update(16.0f);
+    EXPECT_GT(game->campaignScript->GetVariable("n"), afterOne);
+    EXPECT_TRUE(game->campaignScript->IsRunning());
 }
 
 }  // namespace
