@@ -443,3 +443,62 @@ TEST_F(GameCampaignTest, StartedItemsReportTheirWaypointsAndAJumpLoopGivesTheFra
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameCampaignTest, AScriptMissionResumesWhereAnItemInterruptedItAndFinishMissionLeavesTheMission)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT outer SET a SET b END_OF_SCRIPT SCRIPT deck SET_TO c 2 END_OF_SCRIPT "
+        "SCRIPT s ACT_MISSION m SET after END_OF_SCRIPT "
+        "MISSION m SET in FINISH_MISSION SET never END_OF_MISSION END_OF_SCRIPTS",
+        "game.txt");
+    KQ::CampaignScript& script = *game->campaignScript;
+    ASSERT_TRUE(script.LoadFromFile(file));
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    auto run = [&] {
+        int steps = 0;
+        while (script.ProcessScript() && ++steps < 100) {
+        }
+    };
+
+    // Outside a mission the game started from a script, an item started inside another
+    // replaces it.
+    game->missionHandler = new KQ::MissionHandler;
+    script.RunItem(Kiln::String("outer"));
+    script.ProcessScript();
+    script.RunItem(Kiln::String("deck"));
+    run();
+    EXPECT_FALSE(script.IsRunning());
+    EXPECT_EQ(script.GetVariable("b"), 0);
+
+    // Inside one, the interrupted position is resumed once the item ends, and the script
+    // waits there until the mission lets it run.
+    game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+    script.RunItem(Kiln::String("outer"));
+    script.ProcessScript();
+    script.RunItem(Kiln::String("deck"));
+    EXPECT_TRUE(script.GetReturnItem());
+    while (script.ProcessScript()) {
+    }
+    EXPECT_EQ(script.GetVariable("c"), 2);
+    EXPECT_TRUE(script.IsRunning()) << "the outer item is current again";
+    EXPECT_FALSE(handler.IsScriptAbleToProcces());
+    EXPECT_FALSE(script.GetReturnItem());
+    run();
+    EXPECT_EQ(script.GetVariable("b"), 1);
+
+    // FINISH_MISSION inside an entered mission goes on after the ACT_MISSION at once.
+    game->missionHandler = new KQ::MissionHandler;
+    script.RunItem(Kiln::String("s"));
+    run();
+    EXPECT_EQ(script.GetVariable("in"), 1);
+    EXPECT_EQ(script.GetVariable("after"), 1);
+    EXPECT_FALSE(script.GetVariables().at("never").set);
+    EXPECT_FALSE(script.GetMissions().at("m")->next) << "the mission's way back is cut again";
+    EXPECT_EQ(script.GetMissions().at("m")->command->paramCount, 1) << "the caller's name went with the start";
+    EXPECT_TRUE(handler.IsMissionStarted());
+}
+
+}  // namespace
