@@ -4,6 +4,7 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
+#include "KQScriptMissionDecisions.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
 #include "KQCreateComponentsScene.h"
@@ -829,7 +830,13 @@ Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
         ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
         return nullptr;
     }
-    // A campaign mission's decisions, scripts and campaign state come back with the campaign.
+    // A campaign mission's scripted answers replay from the journal saved beside it.
+    if (description.isCampaignMission && campaignScriptHandler) {
+        Ptr<ScriptMissionDecisions> const decisions = new ScriptMissionDecisions;
+        if (ScriptMissionDecisions::ExistSavedFile(name))
+            decisions->Load(name);
+        campaignScriptHandler->AddScriptDesicions(decisions.Get());
+    }
     LoadGameSinglePlayer(Ptr<MissionHandler>(new MissionHandler(description)).Get());
     return Ptr<TEV::EventSession>(new GameSession);
 }

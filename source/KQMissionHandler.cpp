@@ -103,9 +103,18 @@ void MissionHandler::RunMission(bool loading)
         NewRound();
         return;
     }
-    // The campaign script starts the phases itself through its commands.
-    if (loading)
-        scriptProcessing = true;
+    // The campaign script starts the phases itself through its commands; a loaded mission's
+    // script runs again from its start, replaying, up to the phase it was saved in.
+    if (!loading)
+        return;
+    scriptProcessing = true;
+    if (!game || !game->campaignScript)
+        return;
+    CampaignScript& script = *game->campaignScript;
+    if (script.IsMissionAvailable(description.missionScriptName))
+        script.LoadMission(description.missionScriptName, scriptResumePosition);
+    else
+        script.LoadMissionScript(description.missionScriptName, scriptResumePosition);
 }
 
 void MissionHandler::NewRound()

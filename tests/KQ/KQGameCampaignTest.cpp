@@ -13,6 +13,7 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQPlayerScore.h"
+#include "KQScriptMissionDecisions.h"
 
 #include "KQSessionFixture.h"
 
@@ -22,6 +23,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnUtils.h"
 
 #include "s3eFile.h"
 
@@ -499,6 +501,38 @@ TEST_F(GameCampaignTest, AScriptMissionResumesWhereAnItemInterruptedItAndFinishM
     EXPECT_FALSE(script.GetMissions().at("m")->next) << "the mission's way back is cut again";
     EXPECT_EQ(script.GetMissions().at("m")->command->paramCount, 1) << "the caller's name went with the start";
     EXPECT_TRUE(handler.IsMissionStarted());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameCampaignTest, ACampaignMissionsJournalIsSavedBesideItsInformationAndReplaysWhenItLoads)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory("SCRIPTS MISSION m SET begun END_OF_MISSION END_OF_SCRIPTS", "game.txt");
+    ASSERT_TRUE(game->campaignScript->LoadFromFile(file));
+    game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+    game->missionHandler->SetCampaignMission(Kiln::String("a"), Kiln::String("b"), Kiln::String("m"));
+    session->missionHandler = game->missionHandler.Get();
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    handler.SetMissionStarted(true);
+    handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, 2));
+    handler.AddIfProbDecision(true);
+    session->SaveSessionInfoToFile(Kiln::String("named"));
+    EXPECT_EQ(Kiln::Utils::LoadStringFromFile(KQ::ScriptMissionDecisions::GetMissionDecisionFilePath("named"), "rb"),
+              KQ::ScriptMissionDecisions::Encode(handler.GetScriptDecisions()->journal));
+
+    handler.SetMissionStarted(false);
+    EXPECT_FALSE(handler.GetScriptDecisions()) << "a mission left drops its journal";
+    game->CreateSessionFromFile(Kiln::String("named"));
+    Ptr<KQ::ScriptMissionDecisions> const loaded = handler.GetScriptDecisions();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->replaying);
+    EXPECT_EQ(loaded->replayList.size(), 2u);
+    // The loaded mission's block runs again from its start.
+    EXPECT_TRUE(game->campaignScript->IsRunning());
+    EXPECT_EQ(game->campaignScript->missionPhaseId, game->missionHandler->scriptResumePosition);
 }
 
 }  // namespace
