@@ -520,6 +520,7 @@ TEST_F(GameCampaignTest, ACampaignMissionsJournalIsSavedBesideItsInformationAndR
     handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, 2));
     handler.AddIfProbDecision(true);
     session->SaveSessionInfoToFile(Kiln::String("named"));
+    EXPECT_TRUE(KQ::ScriptMissionDecisions::ExistSavedFile("named"));
     EXPECT_EQ(Kiln::Utils::LoadStringFromFile(KQ::ScriptMissionDecisions::GetMissionDecisionFilePath("named"), "rb"),
               KQ::ScriptMissionDecisions::Encode(handler.GetScriptDecisions()->journal));
 
