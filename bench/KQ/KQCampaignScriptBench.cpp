@@ -42,8 +42,7 @@ void BM_CampaignScriptCommandLoop(benchmark::State& state)
     Ptr<KQ::CampaignScriptHandler> const handler = new KQ::CampaignScriptHandler;
     KQ::CampaignScript script(handler.Get());
     KQ::CampaignFile file;
-    file.OpenForReadFromMemory("SCRIPTS SCRIPT loop LABEL top ADD n 1 GO top END_OF_SCRIPT END_OF_SCRIPTS",
-                               "loop.txt");
+    file.OpenForReadFromMemory("SCRIPTS SCRIPT loop LABEL top ADD n 1 GO top END_OF_SCRIPT END_OF_SCRIPTS", "loop.txt");
     script.LoadFromFile(file);
     script.RunItem(Kiln::String("loop"));
     for (auto _ : state) {
