@@ -5,6 +5,7 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignFile.h"
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
@@ -534,6 +535,49 @@ TEST_F(GameCampaignTest, ACampaignMissionsJournalIsSavedBesideItsInformationAndR
     // The loaded mission's block runs again from its start.
     EXPECT_TRUE(game->campaignScript->IsRunning());
     EXPECT_EQ(game->campaignScript->missionPhaseId, game->missionHandler->scriptResumePosition);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameCampaignTest, BackOnTheMapAStartedMissionEndsAndWhatRanIsAutosaved)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT back SET home END_OF_SCRIPT SCRIPT loop LABEL top ADD n 1 GO top END_OF_SCRIPT END_OF_SCRIPTS",
+        "game.txt");
+    KQ::CampaignScript& script = *game->campaignScript;
+    ASSERT_TRUE(script.LoadFromFile(file));
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    game->CreateCampaignStructure();
+    handler.SetMissionStarted(true);
+    handler.AddIfProbDecision(true);
+    script.RunItem(Kiln::String("back"));
+    // Elsewhere than on the map the mission goes on.
+    game->update(16.0f);
+    EXPECT_TRUE(handler.IsMissionStarted());
+    EXPECT_FALSE(KQ::CampaignStructure::SaveExists(saved("autosavecampaign")));
+
+    game->currentSceneClassName = KQ::CampaignScene::CLASS_NAME;
+    script.RunItem(Kiln::String("back"));
+    game->update(16.0f);
+    EXPECT_FALSE(handler.IsMissionStarted());
+    EXPECT_FALSE(handler.GetScriptDecisions());
+    EXPECT_FALSE(KQ::ScriptMissionDecisions::ExistSavedFile("autosavecampaign")) << "the mission's autosave went";
+    EXPECT_TRUE(KQ::CampaignStructure::SaveExists(saved("autosavecampaign")));
+    EXPECT_TRUE(Kiln::File::fileExists(saved("autosavecampaign.script").c_str()));
+
+    // A replaying session's item runs at once, within a budget.
+    TraceCapture trace;
+    session->SetIsLoading(true);
+    script.RunItemFromMission(Kiln::String("loop"));
+    session->SetIsLoading(false);
+    EXPECT_TRUE(
+        trace.contains("Campaign script \"loop\": 10000 steps at once without a wait; the rest runs with the "
+                       "frames"));
+    EXPECT_EQ(script.GetVariable("n"), 5000);
+    EXPECT_TRUE(script.IsRunning());
 }
 
 }  // namespace
