@@ -145,8 +145,9 @@ void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, b
     std::vector<Ptr<AdventureCard>> const cards = GetCards();
     if (cards.empty())
         return;
-    if (miniature) {
-        moveTo(miniature->GetX() + 72.72727f, miniature->GetY() - 8.0f, 72.72727f, 112.0f);
+    bool const inLane = miniature != nullptr;
+    if (inLane) {
+        moveTo(miniature->GetX() + miniature->GetWidth() + 4.0f, miniature->GetY(), kHeldLaneWidth - 8.0f, 128.0f);
     } else {
         // The turn-based row's place depends on the screen's layout, still to come.
         moveTo(kRowX + float(pileIndex) * kPileStep, raised ? kRaisedY : kPileRowY, kPileWidth, kPileHeight);
@@ -172,8 +173,14 @@ void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, b
         float const r1 = game ? game->GetLooksRandom().GetRand() : 0.5f;
         float const r2 = game ? game->GetLooksRandom().GetRand() : 0.5f;
         float const r3 = game ? game->GetLooksRandom().GetRand() : 0.5f;
-        c.SetPosition(std::trunc(16.0f * r1) + 36.363636f, std::trunc(16.0f * r2) + 56.0f);
-        c.SetScaleXY(0.39f, 0.39f);
+        if (inLane) {
+            // Small enough that the untidy stack stays inside the lane.
+            c.SetPosition(std::trunc(8.0f * r1) + 40.0f, std::trunc(8.0f * r2) + 60.0f);
+            c.SetScaleXY(0.3f, 0.3f);
+        } else {
+            c.SetPosition(std::trunc(16.0f * r1) + 36.363636f, std::trunc(16.0f * r2) + 56.0f);
+            c.SetScaleXY(0.39f, 0.39f);
+        }
         c.SetAngle((std::trunc(20.0f * r3) - 10.0f) * Kiln::kPi / 180.0f);
         (*card)->SetFacing(TEV::Card::FaceDown);
         if (animate)

@@ -23,9 +23,12 @@ public:
     ~AdventureCardPile() override;
     KILN_CLASS_NAME(TEV::Area)
 
+    // The lane a miniature keeps at its right for a pile its player holds.
+    static constexpr float kHeldLaneWidth = 96.0f;
+
     std::vector<Ptr<AdventureCard>> GetCards() const;
-    // In its row (raised: above the screen), or beside another player's miniature. A pile
-    // without cards stays as it is.
+    // In its row (raised: above the screen), or in the lane right of another player's
+    // miniature. A pile without cards stays as it is.
     void SetupModeSmall(bool animate, ShipMiniature* miniature, bool raised);
     // Spread over the parent for this device's player; a pile too long for one line (a
     // whole deck dealt into one pile) wraps onto further lines.

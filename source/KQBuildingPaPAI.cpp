@@ -40,10 +40,6 @@ constexpr BuildingAI::StrengthWeights kTurnStrength{1.1f, 1.0f, 10.5f};
 constexpr float kPendingEventsPatienceMs = 5000.0f;
 // Belt tiles still face down after this many looks are left out of the search.
 constexpr int kFaceUpWaits = 20;
-// With the face-down pile empty, a search that found nothing lowers the expectation by only a
-// fifth of its start value before the next: the easy opponent searched for an hour of play
-// (hundreds of whole searches) before building. After these many it builds what fits.
-constexpr int kEmptyPileSearches = 4;
 
 bool sessionLoading()
 {
@@ -102,11 +98,11 @@ void BuildingPaPAI::StartTurn()
 {
     myTurn = true;
     stepCountdown = 0.0f;
+    emptyPileSearches = 0;
     // What the scene had not applied by the end of the last turn it will not apply now.
     pendingEvents = 0;
     pendingWaitMs = 0.0f;
     faceUpWaits = 0;
-    emptyPileSearches = 0;
 }
 
 void BuildingPaPAI::EndTurn()
@@ -421,7 +417,13 @@ void BuildingPaPAI::ProcessRevealPart()
     Heap* const heap = scene->heap.Get();
     std::vector<Ptr<ShipPart>> const pile = heap ? heap->GetParts() : std::vector<Ptr<ShipPart>>();
     if (pile.empty()) {
-        if (expectedImprovement < -500 || ++emptyPileSearches > kEmptyPileSearches) {
+        // No new tile comes to the belts while the pile is empty: each search sees the same
+        // tiles with hopes a fifth of "expectedImprovementInit" lower, a point or two for a
+        // modest value, and the turn would last half an hour. After a few dozen such rounds
+        // the hopes fall to the last resort's at once.
+        if (++emptyPileSearches > kEmptyPileSearches)
+            expectedImprovement = std::min(expectedImprovement, kLastResortBelow - 1);
+        if (expectedImprovement < kLastResortBelow) {
             BuildFirstPossible();
             return;
         }
@@ -697,6 +699,7 @@ void BuildingPaPAI::ProcessPlaceThePart()
 {
     AISettings const* tuning = GetSettings();
     expectedImprovement = tuning ? tuning->expectedImprovementInit : 0;
+    emptyPileSearches = 0;
     std::vector<Ptr<TestedPart>> sequence;
     for (Ptr<TestedPart> t = bestTestedPart; t; t = t->parent)
         sequence.push_back(t);

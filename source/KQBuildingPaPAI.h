@@ -55,6 +55,11 @@ public:
     // A frame runs at most this many steps, so that steps without delay never hold it.
     static constexpr int kMaxStepsPerFrame = 32;
     static constexpr size_t kMaxPartsToCheck = 40;
+    // How often a turn finds the face-down pile empty with nothing found before the AI places
+    // the first tile that fits, and the hopes below which it does so. The hopes of a choosy
+    // opponent reach the last resort in about that many rounds by themselves.
+    static constexpr int32_t kEmptyPileSearches = 40;
+    static constexpr int32_t kLastResortBelow = -500;
 
     BuildingPaPAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);
     // A search in progress is undone: no tile stays linked into the ship.
@@ -153,7 +158,8 @@ public:
     // Game time spent waiting for its own events, and looks at belt tiles not yet face up.
     float pendingWaitMs = 0.0f;
     int32_t faceUpWaits = 0;
-    // Searches this turn that found nothing with the face-down pile empty.
+    // Rounds that found the face-down pile empty, since the turn began or the last search
+    // placed its tiles.
     int32_t emptyPileSearches = 0;
 
 protected:

@@ -2,10 +2,13 @@
 
 #include "KQCampaignScriptCommand.h"
 #include "KQDialog.h"
+#include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQInfoWindow.h"
 #include "KQScriptDeckBuilder.h"
 #include "KQScriptMissionDecisions.h"
+#include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVEventSaver.h"
 
@@ -112,6 +115,18 @@ void CampaignScriptHandler::RunCommand(const CampaignScriptCommand& command)
             mission->loadPileFromDeck = true;
         else
             mission->advCardsShuffling = false;
+        return;
+    }
+    if (word == "AddInfoWindow") {
+        InfoWindowComponent::_infoWindowsList.push_back(command.Text(0));
+        return;
+    }
+    if (word == "ShowInfoWindow") {
+        Ptr<Kiln::BaseScene> const scene = game ? game->getCurrentScene() : Ptr<Kiln::BaseScene>();
+        if (auto* build = dynamic_cast<ShipBuildSceneBase*>(scene.Get()))
+            build->ShowInfoWindow(command.Text(0), false);
+        else if (auto* flight = dynamic_cast<FlightScene*>(scene.Get()))
+            flight->ShowInfoWindow(command.Text(0), false);
         return;
     }
     if (ScriptDeckBuilder::IsDeckCommand(word)) {

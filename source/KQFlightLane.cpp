@@ -26,6 +26,10 @@ KILN_DEFINE_CLASS_NAME(FlightLane, "FlightLane");
 namespace {
 
 constexpr const char* kDayPicture = "flightScene/flightDay.png";
+// A day marker's height as a share of the day pitch.
+constexpr float kDayShare = 0.55f;
+// The track shown in front of the leader's bow, in units.
+constexpr float kFrontRoom = 0.5f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -259,7 +263,9 @@ void FlightLane::AddEmptyDay(bool atFront)
 {
     Ptr<FlightDay> day = new FlightDay;
     day->CreateEmptyDay();
-    float const h = dayPitchLength() * 0.9f;
+    // A marker well inside its pitch: the day nearest the camera, drawn largest, stays
+    // smaller than a ship.
+    float const h = dayPitchLength() * kDayShare;
     day->SetSize(h * day->GetTextureRatio(), h);
     day->SetPivot(0.5f, 0.5f);
     float const x = GetWidth() / 2.0f;
@@ -717,9 +723,27 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     int32_t const f = std::clamp(firstVisibleDay, 0, int32_t(days.size()) - 1);
     int32_t const l = std::clamp(lastVisibleDay, f, int32_t(days.size()) - 1);
     double yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
-    double const yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
+    double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
     if (camTheta < 50.0f)
         yF += (50.0 - camTheta) * (yB - yF) * p.frontMarginFactor / 50.0;
+    // A ship's tiles may reach past its day: the whole of every ship is shown, and the
+    // leader's bow stays a little clear of the status bar across the screen's top.
+    for (int32_t i = f; i <= l; ++i) {
+        Player const* player = days[size_t(i)]->GetPlayer();
+        Ship* ship = player ? player->ship.Get() : nullptr;
+        if (!ship)
+            continue;
+        for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
+            if (!part)
+                continue;
+            for (int corner = 0; corner < 4; ++corner) {
+                CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+                double const y = double(part->GetWorldPosCenter2(local).y);
+                yF = std::min(yF, y - double(kFrontRoom * p.unit));
+                yB = std::max(yB, y);
+            }
+        }
+    }
     double const v = double(camera->GetFOV(false).y) * pi / 180.0;
     double const h = v / 2.0;
     double const th = double(camTheta) * pi / 180.0;
@@ -752,7 +776,8 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
         camera = new Kiln::Camera3D;
         SetCamera(camera.Get());
     }
-    if (focusedShip.Get() == ship && focusedRot == ship->GetAngle() && focusedBorder == border)
+    if (focusedShip.Get() == ship && focusedRot == ship->GetAngle() && focusedBorder == border &&
+        focusedFoot == detailFoot)
         return;
     GameSession* session = GetZUDezeSession();
     if (session && session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT)
@@ -768,9 +793,12 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
     float const hs = ship->GetHeight() - 2.0f * ship->gridTop + 2.0f * border * cell;
     float const scale = ship->resigned || ws <= 0 ? 1.0f : p.unit * (1.0f - p.shipMargin) / (H / W) / ws;
     ScaleShipsAndDays(scale, animate);
-    float zoom = std::max(ws * scale / W, hs * scale / (0.75f * H));
+    // A taller foot takes its height from the ship's: the ship stands above it, smaller.
+    float const raise = detailFoot - kDetailFoot;
+    float const tall = std::max(0.75f * H - raise, 0.25f * H);
+    float zoom = std::max(ws * scale / W, hs * scale / tall);
     float const along = scale * (ship->GetHeight() * 0.5f - ship->gridTop + std::max(border - 0.5f, 0.0f) * cell);
-    float o = zoom * H * 0.5f - 160.0f * zoom - along;
+    float o = zoom * H * 0.5f - detailFoot * zoom - along;
     float const r = ship->GetAngle();
     CIwFVec3 const c(GetX() + ship->GetX(), GetY() + ship->GetY(), 0.0f);
     CIwFVec3 target(c.x - o * std::sin(r), c.y - o * std::cos(r), c.z);
@@ -814,8 +842,9 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
         CIwFVec2 const at = camera->WorldToScreenCoords(world, false);
         if (!(at.y < bottom && at.x > W - avatarSize))
             continue;
-        zoom = ws * scale / (W - avatarSize);
-        o = zoom * H * 0.5f - 160.0f * zoom - along;
+        zoom =
+            raise > 0.0f ? std::max(ws * scale / (W - avatarSize), hs * scale / tall) : ws * scale / (W - avatarSize);
+        o = zoom * H * 0.5f - detailFoot * zoom - along;
         float const a = -zoom * avatarSize / 2.0f;
         target = CIwFVec3(c.x - (o * std::sin(r) + a * std::cos(r)), c.y - (o * std::cos(r) - a * std::sin(r)), c.z);
         camera->center = target;
@@ -834,6 +863,7 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
     focusedShip = ship;
     focusedRot = ship->GetAngle();
     focusedBorder = border;
+    focusedFoot = detailFoot;
 }
 
 void FlightLane::SetUIDetail(Ship* ship, float border, bool animate)

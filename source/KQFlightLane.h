@@ -13,6 +13,7 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnRefCount.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -150,6 +151,12 @@ public:
     // screen's width with border cells around it, and the camera looks straight down the
     // ship's axis, clear of the avatar column.
     void FitCameraOnShip(Ship* ship, float border, bool animate);
+    // The canvas height at the screen's foot that the close view leaves free below the ship
+    // (a panel about it stands there); the next fit takes it.
+    void SetDetailFoot(float height) { detailFoot = std::max(height, kDetailFoot); }
+    float GetDetailFoot() const { return detailFoot; }
+    // The least foot: room for the collapsed panel.
+    static constexpr float kDetailFoot = 160.0f;
     // Every day and ship takes the scale.
     void ScaleShipsAndDays(float scale, bool animate);
     // The close view: the ship's avatar selected, the detail column, the detail camera.
@@ -224,6 +231,8 @@ private:
     Ptr<Ship> focusedShip;
     float focusedRot = 0.0f;
     float focusedBorder = 0.0f;
+    float focusedFoot = kDetailFoot;
+    float detailFoot = kDetailFoot;
     std::vector<Ptr<FlightDay>> days;
     std::vector<Ptr<FlightAvatar>> avatars;
     std::vector<Ptr<Player>> removedPlayers;

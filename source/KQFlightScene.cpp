@@ -3,6 +3,7 @@
 #include "KQAchNoEngines.h"
 #include "KQCardDetailScene.h"
 #include "KQFlightSceneInfoPanel.h"
+#include "KQInfoWindow.h"
 #include "KQSeenCardsOverviewScene.h"
 
 #include "KQAdventureCard.h"
@@ -45,6 +46,7 @@
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/KilnCamera.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnRandom.h"
@@ -162,6 +164,7 @@ std::vector<Player*> FlightScene::GetLaneAsVector() const
 void FlightScene::loadResources()
 {
     TEV::Scene::loadResources();
+    InfoWindowComponent::_infoWindowsList.clear();
     Game* game = GetZUDeze();
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
         resources->SetCurrentGroup(RG_SHIP);
@@ -352,7 +355,8 @@ void FlightScene::loadResources()
     }
     // Below the dice, where the goods of a card wait for the player.
     cargoBank = new CargoBank;
-    cargoBank->SetPosition(50, barBottom + cardHeight + 64.0f + 280.0f + 64.0f);
+    cargoBankHome = CIwFVec2(50.0f, barBottom + cardHeight + 64.0f + 280.0f + 64.0f);
+    cargoBank->SetPosition(cargoBankHome.x, cargoBankHome.y);
     cargoBank->SetBankSize(424, 240);
     cargoBank->SetBgColor(255, 255, 255, 180);
     cargoBank->SetVisible(false);
@@ -521,6 +525,7 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    InfoWindow::Drop(infoWindowScene);
     if (Sounds* sounds = Sounds::GetIfAny())
         sounds->FlightBlackHoleLoopStop();
     if (lane)
@@ -544,6 +549,11 @@ void FlightScene::releaseResources()
     seenCardsOverview = nullptr;
     if (GameSession* session = GetZUDezeSession())
         session->adventureCardManager.TrashPlayedFlightDeck();
+}
+
+void FlightScene::ShowInfoWindow(const Kiln::String& name, bool tutorialStep)
+{
+    InfoWindow::ShowIn(infoWindowScene, name, tutorialStep);
 }
 
 bool FlightScene::OnBackButtonTapped()
@@ -877,6 +887,18 @@ void FlightScene::ShowCargoBank(bool show, bool animate, float delay)
     if (!cargoBank)
         return;
     cargoBank->clearAnimations();
+    // The goods stand beside the ship they are loaded into, never over its tiles.
+    if (show && shownShip) {
+        TEV::Component const* root = GetRoot();
+        float const gap = 20.0f;
+        float const right = root ? root->GetWidth() - (lane ? lane->GetAvatarSize() : 0.0f) : 1536.0f;
+        float const bottom =
+            (root ? root->GetHeight() : 2048.0f) - (infoPanel ? infoPanel->GetCollapsedHeight() : 0.0f);
+        CanvasBox const room{gap, 12.0f + TEV::StatusBar::kDefaultHeight + gap, right - gap, bottom - gap};
+        CIwFVec2 const at = PlaceBesideTiles(TileBoxesOnCanvas(*shownShip), cargoBankHome,
+                                             CIwFVec2(cargoBank->GetWidth(), cargoBank->GetHeight()), room);
+        cargoBank->SetPosition(at.x, at.y);
+    }
     bool const animating = delay > 0 || animate;
     if (animating) {
         cargoBank->BeginAnimation();
@@ -888,6 +910,69 @@ void FlightScene::ShowCargoBank(bool show, bool animate, float delay)
     // Not animated but delayed: the change jumps in after the delay.
     if (animating)
         cargoBank->CommitAnimation(animate ? TEV::Component::ANIM_DURATION : 0.0f, Kiln::ANIM_EASE_NONE);
+}
+
+std::vector<FlightScene::CanvasBox> FlightScene::TileBoxesOnCanvas(Ship& ship)
+{
+    std::vector<CanvasBox> boxes;
+    Kiln::Camera* camera = ship.GetCamera();
+    for (Ptr<ShipPart> const& part : PartsOf(ship)) {
+        if (!part)
+            continue;
+        CanvasBox box{0.0f, 0.0f, 0.0f, 0.0f};
+        for (int corner = 0; corner < 4; ++corner) {
+            CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+            CIwFVec2 const world = part->GetWorldPosCenter2(local);
+            CIwFVec2 const at = camera ? camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false) : world;
+            box = corner == 0 ? CanvasBox{at.x, at.y, at.x, at.y}
+                              : CanvasBox{std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x),
+                                          std::max(box.bottom, at.y)};
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+CIwFVec2 FlightScene::PlaceBesideTiles(const std::vector<CanvasBox>& tiles, CIwFVec2 home, CIwFVec2 size,
+                                       const CanvasBox& room)
+{
+    auto inside = [&room, &size](CIwFVec2 at) {
+        at.x = std::max(room.left, std::min(at.x, room.right - size.x));
+        at.y = std::max(room.top, std::min(at.y, room.bottom - size.y));
+        return at;
+    };
+    auto covered = [&tiles, &size](CIwFVec2 at) {
+        float area = 0.0f;
+        for (CanvasBox const& t : tiles) {
+            float const w = std::min(at.x + size.x, t.right) - std::max(at.x, t.left);
+            float const h = std::min(at.y + size.y, t.bottom) - std::max(at.y, t.top);
+            if (w > 0.0f && h > 0.0f)
+                area += w * h;
+        }
+        return area;
+    };
+    if (tiles.empty())
+        return inside(home);
+    CanvasBox ship = tiles.front();
+    for (CanvasBox const& t : tiles)
+        ship = CanvasBox{std::min(ship.left, t.left), std::min(ship.top, t.top), std::max(ship.right, t.right),
+                         std::max(ship.bottom, t.bottom)};
+    float const gap = 20.0f;
+    float const midX = (ship.left + ship.right - size.x) / 2.0f;
+    float const midY = (ship.top + ship.bottom - size.y) / 2.0f;
+    CIwFVec2 const places[] = {home, CIwFVec2(ship.left - gap - size.x, midY), CIwFVec2(midX, ship.bottom + gap),
+                               CIwFVec2(ship.right + gap, midY), CIwFVec2(midX, ship.top - gap - size.y)};
+    CIwFVec2 best = inside(home);
+    float least = covered(best);
+    for (CIwFVec2 const& place : places) {
+        CIwFVec2 const at = inside(place);
+        float const area = covered(at);
+        if (area < least) {
+            least = area;
+            best = at;
+        }
+    }
+    return best;
 }
 
 void FlightScene::SetLoadingCargoUI(Token* token)

@@ -47,6 +47,7 @@ class CargoBank;
 class FlashQueue;
 class FlightAvatar;
 class FlightLane;
+class InfoWindow;
 class NextPlayerScene;
 class PauseScene;
 class Player;
@@ -127,6 +128,9 @@ public:
     // refuses the flight: a trace line, and the mission is left.
     void loadResources() override;
     void releaseResources() override;
+    // Shows the rules page in the scene's rules window, made on first use.
+    void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
+    Ptr<InfoWindow> infoWindowScene;
     // With a dialog open the key closes it; otherwise it opens the pause menu. Handled
     // either way.
     bool OnBackButtonTapped() override;
@@ -177,6 +181,17 @@ public:
     // The bank shows or hides, fading when animated, after the delay (seconds) when one is
     // given.
     void ShowCargoBank(bool show, bool animate, float delay);
+    // A rectangle on the canvas.
+    struct CanvasBox {
+        float left, top, right, bottom;
+    };
+    // Where the ship's tiles stand on the canvas once the camera has come to rest.
+    static std::vector<CanvasBox> TileBoxesOnCanvas(Ship& ship);
+    // The top-left corner for a box of the size nearest to `home` that covers no tile of
+    // the ship: left of the ship, below, right or above it, kept inside `room`; where every
+    // place covers some tile, the one that covers least.
+    static CIwFVec2 PlaceBesideTiles(const std::vector<CanvasBox>& tiles, CIwFVec2 home, CIwFVec2 size,
+                                     const CanvasBox& room);
     // While a token is dragged the other cargo stops glowing and the dragged one swipes; with
     // none, the bank's and this device's ship's cargo glow for the taking.
     void SetLoadingCargoUI(Token* token);
@@ -254,13 +269,21 @@ public:
     // the one before. The scaling a card asks for is not the billboard's: every billboard
     // scales with the perspective.
     void CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component, int32_t scaling);
-    // The same, flown in beside the track; the background slows to its slowest.
+    // The same, flown in beside the track (a plain picture wholly on the canvas below the
+    // status bar and left of the avatars, and no larger than a third of the canvas's shorter
+    // side); the background slows to its slowest.
     void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling);
     // The picture flies out (after the overview came back, from a close view) and goes; the
     // background returns to its take-off speed.
     void EyecandyBillboardOut();
     // The track point under a screen point, through the track's camera.
     CIwFVec2 ScreenToTrack(float x, float y) const;
+    // The track point nearest to `at` at which the picture, standing on the track and drawn
+    // with the perspective's scale raised to `power` (1 on the track's plane, 0.5 for a
+    // billboard that scales by its root), lies wholly on the free canvas once the camera has
+    // come to rest; a picture drawn larger than `largest` on the canvas is scaled down to it
+    // first.
+    CIwFVec2 KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest, float power = 1.0f);
     // Never below kMinBackgroundSpeed.
     void SetBackgroundSpeed(float speed);
     float GetBackgroundSpeed() const { return backgroundSpeed; }
@@ -414,6 +437,8 @@ public:
     std::vector<Ptr<TEV::Dice>> dice;
     // The goods a card offers, hidden until one does.
     Ptr<CargoBank> cargoBank;
+    // Where the bank stands when the ship leaves it room there.
+    CIwFVec2 cargoBankHome = CIwFVec2(0.0f, 0.0f);
     // The back plane's nebulae, in ascending order of their numbers; two of them lie on the
     // plane, one above the other.
     std::vector<Ptr<TEV::Area>> nebulae;

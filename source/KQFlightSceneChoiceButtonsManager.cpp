@@ -30,13 +30,6 @@ constexpr float kButtonMinHeight = 110.0f;
 constexpr float kButtonMinInches = 0.19685039f;
 constexpr uint8_t kDisabledAlpha = 165;
 
-float startButtonHeight()
-{
-    Game* game = GetZUDeze();
-    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
-    return screen ? screen->GetBiggerHeight(kButtonMinHeight, kButtonMinInches) : kButtonMinHeight;
-}
-
 void fadeComponent(TEV::Component& c, uint8_t from, uint8_t to)
 {
     c.modelValues.colour.a = from;
@@ -53,9 +46,16 @@ TEV::Component* contentOf(DialogBubble* bubble)
 
 }  // namespace
 
+float FlightScene::ChoiceButtonsManager::StartButtonHeight()
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    return screen ? screen->GetBiggerHeight(kButtonMinHeight, kButtonMinInches) : kButtonMinHeight;
+}
+
 FlightScene::ChoiceButtonsManager::ChoiceButtonsManager(FlightScene* flight, std::vector<Kiln::String> texts,
                                                         std::vector<CIwFVec2> positions)
-    : scene(flight), preferredPositions(std::move(positions)), buttonHeight(startButtonHeight())
+    : scene(flight), preferredPositions(std::move(positions)), buttonHeight(StartButtonHeight())
 {
     for (Kiln::String const& text : texts) {
         DialogBubble* bubble = nullptr;
@@ -72,7 +72,7 @@ FlightScene::ChoiceButtonsManager::ChoiceButtonsManager(FlightScene* flight, std
 FlightScene::ChoiceButtonsManager::ChoiceButtonsManager(FlightScene* flight,
                                                         const std::vector<Ptr<TEV::Component>>& contents,
                                                         const std::vector<CIwFVec2>& positions)
-    : scene(flight), preferredPositions(positions), buttonHeight(startButtonHeight())
+    : scene(flight), preferredPositions(positions), buttonHeight(StartButtonHeight())
 {
     for (Ptr<TEV::Component> const& content : contents) {
         if (!content)

@@ -43,6 +43,11 @@ public:
     ~ChoiceButtonsManager() override;
 
     void UpdateUI(bool animate);
+    // New places for the buttons, centres or corners as the constructor took them; they
+    // take effect at the next UpdateUI.
+    void SetPreferredPositions(std::vector<CIwFVec2> positions) { preferredPositions = std::move(positions); }
+    // The height a text button starts with: a least height on the canvas and on the screen.
+    static float StartButtonHeight();
     // False, and nothing changes, for an index outside the buttons, a disabled one or one
     // another player holds: a taken option is never given to a second player. Otherwise the
     // player's earlier holdings go and the index is his.

@@ -12,10 +12,13 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBillboard.h"
 #include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVSpineSkeleton.h"
+#include "TEV/TEVStatusBar.h"
 
 #include "Kiln/KilnCamera3D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -97,12 +100,56 @@ CIwFVec2 FlightScene::ScreenToTrack(float x, float y) const
     return CIwFVec2(world.x - lane->GetX(), world.y - lane->GetY());
 }
 
+CIwFVec2 FlightScene::KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest, float power)
+{
+    Kiln::Camera3D* camera = lane ? lane->GetCamera3D() : nullptr;
+    TEV::Component const* root = GetRoot();
+    if (!camera || !root)
+        return at;
+    float const margin = 20.0f;
+    float const left = margin;
+    float const right = root->GetWidth() - lane->GetAvatarSize() - margin;
+    float const top = 12.0f + TEV::StatusBar::kDefaultHeight + margin;
+    float const bottom = root->GetHeight() - margin;
+    auto keep = [](float centre, float half, float low, float high) {
+        return high - low < 2.0f * half ? (low + high) / 2.0f : std::clamp(centre, low + half, high - half);
+    };
+    // The perspective's scale changes with the point, so a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        CIwFVec3 const world(lane->GetX() + at.x, lane->GetY() + at.y, 0.0f);
+        CIwFVec2 const screen = camera->WorldToScreenCoords(world, false);
+        float const m = std::pow(std::max(camera->GetScale(world, false), 0.0f), power);
+        float w = picture.GetWidth() * picture.GetScaleX() * m;
+        float h = picture.GetHeight() * picture.GetScaleY() * m;
+        float const longer = std::max(w, h);
+        if (longer > largest && longer > 0.0f) {
+            float const shrink = largest / longer;
+            picture.SetScaleXY(picture.GetScaleX() * shrink, picture.GetScaleY() * shrink);
+            w *= shrink;
+            h *= shrink;
+        }
+        // A turned picture reaches out further: its diagonal is kept inside.
+        float const half = std::sqrt(w * w + h * h) / 2.0f;
+        float const x = keep(screen.x, half, left, right);
+        float const y = keep(screen.y, half, top, bottom);
+        if (std::fabs(x - screen.x) < 1.0f && std::fabs(y - screen.y) < 1.0f)
+            break;
+        at = ScreenToTrack(x, y);
+    }
+    return at;
+}
+
 void FlightScene::EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling)
 {
     CreateOffscreenEyecandyBillboard(component, scaling);
     if (!eyecandyBillboard)
         return;
-    CIwFVec2 const to = lane->GetEyecandyObjPos();
+    TEV::Component const* root = GetRoot();
+    float const shorter = root ? std::min(root->GetWidth(), root->GetHeight()) : 1536.0f;
+    // A skeleton's drawing does not follow its box: only a plain picture is measured.
+    CIwFVec2 to = lane->GetEyecandyObjPos();
+    if (!dynamic_cast<TEV::SpineSkeleton*>(component.Get()))
+        to = KeepPictureOnCanvas(to, *component, shorter / 3.0f);
     eyecandyBillboard->BeginAnimation();
     eyecandyBillboard->SetPosition(to.x, to.y);
     eyecandyBillboard->AddAnimationKeyframe(kEyecandyFlightSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_CUB_INOUT);

@@ -33,6 +33,9 @@ Ptr<TEV::BMLabel> panelLabel(const char* font, float x, float y, float w, float 
     return label;
 }
 
+// Room between the expanded panel and the ship above it.
+constexpr float kShipClearance = 40.0f;
+
 float biggerHeight(Kiln::VirtualScreen const* screen, float height, float inches)
 {
     return screen ? screen->GetBiggerHeight(height, inches) : height;
@@ -164,6 +167,17 @@ void FlightScene::InfoPanel::SetDisplayMode(DisplayMode mode, bool animate)
     if (animate)
         CommitAnimation(1.0f, Kiln::ANIM_EASE_CUB_INOUT);
     displayMode = mode;
+    // The expanded panel never covers the ship it describes: the close view lifts the ship
+    // above it, and lowers it again when the panel folds.
+    if (scene && scene->lane) {
+        FlightLane& lane = *scene->lane;
+        float const foot = mode == Expanded ? shownHeight + kShipClearance : FlightLane::kDetailFoot;
+        if (foot != lane.GetDetailFoot()) {
+            lane.SetDetailFoot(foot);
+            if (scene->closeView && scene->shownShip)
+                lane.FitCameraOnShip(scene->shownShip.Get(), scene->detailBorder, animate);
+        }
+    }
 }
 
 void FlightScene::InfoPanel::Refresh()

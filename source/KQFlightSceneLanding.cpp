@@ -70,7 +70,10 @@ void FlightScene::CreateCampaignStation(bool destination)
     campaignStation->SetDrawLayer(0);
     campaignStation->SetAnimLayer(0);
     lane->Add(Ptr<TEV::Component>(campaignStation.Get()));
-    CIwFVec2 const at = lane->GetEyecandyObjPos();
+    // The station stands large, yet wholly on the canvas.
+    TEV::Component const* root = GetRoot();
+    float const shorter = root ? std::min(root->GetWidth(), root->GetHeight()) : 1536.0f;
+    CIwFVec2 const at = KeepPictureOnCanvas(lane->GetEyecandyObjPos(), *picture, shorter / 2.0f, 0.5f);
     campaignStation->SetPosition(at.x, at.y);
     SetBackgroundSpeed(0.0f);
 }

@@ -58,6 +58,12 @@ bool bubbleTapped(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* g
 
 // Room kept between a planet and the canvas's edge.
 constexpr float kPlanetMargin = 10.0f;
+// The height the planets share at most, and the room below them for the ship's name strip.
+constexpr float kPlanetSpan = 700.0f;
+constexpr float kPlanetFoot = 150.0f;
+// How far right of a planet's centre its button begins, in radii: past the number painted
+// on it, over the rim.
+constexpr float kButtonReach = 0.6f;
 
 }  // namespace
 
@@ -143,7 +149,14 @@ void FlightScene::PlanetsState::flyIn()
     // does not move.
     Kiln::Random const looks = game->GetRandom();
     float const r = looks.GetRand();
-    float const top = scene->cardHeight + 100.0f;
+    TEV::Component const* root = scene->GetRoot();
+    float const roomWidth = root && root->GetWidth() > 0.0f ? root->GetWidth() : 1536.0f;
+    float const roomHeight = root && root->GetHeight() > 0.0f ? root->GetHeight() : 2048.0f;
+    // The planets stand below the column the buttons take while a ship is shown close, and
+    // above the ship's name strip at the canvas's foot.
+    float const column = float(n) * ChoiceButtonsManager::StartButtonHeight() + 30.0f;
+    float const top = scene->cardHeight + std::max(100.0f, column);
+    float const span = std::clamp(roomHeight - top - kPlanetFoot, 2.0f * kPlanetMargin, kPlanetSpan);
     std::vector<float> weights;
     float total = 0.0f;
     for (Kiln::String const& offer : planets->planets) {
@@ -162,21 +175,19 @@ void FlightScene::PlanetsState::flyIn()
             scene->GetRoot()->Add(Ptr<TEV::Component>(picture.Get()));
         picture->SetPivot(0.5f, 0.5f);
         picture->SetX(FlyInX(angle, k, n));
-        targets.push_back(top + 700.0f * above / total);
+        targets.push_back(top + span * above / total);
         above += weights[size_t(k)];
         planetPictures.push_back(picture);
         angle += FlyInAngleStep(n, looks.GetRand());
     }
     // The fly-in's spread may reach past the canvas's left edge, more so on a wide canvas
-    // where the planets keep to the left: each planet is kept wholly on the canvas.
-    TEV::Component const* root = scene->GetRoot();
-    float const roomWidth = root && root->GetWidth() > 0.0f ? root->GetWidth() : 1536.0f;
-    float const roomHeight = root && root->GetHeight() > 0.0f ? root->GetHeight() : 2048.0f;
+    // where the planets keep to the left: each planet is kept wholly on the canvas. Each
+    // keeps to its own share of the span, never larger than it, so that none covers another.
     for (int k = 0; k < n; ++k) {
         TEV::Area& picture = *planetPictures[size_t(k)];
-        float const side = 700.0f * weights[size_t(k)] / total;
+        float const side = span * weights[size_t(k)] / total;
         picture.SetSize(side, side);
-        float const scale = looks.GetRand() * 0.5f + 1.0f;
+        float const scale = looks.GetRand() * 0.2f + 0.8f;
         picture.SetScaleXY(scale, scale);
         float const shown = side * scale;
         picture.SetX(KeepInside(picture.GetX(), shown, roomWidth, kPlanetMargin));
@@ -201,6 +212,14 @@ void FlightScene::PlanetsState::makeButtons()
         scene->LogPlanet(int(j), colours);
     }
     buttons = new ChoiceButtonsManager(scene, texts, positions);
+    // Each button stands at its planet's right, leaving the number in the middle free.
+    for (size_t j = 0; j < positions.size() && j < planetPictures.size() && j < buttons->Count(); ++j) {
+        TEV::Area const& planet = *planetPictures[j];
+        float const radius = planet.GetWidth() * planet.GetScaleX() / 2.0f;
+        positions[j].x += radius * kButtonReach + buttons->GetButtons()[j]->GetWidth() / 2.0f;
+    }
+    buttons->SetPreferredPositions(positions);
+    buttons->UpdateUI(false);
     ClearDialogs();
     FillPlayersQueue();
 }

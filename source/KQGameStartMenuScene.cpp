@@ -27,6 +27,7 @@
 #include "Kiln/Serialization/KilnSerializationHelper.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -41,6 +42,11 @@ namespace {
 
 constexpr CIwColour kLabelColour{251, 200, 5, 255};
 constexpr CIwColour kCaptionColour{0, 174, 239, 255};
+// The portrait screen the choices are arranged for, and the player slots' steps.
+constexpr float kPortraitWidth = 1536.0f;
+constexpr float kPortraitCentre = kPortraitWidth / 2;
+constexpr float kSlotStep = 337.0f;
+constexpr float kSlotRowStep = 480.0f;
 const char* const kFlightNames[3] = {"I", "II", "III"};
 
 int PlanRank(const Kiln::String& key)
@@ -130,10 +136,13 @@ void GameStartMenuScene::loadResources()
 }
 
 Ptr<TEV::BMLabel> GameStartMenuScene::makeLabel(const char* font, float boxHeight, const Kiln::String& text, int size,
-                                                float x, float y, bool minimalHeight)
+                                                float x, float y, bool minimalHeight, float boxWidth)
 {
     TEV::Component* root = GetRoot();
-    Ptr<TEV::BMLabel> label = new TEV::BMLabel(font, 0, 0, root->GetWidth(), boxHeight, text.c_str(), false);
+    // A wide screen's label stays within its column.
+    bool const wide = root->GetWidth() > root->GetHeight();
+    float const width = boxWidth > 0.0f ? boxWidth : wide ? kPortraitWidth : root->GetWidth();
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel(font, 0, 0, width, boxHeight, text.c_str(), false);
     label->SetPivot(0.5f, 0.5f);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
@@ -143,6 +152,10 @@ Ptr<TEV::BMLabel> GameStartMenuScene::makeLabel(const char* font, float boxHeigh
         label->minimalRealHeight = 0.11f;
     root->Add(Ptr<TEV::Component>(label.Get()), x, y);
     label->SetTextAutoresizing(true);
+    // A label whose first text stays (the game set's) is held to the minimal height too,
+    // like those whose text changes at once.
+    if (minimalHeight)
+        label->CheckMinimalRealHeight();
     return label;
 }
 
@@ -164,11 +177,22 @@ void GameStartMenuScene::build()
     float const H = root->GetHeight();
     float const n = Kiln::Utils::IsIPhoneXLayout() ? 30.0f : 0.0f;
     float const D = H - 1570.0f;
-    float const y1 = D / 4 + 330.5f;
-    float const y2 = D / 2 + 581.0f;
-    float const y3 = H - 750.0f - D / 4 + 119.5f;
+    // A wide screen puts the game's choices in a left column and the players with the start
+    // button in a right one; a tall screen stacks them. The choices keep their portrait
+    // arrangement round the centre of their column (kPortraitCentre).
+    bool const wide = W > H;
+    float const leftX = wide ? std::max(kPortraitCentre, W * 0.27f) : W / 2;
+    float const rightLeft = leftX + kPortraitCentre;
+    bool const playersInARow = !wide || W - rightLeft >= 4.0f * kSlotStep + 40.0f;
+    float const rightX = wide ? (rightLeft + W) / 2 : W / 2;
+    float const ox = leftX - kPortraitCentre;
+    float const titleY = wide ? 420.0f : 356.0f;
+    float const y1 = wide ? 720.0f : D / 4 + 330.5f;
+    float const y2 = wide ? 1280.0f : D / 2 + 581.0f;
+    float const y3 = wide ? y1 : H - 750.0f - D / 4 + 119.5f;
 
-    background = new TEV::Area("gameSelectScreen/bg.jpg", TEV::Area::BG_IMAGE);
+    background =
+        new TEV::Area(wide ? "gameSelectScreen/bgLandscape.jpg" : "gameSelectScreen/bg.jpg", TEV::Area::BG_IMAGE);
     background->SetSize(W, H);
     root->Add(Ptr<TEV::Component>(background.Get()));
 
@@ -190,10 +214,11 @@ void GameStartMenuScene::build()
         settingsButton->hitMargin.left = 50;
     }
     labels[TitleLabel] = makeLabel("fonts/amorpheus.fnt", 300, texts.Msg(passAndPlay ? "pass_and_play" : "custom_game"),
-                                   100, W / 2, 356 + n, false);
-    labels[GameTypeLabel] = makeLabel("#roboto", 200, texts.Msg("game_type"), 60, W / 2 - 400, y1, true);
+                                   100, leftX, titleY + n, false);
+    labels[GameTypeLabel] =
+        makeLabel("#roboto", 200, texts.Msg("game_type"), 60, leftX - 400, y1, true, wide ? kPortraitCentre : 0.0f);
 
-    float const x0 = passAndPlay ? -552.0f : -430.0f;
+    float const x0 = (passAndPlay ? -552.0f : -430.0f) + ox;
     turnBasedPicture = makePicture("gameSelectScreen/Turn_based.png", x0 + 878, y1 + 108, 242, 312, true);
     turnBasedChosen = makePicture("gameSelectScreen/Turn_based_active.png", x0 + 878, y1 + 108, 242, 312, false);
     turnBasedPicture->hitMargin.left = 100;
@@ -204,18 +229,20 @@ void GameStartMenuScene::build()
         realTimePicture->hitMargin.left = 300;
         realTimePicture->hitMargin.right = 100;
     }
-    labels[GameSetLabel] = makeLabel("#roboto", 200, texts.Msg("classic_game"), 60, W / 2 + 420, y1, true);
-    classicPicture = makePicture("gameSelectScreen/classic.png", 1097, y1 + 108, 212, 212, true);
-    classicChosen = makePicture("gameSelectScreen/classic_active.png", 1097, y1 + 108, 212, 212, false);
+    labels[GameSetLabel] =
+        makeLabel("#roboto", 200, texts.Msg("classic_game"), 60, leftX + 420, y1, true, wide ? kPortraitCentre : 0.0f);
+    classicPicture = makePicture("gameSelectScreen/classic.png", 1097 + ox, y1 + 108, 212, 212, true);
+    classicChosen = makePicture("gameSelectScreen/classic_active.png", 1097 + ox, y1 + 108, 212, 212, false);
     classicPicture->hitMargin.left = 100;
     classicPicture->hitMargin.right = 300;
-    expansionPicture = makePicture("gameSelectScreen/vr.png", 1308, y1 + 108, 212, 212, true);
-    expansionChosen = makePicture("gameSelectScreen/vr_active.png", 1308, y1 + 108, 212, 212, false);
+    expansionPicture = makePicture("gameSelectScreen/vr.png", 1308 + ox, y1 + 108, 212, 212, true);
+    expansionChosen = makePicture("gameSelectScreen/vr_active.png", 1308 + ox, y1 + 108, 212, 212, false);
     expansionPicture->hitMargin.left = 300;
     expansionPicture->hitMargin.right = 100;
 
-    TEV::ButtonUtils::CreateButtonHelper(root, startButton, StartId, "common/button.png", Kiln::String("#roboto"),
-                                         texts.Msg("start_game_btn"), 50, kCaptionColour, W / 2, H - 170, true, this);
+    TEV::ButtonUtils::CreateButtonHelper(
+        root, startButton, StartId, "common/button.png", Kiln::String("#roboto"), texts.Msg("start_game_btn"), 50,
+        kCaptionColour, rightX, wide ? y3 + (playersInARow ? 780.0f : 780.0f + kSlotRowStep) : H - 170, true, this);
     if (startButton) {
         startButton->SetCaptionAutoresize(true);
         startButton->SetSize(600, 140);
@@ -238,7 +265,7 @@ void GameStartMenuScene::build()
             closeButton->SetPosition(closeButton->GetX() - 50, closeButton->GetY() + 50);
     }
 
-    labels[FlightRoundsLabel] = makeLabel("#roboto", 200, texts.Msg("flight_rounds"), 60, W / 2, y2, true);
+    labels[FlightRoundsLabel] = makeLabel("#roboto", 200, texts.Msg("flight_rounds"), 60, leftX, y2, true);
     const char* const looks[3][2] = {
         {"gameSelectScreen/phaseI_inactive.png", "gameSelectScreen/phaseI_active.png"},
         {"gameSelectScreen/phaseII_inactive.png", "gameSelectScreen/phaseII_active.png"},
@@ -247,7 +274,8 @@ void GameStartMenuScene::build()
     for (int f = 0; f < 3; ++f) {
         flightButtons[f] = new ShipTypeBtn(Kiln::String(looks[f][0]), Kiln::String(looks[f][1]), f == 0);
         flightButtons[f]->SetPivot(0.5f, 0.5f);
-        root->Add(Ptr<TEV::Component>(flightButtons[f].Get()), W / 4.3f + float(f) * W / 3.8f, y2 + 180);
+        root->Add(Ptr<TEV::Component>(flightButtons[f].Get()),
+                  leftX + kPortraitWidth / 4.3f - kPortraitCentre + float(f) * kPortraitWidth / 3.8f, y2 + 180);
     }
 
     picker = new Picker;
@@ -257,12 +285,16 @@ void GameStartMenuScene::build()
     picker->Hide();
     buildPickerItems();
 
-    labels[PlayersLabel] = makeLabel("#roboto", 200, texts.Msg("players"), 60, W / 2, y3, true);
-    float const slotX[4] = {100, 437, 774, 1111};
+    labels[PlayersLabel] = makeLabel("#roboto", 200, texts.Msg("players"), 60, rightX, y3, true);
     for (int i = 0; i < 4; ++i) {
         SetupSlotRecord* record = i == 0 ? nullptr : &settings.slots[size_t(i - 1)];
         slots[i] = new PlayerSettingsView(&colours, record, passAndPlay, i == 0, i != 1);
-        root->Add(Ptr<TEV::Component>(slots[i].Get()), slotX[i], y3 - 150);
+        // Four in a row, or two rows of two where the column is narrow.
+        int const column = playersInARow ? i : i % 2;
+        float const columns = playersInARow ? 4.0f : 2.0f;
+        float const x = rightX + kSlotStep * (float(column) - columns / 2) + 6.0f;
+        float const y = y3 - 150 + (playersInARow ? 0.0f : float(i / 2) * kSlotRowStep);
+        root->Add(Ptr<TEV::Component>(slots[i].Get()), x, y);
     }
     // The picker lies over everything it opens above.
     picker->RemoveFromParent();

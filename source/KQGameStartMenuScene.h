@@ -144,8 +144,9 @@ private:
     void showGameType();
     void applyGameType(bool turnBased);
     void applyGameSet(bool expansion);
+    // A label centred at (x, y) in a box of the portrait screen's width, or of `boxWidth`.
     Ptr<TEV::BMLabel> makeLabel(const char* font, float boxHeight, const Kiln::String& text, int size, float x, float y,
-                                bool minimalHeight);
+                                bool minimalHeight, float boxWidth = 0.0f);
     Ptr<TEV::Area> makePicture(const char* image, float x, float y, float w, float h, bool tappable);
     ShipTypeBtn* buttonOf(Flight flight) const;
 

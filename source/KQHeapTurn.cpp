@@ -1,6 +1,5 @@
 #include "KQHeapTurn.h"
 
-#include "KQShipBuildSceneBase.h"
 #include "KQShipPart.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -21,7 +20,7 @@ constexpr float kTurnHeapPi = 3.1415927f;
 // The special stack stands a tile and this gap to the right of the ordinary one.
 constexpr float kStackGap = 20.0f;
 constexpr float kStackTop = 10.0f;
-constexpr int kCounterScale = 80;
+constexpr int kCounterScale = 64;
 constexpr int kCounterScaleLandscape = 40;
 
 }  // namespace
@@ -40,11 +39,10 @@ Ptr<TEV::BMLabel> HeapTurn::makeCounter()
     Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 120.0f, 100.0f, "0", false);
     label->SetTextAutoresizing(false);
     label->SetFontSize2Scale(kCounterScale);
-    if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent(); scene && scene->GetRoot())
-        scene->GetRoot()->Add(Ptr<TEV::Component>(label.Get()), 0.0f, 0.0f);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-    label->SetColor(120, 120, 120, 170);
+    // Over the stack's face-down picture: light, to read against its dark blue.
+    label->SetColor(255, 255, 255, 235);
     label->SetPivot(0.5f, 0.5f);
     label->SetDrawLayer(GetDrawLayer() + 2);
     label->SetAnimLayer(GetDrawLayer() + 2);
@@ -115,8 +113,20 @@ void HeapTurn::OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child)
     child->UpperAnimLayer(1);
 }
 
+void HeapTurn::attachCounters()
+{
+    TEV::Component* parent = GetParent();
+    if (!parent)
+        return;
+    TEV::RegistrationPause pause;
+    for (Ptr<TEV::BMLabel> const& label : {countLabel, specialCountLabel})
+        if (label && !label->GetParent())
+            parent->Add(Ptr<TEV::Component>(label.Get()), label->GetX(), label->GetY());
+}
+
 void HeapTurn::UpdateLabels()
 {
+    attachCounters();
     char text[16];
     if (countLabel) {
         snprintf(text, sizeof text, "%d", ordinaryCount);
@@ -130,6 +140,7 @@ void HeapTurn::UpdateLabels()
 
 void HeapTurn::SetLabelPositionAndScale()
 {
+    attachCounters();
     float const t = float(GetTileSize());
     float const y = GetY() + GetHeight() * 0.5f - 5.0f;
     if (countLabel) {
@@ -144,6 +155,7 @@ void HeapTurn::SetLabelPositionAndScale()
 
 void HeapTurn::SetLabelPositionAndScaleLandscape()
 {
+    attachCounters();
     if (!countLabel)
         return;
     float const t = float(GetTileSize());

@@ -39,6 +39,9 @@ public:
 
 private:
     Ptr<TEV::BMLabel> makeCounter();
+    // The counters stand in the pile's parent, over its stacks; the pile is made before its
+    // scene is current, so they join the parent once the pile has one.
+    void attachCounters();
 
     bool specialCounterMade = false;
     int32_t ordinaryCount = 0;

@@ -246,6 +246,11 @@ void PlayerSettingWindow::build()
         colorChooser = new AvatarColorChooser(Kiln::COLOR_NONE);
         colorChooser->SetPivot(0.5f, 0.5f);
         window->Add(Ptr<TEV::Component>(colorChooser.Get()), 1000, 650);
+        // Under the swatch, which alone would not say what a tap on it changes.
+        colorLabel = CentredLabel(240, 60, 40);
+        colorLabel->SetText(texts.Msg("colour_label").c_str());
+        colorLabel->SetTextAutoresizing(true);
+        window->Add(Ptr<TEV::Component>(colorLabel.Get()), 1000, 728);
     }
 }
 

@@ -82,6 +82,7 @@ public:
     Avatar* GetAvatar() const { return avatar.Get(); }
     TEV::UIInputBox* GetNameInput() const { return nameInput.Get(); }
     AvatarColorChooser* GetColorChooser() const { return colorChooser.Get(); }
+    TEV::BMLabel* GetColorLabel() const { return colorLabel.Get(); }
     TEV::Area* GetWindowArea() const { return window.Get(); }
     TEV::Area* GetIcon(ESelected which) const { return icons[which].Get(); }
     TEV::Button* GetAcceptButton() const { return acceptButton.Get(); }
@@ -126,6 +127,7 @@ private:
     Ptr<TEV::BMLabel> aiDescription;
     Ptr<TEV::UIInputBox> nameInput;
     Ptr<AvatarColorChooser> colorChooser;
+    Ptr<TEV::BMLabel> colorLabel;
 };
 
 }  // namespace KQ

@@ -379,6 +379,11 @@ public:
     // The owner's name above the avatar, in the owner's colour.
     void CreatePlayerNameLabel();
     void CreateOrdinalTokenSlot();
+    // The finish-order slot at the given scale: beside the grid's bottom left corner, or
+    // under the grid (a miniature's box has room below, not beside).
+    void PlaceFinishOrderSlot(float scale, bool underGrid) const;
+    // The rectangle of the grid and its aside slots, in the ship's own units.
+    void GetBoardBounds(float& x, float& y, float& width, float& height) const;
     void AdjustPositionOfAvatarAndAsideSlot(bool a, bool b);
     // ordinary: the plan's "position" of each group, else its "positionOtherSide".
     void SetAsideSlotsPosition(bool ordinary) const;

@@ -8,6 +8,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
+#include "KQInfoWindow.h"
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
@@ -182,6 +183,7 @@ void ShipBuildSceneBase::loadResources()
         resources->SetCurrentGroup(Kiln::RG_DEFAULT);
     }
     LoadBackgroundResources();
+    InfoWindowComponent::_infoWindowsList.clear();
     if (game && game->missionHandler) {
         Ptr<MissionHandler> handler = game->missionHandler;
         handler->HandleBuildInit();
@@ -203,6 +205,7 @@ void ShipBuildSceneBase::releaseResources()
 {
     TEV::Scene::releaseResources();
     Game* game = GetZUDeze();
+    InfoWindow::Drop(infoWindowScene);
     if (game && game->GetNetClient())
         game->GetNetClient()->RemoveNetMsgListener(this);
     for (Player* player : SessionPlayers())
@@ -697,6 +700,16 @@ void ShipBuildSceneBase::StampBuildTime(EventBultTimeSync& event) const
     float remaining = 0.0f;
     if (GetHourglassTime(remaining))
         event.buildTime = remaining;
+}
+
+}  // namespace KQ
+
+namespace KQ {
+
+void ShipBuildSceneBase::ShowInfoWindow(const Kiln::String& name, bool tutorialStep)
+{
+    HideInstructionLabel();
+    InfoWindow::ShowIn(infoWindowScene, name, tutorialStep);
 }
 
 }  // namespace KQ

@@ -37,6 +37,7 @@ class StatusBar;
 namespace KQ {
 
 class BuildPointsBelt;
+class InfoWindow;
 class ChatMessagesContainer;
 class PauseScene;
 class Countdown;
@@ -291,6 +292,9 @@ public:
     virtual void ShowInstructionLabel(const Kiln::String& text);
     void HideInstructionLabel();
     void HighlightInstructionLabel();
+    // Hides the instruction label and shows the rules page in the scene's rules window, made
+    // on first use; minimised while a saved game loads.
+    void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
     // "ship1", "ship2" ... for the miniatures of the other players.
     void RegisterShipHotkeys();
     // While the local player looks at an adventure pile a tap anywhere puts it back.
@@ -315,11 +319,16 @@ public:
     static float SafeOffsetTop();
     // The band at the top of the screen with the hourglass and the miniatures.
     float MiniatureBandHeight() const;
+    // Where the end of building's band and its continue button stand.
+    float ContinueCentreY() const;
     // A miniature for every other player with a ship, which shows that ship fitted into it.
     void MakeShipMiniatures();
-    // The other players' miniatures side by side from `left` to the right edge, `top` down,
-    // with `gap` between them; each ship shows fitted into its own.
-    void LayOutMiniatureRow(float left, float top, float gap);
+    // The other players' miniatures side by side from `left` to `right`, `top` down, each
+    // followed by a lane as wide as a held adventure-card pile (which lies there, never on
+    // the ship) and a gap; each ship shows fitted into its own.
+    void LayOutMiniatureRow(float left, float right, float top, float gap);
+    // The right edge of the adventure-card piles' row, 0 without piles.
+    float AdventurePilesRight() const;
 
     // The local player's ship and its plan.
     Ptr<Ship> thisShip;
@@ -328,6 +337,7 @@ public:
     // The player whose ship is shown large, or null.
     Ptr<Player> shownEnemy;
     Ptr<TEV::Area> instructionPanel;
+    Ptr<InfoWindow> infoWindowScene;
     Ptr<TEV::BMLabel> instructionText;
     Kiln::String helpScriptName;
     int32_t helpScriptCountdown = 0;

@@ -96,6 +96,19 @@ void ShipBuildSceneBase::TimesUpNotification()
     notice->Play();
 }
 
+float ShipBuildSceneBase::ContinueCentreY() const
+{
+    // Over the room above the local ship (the pile's, done with now), so that neither the
+    // ship nor its aside slots lie under the button.
+    TEV::Component const* root = GetRoot();
+    float const height = root ? root->GetHeight() : 0.0f;
+    float const top = IsTurnBasedMission() ? 0.0f : MiniatureBandHeight();
+    float const shipTop = thisShip && thisShip->IsVisible() ? thisShip->GetY() : height;
+    if (shipTop - top < 300.0f)
+        return height * 0.5f;
+    return (top + shipTop) * 0.5f;
+}
+
 void ShipBuildSceneBase::BuildingFinished()
 {
     // The last token, the pause menu and a switch to the flight may all ask for it.
@@ -109,7 +122,7 @@ void ShipBuildSceneBase::BuildingFinished()
     if (root) {
         TEV::RegistrationPause const noIds;
         finishedOverlay = new TEV::Area;
-        finishedOverlay->SetPosition(0.0f, root->GetHeight() * 0.5f - 150.0f);
+        finishedOverlay->SetPosition(0.0f, ContinueCentreY() - 150.0f);
         finishedOverlay->SetSize(root->GetWidth(), 300.0f);
         finishedOverlay->SetBgType(TEV::Area::BG_COLOR);
         finishedOverlay->SetBgColor(0, 0, 0, 150);
@@ -251,7 +264,7 @@ void ShipBuildSceneBase::FinishState<T>::SetStateUI(bool on)
     TEV::RegistrationPause const noIds;
     TEV::ButtonUtils::CreateButtonHelper(root, continueButton, 0, Kiln::String("fonts/amorpheus.fnt"),
                                          table ? table->Msg(Kiln::String("continue")) : Kiln::String("continue"), 130,
-                                         CIwColour{255, 220, 0, 255}, root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
+                                         CIwColour{255, 220, 0, 255}, root->GetWidth() * 0.5f, scene->ContinueCentreY(),
                                          true, scene);
     if (!continueButton)
         return;

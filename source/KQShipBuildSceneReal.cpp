@@ -9,6 +9,7 @@
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
@@ -18,9 +19,18 @@
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQTimeLeftNotification.h"
 
+#include "KQAsideSlots.h"
+
 #include "TEV/TEVLog.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
 
 #include "IwDebug.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace KQ {
 
@@ -72,7 +82,104 @@ bool ShipBuildSceneReal::update(float ms)
         }
         wasLoading = session->IsLoading();
     }
-    return ShipBuildSceneBase::update(ms);
+    bool const going = ShipBuildSceneBase::update(ms);
+    updateGuide();
+    return going;
+}
+
+namespace {
+
+// The prompt's width where it stands beside the grid.
+constexpr float kBesideGridWidth = 1000.0f;
+
+TEV::BMLabel* guideLabel(TEV::Component& root, float x, float y, float width, float height, int size)
+{
+    TEV::RegistrationPause const noIds;
+    auto* label = new TEV::BMLabel("#roboto", x, y, width, height, "", false);
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    label->SetFontSize2Scale(size);
+    label->SetTextAutoresizing(true);
+    label->SetVisible(false);
+    root.Add(Ptr<TEV::Component>(label));
+    return label;
+}
+
+}  // namespace
+
+void ShipBuildSceneReal::placePrompt()
+{
+    Ship const* ship = thisShip.Get();
+    if (!promptLabel || !ship)
+        return;
+    // Where nothing else lies: left of the grid when the screen is wide enough for it, else
+    // in the ship's margin above the grid, left of the aside slots.
+    float const scale = ship->GetScaleY();
+    float const gridLeft = ship->GetX() + ship->gridLeft * ship->GetScaleX();
+    float const gridTop = ship->GetY() + ship->gridTop * scale;
+    float const rows = float(ship->plan ? ship->plan->height : 0);
+    float const finishLeft =
+        ship->finishOrderSlot ? ship->GetX() + ship->finishOrderSlot->GetX() * ship->GetScaleX() : gridLeft;
+    if (std::min(gridLeft, finishLeft) >= kBesideGridWidth + 48.0f) {
+        float const right = std::min(gridLeft, finishLeft) - 48.0f;
+        float const height = std::min(ship->cellSize * rows * scale, 320.0f);
+        promptLabel->SetPosition(std::max(24.0f, right - kBesideGridWidth), gridTop);
+        promptLabel->SetSize(std::min(kBesideGridWidth, right - 24.0f), height);
+        return;
+    }
+    float const top = ship->GetY() + 12.0f;
+    float const bottom = gridTop - 12.0f;
+    float right = ship->GetX() + (ship->gridLeft + ship->cellSize * float(ship->plan ? ship->plan->width : 0)) * scale;
+    if (ship->asideSlotsGroups)
+        for (Ptr<AsideSlotsGroup> const& group : ship->asideSlotsGroups->groups)
+            if (group)
+                right = std::min(right, ship->GetX() + group->GetX() * ship->GetScaleX());
+    right -= 24.0f;
+    promptLabel->SetPosition(24.0f, top);
+    promptLabel->SetSize(std::max(0.0f, right - 24.0f), std::max(0.0f, bottom - top));
+}
+
+void ShipBuildSceneReal::updateGuide()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    if (!timeLeftLabel) {
+        timeLeftLabel = guideLabel(*root, 16.0f, 152.0f, 151.0f, 96.0f, 60);
+        timeLeftLabel->SetColor(255, 255, 255, 255);
+    }
+    if (!promptLabel) {
+        promptLabel = guideLabel(*root, 0.0f, 0.0f, 0.0f, 0.0f, root->GetWidth() > root->GetHeight() ? 72 : 50);
+        promptLabel->SetColor(170, 210, 255, 255);
+    }
+    int32_t const status = GetBuildingStatus();
+    bool const building = status == StatusWaiting || status == StatusRunning || status == StatusStopped;
+    // The glass runs from the start on: before it, the start's countdown says what comes.
+    float milliseconds = 0.0f;
+    bool const timed = (status == StatusRunning || status == StatusStopped) && GetHourglassTime(milliseconds);
+    timeLeftLabel->SetVisible(timed);
+    if (timed) {
+        int const seconds = std::max(0, int(std::ceil(milliseconds / 1000.0f)));
+        char text[16];
+        snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+        if (std::strcmp(timeLeftLabel->GetText(), text) != 0)
+            timeLeftLabel->SetText(text);
+    }
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    bool const shown =
+        building && local && thisShip && !IsEnemyShipShown() && !IsAdventurePileShown() && buildMode != BuildTutorial;
+    promptLabel->SetVisible(shown);
+    if (!shown)
+        return;
+    placePrompt();
+    Kiln::String const key(local->state == Player::FinishedBuilding ? "build_prompt_done" : "build_prompt");
+    if (key == promptKey)
+        return;
+    promptKey = key;
+    Ptr<TEV::StringManager> const table = GetZUDeze() ? GetZUDeze()->GetStringManager("buildStrings") : nullptr;
+    promptLabel->SetText(table ? table->Msg(key).c_str() : key.c_str());
 }
 
 void ShipBuildSceneReal::DropPartFromHand()
@@ -88,6 +195,12 @@ void ShipBuildSceneReal::DropPartFromHand()
 void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
 {
     AddTokenTakenLogEntry(player, token);
+}
+
+void ShipBuildSceneReal::OnShowEnemyShip()
+{
+    if (promptLabel)
+        promptLabel->SetVisible(false);
 }
 
 void ShipBuildSceneReal::OnBuildingFinished()
@@ -221,8 +334,10 @@ void ShipBuildSceneReal::CreateShipMiniatures()
 
 void ShipBuildSceneReal::CreateMiniaturePortraitLayout()
 {
-    // Right of the hourglass, above the pile.
-    LayOutMiniatureRow(160.0f, 8.0f, 16.0f);
+    // Right of the adventure-card piles, left of the pause button, above the pile.
+    TEV::Component const* root = GetRoot();
+    float const left = std::max(160.0f, AdventurePilesRight() + 24.0f);
+    LayOutMiniatureRow(left, root ? root->GetWidth() - 136.0f : left, 8.0f, 16.0f);
 }
 
 void ShipBuildSceneReal::CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,

@@ -7,6 +7,8 @@
 
 #include "KQShipBuildSceneBase.h"
 
+#include "TEV/TEVBMLabel.h"
+
 namespace KQ {
 
 class ShipBuildSceneReal : public ShipBuildSceneBase {
@@ -31,12 +33,17 @@ public:
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
+    // The time left under the hourglass and the line above the ship that says what to do.
+    TEV::BMLabel* GetTimeLeftLabel() const { return timeLeftLabel.Get(); }
+    TEV::BMLabel* GetPromptLabel() const { return promptLabel.Get(); }
     // The final phase's last ten seconds begin.
     void StartLastTenSecCountdown();
     bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }
 
     // The build log: who finished with which token, and the end of building.
     void OnTokenTaken(Player* player, OrdinalToken* token) override;
+    // Another ship or an adventure pile shown large: the line of what to do goes at once.
+    void OnShowEnemyShip() override;
     void OnBuildingFinished() override;
 
     // Waiting for the start: the tutorial runs at once, free building waits until every
@@ -76,6 +83,13 @@ public:
     int32_t buildMode = BuildFree;
 
 private:
+    // The time left under the hourglass and the line that says what to do, kept in their
+    // places and texts every frame; looks only, they take no component ids.
+    void updateGuide();
+    void placePrompt();
+    Ptr<TEV::BMLabel> timeLeftLabel;
+    Ptr<TEV::BMLabel> promptLabel;
+    Kiln::String promptKey;
     bool lastTenSecCountdownStarted = false;
     // Whether the session replayed its event log at the previous frame.
     bool wasLoading = false;

@@ -1,5 +1,6 @@
 #include "KQShipBuildSceneTurn.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -44,6 +45,10 @@ constexpr float kPointsBeltHeight = 109.0f;
 constexpr float kButtonWidth = 316.0f;
 constexpr float kPileSide = 200.0f;
 constexpr float kWidePile = 420.0f;
+// The other players' miniatures, each followed by the lane of an adventure pile its player
+// holds, so that the pile never lies over a ship.
+constexpr float kMiniatureSide = 128.0f;
+constexpr float kMiniatureStep = kMiniatureSide + AdventureCardPile::kHeldLaneWidth + 16.0f;
 // One online turn of turn-based building.
 constexpr TEV::EventSession::TimePeriodType kTurnPeriod = TEV::EventSession::TimePeriodType(2);
 constexpr Kiln::AnimEaseType kTurnLinear = Kiln::AnimEaseType(0);
@@ -268,7 +273,8 @@ void ShipBuildSceneTurn::CreateMiniaturePortraitLayout()
         if (!player->ship)
             continue;
         ++k;
-        player->CreateShipMiniature(root->GetWidth() - 160.0f * float(k) - 10.0f, top, 128.0f, 128.0f, true);
+        player->CreateShipMiniature(root->GetWidth() - kMiniatureStep * float(k) - 10.0f, top, kMiniatureSide,
+                                    kMiniatureSide, true);
         if (!player->shipMiniature)
             continue;
         root->Add(Ptr<TEV::Component>(player->shipMiniature.Get()));
@@ -301,7 +307,7 @@ void ShipBuildSceneTurn::RepositionMiniatures(Player* player)
         if (own)
             continue;
         ++k;
-        seat->shipMiniature->SetPosition(root->GetWidth() - 160.0f * float(k) - 10.0f, top);
+        seat->shipMiniature->SetPosition(root->GetWidth() - kMiniatureStep * float(k) - 10.0f, top);
     }
 }
 

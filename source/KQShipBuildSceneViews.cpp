@@ -32,6 +32,8 @@ namespace KQ {
 namespace {
 
 constexpr Kiln::AnimEaseType kViewsLinear = Kiln::AnimEaseType(0);
+constexpr float kMiniatureBand = 260.0f;
+constexpr float kMiniatureBandWide = 380.0f;
 
 float biggerHeight(float height, float inches)
 {
@@ -127,7 +129,9 @@ float ShipBuildSceneBase::ShipAreaHeight(const ShipPlan& plan, bool local) const
     float const full = (columns > 0.0f ? root->GetWidth() / columns : 0.0f) * rows + 64.0f;
     bool const turnBased = IsTurnBasedMission();
     float const a = turnBased ? top + full + top : top + full;
-    float const b = turnBased ? root->GetHeight() * 0.5f + 60.0f - top : root->GetHeight() * 0.5f;
+    // A wide screen's pile spreads sideways: the ship takes more of the height.
+    bool const wide = root->GetWidth() > root->GetHeight();
+    float const b = turnBased ? root->GetHeight() * 0.5f + 60.0f - top : root->GetHeight() * (wide ? 0.6f : 0.5f);
     return std::min(a, b);
 }
 
@@ -167,13 +171,19 @@ void ShipBuildSceneBase::ShipChosenPortraitLayout(Player* player, ShipPlan* plan
         return;
     float const h = ShipAreaHeight(*plan, true);
     float const offset = safeAreaBottom();
-    if (pileFollowsShips(heap.Get())) {
-        heap->SetSize(heap->GetWidth(), root->GetHeight() - (biggerHeight(128.0f, 0.19f) + offset) - h);
-        heap->ReplaceParts();
-    }
     player->CreateShip(Ptr<ShipPlan>(plan), 0.0f, root->GetHeight() - h - offset, root->GetWidth(), h, false);
     if (player->ship)
         root->Add(Ptr<TEV::Component>(player->ship.Get()));
+    if (pileFollowsShips(heap.Get())) {
+        // The pile ends where the ship begins, or above the aside slots where they stand
+        // higher than the ship's box.
+        float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+        if (player->ship)
+            player->ship->GetBoardBounds(bx, by, bw, bh);
+        float const above = std::max(0.0f, -by);
+        heap->SetSize(heap->GetWidth(), root->GetHeight() - (MiniatureBandHeight() + offset) - h - above);
+        heap->ReplaceParts();
+    }
 }
 
 void ShipBuildSceneBase::CreateThisShip(int planIndex)
@@ -314,6 +324,9 @@ void ShipBuildSceneBase::CreateOrdinalTokens()
     if (IsTurnBasedMission()) {
         x = 40.0f;
         y += 10.0f;
+    } else {
+        // Below the band, whose left holds the time under the hourglass.
+        y = std::max(y, MiniatureBandHeight() + 10.0f + safeAreaBottom());
     }
     ordinalTokensPile->SetPosition(x, y);
     root->Add(Ptr<TEV::Component>(ordinalTokensPile.Get()));
@@ -334,7 +347,20 @@ float ShipBuildSceneBase::SafeOffsetTop()
 
 float ShipBuildSceneBase::MiniatureBandHeight() const
 {
-    return biggerHeight(128.0f, 0.19f);
+    // Tall enough that another player's ship shows its shape, with the time under the glass;
+    // a wide screen's pile has room to give.
+    TEV::Component const* root = GetRoot();
+    bool const wide = root && root->GetWidth() > root->GetHeight();
+    return std::max(biggerHeight(128.0f, 0.19f), wide ? kMiniatureBandWide : kMiniatureBand);
+}
+
+float ShipBuildSceneBase::AdventurePilesRight() const
+{
+    float right = 0.0f;
+    for (Ptr<AdventureCardPile> const& pile : firstPiles())
+        if (pile && pile->IsVisible())
+            right = std::max(right, pile->GetX() + pile->GetWidth());
+    return right;
 }
 
 void ShipBuildSceneBase::MakeShipMiniatures()
@@ -354,7 +380,7 @@ void ShipBuildSceneBase::MakeShipMiniatures()
     }
 }
 
-void ShipBuildSceneBase::LayOutMiniatureRow(float left, float top, float gap)
+void ShipBuildSceneBase::LayOutMiniatureRow(float left, float right, float top, float gap)
 {
     TEV::Component const* root = GetRoot();
     if (!root)
@@ -366,7 +392,8 @@ void ShipBuildSceneBase::LayOutMiniatureRow(float left, float top, float gap)
     if (others.empty())
         return;
     float const n = float(others.size());
-    float const width = std::max(0.0f, (root->GetWidth() - left - gap * n) / n);
+    float const lane = AdventureCardPile::kHeldLaneWidth;
+    float const width = std::max(0.0f, (right - left - gap * (n - 1.0f)) / n - lane);
     float const height = std::max(0.0f, MiniatureBandHeight() - top - gap * 0.5f);
     float x = left;
     for (Player* const player : others) {
@@ -375,7 +402,7 @@ void ShipBuildSceneBase::LayOutMiniatureRow(float left, float top, float gap)
         miniature.SetSize(width, height);
         player->ship->SetVisible(true);
         player->ship->SetupModeMiniature(&miniature, false);
-        x += width + gap;
+        x += width + lane + gap;
     }
 }
 
@@ -407,7 +434,26 @@ void ShipBuildSceneBase::ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniat
     shownEnemy = owner;
     if (!owner || !owner->ship)
         return;
-    owner->ship->SetupModeLarge(0.0f, 128.0f, 1.0f, miniature.Get(), true, true);
+    // Between the band of miniatures and this device's ship, scaled down where the board and
+    // its aside slots would reach over either.
+    float x = 0.0f, y = 128.0f, scale = 1.0f;
+    if (TEV::Component const* root = GetRoot()) {
+        float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+        owner->ship->GetBoardBounds(bx, by, bw, bh);
+        float const top = MiniatureBandHeight();
+        float bottom = root->GetHeight();
+        if (thisShip) {
+            float lx = 0.0f, ly = 0.0f, lw = 0.0f, lh = 0.0f;
+            thisShip->GetBoardBounds(lx, ly, lw, lh);
+            bottom = thisShip->GetY() + std::min(0.0f, ly) * thisShip->GetScaleY();
+        }
+        if (bh > 0.0f && bottom - top > 0.0f) {
+            scale = std::min(1.0f, (bottom - top) / bh);
+            y = top - by * scale;
+            x = root->GetWidth() * (1.0f - scale) * 0.5f;
+        }
+    }
+    owner->ship->SetupModeLarge(x, y, scale, miniature.Get(), true, true);
     OnShowEnemyShip();
     if (heap)
         heap->Hide();

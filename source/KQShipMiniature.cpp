@@ -163,10 +163,18 @@ void ShipMiniature::AdjustGlowToShip()
     Ship const* shown = GetShip();
     if (!glow || !shown)
         return;
-    float const side = shown->GetWidth() * shown->GetScaleX();
+    // Round the board the box shows, not the whole screen-wide ship.
+    float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+    shown->GetBoardBounds(bx, by, bw, bh);
+    if (bw <= 0.0f || bh <= 0.0f) {
+        bx = by = 0.0f;
+        bw = shown->GetWidth();
+        bh = shown->GetHeight();
+    }
+    float const sx = shown->GetScaleX(), sy = shown->GetScaleY();
+    float const side = std::max(bw * sx, bh * sy);
     glow->SetSize(side, side);
-    glow->SetPosition(shown->GetX() - GetX() + side / 2.0f,
-                      shown->GetY() - GetY() + shown->GetHeight() * shown->GetScaleY() / 2.0f);
+    glow->SetPosition(shown->GetX() - GetX() + (bx + bw * 0.5f) * sx, shown->GetY() - GetY() + (by + bh * 0.5f) * sy);
 }
 
 void ShipMiniature::SynchronizeWithShip()

@@ -34,6 +34,8 @@ void takeColour(TEV::Component& c, CIwColour colour)
 }
 
 constexpr Kiln::AnimEaseType kLinear = Kiln::AnimEaseType(0);
+// A miniature is small: the laid finish token in it is drawn larger than on the ship.
+constexpr float kPreviewTokenScale = 2.5f;
 
 // The local player's ship, or null.
 Ship* localShip()
@@ -251,8 +253,41 @@ void Ship::CreateOrdinalTokenSlot()
     finishOrderSlot = new OrdinalTokenSlot;
     finishOrderSlot->SetSize(cellSize, cellSize * 0.5f);
     finishOrderSlot->highlight->SetSize(cellSize, cellSize * 0.5f);
-    finishOrderSlot->SetPosition(25.0f, GetHeight() - finishOrderSlot->GetHeight() - 60.0f);
     Add(Ptr<TEV::Component>(finishOrderSlot.Get()));
+    PlaceFinishOrderSlot(1.0f, false);
+}
+
+void Ship::PlaceFinishOrderSlot(float scale, bool underGrid) const
+{
+    if (!finishOrderSlot)
+        return;
+    float const w = finishOrderSlot->GetWidth() * scale, h = finishOrderSlot->GetHeight() * scale;
+    float const rows = plan ? float(plan->height) : 0.0f;
+    float const bottom = gridTop + cellSize * rows;
+    finishOrderSlot->SetScaleXY(scale, scale);
+    if (underGrid)
+        finishOrderSlot->SetPosition(gridLeft, bottom + cellSize * 0.25f);
+    else
+        finishOrderSlot->SetPosition(std::max(0.0f, gridLeft - w - cellSize * 0.25f), bottom - h);
+}
+
+void Ship::GetBoardBounds(float& x, float& y, float& width, float& height) const
+{
+    float const columns = plan ? float(plan->width) : 0.0f, rows = plan ? float(plan->height) : 0.0f;
+    float left = gridLeft, top = gridTop, right = gridLeft + cellSize * columns, bottom = gridTop + cellSize * rows;
+    if (asideSlotsGroups)
+        for (Ptr<AsideSlotsGroup> const& group : asideSlotsGroups->groups) {
+            if (!group || !group->IsVisible())
+                continue;
+            left = std::min(left, group->GetX());
+            top = std::min(top, group->GetY());
+            right = std::max(right, group->GetX() + group->GetWidth());
+            bottom = std::max(bottom, group->GetY() + group->GetHeight());
+        }
+    x = left;
+    y = top;
+    width = std::max(0.0f, right - left);
+    height = std::max(0.0f, bottom - top);
 }
 
 // ---- Aside slots -------------------------------------------------------------------------
@@ -354,8 +389,7 @@ void Ship::SetupModeLarge(float x, float y, float scale, ShipMiniature* miniatur
     }
     SetPosition(x, y);
     SetScaleXY(scale, scale);
-    if (finishOrderSlot)
-        finishOrderSlot->SetScaleXY(1.0f, 1.0f);
+    PlaceFinishOrderSlot(1.0f, false);
     if (ownAvatar)
         SetAvatarSizeAndPosition();
     SetVisible(true);
@@ -400,7 +434,18 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
             avatar->BeginAnimation();
         }
     }
-    float const w = GetWidth(), h = GetHeight();
+    // The board, not the whole screen-wide ship, fills the box: the shape is what a player
+    // looks for; the laid finish token shows under it.
+    PlaceFinishOrderSlot(kPreviewTokenScale, true);
+    float bx = 0.0f, by = 0.0f, w = 0.0f, h = 0.0f;
+    GetBoardBounds(bx, by, w, h);
+    if (finishOrderSlot)
+        h = std::max(h, finishOrderSlot->GetY() + finishOrderSlot->GetHeight() * kPreviewTokenScale - by);
+    if (w <= 0.0f || h <= 0.0f) {
+        bx = by = 0.0f;
+        w = GetWidth();
+        h = GetHeight();
+    }
     float const k = w > 0 && h > 0 ? std::min(miniature->GetWidth() / w, miniature->GetHeight() / h) : 1.0f;
     if (avatar && plan) {
         // 70 units a plan cell.
@@ -411,10 +456,9 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         avatar->SetPosition(otherSide ? 20.0f : miniature->GetWidth() - aw * sx, sy * 100.0f + 25.0f);
         avatar->SetDrawLayer(0);
     }
-    if (finishOrderSlot)
-        finishOrderSlot->SetScaleXY(2.5f, 2.5f);
     SetScaleXY(k, k);
-    SetPosition(miniature->GetX(), miniature->GetY() + (miniature->GetHeight() - h * k) * 0.5f);
+    SetPosition(miniature->GetX() + (miniature->GetWidth() - w * k) * 0.5f - bx * k,
+                miniature->GetY() + (miniature->GetHeight() - h * k) * 0.5f - by * k);
     SetDrawLayer(0);
     miniature->AdjustGlowToShip();
     SetVisible(true);

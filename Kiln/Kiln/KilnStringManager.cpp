@@ -181,6 +181,11 @@ String StringManager::GetText(String const& key) const
     return String("There is no string with key: ") + key;
 }
 
+bool StringManager::HasText(String const& key) const
+{
+    return _texts.count(key) != 0 || (_fallback && _fallback->_texts.count(key) != 0);
+}
+
 void StringManager::SetText(String const& key, String const& text)
 {
     _texts[key] = text;

@@ -51,6 +51,8 @@ public:
     bool LoadFromYaml(char const* path);
     bool LoadFromJson(char const* path);
     String GetText(String const& key) const;
+    // Whether the table (or its fallback) holds the key.
+    bool HasText(String const& key) const;
     void SetText(String const& key, String const& text);
     void SetFallback(StringManager* fallback);
     StringManager* GetFallback() const { return _fallback.Get(); }

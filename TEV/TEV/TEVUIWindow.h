@@ -91,10 +91,11 @@ public:
     // Seconds of the open and close fades.
     float fadeTime = 0.25f;
 
+    // Whether the event is that button's push (the windows', dialogs' and scenes' buttons).
+    static bool IsPushOf(UITextButton* button, Kiln::GestureAccepter* source, const Kiln::GestureEvent* event);
+
 protected:
     void Init();
-    // The close button's and the dialogs' buttons: whether the event is that button's push.
-    static bool IsPushOf(UITextButton* button, Kiln::GestureAccepter* source, const Kiln::GestureEvent* event);
 
     Ptr<UITextButton> closeButton;
     Ptr<Area> content;

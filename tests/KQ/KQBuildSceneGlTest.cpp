@@ -3,6 +3,7 @@
 // it, the hourglass, the finish-order tokens and the other three ships in miniatures along
 // the top. Kept as build_scene.png for people to look at; the same scene with one of the
 // other ships shown large is build_scene_enemy.png.
+#include "KQAdventureCardPile.h"
 #include "KQBuildShotFixture.h"
 
 #include "KQGame.h"
@@ -10,6 +11,7 @@
 #include "KQHeap.h"
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
@@ -21,6 +23,8 @@
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +96,33 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
             << "the miniatures stand above the pile";
     }
     EXPECT_LE(scene->heap->GetY() + scene->heap->GetHeight(), ship.GetY() + 1.0f) << "the pile ends above the ship";
+    // Side by side, each with the lane of a held pile at its right, clear of the pause
+    // button; each board fills its box, centred, and never leaves it.
+    float right = std::max(160.0f, scene->AdventurePilesRight());
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto* other = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+        KQ::ShipMiniature const& box = *other->shipMiniature;
+        EXPECT_GE(box.GetX(), right);
+        right = box.GetX() + box.GetWidth() + KQ::AdventureCardPile::kHeldLaneWidth;
+        float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+        other->ship->GetBoardBounds(bx, by, bw, bh);
+        float const k = other->ship->GetScaleX();
+        float const left = other->ship->GetX() + bx * k, top = other->ship->GetY() + by * k;
+        EXPECT_GE(left, box.GetX() - 0.5f);
+        EXPECT_LE(left + bw * k, box.GetX() + box.GetWidth() + 0.5f);
+        EXPECT_GE(top, box.GetY() - 0.5f);
+        EXPECT_LE(top + bh * k, box.GetY() + box.GetHeight() + 0.5f);
+        EXPECT_GT(std::max(bw * k / box.GetWidth(), bh * k / box.GetHeight()), 0.9f) << "it fills the box";
+    }
+    EXPECT_LE(right, scene->GetRoot()->GetWidth() - 120.0f) << "the pause button stands there";
+    // The finish token's slot beside the grid's bottom row, left of every cell.
+    KQ::OrdinalTokenSlot const& finish = *ship.finishOrderSlot;
+    EXPECT_LE(finish.GetX() + finish.GetWidth(), ship.gridLeft);
+    EXPECT_NEAR(finish.GetY() + finish.GetHeight(), ship.gridTop + ship.cellSize * float(ship.plan->height), 0.5f);
+    // The end of building's button stands between the band and the ship.
+    EXPECT_GE(scene->ContinueCentreY() - 150.0f, scene->MiniatureBandHeight());
+    EXPECT_LE(scene->ContinueCentreY() + 150.0f, ship.GetY());
     Settle();
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_scene.png", shot, CIwColour{16, 20, 32, 255}));

@@ -2,6 +2,7 @@
 // plans and a plan index outside the list, the local ship's area against the pile, where a
 // tap goes while another ship is shown large, a pause that lets go of a dragged token, and
 // the help script that waits for the hand to be empty.
+#include "KQAsideSlots.h"
 #include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQGameEvents.h"
@@ -19,7 +20,9 @@
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseEventManager.h"
@@ -28,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -113,7 +118,11 @@ TEST_F(BuildSceneTest, ShipsFromThePlansTheLocalOneBelowThePileTheOthersInTheirM
     // under the band of the hourglass and the miniatures.
     EXPECT_FLOAT_EQ(local.GetHeight(), 1024.0f);
     EXPECT_FLOAT_EQ(local.GetY(), 2048.0f - 1024.0f);
-    EXPECT_FLOAT_EQ(scene->heap->GetHeight(), 2048.0f - scene->MiniatureBandHeight() - 1024.0f);
+    // ... and ends where the ship's aside slots, which stand higher than its box, begin.
+    float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+    local.GetBoardBounds(bx, by, bw, bh);
+    EXPECT_LT(by, 0.0f) << "this plan's aside slots stand above the box";
+    EXPECT_FLOAT_EQ(scene->heap->GetHeight(), 2048.0f - scene->MiniatureBandHeight() - 1024.0f + by);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         KQ::Ship& ship = *players[i]->ship;
@@ -124,6 +133,53 @@ TEST_F(BuildSceneTest, ShipsFromThePlansTheLocalOneBelowThePileTheOthersInTheirM
         EXPECT_TRUE(cabin->fixed);
         EXPECT_EQ(bool(players[i]->shipMiniature), i > 0);
     }
+}
+
+TEST_F(BuildSceneTest, WhileTheGlassRunsTheTimeAndALineAboveTheShipSayWhatToDo)
+{
+    ChooseShips();
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusWaiting);
+    scene->update(16);
+    ASSERT_TRUE(scene->GetTimeLeftLabel() && scene->GetPromptLabel());
+    EXPECT_FALSE(scene->GetTimeLeftLabel()->IsVisible()) << "the start's countdown says what comes";
+
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
+    scene->update(16);
+    float left = 0.0f;
+    ASSERT_TRUE(scene->GetHourglassTime(left));
+    int const seconds = int(std::ceil(left / 1000.0f));
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d:%02d", seconds / 60, seconds % 60);
+    EXPECT_TRUE(scene->GetTimeLeftLabel()->IsVisible());
+    EXPECT_STREQ(scene->GetTimeLeftLabel()->GetText(), expected);
+
+    // In the ship's margin: above the grid, left of the aside slots.
+    TEV::BMLabel& prompt = *scene->GetPromptLabel();
+    KQ::Ship const& ship = *scene->thisShip;
+    EXPECT_TRUE(prompt.IsVisible());
+    // The fixture loads no string tables: the line reads as its table would give it.
+    auto const line = [this](const char* key) {
+        Ptr<TEV::StringManager> const table = game->GetStringManager("buildStrings");
+        return std::string(table ? table->Msg(Kiln::String(key)).c_str() : key);
+    };
+    EXPECT_EQ(prompt.GetText(), line("build_prompt"));
+    EXPECT_GE(prompt.GetY(), ship.GetY());
+    EXPECT_LE(prompt.GetY() + prompt.GetHeight(), ship.GetY() + ship.gridTop);
+    for (Ptr<KQ::AsideSlotsGroup> const& group : ship.asideSlotsGroups->groups)
+        EXPECT_LE(prompt.GetX() + prompt.GetWidth(), ship.GetX() + group->GetX());
+
+    players[0]->SetState(KQ::Player::FinishedBuilding);
+    scene->update(16);
+    EXPECT_EQ(prompt.GetText(), line("build_prompt_done"));
+    // Another ship shown large covers the margin; building over, the continue button stands there.
+    scene->ShowEnemyShip(players[1]->shipMiniature);
+    scene->update(16);
+    EXPECT_FALSE(prompt.IsVisible());
+    scene->HideEnemyShip();
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusFinished);
+    scene->update(16);
+    EXPECT_FALSE(prompt.IsVisible());
+    EXPECT_FALSE(scene->GetTimeLeftLabel()->IsVisible());
 }
 
 TEST_F(BuildSceneTest, WhileAnotherShipIsLargeATapOnlyHidesItAndAHeldPileSwallowsTaps)

@@ -751,3 +751,42 @@ TEST_F(FlightCargoTest, APersonsChosenLossComesBackAsTheTokensHeChose)
     EXPECT_EQ(state->GetTokensToRemove()[0].Get(), second) << "the tapped one, not the first of the tile";
     EXPECT_TRUE(ship(0).IsTokenToRemove(state->GetTokensToRemove()[0]));
 }
+
+// Where the bank stands beside a ship's tiles: at home while home is free, else on the first
+// free side, kept inside the room; where every place covers a tile, the one covering least.
+TEST(FlightCargoBankPlace, TheBankTakesTheFirstFreePlaceBesideTheTilesInsideTheRoom)
+{
+    using Box = FlightScene::CanvasBox;
+    Box const room{0.0f, 0.0f, 1000.0f, 1000.0f};
+    CIwFVec2 const size(200.0f, 100.0f);
+    struct Case {
+        const char* what;
+        std::vector<Box> tiles;
+        CIwFVec2 home, expected;
+    } const cases[] = {
+        {"no tiles: home", {}, CIwFVec2(50.0f, 400.0f), CIwFVec2(50.0f, 400.0f)},
+        {"home free", {{400.0f, 400.0f, 600.0f, 600.0f}}, CIwFVec2(50.0f, 400.0f), CIwFVec2(50.0f, 400.0f)},
+        {"home covered: left of the ship",
+         {{200.0f, 300.0f, 600.0f, 700.0f}},
+         CIwFVec2(50.0f, 400.0f),
+         CIwFVec2(0.0f, 450.0f)},
+        {"no room on the left: below",
+         {{100.0f, 300.0f, 600.0f, 700.0f}},
+         CIwFVec2(50.0f, 400.0f),
+         CIwFVec2(250.0f, 720.0f)},
+        {"home past the room's edge: kept inside",
+         {{400.0f, 400.0f, 600.0f, 600.0f}},
+         CIwFVec2(950.0f, -50.0f),
+         CIwFVec2(800.0f, 0.0f)},
+        {"the ship fills the room: the least covered",
+         {{0.0f, 0.0f, 1000.0f, 1000.0f}},
+         CIwFVec2(50.0f, 400.0f),
+         CIwFVec2(50.0f, 400.0f)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        CIwFVec2 const at = FlightScene::PlaceBesideTiles(c.tiles, c.home, size, room);
+        EXPECT_FLOAT_EQ(at.x, c.expected.x);
+        EXPECT_FLOAT_EQ(at.y, c.expected.y);
+    }
+}

@@ -296,10 +296,11 @@ TEST_F(FlightPlanetsTest, TheButtonTextOverlapsRepeatedColoursAndTheFlyInStandsA
 
 // The planets card as a person sees it in windows of several shapes, for cards of two to
 // four planets and several fly-in spreads: every planet and every button lies wholly on the
-// canvas, no button covers another, and each one stands on its planet. The fly-in's spread
+// canvas, no planet covers another, no button covers another, and each one stands at its
+// planet's right, clear of the planet's number. The fly-in's spread
 // reaches past the canvas's left edge, most on a wide canvas where the planets keep to the
 // left.
-TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasInWindowsOfEveryShape)
+TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasApartInWindowsOfEveryShape)
 {
     struct Window {
         int width, height;
@@ -357,9 +358,19 @@ TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasInWindows
                     Box const b = boxOf(button, button.GetWidth(), button.GetHeight());
                     EXPECT_TRUE(inside(b))
                         << "the button from " << b.left << "," << b.top << " to " << b.right << "," << b.bottom;
-                    EXPECT_TRUE(button.GetX() > round.left && button.GetX() < round.right &&
-                                button.GetY() > round.top && button.GetY() < round.bottom)
-                        << "the button stands on its planet";
+                    // Beside its planet, level with it, clear of the number painted in the
+                    // planet's middle.
+                    float const radius = (round.right - round.left) / 2.0f;
+                    EXPECT_TRUE(b.left < round.right && b.right > round.right && button.GetY() > round.top &&
+                                button.GetY() < round.bottom)
+                        << "the button stands at its planet's right";
+                    EXPECT_GE(b.left, planet.GetX() + radius / 2.0f) << "the button covers the planet's number";
+                    for (size_t j = 0; j < i; ++j) {
+                        TEV::Area const& other = *planets[j];
+                        float const apart = std::hypot(other.GetX() - planet.GetX(), other.GetY() - planet.GetY());
+                        EXPECT_GE(apart + 0.01f, radius + other.GetWidth() * other.GetScaleX() / 2.0f)
+                            << "the planet covers planet " << j;
+                    }
                     // Buttons one above the other may touch, to a rounding.
                     constexpr float touch = 0.01f;
                     for (size_t j = 0; j < placed.size(); ++j)

@@ -39,6 +39,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBillboard.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -134,8 +135,8 @@ KQ::FlightScene* flyToFirstCard(KQ::Game& game, KQ::GameSession& session)
     return scene && scene->currentCard ? scene : nullptr;
 }
 
-// The information panel of the close view, expanded, over the flight: a red ship with a side
-// cannon at half strength, credits and a lost tile. Kept as flight_info_panel.png.
+// The information panel of the close view, expanded, below the ship it describes: a red ship
+// with a side cannon at half strength, credits and a lost tile. Kept as flight_info_panel.png.
 TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
 {
     prepareFlight(4);
@@ -159,6 +160,11 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
         RunFlightFrame(*game);
     EXPECT_EQ(panel.GetPlayer(), player.Get());
     EXPECT_NE(std::string(panel.infoTextLabel->GetText()).find("Firepower:"), std::string::npos);
+    // The ship it describes stands above it.
+    std::vector<KQ::FlightScene::CanvasBox> const shown = KQ::FlightScene::TileBoxesOnCanvas(ship);
+    ASSERT_FALSE(shown.empty());
+    for (KQ::FlightScene::CanvasBox const& tile : shown)
+        EXPECT_LE(tile.bottom, panel.GetY()) << "the panel covers a tile";
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_info_panel.png", shot, CIwColour{5, 7, 13, 255}));
@@ -387,7 +393,12 @@ TEST_F(FlightSceneGlTest, TheBlackHoleOpensBehindTheTrackAndASlowShipFallsIn)
     Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
     deck->ClearDeck();
     Ptr<KQ::AdventureCardBlackhole> card = new KQ::AdventureCardBlackhole;
+    // Its background and caption as a deck file's card has them, then its face.
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: blackhole, round: 1}"));
+    ASSERT_NE(record, nullptr);
+    card->KQ::AdventureCard::LoadFromCfg(*record);
     card->conditions = {1, 9, 9, 9};
+    card->Compose();
     deck->AddCardToDeck(card.Get(), true);
     scene->cardsLeft = scene->flightDeck->GetDeckSize();
     session->SetPaused(false);
@@ -617,7 +628,8 @@ TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
 
 // This device's person loads an offer of four cubes: his ship close up, the red cube in the
 // special hold and a yellow one in the ordinary hold, the rest still in the bank beside the
-// ship, the accept bubble. Kept as flight_loading.png, the ship as flight_loading_ship.png.
+// ship and clear of its tiles, the accept bubble. Kept as flight_loading.png, the ship as
+// flight_loading_ship.png.
 TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
 {
     prepareFlight(2);
@@ -644,6 +656,15 @@ TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
     EXPECT_TRUE(scene->cargoBank->IsVisible());
+    // The bank stands beside the ship: it covers none of its tiles.
+    KQ::FlightScene::CanvasBox const bank{scene->cargoBank->GetX(), scene->cargoBank->GetY(),
+                                          scene->cargoBank->GetX() + scene->cargoBank->GetWidth(),
+                                          scene->cargoBank->GetY() + scene->cargoBank->GetHeight()};
+    for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(ship))
+        EXPECT_TRUE(bank.right <= tile.left || bank.left >= tile.right || bank.bottom <= tile.top ||
+                    bank.top >= tile.bottom)
+            << "the bank covers the tile from " << tile.left << "," << tile.top << " to " << tile.right << ","
+            << tile.bottom;
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_loading.png", shot, CIwColour{5, 7, 13, 255}));
@@ -651,9 +672,9 @@ TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_loading_ship.png").string(), close));
 }
 
-// An abandoned ship drifts beside the track: its picture beside the track, every avatar's
-// bubble with the crew icon and the ship's crew count, the leader's refusal, the status bar
-// naming the player asked.
+// An abandoned ship drifts beside the track: its picture beside the track and wholly on the
+// canvas, every avatar's bubble with the crew icon and the ship's crew count, the leader's
+// refusal, the status bar naming the player asked.
 // Kept as flight_abandoned_ship.png.
 TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
 {
@@ -683,6 +704,16 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
         RunFlightFrame(*game);
     ASSERT_TRUE(offered());
     ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "the derelict's picture waits beside the track";
+    // Wholly on the canvas, though the day it stands by lies near the left edge.
+    TEV::Billboard::BillboardContainer const& shown = *scene->GetEyecandyBillboard()->GetContainer();
+    ASSERT_FALSE(shown.GetChildren().empty());
+    TEV::Component const& picture = *shown.GetChildren().front();
+    float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
+    float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
+    EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
+    EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
+    EXPECT_LE(shown.GetX() + halfWidth, scene->GetRoot()->GetWidth());
+    EXPECT_LE(shown.GetY() + halfHeight, scene->GetRoot()->GetHeight());
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_abandoned_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
@@ -867,11 +898,15 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
     Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
     deck->ClearDeck();
     Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: combatzone, round: 1}"));
+    ASSERT_NE(record, nullptr);
+    card->KQ::AdventureCard::LoadFromCfg(*record);
     card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
                           {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
     card->penaltyDays = 2;
     card->penaltyFire = "lR";
     card->round = 1;
+    card->Compose();
     deck->AddCardToDeck(card.Get(), true);
     scene->cardsLeft = deck->GetDeckSize();
     session->SetPaused(false);
@@ -908,7 +943,8 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
 namespace {
 
 // The campaign's landing half way: three ships turned towards the station beside the track,
-// shrinking as they fly into it, their avatars faded. The station is a stand-in picture.
+// shrinking as they fly into it, their avatars faded, the station wholly on the canvas. The
+// station is a stand-in picture.
 // Kept as flight_landing.png.
 TEST_F(FlightSceneGlTest, ThreeShipsLandInTheStation)
 {
@@ -931,7 +967,9 @@ TEST_F(FlightSceneGlTest, ThreeShipsLandInTheStation)
     station->SetPivot(0.5f, 0.5f);
     scene->campaignStation = station.Get();
     scene->lane->Add(Ptr<TEV::Component>(station.Get()));
-    CIwFVec2 const at = scene->lane->GetEyecandyObjPos();
+    // On the track's plane, it takes the perspective's whole scale.
+    float const shorter = std::min(scene->GetRoot()->GetWidth(), scene->GetRoot()->GetHeight());
+    CIwFVec2 const at = scene->KeepPictureOnCanvas(scene->lane->GetEyecandyObjPos(), *station, shorter / 2.0f);
     station->SetPosition(at.x, at.y);
     Ptr<KQ::FlightScene::CampaignLandingAnimState> landing = new KQ::FlightScene::CampaignLandingAnimState(scene);
     landing->OneStep(0);

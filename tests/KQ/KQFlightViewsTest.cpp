@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -410,11 +411,26 @@ TEST_F(FlightViewsTest, ACardPictureFliesInAndOutAndSetsTheBackgroundToItsSlowes
     ASSERT_NE(billboard, nullptr);
     EXPECT_EQ(billboard->GetParent(), scene->lane.Get());
     EXPECT_EQ(billboard->GetScalingBehavior(), TEV::Billboard::SCALING_PERSPECTIVE);
-    EXPECT_FLOAT_EQ(picture->GetScaleX(), 2.0f) << "600 wide";
+    // 600 wide on the track, or less where that would be drawn larger than a third of the
+    // canvas's shorter side.
+    EXPECT_GT(picture->GetScaleX(), 0.0f);
+    EXPECT_LE(picture->GetScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(picture->GetScaleY(), picture->GetScaleX());
     EXPECT_EQ(picture->GetDrawLayer(0), -1);
-    CIwFVec2 const anchor = scene->lane->GetEyecandyObjPos();
-    EXPECT_FLOAT_EQ(billboard->GetX(), anchor.x);
-    EXPECT_FLOAT_EQ(billboard->GetY(), anchor.y);
+    // Beside the track and wholly on the canvas once the camera rests.
+    Kiln::Camera3D* camera = scene->lane->GetCamera3D();
+    ASSERT_NE(camera, nullptr);
+    CIwFVec3 const world(scene->lane->GetX() + billboard->GetX(), scene->lane->GetY() + billboard->GetY(), 0.0f);
+    CIwFVec2 const at = camera->WorldToScreenCoords(world, false);
+    float const m = camera->GetScale(world, false);
+    float const halfWidth = 300.0f * picture->GetScaleX() * m / 2.0f;
+    float const halfHeight = 200.0f * picture->GetScaleY() * m / 2.0f;
+    TEV::Component const& root = *scene->GetRoot();
+    EXPECT_LE(2.0f * std::max(halfWidth, halfHeight), std::min(root.GetWidth(), root.GetHeight()) / 3.0f + 0.5f);
+    EXPECT_GE(at.x - halfWidth, 0.0f);
+    EXPECT_GE(at.y - halfHeight, 0.0f);
+    EXPECT_LE(at.x + halfWidth, root.GetWidth() - scene->lane->GetAvatarSize());
+    EXPECT_LE(at.y + halfHeight, root.GetHeight());
     EXPECT_FLOAT_EQ(scene->GetBackgroundSpeed(), FlightScene::kMinBackgroundSpeed);
     scene->SetBackgroundSpeed(700.0f);
 

@@ -732,6 +732,11 @@ TEST_F(SetupScreenPictureTest, TheSetupScreenAndItsWindowsAreDrawn)
     window->GetNameInput()->SetText("Bea");
     window->VisualyEnableAcceptBtn();
     window->update(16.0f);
+    // The colour swatch says what it is, just under it.
+    ASSERT_TRUE(window->GetColorChooser() && window->GetColorLabel());
+    EXPECT_STREQ(window->GetColorLabel()->GetText(), "Colour");
+    EXPECT_NEAR(window->GetColorLabel()->GetX(), window->GetColorChooser()->GetX(), 0.5f);
+    EXPECT_GT(window->GetColorLabel()->GetY(), window->GetColorChooser()->GetY());
     ASSERT_TRUE(shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(pap), window}, "setup_player_window.png", shot));
     window->OnAccept();
     ASSERT_TRUE(shootScenes(*setupGame, {pap}, "setup_pass_and_play.png", shot));

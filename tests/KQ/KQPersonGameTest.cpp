@@ -94,6 +94,7 @@ constexpr int kScoresFrames = FramesOf(60 * 1000);
 constexpr int kStateFrames = FramesOf(120 * 1000);
 // A question's controls fade in over 0.4 s: its picture waits for them.
 constexpr int kSettleMs = 600;
+constexpr int kFlightSettleMs = int(KQ::FlightLane::LANE_PARAMS.animTime * 1000.0f) + 200;
 constexpr int kTilesToPlace = 5;
 // The rules' random numbers start from this, so the deck and the opponents' play are known.
 constexpr uint32_t kMissionSeed = 20261219;
@@ -578,6 +579,15 @@ private:
         KQ::Game* game = KQ::GetZUDeze();
         if (!game || game->GetThisPlayerStartInfo().avatarFile != avatar->GetAvatarFile())
             fail("the person plays with another picture than the seat shows");
+        // A wide window shows the seats and the start button in a right column, the game's
+        // choices left of them; a tall one stacks them under the choices.
+        bool const wide = windowWidth > windowHeight;
+        for (int i = 0; i < 4; ++i) {
+            Point const seat = scene.GetSlot(i) ? ScreenPointOf(*scene.GetSlot(i)) : Point{-1, -1};
+            if (seat.x < 0 || seat.x > 1 || seat.y < 0 || seat.y > 1 || (wide && seat.x < 0.5f))
+                fail("seat " + std::to_string(i + 1) + " stands at " + std::to_string(seat.x) + ", " +
+                     std::to_string(seat.y) + (wide ? " (not in the right column)" : ""));
+        }
     }
 
     // Back from the game, the screen shows the seats the game was started with.
@@ -846,7 +856,8 @@ private:
             return false;
         if (settling != name) {
             settling = name;
-            waitMs(kSettleMs);
+            // The flight's camera takes its standard animation to a close view.
+            waitMs(MainSceneAs<KQ::FlightScene>() ? kFlightSettleMs : kSettleMs);
             return true;
         }
         settling.clear();

@@ -247,8 +247,18 @@ TEST_F(ShipDecorationsTest, MiniatureAndPreviewModesFitOrHideTheShip)
     s->SetupModeMiniature(plain.Get(), false);
     EXPECT_TRUE(s->IsVisible());
     EXPECT_EQ(std::string(s->GetName().c_str()), "SomeShip");
-    EXPECT_FLOAT_EQ(s->GetScaleX(), 0.1f) << "the height limits: 100 / 1000";
-    EXPECT_FLOAT_EQ(s->GetY(), 50.0f);
+    // The board, with the finish token's slot under it, fills the box, centred in it; the
+    // rest of the screen-wide ship does not count.
+    float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+    s->GetBoardBounds(bx, by, bw, bh);
+    EXPECT_FLOAT_EQ(bw, 2.0f * s->cellSize);
+    float const k = s->GetScaleX();
+    KQ::OrdinalTokenSlot const& token = *s->finishOrderSlot;
+    EXPECT_GT(token.GetY(), by + bh) << "under the grid";
+    float const tokenBottom = s->GetY() + (token.GetY() + token.GetHeight() * token.GetScaleY()) * k;
+    EXPECT_NEAR(s->GetY() + by * k, 50.0f, 0.01f) << "the height limits";
+    EXPECT_NEAR(tokenBottom, 150.0f, 0.01f);
+    EXPECT_NEAR(s->GetX() + (bx + bw * 0.5f) * k, 200.0f, 0.01f) << "centred across";
     EXPECT_EQ(s->avatar->GetParent(), plain.Get());
 
     // Large again: the avatar comes back under the ship, beside the grid.

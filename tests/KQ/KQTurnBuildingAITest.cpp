@@ -321,6 +321,48 @@ TEST_F(TurnAIStepsTest, ATurnedUpTileIsWaitedForAndAnEmptyPileEndsInTheFirstTile
     EXPECT_EQ(ship.getPartsCount(), built + 1) << "the placed tile went with the end of the turn";
 }
 
+// With the face-down pile empty the belts bring nothing new, and hopes that fall a point a
+// round would keep a modest opponent thinking for half an hour of one turn: after a few
+// dozen rounds it places the first tile that fits.
+TEST_F(TurnAIStepsTest, AnEmptyPileFoundAgainAndAgainSoonEndsInTheFirstTileThatFits)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    TilesOnTheNewBelt(1);
+    ASSERT_EQ(ai->beltParts.size(), 1u);
+    Ptr<KQ::ShipPart> const tile = ai->beltParts.front();
+    for (Ptr<KQ::ShipPart> const& part : table.scene->heap->GetParts())
+        part->RemoveFromParent();
+    ASSERT_TRUE(table.scene->heap->GetParts().empty());
+    // A plain cabin with every kind of side fits beside the starting cabin.
+    tile->type = KQ::ShipPartTypeManager::Get()->Get("cabin");
+    for (uint8_t& side : tile->connectors)
+        side = 3;
+    ai->beltParts = {tile};
+    ai->points = 5;
+    ai->GetSettings()->expectedImprovementInit = 8;
+    ai->expectedImprovement = 8;
+    int const built = ship.getPartsCount();
+    for (int round = 1; round <= KQ::BuildingPaPAI::kEmptyPileSearches; ++round) {
+        ai->ProcessRevealPart();
+        EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::CheckRevealedParts) << "round " << round << " searches again";
+        EXPECT_EQ(ai->expectedImprovement, 8 - round) << "a fifth of 8 lower";
+        EXPECT_EQ(ship.getPartsCount(), built);
+    }
+    ai->ProcessRevealPart();
+    EXPECT_EQ(ship.getPartsCount(), built + 1) << "the round after the last places the tile";
+    EXPECT_EQ(ship.GetPart(tile->GetShipSlot() ? tile->GetShipSlot()->index : -1), tile);
+    EXPECT_LT(ai->expectedImprovement, KQ::BuildingPaPAI::kLastResortBelow)
+        << "the next steps of the turn go to the last resort too";
+
+    // A new turn hopes afresh.
+    ai->EndTurn();
+    ai->StartTurn();
+    ai->expectedImprovement = 8;
+    ai->ProcessRevealPart();
+    EXPECT_EQ(ai->expectedImprovement, 7);
+}
+
 // ---- The mirroring opponent ----
 
 class AlterEgoTest : public TurnAITest {
@@ -445,15 +487,16 @@ TEST_F(AlterEgoTest, WithoutAPersonToCopyTheMirrorStillTakesAPlanAndEndsItsTurns
 // ---- Whole games ----
 
 // A pass-and-play game whose face-down pile ran out while the easy opponent's searches found
-// nothing: each search lowered its hopes by one point, and it searched for an hour of play
-// before it built anything. It now builds what fits after a few searches.
-TEST_F(TurnAITest, AnOpponentWithTheFaceDownPileEmptyBuildsAfterAFewFruitlessSearches)
+// nothing: each search lowered its hopes by one point, and it searched for more than an hour
+// of play (200,000 frames) before it built anything. The empty-pile rounds now end in the
+// first tile that fits, and the building ends.
+TEST_F(TurnAITest, AnOpponentWithTheFaceDownPileEmptyStillFinishesItsShip)
 {
     TurnTable::Setup how;
     how.passAndPlay = true;
     s3eTimerSetUTC_internal(1798000136000);
     Load(how);
-    ASSERT_TRUE(table.PlayToTheEnd(kGameFrames));
+    ASSERT_TRUE(table.PlayToTheEnd(3 * kGameFrames));
     for (KQ::Player const* p : KQ::ShipBuildSceneBase::SessionPlayers())
         EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
 }

@@ -928,7 +928,8 @@ TEST_F(TurnBuildingTest, OnAPlayersTurnHisOwnMiniatureHidesAndThePlayerBeforeHim
         int seat;
         float x;
     };
-    for (Place const& place : {Place{1, 1366.0f}, Place{0, 1206.0f}, Place{3, 1046.0f}}) {
+    // 240 apart: a miniature and the lane of the adventure pile its player may hold.
+    for (Place const& place : {Place{1, 1286.0f}, Place{0, 1046.0f}, Place{3, 806.0f}}) {
         SCOPED_TRACE(place.seat);
         EXPECT_TRUE(players[size_t(place.seat)]->shipMiniature->IsVisible());
         EXPECT_FLOAT_EQ(players[size_t(place.seat)]->shipMiniature->GetX(), place.x);

@@ -484,6 +484,15 @@ void glow(Pen& p, Rgba col)
     p.glow(Pt{0, 0}, 0.5f, col);
 }
 
+// A shield's bubble: a bright rim and a faint inside, through which what it guards shows.
+void halo(Pen& p, Rgba col)
+{
+    p.circle(Pt{0, 0}, 0.47f, WithAlpha(col, uint8_t(col.a / 7)));
+    p.glow(Pt{0, 0}, 0.5f, WithAlpha(col, uint8_t(col.a / 10)));
+    p.ring(Pt{0, 0}, 0.47f, 0.03f, WithAlpha(col, uint8_t(col.a * 4 / 5)));
+    p.ring(Pt{0, 0}, 0.44f, 0.015f, WithAlpha(col, uint8_t(col.a / 3)));
+}
+
 // Smoke: a few soft clouds that stay inside the round of the sprite.
 void puff(Pen& p, Rgba col)
 {
@@ -727,6 +736,7 @@ Figure const kFigures[] = {
     {"shield", shield, {58, 122, 200, 255}},
     {"burst", burst, {240, 110, 30, 255}},
     {"glow", glow, kWhite},
+    {"halo", halo, {120, 192, 255, 255}},
     {"puff", puff, {128, 120, 112, 255}},
     {"hourglass", hourglass, {150, 104, 60, 255}},
     {"glassframe", glassFrame, {60, 72, 96, 255}},

@@ -702,6 +702,43 @@ bool drawPoster(Context& k)
     return true;
 }
 
+// One of the three pieces of a tall window frame that stacks top, middle and bottom: the
+// panel runs on past the picture's open sides, so the pieces join without a seam and the
+// middle one may be stretched to any height. `inset` leaves that many pixels on the left
+// clear (a bottom piece wider than the others).
+bool drawFramePiece(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const piece = k.asset.param("piece", "middle");
+    if (piece != "top" && piece != "middle" && piece != "bottom") {
+        k.why = "piece=\"" + piece + "\" is not top, middle or bottom";
+        return false;
+    }
+    Rgba base;
+    if (!k.colour("colour", Rgba{20, 34, 58, 240}, base))
+        return false;
+    Rgba rim;
+    if (!k.colour("rim", Rgba{0, 170, 215, 255}, rim))
+        return false;
+    int const inset = k.asset.intParam("inset", 0);
+    if (inset < 0 || inset >= c.width) {
+        k.why = "inset must lie inside the picture";
+        return false;
+    }
+    float const w = float(c.width), h = float(c.height);
+    float const x0 = float(inset) + 2.0f, x1 = w - 2.0f;
+    float const radius = (x1 - x0) * 0.05f;
+    float const far = h + radius * 4.0f;
+    float const y0 = piece == "top" ? 2.0f : -far;
+    float const y1 = piece == "bottom" ? h - 2.0f : h + far;
+    float const line = std::max(2.0f, (x1 - x0) * 0.008f);
+    fillRoundedBox(c, x0, y0, x1, y1, radius, base);
+    strokeRoundedBox(c, x0, y0, x1, y1, radius, line, rim);
+    strokeRoundedBox(c, x0 + line * 3.0f, y0 + line * 3.0f, x1 - line * 3.0f, y1 - line * 3.0f, radius * 0.8f,
+                     std::max(1.0f, line * 0.5f), WithAlpha(rim, 90));
+    return true;
+}
+
 struct Recipe {
     char const* name;
     bool (*draw)(Context&);
@@ -719,6 +756,7 @@ Recipe const kRecipes[] = {
     {"icon", drawIcon},
     {"tileback", drawTileBack},
     {"poster", drawPoster},
+    {"framepiece", drawFramePiece},
 };
 
 bool endsWith(std::string const& text, char const* suffix)

@@ -58,6 +58,8 @@ std::map<std::string, std::string> const kTableHelpers = {
 // plain literal among their arguments is a key of that table.
 std::map<std::string, std::string> const kKeyArgumentHelpers = {
     {"RemovePlayersWithoutParticularPart", "multiplayermissionStrings"},
+    {"addMissionSection", "multiplayermissionStrings"},
+    {"tutorialText", "tutorialStrings"},
 };
 
 // Calls that look an achievement up by its key: every plain literal among their arguments is
@@ -1123,9 +1125,22 @@ private:
                   std::string const& folder = std::string())
     {
         if (node.IsMap()) {
-            for (auto const& entry : node.AsMap())
-                if (entry.second)
-                    scanTree(where, *entry.second, entry.first.c_str(), folder);
+            for (auto const& entry : node.AsMap()) {
+                if (!entry.second)
+                    continue;
+                // A rules window's mission pages: the second item names a ship-plan preview
+                // in its own folder.
+                Kiln::Config const& child = *entry.second;
+                if (entry.first == "default" && child.IsSeq() && child.GetSize() >= 2 && child[1].IsScalar()) {
+                    std::string const preview = child[1].AsString().c_str();
+                    if (!preview.empty())
+                        needPath(where, "multiplayermissionsImg/ship_plans_preview/" + preview);
+                    for (int i = 2; i < child.GetSize(); ++i)
+                        scanTree(where, child[i], entry.first.c_str(), folder);
+                    continue;
+                }
+                scanTree(where, child, entry.first.c_str(), folder);
+            }
         } else if (node.IsSeq()) {
             for (Ptr<Kiln::Config> const& child : node.AsSeq())
                 if (child)

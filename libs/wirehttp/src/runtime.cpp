@@ -143,6 +143,14 @@ std::shared_ptr<const CryptoProvider> MakeCryptoProvider()
     return provider;
 }
 
+bool TrustAuthorityForTests(const std::string& pemFile)
+{
+    EnsureInitialized();
+    std::shared_ptr<const CryptoProvider> const provider = DefaultCryptoProvider();
+    return provider && provider->context &&
+           SSL_CTX_load_verify_locations(provider->context, pemFile.c_str(), nullptr) == 1;
+}
+
 bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider)
 {
     std::lock_guard<std::mutex> guard(providerMutex());

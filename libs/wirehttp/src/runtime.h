@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -38,6 +39,13 @@ struct Settings {
     int dnsAttempts = 2;
     size_t dnsCacheEntries = 32;
     size_t dnsConcurrentRequests = 2;
+    // The most addresses taken from one DNS answer.
+    size_t dnsMaxAddresses = 32;
+    // Our DNS client's name servers, "address:port": a public recursive service, two IPv4
+    // and two IPv6 addresses. Tests point it at a fake server on loopback.
+    std::vector<std::string> dnsServers{"1.1.1.1:53", "1.0.0.1:53", "[2606:4700:4700::1111]:53",
+                                        "[2606:4700:4700::1001]:53"};
+    size_t connectionLimit = 100;
     std::chrono::seconds lingerTime{3};
     size_t responseBodyLimit = 134479872;
     int maxRedirects = 10;
@@ -47,6 +55,10 @@ struct Settings {
     size_t websocketMaxPayload = 16777216;
     size_t websocketWriteBufferFlush = 8192;
     Millis websocketStampWarning{5000};
+    // What a peer can make one connection's undelivered events hold, in payload bytes.
+    size_t websocketEventQueueBytes = 67108864;
+    // The head of an HTTP response, status line and headers.
+    size_t responseHeaderLimit = 65536;
     // Threads the system resolver's blocking lookups may use at once.
     size_t blockingThreads = 4;
 };
@@ -77,6 +89,8 @@ bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider
 std::shared_ptr<const CryptoProvider> DefaultCryptoProvider();
 // A provider with the transport's suites and groups; null when the TLS library refuses them.
 std::shared_ptr<const CryptoProvider> MakeCryptoProvider();
+// Tests trust their own authority besides the system's; verification itself stays on.
+bool TrustAuthorityForTests(const std::string& pemFile);
 
 // Stops a task from any thread: one not started yet never starts; a running one ends at its
 // next suspension point.

@@ -1,0 +1,142 @@
+#include "frame_codec.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstdlib>
+
+namespace wiresocket {
+
+namespace {
+
+constexpr std::string_view kGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+
+std::string base64(const unsigned char* bytes, size_t size)
+{
+    std::string out(4 * ((size + 2) / 3), '\0');
+    int const written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, int(size));
+    out.resize(size_t(written > 0 ? written : 0));
+    return out;
+}
+
+void secureRandom(unsigned char* out, size_t size)
+{
+    // Keys and masks come from the secure source only; without it there is no safe way on.
+    if (RAND_bytes(out, int(size)) != 1)
+        std::abort();
+}
+
+}  // namespace
+
+std::string NewHandshakeKey()
+{
+    unsigned char bytes[16];
+    secureRandom(bytes, sizeof bytes);
+    return base64(bytes, sizeof bytes);
+}
+
+std::string AcceptForKey(std::string_view key)
+{
+    std::string joined(key);
+    joined += kGuid;
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest);
+    return base64(digest, sizeof digest);
+}
+
+void EncodeFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size,
+                 const std::array<uint8_t, 4>& mask)
+{
+    out.push_back(uint8_t(0x80 | uint8_t(opcode)));
+    if (size <= 125) {
+        out.push_back(uint8_t(0x80 | size));
+    } else if (size <= 0xFFFF) {
+        out.push_back(0x80 | 126);
+        out.push_back(uint8_t(size >> 8));
+        out.push_back(uint8_t(size));
+    } else {
+        out.push_back(0x80 | 127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.push_back(uint8_t(uint64_t(size) >> shift));
+    }
+    out.insert(out.end(), mask.begin(), mask.end());
+    size_t const start = out.size();
+    out.resize(start + size);
+    for (size_t i = 0; i < size; ++i)
+        out[start + i] = uint8_t(payload[i] ^ mask[i % 4]);
+}
+
+void EncodeClientFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size)
+{
+    std::array<uint8_t, 4> mask;
+    secureRandom(mask.data(), mask.size());
+    EncodeFrame(out, opcode, payload, size, mask);
+}
+
+HeaderStatus ReadFrameHeader(const uint8_t* data, size_t size, uint64_t maxPayload, FrameHeader& header,
+                             std::string& reason)
+{
+    if (size < 2)
+        return HeaderStatus::NeedMore;
+    uint8_t const first = data[0];
+    uint8_t const second = data[1];
+    header.fin = (first & 0x80) != 0;
+    uint8_t const code = first & 0x0F;
+    if (first & 0x70) {
+        reason = "reserved bits set in a frame";
+        return HeaderStatus::Invalid;
+    }
+    if (second & 0x80) {
+        reason = "masked frame from the server";
+        return HeaderStatus::Invalid;
+    }
+    switch (code) {
+    case 0x0:
+    case 0x1:
+    case 0x2:
+    case 0x8:
+    case 0x9:
+    case 0xA:
+        header.opcode = Opcode(code);
+        break;
+    default:
+        reason = "unknown opcode " + std::to_string(code);
+        return HeaderStatus::Invalid;
+    }
+    uint8_t const shortLength = second & 0x7F;
+    size_t need = 2;
+    if (shortLength == 126)
+        need = 4;
+    else if (shortLength == 127)
+        need = 10;
+    if (size < need)
+        return HeaderStatus::NeedMore;
+    uint64_t length = shortLength;
+    if (shortLength == 126) {
+        length = uint64_t(data[2]) << 8 | data[3];
+    } else if (shortLength == 127) {
+        length = 0;
+        for (size_t i = 2; i < 10; ++i)
+            length = length << 8 | data[i];
+        if (length >> 63) {
+            reason = "frame length with its top bit set";
+            return HeaderStatus::Invalid;
+        }
+    }
+    bool const control = code >= 0x8;
+    if (control && (!header.fin || length > 125)) {
+        reason = "fragmented or oversized control frame";
+        return HeaderStatus::Invalid;
+    }
+    if (length > maxPayload) {
+        reason =
+            "frame payload of " + std::to_string(length) + " bytes is above the limit of " + std::to_string(maxPayload);
+        return HeaderStatus::Invalid;
+    }
+    header.length = length;
+    header.headerSize = need;
+    return HeaderStatus::Complete;
+}
+
+}  // namespace wiresocket

@@ -1,0 +1,53 @@
+// The client's side of websocket framing: the opening handshake's key and its expected
+// answer, frames written masked, and the header of a frame from the server read and checked
+// (a server never masks; a payload above the limit is refused before it is read).
+#ifndef WIRESOCKET_FRAME_CODEC_H
+#define WIRESOCKET_FRAME_CODEC_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wiresocket {
+
+enum class Opcode : uint8_t {
+    Continuation = 0x0,
+    Text = 0x1,
+    Binary = 0x2,
+    Close = 0x8,
+    Ping = 0x9,
+    Pong = 0xA,
+};
+
+// 16 bytes from the secure random source, in standard Base64.
+std::string NewHandshakeKey();
+// Base64 of the SHA-1 digest of the key joined with the protocol's GUID.
+std::string AcceptForKey(std::string_view key);
+
+// Appends one final frame, masked with the given key.
+void EncodeFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size,
+                 const std::array<uint8_t, 4>& mask);
+// The same with a mask from the secure random source.
+void EncodeClientFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size);
+
+struct FrameHeader {
+    bool fin = false;
+    Opcode opcode = Opcode::Continuation;
+    uint64_t length = 0;
+    size_t headerSize = 0;
+};
+
+enum class HeaderStatus { NeedMore, Complete, Invalid };
+
+// Reads a server frame's header from the start of the bytes: NeedMore until they hold all of
+// it; Invalid, with the reason, for a masked frame, reserved bits, an unknown opcode, a
+// control frame that is fragmented or longer than 125 bytes, or a payload above maxPayload.
+HeaderStatus ReadFrameHeader(const uint8_t* data, size_t size, uint64_t maxPayload, FrameHeader& header,
+                             std::string& reason);
+
+}  // namespace wiresocket
+
+#endif

@@ -1,0 +1,1047 @@
+#include "KQInfoWindow.h"
+
+#include "KQCampaignScriptHandler.h"
+#include "KQFlightScene.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQIphoneXHelper.h"
+#include "KQMissionHandler.h"
+#include "KQMissionDescription.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipBuildSceneTurn.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnTextSimple.h"
+#include "Kiln/KilnUtils.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "IwDebug.h"
+#include "s3eOSExec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace KQ {
+
+const Kiln::ResourceGroup RG_INFOWINDOW("kq-infowindow");
+
+std::vector<Kiln::String> InfoWindowComponent::_infoWindowsList;
+
+namespace {
+
+// The show animation's length and the pause after it, the hide animation's length, in ms.
+constexpr float kShowMs = 600.0f;
+constexpr float kHideMs = 400.0f;
+constexpr float kFrameScale = 0.85f;
+constexpr float kTopWidth = 1278.0f;
+constexpr float kTopHeight = 481.2f;
+constexpr float kBottomWidth = 1387.2f;
+constexpr float kBottomHeight = 962.4f;
+
+struct TextStyle {
+    const char* font;
+    uint8_t r, g, b;
+    int size;
+    Kiln::TextStyle::HorizontalAlign align;
+};
+
+const TextStyle kTextStyles[] = {
+    {"fonts/amorpheus.fnt", 255, 203, 5, 100, Kiln::TextStyle::HALIGN_CENTER},
+    {"#roboto", 255, 255, 255, 50, Kiln::TextStyle::HALIGN_CENTER},
+    {"#roboto", 0, 211, 255, 40, Kiln::TextStyle::HALIGN_CENTER},
+    {"#roboto", 0, 211, 255, 40, Kiln::TextStyle::HALIGN_RIGHT},
+    {"#roboto", 0, 211, 255, 30, Kiln::TextStyle::HALIGN_CENTER},
+    {"#roboto", 0, 211, 255, 40, Kiln::TextStyle::HALIGN_LEFT},
+    {"#roboto_italic", 0, 140, 169, 40, Kiln::TextStyle::HALIGN_CENTER},
+    {"#roboto_italic", 0, 140, 169, 40, Kiln::TextStyle::HALIGN_LEFT},
+    {"#roboto_italic", 0, 211, 255, 35, Kiln::TextStyle::HALIGN_CENTER},
+    {"#roboto", 255, 255, 255, 50, Kiln::TextStyle::HALIGN_LEFT},
+    {"#roboto", 0, 211, 255, 40, Kiln::TextStyle::HALIGN_LEFT},
+    {"fonts/amorpheus.fnt", 182, 0, 167, 70, Kiln::TextStyle::HALIGN_LEFT},
+};
+
+void screenSize(float& width, float& height)
+{
+    width = height = 0.0f;
+    Game* game = GetZUDeze();
+    if (Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr) {
+        width = std::trunc(screen->GetVirtualWidth());
+        height = std::trunc(screen->GetVirtualHeight());
+    }
+}
+
+void setMargins(TEV::Component* c, float left, float top, float right, float bottom)
+{
+    c->hitMargin.left = left;
+    c->hitMargin.top = top;
+    c->hitMargin.right = right;
+    c->hitMargin.bottom = bottom;
+}
+
+Ptr<TEV::Button> makeImageButton(TEV::Component* parent, int id, const char* image, float x, float y, float w, float h,
+                                 int layer)
+{
+    Ptr<TEV::Button> button;
+    TEV::ButtonUtils::CreateButtonHelper(parent, button, id, image, x, y, false, nullptr);
+    if (!button)
+        return button;
+    button->SetSize(w, h);
+    button->SetLayersToAll(layer);
+    return button;
+}
+
+float infoTextHeight(TEV::BMLabel* label)
+{
+    return label && label->GetTextObject() ? label->GetTextObject()->GetTextHeight() : 0.0f;
+}
+
+// A text of the built-in pages' table, by a key the data check can see.
+Kiln::String tutorialText(const Ptr<TEV::StringManager>& texts, const char* key)
+{
+    return texts->Msg(Kiln::String(key));
+}
+
+Ptr<TEV::StringManager> missionTexts()
+{
+    Game* game = GetZUDeze();
+    return game ? game->GetStringManager(Kiln::String("multiplayermissionStrings")) : Ptr<TEV::StringManager>();
+}
+
+}  // namespace
+
+// The cursor and the page a mission's pages are being laid out on.
+struct InfoWindowComponent::MissionLayout {
+    Kiln::String mission;
+    Ptr<TEV::StringManager> texts;
+    Ptr<TEV::Area> page;
+    int pageCount = 0;
+};
+
+InfoWindowComponent::InfoWindowComponent(bool stopsScene) : TEV::Area(BG_NONE), _stopsScene(stopsScene)
+{
+    float width = 0.0f, height = 0.0f;
+    screenSize(width, height);
+    SetSize(width, height);
+    _prevButton = makeImageButton(this, kPrevButtonId, "common/arrow_left.png", 102.0f, 1089.0f, 107.0f, 169.0f, 8);
+    if (_prevButton)
+        setMargins(_prevButton.Get(), 300, 500, 150, 500);
+    // As far from the right edge as on the portrait canvas (1536 wide), so that a wider screen
+    // does not put it over the page.
+    float const nextX = width > 1536.0f ? width - 87.0f : 1449.0f;
+    _nextButton = makeImageButton(this, kNextButtonId, "common/arrow_right.png", nextX, 1089.0f, 107.0f, 169.0f, 7);
+    if (_nextButton)
+        setMargins(_nextButton.Get(), 500, 1000, 300, 1000);
+    ButtonsCheck();
+    setMargins(this, 500, 500, 500, 500);
+    if (_prevButton)
+        _prevButton->SetVisible(false);
+    if (_nextButton)
+        _nextButton->SetVisible(false);
+}
+
+InfoWindowComponent::~InfoWindowComponent()
+{
+    // A window dropped at full size lets the script and the scene go again.
+    if (!_hidden) {
+        setScriptBlocked(false);
+        setScenePaused(false);
+    }
+}
+
+bool InfoWindowComponent::Update(float ms)
+{
+    if (_showAnimating && (showTimeLeft -= ms) <= 0.0f)
+        AnimShowStopCallback();
+    if (_hideAnimating && (hideTimeLeft -= ms) <= 0.0f)
+        AnimHideStopCallback();
+    return TEV::Area::Update(ms);
+}
+
+void InfoWindowComponent::selectPage(const Kiln::String& name)
+{
+    auto const found = std::find(_infoWindowsList.begin(), _infoWindowsList.end(), name);
+    if (found == _infoWindowsList.end()) {
+        _infoWindowsList.push_back(name);
+        _currentIndex = int(_infoWindowsList.size()) - 1;
+    } else
+        _currentIndex = int(found - _infoWindowsList.begin());
+    _currentInfo = name;
+}
+
+void InfoWindowComponent::setScenePaused(bool paused)
+{
+    if (!_stopsScene)
+        return;
+    Game* game = GetZUDeze();
+    if (Ptr<Kiln::BaseScene> const scene = game ? game->getCurrentScene() : Ptr<Kiln::BaseScene>()) {
+        if (paused)
+            scene->Stop();
+        else
+            scene->Play();
+    }
+    if (GameSession* session = GetZUDezeSession())
+        session->SetPaused(paused);
+}
+
+void InfoWindowComponent::setScriptBlocked(bool blocked)
+{
+    if (!_isTutorialStep)
+        return;
+    Game* game = GetZUDeze();
+    if (CampaignScriptHandler* handler = game ? game->campaignScriptHandler.Get() : nullptr)
+        handler->SetScriptAbleToProcess(!blocked);
+}
+
+void InfoWindowComponent::Show(const Kiln::String& name, bool tutorialStep)
+{
+    if (_hideAnimating)
+        return;
+    _isTutorialStep = tutorialStep;
+    setScriptBlocked(true);
+    _hidden = false;
+    _closeShown = false;
+    selectPage(name);
+    CreateInfoWindow();
+    ButtonsCheck();
+    Maximize();
+    setScenePaused(true);
+    AllowGestures();
+}
+
+void InfoWindowComponent::Show()
+{
+    // The list is shared: another window may have rebuilt it shorter since this one looked.
+    if (_infoWindowsList.empty())
+        return;
+    _currentIndex = std::clamp(_currentIndex, 0, int(_infoWindowsList.size()) - 1);
+    _isTutorialStep = false;
+    _closeShown = true;
+    _currentInfo = _infoWindowsList[size_t(_currentIndex)];
+    ButtonsCheck();
+    Maximize();
+    _hidden = false;
+    setScenePaused(true);
+    AllowGestures();
+}
+
+void InfoWindowComponent::AllowGestures()
+{
+    SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    if (_frame)
+        _frame->AcceptDrag(false);
+}
+
+void InfoWindowComponent::Maximize()
+{
+    if (_hideAnimating)
+        return;
+    _hidden = false;
+    if (_prevButton)
+        _prevButton->SetVisible(true);
+    if (_nextButton)
+        _nextButton->SetVisible(true);
+    clearAnimations();
+    placeMinimised();
+    ApplyAnimationValues();
+    _savedDrawLayer = GetDrawLayer();
+    SetLayersToAll(6);
+    for (TEV::Button* button : {_prevButton.Get(), _nextButton.Get(), _closeButton.Get()})
+        if (button)
+            button->SetLayersToAll(7);
+    if (TEV::Component* parent = GetParent()) {
+        TEV::Component::Margin const& m = parent->hitMargin;
+        _savedParentMargins[0] = int(m.left);
+        _savedParentMargins[1] = int(m.top);
+        _savedParentMargins[2] = int(m.right);
+        _savedParentMargins[3] = int(m.bottom);
+        setMargins(parent, 2000, 2000, 2000, 2000);
+    }
+    _showAnimating = true;
+    showTimeLeft = kShowMs;
+    // The window's origin goes to the world origin: it covers the screen.
+    CIwFVec2 origin = GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+    CIwFVec2 target(GetX() - origin.x, GetY() - origin.y);
+    if (GetPivot().x == 0.5f && GetPivot().y == 0.5f)
+        target = CIwFVec2(target.x + GetWidth() / 2.0f, target.y + GetHeight() / 2.0f);
+    BeginAnimation();
+    modelValues.colour.a = 255;
+    SetScaleXY(_fullScale, _fullScale);
+    TEV::Area::SetPosition(target.x, target.y);
+    CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+}
+
+void InfoWindowComponent::ShowHidden(const Kiln::String& name, bool tutorialStep, bool animate)
+{
+    ClearAcceptingEvent();
+    _isTutorialStep = tutorialStep;
+    _closeShown = false;
+    selectPage(name);
+    CreateInfoWindow();
+    _hidden = true;
+    if (_prevButton)
+        _prevButton->SetVisible(false);
+    if (_nextButton)
+        _nextButton->SetVisible(false);
+    if (animate)
+        BeginAnimation();
+    placeMinimised();
+    if (animate)
+        CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+    else
+        ApplyAnimationValues();
+    // A minimised window takes only taps on its frame, which bring it back.
+    if (_frame)
+        _frame->AcceptTap(false);
+}
+
+void InfoWindowComponent::placeMinimised()
+{
+    SetScaleXY(_hiddenScale, _hiddenScale);
+    // The first time, where the window stands now.
+    if (_hiddenPositionSet)
+        TEV::Area::SetPosition(_hiddenPosition.x, _hiddenPosition.y);
+    else {
+        _hiddenPosition = CIwFVec2(GetX(), GetY());
+        _hiddenPositionSet = true;
+    }
+}
+
+void InfoWindowComponent::ShowHiddenFirst(bool animate)
+{
+    if (!_infoWindowsList.empty())
+        ShowHidden(_infoWindowsList.front(), false, animate);
+}
+
+void InfoWindowComponent::Hide()
+{
+    if (!_hidden && _showAnimating)
+        return;
+    ClearAcceptingEvent();
+    setScriptBlocked(false);
+    bool const wasFull = !_hidden;
+    _hidden = true;
+    SetLayersToAll(_savedDrawLayer);
+    if (_prevButton) {
+        _prevButton->SetLayersToAll(_savedDrawLayer == kInheritLayer ? kInheritLayer : _savedDrawLayer + 2);
+        _prevButton->SetVisible(false);
+    }
+    if (_nextButton) {
+        _nextButton->SetLayersToAll(_savedDrawLayer == kInheritLayer ? kInheritLayer : _savedDrawLayer + 2);
+        _nextButton->SetVisible(false);
+    }
+    if (_closeButton)
+        _closeButton->SetLayersToAll(_savedDrawLayer == kInheritLayer ? kInheritLayer : _savedDrawLayer + 1);
+    if (_frame) {
+        _hideAnimating = true;
+        hideTimeLeft = kHideMs;
+        BeginAnimation();
+        SetScaleXY(_hiddenScale, _hiddenScale);
+        TEV::Area::SetPosition(_hiddenPosition.x, _hiddenPosition.y);
+        modelValues.colour.a = uint8_t(std::clamp(_hiddenAlpha, 0, 255));
+        CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+        _frame->AcceptTap(false);
+    }
+    if (wasFull) {
+        setScenePaused(false);
+        if (TEV::Component* parent = GetParent())
+            setMargins(parent, float(_savedParentMargins[0]), float(_savedParentMargins[1]),
+                       float(_savedParentMargins[2]), float(_savedParentMargins[3]));
+    }
+}
+
+void InfoWindowComponent::AnimShowStopCallback()
+{
+    _showAnimating = false;
+}
+
+void InfoWindowComponent::AnimHideStopCallback()
+{
+    _hideAnimating = false;
+}
+
+void InfoWindowComponent::ChangeInfo(const Kiln::String& name)
+{
+    _currentInfo = name;
+    CreateInfoWindow();
+}
+
+void InfoWindowComponent::GoToPrev()
+{
+    if (_currentIndex < 1 || _infoWindowsList.empty())
+        return;
+    _currentIndex = std::min(_currentIndex, int(_infoWindowsList.size())) - 1;
+    ChangeInfo(_infoWindowsList[size_t(_currentIndex)]);
+    ButtonsCheck();
+}
+
+void InfoWindowComponent::nextPage()
+{
+    if (_currentIndex + 1 < int(_infoWindowsList.size())) {
+        ++_currentIndex;
+        ChangeInfo(_infoWindowsList[size_t(_currentIndex)]);
+        ButtonsCheck();
+    } else
+        Hide();
+}
+
+void InfoWindowComponent::GoToNext()
+{
+    if (!_hidden && _showAnimating)
+        return;
+    nextPage();
+}
+
+void InfoWindowComponent::SetHiddenPosition(const CIwFVec2& position)
+{
+    _hiddenPosition = position;
+    _hiddenPositionSet = true;
+}
+
+void InfoWindowComponent::SetHiddenAlpha(int alpha)
+{
+    _hiddenAlpha = alpha;
+    modelValues.colour.a = uint8_t(std::clamp(alpha, 0, 255));
+    ApplyAnimationValues();
+}
+
+void InfoWindowComponent::ButtonsCheck()
+{
+    if (_prevButton)
+        _prevButton->SetDisabled(_currentIndex < 1);
+    bool const follows = _currentIndex + 1 < int(_infoWindowsList.size());
+    if (follows) {
+        if (_closeButton)
+            _closeButton->SetVisible(_closeShown);
+        if (_nextButton) {
+            _nextButton->SetDisabled(false);
+            if (!_lastPageReached) {
+                _nextButton->GetVisualStateParams().SetPulsing(1.0f, Kiln::AnimEaseType(2), 1.2f, 0.9f);
+                _nextButton->SetVisualState(TEV::Component::VS_PULSING, false);
+            }
+        }
+    } else {
+        if (_closeButton)
+            _closeButton->SetVisible(true);
+        _closeShown = true;
+        _lastPageReached = true;
+        if (_nextButton) {
+            _nextButton->SetDisabled(true);
+            _nextButton->SetVisualState(TEV::Component::VS_PULSING, true);
+        }
+    }
+}
+
+bool InfoWindowComponent::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (!accepter || !event)
+        return false;
+    bool const tap = event->Is(Kiln::TapGestureEvent::CLASS_NAME);
+    for (auto const& link : _links)
+        if (link.first.Get() == accepter) {
+            if (_hidden)
+                Show();
+            else if (tap)
+                OpenLink(link.second);
+            return true;
+        }
+    if (_prevButton && accepter == _prevButton.Get()) {
+        if (!tap || !_prevButton->IsEnabled())
+            return false;
+        GoToPrev();
+        return true;
+    }
+    if (_closeButton && accepter == _closeButton.Get()) {
+        if (!tap || !_closeButton->IsEnabled())
+            return false;
+        Hide();
+        return true;
+    }
+    if (_frame && accepter == _frame.Get()) {
+        if (!tap)
+            return false;
+        if (_hidden) {
+            if (!_hideAnimating)
+                Show();
+            return true;
+        }
+        if (!_showAnimating)
+            nextPage();
+        return true;
+    }
+    TEV::Component* component = dynamic_cast<TEV::Component*>(accepter);
+    bool const mine = component && (component == this || component->HasParent(this, true));
+    if (!mine || !tap || _hidden)
+        return false;
+    if (!_showAnimating)
+        nextPage();
+    return true;
+}
+
+bool InfoWindowComponent::OpenLink(const Kiln::String& address)
+{
+    std::string const text(address.c_str());
+    bool const web = text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
+    if (!web) {
+        S3E_TRACE("GAME", "Rules window: the link \"%s\" is no web address; not opened", address.c_str());
+        return false;
+    }
+    return s3eOSExecExecute(address.c_str(), S3E_FALSE) == S3E_RESULT_SUCCESS;
+}
+
+bool InfoWindowComponent::IsBundleRelative(const Kiln::String& path)
+{
+    return Kiln::Utils::IsPlainRelativePath(path);
+}
+
+// ---- Pages ----------------------------------------------------------------------------------
+
+void InfoWindowComponent::CreateTextContainer()
+{
+    if (_textContainer)
+        _textContainer->RemoveFromParent();
+    _textContainer = new TEV::Component;
+    _textContainer->SetSize(kTextWidth, kTextHeight);
+}
+
+void InfoWindowComponent::CreateInfoWindow()
+{
+    TEV::RegistrationPause const unregistered;
+    CreateTextContainer();
+    _contentHeight = 0.0f;
+    if (_currentInfo == "tutorial/infoGameGoal.png")
+        createGameGoal1();
+    else {
+        auto const found = _multiplayerScreens.find(_currentInfo);
+        if (found != _multiplayerScreens.end())
+            CreateDefaultMultiplayerScreens(found->second);
+    }
+    CreateBgImage();
+}
+
+void InfoWindowComponent::createGameGoal1()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> const texts =
+        game ? game->GetStringManager(Kiln::String("tutorialStrings")) : Ptr<TEV::StringManager>();
+    if (!texts)
+        return;
+    float const w = GetTextFullWidth();
+    _contentHeight = 20.0f;
+    _contentHeight += AddText(tutorialText(texts, "GameGoal1Title"), STYLE_TITLE, 0.0f, _contentHeight, w);
+    _contentHeight += 50.0f;
+    _contentHeight += AddText(tutorialText(texts, "GameGoal1Text"), STYLE_CYAN_CENTRE, 0.0f, _contentHeight, w);
+    _contentHeight += 50.0f;
+    AddImage(Kiln::String("tutorial/infoGameGoalImg.png"), w / 2.0f, _contentHeight + 532.0f / 2.0f, 532.0f, 0.0f);
+    _contentHeight += 532.0f;
+}
+
+void InfoWindowComponent::CreateBgImage()
+{
+    if (_textContainer)
+        _textContainer->SetSize(_textContainer->GetWidth(), _contentHeight);
+    if (_frame) {
+        _frame->RemoveFromParent();
+        if (_closeButton)
+            _closeButton->RemoveFromParent();
+        for (TEV::Area* piece : {_frameTop.Get(), _frameMiddle.Get(), _frameBottom.Get()})
+            if (piece)
+                piece->RemoveFromParent();
+    }
+    float const middle = _contentHeight > 1221.6f ? _contentHeight - 936.00006f : 238.0f;
+    _frameTop = TEV::Area::CreateImage("tutorial/background0.png");
+    _frameMiddle = TEV::Area::CreateImage("tutorial/background1.png");
+    _frameBottom = TEV::Area::CreateImage("tutorial/background2.png");
+    _frameTop->SetSize(kTopWidth, kTopHeight);
+    _frameMiddle->SetSize(kTopWidth, middle);
+    _frameBottom->SetSize(kBottomWidth, kBottomHeight);
+
+    _frame = new TEV::Component;
+    _frame->SetPivot(0.0f, 0.0f);
+    _frame->AcceptTap(false);
+    _frame->AcceptDrag(false);
+    setMargins(_frame.Get(), 500, 200, 500, 500);
+    setMargins(this, 500, 200, 500, 500);
+    Add(Ptr<TEV::Component>(_frame.Get()));
+    float const frameHeight = kTopHeight + middle + kBottomHeight;
+    _frame->SetSize(kBottomWidth, frameHeight);
+    float const inset = kBottomWidth - kTopWidth;
+    _frame->Add(Ptr<TEV::Component>(_frameTop.Get()), inset, 0.0f);
+    _frame->Add(Ptr<TEV::Component>(_frameMiddle.Get()), inset, kTopHeight);
+    _frame->Add(Ptr<TEV::Component>(_frameBottom.Get()), 0.0f, kTopHeight + middle);
+    _frame->SetScaleXY(kFrameScale, kFrameScale);
+    float width = 0.0f, height = 0.0f;
+    screenSize(width, height);
+    _frame->SetPosition((width - kBottomWidth * kFrameScale) / 2.0f - 43.0f,
+                        (height - frameHeight * kFrameScale) / 2.0f);
+    if (_textContainer)
+        _frame->Add(Ptr<TEV::Component>(_textContainer.Get()), inset + 120.0f, 115.0f);
+    _closeButton = makeImageButton(_frame.Get(), kNextButtonId, "common/close_win.png", kBottomWidth - 135.0f, 120.0f,
+                                   52.0f, 52.0f, 7);
+    if (_closeButton) {
+        setMargins(_closeButton.Get(), 70, 70, 70, 70);
+        _closeButton->SetVisible(false);
+    }
+    // The frame's pieces take the window's layers.
+    if (!_hidden) {
+        _frame->SetLayersToAll(6);
+        if (_closeButton)
+            _closeButton->SetLayersToAll(7);
+    }
+}
+
+Ptr<TEV::BMLabel> InfoWindowComponent::CreateText(const Kiln::String& text, int style, float x, float y, float width)
+{
+    bool const known = style >= 0 && style < int(sizeof(kTextStyles) / sizeof(kTextStyles[0]));
+    Ptr<TEV::BMLabel> label =
+        new TEV::BMLabel(known ? kTextStyles[style].font : "#roboto", x, y, width, 800.0f, "", true);
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
+    if (known) {
+        TextStyle const& s = kTextStyles[style];
+        label->SetColor(s.r, s.g, s.b, 255);
+        label->SetFontSize2Scale(s.size);
+        label->SetHAlign(s.align);
+    } else
+        label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    label->SetTextAutoresizing(true);
+    label->SetLinesOffset(5);
+    label->SetText(text, Kiln::TEXT_MODE_MARKUP);
+    label->SetPivot(0.0f, 0.0f);
+    label->SetPosition(x, y);
+    return label;
+}
+
+float InfoWindowComponent::AddText(const Kiln::String& text, int style, float x, float y, float width)
+{
+    Ptr<TEV::BMLabel> const label = CreateText(text, style, x, y, width);
+    if (_textContainer)
+        _textContainer->Add(Ptr<TEV::Component>(label.Get()), x, y);
+    label->CheckMinimalRealHeight();
+    return infoTextHeight(label.Get());
+}
+
+Ptr<TEV::Area> InfoWindowComponent::CreateImage(const Kiln::String& path, float height)
+{
+    Ptr<TEV::Area> image = TEV::Area::CreateImage(path.c_str());
+    float const own = image->GetHeight();
+    float const scale = own > 0.0f ? height / own : 1.0f;
+    image->SetScaleXY(scale, scale);
+    return image;
+}
+
+void InfoWindowComponent::AddImage(const Kiln::String& path, float x, float y, float height, float rotation)
+{
+    Ptr<TEV::Area> const image = CreateImage(path, height);
+    image->SetPivot(0.5f, 0.5f);
+    image->SetAngle(rotation);
+    if (_textContainer)
+        _textContainer->Add(Ptr<TEV::Component>(image.Get()), x, y);
+}
+
+Kiln::String InfoWindowComponent::AddCyanTypeTitle(const Kiln::String& text)
+{
+    std::string const whole(text.c_str());
+    std::string::size_type dash = whole.find('-');
+    // A text without a dash is a title throughout.
+    if (dash == std::string::npos)
+        dash = whole.size();
+    std::string const out =
+        "<div c='ffcb05' f='fonts/amorpheus.fnt'>" + whole.substr(0, dash) + "</div>" + whole.substr(dash);
+    return Kiln::String(out.c_str());
+}
+
+float InfoWindowComponent::GetTextFullWidth() const
+{
+    return _textContainer ? _textContainer->GetWidth() : kTextWidth;
+}
+
+float InfoWindowComponent::GetTextCenterX() const
+{
+    return GetTextFullWidth() / 2.0f;
+}
+
+// ---- Page lists -----------------------------------------------------------------------------
+
+void InfoWindowComponent::AddTurnTutScreens()
+{
+    for (const char* name : {"tutorial/infoTurnTut1.png", "tutorial/infoTurnTut2.png", "tutorial/infoTurnTut3.png",
+                             "tutorial/infoTurnTut4.png", "tutorial/infoTurnTut5.png", "tutorial/infoTurnTut6.png"})
+        _infoWindowsList.push_back(Kiln::String(name));
+}
+
+void InfoWindowComponent::AddMissionScreens(const MissionDescription* mission)
+{
+    if (!mission || !mission->infoWindowConfig)
+        return;
+    Kiln::String const name =
+        mission->multiplayerMissionName.isEmpty() ? mission->name : mission->multiplayerMissionName;
+    AddScreens(mission->infoWindowConfig.Get(), name);
+}
+
+void InfoWindowComponent::AddScreens(Kiln::Config* config, const Kiln::String& mission)
+{
+    if (!config)
+        return;
+    TEV::RegistrationPause const unregistered;
+    _lastPageReached = false;
+    _infoWindowsList.clear();
+    _multiplayerScreens.clear();
+    int const count = config->IsSeq() ? config->GetSize() : 0;
+    for (int i = 0; i < count; ++i) {
+        Kiln::Config const& entry = (*config)[i];
+        if (!entry.IsMap())
+            continue;
+        if (entry.HasKey("boardname")) {
+            _infoWindowsList.push_back(entry["boardname"].AsString());
+            continue;
+        }
+        if (!entry.HasSeq("default"))
+            continue;
+        Kiln::Config const& settings = entry["default"];
+        if (settings.GetSize() < 1 || !settings[0].AsBool())
+            continue;
+        Kiln::String preview;
+        if (settings.GetSize() >= 2 && !settings[1].AsString().isEmpty()) {
+            Kiln::String const file = settings[1].AsString();
+            if (IsBundleRelative(file))
+                preview = Kiln::String("multiplayermissionsImg/ship_plans_preview/") + file;
+            else
+                S3E_TRACE("GAME", "Rules window: the ship-plan preview \"%s\" leaves the bundle; left out",
+                          file.c_str());
+        }
+        ImageList images;
+        if (settings.GetSize() >= 3 && settings[2].IsSeq()) {
+            Kiln::Config const& list = settings[2];
+            for (int k = 0; k < list.GetSize(); ++k) {
+                Kiln::Config const& image = list[k];
+                std::pair<Kiln::String, Kiln::String> item;
+                if (image.IsScalar())
+                    item.first = image.AsString();
+                else if (image.IsSeq() && image.GetSize() >= 1) {
+                    item.first = image[0].AsString();
+                    if (image.GetSize() >= 2)
+                        item.second = image[1].AsString();
+                }
+                if (!IsBundleRelative(item.first)) {
+                    S3E_TRACE("GAME", "Rules window: the image \"%s\" leaves the bundle; left out", item.first.c_str());
+                    continue;
+                }
+                images.push_back(item);
+            }
+        }
+        AddDefaultMultiplayerScreens(mission, preview, images);
+    }
+}
+
+void InfoWindowComponent::addTitleBlock(MissionLayout& layout)
+{
+    Kiln::String const key = layout.mission + Kiln::String("_title");
+    if (layout.texts->HasText(key)) {
+        Ptr<TEV::BMLabel> const title =
+            CreateText(layout.texts->Msg(key), STYLE_TITLE, 0.0f, _contentHeight, GetTextFullWidth());
+        layout.page->Add(Ptr<TEV::Component>(title.Get()), 0.0f, _contentHeight);
+        title->CheckMinimalRealHeight();
+        _contentHeight += infoTextHeight(title.Get());
+    }
+    _contentHeight += 50.0f;
+}
+
+void InfoWindowComponent::openMissionPage(MissionLayout& layout)
+{
+    layout.page = new TEV::Area(BG_NONE);
+    layout.page->SetSize(_textContainer->GetWidth(), _textContainer->GetHeight());
+    _contentHeight = 20.0f;
+    addTitleBlock(layout);
+}
+
+void InfoWindowComponent::closeMissionPage(MissionLayout& layout)
+{
+    Kiln::String const name = layout.mission + Kiln::String::Format("%d", layout.pageCount);
+    layout.page->SetSize(layout.page->GetWidth(), kMissionPageHeight);
+    _multiplayerScreens[name] = layout.page;
+    _infoWindowsList.push_back(name);
+    ++layout.pageCount;
+}
+
+void InfoWindowComponent::addMissionSection(MissionLayout& layout, const char* titleKey,
+                                            const std::vector<ImageInfo>& images)
+{
+    // The section's name is its heading's key without "_title".
+    std::string const section = std::string(titleKey).substr(0, std::strlen(titleKey) - 6);
+    Kiln::String const bodyKey = layout.mission + Kiln::String("_") + Kiln::String(section.c_str());
+    if (!layout.texts->HasText(bodyKey) || layout.texts->Msg(bodyKey).isEmpty())
+        return;
+    float const w = GetTextFullWidth();
+    _contentHeight += 20.0f;
+    Ptr<TEV::BMLabel> const heading =
+        CreateText(layout.texts->Msg(Kiln::String(titleKey)), STYLE_HEADING_LEFT, 40.0f, 0.0f, w - 80.0f);
+    Ptr<TEV::BMLabel> const body = CreateText(layout.texts->Msg(bodyKey), STYLE_BODY_LEFT, 40.0f, 0.0f, w - 80.0f);
+    heading->CheckMinimalRealHeight();
+    body->CheckMinimalRealHeight();
+    float const headingHeight = infoTextHeight(heading.Get());
+    float const bodyHeight = infoTextHeight(body.Get());
+    float headingY = _contentHeight;
+    _contentHeight += headingHeight + 30.0f;
+    float bodyY = _contentHeight;
+    _contentHeight += bodyHeight + 20.0f;
+
+    Ptr<TEV::Area> row;
+    float firstHeight = 0.0f;
+    if (!images.empty()) {
+        row = new TEV::Area(BG_NONE);
+        row->SetPivot(0.5f, 0.5f);
+        float x = 0.0f;
+        for (ImageInfo const& info : images) {
+            Ptr<TEV::Area> const image = CreateImage(info.path, info.height);
+            image->SetPivot(0.0f, 0.0f);
+            row->Add(Ptr<TEV::Component>(image.Get()), x, 0.0f);
+            x += image->GetScaledWidth() + 30.0f;
+            if (!info.address.isEmpty()) {
+                _links.emplace_back(image, info.address);
+                image->AcceptTap(false);
+            }
+        }
+        firstHeight = images.front().height;
+        row->SetSize(x - 30.0f, firstHeight);
+    }
+    float rowCentre = _contentHeight + firstHeight / 2.0f;
+    if (row)
+        _contentHeight += firstHeight + 20.0f;
+
+    if (_contentHeight > kMissionPageHeight) {
+        // The whole section moves to a new page, after that page's title.
+        closeMissionPage(layout);
+        openMissionPage(layout);
+        headingY = _contentHeight + 20.0f;
+        bodyY = headingY + headingHeight + 30.0f;
+        float const rowTop = bodyY + bodyHeight + 20.0f;
+        rowCentre = rowTop + firstHeight / 2.0f;
+        _contentHeight = row ? rowTop + firstHeight + 20.0f : rowTop;
+    }
+    layout.page->Add(Ptr<TEV::Component>(heading.Get()), 40.0f, headingY);
+    layout.page->Add(Ptr<TEV::Component>(body.Get()), 40.0f, bodyY);
+    if (row)
+        layout.page->Add(Ptr<TEV::Component>(row.Get()), w / 2.0f, rowCentre);
+}
+
+void InfoWindowComponent::AddDefaultMultiplayerScreens(const Kiln::String& mission, const Kiln::String& preview,
+                                                       const ImageList& images)
+{
+    MissionLayout layout;
+    layout.mission = mission;
+    layout.texts = missionTexts();
+    if (!layout.texts)
+        return;
+    TEV::RegistrationPause const unregistered;
+    CreateTextContainer();
+    openMissionPage(layout);
+
+    std::vector<ImageInfo> rules;
+    for (auto const& image : images) {
+        ImageInfo info;
+        info.path = image.first;
+        info.address = image.second;
+        rules.push_back(info);
+    }
+    std::vector<ImageInfo> ships;
+    if (!preview.isEmpty()) {
+        ImageInfo info;
+        info.path = preview;
+        info.width = 927.0f;
+        info.height = 228.0f;
+        ships.push_back(info);
+    }
+    addMissionSection(layout, "rules_title", rules);
+    addMissionSection(layout, "rewards_title", {});
+    addMissionSection(layout, "ships_title", ships);
+    addMissionSection(layout, "cards_title", {});
+
+    Kiln::String const flavour = mission + Kiln::String("_flavor");
+    if (layout.texts->HasText(flavour)) {
+        _contentHeight += 50.0f;
+        Ptr<TEV::BMLabel> const text =
+            CreateText(layout.texts->Msg(flavour), STYLE_FLAVOUR_CENTRE, 0.0f, _contentHeight, GetTextFullWidth());
+        layout.page->Add(Ptr<TEV::Component>(text.Get()), 0.0f, _contentHeight);
+    }
+    closeMissionPage(layout);
+}
+
+void InfoWindowComponent::CreateDefaultMultiplayerScreens(const Ptr<TEV::Area>& page)
+{
+    if (!page || !_textContainer)
+        return;
+    page->RemoveFromParent();
+    _textContainer->Add(Ptr<TEV::Component>(page.Get()), 0.0f, 0.0f);
+    _contentHeight = page->GetHeight();
+}
+
+// ---- The hosting scene ----------------------------------------------------------------------
+
+InfoWindow::InfoWindow() = default;
+
+InfoWindow::~InfoWindow() = default;
+
+InfoWindow* InfoWindow::Ensure(Ptr<InfoWindow>& slot)
+{
+    if (slot)
+        return slot.Get();
+    Game* game = GetZUDeze();
+    if (!game)
+        return nullptr;
+    slot = new InfoWindow;
+    game->AddScene(slot.Get());
+    // Just above the scene that owns it.
+    game->SendSceneToBack(slot.Get());
+    game->MoveSceneUp(slot.Get());
+    return slot.Get();
+}
+
+void InfoWindow::ShowIn(Ptr<InfoWindow>& slot, const Kiln::String& name, bool tutorialStep)
+{
+    if (!slot) {
+        if (!Ensure(slot))
+            return;
+        Game* game = GetZUDeze();
+        if (slot->window && game && game->missionHandler)
+            slot->window->AddMissionScreens(&game->missionHandler->GetMissionDescription());
+    }
+    GameSession const* session = GetZUDezeSession();
+    if (session && session->IsLoading())
+        slot->ShowHidden(name, tutorialStep);
+    else
+        slot->Show(name, tutorialStep);
+}
+
+void InfoWindow::Drop(Ptr<InfoWindow>& slot)
+{
+    Game* game = GetZUDeze();
+    if (game && slot)
+        game->RemoveSceneSafely(slot.Get());
+    slot = nullptr;
+}
+
+void InfoWindow::loadResources()
+{
+    TEV::RegistrationPause const unregistered;
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    if (resources)
+        resources->SetCurrentGroup(RG_INFOWINDOW);
+    TEV::Scene::loadResources();
+    window = new InfoWindowComponent(true);
+    float x = 725.0f, y = -20.0f;
+    Game* game = GetZUDeze();
+    Ptr<Kiln::BaseScene> const current = game ? game->getCurrentScene() : Ptr<Kiln::BaseScene>();
+    if (current && current->Is(FlightScene::CLASS_NAME))
+        y = -320.0f;
+    else if (current && current->Is(ShipBuildSceneTurn::CLASS_NAME))
+        y = 130.0f;
+    else if (current && current->Is(ShipBuildSceneReal::CLASS_NAME))
+        x = 600.0f;
+    y += IphoneXHelper::GetOffsetB();
+    if (GetRoot())
+        GetRoot()->Add(Ptr<TEV::Component>(window.Get()), x, y);
+    if (resources)
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+}
+
+void InfoWindow::releaseResources()
+{
+    if (window) {
+        window->RemoveFromParent();
+        window = nullptr;
+    }
+    if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
+        resources->RemoveGroup(RG_INFOWINDOW);
+}
+
+bool InfoWindow::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (window && window->ProcessGesture(accepter, event))
+        return true;
+    return TEV::Scene::ProcessGesture(accepter, event);
+}
+
+void InfoWindow::Show(const Kiln::String& name, bool tutorialStep)
+{
+    if (window)
+        window->Show(name, tutorialStep);
+}
+
+void InfoWindow::ShowHidden(const Kiln::String& name, bool tutorialStep)
+{
+    if (window)
+        window->ShowHidden(name, tutorialStep, true);
+}
+
+void InfoWindow::ShowHiddenFirst(bool animate)
+{
+    if (window)
+        window->ShowHiddenFirst(animate);
+}
+
+void InfoWindow::Show()
+{
+    if (!window)
+        return;
+    window->modelValues.colour.a = 255;
+    window->ApplyAnimationValues();
+    window->Show();
+}
+
+void InfoWindow::Hide()
+{
+    if (window)
+        window->Hide();
+}
+
+void InfoWindow::SetInvisible()
+{
+    if (!window)
+        return;
+    window->BeginAnimation();
+    window->modelValues.colour.a = 0;
+    window->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+}
+
+void InfoWindow::SetYPos(float y)
+{
+    if (window)
+        window->SetPosition(window->GetX(), y);
+}
+
+void InfoWindow::SetPosition(const CIwFVec2& position)
+{
+    if (!window)
+        return;
+    window->SetPosition(position.x, position.y);
+    window->SetHiddenPosition(position);
+}
+
+void InfoWindow::SetHiddenAlpha(int alpha)
+{
+    if (window)
+        window->SetHiddenAlpha(alpha);
+}
+
+void InfoWindow::AddScreens(Kiln::Config* config, const Kiln::String& mission)
+{
+    if (window)
+        window->AddScreens(config, mission);
+}
+
+void InfoWindow::AddTurnTutScreens()
+{
+    if (window)
+        InfoWindowComponent::AddTurnTutScreens();
+}
+
+}  // namespace KQ

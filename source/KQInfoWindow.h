@@ -1,0 +1,205 @@
+// The paged rules window: illustrated rules pages shown one at a time, with arrows to turn
+// them and a close button. At full size it covers the screen and may stop the scene behind
+// it; minimised, a small copy of the current page sits at a fixed spot and a tap brings it
+// back. Every window turns its pages through one list of page names that all windows share.
+// The build and flight scenes host a window in the modal scene InfoWindow.
+#ifndef KQ_INFO_WINDOW_H
+#define KQ_INFO_WINDOW_H
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnResourceManager.h"
+
+#include "Kiln/KilnString.h"
+
+#include "IwGeomFVec2.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Kiln {
+class Config;
+class GestureEvent;
+class StringManager;
+}  // namespace Kiln
+
+namespace TEV {
+class BMLabel;
+class Button;
+}  // namespace TEV
+
+namespace KQ {
+
+class MissionDescription;
+
+// The rules window's resource group.
+extern const Kiln::ResourceGroup RG_INFOWINDOW;
+
+class InfoWindowComponent : public TEV::Area {
+public:
+    enum ETextStyle {
+        STYLE_TITLE = 0,
+        STYLE_WHITE_CENTRE = 1,
+        STYLE_CYAN_CENTRE = 2,
+        STYLE_CYAN_RIGHT = 3,
+        STYLE_CYAN_SMALL_CENTRE = 4,
+        STYLE_CYAN_LEFT = 5,
+        STYLE_FLAVOUR_CENTRE = 6,
+        STYLE_FLAVOUR_LEFT = 7,
+        STYLE_NOTE_CENTRE = 8,
+        STYLE_HEADING_LEFT = 9,
+        STYLE_BODY_LEFT = 10,
+        STYLE_PURPLE_TITLE = 11,
+    };
+
+    // An image of a mission page: path, height and the address a tap opens (empty: none).
+    struct ImageInfo {
+        Kiln::String path;
+        float width = 256.0f;
+        float height = 256.0f;
+        Kiln::String address;
+    };
+    using ImageList = std::vector<std::pair<Kiln::String, Kiln::String>>;
+
+    static constexpr float kTextWidth = 1020.00006f;
+    static constexpr float kTextHeight = 2000.0f;
+    static constexpr float kMissionPageHeight = 1500.0f;
+    static constexpr int kPrevButtonId = 998;
+    static constexpr int kNextButtonId = 999;
+
+    // The page names every window turns through.
+    static std::vector<Kiln::String> _infoWindowsList;
+
+    explicit InfoWindowComponent(bool stopsScene);
+    ~InfoWindowComponent() override;
+
+    bool Update(float ms) override;
+
+    void Show(const Kiln::String& name, bool tutorialStep);
+    void Show();
+    void ShowHidden(const Kiln::String& name, bool tutorialStep, bool animate);
+    void ShowHiddenFirst(bool animate);
+    void Hide();
+    void Maximize();
+    void ChangeInfo(const Kiln::String& name);
+    void GoToPrev();
+    void GoToNext();
+    void SetHiddenPosition(const CIwFVec2& position);
+    void SetHiddenAlpha(int alpha);
+    void ButtonsCheck();
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event);
+    void AllowGestures();
+    void AnimShowStopCallback();
+    void AnimHideStopCallback();
+
+    void CreateInfoWindow();
+    void CreateTextContainer();
+    void CreateBgImage();
+
+    // Page primitives, in the text area's coordinates.
+    Ptr<TEV::BMLabel> CreateText(const Kiln::String& text, int style, float x, float y, float width);
+    float AddText(const Kiln::String& text, int style, float x, float y, float width);
+    void AddImage(const Kiln::String& path, float x, float y, float height, float rotation);
+    Ptr<TEV::Area> CreateImage(const Kiln::String& path, float height);
+    static Kiln::String AddCyanTypeTitle(const Kiln::String& text);
+    float GetTextFullWidth() const;
+    float GetTextCenterX() const;
+
+    // Page lists.
+    void AddScreens(Kiln::Config* config, const Kiln::String& mission);
+    void AddDefaultMultiplayerScreens(const Kiln::String& mission, const Kiln::String& preview,
+                                      const ImageList& images);
+    void CreateDefaultMultiplayerScreens(const Ptr<TEV::Area>& page);
+    static void AddTurnTutScreens();
+    // AddScreens from the mission's rules-window configuration, under the mission's name.
+    void AddMissionScreens(const MissionDescription* mission);
+
+    // Only a web address opens; anything else is refused with a trace line.
+    static bool OpenLink(const Kiln::String& address);
+    // An image name from a mission's configuration names a file inside the bundle.
+    static bool IsBundleRelative(const Kiln::String& path);
+
+    Kiln::String _currentInfo;
+    int _currentIndex = 0;
+    bool _stopsScene = false;
+    bool _isTutorialStep = false;
+    float _contentHeight = 0.0f;
+    Ptr<TEV::Component> _textContainer;
+    Ptr<TEV::Component> _frame;
+    Ptr<TEV::Area> _frameTop;
+    Ptr<TEV::Area> _frameMiddle;
+    Ptr<TEV::Area> _frameBottom;
+    Ptr<TEV::Button> _prevButton;
+    Ptr<TEV::Button> _nextButton;
+    Ptr<TEV::Button> _closeButton;
+    std::vector<std::pair<Ptr<TEV::Area>, Kiln::String>> _links;
+    std::map<Kiln::String, Ptr<TEV::Area>> _multiplayerScreens;
+    bool _hidden = true;
+    bool _closeShown = false;
+    bool _lastPageReached = false;
+    bool _showAnimating = false;
+    bool _hideAnimating = false;
+    CIwFVec2 _hiddenPosition{0.0f, 0.0f};
+    bool _hiddenPositionSet = false;
+    float _hiddenScale = 0.094f;
+    int _hiddenAlpha = 255;
+    float _fullScale = 1.0f;
+    int _savedDrawLayer = TEV::Component::kInheritLayer;
+    int _savedParentMargins[4] = {0, 0, 0, 0};
+
+private:
+    struct MissionLayout;
+    // Finds the name in the list, appending it when absent, and makes it the current page.
+    void selectPage(const Kiln::String& name);
+    void nextPage();
+    void placeMinimised();
+    void setScenePaused(bool paused);
+    void setScriptBlocked(bool blocked);
+    void addMissionSection(MissionLayout& layout, const char* titleKey, const std::vector<ImageInfo>& images);
+    void openMissionPage(MissionLayout& layout);
+    void closeMissionPage(MissionLayout& layout);
+    void addTitleBlock(MissionLayout& layout);
+    void createGameGoal1();
+
+    float showTimeLeft = 0.0f;
+    float hideTimeLeft = 0.0f;
+};
+
+class InfoWindow : public TEV::Scene {
+public:
+    InfoWindow();
+    ~InfoWindow() override;
+
+    // Makes the scene when `slot` holds none and puts it just above the bottom scene, the
+    // scene that owns it.
+    static InfoWindow* Ensure(Ptr<InfoWindow>& slot);
+    // A scene's way to show a page: the window made on first use with the mission's pages,
+    // the page minimised while a saved game loads.
+    static void ShowIn(Ptr<InfoWindow>& slot, const Kiln::String& name, bool tutorialStep);
+    // Takes the scene off the stack and empties the slot.
+    static void Drop(Ptr<InfoWindow>& slot);
+
+    void loadResources() override;
+    void releaseResources() override;
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+
+    void Show(const Kiln::String& name, bool tutorialStep);
+    void ShowHidden(const Kiln::String& name, bool tutorialStep);
+    void ShowHiddenFirst(bool animate);
+    void Show();
+    void Hide();
+    void SetInvisible();
+    void SetYPos(float y);
+    void SetPosition(const CIwFVec2& position);
+    void SetHiddenAlpha(int alpha);
+    void AddScreens(Kiln::Config* config, const Kiln::String& mission);
+    void AddTurnTutScreens();
+
+    Ptr<InfoWindowComponent> window;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,108 @@
+// Websocket connections over TLS to a loopback server with certificates made for the tests:
+// the one the test authority signed for the address or name asked for opens, offering only
+// HTTP/1.1 in ALPN; one for another name, a self-signed one and an expired one fail with a
+// marker and never open.
+#include "WireTestNet.h"
+#include "WireWsServer.h"
+
+#include "runtime.h"
+#include "wirehttp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace wiretest;
+
+// The certificates' folder, made here when the build's fixture has not made it.
+std::string certificates()
+{
+    static std::string const dir = [] {
+        std::string const folder = WIREHTTP_TEST_CERTS_DIR;
+        if (!std::filesystem::exists(folder + "/expired.pem")) {
+            std::string const command = std::string(WIREHTTP_MAKE_TEST_CERTS) + " " + folder;
+            if (std::system(command.c_str()) != 0)
+                return std::string();
+        }
+        return folder;
+    }();
+    return dir;
+}
+
+int pollFor(WsClient* client, std::string& text, Millis limit = 5000ms)
+{
+    auto const end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        WsEvent* const event = websocket_poll(client);
+        int const type = event->event_type;
+        text = event->msg ? std::string(reinterpret_cast<const char*>(event->msg), event->msg_len) : "";
+        websocket_free_event(event);
+        if (type != 0 || std::chrono::steady_clock::now() > end)
+            return type;
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+class WireWebSocketTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = certificates();
+        if (dir.empty())
+            GTEST_SKIP() << "the openssl command could not make the test certificates";
+        static bool const trusted = wirehttp::TrustAuthorityForTests(dir + "/ca.pem");
+        ASSERT_TRUE(trusted);
+        SetHost("localhost", {{boost::asio::ip::make_address("127.0.0.1")}});
+    }
+    std::string dir;
+};
+
+TEST_F(WireWebSocketTls, ACertificateOfTheTestAuthorityOpensByAddressAndByName)
+{
+    WsServer server(dir + "/leaf.pem", dir + "/leaf.key");
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        WsClient* const client = websocket_connect(server.Url("/tls?token=secret", host).c_str());
+        ASSERT_TRUE(server.Accept());
+        ASSERT_TRUE(server.TlsAccepted());
+        EXPECT_EQ(server.OfferedProtocols(), "http/1.1;");
+        ASSERT_FALSE(server.ReadRequest().empty());
+        server.AnswerUpgrade();
+        std::string text;
+        ASSERT_EQ(pollFor(client, text), 1) << text;
+        server.SendFrame(0x1, {'t', 'l', 's'});
+        ASSERT_EQ(pollFor(client, text), 4);
+        EXPECT_EQ(text, "tls");
+        websocket_send_text(client, "back");
+        websocket_flush(client);
+        auto const frame = server.ReadFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(std::string(frame->payload.begin(), frame->payload.end()), "back");
+        websocket_close(client);
+        EXPECT_EQ(pollFor(client, text), 2);
+        websocket_free(client);
+    }
+}
+
+TEST_F(WireWebSocketTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
+{
+    for (const char* name : {"wrong-name", "self-signed", "expired"}) {
+        SCOPED_TRACE(name);
+        WsServer server(dir + "/" + name + ".pem", dir + "/" + name + ".key");
+        WsClient* const client = websocket_connect(server.Url("/?token=secret").c_str());
+        ASSERT_TRUE(server.Accept());
+        EXPECT_FALSE(server.TlsAccepted());
+        std::string text;
+        ASSERT_EQ(pollFor(client, text), 3);
+        EXPECT_NE(text.find(" [[[UnknownError]]] '" + server.Url("/") + "': TLS handshake failed: "), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("secret"), std::string::npos);
+        EXPECT_EQ(pollFor(client, text, 200ms), 0) << "an event followed the failure";
+        websocket_free(client);
+    }
+}
+
+}  // namespace
