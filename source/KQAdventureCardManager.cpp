@@ -502,7 +502,7 @@ void AdventureCardManager::runDeckScript(const Kiln::String& item)
         S3E_TRACE("GAME", "Deck script \"%s\": no such script item; the deck is built of nothing", item.c_str());
     else if (game && game->campaignScript) {
         CampaignScript& script = *game->campaignScript;
-        script.RunItem(item, true);
+        script.RunItem(item);
         int steps = 0;
         while (script.ProcessScript()) {
             if (++steps >= kDeckScriptStepLimit) {

@@ -1,8 +1,15 @@
 #include "KQCampaignScript.h"
 
 #include "KQCampaignFile.h"
+#include "KQCampaignScriptFlowCommands.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQDialog.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQScriptMissionDecisions.h"
 
+#include "Kiln/KilnFile.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/Serialization/KilnSerializationHelper.h"
 #include "Kiln/Serialization/KilnSerializer.h"
@@ -27,6 +34,23 @@ bool isScriptFileName(const char* name)
 }  // namespace
 
 // ---- Loading ------------------------------------------------------------------------------
+
+CampaignScript::CampaignScript(CampaignScriptHandler* handler) : handler(handler)
+{
+    Reset();
+}
+
+CampaignScript::~CampaignScript()
+{
+    // The trees hold links across each other (an ACT_MISSION's next): cut them first.
+    DeleteScripts(scriptItems);
+    DeleteMissions(missionItems);
+    callStack.clear();
+    currentItem = nullptr;
+    returnItem = nullptr;
+    scriptItems.clear();
+    missionItems.clear();
+}
 
 void CampaignScript::LoadFromFile(const Kiln::String& path)
 {
@@ -53,8 +77,7 @@ bool CampaignScript::LoadFromFile(CampaignFile& file)
         if (word != kScript && word != kMission)
             continue;
         ScriptError error;
-        Kiln::RefCountedPtr<CampaignScriptItem> item =
-            CampaignScriptItem::Create(this, file, nullptr, word, handler, error);
+        ItemPtr item = CampaignScriptItem::Create(this, file, nullptr, word, handler, error);
         if (!item) {
             // A word's parameters are not known, so nothing after it can be read safely.
             // One line: the text before the stop with its line ends as spaces.
@@ -67,12 +90,17 @@ bool CampaignScript::LoadFromFile(CampaignFile& file)
                       file.GetPath().c_str(), file.GetLine(), error ? error->what() : "unreadable", before.c_str());
             return false;
         }
-        auto const found = items.find(item->GetName());
-        if (found != items.end()) {
-            std::vector<Kiln::RefCountedPtr<CampaignScriptItem>> replaced{found->second};
+        item->file = file.GetPath();
+        if (word == kScript) {
+            scriptItems.push_back(item);
+            continue;
+        }
+        auto const found = missionItems.find(item->GetName());
+        if (found != missionItems.end()) {
+            std::vector<ItemPtr> replaced{found->second};
             DeleteScripts(replaced);
         }
-        items[item->GetName()] = item;
+        missionItems[item->GetName()] = item;
     }
 }
 
@@ -91,127 +119,380 @@ void CampaignScript::LoadFromDirectory(const Kiln::String& folder)
         LoadFromFile(path);
 }
 
-// ---- Running ------------------------------------------------------------------------------
+void CampaignScript::AssignVariables()
+{
+    for (ItemPtr const& item : scriptItems)
+        item->AssignVariables(this);
+    for (auto const& entry : missionItems)
+        entry.second->AssignVariables(this);
+}
+
+// ---- Queries ------------------------------------------------------------------------------
 
 bool CampaignScript::IsScriptNameValid(const Kiln::String& name) const
 {
-    return items.count(name) != 0;
+    return GetItemFromStr(name) != nullptr;
 }
 
-Kiln::RefCountedPtr<CampaignScriptItem> CampaignScript::GetItem(const Kiln::String& name) const
+CampaignScript::ItemPtr CampaignScript::GetItemFromStr(const Kiln::String& name) const
 {
-    auto const found = items.find(name);
-    return found == items.end() ? nullptr : found->second;
+    for (ItemPtr const& item : scriptItems)
+        if (item->GetName() == name)
+            return item;
+    return nullptr;
+}
+
+CampaignScript::ItemPtr CampaignScript::GetItem(const Kiln::String& name) const
+{
+    if (ItemPtr item = GetItemFromStr(name))
+        return item;
+    auto const found = missionItems.find(name);
+    return found == missionItems.end() ? nullptr : found->second;
 }
 
 std::vector<Kiln::String> CampaignScript::GetItemNames() const
 {
     std::vector<Kiln::String> names;
-    for (auto const& entry : items)
+    for (ItemPtr const& item : scriptItems)
+        names.push_back(item->GetName());
+    for (auto const& entry : missionItems)
         names.push_back(entry.first);
     return names;
 }
 
-void CampaignScript::RunItem(const Kiln::String& name, bool keepReturn)
+// ---- Running ------------------------------------------------------------------------------
+
+bool CampaignScript::isScriptMission()
 {
-    Kiln::RefCountedPtr<CampaignScriptItem> item = GetItem(name);
-    if (!item) {
-        S3E_TRACE("CAMPAIGN", "Campaign script: no item \"%s\" to run", name.c_str());
-        return;
-    }
-    RunItem(item, keepReturn);
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler && game->missionHandler->description.missionKind == 1;
 }
 
-void CampaignScript::RunItem(const Kiln::RefCountedPtr<CampaignScriptItem>& item, bool keepReturn)
+void CampaignScript::RunItem(const ItemPtr& item, bool keepReturn)
 {
     if (!item)
         return;
-    if (keepReturn && current) {
-        if (returns.size() >= kMaxReturnDepth) {
-            S3E_TRACE("CAMPAIGN", "Campaign script: item \"%s\" started %d items deep; not run",
-                      item->GetName().c_str(), int(returns.size()));
-            return;
-        }
-        returns.push_back(Position{current, next});
-    } else if (!keepReturn) {
-        returns.clear();
-    }
-    current = item;
-    next = 0;
     if (handler)
         handler->SetScriptAbleToProcess(true);
+    if (keepReturn && !returnItem && isScriptMission())
+        returnItem = currentItem;
+    currentItem = item;
+    item->Reset();
+    if (Game* game = GetZUDeze())
+        game->OnCampaignScriptStarted(item->command ? item->command->Text(0) : Kiln::String());
+}
+
+void CampaignScript::RunItem(const Kiln::String& name)
+{
+    if (name.isEmpty())
+        return;
+    ItemPtr const item = GetItemFromStr(name);
+    if (!item) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: no SCRIPT item \"%s\" to run", name.c_str());
+        return;
+    }
+    RunItem(item, true);
+}
+
+void CampaignScript::RunItemFromMission(const Kiln::String& name)
+{
+    RunItem(name);
+    GameSession const* session = GetZUDezeSession();
+    if (!session || !session->IsLoading())
+        return;
+    int steps = 0;
+    while ((!handler || handler->IsScriptAbleToProcces()) && ProcessScript()) {
+        if (++steps >= kMaxStepsAtOnce) {
+            S3E_TRACE("CAMPAIGN",
+                      "Campaign script \"%s\": %d steps at once without a wait; the rest runs with the "
+                      "frames",
+                      name.c_str(), steps);
+            return;
+        }
+    }
+}
+
+void CampaignScript::RunMission(const Kiln::String& name)
+{
+    dropRun();
+    returnItem = nullptr;
+    auto const found = missionItems.find(name);
+    if (found == missionItems.end()) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: no MISSION item \"%s\" to run", name.c_str());
+        return;
+    }
+    RunItem(found->second, true);
+}
+
+void CampaignScript::LoadMission(const Kiln::String& name, int phaseId)
+{
+    dropRun();
+    missionPhaseId = phaseId;
+    returnItem = nullptr;
+    auto const found = missionItems.find(name);
+    if (found == missionItems.end()) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: no MISSION item \"%s\" to load", name.c_str());
+        return;
+    }
+    RunItem(found->second, true);
+}
+
+void CampaignScript::LoadMissionScript(const Kiln::String& name, int phaseId)
+{
+    dropRun();
+    missionPhaseId = phaseId;
+    returnItem = nullptr;
+    RunItem(name);
 }
 
 bool CampaignScript::ProcessScript()
 {
-    if (!current)
-        return false;
-    if (next >= current->children.size()) {
-        current = nullptr;
-        next = 0;
-        if (!returns.empty()) {
-            current = returns.back().item;
-            next = returns.back().next;
-            returns.pop_back();
+    if (currentItem) {
+        if (!loadingFlag) {
+            GameSession const* session = GetZUDezeSession();
+            Ptr<ScriptMissionDecisions> const journal = handler ? handler->GetScriptDecisions() : nullptr;
+            loadingFlag = (session && session->IsLoading()) || (journal && journal->replaying);
         }
-        return false;
+        // The item stays alive while its command runs, whatever the command starts.
+        ItemPtr const running = currentItem;
+        if (running->command)
+            running->command->Process(loadingFlag);
+        else
+            Refuse(running.Get(), "an item without a command");
+        return true;
     }
-    // The item stays alive while its command runs, whatever the command starts.
-    Kiln::RefCountedPtr<CampaignScriptItem> const running = current;
-    CampaignScriptCommand const* command = running->children[next++]->command.get();
-    if (command)
-        execute(*command);
-    return true;
+    loadingFlag = false;
+    if (returnItem && isScriptMission()) {
+        currentItem = returnItem;
+        returnItem = nullptr;
+        if (handler)
+            handler->SetScriptAbleToProcess(false);
+    } else if (handler) {
+        handler->HideDialog(true);
+    }
+    return false;
 }
 
-void CampaignScript::execute(const CampaignScriptCommand& command)
+void CampaignScript::ProcessQuitMission()
 {
-    Kiln::String const& word = command.keyword;
-    if (word == "SET")
-        SetVariable(command.Text(0), 1);
-    else if (word == "SET_TO")
-        SetVariable(command.Text(0), command.Int(1));
-    else if (word == "ADD")
-        SetVariable(command.Text(0), GetVariable(command.Text(0)) + command.Int(1));
-    else if (word == "RESET")
-        SetVariable(command.Text(0), 0);
-    else if (handler)
-        handler->RunCommand(command);
+    if (!GetZUDezeSession() || !currentItem)
+        return;
+    CampaignScriptItem* mission = currentItem->parent;
+    while (mission && mission->GetBlockKind() != CampaignScriptCommand::BLOCK_MISSION)
+        mission = mission->parent;
+    if (!mission) {
+        currentItem = nullptr;
+        return;
+    }
+    // Held while its next link goes, which may be all that names the item it leads to.
+    ItemPtr const held = mission;
+    currentItem = held;
+    GoToNextItem();
+    held->next = nullptr;
+}
+
+void CampaignScript::dropRun()
+{
+    currentItem = nullptr;
+    // A menu of the dropped run would keep the script waiting for an answer nobody runs.
+    if (handler)
+        handler->HideDialog(true);
+}
+
+void CampaignScript::clearRun()
+{
+    dropRun();
+    specConditionValue = 0;
+    specConditionName = Kiln::String();
+    nameText = Kiln::String();
+    returnItem = nullptr;
+    missionPhaseId = 0;
+    for (ItemPtr const& item : scriptItems)
+        item->Reset();
 }
 
 void CampaignScript::Clean()
 {
-    current = nullptr;
-    next = 0;
-    returns.clear();
+    clearRun();
 }
 
 void CampaignScript::Reset()
 {
-    Clean();
-    for (auto& entry : variables)
-        entry.second = Variable();
-    nameText = Kiln::String();
+    clearRun();
+    for (auto& entry : variables) {
+        entry.second.value = 0;
+        entry.second.set = false;
+    }
+}
+
+// ---- Moves --------------------------------------------------------------------------------
+
+void CampaignScript::GoToNextItem()
+{
+    CampaignScriptItem* const p = currentItem.Get();
+    if (!p)
+        return;
+    if (p->next)
+        currentItem = p->next;
+    else
+        FinishBlock(p->parent);
+}
+
+void CampaignScript::ProcessBlock(CampaignScriptItem* item)
+{
+    if (!item)
+        return;
+    if (!item->children.empty())
+        currentItem = item->children.front();
+    else
+        FinishBlock(item);
+}
+
+void CampaignScript::FinishBlock(CampaignScriptItem* item)
+{
+    if (!item) {
+        currentItem = nullptr;
+        return;
+    }
+    switch (item->GetBlockKind()) {
+    case CampaignScriptCommand::BLOCK_MENU: {
+        if (item->children.empty()) {
+            currentItem = item;
+            GoToNextItem();
+            return;
+        }
+        // The last option stays current: its effect shows the menu. Anything else there
+        // would run again at every step.
+        CampaignScriptItem* const last = item->children.back().Get();
+        if (currentItem.Get() != last || !last->command || !last->command->Is(CSCOpt::CLASS_NAME))
+            Refuse(currentItem ? currentItem.Get() : item, "the body of a MENU ends with no option");
+        return;
+    }
+    case CampaignScriptCommand::BLOCK_OPTION:
+        // The menu is built and shown again.
+        currentItem = item->parent;
+        if (!currentItem)
+            Refuse(item, "an option outside a MENU");
+        return;
+    case CampaignScriptCommand::BLOCK_SCRIPT:
+        if (callStack.empty()) {
+            currentItem = nullptr;
+            return;
+        }
+        currentItem = StackPop();
+        GoToNextItem();
+        return;
+    default:
+        currentItem = item;
+        GoToNextItem();
+        return;
+    }
+}
+
+bool CampaignScript::StackPush(CampaignScriptItem* item)
+{
+    if (callStack.size() >= kMaxCallDepth) {
+        Refuse(item, "calls nested too deep without a RETURN");
+        return false;
+    }
+    callStack.push_back(item);
+    return true;
+}
+
+CampaignScript::ItemPtr CampaignScript::StackPop()
+{
+    if (callStack.empty())
+        return nullptr;
+    ItemPtr item = callStack.back();
+    callStack.pop_back();
+    return item;
+}
+
+bool CampaignScript::IfResult(const Kiln::String& name)
+{
+    auto const found = variables.find(name);
+    if (found == variables.end()) {
+        SVariable& made = variables[name];
+        made.name = name;
+        made.set = true;
+        return false;
+    }
+    return found->second.value != 0;
+}
+
+void CampaignScript::Refuse(const CampaignScriptItem* at, const char* why)
+{
+    ++refusals;
+    const CampaignScriptItem* top = at;
+    while (top && top->parent)
+        top = top->parent;
+    S3E_TRACE("CAMPAIGN", "Campaign script %s, item \"%s\", at \"%s\": %s; the run ends there",
+              top && !top->file.isEmpty() ? top->file.c_str() : "(no file)", top ? top->GetName().c_str() : "",
+              at && at->command ? at->command->keyword.c_str() : "", why);
+    dropRun();
+    // A caller of the ended run must not be resumed by a later one's RETURN.
+    callStack.clear();
+}
+
+void CampaignScript::ShowMenu(CampaignScriptItem* lastOption)
+{
+    if (!handler) {
+        Refuse(lastOption, "a menu with no dialogue to show it");
+        return;
+    }
+    Dialog& dialog = handler->GetDialog();
+    if (!loadingFlag) {
+        dialog.SetMenu();
+        return;
+    }
+    Ptr<ScriptMissionDecisions> const journal = handler->GetScriptDecisions();
+    if (!journal) {
+        Refuse(lastOption, "a menu while a saved mission replays, with no decision journal");
+        return;
+    }
+    if (!journal->replaying && !journal->undoing) {
+        // The replay has caught up with the saved game: this answer was never given, so the
+        // player gives it now.
+        loadingFlag = false;
+        dialog.SetMenu();
+        return;
+    }
+    int const answer = journal->GetDialogButtonId();
+    ItemPtr const option = dialog.GetScriptItem(answer);
+    if (!option) {
+        Refuse(lastOption, Kiln::String::Format("the journal's answer %d is none of the menu's %d options", answer,
+                                                int(dialog.GetMenuItems().size()))
+                               .c_str());
+        return;
+    }
+    StartOption(option.Get());
+}
+
+void CampaignScript::StartOption(CampaignScriptItem* option)
+{
+    if (!option)
+        return;
+    if (option->children.empty()) {
+        Refuse(option, "an option with an empty body");
+        return;
+    }
+    RunItem(option->children.front(), false);
 }
 
 // ---- Variables ----------------------------------------------------------------------------
 
-CampaignScript::~CampaignScript()
+CampaignScript::SVariable& CampaignScript::FindOrCreateVariable(const Kiln::String& name)
 {
-    std::vector<Kiln::RefCountedPtr<CampaignScriptItem>> all;
-    for (auto& entry : items)
-        all.push_back(entry.second);
-    DeleteScripts(all);
-}
-
-CampaignScript::Variable& CampaignScript::declare(const Kiln::String& name)
-{
-    return variables[name];
+    SVariable& variable = variables[name];
+    variable.name = name;
+    return variable;
 }
 
 void CampaignScript::DeclareVariable(const Kiln::String& name)
 {
-    declare(name) = Variable();
+    SVariable& variable = FindOrCreateVariable(name);
+    variable.value = 0;
+    variable.set = false;
 }
 
 int CampaignScript::GetVariable(const Kiln::String& name) const
@@ -222,7 +503,7 @@ int CampaignScript::GetVariable(const Kiln::String& name) const
 
 void CampaignScript::SetVariable(const Kiln::String& name, int value)
 {
-    Variable& variable = declare(name);
+    SVariable& variable = FindOrCreateVariable(name);
     variable.value = value;
     variable.set = true;
 }
@@ -263,7 +544,7 @@ Kiln::SerializationResult CampaignScript::Serialize(Kiln::Serializer& s)
             return r;
         auto const found = variables.find(name);
         if (found != variables.end())
-            found->second = Variable{value, true};
+            found->second = SVariable{name, value, true};
     }
     return Kiln::SERIALIZATION_OK;
 }
@@ -275,7 +556,11 @@ bool CampaignScript::SaveStateToFile(const Kiln::String& path, int version)
 
 void CampaignScript::LoadStateFromFile(const Kiln::String& path)
 {
-    Kiln::SerializationHelper::LoadFromFile(this, path);
+    if (!Kiln::File::fileExists(path.c_str()))
+        return;
+    if (Kiln::SerializationHelper::LoadFromFile(this, path) != Kiln::SERIALIZATION_OK)
+        S3E_TRACE("CAMPAIGN", "Script variables %s: cut short or damaged; the values read before the break apply",
+                  path.c_str());
 }
 
 }  // namespace KQ

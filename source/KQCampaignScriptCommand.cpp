@@ -121,3 +121,36 @@ void CampaignScriptCommand::AssignLabels(const CampaignScriptItem& top)
 }
 
 }  // namespace KQ
+
+namespace KQ {
+
+void CampaignScriptCommand::ScriptStructureProcess()
+{
+    if (item && item->script)
+        item->script->Refuse(item, "a block end that closes no block");
+}
+
+void CampaignScriptCommand::Process(bool loading)
+{
+    loadingFlag = loading;
+    CampaignScript* const script = item ? item->script : nullptr;
+    int const refusedBefore = script ? script->GetRefusals() : 0;
+    ScriptStructureProcess();
+    if (script && script->GetRefusals() != refusedBefore)
+        return;
+    if (!(loading && loadingBehavior == LOADING_SKIP))
+        Command();
+}
+
+void CampaignScriptCommand::ProcessBlock()
+{
+    if (item && item->script)
+        item->script->ProcessBlock(item);
+}
+
+bool CampaignScriptCommand::IfResult() const
+{
+    return item && item->script && item->script->IfResult(Text(0));
+}
+
+}  // namespace KQ

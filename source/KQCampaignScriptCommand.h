@@ -67,10 +67,19 @@ public:
 
     // Back to the state of a fresh load (options forget they were offered).
     virtual void Reset() {}
-    // The flow step: where the script goes next.
-    virtual void ScriptStructureProcess() {}
+    // The flow step: where the script goes next. A command of this class (a block end that
+    // closed no block) has none, so the run ends there.
+    virtual void ScriptStructureProcess();
     // The effect.
     virtual void Command() {}
+
+    // One step of the interpreter at this command: the flow step, then the effect unless a
+    // saved game replays and the effect waits for that, or the flow step refused to move.
+    void Process(bool loading);
+    // Enters this command's block: its first body item, or past the block when it is empty.
+    void ProcessBlock();
+    // The variable of parameter 0 is not 0.
+    bool IfResult() const;
 
     // Reads one parameter per signature letter, then the item's block when the command has
     // one. A word inside the block that makes no command ends the reading with its error.

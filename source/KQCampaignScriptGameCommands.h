@@ -9,8 +9,14 @@
 
 namespace KQ {
 
-// A command whose flow step goes on with the next item.
-KQ_SCRIPT_COMMAND_CLASS(CSCSimple, CampaignScriptCommand)
+// A command whose flow step goes on with the next item and whose effect the script handler
+// carries into the game.
+class CSCSimple : public CSCNext {
+public:
+    KILN_CLASS_NAME(CSCNext)
+    using CSCNext::CSCNext;
+    void Command() override;
+};
 
 KQ_SCRIPT_COMMAND_CLASS(CSCBuildPhase, CSCSimple)
 KQ_SCRIPT_COMMAND_CLASS(CSCStartBuild, CSCSimple)

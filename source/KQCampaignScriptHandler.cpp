@@ -1,11 +1,13 @@
 #include "KQCampaignScriptHandler.h"
 
 #include "KQCampaignScriptCommand.h"
+#include "KQDialog.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
 #include "KQScriptDeckBuilder.h"
+#include "KQScriptMissionDecisions.h"
 #include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVEventSaver.h"
@@ -19,6 +21,69 @@ namespace KQ {
 CampaignScriptHandler::CampaignScriptHandler() = default;
 
 CampaignScriptHandler::~CampaignScriptHandler() = default;
+
+bool CampaignScriptHandler::IsScriptAbleToProcces() const
+{
+    return scriptMayRun && !delayActive && !(dialog && dialog->IsMenuShown());
+}
+
+void CampaignScriptHandler::SetMissionStarted(bool on)
+{
+    if (!on)
+        decisions = nullptr;
+    missionStarted = on;
+}
+
+Ptr<ScriptMissionDecisions> CampaignScriptHandler::GetScriptDecisions() const
+{
+    return missionStarted ? decisions : nullptr;
+}
+
+void CampaignScriptHandler::AddScriptDesicion(const ScriptMissionDecision& decision)
+{
+    if (!missionStarted)
+        return;
+    if (!decisions)
+        decisions = new ScriptMissionDecisions;
+    decisions->AddDecision(decision);
+}
+
+void CampaignScriptHandler::AddIfProbDecision(bool held)
+{
+    AddScriptDesicion(ScriptMissionDecision(ScriptMissionDecision::KIND_IF_PROB, held ? 1 : 0));
+}
+
+void CampaignScriptHandler::AddScriptDesicions(ScriptMissionDecisions* loaded)
+{
+    decisions = loaded;
+}
+
+void CampaignScriptHandler::SetWaitForConfirmDecisions()
+{
+    if (!decisions)
+        decisions = new ScriptMissionDecisions;
+    decisions->SetWaitForConfirm();
+}
+
+void CampaignScriptHandler::ConfirmDecisionsSave()
+{
+    // A replayed mission without a decision file skipped the dialogue that would have made one.
+    if (decisions)
+        decisions->ConfirmSave();
+}
+
+Dialog& CampaignScriptHandler::GetDialog()
+{
+    if (!dialog)
+        dialog = new Dialog;
+    return *dialog;
+}
+
+void CampaignScriptHandler::HideDialog(bool)
+{
+    if (dialog)
+        dialog->HideMenu();
+}
 
 void CampaignScriptHandler::RemoveCampaignAutoSaveFile(bool decisions)
 {

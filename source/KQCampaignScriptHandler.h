@@ -1,6 +1,7 @@
 // What the campaign script may do now and what its commands do in the game: the run flag,
 // a queued item, the delay, the texts of the campaign mission a script starts, whether a
-// scripted mission started, and the effects of the deck and adventure-card commands.
+// scripted mission started and the journal of its decisions, the dialogue the script talks
+// through, and the effects of the deck and adventure-card commands.
 #ifndef KQ_CAMPAIGN_SCRIPT_HANDLER_H
 #define KQ_CAMPAIGN_SCRIPT_HANDLER_H
 
@@ -12,15 +13,19 @@
 namespace KQ {
 
 class CampaignScriptCommand;
+class Dialog;
 class GameSession;
+class ScriptMissionDecision;
+class ScriptMissionDecisions;
 
 class CampaignScriptHandler : public Kiln::RefCount {
 public:
     CampaignScriptHandler();
     ~CampaignScriptHandler() override;
 
-    // The script may run its next command: the run flag is set and no delay runs.
-    bool IsScriptAbleToProcces() const { return scriptMayRun && !delayActive; }
+    // The script may run its next command: the run flag is set, no delay runs and no answer
+    // menu waits for the player.
+    bool IsScriptAbleToProcces() const;
     void SetScriptAbleToProcess(bool on) { scriptMayRun = on; }
 
     // An item to run once the script waits; empty when none.
@@ -37,7 +42,25 @@ public:
     }
 
     bool IsMissionStarted() const { return missionStarted; }
-    void SetMissionStarted(bool on) { missionStarted = on; }
+    // Leaving the started state drops the mission's journal.
+    void SetMissionStarted(bool on);
+
+    // The journal of the started mission's decisions; null while no mission is started.
+    Ptr<ScriptMissionDecisions> GetScriptDecisions() const;
+    // While a mission is started: a journal is made when there is none, and the decision
+    // (an answer, or a probability test's outcome) enters it. Otherwise nothing.
+    void AddScriptDesicion(const ScriptMissionDecision& decision);
+    void AddIfProbDecision(bool held);
+    // The journal a loaded save brought.
+    void AddScriptDesicions(ScriptMissionDecisions* loaded);
+    // The dialogue shows: its answers wait for ConfirmDecisionsSave.
+    void SetWaitForConfirmDecisions();
+    void ConfirmDecisionsSave();
+
+    // The dialogue, made when there is none.
+    Dialog& GetDialog();
+    // Hides the dialogue's menu (a run ended, the dialogue went).
+    void HideDialog(bool resume);
 
     // Deletes the campaign's autosave ("autosavecampaign.events" and ".info" in the save
     // folder, and ".decisions" with decisions).
@@ -61,6 +84,8 @@ public:
 private:
     bool scriptMayRun = true;
     bool missionStarted = false;
+    Ptr<ScriptMissionDecisions> decisions;
+    Ptr<Dialog> dialog;
     Kiln::String queuedName;
 };
 

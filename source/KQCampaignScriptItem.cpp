@@ -3,8 +3,6 @@
 #include "KQCampaignFile.h"
 #include "KQCampaignScriptCommandFactory.h"
 
-#include <map>
-
 namespace KQ {
 
 CampaignScriptItem::CampaignScriptItem(CampaignScript* script, CampaignScriptItem* parent,
@@ -47,6 +45,14 @@ Kiln::RefCountedPtr<CampaignScriptItem> CampaignScriptItem::Create(CampaignScrip
         return nullptr;
     }
     return item;
+}
+
+CampaignScriptItem* CampaignScriptItem::GetTop()
+{
+    CampaignScriptItem* top = this;
+    while (top->parent)
+        top = top->parent;
+    return top;
 }
 
 int CampaignScriptItem::GetDepth() const
@@ -127,6 +133,13 @@ void DeleteScripts(std::vector<Kiln::RefCountedPtr<CampaignScriptItem>>& items)
     for (Kiln::RefCountedPtr<CampaignScriptItem>& item : items)
         if (item)
             freeTree(*item);
+}
+
+void DeleteMissions(std::map<Kiln::String, Kiln::RefCountedPtr<CampaignScriptItem>> missions)
+{
+    for (auto& entry : missions)
+        if (entry.second)
+            freeTree(*entry.second);
 }
 
 }  // namespace KQ

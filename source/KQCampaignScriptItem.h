@@ -10,6 +10,7 @@
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,13 +63,20 @@ public:
     Kiln::RefCountedPtr<CampaignScriptItem> elseStart;
     std::vector<Kiln::RefCountedPtr<CampaignScriptItem>> children;
     std::unique_ptr<std::vector<SLabel>> labels;
+    // A top-level item's file, for the trace lines of faults found while it runs.
+    Kiln::String file;
+
+    // The top-level item this one stands in (itself at the top).
+    CampaignScriptItem* GetTop();
 
 private:
     CampaignScriptItem(CampaignScript* script, CampaignScriptItem* parent, CampaignScriptHandler* handler);
 };
 
-// Tear-down of loaded trees, children before their parents.
+// Tear-down of loaded trees, children before their parents: the links between items go, so
+// no cycle an ACT_MISSION made keeps a tree alive.
 void DeleteScripts(std::vector<Kiln::RefCountedPtr<CampaignScriptItem>>& items);
+void DeleteMissions(std::map<Kiln::String, Kiln::RefCountedPtr<CampaignScriptItem>> missions);
 
 }  // namespace KQ
 

@@ -4,6 +4,7 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
+#include "KQScriptMissionDecisions.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
 #include "KQCreateComponentsScene.h"
@@ -731,7 +732,9 @@ void Game::updateCampaignScript()
     if (!campaignScript || !campaignScriptHandler)
         return;
     int steps = 0;
+    bool ran = false;
     while (campaignScriptHandler->IsScriptAbleToProcces() && campaignScript->ProcessScript()) {
+        ran = true;
         if (++steps >= kScriptStepsPerFrame) {
             S3E_TRACE("GAME", "Campaign script: %d steps without a wait; the rest runs next frame", steps);
             return;
@@ -748,6 +751,15 @@ void Game::updateCampaignScript()
             campaignScript->RunItem(queued);
         campaignScriptHandler->ClearQueuedScriptName();
     }
+    // Back on the map with nothing left to run, a started mission is over.
+    if (campaignScript->IsRunning() || std::strcmp(currentSceneClassName, CampaignScene::CLASS_NAME) != 0)
+        return;
+    if (campaignScriptHandler->IsMissionStarted()) {
+        campaignScriptHandler->SetMissionStarted(false);
+        campaignScriptHandler->RemoveCampaignAutoSaveFile(true);
+    }
+    if (ran && campaignStructure)
+        SaveCampaign(Kiln::String("autosavecampaign"));
 }
 
 void Game::changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene)
@@ -818,7 +830,13 @@ Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
         ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
         return nullptr;
     }
-    // A campaign mission's decisions, scripts and campaign state come back with the campaign.
+    // A campaign mission's scripted answers replay from the journal saved beside it.
+    if (description.isCampaignMission && campaignScriptHandler) {
+        Ptr<ScriptMissionDecisions> const decisions = new ScriptMissionDecisions;
+        if (ScriptMissionDecisions::ExistSavedFile(name))
+            decisions->Load(name);
+        campaignScriptHandler->AddScriptDesicions(decisions.Get());
+    }
     LoadGameSinglePlayer(Ptr<MissionHandler>(new MissionHandler(description)).Get());
     return Ptr<TEV::EventSession>(new GameSession);
 }

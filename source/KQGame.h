@@ -307,6 +307,11 @@ public:
     // "campaign/campaignScripts" + the language code + "/".
     Kiln::String GetCampaignPath() const;
     void RunScript(const Kiln::RefCountedPtr<CampaignScriptItem>& item, bool keepReturn);
+    // A script item started: the campaign's waypoints ("initcampaign" is "Start", ...) go to
+    // the analytics, except while a saved game replays.
+    void OnCampaignScriptStarted(const Kiln::String& name);
+    // The analytics waypoint of a script item's name; empty for the other names.
+    static Kiln::String GetCampaignWaypoint(const Kiln::String& name);
     // The active profile's folder followed by the configuration's "campaignSavePath"; empty
     // without an active profile.
     Kiln::String GetCampaignSaveFolder() const;

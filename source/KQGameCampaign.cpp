@@ -76,6 +76,30 @@ void Game::RunScript(const Kiln::RefCountedPtr<CampaignScriptItem>& item, bool k
         campaignScript->RunItem(item, keepReturn);
 }
 
+Kiln::String Game::GetCampaignWaypoint(const Kiln::String& name)
+{
+    static const char* const kWaypoints[][2] = {
+        {"initcampaign", "Start"}, {"class2_inits", "Ship2"}, {"class3_inits", "Ship3"},
+        {"guruDlg", "Guru"},       {"clubDlg", "VIPclub"},    {"ms_finalRoute", "Race"},
+    };
+    for (const auto& waypoint : kWaypoints)
+        if (name == waypoint[0])
+            return Kiln::String(waypoint[1]);
+    return Kiln::String();
+}
+
+void Game::OnCampaignScriptStarted(const Kiln::String& name)
+{
+    Kiln::String const waypoint = GetCampaignWaypoint(name);
+    if (waypoint.isEmpty())
+        return;
+    // A replay reaches the waypoint a second time; it was counted when it was played.
+    GameSession const* session = GetZUDezeSession();
+    if ((session && session->IsLoading()) || (campaignScript && campaignScript->loadingFlag))
+        return;
+    analytics.CampWaypointReached(waypoint);
+}
+
 // ---- The campaign world and its saves -------------------------------------------------------
 
 Kiln::String Game::GetCampaignSaveFolder() const

@@ -5,6 +5,7 @@
 #include "KQAISettings.h"
 #include "KQBuildEvents.h"
 #include "KQBuildingPaPAI.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
 #include "KQFlightAI.h"
 #include "KQFlightEvents.h"
@@ -14,6 +15,7 @@
 #include "KQKQPlayerStat.h"
 #include "KQPlayer.h"
 #include "KQPlayerStartInfo.h"
+#include "KQScriptMissionDecisions.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQShipPartEventsHandler.h"
@@ -722,6 +724,12 @@ void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
     Kiln::String const path = TEV::EventSaver::GetInfoFilePath(name);
     if (!Kiln::Config::WriteWholeFile(path.c_str(), bytes.data(), int(bytes.size())))
         S3E_TRACE("GAME", "Saved game %s: the information file %s could not be written", name.c_str(), path.c_str());
+    // A campaign mission's scripted answers go beside its information, so a load replays them.
+    if (handler->missionMode == 1)
+        if (Game* running = GetZUDeze())
+            if (running->campaignScriptHandler)
+                if (Ptr<ScriptMissionDecisions> const decisions = running->campaignScriptHandler->GetScriptDecisions())
+                    decisions->Save(name);
 }
 
 std::string GameSession::WriteSessionInfo(const MissionDescription& description, int32_t version)

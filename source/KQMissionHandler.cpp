@@ -1,6 +1,8 @@
 #include "KQMissionHandler.h"
 
 #include "KQAdventureCardsDeck.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQExpansionsSettings.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -101,9 +103,18 @@ void MissionHandler::RunMission(bool loading)
         NewRound();
         return;
     }
-    // The campaign script starts the phases itself through its commands.
-    if (loading)
-        scriptProcessing = true;
+    // The campaign script starts the phases itself through its commands; a loaded mission's
+    // script runs again from its start, replaying, up to the phase it was saved in.
+    if (!loading)
+        return;
+    scriptProcessing = true;
+    if (!game || !game->campaignScript)
+        return;
+    CampaignScript& script = *game->campaignScript;
+    if (script.IsMissionAvailable(description.missionScriptName))
+        script.LoadMission(description.missionScriptName, scriptResumePosition);
+    else
+        script.LoadMissionScript(description.missionScriptName, scriptResumePosition);
 }
 
 void MissionHandler::NewRound()
@@ -288,8 +299,20 @@ void MissionHandler::RemoveRemainingRounds()
 
 void MissionHandler::ProcessScript()
 {
-    // The campaign script's steps come with the campaign; until then a script mission
-    // waits where the script would have moved it on.
+    Game* const game = GetZUDeze();
+    if (!game || !game->campaignScript || !game->campaignScriptHandler)
+        return;
+    // The script goes on from where the phase stopped it, as far as the handler lets it.
+    CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    handler.SetScriptAbleToProcess(true);
+    int steps = 0;
+    while (handler.IsScriptAbleToProcces() && game->campaignScript && game->campaignScript->ProcessScript()) {
+        if (++steps >= CampaignScript::kMaxStepsAtOnce) {
+            S3E_TRACE("GAME", "Mission \"%s\": the script ran %d steps without a wait; the rest runs with the frames",
+                      description.name.c_str(), steps);
+            return;
+        }
+    }
 }
 
 void MissionHandler::HandleBuildEndScript()

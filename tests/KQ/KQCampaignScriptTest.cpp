@@ -8,6 +8,7 @@
 #include "KQCampaignScriptGameCommands.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignScriptItem.h"
+#include "KQDialog.h"
 
 #include "../support/TraceCapture.h"
 #include "PlatformFixture.h"
@@ -164,7 +165,8 @@ TEST_F(CampaignScriptTest, ItemsOfAFileAndAWordTheLanguageDoesNotKnow)
 {
     ASSERT_TRUE(load("SCRIPTS SCRIPT a SET x END_OF_SCRIPT junk MISSION m END_OF_MISSION END_OF_SCRIPTS"));
     EXPECT_TRUE(script->IsScriptNameValid("a"));
-    EXPECT_TRUE(script->IsScriptNameValid("m"));
+    EXPECT_FALSE(script->IsScriptNameValid("m")) << "a MISSION is no SCRIPT";
+    EXPECT_TRUE(script->IsMissionAvailable("m"));
     EXPECT_FALSE(script->IsScriptNameValid("junk"));
     EXPECT_EQ(script->GetItem("m")->GetBlockKind(), KQ::CampaignScriptCommand::BLOCK_MISSION);
     EXPECT_TRUE(script->GetItem("m")->command->Is(KQ::CSCMission::CLASS_NAME));
@@ -195,28 +197,165 @@ TEST_F(CampaignScriptTest, ItemsOfAFileAndAWordTheLanguageDoesNotKnow)
     EXPECT_EQ(script->GetItemCount(), 4u);
 }
 
-TEST_F(CampaignScriptTest, AnItemRunsOneCommandAStepAndAnInterruptedOneGoesOn)
+// Variables as "name=value" for the set ones, in map order.
+std::string setVariables(const KQ::CampaignScript& script)
+{
+    std::string out;
+    for (auto const& entry : script.GetVariables()) {
+        if (!entry.second.set)
+            continue;
+        if (!out.empty())
+            out += ' ';
+        out += std::string(entry.first.c_str()) + "=" + std::to_string(entry.second.value);
+    }
+    return out;
+}
+
+TEST_F(CampaignScriptTest, FlowThroughBlocksConditionsCallsMenusAndMissions)
+{
+    struct Case {
+        const char* text;
+        const char* run;
+        // Options the player picks, in order, each time a menu waits.
+        std::vector<int> picks;
+        const char* variables;
+        bool running;
+    };
+    const Case cases[] = {
+        {"SCRIPT s SET a IF a SET b ELSE SET c END_OF_IF END_OF_SCRIPT", "s", {}, "a=1 b=1", false},
+        {"SCRIPT s SET a IFNOT a SET b ELSE SET c END_OF_IF END_OF_SCRIPT", "s", {}, "a=1 c=1", false},
+        {"SCRIPT s IF a SET b END_OF_IF SET c END_OF_SCRIPT", "s", {}, "c=1", false},
+        // A false IF ending a callee's body returns to the caller.
+        {"SCRIPT s SUB_SCRIPT t SET d END_OF_SCRIPT SCRIPT t SET b IF a SET c END_OF_IF END_OF_SCRIPT",
+         "s",
+         {},
+         "b=1 d=1",
+         false},
+        {"SCRIPT s SUB f SET a RETURN LABEL f SET b RETURN SET c END_OF_SCRIPT", "s", {}, "a=1 b=1", false},
+        {"SCRIPT s RETURN SET a END_OF_SCRIPT", "s", {}, "", false},
+        // ELSE in a SCRIPT body ends it as its end would: back to the caller.
+        {"SCRIPT s SUB_SCRIPT t SET c END_OF_SCRIPT SCRIPT t SET a ELSE SET b END_OF_SCRIPT",
+         "s",
+         {},
+         "a=1 c=1",
+         false},
+        {"SCRIPT s GO_SCRIPT t SET c END_OF_SCRIPT SCRIPT t SET a END_OF_SCRIPT", "s", {}, "a=1", false},
+        // ELSE in an option's body ends it: the menu shows again; EXIT_MENU leaves it.
+        {"SCRIPT s MENU OPT x SET a ELSE SET b END_OF_OPT OPT y EXIT_MENU END_OF_OPT END_OF_MENU SET c END_OF_SCRIPT",
+         "s",
+         {0, 1},
+         "a=1 c=1",
+         false},
+        // OPT_FIRST is offered once; the second menu offers only the other option.
+        {"SCRIPT s MENU OPT_FIRST f ADD n 1 END_OF_OPT OPT_IF n \"t\" SET_TO m 2 END_OF_OPT OPT q EXIT_MENU END_OF_OPT "
+         "END_OF_MENU END_OF_SCRIPT",
+         "s",
+         {0, 0, 1},
+         "m=2 n=1",
+         false},
+        // All conditions false: the empty menu still shows and waits.
+        {"SCRIPT s MENU OPT_IF z \"t\" SET a END_OF_OPT OPT_IFNOT one \"t\" SET b END_OF_OPT END_OF_MENU END_OF_SCRIPT "
+         "SCRIPT i SET one END_OF_SCRIPT",
+         "s",
+         {},
+         "",
+         true},
+        // ACT_MISSION comes back after the mission's body.
+        {"SCRIPT s ACT_MISSION m SET b END_OF_SCRIPT MISSION m SET a END_OF_MISSION", "s", {}, "a=1 b=1", false},
+        // A mission started alone ends the run at its end.
+        {"MISSION m SET a END_OF_MISSION", "@m", {}, "a=1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        script = std::make_unique<KQ::CampaignScript>(handler.Get());
+        handler->SetMissionStarted(false);
+        handler->HideDialog(true);
+        ASSERT_TRUE(load(std::string("SCRIPTS ") + c.text + " END_OF_SCRIPTS"));
+        if (c.run[0] == '@')
+            script->RunMission(c.run + 1);
+        else
+            script->RunItem(c.run);
+        run();
+        for (int pick : c.picks) {
+            ASSERT_TRUE(handler->GetDialog().IsMenuShown());
+            EXPECT_FALSE(handler->IsScriptAbleToProcces()) << "the script waits for the answer";
+            ASSERT_TRUE(handler->GetDialog().ChooseOption(pick));
+            run();
+        }
+        EXPECT_EQ(setVariables(*script), c.variables);
+        EXPECT_EQ(script->IsRunning(), c.running);
+        EXPECT_FALSE(script->ProcessScript() && !c.running);
+    }
+}
+
+TEST_F(CampaignScriptTest, FaultsThatWouldStandStillOrReadOutsideABodyEndTheRun)
+{
+    struct Case {
+        const char* body;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"SUB_SCRIPT nowhere", "at \"SUB_SCRIPT\": no SCRIPT item has that name"},
+        {"GO_SCRIPT nowhere", "at \"GO_SCRIPT\": no SCRIPT item has that name"},
+        {"EXIT_MENU", "at \"EXIT_MENU\": EXIT_MENU outside any MENU"},
+        {"FINISH_MISSION", "at \"FINISH_MISSION\": a mission ends while no game session runs"},
+        {"QUIT_MISSION", "at \"QUIT_MISSION\": a mission ends while no game session runs"},
+        {"SET v IF v END_OF_SCRIPT END_OF_IF", "at \"END_OF_SCRIPT\": a block end that closes no block"},
+        {"MENU OPT o SET a END_OF_OPT SET b END_OF_MENU", "at \"SET\": the body of a MENU ends with no option"},
+        {"GO nowhere", "at \"GO\": the label is not in this item"},
+        {"SET a GO end LABEL end", "at \"GO\": the label stands at the end of the body"},
+        {"ACT_MISSION nowhere", "at \"ACT_MISSION\": no MISSION item has that name"},
+        {"SET a IF a END_OF_IF", "at \"IF\": the condition holds and its body is empty"},
+        {"LABEL top SUB top", "at \"SUB\": calls nested too deep without a RETURN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        script = std::make_unique<KQ::CampaignScript>(handler.Get());
+        ASSERT_TRUE(load(std::string("SCRIPTS SCRIPT s ") + c.body + " END_OF_SCRIPT END_OF_SCRIPTS"));
+        TraceCapture trace;
+        script->RunItem("s");
+        EXPECT_LT(run(), 1000) << "the run ended";
+        EXPECT_FALSE(script->IsRunning());
+        EXPECT_TRUE(script->GetCallStack().empty());
+        EXPECT_TRUE(trace.contains(std::string("Campaign script test.txt, item \"s\", ") + c.trace)) << c.trace;
+        EXPECT_TRUE(trace.contains("the run ends there"));
+    }
+
+    // A menu while a saved mission replays with no journal to answer from.
+    script = std::make_unique<KQ::CampaignScript>(handler.Get());
+    ASSERT_TRUE(load("SCRIPTS SCRIPT s MENU OPT o SET a END_OF_OPT END_OF_MENU END_OF_SCRIPT END_OF_SCRIPTS"));
+    TraceCapture trace;
+    script->RunItem("s");
+    script->loadingFlag = true;
+    run();
+    EXPECT_FALSE(script->IsRunning());
+    EXPECT_TRUE(trace.contains("a menu while a saved mission replays, with no decision journal"));
+}
+
+TEST_F(CampaignScriptTest, ResetAndCleanStopTheRunAndResetTheScriptsButNotTheMissions)
 {
     ASSERT_TRUE(
-        load("SCRIPTS SCRIPT outer SET a ADD a 4 ADD a 5 END_OF_SCRIPT "
-             "SCRIPT inner SET_TO b 7 RESET a END_OF_SCRIPT END_OF_SCRIPTS"));
-    handler->SetScriptAbleToProcess(false);
-    script->RunItem("outer");
-    EXPECT_TRUE(handler->IsScriptAbleToProcces()) << "running an item lets the script run";
-    EXPECT_TRUE(script->ProcessScript());
-    EXPECT_TRUE(script->ProcessScript());
-    EXPECT_EQ(script->GetVariable("a"), 5);
-    // The inner item runs whole, then the outer one goes on where it was.
-    script->RunItem("inner", true);
-    EXPECT_EQ(run(), 2);
-    EXPECT_EQ(script->GetVariable("b"), 7);
+        load("SCRIPTS SCRIPT s SET_TO a 3 SUB_SCRIPT t END_OF_SCRIPT SCRIPT t MENU OPT_FIRST o END_OF_OPT "
+             "END_OF_MENU END_OF_SCRIPT MISSION m MENU OPT_FIRST p END_OF_OPT END_OF_MENU END_OF_MISSION "
+             "END_OF_SCRIPTS"));
+    script->RunItem("s");
+    run();
+    ASSERT_TRUE(script->IsRunning()) << "the menu waits";
+    script->RunMission("m");
+    run();
+    auto registered = [&](const char* name) {
+        const KQ::CampaignScriptItem& item = *script->GetItem(name)->children[0]->children[0];
+        return static_cast<const KQ::CSCOpt&>(*item.command).registered;
+    };
+    EXPECT_TRUE(registered("m"));
+    script->Clean();
+    EXPECT_FALSE(script->IsRunning());
+    EXPECT_EQ(script->GetVariable("a"), 3) << "Clean keeps the values";
+    EXPECT_TRUE(registered("m")) << "MISSION items are not reset";
+    EXPECT_EQ(script->GetCallStack().size(), 1u) << "nor is the call stack";
+    script->Reset();
     EXPECT_EQ(script->GetVariable("a"), 0);
-    EXPECT_TRUE(script->IsRunning());
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(script->GetVariable("a"), 5);
-    EXPECT_FALSE(script->IsRunning());
-    script->RunItem("nothing");
-    EXPECT_FALSE(script->IsRunning());
+    EXPECT_FALSE(script->GetVariables().at("a").set);
 }
 
 TEST_F(CampaignScriptTest, TheSetVariablesAreSavedAndOnlyDeclaredOnesLoad)
@@ -258,12 +397,26 @@ TEST_F(CampaignScriptTest, TheSetVariablesAreSavedAndOnlyDeclaredOnesLoad)
     KQ::CampaignScript other(handler.Get());
     other.LoadStateFromFile("campaign/test.script");
     EXPECT_FALSE(other.HasVariable("bb"));
-    // A file cut short keeps what was read before the cut.
+    // Loading twice without a Reset leaves a variable the file does not name as it was; a
+    // variable a condition made is saved with 0.
+    script->SetVariable("c", 7);
+    script->LoadStateFromFile("campaign/test.script");
+    script->LoadStateFromFile("campaign/test.script");
+    EXPECT_EQ(script->GetVariable("c"), 0) << "the file names c";
+    script->SetVariable("never", 4);
+    script->LoadStateFromFile("campaign/test.script");
+    EXPECT_EQ(script->GetVariable("never"), 4);
+    EXPECT_FALSE(script->IfResult("made"));
+    ASSERT_TRUE(script->SaveStateToFile("campaign/made.script", 350));
+    EXPECT_NE(slurp("campaign/made.script").find(std::string("made\0\0\0\0", 8)), std::string::npos);
+    // A file cut short keeps what was read before the cut, with a trace line.
+    TraceCapture trace;
     plant("campaign/short.script", bytes.substr(0, 4 + 4 + 4 + 2 + 4 + 2));
     script->Reset();
     script->LoadStateFromFile("campaign/short.script");
     EXPECT_EQ(script->GetVariable("bb"), 5);
     EXPECT_EQ(script->GetVariable("a"), 0);
+    EXPECT_TRUE(trace.contains("campaign/short.script: cut short or damaged; the values read before the break apply"));
 }
 
 // The words of an item's body, with an IF's else start marked by "^" before its word.
@@ -433,7 +586,8 @@ TEST_F(CampaignScriptTest, EveryKeywordReadsItsSignatureAndIdsFollowParseOrder)
 
     // A second load of the same text gives later ids.
     ASSERT_TRUE(load(text));
-    EXPECT_GT(script->GetItem("all")->command->commandId, lastId);
+    EXPECT_GT(script->GetScripts().back()->command->commandId, lastId);
+    EXPECT_EQ(script->GetItem("all").Get(), all.Get()) << "the first of a name is found";
 }
 
 TEST_F(CampaignScriptTest, AVariableReadAgainIsBackToZeroAndNotSet)

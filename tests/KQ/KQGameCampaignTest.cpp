@@ -4,6 +4,8 @@
 // treasure planet.
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQCampaignFile.h"
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
@@ -12,14 +14,17 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQPlayerScore.h"
+#include "KQScriptMissionDecisions.h"
 
 #include "KQSessionFixture.h"
 
 #include "../support/TraceCapture.h"
 
+#include "TEV/TEVAnalytics.h"
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnUtils.h"
 
 #include "s3eFile.h"
 
@@ -28,6 +33,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -386,6 +392,192 @@ TEST_F(GameCampaignTest, TheTreasurePlanetIsInPlayOnlyInACampaignMission)
     game->missionHandler = nullptr;
     game->campaignScript->SetVariable("treasurePlanet", 3);
     EXPECT_FALSE(game->IsTreasurePlanetActive()) << "no mission runs";
+}
+
+}  // namespace
+
+namespace {
+
+class WaypointSink : public TEV::IAnalytics {
+public:
+    void StartSession(bool) override {}
+    void EndSession(bool) override {}
+    void TagEvent(const char* name, const Params& params) override
+    {
+        auto const found = params.find(Kiln::String("Name"));
+        if (std::string(name) == "CampWaypointReached" && found != params.end())
+            waypoints.emplace_back(found->second.c_str());
+    }
+    void TagEvent(const char*) override {}
+    std::vector<std::string> waypoints;
+};
+
+TEST_F(GameCampaignTest, StartedItemsReportTheirWaypointsAndAJumpLoopGivesTheFrameBack)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT initcampaign SET a END_OF_SCRIPT SCRIPT guruDlg END_OF_SCRIPT SCRIPT other END_OF_SCRIPT "
+        "SCRIPT loop LABEL top ADD n 1 GO top END_OF_SCRIPT END_OF_SCRIPTS",
+        "game.txt");
+    ASSERT_TRUE(game->campaignScript->LoadFromFile(file));
+    WaypointSink sink;
+    game->GetAnalytics().SetSink(&sink);
+    for (const char* name : {"initcampaign", "other", "guruDlg"})
+        game->campaignScript->RunItem(Kiln::String(name));
+    // A replayed start is not counted again.
+    game->campaignScript->loadingFlag = true;
+    game->campaignScript->RunItem(Kiln::String("initcampaign"));
+    game->campaignScript->loadingFlag = false;
+    game->GetAnalytics().SetSink(nullptr);
+    EXPECT_EQ(sink.waypoints, (std::vector<std::string>{"Start", "Guru"}));
+    EXPECT_EQ(KQ::Game::GetCampaignWaypoint("ms_finalRoute"), "Race");
+    EXPECT_EQ(KQ::Game::GetCampaignWaypoint("class3_inits"), "Ship3");
+
+    // A GO loop never waits: each frame stops at its budget, the next goes on.
+    TraceCapture trace;
+    game->campaignScript->RunItem(Kiln::String("loop"));
+    game->update(16.0f);
+    EXPECT_TRUE(trace.contains("Campaign script: 10000 steps without a wait; the rest runs next frame"));
+    int const afterOne = game->campaignScript->GetVariable("n");
+    EXPECT_GT(afterOne, 4000);
+    game->update(16.0f);
+    EXPECT_GT(game->campaignScript->GetVariable("n"), afterOne);
+    EXPECT_TRUE(game->campaignScript->IsRunning());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameCampaignTest, AScriptMissionResumesWhereAnItemInterruptedItAndFinishMissionLeavesTheMission)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT outer SET a SET b END_OF_SCRIPT SCRIPT deck SET_TO c 2 END_OF_SCRIPT "
+        "SCRIPT s ACT_MISSION m SET after END_OF_SCRIPT "
+        "MISSION m SET in FINISH_MISSION SET never END_OF_MISSION END_OF_SCRIPTS",
+        "game.txt");
+    KQ::CampaignScript& script = *game->campaignScript;
+    ASSERT_TRUE(script.LoadFromFile(file));
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    auto run = [&] {
+        int steps = 0;
+        while (script.ProcessScript() && ++steps < 100) {
+        }
+    };
+
+    // Outside a mission the game started from a script, an item started inside another
+    // replaces it.
+    game->missionHandler = new KQ::MissionHandler;
+    script.RunItem(Kiln::String("outer"));
+    script.ProcessScript();
+    script.RunItem(Kiln::String("deck"));
+    run();
+    EXPECT_FALSE(script.IsRunning());
+    EXPECT_EQ(script.GetVariable("b"), 0);
+
+    // Inside one, the interrupted position is resumed once the item ends, and the script
+    // waits there until the mission lets it run.
+    game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+    script.RunItem(Kiln::String("outer"));
+    script.ProcessScript();
+    script.RunItem(Kiln::String("deck"));
+    EXPECT_TRUE(script.GetReturnItem());
+    while (script.ProcessScript()) {
+    }
+    EXPECT_EQ(script.GetVariable("c"), 2);
+    EXPECT_TRUE(script.IsRunning()) << "the outer item is current again";
+    EXPECT_FALSE(handler.IsScriptAbleToProcces());
+    EXPECT_FALSE(script.GetReturnItem());
+    run();
+    EXPECT_EQ(script.GetVariable("b"), 1);
+
+    // FINISH_MISSION inside an entered mission goes on after the ACT_MISSION at once.
+    game->missionHandler = new KQ::MissionHandler;
+    script.RunItem(Kiln::String("s"));
+    run();
+    EXPECT_EQ(script.GetVariable("in"), 1);
+    EXPECT_EQ(script.GetVariable("after"), 1);
+    EXPECT_FALSE(script.GetVariables().at("never").set);
+    EXPECT_FALSE(script.GetMissions().at("m")->next) << "the mission's way back is cut again";
+    EXPECT_EQ(script.GetMissions().at("m")->command->paramCount, 1) << "the caller's name went with the start";
+    EXPECT_TRUE(handler.IsMissionStarted());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameCampaignTest, ACampaignMissionsJournalIsSavedBesideItsInformationAndReplaysWhenItLoads)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory("SCRIPTS MISSION m SET begun END_OF_MISSION END_OF_SCRIPTS", "game.txt");
+    ASSERT_TRUE(game->campaignScript->LoadFromFile(file));
+    game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+    game->missionHandler->SetCampaignMission(Kiln::String("a"), Kiln::String("b"), Kiln::String("m"));
+    session->missionHandler = game->missionHandler.Get();
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    handler.SetMissionStarted(true);
+    handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, 2));
+    handler.AddIfProbDecision(true);
+    session->SaveSessionInfoToFile(Kiln::String("named"));
+    EXPECT_TRUE(KQ::ScriptMissionDecisions::ExistSavedFile("named"));
+    EXPECT_EQ(Kiln::Utils::LoadStringFromFile(KQ::ScriptMissionDecisions::GetMissionDecisionFilePath("named"), "rb"),
+              KQ::ScriptMissionDecisions::Encode(handler.GetScriptDecisions()->journal));
+
+    handler.SetMissionStarted(false);
+    EXPECT_FALSE(handler.GetScriptDecisions()) << "a mission left drops its journal";
+    game->CreateSessionFromFile(Kiln::String("named"));
+    Ptr<KQ::ScriptMissionDecisions> const loaded = handler.GetScriptDecisions();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->replaying);
+    EXPECT_EQ(loaded->replayList.size(), 2u);
+    // The loaded mission's block runs again from its start.
+    EXPECT_TRUE(game->campaignScript->IsRunning());
+    EXPECT_EQ(game->campaignScript->missionPhaseId, game->missionHandler->scriptResumePosition);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameCampaignTest, BackOnTheMapAStartedMissionEndsAndWhatRanIsAutosaved)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT back SET home END_OF_SCRIPT SCRIPT loop LABEL top ADD n 1 GO top END_OF_SCRIPT END_OF_SCRIPTS",
+        "game.txt");
+    KQ::CampaignScript& script = *game->campaignScript;
+    ASSERT_TRUE(script.LoadFromFile(file));
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    game->CreateCampaignStructure();
+    handler.SetMissionStarted(true);
+    handler.AddIfProbDecision(true);
+    script.RunItem(Kiln::String("back"));
+    // Elsewhere than on the map the mission goes on.
+    game->update(16.0f);
+    EXPECT_TRUE(handler.IsMissionStarted());
+    EXPECT_FALSE(KQ::CampaignStructure::SaveExists(saved("autosavecampaign")));
+
+    game->currentSceneClassName = KQ::CampaignScene::CLASS_NAME;
+    script.RunItem(Kiln::String("back"));
+    game->update(16.0f);
+    EXPECT_FALSE(handler.IsMissionStarted());
+    EXPECT_FALSE(handler.GetScriptDecisions());
+    EXPECT_FALSE(KQ::ScriptMissionDecisions::ExistSavedFile("autosavecampaign")) << "the mission's autosave went";
+    EXPECT_TRUE(KQ::CampaignStructure::SaveExists(saved("autosavecampaign")));
+    EXPECT_TRUE(Kiln::File::fileExists(saved("autosavecampaign.script").c_str()));
+
+    // A replaying session's item runs at once, within a budget.
+    TraceCapture trace;
+    session->SetIsLoading(true);
+    script.RunItemFromMission(Kiln::String("loop"));
+    session->SetIsLoading(false);
+    EXPECT_TRUE(
+        trace.contains("Campaign script \"loop\": 10000 steps at once without a wait; the rest runs with the "
+                       "frames"));
+    EXPECT_EQ(script.GetVariable("n"), 5000);
+    EXPECT_TRUE(script.IsRunning());
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ public:
         return endless;
     }
     bool IsScriptNameValid(const Kiln::String& name) const override { return name == "known"; }
-    void RunItem(const Kiln::String& name, bool) override { ran.push_back(name.c_str()); }
+    void RunItem(const Kiln::String& name) override { ran.push_back(name.c_str()); }
     int steps = 0;
     bool endless = true;
     std::vector<std::string> ran;

@@ -49,9 +49,11 @@ protected:
                    std::to_string(i) + "}\n";
         return out;
     }
-    // The session's card setup with the item as the mission's deck script.
+    // The session's card setup with the item as the mission's deck script, in an interpreter
+    // of its own (a SCRIPT loaded twice keeps its first body).
     KQ::AdventureCardsDeck& build(const std::string& body)
     {
+        game->campaignScript.reset(new KQ::CampaignScript(game->campaignScriptHandler.Get()));
         load("SCRIPTS SCRIPT deck " + body + " END_OF_SCRIPT END_OF_SCRIPTS");
         game->missionHandler->description.deckPreparationScript = "deck";
         EXPECT_TRUE(session->CreateAdventureCards());
