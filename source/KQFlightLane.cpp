@@ -1,6 +1,7 @@
 #include "KQFlightLane.h"
 
 #include "KQFlightAI.h"
+#include "KQDialogBubble.h"
 #include "KQFlightAvatar.h"
 #include "KQGame.h"
 #include "KQGameSession.h"

@@ -7,6 +7,7 @@
 
 #include "KQCardDetailScene.h"
 #include "KQComputerFlight.h"
+#include "KQDialogBubble.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQAdventureCardKinds.h"

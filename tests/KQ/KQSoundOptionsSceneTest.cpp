@@ -18,6 +18,7 @@
 #include "TEV/TEVUICheckBox.h"
 #include "TEV/TEVUITextButton.h"
 
+#include "Kiln/KilnSingleton.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnMusicManager.h"
