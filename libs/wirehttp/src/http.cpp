@@ -111,6 +111,76 @@ bool ValidHeaderValue(std::string_view value, std::string* why)
     return true;
 }
 
+void PrepareResponseParser(ResponseParser& parser, bool headRequest, size_t headerLimit)
+{
+    parser.header_limit(uint32_t(std::min<size_t>(headerLimit, UINT32_MAX)));
+    parser.body_limit(boost::none);
+    // A response to HEAD has no body, whatever its length says.
+    parser.skip(headRequest);
+}
+
+ResponseHeaders CopyResponseHeaders(const ResponseParser& parser)
+{
+    ResponseHeaders headers;
+    for (auto const& field : parser.get())
+        headers.emplace_back(AsciiLower(field.name_string()), std::string(field.value()));
+    return headers;
+}
+
+std::optional<std::string> LimitBody(ResponseParser& parser, size_t limit)
+{
+    if (parser.content_length() && *parser.content_length() > limit)
+        return "the body is larger than the limit of " + std::to_string(limit) + " bytes";
+    parser.body_limit(limit);
+    return std::nullopt;
+}
+
+ParsedResponse ParseResponse(std::string_view bytes, size_t bodyLimit, size_t headerLimit)
+{
+    ParsedResponse out;
+    ResponseParser parser;
+    PrepareResponseParser(parser, false, headerLimit);
+    boost::system::error_code ec;
+    // Feeds the bytes until the head is done (first round) or the message is.
+    auto const feed = [&] {
+        while (!ec && !bytes.empty() && !parser.is_done() && !(parser.is_header_done() && !out.headRead)) {
+            size_t const used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
+            if (ec == boost::beast::http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (used == 0)
+                break;
+            bytes.remove_prefix(used);
+        }
+    };
+    feed();
+    if (ec || !parser.is_header_done()) {
+        out.error = ec ? ec.message() : "the head is incomplete";
+        return out;
+    }
+    out.headRead = true;
+    out.status = parser.get().result_int();
+    out.headers = CopyResponseHeaders(parser);
+    if (auto fault = LimitBody(parser, bodyLimit)) {
+        out.error = *fault;
+        return out;
+    }
+    feed();
+    if (!ec && !parser.is_done()) {
+        parser.put_eof(ec);
+        if (!ec && !parser.is_done())
+            ec = boost::beast::http::error::partial_message;
+    }
+    if (ec) {
+        out.error = ec.message();
+        return out;
+    }
+    out.bodyRead = true;
+    out.body = std::move(parser.get().body());
+    return out;
+}
+
 }  // namespace wirehttp
 
 // ---------------------------------------------------------------------------------------------
@@ -275,11 +345,8 @@ boost::asio::awaitable<Hop> exchange(Stream& stream, http::request<http::vector_
         co_return Hop::Fail(headFailure(RequestKind(Stage::Send, ec), url, ec.message()));
 
     boost::beast::flat_buffer buffer;
-    http::response_parser<http::vector_body<uint8_t>> parser;
-    parser.header_limit(uint32_t(std::min<size_t>(settings.responseHeaderLimit, UINT32_MAX)));
-    parser.body_limit(boost::none);
-    // A response to HEAD has no body, whatever its length says.
-    parser.skip(request.method() == http::verb::head);
+    ResponseParser parser;
+    PrepareResponseParser(parser, request.method() == http::verb::head, settings.responseHeaderLimit);
     co_await http::async_read_header(stream, buffer, parser,
                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     if (co_await aborted(shared))
@@ -298,14 +365,12 @@ boost::asio::awaitable<Hop> exchange(Stream& stream, http::request<http::vector_
     set_state(shared, StateDownloading{});
     Success success;
     success.status = uint16_t(status);
-    for (auto const& field : head)
-        success.headers.emplace_back(wirehttp::AsciiLower(field.name_string()), std::string(field.value()));
+    success.headers = CopyResponseHeaders(parser);
 
     std::string const failed = "HTTP response (" + StatusText(status) + ") download failed: ";
     size_t const limit = settings.responseBodyLimit;
-    if (parser.content_length() && *parser.content_length() > limit)
-        co_return Hop::Fail(failed + "the body is larger than the limit of " + std::to_string(limit) + " bytes");
-    parser.body_limit(limit);
+    if (auto const fault = LimitBody(parser, limit))
+        co_return Hop::Fail(failed + *fault);
     if (!parser.is_done()) {
         co_await http::async_read(stream, buffer, parser, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
         if (co_await aborted(shared))

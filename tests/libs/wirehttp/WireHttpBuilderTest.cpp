@@ -171,6 +171,33 @@ TEST_F(WireHttpBuilder, FormEncodingKeepsOnlyTheUnreservedFew)
     EXPECT_EQ(wirehttp::StatusText(299), "299 <unknown status code>");
 }
 
+TEST_F(WireHttpBuilder, ResponsesAreReadWithinTheirLimits)
+{
+    struct Case {
+        const char* bytes;
+        bool headRead;
+        bool bodyRead;
+        const char* body;
+    } const cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", true, true, "hello"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", true, true, "abc"},
+        {"HTTP/1.1 404 Not Found\r\n\r\nto the end", true, true, "to the end"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\nxyz", true, false, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true, false, ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n11\r\n0123456789abcdefg\r\n0\r\n\r\n", true, false, ""},
+        {"HTTP/1.1 200 OK\r\nX-Long: 0123456789012345678901234567890123456789\r\n\r\n", false, false, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        wirehttp::ParsedResponse const response = wirehttp::ParseResponse(c.bytes, 16, 48);
+        EXPECT_EQ(response.headRead, c.headRead) << response.error;
+        EXPECT_EQ(response.bodyRead, c.bodyRead) << response.error;
+        EXPECT_EQ(std::string(response.body.begin(), response.body.end()), c.body);
+        EXPECT_EQ(response.error.empty(), c.bodyRead);
+    }
+}
+
 TEST_F(WireHttpBuilder, NullHandlesGiveTheFailureValueAndOneLine)
 {
     EXPECT_EQ(tevhttp_clone_request_builder(nullptr), nullptr);
