@@ -577,7 +577,16 @@ Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handof
             handoff->started = true;
         }
         handoff->changed.notify_all();
-        co_await procedure(shared, copy);
+        // A failure that escapes the procedure still ends the request, unless it was stopped.
+        std::string escaped;
+        try {
+            co_await procedure(shared, copy);
+        } catch (const std::exception& e) {
+            escaped = e.what();
+        }
+        if (!escaped.empty() && !shared->cancelled.load())
+            set_error(*shared, std::string("[[[") + ConnectionErrorKindName(ConnectionErrorKind::InternalError) +
+                                   "]]] " + escaped);
     };
 }
 
