@@ -18,6 +18,50 @@ extern "C" {
  * a capacity below 16 returns 0 and queues an error line of its own. */
 size_t tevhttp_pop_log(char* buffer, size_t capacity, int32_t* dropped);
 
+/* An HTTP request: described on a builder, started by building it, then polled for its
+ * state until that is final. Strings passed in are NUL-terminated UTF-8. What the getters
+ * return stays owned by the request and valid until it is deleted. */
+typedef struct HttpRequestBuilder HttpRequestBuilder;
+typedef struct HttpRequest HttpRequest;
+
+/* Setter results. */
+enum {
+    BUILDER_OK = 0,
+    BUILDER_NULL = 1,
+    BUILDER_INVALID_UTF8 = 2,
+    BUILDER_INVALID_HEADER = 3,
+    BUILDER_INVALID_BODY_CHANGE = 4
+};
+
+/* Request states. */
+enum { COMPLETE_ERROR = 0, INITIALIZING = 1, EXECUTING = 2, DOWNLOADING = 3, COMPLETE_SUCCESS = 4 };
+
+/* Null when the URL cannot be parsed or the method is not one of the nine standard ones
+ * (matched case-sensitively). */
+HttpRequestBuilder* tevhttp_new_request_builder(const char* url, const char* method);
+HttpRequestBuilder* tevhttp_clone_request_builder(const HttpRequestBuilder* builder);
+/* Content-Type and Content-Length are the transport's own. */
+int32_t tevhttp_request_builder_set_header(HttpRequestBuilder* builder, const char* name, const char* value);
+int32_t tevhttp_request_builder_set_param(HttpRequestBuilder* builder, const char* name, const char* value);
+int32_t tevhttp_request_builder_set_body(HttpRequestBuilder* builder, const char* content_type, const uint8_t* body,
+                                         size_t length);
+void tevhttp_request_builder_delete(HttpRequestBuilder* builder);
+/* Waits until the network thread has taken the request; the builder stays the caller's. */
+HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder);
+
+int32_t tevhttp_request_state(const HttpRequest* request);
+int32_t tevhttp_request_http_status(const HttpRequest* request);
+const char* tevhttp_request_get_error(const HttpRequest* request);
+const char* tevhttp_request_get_response_header_name(const HttpRequest* request, uint32_t index);
+const char* tevhttp_request_get_response_header_value(const HttpRequest* request, uint32_t index);
+const char* tevhttp_request_get_response_header_value_by_name(const HttpRequest* request, const char* name);
+/* Not NUL-terminated; never null on success, even for an empty body. */
+const uint8_t* tevhttp_request_get_response_body(const HttpRequest* request);
+size_t tevhttp_request_get_response_body_size(const HttpRequest* request);
+/* Stops the request where it is; its state stays as it was. */
+void tevhttp_request_cancel(HttpRequest* request);
+void tevhttp_request_delete(HttpRequest* request);
+
 /* A client websocket connection. Every call returns at once: commands go to the network
  * thread through a queue, and what happened comes back as events taken by polling. */
 typedef struct WsClient WsClient;

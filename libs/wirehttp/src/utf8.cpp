@@ -105,4 +105,13 @@ std::string DecodeUtf8Lossy(std::string_view bytes)
     return out;
 }
 
+std::string AsciiLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
 }  // namespace wirehttp

@@ -23,6 +23,8 @@ struct Utf8Error {
 std::optional<Utf8Error> CheckUtf8(std::string_view bytes);
 // Each invalid sequence replaced by U+FFFD.
 std::string DecodeUtf8Lossy(std::string_view bytes);
+// The ASCII letters in lower case, every other byte as it is.
+std::string AsciiLower(std::string_view text);
 
 }  // namespace wirehttp
 

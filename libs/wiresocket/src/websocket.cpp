@@ -4,6 +4,7 @@
 #include "logging.h"
 #include "runtime.h"
 #include "tcp_connector.h"
+#include "tls_client.h"
 #include "utf8.h"
 #include "wirehttp.h"
 
@@ -54,14 +55,6 @@ using wirehttp::log::Level;
 
 std::atomic<uint32_t> NEXT_CLIENT_ID{1};
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
 
 uint64_t now_ms()
@@ -71,11 +64,6 @@ uint64_t now_ms()
         return kFallbackNow;
     auto const millis = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
     return millis < 0 ? kFallbackNow : uint64_t(millis);
-}
-
-std::string_view UrlWithoutQuery(std::string_view url)
-{
-    return url.substr(0, url.find('?'));
 }
 
 std::string ErrorEventText(std::string_view message)
@@ -205,12 +193,7 @@ void emit_error(Channel& channel, const std::string& message)
 // The websocket module's HTTP client: the connector with nodelay on and the transport's TLS
 // defaults, with HTTP/1.1 only in ALPN (an upgrade cannot run over HTTP/2).
 struct WsHttpClient {
-    WsHttpClient() : config(wirehttp::create_connector(true))
-    {
-        std::shared_ptr<const wirehttp::CryptoProvider> const provider = wirehttp::DefaultCryptoProvider();
-        if (provider && provider->context && SSL_CTX_up_ref(provider->context) == 1)
-            tls = std::make_unique<boost::asio::ssl::context>(provider->context);
-    }
+    WsHttpClient() : config(wirehttp::create_connector(true)), tls(wirehttp::MakeClientTlsContext()) {}
     wirehttp::ConnectorConfig config;
     std::unique_ptr<boost::asio::ssl::context> tls;
 };
@@ -221,42 +204,7 @@ WsHttpClient& HTTP_CLIENT()
     return *client;
 }
 
-// Ends what its socket is doing when the deadline passes; never outlives its use.
-class Watchdog {
-public:
-    explicit Watchdog(const boost::asio::any_io_executor& executor) : state(std::make_shared<State>(executor)) {}
-    ~Watchdog() { Disarm(); }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-    void Arm(tcp::socket& socket, std::chrono::steady_clock::time_point deadline)
-    {
-        state->socket = &socket;
-        state->timer.expires_at(deadline);
-        state->timer.async_wait([s = state](boost::system::error_code ec) {
-            if (ec || !s->socket)
-                return;
-            s->fired = true;
-            boost::system::error_code ignored;
-            s->socket->cancel(ignored);
-        });
-    }
-    void Disarm()
-    {
-        state->socket = nullptr;
-        state->timer.cancel();
-    }
-    bool Fired() const { return state->fired; }
-
-private:
-    struct State {
-        explicit State(const boost::asio::any_io_executor& executor) : timer(executor) {}
-        boost::asio::steady_timer timer;
-        tcp::socket* socket = nullptr;
-        bool fired = false;
-    };
-    std::shared_ptr<State> state;
-};
+using wirehttp::Watchdog;
 
 // A failed step of the driver: its label and the chain of causes.
 struct Failure {
@@ -270,23 +218,6 @@ struct HandshakeFailure {
     wirehttp::ConnectionErrorKind kind = wirehttp::ConnectionErrorKind::UnknownError;
     std::string error;
 };
-
-wirehttp::ConnectionErrorKind requestKind(wirehttp::SendRequestError::Stage stage, const boost::system::error_code& ec)
-{
-    std::optional<wirehttp::IoError> io;
-    if (ec.category() == boost::system::system_category() || ec.category() == boost::system::generic_category())
-        io = wirehttp::IoError::FromErrorCode(ec);
-    return wirehttp::send_request_error_kind({stage, io, ec.message()});
-}
-
-std::string tlsErrorText(const boost::system::error_code& ec, SSL* ssl)
-{
-    std::string text = "TLS handshake failed: " + ec.message();
-    long const verify = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
-    if (verify != X509_V_OK)
-        text += std::string(" (certificate: ") + X509_verify_cert_error_string(verify) + ")";
-    return text;
-}
 
 // One incoming frame, handed from the reader to the driver.
 struct Incoming {
@@ -569,7 +500,8 @@ boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, 
     if (watchdog.Fired())
         co_return HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "the opening handshake timed out"};
     if (ec)
-        co_return HandshakeFailure{{}, requestKind(Stage::Send, ec), "error sending the request: " + ec.message()};
+        co_return HandshakeFailure{
+            {}, wirehttp::RequestKind(Stage::Send, ec), "error sending the request: " + ec.message()};
     flat_buffer buffer;
     http::response_parser<http::empty_body> parser;
     parser.header_limit(uint32_t(std::min<size_t>(wirehttp::GetSettings().responseHeaderLimit, UINT32_MAX)));
@@ -579,14 +511,15 @@ boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, 
     if (watchdog.Fired())
         co_return HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "the opening handshake timed out"};
     if (ec)
-        co_return HandshakeFailure{{}, requestKind(Stage::Parse, ec), "error reading the response: " + ec.message()};
+        co_return HandshakeFailure{
+            {}, wirehttp::RequestKind(Stage::Parse, ec), "error reading the response: " + ec.message()};
     auto const& response = parser.get();
     unsigned const status = response.result_int();
     if (status != 101)
         co_return HandshakeFailure{status, wirehttp::ConnectionErrorKind::UnknownError,
                                    "the server answered the opening handshake with " + std::to_string(status) + " " +
                                        std::string(response.reason())};
-    auto const header = [&](http::field field) { return lower(response[field]); };
+    auto const header = [&](http::field field) { return wirehttp::AsciiLower(response[field]); };
     if (header(http::field::upgrade).find("websocket") == std::string::npos)
         co_return HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "no websocket Upgrade header"};
     if (header(http::field::connection).find("upgrade") == std::string::npos)
@@ -626,7 +559,7 @@ boost::asio::awaitable<void> drive(std::shared_ptr<Channel> channel)
     std::optional<Failure> ended;
 
     auto const url = boost::urls::parse_uri_reference(channel->url);
-    std::string const scheme = url ? lower(url->scheme()) : std::string();
+    std::string const scheme = url ? wirehttp::AsciiLower(url->scheme()) : std::string();
     std::string host = url ? std::string(url->host_address()) : std::string();
     bool const ipv6 = url && url->host_type() == boost::urls::host_type::ipv6;
     bool const secure = scheme == "wss" || scheme == "https";
@@ -669,15 +602,8 @@ boost::asio::awaitable<void> drive(std::shared_ptr<Channel> channel)
             using TlsStream = boost::asio::ssl::stream<tcp::socket>;
             TlsStream tls(std::move(*connected.stream), *client.tls);
             SSL* const ssl = tls.native_handle();
+            wirehttp::PrepareClientTls(tls, host, std::string_view("\x08http/1.1", 9));
             boost::system::error_code ec;
-            boost::asio::ip::make_address(host, ec);
-            // Names get SNI; every peer is verified against the name or address it was asked for.
-            if (ec)
-                SSL_set_tlsext_host_name(ssl, host.c_str());
-            tls.set_verify_mode(boost::asio::ssl::verify_peer);
-            tls.set_verify_callback(boost::asio::ssl::host_name_verification(host));
-            static const unsigned char kAlpn[] = "\x08http/1.1";
-            SSL_set_alpn_protos(ssl, kAlpn, sizeof kAlpn - 1);
             Watchdog watchdog(executor);
             watchdog.Arm(tls.next_layer(),
                          std::min(deadline, std::chrono::steady_clock::now() + client.config.tlsHandshakeTimeout));
@@ -688,7 +614,8 @@ boost::asio::awaitable<void> drive(std::shared_ptr<Channel> channel)
                 failed =
                     HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "the TLS handshake timed out"};
             else if (ec)
-                failed = HandshakeFailure{{}, requestKind(Stage::Connect, ec), tlsErrorText(ec, ssl)};
+                failed =
+                    HandshakeFailure{{}, wirehttp::RequestKind(Stage::Connect, ec), wirehttp::TlsErrorText(ec, ssl)};
             else
                 ended =
                     co_await upgradeAndRelay<TlsStream>(channel, std::move(tls), hostHeader, target, deadline, failed);

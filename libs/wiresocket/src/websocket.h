@@ -5,6 +5,8 @@
 #ifndef WIRESOCKET_WEBSOCKET_H
 #define WIRESOCKET_WEBSOCKET_H
 
+#include "tls_client.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,9 +18,7 @@ namespace wiresocket {
 // or beyond 64 bits.
 uint64_t now_ms();
 
-// The URL as error texts and log lines show it: up to, not including, its first "?", since
-// the query may carry a secret.
-std::string_view UrlWithoutQuery(std::string_view url);
+using wirehttp::UrlWithoutQuery;
 
 // A message as an error event carries it: every newline replaced by "|".
 std::string ErrorEventText(std::string_view message);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -402,6 +405,20 @@ std::vector<LogWatch::Line> Matching(const std::vector<LogWatch::Line>& lines, c
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
                  [&](const LogWatch::Line& line) { return line.text.find(text) != std::string::npos; });
     return out;
+}
+
+std::string TestCertificates()
+{
+    static std::string const dir = [] {
+        std::string const folder = WIREHTTP_TEST_CERTS_DIR;
+        if (!std::filesystem::exists(folder + "/expired.pem")) {
+            std::string const command = std::string(WIREHTTP_MAKE_TEST_CERTS) + " " + folder;
+            if (std::system(command.c_str()) != 0)
+                return std::string();
+        }
+        return folder;
+    }();
+    return dir;
 }
 
 }  // namespace wiretest

@@ -145,6 +145,10 @@ std::vector<LogWatch::Line> Matching(const std::vector<LogWatch::Line>& lines, c
 // Empties the log queue.
 void DrainLog();
 
+// The folder of the test certificates (ca, leaf, wrong-name, self-signed, expired; each
+// .pem and .key), made here when the build's fixture has not made it; "" when it cannot be.
+std::string TestCertificates();
+
 // Runs the coroutine on the network thread; nothing when it has not ended within the limit.
 template <class T>
 std::optional<T> RunOnNetwork(std::function<boost::asio::awaitable<T>()> make, Millis limit = 20000ms)

@@ -10,27 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace {
 
 using namespace wiretest;
-
-// The certificates' folder, made here when the build's fixture has not made it.
-std::string certificates()
-{
-    static std::string const dir = [] {
-        std::string const folder = WIREHTTP_TEST_CERTS_DIR;
-        if (!std::filesystem::exists(folder + "/expired.pem")) {
-            std::string const command = std::string(WIREHTTP_MAKE_TEST_CERTS) + " " + folder;
-            if (std::system(command.c_str()) != 0)
-                return std::string();
-        }
-        return folder;
-    }();
-    return dir;
-}
 
 int pollFor(WsClient* client, std::string& text, Millis limit = 5000ms)
 {
@@ -50,7 +32,7 @@ class WireWebSocketTls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = certificates();
+        dir = TestCertificates();
         if (dir.empty())
             GTEST_SKIP() << "the openssl command could not make the test certificates";
         static bool const trusted = wirehttp::TrustAuthorityForTests(dir + "/ca.pem");

@@ -155,6 +155,15 @@ std::string WsServer::ReadRequest(std::chrono::milliseconds limit)
     }
 }
 
+std::string WsServer::ReadBody(size_t count, std::chrono::milliseconds limit)
+{
+    if (!fill(count, limit))
+        return "";
+    std::string const body(buffered.begin(), buffered.begin() + long(count));
+    buffered.erase(buffered.begin(), buffered.begin() + long(count));
+    return body;
+}
+
 void WsServer::AnswerUpgrade(const std::string& accept, const std::vector<uint8_t>& after)
 {
     std::string answer =

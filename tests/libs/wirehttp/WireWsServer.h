@@ -39,6 +39,8 @@ public:
     bool Accept(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     // The request head up to its blank line, "" when none came in time.
     std::string ReadRequest(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    // The next count bytes after the head, "" when they did not all come in time.
+    std::string ReadBody(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     // The request's Sec-WebSocket-Key.
     std::string Key() const { return key; }
     // 101 with the accept value the key calls for (or the one given), and any bytes after it.

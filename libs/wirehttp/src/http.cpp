@@ -1,0 +1,912 @@
+#include "http.h"
+
+#include "logging.h"
+#include "runtime.h"
+#include "tcp_connector.h"
+#include "tls_client.h"
+#include "utf8.h"
+#include "wirehttp.h"
+
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/http/vector_body.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+namespace wirehttp {
+
+namespace {
+
+constexpr const char* kHttpTarget = "wirehttp::http";
+using log::Level;
+
+bool tokenChar(unsigned char c)
+{
+    if (std::isalnum(c))
+        return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string FormEncode(const FormParams& params)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    auto const encode = [&](const std::string& text) {
+        for (unsigned char c : text) {
+            if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+                out += char(c);
+            } else if (c == ' ') {
+                out += '+';
+            } else {
+                out += '%';
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            }
+        }
+    };
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i)
+            out += '&';
+        encode(params[i].first);
+        out += '=';
+        encode(params[i].second);
+    }
+    return out;
+}
+
+std::string StatusText(unsigned status)
+{
+    namespace http = boost::beast::http;
+    std::string text = std::to_string(status) + " ";
+    if (http::int_to_status(status) == http::status::unknown)
+        return text + "<unknown status code>";
+    return text + std::string(http::obsolete_reason(http::int_to_status(status)));
+}
+
+bool ValidHeaderName(std::string_view name, std::string* why)
+{
+    if (name.empty()) {
+        *why = "the name is empty";
+        return false;
+    }
+    for (unsigned char c : name) {
+        if (!tokenChar(c)) {
+            *why = "invalid HTTP header name";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValidHeaderValue(std::string_view value, std::string* why)
+{
+    for (unsigned char c : value) {
+        if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            *why = "failed to parse header value";
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrepareResponseParser(ResponseParser& parser, bool headRequest, size_t headerLimit)
+{
+    parser.header_limit(uint32_t(std::min<size_t>(headerLimit, UINT32_MAX)));
+    parser.body_limit(boost::none);
+    // A response to HEAD has no body, whatever its length says.
+    parser.skip(headRequest);
+}
+
+ResponseHeaders CopyResponseHeaders(const ResponseParser& parser)
+{
+    ResponseHeaders headers;
+    for (auto const& field : parser.get())
+        headers.emplace_back(AsciiLower(field.name_string()), std::string(field.value()));
+    return headers;
+}
+
+std::optional<std::string> LimitBody(ResponseParser& parser, size_t limit)
+{
+    if (parser.content_length() && *parser.content_length() > limit)
+        return "the body is larger than the limit of " + std::to_string(limit) + " bytes";
+    parser.body_limit(limit);
+    return std::nullopt;
+}
+
+ParsedResponse ParseResponse(std::string_view bytes, size_t bodyLimit, size_t headerLimit)
+{
+    ParsedResponse out;
+    ResponseParser parser;
+    PrepareResponseParser(parser, false, headerLimit);
+    boost::system::error_code ec;
+    // Feeds the bytes until the head is done (first round) or the message is.
+    auto const feed = [&] {
+        while (!ec && !bytes.empty() && !parser.is_done() && !(parser.is_header_done() && !out.headRead)) {
+            size_t const used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
+            if (ec == boost::beast::http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (used == 0)
+                break;
+            bytes.remove_prefix(used);
+        }
+    };
+    feed();
+    if (ec || !parser.is_header_done()) {
+        out.error = ec ? ec.message() : "the head is incomplete";
+        return out;
+    }
+    out.headRead = true;
+    out.status = parser.get().result_int();
+    out.headers = CopyResponseHeaders(parser);
+    if (auto fault = LimitBody(parser, bodyLimit)) {
+        out.error = *fault;
+        return out;
+    }
+    feed();
+    if (!ec && !parser.is_done()) {
+        parser.put_eof(ec);
+        if (!ec && !parser.is_done())
+            ec = boost::beast::http::error::partial_message;
+    }
+    if (ec) {
+        out.error = ec.message();
+        return out;
+    }
+    out.bodyRead = true;
+    out.body = std::move(parser.get().body());
+    return out;
+}
+
+}  // namespace wirehttp
+
+// ---------------------------------------------------------------------------------------------
+// The builder, the shared state and the handle.
+
+struct HttpRequestBuilder {
+    struct Body {
+        enum class Kind : uint8_t { None, Params, Raw };
+        Kind kind = Kind::None;
+        wirehttp::FormParams params;
+        std::string contentType;
+        std::vector<uint8_t> bytes;
+    };
+    boost::urls::url uri;
+    boost::beast::http::verb method = boost::beast::http::verb::get;
+    // Lower-case names, one value each.
+    std::map<std::string, std::string> headers;
+    Body body;
+};
+
+namespace wirehttp {
+
+struct Success {
+    uint16_t status = 0;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<uint8_t> content;
+};
+
+struct StateInitializing {};
+struct StateExecuting {};
+struct StateDownloading {};
+struct StateError {
+    std::string text;
+};
+using RequestState = std::variant<StateInitializing, StateExecuting, StateDownloading, StateError, Success>;
+
+inline const char* stateDebug(const RequestState& state)
+{
+    static const char* const kNames[] = {"Initializing", "Executing", "Downloading", "Error", "Success"};
+    return kNames[state.index()];
+}
+
+// What the handle and the request procedure share. Final states are never replaced, so what
+// the getters hand out of them stays where it is.
+struct HttpRequestShared {
+    std::mutex mutex;
+    RequestState state;
+    // Set by a cancel before the abort: the procedure changes nothing after it.
+    std::atomic<bool> cancelled{false};
+};
+
+namespace {
+
+void set_state(HttpRequestShared& shared, RequestState next)
+{
+    try {
+        std::lock_guard<std::mutex> guard(shared.mutex);
+        if (shared.cancelled.load() || shared.state.index() >= 3)
+            return;
+        shared.state = std::move(next);
+    } catch (const std::system_error& e) {
+        WIREHTTP_LOG(Level::Error, kHttpTarget, "Failed to change request state to ", stateDebug(next), ": ", e.what());
+    }
+}
+
+void set_error(HttpRequestShared& shared, const std::string& text)
+{
+    WIREHTTP_LOG(Level::Error, kHttpTarget, "Request error: ", text);
+    set_state(shared, StateError{text});
+}
+
+}  // namespace
+
+}  // namespace wirehttp
+
+struct HttpRequest {
+    std::shared_ptr<wirehttp::HttpRequestShared> shared;
+    wirehttp::AbortHandle abort;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The request procedure, on the network thread.
+
+namespace wirehttp {
+
+// Named, since the procedure's coroutine frames hold what is here.
+namespace exec {
+
+namespace http = boost::beast::http;
+using boost::asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using TlsStream = boost::asio::ssl::stream<tcp::socket>;
+using Stage = SendRequestError::Stage;
+
+// The HTTP module's client, made on first use on the network thread: the connector without
+// TCP no-delay and the transport's TLS defaults.
+struct HttpClient {
+    HttpClient() : config(create_connector(false)), tls(MakeClientTlsContext()) {}
+    ConnectorConfig config;
+    std::unique_ptr<boost::asio::ssl::context> tls;
+};
+
+HttpClient& HTTP_CLIENT()
+{
+    thread_local HttpClient* client = new HttpClient;
+    return *client;
+}
+
+boost::asio::awaitable<bool> aborted(const HttpRequestShared& shared)
+{
+    auto const state = co_await boost::asio::this_coro::cancellation_state;
+    co_return shared.cancelled.load() || state.cancelled() != boost::asio::cancellation_type::none;
+}
+
+// One exchange with one origin.
+struct Hop {
+    enum class Outcome : uint8_t { Failed, Redirect, Done, Aborted };
+    Outcome outcome = Outcome::Failed;
+    std::string error;
+    unsigned status = 0;
+    std::string location;
+
+    static Hop Fail(std::string text) { return {Outcome::Failed, std::move(text), 0, {}}; }
+    static Hop Stop() { return {Outcome::Aborted, {}, 0, {}}; }
+};
+
+std::string headFailure(ConnectionErrorKind kind, std::string_view url, const std::string& cause)
+{
+    return std::string("[[[") + ConnectionErrorKindName(kind) + "]]] error sending request for url (" +
+           std::string(UrlWithoutQuery(url)) + "): " + cause;
+}
+
+ConnectionErrorKind timedOutKind()
+{
+    return send_request_error_kind({Stage::Send, IoError::FromErrno(ETIMEDOUT), {}});
+}
+
+tcp::socket& lowestSocket(tcp::socket& stream)
+{
+    return stream;
+}
+tcp::socket& lowestSocket(TlsStream& stream)
+{
+    return stream.next_layer();
+}
+
+template <class Stream>
+boost::asio::awaitable<Hop> exchange(Stream& stream, http::request<http::vector_body<uint8_t>>& request,
+                                     const std::string& url, Clock::time_point deadline, bool mayRedirect,
+                                     HttpRequestShared& shared)
+{
+    Settings const& settings = GetSettings();
+    Watchdog watchdog(co_await boost::asio::this_coro::executor);
+    watchdog.Arm(lowestSocket(stream), deadline);
+    boost::system::error_code ec;
+    co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    if (co_await aborted(shared))
+        co_return Hop::Stop();
+    if (watchdog.Fired())
+        co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
+    if (ec)
+        co_return Hop::Fail(headFailure(RequestKind(Stage::Send, ec), url, ec.message()));
+
+    boost::beast::flat_buffer buffer;
+    ResponseParser parser;
+    PrepareResponseParser(parser, request.method() == http::verb::head, settings.responseHeaderLimit);
+    co_await http::async_read_header(stream, buffer, parser,
+                                     boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    if (co_await aborted(shared))
+        co_return Hop::Stop();
+    if (watchdog.Fired())
+        co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
+    if (ec)
+        co_return Hop::Fail(headFailure(RequestKind(Stage::Parse, ec), url, ec.message()));
+
+    auto const& head = parser.get();
+    unsigned const status = head.result_int();
+    bool const redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (redirect && mayRedirect && head.find(http::field::location) != head.end())
+        co_return Hop{Hop::Outcome::Redirect, {}, status, std::string(head[http::field::location])};
+
+    set_state(shared, StateDownloading{});
+    Success success;
+    success.status = uint16_t(status);
+    success.headers = CopyResponseHeaders(parser);
+
+    std::string const failed = "HTTP response (" + StatusText(status) + ") download failed: ";
+    size_t const limit = settings.responseBodyLimit;
+    if (auto const fault = LimitBody(parser, limit))
+        co_return Hop::Fail(failed + *fault);
+    if (!parser.is_done()) {
+        co_await http::async_read(stream, buffer, parser, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+        if (co_await aborted(shared))
+            co_return Hop::Stop();
+        if (watchdog.Fired())
+            co_return Hop::Fail(failed + "operation timed out");
+        if (ec == http::error::body_limit)
+            co_return Hop::Fail(failed + "the body is larger than the limit of " + std::to_string(limit) + " bytes");
+        if (ec)
+            co_return Hop::Fail(failed + ec.message());
+    }
+    watchdog.Disarm();
+    success.content = std::move(parser.get().body());
+    set_state(shared, std::move(success));
+    co_return Hop{Hop::Outcome::Done, {}, status, {}};
+}
+
+struct Origin {
+    std::string scheme;
+    std::string host;
+    uint16_t port = 0;
+    bool operator==(const Origin&) const = default;
+};
+
+Origin originOf(const boost::urls::url_view& url)
+{
+    std::string const scheme = wirehttp::AsciiLower(url.scheme());
+    bool const secure = scheme == "https" || scheme == "wss";
+    uint16_t const port = url.has_port() ? url.port_number() : uint16_t(secure ? 443 : 80);
+    return {scheme, wirehttp::AsciiLower(url.host_address()), port};
+}
+
+// Connects to the URL's origin and runs one exchange on it.
+boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
+                                http::request<http::vector_body<uint8_t>>& request, Clock::time_point deadline,
+                                bool mayRedirect, HttpRequestShared& shared)
+{
+    std::string const shown(url.buffer());
+    std::string const scheme = wirehttp::AsciiLower(url.scheme());
+    std::string const host(url.host_address());
+    bool const secure = scheme == "https" || scheme == "wss";
+    ConnectionErrorKind const other = send_request_error_kind({Stage::Other, {}, {}});
+    if (!url.has_scheme())
+        co_return Hop::Fail(headFailure(other, shown, "builder error: the URL has no scheme"));
+    if (host.empty())
+        co_return Hop::Fail(headFailure(other, shown, "builder error: the URL has no host"));
+    if (scheme != "http" && scheme != "https" && scheme != "ws" && scheme != "wss")
+        co_return Hop::Fail(headFailure(other, shown, "builder error: unsupported URL scheme"));
+    if (secure && !client.tls)
+        co_return Hop::Fail(headFailure(ConnectionErrorKind::InternalError, shown, "TLS is not available"));
+
+    Origin const origin = originOf(url);
+    bool const ipv6 = url.host_type() == boost::urls::host_type::ipv6;
+    std::string const shownHost = ipv6 ? "[" + host + "]" : host;
+    request.set(http::field::host, url.has_port() ? shownHost + ":" + std::string(url.port()) : shownHost);
+    std::string target(url.encoded_path());
+    if (target.empty())
+        target = "/";
+    if (url.has_query())
+        target += "?" + std::string(url.encoded_query());
+    request.target(target);
+
+    auto const remaining = std::chrono::duration_cast<Millis>(deadline - Clock::now());
+    ConnectRequest connectRequest{std::string(UrlWithoutQuery(shown)), host, origin.port, {}};
+    ConnectResult connected = co_await client.config.connector.Connect(
+        std::move(connectRequest), std::max(Millis(0), std::min(client.config.connectTimeout, remaining)));
+    if (co_await aborted(shared))
+        co_return Hop::Stop();
+    if (!connected.stream) {
+        std::optional<IoError> io;
+        if (connected.error.variant == ConnectError::Variant::IO)
+            io = connected.error.io;
+        if (connected.error.variant == ConnectError::Variant::TimedOut)
+            io = IoError::FromErrno(ETIMEDOUT);
+        co_return Hop::Fail(headFailure(send_request_error_kind({Stage::Connect, io, {}}), shown,
+                                        "error trying to connect: " + connected.error.Display()));
+    }
+    if (!secure) {
+        tcp::socket stream = std::move(*connected.stream);
+        Hop result = co_await exchange(stream, request, shown, deadline, mayRedirect, shared);
+        CloseOnWorker(stream);
+        co_return result;
+    }
+    TlsStream tls(std::move(*connected.stream), *client.tls);
+    PrepareClientTls(tls, host, std::string_view("\x08http/1.1", 9));
+    Watchdog watchdog(co_await boost::asio::this_coro::executor);
+    watchdog.Arm(tls.next_layer(), std::min(deadline, Clock::now() + client.config.tlsHandshakeTimeout));
+    boost::system::error_code ec;
+    co_await tls.async_handshake(boost::asio::ssl::stream_base::client,
+                                 boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    watchdog.Disarm();
+    Hop result;
+    if (co_await aborted(shared))
+        result = Hop::Stop();
+    else if (watchdog.Fired())
+        result = Hop::Fail(headFailure(timedOutKind(), shown, "the TLS handshake timed out"));
+    else if (ec)
+        result = Hop::Fail(headFailure(RequestKind(Stage::Connect, ec), shown,
+                                       "error trying to connect: " + TlsErrorText(ec, tls.native_handle())));
+    else
+        result = co_await exchange(tls, request, shown, deadline, mayRedirect, shared);
+    CloseOnWorker(tls.next_layer());
+    co_return result;
+}
+
+boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, HttpRequestBuilder builder)
+{
+    HttpClient& client = HTTP_CLIENT();
+    Settings const settings = GetSettings();
+    using Kind = HttpRequestBuilder::Body::Kind;
+
+    boost::urls::url url = builder.uri;
+    http::request<http::vector_body<uint8_t>> request;
+    request.version(11);
+    request.method(builder.method);
+    for (auto const& [name, value] : builder.headers)
+        request.set(name, value);
+    if (builder.body.kind == Kind::Raw) {
+        request.set(http::field::content_type, builder.body.contentType);
+        request.body() = builder.body.bytes;
+    } else if (builder.body.kind == Kind::Params && builder.method == http::verb::get) {
+        std::string const query = FormEncode(builder.body.params);
+        try {
+            url.set_encoded_query(query);
+        } catch (const std::exception& e) {
+            set_error(*shared, std::string("Failed to set query: ") + e.what());
+            co_return;
+        }
+    } else if (builder.body.kind == Kind::Params) {
+        std::string const form = FormEncode(builder.body.params);
+        request.set(http::field::content_type, "application/x-www-form-urlencoded");
+        request.body().assign(form.begin(), form.end());
+    }
+    request.prepare_payload();
+
+    auto const deadline = Clock::now() + settings.requestDeadline;
+    set_state(*shared, StateExecuting{});
+    for (int redirects = 0;; ++redirects) {
+        Hop const result = co_await hop(client, url, request, deadline, redirects < settings.maxRedirects, *shared);
+        if (result.outcome == Hop::Outcome::Aborted || result.outcome == Hop::Outcome::Done)
+            co_return;
+        if (result.outcome == Hop::Outcome::Failed) {
+            set_error(*shared, result.error);
+            co_return;
+        }
+        // A redirect: where to, with what.
+        ConnectionErrorKind const other = send_request_error_kind({Stage::Other, {}, {}});
+        std::string const shown(url.buffer());
+        auto const reference = boost::urls::parse_uri_reference(result.location);
+        boost::urls::url next;
+        if (!reference || !boost::urls::resolve(url, *reference, next)) {
+            set_error(*shared, headFailure(other, shown, "error following redirect: the location is not a URL"));
+            co_return;
+        }
+        next.remove_fragment();
+        std::string const nextScheme = wirehttp::AsciiLower(next.scheme());
+        if (nextScheme != "http" && nextScheme != "https") {
+            set_error(*shared, headFailure(other, shown, "error following redirect: unsupported URL scheme"));
+            co_return;
+        }
+        // Never from a protected connection to an open one.
+        if (wirehttp::AsciiLower(url.scheme()) == "https" && nextScheme == "http") {
+            set_error(*shared, headFailure(other, shown, "error following redirect: https to http refused"));
+            co_return;
+        }
+        bool const sameOrigin = originOf(url) == originOf(next);
+        bool const keepsBody = (result.status == 307 || result.status == 308) && sameOrigin;
+        if (result.status == 303 ||
+            ((result.status == 301 || result.status == 302) && request.method() == http::verb::post))
+            request.method(http::verb::get);
+        if (!keepsBody) {
+            request.body().clear();
+            request.erase(http::field::content_type);
+            request.erase(http::field::content_length);
+            request.prepare_payload();
+        }
+        if (!sameOrigin) {
+            request.erase(http::field::authorization);
+            request.erase(http::field::proxy_authorization);
+            request.erase(http::field::cookie);
+        }
+        url = std::move(next);
+    }
+}
+
+// Between the build that waits and the task that starts.
+struct Handoff {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool gone = false;
+};
+
+// The start task: tells the waiting build that the request has started, then runs it.
+Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handoff> handoff, HttpRequestBuilder copy)
+{
+    return [shared, handoff, copy = std::move(copy)]() -> boost::asio::awaitable<void> {
+        {
+            std::lock_guard<std::mutex> guard(handoff->mutex);
+            if (handoff->gone) {
+                WIREHTTP_LOG(Level::Error, kHttpTarget, "Failed to transfer abort handle");
+                co_return;
+            }
+            handoff->started = true;
+        }
+        handoff->changed.notify_all();
+        // A failure that escapes the procedure still ends the request, unless it was stopped.
+        std::string escaped;
+        try {
+            co_await procedure(shared, copy);
+        } catch (const std::exception& e) {
+            escaped = e.what();
+        }
+        if (!escaped.empty() && !shared->cancelled.load())
+            set_error(*shared, std::string("[[[") + ConnectionErrorKindName(ConnectionErrorKind::InternalError) +
+                                   "]]] " + escaped);
+    };
+}
+
+}  // namespace exec
+
+}  // namespace wirehttp
+
+// ---------------------------------------------------------------------------------------------
+// The C interface.
+
+using wirehttp::log::Level;
+
+namespace {
+
+constexpr const char* kHttpApiTarget = "wirehttp::http";
+
+std::string_view view(const char* text)
+{
+    return text ? std::string_view(text) : std::string_view();
+}
+
+// Values of these are never shown in a log line.
+bool sensitiveHeader(const std::string& lowerName)
+{
+    return lowerName == "authorization" || lowerName == "proxy-authorization" || lowerName == "cookie";
+}
+
+int32_t nullBuilder()
+{
+    WIREHTTP_LOG(Level::Error, kHttpApiTarget, "HttpRequestBuilder is null");
+    return BUILDER_NULL;
+}
+
+bool nullRequest(const HttpRequest* request)
+{
+    if (request)
+        return false;
+    WIREHTTP_LOG(Level::Error, kHttpApiTarget, "HttpRequest is null");
+    return true;
+}
+
+// Runs the reader on the request's state under its lock; the failure value when there is
+// no request or the lock fails.
+template <class T, class Reader>
+T readState(const HttpRequest* request, T failure, Reader reader)
+{
+    if (nullRequest(request))
+        return failure;
+    try {
+        std::lock_guard<std::mutex> guard(request->shared->mutex);
+        return reader(request->shared->state);
+    } catch (const std::system_error& e) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Failed to lock HTTP request state: ", e.what());
+        return failure;
+    }
+}
+
+const wirehttp::Success* success(const wirehttp::RequestState& state)
+{
+    return std::get_if<wirehttp::Success>(&state);
+}
+
+}  // namespace
+
+extern "C" {
+
+HttpRequestBuilder* tevhttp_new_request_builder(const char* url, const char* method)
+{
+    wirehttp::EnsureInitialized();
+    if (auto const fault = wirehttp::CheckUtf8(view(url))) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid UTF-8 provided for URL: ", fault->Display());
+        return nullptr;
+    }
+    auto const parsed = boost::urls::parse_uri_reference(view(url));
+    if (!parsed) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Attempted to connect to invalid URL: ", parsed.error().message());
+        return nullptr;
+    }
+    if (auto const fault = wirehttp::CheckUtf8(view(method))) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid UTF-8 provided for method: ", fault->Display());
+        return nullptr;
+    }
+    namespace http = boost::beast::http;
+    static const std::pair<std::string_view, http::verb> kMethods[] = {
+        {"OPTIONS", http::verb::options}, {"GET", http::verb::get},         {"POST", http::verb::post},
+        {"PUT", http::verb::put},         {"DELETE", http::verb::delete_},  {"HEAD", http::verb::head},
+        {"TRACE", http::verb::trace},     {"CONNECT", http::verb::connect}, {"PATCH", http::verb::patch},
+    };
+    for (auto const& [word, verb] : kMethods) {
+        if (word == view(method)) {
+            auto* builder = new HttpRequestBuilder;
+            builder->uri = *parsed;
+            builder->method = verb;
+            return builder;
+        }
+    }
+    return nullptr;
+}
+
+HttpRequestBuilder* tevhttp_clone_request_builder(const HttpRequestBuilder* builder)
+{
+    if (!builder) {
+        nullBuilder();
+        return nullptr;
+    }
+    return new HttpRequestBuilder(*builder);
+}
+
+int32_t tevhttp_request_builder_set_header(HttpRequestBuilder* builder, const char* name, const char* value)
+{
+    if (!builder)
+        return nullBuilder();
+    if (auto const fault = wirehttp::CheckUtf8(view(name))) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid UTF-8 provided for header_name: ", fault->Display());
+        return BUILDER_INVALID_UTF8;
+    }
+    std::string why;
+    if (!wirehttp::ValidHeaderName(view(name), &why)) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid header name '", view(name), "': ", why);
+        return BUILDER_INVALID_HEADER;
+    }
+    std::string const lowerName = wirehttp::AsciiLower(view(name));
+    if (lowerName == "content-type") {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Content-Type header is reserved");
+        return BUILDER_INVALID_HEADER;
+    }
+    if (lowerName == "content-length") {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Content-Length header is reserved");
+        return BUILDER_INVALID_HEADER;
+    }
+    if (wirehttp::CheckUtf8(view(value)))
+        WIREHTTP_LOG(Level::Warn, kHttpApiTarget,
+                     "Invalid UTF-8 provided for header_value, using replacement characters instead");
+    std::string const decoded = wirehttp::DecodeUtf8Lossy(view(value));
+    if (!wirehttp::ValidHeaderValue(decoded, &why)) {
+        std::string const shown = sensitiveHeader(lowerName) ? std::string("<redacted>") : decoded;
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid header ", lowerName, " value '", shown, "': ", why);
+        return BUILDER_INVALID_HEADER;
+    }
+    builder->headers[lowerName] = decoded;
+    return BUILDER_OK;
+}
+
+int32_t tevhttp_request_builder_set_param(HttpRequestBuilder* builder, const char* name, const char* value)
+{
+    if (!builder)
+        return nullBuilder();
+    if (auto const fault = wirehttp::CheckUtf8(view(name))) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid UTF-8 provided for param_name: ", fault->Display());
+        return BUILDER_INVALID_UTF8;
+    }
+    if (wirehttp::CheckUtf8(view(value)))
+        WIREHTTP_LOG(Level::Warn, kHttpApiTarget,
+                     "Invalid UTF-8 provided for param_value, using replacement characters instead");
+    using Kind = HttpRequestBuilder::Body::Kind;
+    if (builder->body.kind == Kind::Raw)
+        return BUILDER_INVALID_BODY_CHANGE;
+    builder->body.kind = Kind::Params;
+    builder->body.params.emplace_back(std::string(view(name)), wirehttp::DecodeUtf8Lossy(view(value)));
+    return BUILDER_OK;
+}
+
+int32_t tevhttp_request_builder_set_body(HttpRequestBuilder* builder, const char* content_type, const uint8_t* body,
+                                         size_t length)
+{
+    if (!builder)
+        return nullBuilder();
+    if (wirehttp::CheckUtf8(view(content_type)))
+        WIREHTTP_LOG(Level::Warn, kHttpApiTarget,
+                     "Invalid UTF-8 provided for content_type, using replacement characters instead");
+    std::string const decoded = wirehttp::DecodeUtf8Lossy(view(content_type));
+    std::string why;
+    if (!wirehttp::ValidHeaderValue(decoded, &why)) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid header Content-Type value '", decoded, "': ", why);
+        return BUILDER_INVALID_HEADER;
+    }
+    using Kind = HttpRequestBuilder::Body::Kind;
+    if (builder->body.kind != Kind::None)
+        return BUILDER_INVALID_BODY_CHANGE;
+    builder->body.kind = Kind::Raw;
+    builder->body.contentType = decoded;
+    if (body && length)
+        builder->body.bytes.assign(body, body + length);
+    return BUILDER_OK;
+}
+
+void tevhttp_request_builder_delete(HttpRequestBuilder* builder)
+{
+    delete builder;
+}
+
+HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
+{
+    if (!builder) {
+        nullBuilder();
+        return nullptr;
+    }
+    auto shared = std::make_shared<wirehttp::HttpRequestShared>();
+    auto handoff = std::make_shared<wirehttp::exec::Handoff>();
+    HttpRequestBuilder copy = *builder;
+    wirehttp::AbortHandle abort;
+    bool const spawned =
+        wirehttp::GetNetworkThread().Spawn(wirehttp::exec::StartTask(shared, handoff, std::move(copy)), &abort);
+    if (!spawned) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Failed to spawn HttpRequest task");
+        return nullptr;
+    }
+    {
+        // Bounded, so that a network thread that no longer turns cannot hang the caller.
+        std::unique_lock<std::mutex> lock(handoff->mutex);
+        bool const started =
+            handoff->changed.wait_for(lock, wirehttp::GetSettings().requestDeadline, [&] { return handoff->started; });
+        if (!started) {
+            handoff->gone = true;
+            lock.unlock();
+            abort.Abort();
+            WIREHTTP_LOG(
+                Level::Error, kHttpApiTarget,
+                "Failed to receive HttpRequest abort handle: the network thread did not start the task in time");
+            return nullptr;
+        }
+    }
+    return new HttpRequest{std::move(shared), std::move(abort)};
+}
+
+int32_t tevhttp_request_state(const HttpRequest* request)
+{
+    return readState<int32_t>(request, COMPLETE_ERROR, [](const wirehttp::RequestState& state) -> int32_t {
+        static const int32_t kCodes[] = {INITIALIZING, EXECUTING, DOWNLOADING, COMPLETE_ERROR, COMPLETE_SUCCESS};
+        return kCodes[state.index()];
+    });
+}
+
+int32_t tevhttp_request_http_status(const HttpRequest* request)
+{
+    return readState<int32_t>(request, -1, [](const wirehttp::RequestState& state) -> int32_t {
+        auto const* done = success(state);
+        return done ? int32_t(done->status) : -1;
+    });
+}
+
+const char* tevhttp_request_get_error(const HttpRequest* request)
+{
+    return readState<const char*>(request, nullptr, [](const wirehttp::RequestState& state) -> const char* {
+        auto const* error = std::get_if<wirehttp::StateError>(&state);
+        return error ? error->text.c_str() : nullptr;
+    });
+}
+
+const char* tevhttp_request_get_response_header_name(const HttpRequest* request, uint32_t index)
+{
+    return readState<const char*>(request, nullptr, [index](const wirehttp::RequestState& state) -> const char* {
+        auto const* done = success(state);
+        return done && index < done->headers.size() ? done->headers[index].first.c_str() : nullptr;
+    });
+}
+
+const char* tevhttp_request_get_response_header_value(const HttpRequest* request, uint32_t index)
+{
+    return readState<const char*>(request, nullptr, [index](const wirehttp::RequestState& state) -> const char* {
+        auto const* done = success(state);
+        return done && index < done->headers.size() ? done->headers[index].second.c_str() : nullptr;
+    });
+}
+
+const char* tevhttp_request_get_response_header_value_by_name(const HttpRequest* request, const char* name)
+{
+    if (nullRequest(request))
+        return nullptr;
+    if (auto const fault = wirehttp::CheckUtf8(view(name))) {
+        WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Invalid UTF-8 provided for header name: ", fault->Display());
+        return nullptr;
+    }
+    std::string_view const wanted = view(name);
+    return readState<const char*>(request, nullptr, [wanted](const wirehttp::RequestState& state) -> const char* {
+        auto const* done = success(state);
+        if (!done)
+            return nullptr;
+        for (auto const& [key, value] : done->headers)
+            if (key == wanted)
+                return value.c_str();
+        return nullptr;
+    });
+}
+
+const uint8_t* tevhttp_request_get_response_body(const HttpRequest* request)
+{
+    return readState<const uint8_t*>(request, nullptr, [](const wirehttp::RequestState& state) -> const uint8_t* {
+        // An empty body still gives a pointer, through which nothing may be read.
+        static const uint8_t kEmpty = 0;
+        auto const* done = success(state);
+        if (!done)
+            return nullptr;
+        return done->content.empty() ? &kEmpty : done->content.data();
+    });
+}
+
+size_t tevhttp_request_get_response_body_size(const HttpRequest* request)
+{
+    return readState<size_t>(request, 0, [](const wirehttp::RequestState& state) -> size_t {
+        auto const* done = success(state);
+        return done ? done->content.size() : 0;
+    });
+}
+
+void tevhttp_request_cancel(HttpRequest* request)
+{
+    if (nullRequest(request))
+        return;
+    request->shared->cancelled = true;
+    request->abort.Abort();
+}
+
+void tevhttp_request_delete(HttpRequest* request)
+{
+    if (nullRequest(request))
+        return;
+    request->shared->cancelled = true;
+    request->abort.Abort();
+    delete request;
+}
+
+}  // extern "C"

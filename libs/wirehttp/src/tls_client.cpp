@@ -1,0 +1,70 @@
+#include "tls_client.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+namespace wirehttp {
+
+std::string_view UrlWithoutQuery(std::string_view url)
+{
+    return url.substr(0, url.find('?'));
+}
+
+std::unique_ptr<boost::asio::ssl::context> MakeClientTlsContext()
+{
+    std::shared_ptr<const CryptoProvider> const provider = DefaultCryptoProvider();
+    if (provider && provider->context && SSL_CTX_up_ref(provider->context) == 1)
+        return std::make_unique<boost::asio::ssl::context>(provider->context);
+    return nullptr;
+}
+
+void PrepareClientTls(boost::asio::ssl::stream<boost::asio::ip::tcp::socket>& tls, const std::string& host,
+                      std::string_view alpn)
+{
+    SSL* const ssl = tls.native_handle();
+    boost::system::error_code ec;
+    boost::asio::ip::make_address(host, ec);
+    if (ec)
+        SSL_set_tlsext_host_name(ssl, host.c_str());
+    tls.set_verify_mode(boost::asio::ssl::verify_peer);
+    tls.set_verify_callback(boost::asio::ssl::host_name_verification(host));
+    SSL_set_alpn_protos(ssl, reinterpret_cast<const unsigned char*>(alpn.data()), unsigned(alpn.size()));
+}
+
+std::string TlsErrorText(const boost::system::error_code& ec, SSL* ssl)
+{
+    std::string text = "TLS handshake failed: " + ec.message();
+    long const verify = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
+    if (verify != X509_V_OK)
+        text += std::string(" (certificate: ") + X509_verify_cert_error_string(verify) + ")";
+    return text;
+}
+
+ConnectionErrorKind RequestKind(SendRequestError::Stage stage, const boost::system::error_code& ec)
+{
+    std::optional<IoError> io;
+    if (ec.category() == boost::system::system_category() || ec.category() == boost::system::generic_category())
+        io = IoError::FromErrorCode(ec);
+    return send_request_error_kind({stage, io, ec.message()});
+}
+
+void Watchdog::Arm(boost::asio::ip::tcp::socket& socket, std::chrono::steady_clock::time_point deadline)
+{
+    state->socket = &socket;
+    state->timer.expires_at(deadline);
+    state->timer.async_wait([s = state](boost::system::error_code ec) {
+        if (ec || !s->socket)
+            return;
+        s->fired = true;
+        boost::system::error_code ignored;
+        s->socket->cancel(ignored);
+    });
+}
+
+void Watchdog::Disarm()
+{
+    state->socket = nullptr;
+    state->timer.cancel();
+}
+
+}  // namespace wirehttp

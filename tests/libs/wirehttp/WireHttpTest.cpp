@@ -1,0 +1,385 @@
+// HTTP requests run through the transport against a loopback server the test drives step by
+// step, over plain HTTP/1.1 and over TLS with the test certificates: what goes on the wire,
+// what the polled state and response give back, the deadline, cancelling, the certificate
+// failures and the redirect rules.
+#include "WireTestNet.h"
+#include "WireWsServer.h"
+
+#include "runtime.h"
+#include "wirehttp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace wiretest;
+
+// Polls until the state is final or the limit passes; the last state seen.
+int32_t waitFinal(const HttpRequest* request, Millis limit = 10000ms)
+{
+    auto const end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int32_t const state = tevhttp_request_state(request);
+        if (state == COMPLETE_ERROR || state == COMPLETE_SUCCESS || std::chrono::steady_clock::now() > end)
+            return state;
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+int32_t waitState(const HttpRequest* request, int32_t wanted, Millis limit = 5000ms)
+{
+    auto const end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int32_t const state = tevhttp_request_state(request);
+        if (state == wanted || std::chrono::steady_clock::now() > end)
+            return state;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+std::string errorOf(const HttpRequest* request)
+{
+    const char* const text = tevhttp_request_get_error(request);
+    return text ? text : "<none>";
+}
+
+std::string bodyOf(const HttpRequest* request)
+{
+    const uint8_t* const body = tevhttp_request_get_response_body(request);
+    return body ? std::string(reinterpret_cast<const char*>(body), tevhttp_request_get_response_body_size(request))
+                : "<none>";
+}
+
+// The value of a request head's header (names as sent), "" when absent.
+std::string headerOf(const std::string& head, const std::string& name)
+{
+    size_t const at = head.find("\r\n" + name + ": ");
+    if (at == std::string::npos)
+        return "";
+    size_t const start = at + name.size() + 4;
+    return head.substr(start, head.find("\r\n", start) - start);
+}
+
+struct Deleter {
+    void operator()(HttpRequest* request) const { tevhttp_request_delete(request); }
+    void operator()(HttpRequestBuilder* builder) const { tevhttp_request_builder_delete(builder); }
+};
+using Request = std::unique_ptr<HttpRequest, Deleter>;
+using Builder = std::unique_ptr<HttpRequestBuilder, Deleter>;
+
+class WireHttp : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        wirehttp::EnsureInitialized();
+        if (GetParam()) {
+            dir = TestCertificates();
+            if (dir.empty())
+                GTEST_SKIP() << "the openssl command could not make the test certificates";
+            static bool const trusted = wirehttp::TrustAuthorityForTests(dir + "/ca.pem");
+            ASSERT_TRUE(trusted);
+        }
+    }
+    std::unique_ptr<WsServer> server(const std::string& name = "leaf")
+    {
+        if (!GetParam())
+            return std::make_unique<WsServer>();
+        return std::make_unique<WsServer>(dir + "/" + name + ".pem", dir + "/" + name + ".key");
+    }
+    std::string url(const WsServer& s, const std::string& path)
+    {
+        return std::string(GetParam() ? "https" : "http") + "://127.0.0.1:" + std::to_string(s.Port()) + path;
+    }
+    std::string dir;
+};
+
+TEST_P(WireHttp, RequestsGoOutAsBuilt)
+{
+    uint8_t const json[] = {'{', '}'};
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* path;
+        std::vector<std::pair<const char*, const char*>> params;
+        bool raw;
+        const char* requestLine;
+        const char* contentType;
+        const char* body;
+    } const cases[] = {
+        {"query replaced", "GET", "/p?old=1", {{"a", "1"}, {"b", "x y"}}, false, "GET /p?a=1&b=x+y HTTP/1.1", "", ""},
+        {"form body",
+         "POST",
+         "/f",
+         {{"a", "1"}, {"a", "2"}},
+         false,
+         "POST /f HTTP/1.1",
+         "application/x-www-form-urlencoded",
+         "a=1&a=2"},
+        {"raw body", "POST", "/j", {}, true, "POST /j HTTP/1.1", "application/json", "{}"},
+        {"no body", "GET", "", {}, false, "GET / HTTP/1.1", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const s = server();
+        Builder const builder(tevhttp_new_request_builder(url(*s, c.path).c_str(), c.method));
+        ASSERT_TRUE(builder);
+        ASSERT_EQ(tevhttp_request_builder_set_header(builder.get(), "X-Token", "t"), BUILDER_OK);
+        for (auto const& [name, value] : c.params)
+            ASSERT_EQ(tevhttp_request_builder_set_param(builder.get(), name, value), BUILDER_OK);
+        if (c.raw) {
+            ASSERT_EQ(tevhttp_request_builder_set_body(builder.get(), "application/json", json, 2), BUILDER_OK);
+            // Refused, and the raw body stays.
+            ASSERT_EQ(tevhttp_request_builder_set_param(builder.get(), "a", "1"), BUILDER_INVALID_BODY_CHANGE);
+        }
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(request);
+        EXPECT_GE(tevhttp_request_state(request.get()), INITIALIZING);
+        EXPECT_EQ(tevhttp_request_http_status(request.get()), -1);
+        EXPECT_EQ(tevhttp_request_get_response_body(request.get()), nullptr);
+        ASSERT_TRUE(s->Accept());
+        std::string const head = s->ReadRequest();
+        ASSERT_FALSE(head.empty());
+        EXPECT_EQ(head.substr(0, head.find("\r\n")), c.requestLine);
+        EXPECT_EQ(headerOf(head, "Content-Type"), c.contentType);
+        EXPECT_EQ(headerOf(head, "x-token"), "t");
+        EXPECT_EQ(headerOf(head, "Host"), "127.0.0.1:" + std::to_string(s->Port()));
+        EXPECT_EQ(head.find("Accept-Encoding"), std::string::npos);
+        std::string const length = headerOf(head, "Content-Length");
+        size_t const size = length.empty() ? 0 : std::stoul(length);
+        EXPECT_EQ(size, std::string(c.body).size());
+        EXPECT_EQ(s->ReadBody(size), c.body);
+        s->SendRaw({'H', 'T', 'T', 'P', '/', '1', '.', '1', ' ', '2',  '0',  '4',  ' ', 'N',
+                    'o', ' ', 'C', 'o', 'n', 't', 'e', 'n', 't', '\r', '\n', '\r', '\n'});
+        ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+        EXPECT_EQ(tevhttp_request_http_status(request.get()), 204);
+    }
+}
+
+std::vector<uint8_t> bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST_P(WireHttp, ResponsesArePolledWhole)
+{
+    struct Case {
+        const char* name;
+        std::string response;
+        int32_t state;
+        int status;
+        const char* body;
+        const char* error;
+    } const cases[] = {
+        {"404 with body", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nContent-Type: text/plain\r\n\r\ngone",
+         COMPLETE_SUCCESS, 404, "gone", ""},
+        {"no body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", COMPLETE_SUCCESS, 200, "", ""},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
+         COMPLETE_SUCCESS, 200, "abcde", ""},
+        {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 200000000\r\n\r\nxyz", COMPLETE_ERROR, -1, "<none>",
+         "HTTP response (200 OK) download failed: "},
+        {"cut short", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 10\r\n\r\nabc", COMPLETE_ERROR, -1,
+         "<none>", "HTTP response (500 Internal Server Error) download failed: "},
+        {"not HTTP", "SSH-2.0-nothing\r\n\r\n", COMPLETE_ERROR, -1, "<none>", "[[["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const s = server();
+        Builder const builder(tevhttp_new_request_builder(url(*s, "/r?secret=1").c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(s->Accept());
+        ASSERT_FALSE(s->ReadRequest().empty());
+        s->SendRaw(bytes(c.response));
+        // The end of a body that runs to the close.
+        if (std::string(c.name) == "cut short")
+            s->CloseConnection();
+        ASSERT_EQ(waitFinal(request.get()), c.state) << errorOf(request.get());
+        EXPECT_EQ(tevhttp_request_http_status(request.get()), c.status);
+        EXPECT_EQ(bodyOf(request.get()), c.body);
+        if (*c.error) {
+            EXPECT_EQ(errorOf(request.get()).rfind(c.error, 0), 0u) << errorOf(request.get());
+            EXPECT_EQ(errorOf(request.get()).find("secret"), std::string::npos);
+            EXPECT_EQ(tevhttp_request_get_response_header_name(request.get(), 0), nullptr);
+        } else {
+            EXPECT_EQ(tevhttp_request_get_error(request.get()), nullptr);
+        }
+    }
+}
+
+TEST_P(WireHttp, HeadersComeLowerCaseWithRepeatsKept)
+{
+    auto const s = server();
+    Builder const builder(tevhttp_new_request_builder(url(*s, "/h").c_str(), "GET"));
+    Request const request(tevhttp_request_builder_build(builder.get()));
+    ASSERT_TRUE(s->Accept());
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->SendRaw(
+        bytes("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\n"
+              "Content-Length: 0\r\n\r\n"));
+    ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+    std::vector<std::string> cookies;
+    uint32_t count = 0;
+    for (; const char* name = tevhttp_request_get_response_header_name(request.get(), count); ++count) {
+        const char* const value = tevhttp_request_get_response_header_value(request.get(), count);
+        ASSERT_NE(value, nullptr);
+        for (const char* c = name; *c; ++c)
+            EXPECT_FALSE(*c >= 'A' && *c <= 'Z') << name;
+        if (std::string(name) == "set-cookie")
+            cookies.push_back(value);
+    }
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(tevhttp_request_get_response_header_value(request.get(), count), nullptr);
+    EXPECT_EQ(cookies, (std::vector<std::string>{"a=1", "b=2"}));
+    EXPECT_EQ(tevhttp_request_get_response_header_value_by_name(request.get(), "Content-Type"), nullptr);
+    EXPECT_STREQ(tevhttp_request_get_response_header_value_by_name(request.get(), "content-type"), "text/plain");
+    EXPECT_NE(tevhttp_request_get_response_body(request.get()), nullptr);
+    EXPECT_EQ(tevhttp_request_get_response_body_size(request.get()), 0u);
+}
+
+TEST_P(WireHttp, OneDeadlineCoversTheHeadAndTheBody)
+{
+    SettingsScope settings;
+    settings->requestDeadline = 800ms;
+    {
+        SCOPED_TRACE("never answered");
+        auto const s = server();
+        Builder const builder(tevhttp_new_request_builder(url(*s, "/").c_str(), "GET"));
+        auto const start = std::chrono::steady_clock::now();
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(s->Accept());
+        ASSERT_EQ(waitFinal(request.get(), 5000ms), COMPLETE_ERROR);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3000ms);
+        EXPECT_EQ(errorOf(request.get()).rfind("[[[", 0), 0u) << errorOf(request.get());
+        EXPECT_NE(errorOf(request.get()).find("]]] "), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a body that trickles past it");
+        auto const s = server();
+        Builder const builder(tevhttp_new_request_builder(url(*s, "/").c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(s->Accept());
+        ASSERT_FALSE(s->ReadRequest().empty());
+        std::this_thread::sleep_for(300ms);
+        s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
+        for (int i = 0; i < 20 && tevhttp_request_state(request.get()) == DOWNLOADING; ++i) {
+            s->SendRaw({'x'});
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_EQ(waitFinal(request.get(), 5000ms), COMPLETE_ERROR);
+        EXPECT_EQ(errorOf(request.get()).rfind("HTTP response (200 OK) download failed: ", 0), 0u)
+            << errorOf(request.get());
+    }
+}
+
+TEST_P(WireHttp, ACancelFreezesTheState)
+{
+    auto const s = server();
+    Builder const builder(tevhttp_new_request_builder(url(*s, "/").c_str(), "GET"));
+    Request const request(tevhttp_request_builder_build(builder.get()));
+    // Building again gives a request of its own; the builder can go at once.
+    Request const second(tevhttp_request_builder_build(builder.get()));
+    ASSERT_TRUE(second);
+    tevhttp_request_cancel(second.get());
+    ASSERT_TRUE(s->Accept());
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"));
+    ASSERT_EQ(waitState(request.get(), DOWNLOADING), DOWNLOADING);
+    tevhttp_request_cancel(request.get());
+    s->SendRaw(bytes("defghij"));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(tevhttp_request_state(request.get()), DOWNLOADING);
+    EXPECT_EQ(tevhttp_request_get_response_body(request.get()), nullptr);
+    int32_t const frozen = tevhttp_request_state(second.get());
+    EXPECT_TRUE(frozen == INITIALIZING || frozen == EXECUTING) << frozen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, WireHttp, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
+
+class WireHttpTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wirehttp::EnsureInitialized();
+        dir = TestCertificates();
+        if (dir.empty())
+            GTEST_SKIP() << "the openssl command could not make the test certificates";
+        static bool const trusted = wirehttp::TrustAuthorityForTests(dir + "/ca.pem");
+        ASSERT_TRUE(trusted);
+    }
+    std::string dir;
+};
+
+TEST_F(WireHttpTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
+{
+    for (const char* name : {"wrong-name", "self-signed", "expired"}) {
+        SCOPED_TRACE(name);
+        WsServer s(dir + "/" + name + ".pem", dir + "/" + name + ".key");
+        std::string const url = "https://127.0.0.1:" + std::to_string(s.Port()) + "/";
+        Builder const builder(tevhttp_new_request_builder(url.c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        s.Accept();
+        ASSERT_EQ(waitFinal(request.get()), COMPLETE_ERROR);
+        std::string const error = errorOf(request.get());
+        EXPECT_EQ(error.rfind("[[[", 0), 0u) << error;
+        EXPECT_NE(error.find("TLS handshake failed"), std::string::npos) << error;
+        EXPECT_TRUE(s.ReadRequest(200ms).empty());
+    }
+}
+
+TEST_F(WireHttpTls, RedirectsNeverLeaveTlsNorCarrySecretsAcrossOrigins)
+{
+    {
+        SCOPED_TRACE("https to http");
+        WsServer secure(dir + "/leaf.pem", dir + "/leaf.key");
+        WsServer open;
+        std::string const url = "https://127.0.0.1:" + std::to_string(secure.Port()) + "/";
+        Builder const builder(tevhttp_new_request_builder(url.c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(secure.Accept());
+        ASSERT_FALSE(secure.ReadRequest().empty());
+        secure.SendRaw(bytes("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(open.Port()) +
+                             "/\r\nContent-Length: 0\r\n\r\n"));
+        ASSERT_EQ(waitFinal(request.get()), COMPLETE_ERROR);
+        EXPECT_EQ(errorOf(request.get()).rfind("[[[", 0), 0u) << errorOf(request.get());
+        EXPECT_FALSE(open.Accept(300ms));
+    }
+    for (bool const sameOrigin : {false, true}) {
+        SCOPED_TRACE(sameOrigin ? "307 to the same origin" : "307 to another origin");
+        WsServer first(dir + "/leaf.pem", dir + "/leaf.key");
+        WsServer other(dir + "/leaf.pem", dir + "/leaf.key");
+        WsServer& second = sameOrigin ? first : other;
+        std::string const url = "https://127.0.0.1:" + std::to_string(first.Port()) + "/a";
+        Builder const builder(tevhttp_new_request_builder(url.c_str(), "POST"));
+        tevhttp_request_builder_set_header(builder.get(), "Authorization", "Bearer t");
+        tevhttp_request_builder_set_header(builder.get(), "Cookie", "c=1");
+        tevhttp_request_builder_set_header(builder.get(), "X-Kept", "k");
+        ASSERT_EQ(tevhttp_request_builder_set_param(builder.get(), "p", "v"), BUILDER_OK);
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(first.Accept());
+        std::string const head = first.ReadRequest();
+        ASSERT_EQ(first.ReadBody(3), "p=v");
+        first.SendRaw(bytes("HTTP/1.1 307 Temporary Redirect\r\nLocation: https://127.0.0.1:" +
+                            std::to_string(second.Port()) + "/b\r\nContent-Length: 0\r\n\r\n"));
+        ASSERT_TRUE(second.Accept());
+        std::string const next = second.ReadRequest();
+        ASSERT_FALSE(next.empty());
+        EXPECT_EQ(next.substr(0, next.find("\r\n")), "POST /b HTTP/1.1");
+        EXPECT_EQ(headerOf(next, "x-kept"), "k");
+        EXPECT_EQ(headerOf(next, "authorization"), sameOrigin ? "Bearer t" : "");
+        EXPECT_EQ(headerOf(next, "cookie"), sameOrigin ? "c=1" : "");
+        std::string const length = headerOf(next, "Content-Length");
+        EXPECT_EQ(length, sameOrigin ? "3" : "0");
+        if (sameOrigin)
+            EXPECT_EQ(second.ReadBody(3), "p=v");
+        second.SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+        ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+        EXPECT_EQ(bodyOf(request.get()), "ok");
+    }
+}
+
+}  // namespace
