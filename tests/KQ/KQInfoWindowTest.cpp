@@ -620,9 +620,11 @@ TEST_F(InfoWindowGlTest, MissionPagesBreakBeforeASectionThatCrossesTheLimitInLan
         // Each page opens with the repeated title at 20.
         ASSERT_FALSE(page->GetChildren().empty());
         EXPECT_FLOAT_EQ(page->GetChildren().front()->GetY(), 20.0f) << name.c_str();
-        for (auto const& child : page->GetChildren())
-            if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get()))
+        for (auto const& child : page->GetChildren()) {
+            if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get())) {
                 EXPECT_STRNE(label->GetText(), "") << "the empty ships section adds nothing";
+            }
+        }
     }
     // Nothing of the ships section: its picture is not on any page.
     size_t rows = 0;

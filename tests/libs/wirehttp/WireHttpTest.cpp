@@ -374,8 +374,9 @@ TEST_F(WireHttpTls, RedirectsNeverLeaveTlsNorCarrySecretsAcrossOrigins)
         EXPECT_EQ(headerOf(next, "cookie"), sameOrigin ? "c=1" : "");
         std::string const length = headerOf(next, "Content-Length");
         EXPECT_EQ(length, sameOrigin ? "3" : "0");
-        if (sameOrigin)
+        if (sameOrigin) {
             EXPECT_EQ(second.ReadBody(3), "p=v");
+        }
         second.SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
         ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
         EXPECT_EQ(bodyOf(request.get()), "ok");
