@@ -9,6 +9,12 @@ const char Gog::CLASS_NAME[] = "Gog";
 Steam* Steam::_instance = nullptr;
 Gog* Gog::_instance = nullptr;
 
+void UnavailableStoreService::ReportAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all)
+{
+    for (const auto& entry : all)
+        ReportAchievement(entry.second.Get(), 0);
+}
+
 Steam::Steam()
 {
     if (!_instance)
@@ -19,12 +25,6 @@ Steam::~Steam()
 {
     if (_instance == this)
         _instance = nullptr;
-}
-
-void Steam::ReportAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all)
-{
-    for (const auto& entry : all)
-        ReportAchievement(entry.second.Get(), 0);
 }
 
 void Steam::AuthTicketCallback(bool ok, char const* ticket, unsigned int, void* adapter)
@@ -43,12 +43,6 @@ Gog::~Gog()
 {
     if (_instance == this)
         _instance = nullptr;
-}
-
-void Gog::ReportAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all)
-{
-    for (const auto& entry : all)
-        ReportAchievement(entry.second.Get(), 0);
 }
 
 void Gog::OnSignedIn(void*, void* adapter)

@@ -42,17 +42,22 @@ public:
     std::map<Kiln::String, Kiln::String> leaderboardsMapping;
 };
 
-class Steam : public UnavailableGameService {
+// The desktop stores': a synchronisation reports every achievement with 0.
+class UnavailableStoreService : public UnavailableGameService {
 public:
-    static const char CLASS_NAME[];
-    Steam();
-    ~Steam() override;
-    const char* GetTEVClassName() const override { return CLASS_NAME; }
     void SynchronizeAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all) override
     {
         ReportAchievements(all);
     }
     void ReportAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all);
+};
+
+class Steam : public UnavailableStoreService {
+public:
+    static const char CLASS_NAME[];
+    Steam();
+    ~Steam() override;
+    const char* GetTEVClassName() const override { return CLASS_NAME; }
     void ShowAllLeaderboardsGui() const override { ShowLeaderboardGui(""); }
     // The store's sign-in ticket: the event hears it when the ticket came.
     static void AuthTicketCallback(bool ok, char const* ticket, unsigned int length, void* adapter);
@@ -61,17 +66,12 @@ public:
 };
 
 // The desktop store's: it takes no client id or secret, as it has no store to show them to.
-class Gog : public UnavailableGameService {
+class Gog : public UnavailableStoreService {
 public:
     static const char CLASS_NAME[];
     Gog();
     ~Gog() override;
     const char* GetTEVClassName() const override { return CLASS_NAME; }
-    void SynchronizeAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all) override
-    {
-        ReportAchievements(all);
-    }
-    void ReportAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all);
     static void OnSignedIn(void* unused, void* adapter);
     fastdelegate::Event0 signedInEvent;
     static Gog* _instance;

@@ -1,8 +1,7 @@
 // The pass-and-play hand-over screen in the game's own canvas of a 600 x 800 and a
 // 1000 x 500 window: the badge and, beside it inside the window, the next person's line with
 // a long name, whole. Kept as next_player_portrait.png and next_player_landscape.png.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
+#include "KQCanvasGameGlFixture.h"
 
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -25,53 +24,20 @@
 
 namespace {
 
-// The game's design canvas over the window, as its start-up makes it.
-class ShapeShotGame : public KQ::Game {
-public:
-    ShapeShotGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        virtualScreen->update();
-        camera = new Kiln::Camera2D;
-    }
-};
-
 struct Shape {
     int width, height;
     const char* picture;
 };
 
-class NextPlayerSceneGlTest : public GlFixture, public ::testing::WithParamInterface<Shape> {
+class NextPlayerSceneGlTest : public CanvasGameGlFixture, public ::testing::WithParamInterface<Shape> {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(GetParam().width, GetParam().height);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        game = new ShapeShotGame;
-        game->LoadGameData();
-        game->LoadFonts();
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-    }
+    void SetUp() override { bringUpCanvasGame(GetParam().width, GetParam().height); }
     void TearDown() override
     {
         scene = nullptr;
-        if (game) {
-            game->ClearScenes();
-            game->changeGameSession(nullptr, true);
-        }
-        session = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
+        CanvasGameGlFixture::TearDown();
     }
 
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<ShapeShotGame> game;
-    Ptr<KQ::GameSession> session;
     Ptr<KQ::NextPlayerScene> scene;
 };
 

@@ -3,8 +3,7 @@
 // with its dialogue pending, current, newly unlocked before its reveal) with their name plates
 // and stars, and the details panel's star buttons below them. Kept as challenge_planets.png and
 // challenge_planets_landscape.png.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
+#include "KQCanvasGameGlFixture.h"
 
 #include "KQDetailButtonCheckBox.h"
 #include "KQGame.h"
@@ -27,48 +26,19 @@
 
 namespace {
 
-class PlanetShotGame : public KQ::Game {
-public:
-    PlanetShotGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        virtualScreen->update();
-        camera = new Kiln::Camera2D;
-    }
-};
-
 struct PlanetShape {
     int width, height;
     int columns;
     const char* picture;
 };
 
-class SingleMissionComponentGlTest : public GlFixture, public ::testing::WithParamInterface<PlanetShape> {
+class SingleMissionComponentGlTest : public CanvasGameGlFixture, public ::testing::WithParamInterface<PlanetShape> {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(GetParam().width, GetParam().height);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        game = new PlanetShotGame;
-        game->LoadGameData();
-        game->LoadFonts();
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-    }
+    void SetUp() override { bringUpCanvasGame(GetParam().width, GetParam().height); }
     void TearDown() override
     {
         scene = nullptr;
-        if (game) {
-            game->ClearScenes();
-            game->changeGameSession(nullptr, true);
-        }
-        session = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
+        CanvasGameGlFixture::TearDown();
     }
 
     static KQ::SingleMissionDescription mission(const char* id, bool unlocked, bool isNew, bool current, bool dialogue,
@@ -86,9 +56,6 @@ protected:
         return d;
     }
 
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<PlanetShotGame> game;
-    Ptr<KQ::GameSession> session;
     Ptr<TEV::Scene> scene;
 };
 

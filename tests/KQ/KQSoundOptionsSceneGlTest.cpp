@@ -3,8 +3,7 @@
 // (sound_options_portrait.png, sound_options_landscape.png), with both knobs at the stored
 // volumes and every text inside its box; over it, the bug report form it opens
 // (sound_options_bug_report.png).
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
+#include "KQCanvasGameGlFixture.h"
 
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -29,18 +28,6 @@
 
 namespace {
 
-// The game's design canvas over the window, as its start-up makes it.
-class CanvasGame : public KQ::Game {
-public:
-    CanvasGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        virtualScreen->update();
-        camera = new Kiln::Camera2D;
-    }
-};
-
 struct Shape {
     int width, height;
     const char* picture;
@@ -48,49 +35,31 @@ struct Shape {
     bool inGame;
 };
 
-class SoundOptionsGlTest : public GlFixture, public ::testing::WithParamInterface<Shape> {
+class SoundOptionsGlTest : public CanvasGameGlFixture, public ::testing::WithParamInterface<Shape> {
 protected:
-    void SetUp() override
+    void SetUp() override { bringUpCanvasGame(GetParam().width, GetParam().height); }
+    void beforeSession() override
     {
-        bringUpGl(GetParam().width, GetParam().height);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        game = new CanvasGame;
-        game->LoadGameData();
-        game->LoadFonts();
         game->SetOptions(new Kiln::Options("soundoptionsgl"));
         game->GetOptions()->SetSoundVolume(0.3f, false);
         game->GetOptions()->SetMusicVolume(0.8f, false);
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
     }
     void TearDown() override
     {
         overlay = nullptr;
         pause = nullptr;
-        if (game) {
-            game->ClearScenes();
-            game->changeGameSession(nullptr, true);
-        }
-        session = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
+        CanvasGameGlFixture::TearDown();
     }
     void settle()
     {
         for (int i = 0; i < 12; ++i) {
             Kiln::AnimTimeline::updateRunCount();
-            for (int n = 0; n < game->GetSceneCount(); ++n)
+            for (unsigned n = 0; n < game->GetSceneCount(); ++n)
                 if (auto* scene = dynamic_cast<TEV::Scene*>(game->GetScene(n)); scene && scene->GetRoot())
                     scene->GetRoot()->UpdateComponent(50.0f);
         }
     }
 
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<CanvasGame> game;
-    Ptr<KQ::GameSession> session;
     Ptr<KQ::PauseScene> pause;
     Ptr<KQ::SoundOptionsScene> overlay;
 };

@@ -10,6 +10,7 @@
 #include "IwDebug.h"
 #include "s3eCallbacks.h"
 #include "s3eDebug.h"
+#include "s3eDocumentsLinux.h"
 #include "s3eDevice.h"
 #include "s3eError.h"
 #include "s3eFile.h"
@@ -102,20 +103,9 @@ void appendJsonText(std::string& out, const char* text)
     out += '"';
 }
 
-std::string documentsPath(const char* name)
-{
-    const char* folder = s3eFileGetDrivePrefix(S3E_FILE_DRIVE_RAM);
-    if (!folder || !*folder)
-        return std::string();
-    std::string path = folder;
-    if (path.back() != '/')
-        path += '/';
-    return path + name;
-}
-
 void appendRecord(const char* name, const std::string& fields)
 {
-    const std::string path = documentsPath(name);
+    const std::string path = s3eDocumentsPath_internal(name);
     if (path.empty()) {
         S3E_TRACE("FIREBASE", "No documents folder for %s", name);
         return;

@@ -14,6 +14,7 @@
 #include "IwDebug.h"
 #include "s3eCallbacks.h"
 #include "s3eConfig.h"
+#include "s3eDocumentsLinux.h"
 #include "s3eError.h"
 #include "s3eFile.h"
 #include "s3eTimer.h"
@@ -76,13 +77,7 @@ bool gcLocalPlayerOn()
 
 std::string gcStorePath()
 {
-    const char* folder = s3eFileGetDrivePrefix(S3E_FILE_DRIVE_RAM);
-    if (!folder || !*folder)
-        return std::string();
-    std::string path = folder;
-    if (path.back() != '/')
-        path += '/';
-    return path + kStoreName;
+    return s3eDocumentsPath_internal(kStoreName);
 }
 
 // At most the first 255 bytes of a text, never cutting a UTF-8 sequence.

@@ -1,0 +1,66 @@
+// The game's own scenes drawn in a GL window of the test's size: the game with its design
+// canvas over the window, as its start-up makes it, its data and fonts loaded and a fresh
+// session.
+#ifndef KQ_TEST_CANVAS_GAME_GL_FIXTURE_H
+#define KQ_TEST_CANVAS_GAME_GL_FIXTURE_H
+
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class CanvasGame : public KQ::Game {
+public:
+    CanvasGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->update();
+        camera = new Kiln::Camera2D;
+    }
+};
+
+class CanvasGameGlFixture : public GlFixture {
+protected:
+    // Call from SetUp; it may skip the test. `beforeSession` runs once the data is loaded.
+    void bringUpCanvasGame(int width, int height)
+    {
+        bringUpGl(width, height);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+        game = new CanvasGame;
+        game->LoadGameData();
+        game->LoadFonts();
+        beforeSession();
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+    }
+    virtual void beforeSession() {}
+    // A test's own scenes go before this runs.
+    void TearDown() override
+    {
+        if (game) {
+            game->ClearScenes();
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<CanvasGame> game;
+    Ptr<KQ::GameSession> session;
+};
+
+#endif
