@@ -236,6 +236,7 @@ TEST(TEVLobbyMessages, EveryClassHasItsNameBasesRegistrationAndFreshWrite)
             EXPECT_EQ(made->GetTEVClassName(), message->GetTEVClassName());
         } else {
             EXPECT_FALSE(inFactory);
+            EXPECT_FALSE(Kiln::MessageFactory::GetInstance()->CreateMessage(String(message->GetTEVClassName())));
         }
         std::string const golden = c.freshWrite;
         EXPECT_EQ(FreshWrite(*message), golden);

@@ -40,6 +40,7 @@ struct GameServer::Impl {
     std::deque<Bytes> outbox;
     bool writing = false;
     uint16_t nextId = 1;
+    uint16_t port = 0;  // taken before the thread starts: the acceptor is then the thread's
     std::thread thread;
 
     mutable std::mutex lock;
@@ -123,6 +124,7 @@ GameServer::GameServer(int32_t protocolVersion) : impl(new Impl(protocolVersion)
     impl->acceptor.open(loopback.protocol());
     impl->acceptor.bind(loopback);
     impl->acceptor.listen(1);
+    impl->port = impl->acceptor.local_endpoint().port();
     impl->Accept();
     impl->thread = std::thread([this] { impl->io.run(); });
 }
@@ -135,7 +137,7 @@ GameServer::~GameServer()
 
 uint16_t GameServer::Port() const
 {
-    return impl->acceptor.local_endpoint().port();
+    return impl->port;
 }
 
 std::string GameServer::Url(std::string const& path) const
