@@ -4,6 +4,7 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnMessageFactory.h"
+#include "Kiln/Network/KilnNetClient.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,7 @@ TEST(TEVLobbyMessages, EveryClassHasItsNameBasesRegistrationAndFreshWrite)
             EXPECT_EQ(made->GetTEVClassName(), message->GetTEVClassName());
         } else {
             EXPECT_FALSE(inFactory);
+            EXPECT_FALSE(Kiln::MessageFactory::GetInstance()->CreateMessage(String(message->GetTEVClassName())));
         }
         std::string const golden = c.freshWrite;
         EXPECT_EQ(FreshWrite(*message), golden);
@@ -337,10 +339,12 @@ TEST(TEVLobbyMessages, EveryServerMessageWritesBackWhatItReadAndItsCopyToo)
         Ptr<ConfigMapping> written = message->CreateDataConfig(0);
         EXPECT_EQ(Json(written.Get()), c.filled);
         // The engine's copy: a new object of the name, read from what this one writes.
-        Ptr<NetMessageObject> copy =
-            Kiln::MessageFactory::GetInstance()->CreateMessage(String(message->GetTEVClassName()));
-        ASSERT_TRUE(copy);
-        copy->Init(written.Get());
+        Ptr<Kiln::NetMessage> cloned = Kiln::NetClient::CloneMessage(*message);
+        ASSERT_TRUE(cloned);
+        ASSERT_NE(cloned.Get(), message.Get());
+        ASSERT_TRUE(cloned->Is(message->GetTEVClassName()));
+        auto* copy = static_cast<NetMessageObject*>(cloned.Get());
+        EXPECT_EQ(static_cast<TEV::LobbyMsg*>(copy)->timestamp, static_cast<TEV::LobbyMsg&>(*message).timestamp);
         EXPECT_EQ(Json(copy->CreateDataConfig(0).Get()), c.filled);
         EXPECT_EQ(copy->GetSessionId(), message->GetSessionId());
         EXPECT_EQ(Json(message->CreateDataConfig(1000).Get()), c.filled);

@@ -69,6 +69,11 @@ void NetClient::SetSessionId(SessionId id)
     currentSessionId = id;
 }
 
+Ptr<NetMessage> NetClient::CloneMessage(NetMessage const& message)
+{
+    return NetMessages::CloneMessage(&message, 0);
+}
+
 void NetClient::RegisterNetMsgListener(char const* name, NetMessagesListener* listener,
                                        NetMessages::ListenerPriority priority)
 {

@@ -61,6 +61,9 @@ public:
     unsigned GetInfoMsgId() const { return infoMsgId; }
 
     NetMessages& GetNetMessages() { return registry; }
+    // A copy at version 0: an object message is made anew through the factory from what it
+    // writes (null for a name the factory does not know). The session model keeps such copies.
+    static Ptr<NetMessage> CloneMessage(NetMessage const& message);
     void RegisterNetMsgListener(char const* name, NetMessagesListener* listener,
                                 NetMessages::ListenerPriority priority);
     void RemoveNetMsgListener(char const* name, NetMessagesListener* listener);

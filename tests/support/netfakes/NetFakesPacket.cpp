@@ -4,9 +4,7 @@
 
 namespace netfakes {
 
-namespace {
-
-bool Inflate(uint8_t const* data, size_t size, Bytes& out)
+bool Inflate(uint8_t const* data, size_t size, Bytes& out, size_t limit)
 {
     z_stream zs{};
     if (size == 0 || inflateInit(&zs) != Z_OK)
@@ -15,17 +13,25 @@ bool Inflate(uint8_t const* data, size_t size, Bytes& out)
     zs.avail_in = static_cast<uInt>(size);
     uint8_t chunk[4096];
     int result = Z_OK;
-    while (result == Z_OK && out.size() < (64u << 20)) {
+    while (result == Z_OK && out.size() < limit) {
         zs.next_out = chunk;
         zs.avail_out = sizeof chunk;
         result = inflate(&zs, Z_NO_FLUSH);
         out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
     }
     inflateEnd(&zs);
-    return result == Z_STREAM_END;
+    return result == Z_STREAM_END && out.size() <= limit;
 }
 
-}  // namespace
+bool Deflate(Bytes const& plain, Bytes& packed)
+{
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    packed.assign(size, 0);
+    if (compress2(packed.data(), &size, plain.data(), static_cast<uLong>(plain.size()), 9) != Z_OK)
+        return false;
+    packed.resize(size);
+    return true;
+}
 
 bool ReadPacket(Bytes const& frame, Packet& out)
 {
@@ -83,15 +89,10 @@ Bytes WritePacket(int type, int32_t version, uint16_t id, unsigned count, Bytes 
         body.insert(body.end(), bitmap.begin(), bitmap.end());
     }
     body.insert(body.end(), messages.begin(), messages.end());
-    if (compress) {
-        uLongf size = compressBound(static_cast<uLong>(body.size()));
-        Bytes packed(size);
-        if (compress2(packed.data(), &size, body.data(), static_cast<uLong>(body.size()), 9) == Z_OK &&
-            size < body.size()) {
-            packed.resize(size);
-            packed.insert(packed.begin(), uint8_t(type + 1));
-            return packed;
-        }
+    Bytes packed;
+    if (compress && Deflate(body, packed) && packed.size() < body.size()) {
+        packed.insert(packed.begin(), uint8_t(type + 1));
+        return packed;
     }
     body.insert(body.begin(), uint8_t(type));
     return body;

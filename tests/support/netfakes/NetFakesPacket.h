@@ -3,6 +3,7 @@
 #ifndef NETFAKES_PACKET_H
 #define NETFAKES_PACKET_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct Packet {
     bool present[128] = {};
     Bytes messages;  // everything after the head
 };
+
+// One zlib stream (level 9); false when the library fails.
+bool Deflate(Bytes const& plain, Bytes& packed);
+// False for an empty or damaged stream, or one that would inflate past limit bytes.
+bool Inflate(uint8_t const* data, size_t size, Bytes& out, size_t limit = 64u << 20);
 
 // False for an empty frame, a compressed body that does not inflate or a head cut short.
 bool ReadPacket(Bytes const& frame, Packet& out);

@@ -1,0 +1,123 @@
+// The fake game server's tree and envelope codec (netfakes), against the binary form's golden
+// bytes and against the client: what the client's packet writer sends, the fake reads back
+// as the same tree, and what the fake writes, the client's packet reader takes.
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnPacketIncommingMessages.h"
+#include "Kiln/Network/KilnPacketOutgoingMessages.h"
+#include "NetFakesTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Kiln::ConfigMapping;
+using Kiln::NetMessage;
+using Kiln::NetMessageConfig;
+
+namespace {
+
+struct CodecPeer : Kiln::PacketOutgoingMessagesPeer {
+    void Send(unsigned char const* data, unsigned int length) override { frames.emplace_back(data, data + length); }
+    std::vector<netfakes::Bytes> frames;
+};
+
+}  // namespace
+
+TEST(GameServerCodec, TreesEncodeToTheGoldenBytes)
+{
+    struct Case {
+        netfakes::Node tree;
+        netfakes::Bytes golden;
+    };
+    std::vector<Case> const cases = {
+        {netfakes::Node::Mapping(), {1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}},
+        {netfakes::Node::Mapping({{"a", netfakes::Node::Int(5)}}),
+         {1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 'a', 5, 0, 0, 0, 5, 0, 0, 0}},
+        {netfakes::Node::Sequence({netfakes::Node::Bool(true), netfakes::Node::Text("hi")}),
+         {1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, 1, 4, 0, 0, 0, 2, 0, 0, 0, 'h', 'i'}},
+        // Longer keys first, whatever order the literal gives.
+        {netfakes::Node::Mapping({{"a", netfakes::Node::Int(2)}, {"bb", netfakes::Node::Int(1)}}),
+         {1, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0,   0, 2, 0, 0, 0, 'b', 'b', 5, 0,
+          0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 'a', 5, 0, 0, 0, 2, 0,   0,   0}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.tree.Describe());
+        EXPECT_EQ(netfakes::EncodeTree(c.tree), c.golden);
+        netfakes::Node back;
+        ASSERT_TRUE(netfakes::DecodeTree(c.golden, back));
+        EXPECT_EQ(back.Describe(), c.tree.Describe());
+        // The client's decoder reads the fake's bytes as the same tree.
+        Ptr<Kiln::Config> engine = Kiln::Config::LoadFromBinaryString(
+            Kiln::String(reinterpret_cast<char const*>(c.golden.data()), int(c.golden.size())),
+            Kiln::Config::COMPRESSION_NONE);
+        ASSERT_TRUE(engine);
+    }
+    // Cut short anywhere, or of an unknown kind, a tree does not decode.
+    netfakes::Bytes const whole = cases[1].golden;
+    for (size_t n = 0; n < whole.size(); ++n) {
+        netfakes::Node cut;
+        EXPECT_FALSE(netfakes::DecodeTree(netfakes::Bytes(whole.begin(), whole.begin() + long(n)), cut)) << n;
+    }
+    netfakes::Node unknown;
+    EXPECT_FALSE(netfakes::DecodeTree(netfakes::Bytes{1, 0, 0, 0, 12, 0, 0, 0}, unknown));
+}
+
+TEST(GameServerCodec, TheFakeReadsTheClientsEnvelopesAndTheClientReadsTheFakes)
+{
+    // Client to fake: a configuration message through the client's packet writer.
+    Ptr<ConfigMapping> data(new ConfigMapping());
+    data->Set("session_id", 17);
+    data->Set("timestamp", Kiln::String("5"));
+    data->Set("flag", true);
+    data->Set("big", 1700000000123LL);
+    Ptr<NetMessageConfig> message(new NetMessageConfig(17, false));
+    message->SetData(data.Get());
+    message->SetMessageID(Kiln::String("TEV_LobbyJoinSessionRequest"));
+    CodecPeer peer;
+    Kiln::PacketOutgoingMessages writer(&peer, 253);
+    Kiln::NetMessages::Queue queue = {Ptr<NetMessage>(message.Get())};
+    ASSERT_EQ(writer.SendMessagesBatch(9, queue, 0, false), 1);
+    ASSERT_EQ(peer.frames.size(), 1u);
+    netfakes::Packet packet;
+    ASSERT_TRUE(netfakes::ReadPacket(peer.frames[0], packet));
+    EXPECT_EQ(packet.id, 9);
+    std::vector<netfakes::Node> bodies;
+    ASSERT_TRUE(netfakes::ReadConfigMessages(packet, bodies));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].Describe(), R"({"data":{"big":1700000000123L,"flag":true,"session_id":17,"timestamp":"5"},)"
+                                    R"("messageID":"TEV_LobbyJoinSessionRequest","message_number":0})");
+
+    // Fake to client: two envelopes in one packet, read by the client's packet reader.
+    netfakes::Bytes const frame = netfakes::WriteConfigPacket(
+        {netfakes::Node::Mapping(
+             {{"messageID", netfakes::Node::Text("A")},
+              {"data", netfakes::Node::Mapping({{"users", netfakes::Node::Sequence({netfakes::Node::Int(12)})}})}}),
+         netfakes::Node::Mapping({{"messageID", netfakes::Node::Text("B")}})},
+        253, 4);
+    Kiln::PacketIncommingMessages incoming(frame.data(), static_cast<unsigned>(frame.size()));
+    ASSERT_EQ(incoming.GetTransferType(), Kiln::NET_TRANSFER_CONFIG);
+    unsigned short id = 0;
+    ASSERT_EQ(incoming.ReadHead(&id), 2);
+    EXPECT_EQ(id, 4);
+    std::vector<std::string> names;
+    for (int k = 0; k < 2; ++k) {
+        NetMessageConfig read;
+        ASSERT_EQ(read.Serialize(*incoming.GetArchive()), Kiln::SERIALIZATION_OK);
+        names.push_back(read.GetMessageID().c_str());
+        if (k == 0) {
+            ASSERT_TRUE(read.GetData() && read.GetData()->IsMap());
+            EXPECT_EQ((*read.GetData())["users"].AsSeq().size(), 1u);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+
+    // A packet of another kind, or cut inside a message, is not read as envelopes.
+    netfakes::Packet cut;
+    ASSERT_TRUE(netfakes::ReadPacket(netfakes::Bytes(frame.begin(), frame.end()), cut));
+    cut.messages.pop_back();
+    EXPECT_FALSE(netfakes::ReadConfigMessages(cut, bodies));
+    cut.type = 5;
+    EXPECT_FALSE(netfakes::ReadConfigMessages(cut, bodies));
+}

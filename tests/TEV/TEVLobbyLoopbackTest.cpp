@@ -1,0 +1,185 @@
+// The lobby's messages against the fake game server over a loopback websocket: a request
+// sent through the game's SendMessageObject arrives as an envelope with its data mapping,
+// and an update the fake writes with its own encoder reaches a listener typed.
+//
+// The client has no game-server connection of its own yet (it comes with the login to the
+// game server): SendMessageObject queues the envelope in the network client's sent list and
+// nothing takes received packets to the registry. The link below stands in for that
+// connection with the engine's own parts: the packet writer and reader and the websocket
+// owner; everything else is the game's path.
+#include "PlatformFixture.h"
+
+#include "TEV/TEVLobbyMessages.h"
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnPacketIncommingMessages.h"
+#include "Kiln/Network/KilnPacketOutgoingMessages.h"
+#include "Kiln/Network/KilnWebSocket.h"
+#include "NetFakesGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using netfakes::Node;
+
+namespace {
+
+constexpr int32_t kProtocolVersion = 253;
+
+class LoopbackGame : public Kiln::BaseGame {
+public:
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+};
+
+// What the game-server connection will do: send the client's queued messages in packets and
+// hand each received configuration message to the client's listener registry.
+class LoopbackLink : public Kiln::PacketOutgoingMessagesPeer {
+public:
+    explicit LoopbackLink(std::string const& url) : socket(url.c_str()) {}
+
+    void Send(unsigned char const* data, unsigned int length) override
+    {
+        socket.SendBinary(data, length);
+        socket.Flush();
+    }
+
+    // Polls until the socket opens; false on an error, a close or after the limit.
+    bool WaitOpen()
+    {
+        for (int i = 0; i < 500; ++i) {
+            const int kind = socket.Poll().GetEventType();
+            if (kind == 1)
+                return true;
+            if (kind == 2 || kind == 3)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    void SendQueued(Kiln::NetClient const& client)
+    {
+        Kiln::PacketOutgoingMessages writer(this, kProtocolVersion);
+        Kiln::NetMessages::Queue const& queue = client.GetSentMessages();
+        for (unsigned at = 0; at < queue.size();) {
+            const int sent = writer.SendMessagesBatch(static_cast<unsigned short>(1 + at), queue, at, false);
+            at += static_cast<unsigned>(sent > 0 ? sent : 1 - sent);
+        }
+    }
+
+    // Dispatches the messages of received packets until count have arrived or the limit passes.
+    int Receive(Kiln::NetClient& client, int count)
+    {
+        int dispatched = 0;
+        for (int i = 0; i < 500 && dispatched < count; ++i) {
+            Kiln::WebSocketEvent event = socket.Poll();
+            if (event.GetEventType() != 4) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            auto const* frame = reinterpret_cast<unsigned char const*>(event.GetMsg());
+            Kiln::PacketIncommingMessages packet(frame, static_cast<unsigned>(event.GetMsgLen()));
+            if (packet.GetTransferType() != Kiln::NET_TRANSFER_CONFIG)
+                continue;
+            unsigned short id = 0;
+            const int n = packet.ReadHead(&id);
+            for (int k = 0; k < n; ++k) {
+                if (!packet.IsMsgContained(static_cast<unsigned>(k)))
+                    continue;
+                Kiln::NetMessageConfig message;
+                if (message.Serialize(*packet.GetArchive()) != Kiln::SERIALIZATION_OK)
+                    break;
+                client.GetNetMessages().InvokeListeners(message);
+                ++dispatched;
+            }
+        }
+        return dispatched;
+    }
+
+private:
+    Kiln::WebSocket socket;
+};
+
+struct TurnListener : Kiln::NetMessagesListener {
+    bool ProcessNetMessage(Kiln::NetMessage const& message) override
+    {
+        ++calls;
+        if (message.Is(TEV::LobbyStartTurnUpdate::CLASS_NAME)) {
+            auto const& update = static_cast<TEV::LobbyStartTurnUpdate const&>(message);
+            session = update.GetSessionId();
+            timestamp = update.timestamp;
+            users = update.users;
+            timeouts = update.timeouts;
+            reserves = update.reserves;
+        }
+        return false;
+    }
+    int calls = 0;
+    Kiln::SessionId session = -1;
+    int64_t timestamp = 0;
+    std::vector<int32_t> users;
+    std::vector<int64_t> timeouts;
+    std::vector<int64_t> reserves;
+};
+
+}  // namespace
+
+class LobbyLoopbackTest : public PlatformFixture {
+protected:
+    void SetUp() override { bringUp(Options{false, true}); }
+};
+
+TEST_F(LobbyLoopbackTest, AJoinRequestArrivesAsItsEnvelopeAndATurnStartComesBackTyped)
+{
+    netfakes::GameServer server(kProtocolVersion);
+    Ptr<LoopbackGame> game = new LoopbackGame;
+    ASSERT_TRUE(game->GetNetClient());
+    LoopbackLink link(server.Url());
+    ASSERT_TRUE(link.WaitOpen());
+    ASSERT_TRUE(server.WaitForClient());
+
+    TEV::LobbyJoinSessionRequest join;
+    join.SetSessionId(17);
+    join.slotId = 2;
+    ASSERT_TRUE(game->SendMessageObject(join, nullptr, false));
+    link.SendQueued(*game->GetNetClient());
+    ASSERT_TRUE(server.WaitForEnvelopes(1));
+    std::vector<netfakes::Envelope> const received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(server.UnreadFrames(), 0);
+    EXPECT_EQ(received[0].MessageId(), "TEV_LobbyJoinSessionRequest");
+    Node const* data = received[0].Data();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->Keys(), (std::vector<std::string>{"session_id", "slot_id", "timestamp"}));
+    EXPECT_EQ(data->Find("session_id")->Describe(), "17");
+    EXPECT_EQ(data->Find("slot_id")->Describe(), "2");
+    EXPECT_EQ(data->Find("timestamp")->Describe(), "\"" + std::to_string(join.timestamp) + "\"");
+
+    TurnListener listener;
+    game->RegisterNetMsgListener(TEV::LobbyStartTurnUpdate::CLASS_NAME, &listener, Kiln::NetMessages::PRIORITY_NORMAL);
+    // Written by the fake's own encoder from a literal tree, the times as decimal texts.
+    ASSERT_TRUE(server.Send({netfakes::GameServer::LobbyEnvelope(
+        "TEV_LobbyStartTurnUpdate",
+        Node::Mapping({{"timestamp", Node::Text("1700000000123")},
+                       {"sessionID", Node::Int(9)},
+                       {"users", Node::Sequence({Node::Int(12), Node::Int(40)})},
+                       {"timeouts", Node::Sequence({Node::Text("86400"), Node::Text("3600")})},
+                       {"reserves", Node::Sequence({Node::Text("0"), Node::Text("600")})}}))}));
+    ASSERT_EQ(link.Receive(*game->GetNetClient(), 1), 1);
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(listener.session, 9);
+    EXPECT_EQ(listener.timestamp, 1700000000123LL);
+    EXPECT_EQ(listener.users, (std::vector<int32_t>{12, 40}));
+    EXPECT_EQ(listener.timeouts, (std::vector<int64_t>{86400, 3600}));
+    EXPECT_EQ(listener.reserves, (std::vector<int64_t>{0, 600}));
+    game->GetNetClient()->RemoveNetMsgListener(&listener);
+}
