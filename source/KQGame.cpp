@@ -745,11 +745,13 @@ void Game::updateCampaignScript()
     }
     if (!campaignScriptHandler->IsScriptAbleToProcces())
         return;
-    const Kiln::String queued = campaignScriptHandler->GetQueuedScriptName();
-    if (!queued.isEmpty()) {
+    // The entry script of the node the player reached runs once the script is idle; a name
+    // no script has is dropped.
+    if (!campaignScript->IsRunning() && campaignScriptHandler->IsNodeScriptPending()) {
+        const Kiln::String queued = campaignScriptHandler->GetNodeScript();
+        campaignScriptHandler->ClearNodeScript();
         if (campaignScript->IsScriptNameValid(queued))
             campaignScript->RunItem(queued);
-        campaignScriptHandler->ClearQueuedScriptName();
     }
     // Back on the map with nothing left to run, a started mission is over.
     if (campaignScript->IsRunning() || std::strcmp(currentSceneClassName, CampaignScene::CLASS_NAME) != 0)

@@ -214,8 +214,9 @@ void Game::RunMissionFromScript(const Kiln::String& name, const Kiln::String& se
     if (campaignScript)
         campaignScript->nameText = Kiln::String();
     if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignScriptHandler)
-        missionHandler->SetCampaignMission(campaignScriptHandler->missionFirst, campaignScriptHandler->missionThird,
-                                           campaignScriptHandler->missionSecond);
+        missionHandler->SetCampaignMission(campaignScriptHandler->missionSource,
+                                           campaignScriptHandler->missionDestination,
+                                           campaignScriptHandler->missionName);
 }
 
 }  // namespace KQ

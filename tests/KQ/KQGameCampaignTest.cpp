@@ -350,9 +350,9 @@ TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResu
 {
     game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
     KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
-    handler.missionFirst = "Harbour";
-    handler.missionSecond = "firstRun";
-    handler.missionThird = "Mine";
+    handler.missionSource = "Harbour";
+    handler.missionName = "firstRun";
+    handler.missionDestination = "Mine";
     game->campaignScript->nameText = "special";
 
     game->RunMissionFromScript("ms_firstRun", "campaign");
@@ -366,7 +366,7 @@ TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResu
     EXPECT_TRUE(game->campaignScript->nameText.isEmpty());
 
     // While a loaded game replays, the loaded handler stays as it was.
-    handler.missionFirst = "Elsewhere";
+    handler.missionSource = "Elsewhere";
     session->SetIsLoading(true);
     game->RunMissionFromScript("ms_other", "campaign");
     EXPECT_EQ(game->missionHandler, made);

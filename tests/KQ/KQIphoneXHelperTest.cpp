@@ -49,9 +49,12 @@ TEST_F(IphoneXHelperTest, OnlyANotchedPhoneMovesThingsAndByTheTablesDistances)
         bool notched;
     };
     const Device devices[] = {
-        {"this desktop", -2, nullptr, false},     {"a notched iPhone", kIos, "iPhone10,3", true},
-        {"a later notched iPhone", kIos, "iPhone14,2", true}, {"an older iPhone", kIos, "iPhone9,1", false},
-        {"an iPad", kIos, "iPad8,1", false},       {"an Android phone of the same name", 18, "iPhone10,3", false},
+        {"this desktop", -2, nullptr, false},
+        {"a notched iPhone", kIos, "iPhone10,3", true},
+        {"a later notched iPhone", kIos, "iPhone14,2", true},
+        {"an older iPhone", kIos, "iPhone9,1", false},
+        {"an iPad", kIos, "iPad8,1", false},
+        {"an Android phone of the same name", 18, "iPhone10,3", false},
     };
     for (const Device& device : devices) {
         SCOPED_TRACE(device.what);
