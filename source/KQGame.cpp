@@ -261,9 +261,14 @@ void Game::RestartGameSinglePlayer()
     Ptr<MissionHandler> running = new MissionHandler(missionHandler->GetMissionDescription());
     missionHandler = running;
     running->RemoveAutoSaveFile();
-    // The campaign goes back to where it was when the mission started.
-    if (running->missionMode == 1)
+    // The campaign goes back to where it was when the mission started. The journal of the
+    // mission's decisions stays, undone to the start: the restarted mission replays the
+    // answers it reaches again, and its first new decision drops the rest.
+    if (running->missionMode == 1) {
         LoadCampaign(Kiln::String("autosavecampaign"));
+        if (campaignScriptHandler)
+            campaignScriptHandler->RestartMission();
+    }
     running->RunMission(true);
 }
 
@@ -832,12 +837,16 @@ Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
         ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
         return nullptr;
     }
-    // A campaign mission's scripted answers replay from the journal saved beside it.
+    // A campaign mission's scripted answers replay from the journal saved beside it, in the
+    // campaign saved with it.
     if (description.isCampaignMission && campaignScriptHandler) {
         Ptr<ScriptMissionDecisions> const decisions = new ScriptMissionDecisions;
         if (ScriptMissionDecisions::ExistSavedFile(name))
             decisions->Load(name);
         campaignScriptHandler->AddScriptDesicions(decisions.Get());
+        LoadCampaignScripts();
+        LoadCustomScripts();
+        LoadCampaign(name);
     }
     LoadGameSinglePlayer(Ptr<MissionHandler>(new MissionHandler(description)).Get());
     return Ptr<TEV::EventSession>(new GameSession);

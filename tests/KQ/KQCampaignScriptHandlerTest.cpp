@@ -298,7 +298,8 @@ TEST_F(CampaignScriptHandlerTest, PlayersByIndexAndShipFilesAsBareNamesInTheSave
 
     Kiln::String const folder = TEV::EventSaver::GetSaveFolderPath();
     Kiln::Utils::CreateDirectories(folder.c_str());
-    for (const char* refused : {"../mine.ship", "sub/mine.ship", "/tmp/mine.ship", "C:mine.ship", "a\\b.ship", "..", ""}) {
+    for (const char* refused :
+         {"../mine.ship", "sub/mine.ship", "/tmp/mine.ship", "C:mine.ship", "a\\b.ship", "..", ""}) {
         SCOPED_TRACE(refused);
         EXPECT_TRUE(KQ::CampaignScriptHandler::GetShipFilePath(refused).isEmpty());
         Ptr<KQ::Ship> const before = session->GetKQPlayer(0)->ship;
