@@ -321,3 +321,69 @@ TEST_F(CampaignScriptHandlerTest, PlayersByIndexAndShipFilesAsBareNamesInTheSave
 }
 
 }  // namespace
+
+namespace {
+
+// A game whose phase scenes are only counted.
+class PhaseGame : public KQ::Game {
+public:
+    void StartBuildPhase(KQ::MissionDescriptionTypes::GameType type) override { builds.push_back(type); }
+    void StartFlightPhase() override { ++flights; }
+    std::vector<KQ::MissionDescriptionTypes::GameType> builds;
+    int flights = 0;
+};
+
+class CampaignScriptHandlerPhaseTest : public GameSessionFixture<PhaseGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture<PhaseGame>::SetUp();
+        game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+        handler = game->campaignScriptHandler.Get();
+    }
+    void TearDown() override
+    {
+        handler = nullptr;
+        GameSessionFixture<PhaseGame>::TearDown();
+    }
+    KQ::CampaignScriptHandler* handler = nullptr;
+};
+
+TEST_F(CampaignScriptHandlerPhaseTest, PhaseStartsKeepTheirCommandAndHoldTheScriptAndTheRoundsAreTheScripts)
+{
+    TraceCapture trace;
+    handler->StartBuildPhase(4);
+    EXPECT_TRUE(game->builds.empty()) << "no mission, no phase";
+    EXPECT_TRUE(trace.contains("a build phase with no mission"));
+    EXPECT_TRUE(handler->IsScriptAbleToProcces());
+
+    game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+    handler->SetTurnBased();
+    handler->SetPlayersNum(3);
+    handler->AddShipParts("tiles/basic");
+    handler->StartBuildPhase(4);
+    ASSERT_EQ(game->builds.size(), 1u);
+    EXPECT_EQ(game->builds[0], KQ::MissionDescriptionTypes::TurnBased);
+    EXPECT_EQ(game->missionHandler->scriptResumePosition, 4);
+    EXPECT_EQ(game->missionHandler->phase, 0);
+    EXPECT_EQ(game->missionHandler->description.playersCount, 3);
+    ASSERT_EQ(game->missionHandler->description.rounds.size(), 1u);
+    ASSERT_EQ(game->missionHandler->description.rounds[0].partsInfos.size(), 1u);
+    EXPECT_EQ(game->missionHandler->description.rounds[0].partsInfos[0].file, "tiles/basic");
+    EXPECT_FALSE(handler->IsScriptAbleToProcces()) << "the phase's scene lets it go on";
+
+    handler->SetScriptAbleToProcess(true);
+    handler->StartFlightPhase(9);
+    EXPECT_EQ(game->flights, 1);
+    EXPECT_EQ(game->missionHandler->scriptResumePosition, 9);
+    EXPECT_EQ(game->missionHandler->phase, 1);
+    EXPECT_FALSE(handler->IsScriptAbleToProcces());
+
+    // Building in a mission without rounds plays one default round.
+    game->missionHandler->description.rounds.clear();
+    handler->StartBuild();
+    EXPECT_EQ(game->missionHandler->description.rounds.size(), 1u);
+    EXPECT_EQ(game->missionHandler->phase, 0);
+}
+
+}  // namespace
