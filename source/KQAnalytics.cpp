@@ -1,5 +1,6 @@
 #include "KQAnalytics.h"
 
+#include "KQCampaignScriptItem.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -132,6 +133,16 @@ void Analytics::CampMoveToNode(const Kiln::String& node)
 void Analytics::CampWaypointReached(const Kiln::String& waypoint)
 {
     tag("CampWaypointReached", {{Kiln::String("Name"), waypoint}});
+}
+
+void Analytics::StartDialog(const CampaignScriptItem* item)
+{
+    tag("StartDialog", {{Kiln::String("Name"), item ? item->GetName() : Kiln::String()}});
+}
+
+void Analytics::EndDialog(unsigned long long seconds)
+{
+    tag("EndDialog", {{Kiln::String("Time"), number((long long)seconds)}});
 }
 
 void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp,

@@ -14,6 +14,7 @@
 
 namespace KQ {
 
+class CampaignScriptItem;
 class MissionHandler;
 class Player;
 
@@ -54,6 +55,10 @@ public:
     void CampMoveToNode(const Kiln::String& node);
     // A waypoint of the campaign reached ("CampaignEnd": the campaign finished).
     void CampWaypointReached(const Kiln::String& waypoint);
+    // A campaign dialogue shows (during the script item that shows it; none gives an empty
+    // name) and ends after that many whole seconds.
+    void StartDialog(const CampaignScriptItem* item);
+    void EndDialog(unsigned long long seconds);
 
     // The end of an expansion challenge mission: which level, whether the ship gave up, the
     // three reserved flags, whether it was won, the player's final order and credits.

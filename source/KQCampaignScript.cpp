@@ -440,9 +440,9 @@ void CampaignScript::ShowMenu(CampaignScriptItem* lastOption)
         Refuse(lastOption, "a menu with no dialogue to show it");
         return;
     }
-    Dialog& dialog = handler->GetDialog();
+    Ptr<Dialog> const dialog = handler->GetDialog();
     if (!loadingFlag) {
-        dialog.SetMenu();
+        dialog->SetMenu();
         return;
     }
     Ptr<ScriptMissionDecisions> const journal = handler->GetScriptDecisions();
@@ -454,14 +454,14 @@ void CampaignScript::ShowMenu(CampaignScriptItem* lastOption)
         // The replay has caught up with the saved game: this answer was never given, so the
         // player gives it now.
         loadingFlag = false;
-        dialog.SetMenu();
+        dialog->SetMenu();
         return;
     }
     int const answer = journal->GetDialogButtonId();
-    ItemPtr const option = dialog.GetScriptItem(answer);
+    ItemPtr const option = dialog->GetScriptItem(answer);
     if (!option) {
         Refuse(lastOption, Kiln::String::Format("the journal's answer %d is none of the menu's %d options", answer,
-                                                int(dialog.GetMenuItems().size()))
+                                                int(dialog->GetMenuItems().size()))
                                .c_str());
         return;
     }

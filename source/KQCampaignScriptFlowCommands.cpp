@@ -72,7 +72,7 @@ void CSCMenu::Command()
 {
     if (CampaignScript* script = interpreterOf(*this))
         if (CampaignScriptHandler* handler = script->GetHandler())
-            handler->GetDialog().ClearMenu();
+            handler->GetDialog()->ClearMenu();
 }
 
 void CSCOpt::Command()
@@ -83,7 +83,7 @@ void CSCOpt::Command()
     if (MeetsConditions()) {
         registered = true;
         if (CampaignScriptHandler* handler = script->GetHandler())
-            handler->GetDialog().RegisterMenuItem(item);
+            handler->GetDialog()->RegisterMenuItem(item);
     }
     if (!item->next)
         script->ShowMenu(item);

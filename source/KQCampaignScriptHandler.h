@@ -1,20 +1,29 @@
-// What the campaign script may do now and what its commands do in the game: the run flag,
-// a queued item, the delay, the texts of the campaign mission a script starts, whether a
-// scripted mission started and the journal of its decisions, the dialogue the script talks
-// through, and the effects of the deck and adventure-card commands.
+// The game's side of the campaign script: what the script may do now (the run flag, a timed
+// delay, a dialogue waiting for its answer), the campaign mission a script starts, runs
+// through its phases and finishes, the player's move on the map with the entry script of the
+// node reached, the dialogue the script talks through, the texts it shows, whether a scripted
+// mission started and the journal of its decisions, the players' ships, and the effects of
+// the deck and adventure-card commands.
 #ifndef KQ_CAMPAIGN_SCRIPT_HANDLER_H
 #define KQ_CAMPAIGN_SCRIPT_HANDLER_H
 
+#include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
 
+namespace Kiln {
+class BaseScene;
+}
+
 namespace KQ {
 
 class CampaignScriptCommand;
+class CampaignStructure;
 class Dialog;
 class GameSession;
+class Player;
 class ScriptMissionDecision;
 class ScriptMissionDecisions;
 
@@ -23,28 +32,88 @@ public:
     CampaignScriptHandler();
     ~CampaignScriptHandler() override;
 
-    // The script may run its next command: the run flag is set, no delay runs and no answer
-    // menu waits for the player.
-    bool IsScriptAbleToProcces() const;
-    void SetScriptAbleToProcess(bool on) { scriptMayRun = on; }
+    // ---- The gate ----
+    // The script may run its next command: the run flag is set, no delay runs (one that
+    // elapsed ends here) and the dialogue, if any, waits for no answer.
+    bool IsScriptAbleToProcces();
+    void SetScriptAbleToProcess(bool on) { scriptRunning = on; }
+    // Holds the script for that many milliseconds of the platform clock; none or fewer ends
+    // at the next gate test. The dialogue's bubbles go.
+    void Delay(int milliseconds);
 
-    // An item to run once the script waits; empty when none.
-    const Kiln::String& GetQueuedScriptName() const { return queuedName; }
-    void QueueScript(const Kiln::String& name)
-    {
-        queuedName = name;
-        itemQueued = !name.isEmpty();
-    }
-    void ClearQueuedScriptName()
-    {
-        queuedName = Kiln::String();
-        itemQueued = false;
-    }
+    // ---- Missions ----
+    // Starts the campaign mission block of that name; the caller is the script whose
+    // ACT_MISSION started it, or empty. "Tutorial" starts from nowhere and ends at "newbie".
+    void StartMission(const Kiln::String& name, const Kiln::String& caller);
+    void SetTurnBased();
+    // The phase starts take the id of the command that runs them, which a saved mission
+    // resumes at; the script then waits until the phase's scene lets it go on.
+    void StartBuildPhase(int commandId);
+    void StartFlightPhase(int commandId);
+    void StartBuild();
+    void StartFlight();
+    // A won campaign mission with a destination moves the player there; the mission's
+    // autosave goes and its session stays reachable for the commands that follow.
+    void FinishMission();
+    void QuitMission();
+    // Moves the player on the campaign map and queues the node's "<node>_init" script,
+    // which the game runs once the script is idle.
+    void MovePlayerToNode(const Kiln::String& node);
+    bool IsNodeScriptPending() const { return nodeScriptPending; }
+    const Kiln::String& GetNodeScript() const { return nodeScript; }
+    void ClearNodeScript();
 
     bool IsMissionStarted() const { return missionStarted; }
     // Leaving the started state drops the mission's journal.
     void SetMissionStarted(bool on);
+    // A restarted mission replays from its first decision again: the journal stays, undone
+    // to its start.
+    void RestartMission();
 
+    // ---- The mission being set up ----
+    void SetPlayersNum(int count);
+    void SetAdventureCardsFile(const Kiln::String& file);
+    void SetLoadPileFromDeck(bool on);
+    void SetAdvCardsShuffling(bool on);
+    // The rounds the script builds deal from that tile set alone.
+    void AddShipParts(const Kiln::String& tileSet);
+
+    // ---- Players and ships of the current session; an index past its players does nothing ----
+    void SetPlayerOrder(int index, int order);
+    // The ship files are bare names in the profile's save folder; any other is refused.
+    void SaveShip(int index, const Kiln::String& file);
+    void LoadShip(int index, const Kiln::String& file);
+    void UnlockShipPlan(const Kiln::String& plan);
+    // The save folder's path of a ship file a script names; empty (with a trace line) for a
+    // name that is not a bare file name.
+    static Kiln::String GetShipFilePath(const Kiln::String& file);
+
+    // ---- Scenes and world ----
+    // The game's current scene, whatever its kind.
+    Kiln::BaseScene* GetFlightScene() const;
+    // The campaign world; null when no campaign is loaded.
+    CampaignStructure* GetMap() const;
+    // The game's session, else the one of the mission that just finished.
+    GameSession* GetGameSession() const;
+
+    // ---- Dialogue ----
+    // The dialogue's controller, made when there is none; the dialogue counts as shown.
+    Ptr<Dialog> GetDialog();
+    Dialog* GetDialogIfAny() const { return dialog.Get(); }
+    // A fresh dialogue, which the analytics see start (not while a saved game replays).
+    void ShowDialog();
+    // Ends a shown dialogue: its controller goes and the hidden callback runs.
+    void HideDialog(bool resume);
+    bool IsDialogShown() const { return dialogShown; }
+    void SetSkipDialogOption(bool on) { skipDialogOption = on; }
+    // The text a script shows: "[NAME]" is the profile's name as typed, the first
+    // "[missionResult]" the flight's measured value (0 outside a flight), then the inline
+    // tag language for the local player.
+    Kiln::String GetDialogueText(const Kiln::String& text);
+    // Runs every time the dialogue is hidden; set by the scripted tutorial's states.
+    fastdelegate::FastDelegate0<void> dialogHiddenCallback;
+
+    // ---- Decisions ----
     // The journal of the started mission's decisions; null while no mission is started.
     Ptr<ScriptMissionDecisions> GetScriptDecisions() const;
     // While a mission is started: a journal is made when there is none, and the decision
@@ -57,11 +126,6 @@ public:
     void SetWaitForConfirmDecisions();
     void ConfirmDecisionsSave();
 
-    // The dialogue, made when there is none.
-    Dialog& GetDialog();
-    // Hides the dialogue's menu (a run ended, the dialogue went).
-    void HideDialog(bool resume);
-
     // Deletes the campaign's autosave ("autosavecampaign.events" and ".info" in the save
     // folder, and ".decisions" with decisions).
     void RemoveCampaignAutoSaveFile(bool decisions);
@@ -70,23 +134,34 @@ public:
     // has no effect for is passed over with a trace line.
     void RunCommand(const CampaignScriptCommand& command);
 
-    // The campaign mission a script starts; the tutorial's are empty, "Tutorial", "newbie".
-    Kiln::String missionFirst;
-    Kiln::String missionSecond;
-    Kiln::String missionThird;
-    bool itemQueued = false;
+    // Whether a saved game replays now: the analytics and achievements then stay as they are.
+    static bool IsReplaying();
+
+    // The campaign mission the next script starts: the map's path from source to
+    // destination (the info window fills them), read by the game when the mission runs.
+    Kiln::String missionSource;
+    Kiln::String missionName;
+    Kiln::String missionDestination;
     bool delayActive = false;
     uint64_t delayStart = 0;
     uint64_t delayLength = 0;
-    // The session handed out while the game has none.
-    Ptr<GameSession> spareSession;
+    uint64_t dialogStart = 0;
+    bool skipDialogOption = false;
+    // The session of the mission that finished last, kept for the commands on the map.
+    Ptr<GameSession> lastSession;
 
 private:
-    bool scriptMayRun = true;
+    // The current session's player of that index; null (with a trace line) past the end.
+    Player* sessionPlayer(int index, const char* what) const;
+
+    bool scriptRunning = true;
     bool missionStarted = false;
+    bool dialogShown = false;
+    bool nodeScriptPending = false;
+    Kiln::String nodeScript;
     Ptr<ScriptMissionDecisions> decisions;
+    // Stands for the dialogue scene's controller: the scene is made with it and goes with it.
     Ptr<Dialog> dialog;
-    Kiln::String queuedName;
 };
 
 }  // namespace KQ

@@ -14,6 +14,12 @@ void Dialog::ClearMenu()
     menuItems.clear();
 }
 
+void Dialog::Clear()
+{
+    menuItems.clear();
+    menuShown = false;
+}
+
 void Dialog::RegisterMenuItem(CampaignScriptItem* option)
 {
     if (option)
@@ -35,6 +41,8 @@ bool Dialog::ChooseOption(int index)
                   menuShown ? int(menuItems.size()) : 0);
         return false;
     }
+    // Held: the option's run may end the dialogue, which lets the handler drop this one.
+    Ptr<Dialog> const keep(this);
     menuShown = false;
     // Journaled before the branch runs, so a save taken inside the branch replays it.
     if (CampaignScriptHandler* handler = option->script->GetHandler())

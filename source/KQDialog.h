@@ -22,6 +22,10 @@ public:
     void SetMenu() { menuShown = true; }
     void HideMenu() { menuShown = false; }
     bool IsMenuShown() const { return menuShown; }
+    // The script goes on unless the menu waits for an answer.
+    bool IsScriptAbleToProcces() const { return !menuShown; }
+    // The dialogue ends: no menu and no options.
+    void Clear();
     // The registered option of that answer index, or null outside the list.
     Kiln::RefCountedPtr<CampaignScriptItem> GetScriptItem(int index) const;
     const std::vector<Kiln::RefCountedPtr<CampaignScriptItem>>& GetMenuItems() const { return menuItems; }

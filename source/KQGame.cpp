@@ -261,9 +261,14 @@ void Game::RestartGameSinglePlayer()
     Ptr<MissionHandler> running = new MissionHandler(missionHandler->GetMissionDescription());
     missionHandler = running;
     running->RemoveAutoSaveFile();
-    // The campaign goes back to where it was when the mission started.
-    if (running->missionMode == 1)
+    // The campaign goes back to where it was when the mission started. The journal of the
+    // mission's decisions stays, undone to the start: the restarted mission replays the
+    // answers it reaches again, and its first new decision drops the rest.
+    if (running->missionMode == 1) {
         LoadCampaign(Kiln::String("autosavecampaign"));
+        if (campaignScriptHandler)
+            campaignScriptHandler->RestartMission();
+    }
     running->RunMission(true);
 }
 
@@ -745,11 +750,13 @@ void Game::updateCampaignScript()
     }
     if (!campaignScriptHandler->IsScriptAbleToProcces())
         return;
-    const Kiln::String queued = campaignScriptHandler->GetQueuedScriptName();
-    if (!queued.isEmpty()) {
+    // The entry script of the node the player reached runs once the script is idle; a name
+    // no script has is dropped.
+    if (!campaignScript->IsRunning() && campaignScriptHandler->IsNodeScriptPending()) {
+        const Kiln::String queued = campaignScriptHandler->GetNodeScript();
+        campaignScriptHandler->ClearNodeScript();
         if (campaignScript->IsScriptNameValid(queued))
             campaignScript->RunItem(queued);
-        campaignScriptHandler->ClearQueuedScriptName();
     }
     // Back on the map with nothing left to run, a started mission is over.
     if (campaignScript->IsRunning() || std::strcmp(currentSceneClassName, CampaignScene::CLASS_NAME) != 0)
@@ -830,12 +837,16 @@ Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
         ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
         return nullptr;
     }
-    // A campaign mission's scripted answers replay from the journal saved beside it.
+    // A campaign mission's scripted answers replay from the journal saved beside it, in the
+    // campaign saved with it.
     if (description.isCampaignMission && campaignScriptHandler) {
         Ptr<ScriptMissionDecisions> const decisions = new ScriptMissionDecisions;
         if (ScriptMissionDecisions::ExistSavedFile(name))
             decisions->Load(name);
         campaignScriptHandler->AddScriptDesicions(decisions.Get());
+        LoadCampaignScripts();
+        LoadCustomScripts();
+        LoadCampaign(name);
     }
     LoadGameSinglePlayer(Ptr<MissionHandler>(new MissionHandler(description)).Get());
     return Ptr<TEV::EventSession>(new GameSession);

@@ -320,6 +320,9 @@ public:
     // The save's world and variables become the running campaign and its autosave. A save
     // with no world file is refused (false): the running campaign and its autosave stay.
     bool LoadCampaign(const Kiln::String& name);
+    // A campaign game saved under a name takes the campaign's state along: the autosave's
+    // world, variables and decisions files are copied to that name, where they exist.
+    void CopyCampaignSave(const Kiln::String& name);
     void CreateCampaignStructure();
     // Only when a campaign is loaded.
     void RecreateCampaign();

@@ -16,12 +16,15 @@
 #include "Kiln/KilnUtils.h"
 
 #include "IwDebug.h"
+#include "s3eFile.h"
 
 namespace KQ {
 
 namespace {
 
 const char* const kCampaignAutosave = "autosavecampaign";
+// The files of a campaign's state, in the order they are copied.
+const char* const kCampaignSaveExtensions[] = {".ccamp", ".campaign", ".script", ".decisions"};
 
 }  // namespace
 
@@ -156,6 +159,18 @@ bool Game::LoadCampaign(const Kiln::String& name)
     return true;
 }
 
+void Game::CopyCampaignSave(const Kiln::String& name)
+{
+    Kiln::String const base = GetCampaignSaveFolder();
+    if (base.isEmpty() || name == kCampaignAutosave)
+        return;
+    for (const char* extension : kCampaignSaveExtensions) {
+        Kiln::String const from = base + Kiln::String(kCampaignAutosave) + Kiln::String(extension);
+        if (s3eFileCheckExists(from.c_str()))
+            Kiln::Utils::CopyFileTo(from.c_str(), (base + name + Kiln::String(extension)).c_str());
+    }
+}
+
 void Game::CreateCampaignStructure()
 {
     campaignStructure = new CampaignStructure;
@@ -183,7 +198,7 @@ void Game::DeleteCampaignSave()
     Kiln::String const base = GetCampaignSaveFolder();
     if (base.isEmpty())
         return;
-    for (const char* extension : {".campaign", ".ccamp", ".script"})
+    for (const char* extension : kCampaignSaveExtensions)
         Kiln::File::fileDelete((base + Kiln::String(kCampaignAutosave) + Kiln::String(extension)).c_str());
     if (campaignScriptHandler)
         campaignScriptHandler->RemoveCampaignAutoSaveFile(true);
@@ -214,8 +229,9 @@ void Game::RunMissionFromScript(const Kiln::String& name, const Kiln::String& se
     if (campaignScript)
         campaignScript->nameText = Kiln::String();
     if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignScriptHandler)
-        missionHandler->SetCampaignMission(campaignScriptHandler->missionFirst, campaignScriptHandler->missionThird,
-                                           campaignScriptHandler->missionSecond);
+        missionHandler->SetCampaignMission(campaignScriptHandler->missionSource,
+                                           campaignScriptHandler->missionDestination,
+                                           campaignScriptHandler->missionName);
 }
 
 }  // namespace KQ

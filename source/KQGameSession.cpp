@@ -27,6 +27,7 @@
 #include "TEV/TEVState.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/KilnFile.h"
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
@@ -724,12 +725,18 @@ void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
     Kiln::String const path = TEV::EventSaver::GetInfoFilePath(name);
     if (!Kiln::Config::WriteWholeFile(path.c_str(), bytes.data(), int(bytes.size())))
         S3E_TRACE("GAME", "Saved game %s: the information file %s could not be written", name.c_str(), path.c_str());
-    // A campaign mission's scripted answers go beside its information, so a load replays them.
-    if (handler->missionMode == 1)
-        if (Game* running = GetZUDeze())
-            if (running->campaignScriptHandler)
-                if (Ptr<ScriptMissionDecisions> const decisions = running->campaignScriptHandler->GetScriptDecisions())
-                    decisions->Save(name);
+    // A campaign mission's scripted answers go beside its information, so a load replays them;
+    // without any, an earlier save's answers of that name must not replay into this one.
+    Game* running = GetZUDeze();
+    if (handler->missionMode != 1 || !running)
+        return;
+    Ptr<ScriptMissionDecisions> const decisions =
+        running->campaignScriptHandler ? running->campaignScriptHandler->GetScriptDecisions() : nullptr;
+    if (decisions)
+        decisions->Save(name);
+    else
+        Kiln::File::fileDelete(ScriptMissionDecisions::GetMissionDecisionFilePath(name).c_str());
+    running->CopyCampaignSave(name);
 }
 
 std::string GameSession::WriteSessionInfo(const MissionDescription& description, int32_t version)

@@ -149,27 +149,31 @@ void MessageWindowScene::CreatePortraitLayoutComponents()
         int const id = int(i);
         Ptr<TEV::Button> view;
         if (info.kind == MessageButtonInfo::NORMAL) {
-            view = createNormalButton(info.label, id, kWidth / 2.0f - (n - 1.0f) * slot / 2.0f + float(i) * slot,
-                                      kHeight - 95.0f, 50, true, info.hotkey);
+            view = CreateNormalButton(
+                info.label, id, CIwFVec2(kWidth / 2.0f - (n - 1.0f) * slot / 2.0f + float(i) * slot, kHeight - 95.0f),
+                CIwFVec2(kButtonWidth, kButtonHeight), 50, true, info.hotkey);
             if (view && slot < kButtonWidth)
                 view->SetScaleXY(slot / kButtonWidth, slot / kButtonWidth);
         } else if (info.kind == MessageButtonInfo::TEXT)
-            view = createTextButton(info.label, id, kWidth - kButtonWidth, kHeight - 95.0f, 50, info.hotkey);
+            view = CreateTextButton(info.label, id, CIwFVec2(kWidth - kButtonWidth, kHeight - 95.0f),
+                                    CIwFVec2(kButtonWidth, kButtonHeight), 50, info.hotkey);
         buttonViews.push_back(view);
         callbacks[id] = info.callback;
     }
 }
 
-Ptr<TEV::Button> MessageWindowScene::createNormalButton(const Kiln::String& caption, int id, float x, float y,
-                                                        int fontSize, bool autoresize, const Kiln::String& hotkey)
+Ptr<TEV::Button> MessageWindowScene::CreateNormalButton(const Kiln::String& caption, int id, CIwFVec2 position,
+                                                        CIwFVec2 size, int fontSize, bool autoresize,
+                                                        const Kiln::String& hotkey)
 {
     Ptr<TEV::Button> button;
-    TEV::ButtonUtils::CreateButtonHelper(window.Get(), button, id, "common/button.png", x, y, true, this);
+    TEV::ButtonUtils::CreateButtonHelper(window.Get(), button, id, "common/button.png", position.x, position.y, true,
+                                         this);
     if (!button)
         return nullptr;
-    button->SetSize(kButtonWidth, kButtonHeight);
+    button->SetSize(size.x, size.y);
     Ptr<TEV::BMLabel> label =
-        new TEV::BMLabel(kFont, 20.0f, 10.0f, kButtonWidth - 40.0f, kButtonHeight - 20.0f, caption.c_str(), false);
+        new TEV::BMLabel(kFont, 20.0f, 10.0f, size.x - 40.0f, size.y - 20.0f, caption.c_str(), false);
     label->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
@@ -183,16 +187,16 @@ Ptr<TEV::Button> MessageWindowScene::createNormalButton(const Kiln::String& capt
     return button;
 }
 
-Ptr<TEV::Button> MessageWindowScene::createTextButton(const Kiln::String& caption, int id, float x, float y,
-                                                      int fontSize, const Kiln::String& hotkey)
+Ptr<TEV::Button> MessageWindowScene::CreateTextButton(const Kiln::String& caption, int id, CIwFVec2 position,
+                                                      CIwFVec2 size, int fontSize, const Kiln::String& hotkey)
 {
     Ptr<TEV::Button> button;
     TEV::ButtonUtils::CreateButtonHelper(window.Get(), button, id, Kiln::String(kFont), caption, fontSize,
-                                         CIwColour{100, 200, 200, 255}, x, y, true, this);
+                                         CIwColour{100, 200, 200, 255}, position.x, position.y, true, this);
     if (!button)
         return nullptr;
     button->SetCaptionAutoresize(true);
-    button->SetSize(kButtonWidth, kButtonHeight);
+    button->SetSize(size.x, size.y);
     if (!hotkey.isEmpty())
         if (TEV::UIManager* ui = TEV::UIManager::Get())
             ui->RegisterTapHotkey(hotkey, button.Get(), this);

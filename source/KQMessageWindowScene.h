@@ -10,6 +10,8 @@
 
 #include "TEV/TEVScene.h"
 
+#include "IwGeomFVec2.h"
+
 #include <map>
 #include <vector>
 
@@ -51,6 +53,13 @@ public:
     void OnButtonTapped(int id) override;
 
     void CreatePortraitLayoutComponents();
+    // A button of the window at a position of its own units, of that size, with its caption,
+    // the id its tap reports and a hot key (empty for none); the normal one is a picture with
+    // its caption on it, the text one its caption alone.
+    Ptr<TEV::Button> CreateNormalButton(const Kiln::String& caption, int id, CIwFVec2 position, CIwFVec2 size,
+                                        int fontSize, bool autoresize, const Kiln::String& hotkey);
+    Ptr<TEV::Button> CreateTextButton(const Kiln::String& caption, int id, CIwFVec2 position, CIwFVec2 size,
+                                      int fontSize, const Kiln::String& hotkey);
 
     Kiln::String title;
     Kiln::String text;
@@ -62,12 +71,6 @@ public:
     Ptr<TEV::UITextArea> textArea;
     // In list order; null where an entry makes no button.
     std::vector<Ptr<TEV::Button>> buttonViews;
-
-private:
-    Ptr<TEV::Button> createNormalButton(const Kiln::String& caption, int id, float x, float y, int fontSize,
-                                        bool autoresize, const Kiln::String& hotkey);
-    Ptr<TEV::Button> createTextButton(const Kiln::String& caption, int id, float x, float y, int fontSize,
-                                      const Kiln::String& hotkey);
 };
 
 }  // namespace KQ

@@ -30,6 +30,9 @@ public:
     // The value of a number or decimal slot that no argument filled.
     static constexpr int kUnsetNumber = -32100;
     static constexpr float kUnsetDecimal = -32100.0f;
+    // The names callers pass them by.
+    static constexpr int FAKE_NULL_INT = kUnsetNumber;
+    static constexpr float FAKE_NULL_FLOAT = kUnsetDecimal;
     // The deepest nesting of tags whose chosen leaf is formatted again; a leaf deeper than
     // that is shown as "???", the text of every other formatting failure.
     static constexpr int kMaxTagDepth = 32;

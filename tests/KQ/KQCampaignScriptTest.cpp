@@ -277,9 +277,9 @@ TEST_F(CampaignScriptTest, FlowThroughBlocksConditionsCallsMenusAndMissions)
             script->RunItem(c.run);
         run();
         for (int pick : c.picks) {
-            ASSERT_TRUE(handler->GetDialog().IsMenuShown());
+            ASSERT_TRUE(handler->GetDialog()->IsMenuShown());
             EXPECT_FALSE(handler->IsScriptAbleToProcces()) << "the script waits for the answer";
-            ASSERT_TRUE(handler->GetDialog().ChooseOption(pick));
+            ASSERT_TRUE(handler->GetDialog()->ChooseOption(pick));
             run();
         }
         EXPECT_EQ(setVariables(*script), c.variables);

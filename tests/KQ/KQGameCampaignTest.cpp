@@ -335,9 +335,26 @@ TEST_F(GameCampaignTest, ACampaignMissionRestartsFromTheCampaignsAutosave)
     game->campaignStructure->SetCredits(99);
     game->missionHandler = new KQ::MissionHandler;
     game->missionHandler->SetCampaignMission("Harbour", "Mine", "firstRun");
+    // Three answers given before the restart.
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    handler.SetMissionStarted(true);
+    for (int answer : {2, 0, 1})
+        handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, answer));
     game->RestartGameSinglePlayer();
     ASSERT_NE(game->campaignStructure, nullptr);
     EXPECT_EQ(game->campaignStructure->credits, 5);
+    // The journal stays and replays from its start: the restarted mission reaches the first
+    // answer again, then takes another; what it did not reach again is undone.
+    Ptr<KQ::ScriptMissionDecisions> const journal = handler.GetScriptDecisions();
+    ASSERT_NE(journal, nullptr) << "the restart keeps the journal";
+    EXPECT_TRUE(journal->undoing);
+    EXPECT_EQ(journal->replayList.size(), 3u);
+    EXPECT_EQ(journal->GetDialogButtonId(), 2);
+    handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, 1));
+    ASSERT_EQ(journal->journal.size(), 2u);
+    EXPECT_EQ(journal->journal[0].value, 2);
+    EXPECT_EQ(journal->journal[1].value, 1);
+    handler.SetMissionStarted(false);
 
     // Any other mission leaves the campaign alone.
     game->campaignStructure->SetCredits(99);
@@ -350,9 +367,9 @@ TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResu
 {
     game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
     KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
-    handler.missionFirst = "Harbour";
-    handler.missionSecond = "firstRun";
-    handler.missionThird = "Mine";
+    handler.missionSource = "Harbour";
+    handler.missionName = "firstRun";
+    handler.missionDestination = "Mine";
     game->campaignScript->nameText = "special";
 
     game->RunMissionFromScript("ms_firstRun", "campaign");
@@ -366,7 +383,7 @@ TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResu
     EXPECT_TRUE(game->campaignScript->nameText.isEmpty());
 
     // While a loaded game replays, the loaded handler stays as it was.
-    handler.missionFirst = "Elsewhere";
+    handler.missionSource = "Elsewhere";
     session->SetIsLoading(true);
     game->RunMissionFromScript("ms_other", "campaign");
     EXPECT_EQ(game->missionHandler, made);
@@ -540,6 +557,48 @@ TEST_F(GameCampaignTest, ACampaignMissionsJournalIsSavedBesideItsInformationAndR
 }  // namespace
 
 namespace {
+
+TEST_F(GameCampaignTest, ANamedCampaignSaveTakesTheCampaignsStateAlongAndAStaleJournalGoes)
+{
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory("SCRIPTS MISSION m SET begun END_OF_MISSION END_OF_SCRIPTS", "game.txt");
+    ASSERT_TRUE(game->campaignScript->LoadFromFile(file));
+    game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+    game->missionHandler->SetCampaignMission(Kiln::String("a"), Kiln::String("b"), Kiln::String("m"));
+    session->missionHandler = game->missionHandler.Get();
+    game->CreateCampaignStructure();
+    game->campaignStructure->SetCredits(7);
+    game->SaveCampaign("autosavecampaign");
+    plant(folder() + "autosavecampaign.decisions", std::string(12, '\0'));
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    handler.SetMissionStarted(true);
+    handler.AddIfProbDecision(true);
+
+    // The autosave copies nothing onto itself; a named save copies every state file there is.
+    session->SaveSessionInfoToFile(Kiln::String("autosavecampaign"));
+    EXPECT_FALSE(Kiln::File::fileExists(saved("named.ccamp").c_str()));
+    session->SaveSessionInfoToFile(Kiln::String("named"));
+    for (const char* copy : {"named.ccamp", "named.script", "named.decisions"})
+        EXPECT_TRUE(Kiln::File::fileExists(saved(copy).c_str())) << copy;
+    EXPECT_FALSE(Kiln::File::fileExists(saved("named.campaign").c_str())) << "no older form to copy";
+
+    // The save loads into the campaign it was made in.
+    game->campaignStructure->SetCredits(99);
+    handler.SetMissionStarted(false);
+    game->CreateSessionFromFile(Kiln::String("named"));
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_EQ(game->campaignStructure->credits, 7);
+    ASSERT_NE(handler.GetScriptDecisions(), nullptr);
+    EXPECT_EQ(handler.GetScriptDecisions()->replayList.size(), 1u);
+
+    // Saved again under that name without a journal, the earlier answers do not stay to be
+    // replayed into it.
+    // (Nothing in the campaign folder to copy back either.)
+    handler.SetMissionStarted(false);
+    Kiln::File::fileDelete(saved("autosavecampaign.decisions").c_str());
+    session->SaveSessionInfoToFile(Kiln::String("named"));
+    EXPECT_FALSE(KQ::ScriptMissionDecisions::ExistSavedFile("named"));
+}
 
 TEST_F(GameCampaignTest, BackOnTheMapAStartedMissionEndsAndWhatRanIsAutosaved)
 {

@@ -172,20 +172,20 @@ public:
         ++steps;
         return endless;
     }
-    bool IsScriptNameValid(const Kiln::String& name) const override { return name == "known"; }
+    bool IsScriptNameValid(const Kiln::String& name) const override { return name == "known_init"; }
     void RunItem(const Kiln::String& name) override { ran.push_back(name.c_str()); }
     int steps = 0;
     bool endless = true;
     std::vector<std::string> ran;
 };
 
-TEST_F(KQGameFilesTest, AScriptThatNeverWaitsGivesTheFrameBackAndAQueuedItemRunsOnceItWaits)
+TEST_F(KQGameFilesTest, AScriptThatNeverWaitsGivesTheFrameBackAndANodesEntryScriptRunsOnceItWaits)
 {
     game->campaignScriptHandler = new KQ::CampaignScriptHandler;
     auto* script = new EndlessScript(game->campaignScriptHandler.Get());
     game->campaignScript.reset(script);
     game->campaignScriptHandler->SetScriptAbleToProcess(true);
-    game->campaignScriptHandler->QueueScript("known");
+    game->campaignScriptHandler->MovePlayerToNode("known");
 
     TraceCapture trace;
     game->update(16.0f);
@@ -195,15 +195,17 @@ TEST_F(KQGameFilesTest, AScriptThatNeverWaitsGivesTheFrameBackAndAQueuedItemRuns
 
     script->endless = false;
     game->update(16.0f);
-    EXPECT_EQ(script->ran, std::vector<std::string>{"known"});
-    EXPECT_TRUE(game->campaignScriptHandler->GetQueuedScriptName().isEmpty());
+    EXPECT_EQ(script->ran, std::vector<std::string>{"known_init"});
+    EXPECT_FALSE(game->campaignScriptHandler->IsNodeScriptPending());
+    EXPECT_TRUE(game->campaignScriptHandler->GetNodeScript().isEmpty());
 
-    // An unknown item is dropped from the queue all the same; a script not allowed to run
+    // An unknown name is dropped all the same; a script not allowed to run
     // is not asked at all.
-    game->campaignScriptHandler->QueueScript("unknown");
+    game->campaignScriptHandler->MovePlayerToNode("unknown");
     game->update(16.0f);
     EXPECT_EQ(script->ran.size(), 1u);
-    EXPECT_TRUE(game->campaignScriptHandler->GetQueuedScriptName().isEmpty());
+    EXPECT_FALSE(game->campaignScriptHandler->IsNodeScriptPending());
+    EXPECT_TRUE(game->campaignScriptHandler->GetNodeScript().isEmpty());
     game->campaignScriptHandler->SetScriptAbleToProcess(false);
     const int steps = script->steps;
     game->update(16.0f);

@@ -19,6 +19,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnAnimTimeline.h"

@@ -187,6 +187,34 @@ TEST_F(MessageWindowTest, ButtonsTapsAndTheBackKey)
     EXPECT_NE(game->messageWindow, nullptr);
 }
 
+TEST_F(MessageWindowTest, NoButtonsAnEntryOfAnotherKindAndAnEmptyCallback)
+{
+    // An empty list is an information window: any tap or id closes it, running nothing.
+    Kiln::TapGestureEvent tap;
+    game->ShowMessageWindow("", "text", buttons(0));
+    EXPECT_FLOAT_EQ(game->messageWindow->textArea->GetHeight(), KQ::MessageWindowScene::kHeight - 150.0f);
+    game->messageWindow->OnButtonTapped(5);
+    EXPECT_EQ(game->GetSceneId(game->messageWindow.Get()), -1);
+    game->update(16.0f);
+
+    // An entry of another kind shows no button but takes its id and its place in the row.
+    std::vector<MessageButtonInfo> list = buttons(3);
+    list[0].kind = 7;
+    list[1].callback = fastdelegate::FastDelegate0<void>();
+    game->ShowMessageWindow("", "text", list);
+    Ptr<KQ::MessageWindowScene> const window = game->messageWindow;
+    ASSERT_EQ(window->buttonViews.size(), 3u);
+    EXPECT_EQ(window->buttonViews[0], nullptr);
+    ASSERT_NE(window->buttonViews[2], nullptr);
+    EXPECT_EQ(window->buttonViews[2]->GetButtonId(), 2);
+    EXPECT_FLOAT_EQ(window->buttonViews[1]->GetX(), KQ::MessageWindowScene::kWidth / 2.0f) << "the middle of three";
+    EXPECT_EQ(window->callbacks.size(), 3u);
+    EXPECT_FALSE(window->ProcessGesture(nullptr, &tap)) << "a question's normal buttons wait for their tap";
+    window->OnButtonTapped(1);
+    EXPECT_EQ(taps, 0) << "an empty callback";
+    EXPECT_EQ(game->GetSceneId(window.Get()), -1) << "closes all the same";
+}
+
 TEST_F(MessageWindowTest, AnAnswerByCodeIsATapOnItsButtonAndTheRecordShowsTheOpenWindow)
 {
     EXPECT_FALSE(game->GetMessageWindow().shown);

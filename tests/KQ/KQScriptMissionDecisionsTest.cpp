@@ -162,10 +162,10 @@ protected:
         for (int guard = 0; guard < 1000; ++guard) {
             while (handler->IsScriptAbleToProcces() && script->ProcessScript()) {
             }
-            if (!handler->GetDialog().IsMenuShown() || picks.empty())
+            if (!handler->GetDialog()->IsMenuShown() || picks.empty())
                 break;
             ++menus;
-            EXPECT_TRUE(handler->GetDialog().ChooseOption(picks.front()));
+            EXPECT_TRUE(handler->GetDialog()->ChooseOption(picks.front()));
             picks.erase(picks.begin());
         }
         return menus;
@@ -199,7 +199,7 @@ TEST_F(ScriptedMissionReplayTest, AMissionsAnswersReplayFromTheJournalToTheSameV
     handler->AddScriptDesicions(loaded.Get());
     EXPECT_EQ(play({}), 0);
     EXPECT_FALSE(script->IsRunning());
-    EXPECT_FALSE(handler->GetDialog().IsMenuShown());
+    EXPECT_FALSE(handler->GetDialog()->IsMenuShown());
     EXPECT_EQ(state(), live);
     EXPECT_FALSE(loaded->replaying);
     EXPECT_EQ(loaded->journal.size(), 3u) << "a replay journals nothing again";

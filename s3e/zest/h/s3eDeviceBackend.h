@@ -67,6 +67,12 @@ s3eBool s3eDeviceNetworkCheckRunning_internal(void);
    interface folder in /sys in normal use): 1 when a default route is up on an interface
    that is not down, else 0. */
 int32 s3eDeviceNetworkProbeFiles_internal(const char* ipv4Routes, const char* ipv6Routes, const char* interfaces);
+/* Test hook of the device queries: from now on the property answers this number and this
+   text instead of the system's (a null text leaves the text query to the system), so a test
+   can be a phone of another kind. Up to 8 properties; s3eDeviceClearQueryOverrides_internal
+   gives every property back to the system. */
+void s3eDeviceOverrideQuery_internal(int32 property, int32 value, const char* text);
+void s3eDeviceClearQueryOverrides_internal(void);
 S3E_END_C_DECL
 
 #endif

@@ -28,6 +28,51 @@ s3eDeviceGlobals g_s3eDeviceGlobals;
 
 namespace {
 
+struct QueryOverride {
+    bool used = false;
+    int32 property = 0;
+    int32 value = -1;
+    bool hasText = false;
+    char text[64] = {};
+};
+
+QueryOverride g_queryOverrides[8];
+
+const QueryOverride* findQueryOverride(int32 property)
+{
+    for (const QueryOverride& entry : g_queryOverrides)
+        if (entry.used && entry.property == property)
+            return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+void s3eDeviceOverrideQuery_internal(int32 property, int32 value, const char* text)
+{
+    QueryOverride* slot = nullptr;
+    for (QueryOverride& entry : g_queryOverrides)
+        if ((entry.used && entry.property == property) || (!slot && !entry.used))
+            slot = &entry;
+    if (!slot) {
+        S3E_TRACE("DEVICE", "s3eDeviceOverrideQuery_internal: no room for property %d", (int)property);
+        return;
+    }
+    slot->used = true;
+    slot->property = property;
+    slot->value = value;
+    slot->hasText = text != nullptr;
+    std::snprintf(slot->text, sizeof slot->text, "%s", text ? text : "");
+}
+
+void s3eDeviceClearQueryOverrides_internal(void)
+{
+    for (QueryOverride& entry : g_queryOverrides)
+        entry = QueryOverride();
+}
+
+namespace {
+
 const int32 kYieldForever = 0x7fffffff;
 const uint64 kFullYieldInterval = 10;
 
@@ -616,6 +661,8 @@ s3eResult s3eDeviceUnRegister(s3eDeviceCallback notification, s3eCallback fn)
 
 int32 s3eDeviceGetInt(s3eDeviceProperty property)
 {
+    if (const QueryOverride* forced = findQueryOverride(property))
+        return forced->value;
     int32 p = property;
     int32 scale = 1;
     if (p == S3E_DEVICE_MEM_FREE) {
@@ -666,6 +713,9 @@ int32 s3eDeviceGetInt(s3eDeviceProperty property)
 
 const char* s3eDeviceGetString(s3eDeviceProperty property)
 {
+    if (const QueryOverride* forced = findQueryOverride(property))
+        if (forced->hasText)
+            return forced->text;
     switch ((int32)property) {
     case S3E_DEVICE_S3E_VERSION:
         return "4.40.0";
