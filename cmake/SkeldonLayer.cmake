@@ -46,9 +46,11 @@ function(skeldon_precompile name)
 endfunction()
 
 # SLOW names a GoogleTest filter of tests that run at the real times of what they test: they
-# get the CTest label "slow". PROPERTIES go to every test of the executable.
+# get the CTest label "slow". PROPERTIES go to every test of the executable. SHARD_COST is the
+# rough seconds a sanitizer shard of it takes: CTest starts the costliest tests first, and a
+# fresh clone has no timings of its own yet to order them by.
 function(skeldon_tests name)
-  cmake_parse_arguments(T "" "SLOW" "DIRS;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW;SHARD_COST" "DIRS;LIBS;PROPERTIES" ${ARGN})
   set(srcs)
   foreach(d ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -78,7 +80,7 @@ function(skeldon_tests name)
     set(props PROPERTIES ${T_PROPERTIES})
   endif()
   if(SKELDON_SANITIZE)
-    skeldon_gtest_shards(${name})
+    skeldon_gtest_shards(${name} COST ${T_SHARD_COST})
   elseif(T_SLOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SLOW}" ${props})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SLOW}"
@@ -92,11 +94,14 @@ endfunction()
 # minutes over one process per test: there a GoogleTest executable runs as a few CTest tests
 # NAME.shardN, each a share of its tests (GoogleTest's own sharding), every test still run.
 function(skeldon_gtest_shards name)
-  cmake_parse_arguments(S "" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(S "" "COST" "ENVIRONMENT" ${ARGN})
   math(EXPR last "${SKELDON_SANITIZE_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${name})
     set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
       "${S_ENVIRONMENT};GTEST_TOTAL_SHARDS=${SKELDON_SANITIZE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    if(S_COST)
+      set_tests_properties(${name}.shard${shard} PROPERTIES COST ${S_COST})
+    endif()
   endforeach()
 endfunction()

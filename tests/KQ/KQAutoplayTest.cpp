@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -157,8 +158,12 @@ TEST_F(AutoplayTest, ATurnBasedMissionOfThreeComputerPlayersPlaysTheSameTwiceAnd
 }  // namespace
 
 // A save cut after any of its moves (an autosave at a kill, a game left at any moment) loads
-// and goes on by itself to the final scores: nothing after a load waits for ever.
-class SavedPrefixTest : public ::testing::TestWithParam<const char*> {
+// and goes on by itself to the final scores: nothing after a load waits for ever. Each kind's
+// prefixes are dealt to a few parts (every kPrefixParts-th one), so that the sanitizer run's
+// shards share them instead of one shard replaying a whole game's worth.
+constexpr int kPrefixParts = 4;
+
+class SavedPrefixTest : public ::testing::TestWithParam<std::tuple<const char*, int>> {
 protected:
     static void SetUpTestSuite() { driver = std::make_unique<autoplay::Driver>(); }
     static void TearDownTestSuite() { driver.reset(); }
@@ -169,7 +174,8 @@ protected:
 TEST_P(SavedPrefixTest, EveryPrefixOfASavedGameLoadsAndPlaysToTheEnd)
 {
     ASSERT_TRUE(driver->Ready()) << driver->Error();
-    std::string const kind = GetParam();
+    std::string const kind = std::get<0>(GetParam());
+    int const part = std::get<1>(GetParam());
     autoplay::MissionOptions options;
     options.seed = 4242;
     options.kind = kind == "real-time" ? KQ::MissionDescriptionTypes::RealTime : KQ::MissionDescriptionTypes::TurnBased;
@@ -181,7 +187,7 @@ TEST_P(SavedPrefixTest, EveryPrefixOfASavedGameLoadsAndPlaysToTheEnd)
     ASSERT_TRUE(game.finished) << game.stoppedAt;
     ASSERT_GT(game.events, 10);
     int stalled = 0;
-    for (int keep = 0; keep <= game.events; ++keep) {
+    for (int keep = part; keep <= game.events; keep += kPrefixParts) {
         autoplay::GameResult const resumed = driver->Replay("prefixes", 60 * 60 * 20, keep);
         if (!resumed.finished && ++stalled <= 5)
             ADD_FAILURE() << "the first " << keep << " of " << game.events << " moves: " << resumed.stoppedAt;
@@ -189,9 +195,13 @@ TEST_P(SavedPrefixTest, EveryPrefixOfASavedGameLoadsAndPlaysToTheEnd)
     EXPECT_EQ(stalled, 0) << "saves that did not play to their end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest, ::testing::Values("pass-and-play", "real-time"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "real-time" ? "RealTime" : "PassAndPlay";
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest,
+                         ::testing::Combine(::testing::Values("pass-and-play", "real-time"),
+                                            ::testing::Range(0, kPrefixParts)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                             std::string const kind = std::get<0>(info.param);
+                             return (kind == "real-time" ? std::string("RealTime") : std::string("PassAndPlay")) +
+                                    "Part" + std::to_string(std::get<1>(info.param));
                          });
 
 namespace {

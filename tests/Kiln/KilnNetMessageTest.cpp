@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -670,6 +671,69 @@ TEST(NetMessages, GameEventsQueueAndCloneApartFromTheirSource)
     EXPECT_EQ(queue.size(), 3u);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KILN_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KILN_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+#ifdef KILN_TEST_UNDER_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
+#endif
+
+// The most memory a call holds at once beyond what was held before it. Under AddressSanitizer
+// freed blocks wait in a quarantine, so the resident peak says more of the test's neighbours
+// than of the call: there the live heap is counted through the allocator's hooks.
+class HeapPeak {
+public:
+    template <class F>
+    static size_t Of(F&& call)
+    {
+#ifdef KILN_TEST_UNDER_ASAN
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
+        EXPECT_TRUE(installed);
+        live = 0;
+        peak = 0;
+        counting = true;
+        call();
+        counting = false;
+        return size_t(peak.load());
+#else
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        call();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        return size_t(after.ru_maxrss - before.ru_maxrss) * 1024;
+#endif
+    }
+
+private:
+#ifdef KILN_TEST_UNDER_ASAN
+    static void OnMalloc(const volatile void*, size_t size)
+    {
+        if (!counting)
+            return;
+        long long const now = live += (long long)size;
+        long long seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+    }
+    static void OnFree(const volatile void* ptr)
+    {
+        if (counting && ptr != nullptr)
+            live -= (long long)__sanitizer_get_allocated_size(ptr);
+    }
+    static inline std::atomic<long long> live{0};
+    static inline std::atomic<long long> peak{0};
+    static inline std::atomic<bool> counting{false};
+#endif
+};
+
 TEST(NetMessageConfig, AnInflatedSizeBombIsRefusedWithoutAllocatingIt)
 {
     // Some 300 kilobytes of zlib that claim 256 MiB: a format version word, then zeros.
@@ -702,13 +766,11 @@ TEST(NetMessageConfig, AnInflatedSizeBombIsRefusedWithoutAllocatingIt)
         Kiln::Serializable<String>::Serialize(body, s);
         bytes = StreamBytes(stream);
     }
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    Ptr<NetMessageConfig> back = Read(bytes, 219);
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
+    Ptr<NetMessageConfig> back;
+    const size_t grown = HeapPeak::Of([&] { back = Read(bytes, 219); });
     EXPECT_EQ(back->GetAttachedNetMessageObjects()->GetSize(), 1) << "the body stays as it was";
-    // The peak grows by the cap at most, never by what the stream claims.
-    const long grownKiB = after.ru_maxrss - before.ru_maxrss;
-    EXPECT_LT(size_t(grownKiB) * 1024, size_t(Config::kMaxInflatedSize) + (size_t(64) << 20));
+    // While its buffer grows the reader holds the old one and the new, the cap at most: the peak
+    // stays under twice the cap, never near what the stream claims.
+    EXPECT_LT(grown, 2 * size_t(Config::kMaxInflatedSize) + (size_t(16) << 20));
+    EXPECT_LT(2 * size_t(Config::kMaxInflatedSize) + (size_t(16) << 20), claimed);
 }
