@@ -365,7 +365,10 @@ TEST_F(WireHttpTls, RedirectsNeverLeaveTlsNorCarrySecretsAcrossOrigins)
         ASSERT_EQ(first.ReadBody(3), "p=v");
         first.SendRaw(bytes("HTTP/1.1 307 Temporary Redirect\r\nLocation: https://127.0.0.1:" +
                             std::to_string(second.Port()) + "/b\r\nContent-Length: 0\r\n\r\n"));
-        ASSERT_TRUE(second.Accept());
+        // To the same origin, the kept-alive connection carries the next request.
+        if (!sameOrigin) {
+            ASSERT_TRUE(second.Accept());
+        }
         std::string const next = second.ReadRequest();
         ASSERT_FALSE(next.empty());
         EXPECT_EQ(next.substr(0, next.find("\r\n")), "POST /b HTTP/1.1");
