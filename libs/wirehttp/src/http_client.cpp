@@ -95,9 +95,10 @@ private:
         if (watchdog.Fired())
             co_return StepResult::TimedOut();
         if (ec) {
-            bool const nothing =
-                ec == http::error::end_of_stream ||
-                ((ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset) && !parser.got_some());
+            bool const nothing = ec == http::error::end_of_stream ||
+                                 ((ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset ||
+                                   ec == boost::asio::ssl::error::stream_truncated) &&
+                                  !parser.got_some());
             co_return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
         }
         auto const& message = parser.get();
@@ -227,6 +228,8 @@ HttpClient::HttpClient() : config(create_connector(false)), tls(MakeClientTlsCon
 boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::string& host, const std::string& uri,
                                                TimePoint deadline, bool pooled)
 {
+    // The settings in force: tests scale the pool's times down after the client is made.
+    config = create_connector(false);
     Lease lease;
     if (pooled) {
         if (auto const shared = pool.TakeH2(origin)) {
