@@ -297,9 +297,10 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
     SSL_get0_alpn_selected(stream->native_handle(), &chosen, &chosenLength);
     if (std::string_view(reinterpret_cast<const char*>(chosen), chosen ? chosenLength : 0) == "h2") {
         Settings const& settings = GetSettings();
-        H2Connection::Limits const limits{config.http2ConnectionWindow, config.http2StreamWindow,
-                                          settings.responseHeaderLimit, settings.responseBodyLimit,
-                                          config.pooledIdleKeepAlive,   config.pooledLifetime,
+        H2Connection::Limits const limits{{config.http2ConnectionWindow, config.http2StreamWindow,
+                                           settings.responseHeaderLimit, settings.responseBodyLimit},
+                                          config.pooledIdleKeepAlive,
+                                          config.pooledLifetime,
                                           config.disconnectTimeout};
         auto shared = H2Connection::Start(std::move(stream), limits);
         if (!shared) {
