@@ -72,7 +72,11 @@ public:
         watchdog.Disarm();
         // Another request may follow on it only when this one's answer was read to its end
         // and nothing else came after it.
-        if (connection && whole && parser.is_done() && parser.keep_alive() && buffer.size() == 0 && !watchdog.Fired())
+        if (!connection)
+            return;
+        bool const drained =
+            buffer.size() == 0 && (!connection->tls || SSL_pending(connection->tls->native_handle()) == 0);
+        if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
             pool.PutH1(origin, std::move(connection));
         connection.reset();
     }
