@@ -92,6 +92,16 @@ struct H2Server::Connection {
     static int onFrame(nghttp2_session*, const nghttp2_frame* frame, void* user)
     {
         Connection& c = self(user);
+        if (c.number == 1 && frame->hd.type == NGHTTP2_SETTINGS && !(frame->hd.flags & NGHTTP2_FLAG_ACK)) {
+            for (size_t i = 0; i < frame->settings.niv; ++i) {
+                if (frame->settings.iv[i].settings_id == NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE)
+                    c.server->streamWindow = frame->settings.iv[i].value;
+                if (frame->settings.iv[i].settings_id == NGHTTP2_SETTINGS_ENABLE_PUSH)
+                    c.server->enablePush = frame->settings.iv[i].value;
+            }
+        }
+        if (c.number == 1 && frame->hd.type == NGHTTP2_WINDOW_UPDATE && frame->hd.stream_id == 0)
+            c.server->connectionWindow += frame->window_update.window_size_increment;
         if ((frame->hd.type != NGHTTP2_HEADERS && frame->hd.type != NGHTTP2_DATA) ||
             !(frame->hd.flags & NGHTTP2_FLAG_END_STREAM))
             return 0;

@@ -57,6 +57,11 @@ public:
     int OpenConnections() const { return open.load(); }
     // Streams the client reset.
     int Resets() const { return resets.load(); }
+    // What the client's settings and window updates of its first connection asked for:
+    // the initial stream window, the connection window, and server push (-1: not sent).
+    int64_t StreamWindow() const { return streamWindow.load(); }
+    int64_t ConnectionWindow() const { return connectionWindow.load(); }
+    int64_t EnablePush() const { return enablePush.load(); }
 
 private:
     struct Connection;
@@ -70,6 +75,9 @@ private:
     std::atomic<int> connections{0};
     std::atomic<int> open{0};
     std::atomic<int> resets{0};
+    std::atomic<int64_t> streamWindow{-1};
+    std::atomic<int64_t> connectionWindow{65535};
+    std::atomic<int64_t> enablePush{-1};
     mutable std::mutex mutex;
     std::vector<Request> requests;
     std::thread thread;

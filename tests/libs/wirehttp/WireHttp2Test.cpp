@@ -255,6 +255,10 @@ TEST_F(WireHttp2, RequestsShareOneConnectionUntilItIdlesOut)
         EXPECT_EQ(bodyOf(requests[i].get()), "/" + std::to_string(i + 1));
     }
     EXPECT_EQ(s->Connections(), 1);
+    // The windows the connector is set up with, and no server push.
+    EXPECT_EQ(s->StreamWindow(), 1048576);
+    EXPECT_EQ(s->ConnectionWindow(), 2097152);
+    EXPECT_EQ(s->EnablePush(), 0);
     // Idle past its keep-alive, the connection is ended by the client and the next request
     // opens a new one.
     for (int i = 0; i < 200 && s->OpenConnections() > 0; ++i)
