@@ -1,5 +1,7 @@
 #include "http.h"
 
+#include "http_client.h"
+#include "http_exchange.h"
 #include "logging.h"
 #include "runtime.h"
 #include "tcp_connector.h"
@@ -7,17 +9,11 @@
 #include "utf8.h"
 #include "wirehttp.h"
 
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/ssl.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/vector_body.hpp>
 #include <boost/beast/http/verb.hpp>
-#include <boost/beast/http/write.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
@@ -270,19 +266,11 @@ namespace wirehttp {
 namespace exec {
 
 namespace http = boost::beast::http;
-using boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
-using TlsStream = boost::asio::ssl::stream<tcp::socket>;
 using Stage = SendRequestError::Stage;
 
 // The HTTP module's client, made on first use on the network thread: the connector without
-// TCP no-delay and the transport's TLS defaults.
-struct HttpClient {
-    HttpClient() : config(create_connector(false)), tls(MakeClientTlsContext()) {}
-    ConnectorConfig config;
-    std::unique_ptr<boost::asio::ssl::context> tls;
-};
-
+// TCP no-delay, the transport's TLS defaults and the pool.
 HttpClient& HTTP_CLIENT()
 {
     thread_local HttpClient* client = new HttpClient;
@@ -297,7 +285,8 @@ boost::asio::awaitable<bool> aborted(const HttpRequestShared& shared)
 
 // One exchange with one origin.
 struct Hop {
-    enum class Outcome : uint8_t { Failed, Redirect, Done, Aborted };
+    // Retry: a reused connection turned out closed before anything came back.
+    enum class Outcome : uint8_t { Failed, Redirect, Done, Aborted, Retry };
     Outcome outcome = Outcome::Failed;
     std::string error;
     unsigned status = 0;
@@ -318,82 +307,63 @@ ConnectionErrorKind timedOutKind()
     return send_request_error_kind({Stage::Send, IoError::FromErrno(ETIMEDOUT), {}});
 }
 
-tcp::socket& lowestSocket(tcp::socket& stream)
+ConnectionErrorKind stepKind(const StepResult& step)
 {
-    return stream;
-}
-tcp::socket& lowestSocket(TlsStream& stream)
-{
-    return stream.next_layer();
+    if (!step.ec)
+        return send_request_error_kind({step.stage, std::nullopt, step.message});
+    return RequestKind(step.stage, step.ec);
 }
 
-template <class Stream>
-boost::asio::awaitable<Hop> exchange(Stream& stream, http::request<http::vector_body<uint8_t>>& request,
-                                     const std::string& url, Clock::time_point deadline, bool mayRedirect,
+// The request's exchange on one connection, the same for every framing.
+boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& request, const std::string& url,
+                                     Clock::time_point deadline, bool mayRedirect, bool reused,
                                      HttpRequestShared& shared)
 {
-    Settings const& settings = GetSettings();
-    Watchdog watchdog(co_await boost::asio::this_coro::executor);
-    watchdog.Arm(lowestSocket(stream), deadline);
-    boost::system::error_code ec;
-    co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    ResponseHead head;
+    StepResult step = co_await connection.SendAndReadHead(request, head, deadline);
     if (co_await aborted(shared))
         co_return Hop::Stop();
-    if (watchdog.Fired())
+    if (step.kind == StepResult::Kind::TimedOut)
         co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
-    if (ec)
-        co_return Hop::Fail(headFailure(RequestKind(Stage::Send, ec), url, ec.message()));
+    if (!step.ok()) {
+        if (reused && step.nothingReceived)
+            co_return Hop{Hop::Outcome::Retry, {}, 0, {}};
+        co_return Hop::Fail(headFailure(stepKind(step), url, step.message));
+    }
 
-    boost::beast::flat_buffer buffer;
-    ResponseParser parser;
-    PrepareResponseParser(parser, request.method() == http::verb::head, settings.responseHeaderLimit);
-    co_await http::async_read_header(stream, buffer, parser,
-                                     boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-    if (co_await aborted(shared))
-        co_return Hop::Stop();
-    if (watchdog.Fired())
-        co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
-    if (ec)
-        co_return Hop::Fail(headFailure(RequestKind(Stage::Parse, ec), url, ec.message()));
-
-    auto const& head = parser.get();
-    unsigned const status = head.result_int();
+    unsigned const status = head.status;
     bool const redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    if (redirect && mayRedirect && head.find(http::field::location) != head.end())
-        co_return Hop{Hop::Outcome::Redirect, {}, status, std::string(head[http::field::location])};
+    if (redirect && mayRedirect) {
+        for (auto const& [name, value] : head.headers) {
+            if (name == "location") {
+                connection.Finish(head.complete);
+                co_return Hop{Hop::Outcome::Redirect, {}, status, value};
+            }
+        }
+    }
 
     set_state(shared, StateDownloading{});
     Success success;
     success.status = uint16_t(status);
-    success.headers = CopyResponseHeaders(parser);
+    success.headers = std::move(head.headers);
 
     std::string const failed = "HTTP response (" + StatusText(status) + ") download failed: ";
-    size_t const limit = settings.responseBodyLimit;
-    if (auto const fault = LimitBody(parser, limit))
-        co_return Hop::Fail(failed + *fault);
-    if (!parser.is_done()) {
-        co_await http::async_read(stream, buffer, parser, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-        if (co_await aborted(shared))
-            co_return Hop::Stop();
-        if (watchdog.Fired())
-            co_return Hop::Fail(failed + "operation timed out");
-        if (ec == http::error::body_limit)
-            co_return Hop::Fail(failed + "the body is larger than the limit of " + std::to_string(limit) + " bytes");
-        if (ec)
-            co_return Hop::Fail(failed + ec.message());
-    }
-    watchdog.Disarm();
-    success.content = std::move(parser.get().body());
+    size_t const limit = GetSettings().responseBodyLimit;
+    if (head.lengthInvalid)
+        co_return Hop::Fail(failed + "the announced length is not a number");
+    if (head.contentLength && *head.contentLength > limit)
+        co_return Hop::Fail(failed + BodyLimitText(limit));
+    step = co_await connection.ReadBody(success.content, limit, deadline);
+    if (co_await aborted(shared))
+        co_return Hop::Stop();
+    if (step.kind == StepResult::Kind::TimedOut)
+        co_return Hop::Fail(failed + "operation timed out");
+    if (!step.ok())
+        co_return Hop::Fail(failed + step.message);
+    connection.Finish(true);
     set_state(shared, std::move(success));
     co_return Hop{Hop::Outcome::Done, {}, status, {}};
 }
-
-struct Origin {
-    std::string scheme;
-    std::string host;
-    uint16_t port = 0;
-    bool operator==(const Origin&) const = default;
-};
 
 Origin originOf(const boost::urls::url_view& url)
 {
@@ -403,15 +373,14 @@ Origin originOf(const boost::urls::url_view& url)
     return {scheme, wirehttp::AsciiLower(url.host_address()), port};
 }
 
-// Connects to the URL's origin and runs one exchange on it.
-boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
-                                http::request<http::vector_body<uint8_t>>& request, Clock::time_point deadline,
-                                bool mayRedirect, HttpRequestShared& shared)
+// Takes a connection to the URL's origin and runs one exchange on it; once more on a new
+// connection when a pooled one had been closed by the server.
+boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url, OutgoingRequest& request,
+                                Clock::time_point deadline, bool mayRedirect, HttpRequestShared& shared)
 {
     std::string const shown(url.buffer());
     std::string const scheme = wirehttp::AsciiLower(url.scheme());
     std::string const host(url.host_address());
-    bool const secure = scheme == "https" || scheme == "wss";
     ConnectionErrorKind const other = send_request_error_kind({Stage::Other, {}, {}});
     if (!url.has_scheme())
         co_return Hop::Fail(headFailure(other, shown, "builder error: the URL has no scheme"));
@@ -419,8 +388,6 @@ boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
         co_return Hop::Fail(headFailure(other, shown, "builder error: the URL has no host"));
     if (scheme != "http" && scheme != "https" && scheme != "ws" && scheme != "wss")
         co_return Hop::Fail(headFailure(other, shown, "builder error: unsupported URL scheme"));
-    if (secure && !client.tls)
-        co_return Hop::Fail(headFailure(ConnectionErrorKind::InternalError, shown, "TLS is not available"));
 
     Origin const origin = originOf(url);
     bool const ipv6 = url.host_type() == boost::urls::host_type::ipv6;
@@ -433,47 +400,17 @@ boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
         target += "?" + std::string(url.encoded_query());
     request.target(target);
 
-    auto const remaining = std::chrono::duration_cast<Millis>(deadline - Clock::now());
-    ConnectRequest connectRequest{std::string(UrlWithoutQuery(shown)), host, origin.port, {}};
-    ConnectResult connected = co_await client.config.connector.Connect(
-        std::move(connectRequest), std::max(Millis(0), std::min(client.config.connectTimeout, remaining)));
-    if (co_await aborted(shared))
-        co_return Hop::Stop();
-    if (!connected.stream) {
-        std::optional<IoError> io;
-        if (connected.error.variant == ConnectError::Variant::IO)
-            io = connected.error.io;
-        if (connected.error.variant == ConnectError::Variant::TimedOut)
-            io = IoError::FromErrno(ETIMEDOUT);
-        co_return Hop::Fail(headFailure(send_request_error_kind({Stage::Connect, io, {}}), shown,
-                                        "error trying to connect: " + connected.error.Display()));
+    for (bool pooled : {true, false}) {
+        Lease lease = co_await client.Open(origin, host, std::string(UrlWithoutQuery(shown)), deadline, pooled);
+        if (co_await aborted(shared))
+            co_return Hop::Stop();
+        if (!lease.exchange)
+            co_return Hop::Fail(headFailure(lease.kind, shown, lease.cause));
+        Hop result = co_await exchange(*lease.exchange, request, shown, deadline, mayRedirect, lease.reused, shared);
+        if (result.outcome != Hop::Outcome::Retry)
+            co_return result;
     }
-    if (!secure) {
-        tcp::socket stream = std::move(*connected.stream);
-        Hop result = co_await exchange(stream, request, shown, deadline, mayRedirect, shared);
-        CloseOnWorker(stream);
-        co_return result;
-    }
-    TlsStream tls(std::move(*connected.stream), *client.tls);
-    PrepareClientTls(tls, host, std::string_view("\x08http/1.1", 9));
-    Watchdog watchdog(co_await boost::asio::this_coro::executor);
-    watchdog.Arm(tls.next_layer(), std::min(deadline, Clock::now() + client.config.tlsHandshakeTimeout));
-    boost::system::error_code ec;
-    co_await tls.async_handshake(boost::asio::ssl::stream_base::client,
-                                 boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-    watchdog.Disarm();
-    Hop result;
-    if (co_await aborted(shared))
-        result = Hop::Stop();
-    else if (watchdog.Fired())
-        result = Hop::Fail(headFailure(timedOutKind(), shown, "the TLS handshake timed out"));
-    else if (ec)
-        result = Hop::Fail(headFailure(RequestKind(Stage::Connect, ec), shown,
-                                       "error trying to connect: " + TlsErrorText(ec, tls.native_handle())));
-    else
-        result = co_await exchange(tls, request, shown, deadline, mayRedirect, shared);
-    CloseOnWorker(tls.next_layer());
-    co_return result;
+    co_return Hop::Fail(headFailure(other, shown, "the connection was closed before the response"));
 }
 
 boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, HttpRequestBuilder builder)

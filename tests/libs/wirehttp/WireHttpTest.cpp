@@ -2,6 +2,7 @@
 // step, over plain HTTP/1.1 and over TLS with the test certificates: what goes on the wire,
 // what the polled state and response give back, the deadline, cancelling, the certificate
 // failures and the redirect rules.
+#include "WireHttpSupport.h"
 #include "WireTestNet.h"
 #include "WireWsServer.h"
 
@@ -19,42 +20,6 @@ namespace {
 
 using namespace wiretest;
 
-// Polls until the state is final or the limit passes; the last state seen.
-int32_t waitFinal(const HttpRequest* request, Millis limit = 10000ms)
-{
-    auto const end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int32_t const state = tevhttp_request_state(request);
-        if (state == COMPLETE_ERROR || state == COMPLETE_SUCCESS || std::chrono::steady_clock::now() > end)
-            return state;
-        std::this_thread::sleep_for(2ms);
-    }
-}
-
-int32_t waitState(const HttpRequest* request, int32_t wanted, Millis limit = 5000ms)
-{
-    auto const end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int32_t const state = tevhttp_request_state(request);
-        if (state == wanted || std::chrono::steady_clock::now() > end)
-            return state;
-        std::this_thread::sleep_for(1ms);
-    }
-}
-
-std::string errorOf(const HttpRequest* request)
-{
-    const char* const text = tevhttp_request_get_error(request);
-    return text ? text : "<none>";
-}
-
-std::string bodyOf(const HttpRequest* request)
-{
-    const uint8_t* const body = tevhttp_request_get_response_body(request);
-    return body ? std::string(reinterpret_cast<const char*>(body), tevhttp_request_get_response_body_size(request))
-                : "<none>";
-}
-
 // The value of a request head's header (names as sent), "" when absent.
 std::string headerOf(const std::string& head, const std::string& name)
 {
@@ -64,13 +29,6 @@ std::string headerOf(const std::string& head, const std::string& name)
     size_t const start = at + name.size() + 4;
     return head.substr(start, head.find("\r\n", start) - start);
 }
-
-struct Deleter {
-    void operator()(HttpRequest* request) const { tevhttp_request_delete(request); }
-    void operator()(HttpRequestBuilder* builder) const { tevhttp_request_builder_delete(builder); }
-};
-using Request = std::unique_ptr<HttpRequest, Deleter>;
-using Builder = std::unique_ptr<HttpRequestBuilder, Deleter>;
 
 class WireHttp : public ::testing::TestWithParam<bool> {
 protected:
@@ -297,6 +255,64 @@ TEST_P(WireHttp, ACancelFreezesTheState)
     EXPECT_TRUE(frozen == INITIALIZING || frozen == EXECUTING) << frozen;
 }
 
+TEST_P(WireHttp, AKeptAliveConnectionServesTheNextRequestUntilItIdlesOut)
+{
+    SettingsScope settings;
+    settings->pooledIdleKeepAlive = 300ms;
+    auto const s = server();
+    auto const run = [&](const char* path, bool newConnection) {
+        SCOPED_TRACE(path);
+        Builder const builder(tevhttp_new_request_builder(url(*s, path).c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        if (newConnection) {
+            ASSERT_TRUE(s->Accept());
+        }
+        std::string const head = s->ReadRequest();
+        EXPECT_EQ(head.substr(0, head.find("\r\n")), std::string("GET ") + path + " HTTP/1.1");
+        s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+        ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+    };
+    run("/1", true);
+    run("/2", false);
+    // Idle past its keep-alive, the client closes it; the next request needs a new one.
+    EXPECT_TRUE(s->PeerClosed(2000ms));
+    run("/3", true);
+}
+
+TEST_P(WireHttp, APooledConnectionTheServerDropsIsRetriedOnceOnANewOne)
+{
+    auto const s = server();
+    {
+        Builder const builder(tevhttp_new_request_builder(url(*s, "/1").c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(s->Accept());
+        ASSERT_FALSE(s->ReadRequest().empty());
+        s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+        ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+    }
+    Builder const builder(tevhttp_new_request_builder(url(*s, "/2").c_str(), "GET"));
+    Request const request(tevhttp_request_builder_build(builder.get()));
+    // The request reaches the kept connection, which ends without an answer.
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->CloseConnection();
+    ASSERT_TRUE(s->Accept());
+    std::string const again = s->ReadRequest();
+    EXPECT_EQ(again.substr(0, again.find("\r\n")), "GET /2 HTTP/1.1");
+    s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+    EXPECT_EQ(bodyOf(request.get()), "ok");
+    // Once only: the new connection that fails the same way ends the request.
+    Builder const third(tevhttp_new_request_builder(url(*s, "/3").c_str(), "GET"));
+    Request const failing(tevhttp_request_builder_build(third.get()));
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->CloseConnection();
+    ASSERT_TRUE(s->Accept());
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->CloseConnection();
+    EXPECT_FALSE(s->Accept(300ms));
+    ASSERT_EQ(waitFinal(failing.get()), COMPLETE_ERROR);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transport, WireHttp, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
 
@@ -365,7 +381,10 @@ TEST_F(WireHttpTls, RedirectsNeverLeaveTlsNorCarrySecretsAcrossOrigins)
         ASSERT_EQ(first.ReadBody(3), "p=v");
         first.SendRaw(bytes("HTTP/1.1 307 Temporary Redirect\r\nLocation: https://127.0.0.1:" +
                             std::to_string(second.Port()) + "/b\r\nContent-Length: 0\r\n\r\n"));
-        ASSERT_TRUE(second.Accept());
+        // To the same origin, the kept-alive connection carries the next request.
+        if (!sameOrigin) {
+            ASSERT_TRUE(second.Accept());
+        }
         std::string const next = second.ReadRequest();
         ASSERT_FALSE(next.empty());
         EXPECT_EQ(next.substr(0, next.find("\r\n")), "POST /b HTTP/1.1");

@@ -2,6 +2,7 @@
 // the usual handling, the TLS defaults, and the network thread's tasks in order of arrival
 // and their aborts from other threads.
 #include "runtime.h"
+#include "wirehttp/log.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>

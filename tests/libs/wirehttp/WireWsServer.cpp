@@ -51,13 +51,19 @@ int WsServer::selectProtocol(ssl_st*, const unsigned char** out, unsigned char* 
                              unsigned inLength, void* self)
 {
     auto* server = static_cast<WsServer*>(self);
+    // This server speaks HTTP/1.1 only: it takes that when offered, else the first offer.
+    *out = in + 1;
+    *outLength = inLength ? in[0] : 0;
     for (unsigned at = 0; at < inLength;) {
         unsigned const length = in[at];
-        server->offered += std::string(reinterpret_cast<const char*>(in + at + 1), length) + ";";
+        std::string const name(reinterpret_cast<const char*>(in + at + 1), length);
+        server->offered += name + ";";
+        if (name == "http/1.1") {
+            *out = in + at + 1;
+            *outLength = uint8_t(length);
+        }
         at += 1 + length;
     }
-    *out = in + 1;
-    *outLength = in[0];
     return SSL_TLSEXT_ERR_OK;
 }
 

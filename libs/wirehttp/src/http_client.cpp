@@ -1,0 +1,324 @@
+#include "http_client.h"
+
+#include "http2_client.h"
+#include "tls_client.h"
+
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <openssl/ssl.h>
+
+#include <cerrno>
+
+namespace wirehttp {
+
+namespace http = boost::beast::http;
+using boost::asio::ip::tcp;
+using Stage = SendRequestError::Stage;
+using Clock = std::chrono::steady_clock;
+
+std::string BodyLimitText(size_t limit)
+{
+    return "the body is larger than the limit of " + std::to_string(limit) + " bytes";
+}
+
+H1Connection::~H1Connection()
+{
+    if (tls || plain)
+        CloseOnWorker(Socket());
+}
+
+tcp::socket& H1Connection::Socket()
+{
+    return tls ? tls->next_layer() : *plain;
+}
+
+namespace {
+
+// One request on an HTTP/1.1 connection of its own.
+class H1Exchange : public Exchange {
+public:
+    H1Exchange(ConnectionPool& pool, Origin origin, std::unique_ptr<H1Connection> connection)
+        : pool(pool),
+          origin(std::move(origin)),
+          connection(std::move(connection)),
+          watchdog(this->connection->Socket().get_executor())
+    {
+    }
+
+    boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
+                                                       TimePoint deadline) override
+    {
+        if (connection->tls)
+            co_return co_await sendAndReadHead(*connection->tls, request, head, deadline);
+        co_return co_await sendAndReadHead(*connection->plain, request, head, deadline);
+    }
+
+    boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint) override
+    {
+        // The head's wait already holds the deadline.
+        if (connection->tls)
+            co_return co_await readBody(*connection->tls, out, limit);
+        co_return co_await readBody(*connection->plain, out, limit);
+    }
+
+    void Finish(bool whole) override
+    {
+        watchdog.Disarm();
+        // Another request may follow on it only when this one's answer was read to its end
+        // and nothing else came after it.
+        if (!connection)
+            return;
+        bool const drained =
+            buffer.size() == 0 && (!connection->tls || SSL_pending(connection->tls->native_handle()) == 0);
+        if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
+            pool.PutH1(origin, std::move(connection));
+        connection.reset();
+    }
+
+private:
+    template <class Stream>
+    boost::asio::awaitable<StepResult> sendAndReadHead(Stream& stream, OutgoingRequest& request, ResponseHead& head,
+                                                       TimePoint deadline)
+    {
+        watchdog.Arm(connection->Socket(), deadline);
+        boost::system::error_code ec;
+        co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+        if (watchdog.Fired())
+            co_return StepResult::TimedOut();
+        if (ec)
+            co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
+        PrepareResponseParser(parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
+        co_await http::async_read_header(stream, buffer, parser,
+                                         boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+        if (watchdog.Fired())
+            co_return StepResult::TimedOut();
+        if (ec) {
+            bool const nothing = ec == http::error::end_of_stream ||
+                                 ((ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset ||
+                                   ec == boost::asio::ssl::error::stream_truncated) &&
+                                  !parser.got_some());
+            co_return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
+        }
+        auto const& message = parser.get();
+        head.status = message.result_int();
+        head.headers = CopyResponseHeaders(parser);
+        if (parser.content_length())
+            head.contentLength = *parser.content_length();
+        head.complete = parser.is_done();
+        co_return StepResult::Ok();
+    }
+
+    template <class Stream>
+    boost::asio::awaitable<StepResult> readBody(Stream& stream, std::vector<uint8_t>& out, size_t limit)
+    {
+        parser.body_limit(limit);
+        if (!parser.is_done()) {
+            boost::system::error_code ec;
+            co_await http::async_read(stream, buffer, parser,
+                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            if (watchdog.Fired())
+                co_return StepResult::TimedOut();
+            if (ec == http::error::body_limit)
+                co_return StepResult::Fail(Stage::Other, ec, BodyLimitText(limit));
+            if (ec)
+                co_return StepResult::Fail(Stage::Other, ec, ec.message());
+        }
+        out = std::move(parser.get().body());
+        co_return StepResult::Ok();
+    }
+
+    ConnectionPool& pool;
+    Origin origin;
+    std::unique_ptr<H1Connection> connection;
+    Watchdog watchdog;
+    boost::beast::flat_buffer buffer;
+    ResponseParser parser;
+};
+
+}  // namespace
+
+ConnectionPool::Idle::Idle(std::unique_ptr<H1Connection> c)
+    : connection(std::move(c)), timer(connection->Socket().get_executor())
+{
+}
+
+std::shared_ptr<H2Connection> ConnectionPool::TakeH2(const Origin& origin)
+{
+    prune(origin);
+    auto const it = origins.find(origin);
+    if (it == origins.end())
+        return nullptr;
+    for (auto const& connection : it->second.shared)
+        if (connection->TakesStreams())
+            return connection;
+    return nullptr;
+}
+
+std::unique_ptr<H1Connection> ConnectionPool::TakeH1(const Origin& origin)
+{
+    auto const it = origins.find(origin);
+    if (it == origins.end())
+        return nullptr;
+    auto& idle = it->second.idle;
+    while (!idle.empty()) {
+        std::shared_ptr<Idle> const entry = idle.back();
+        idle.pop_back();
+        entry->taken = true;
+        entry->timer.cancel();
+        boost::system::error_code ignored;
+        entry->connection->Socket().cancel(ignored);
+        if (Clock::now() - entry->connection->created < config.pooledLifetime)
+            return std::move(entry->connection);
+        entry->connection.reset();
+    }
+    return nullptr;
+}
+
+void ConnectionPool::PutH1(const Origin& origin, std::unique_ptr<H1Connection> connection)
+{
+    auto const age = Clock::now() - connection->created;
+    if (config.connectionLimit == 0 || age >= config.pooledLifetime)
+        return;
+    auto& idle = origins[origin].idle;
+    while (idle.size() >= config.connectionLimit) {
+        drop(origin, idle.front());
+    }
+    auto const entry = std::make_shared<Idle>(std::move(connection));
+    idle.push_back(entry);
+    auto const left = std::chrono::duration_cast<Millis>(config.pooledLifetime - age);
+    entry->timer.expires_after(std::min(config.pooledIdleKeepAlive, left));
+    entry->timer.async_wait([this, origin, entry](boost::system::error_code ec) {
+        if (!ec && !entry->taken)
+            drop(origin, entry);
+    });
+    // Anything the peer sends an idle connection, its close included, ends it.
+    entry->connection->Socket().async_wait(tcp::socket::wait_read, [this, origin, entry](boost::system::error_code) {
+        if (!entry->taken)
+            drop(origin, entry);
+    });
+}
+
+void ConnectionPool::drop(const Origin& origin, const std::shared_ptr<Idle>& entry)
+{
+    entry->taken = true;
+    entry->timer.cancel();
+    auto const it = origins.find(origin);
+    if (it != origins.end())
+        std::erase(it->second.idle, entry);
+    entry->connection.reset();
+}
+
+void ConnectionPool::AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection)
+{
+    prune(origin);
+    origins[origin].shared.push_back(std::move(connection));
+}
+
+void ConnectionPool::prune(const Origin& origin)
+{
+    auto const it = origins.find(origin);
+    if (it != origins.end())
+        std::erase_if(it->second.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
+}
+
+HttpClient::HttpClient() : config(create_connector(false)), tls(MakeClientTlsContext()) {}
+
+boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::string& host, const std::string& uri,
+                                               TimePoint deadline, bool pooled)
+{
+    // The settings in force: tests scale the pool's times down after the client is made.
+    config = create_connector(false);
+    Lease lease;
+    if (pooled) {
+        if (auto const shared = pool.TakeH2(origin)) {
+            lease.exchange = shared->NewExchange();
+            lease.reused = true;
+            co_return lease;
+        }
+        if (auto idle = pool.TakeH1(origin)) {
+            lease.exchange = std::make_unique<H1Exchange>(pool, origin, std::move(idle));
+            lease.reused = true;
+            co_return lease;
+        }
+    }
+    bool const secure = origin.scheme == "https" || origin.scheme == "wss";
+    if (secure && !tls) {
+        lease.kind = ConnectionErrorKind::InternalError;
+        lease.cause = "TLS is not available";
+        co_return lease;
+    }
+
+    auto const remaining = std::chrono::duration_cast<Millis>(deadline - Clock::now());
+    // A named request: GCC 12 destroys a braced temporary in a co_await expression twice.
+    ConnectRequest request{uri, host, origin.port, {}};
+    ConnectResult connected = co_await config.connector.Connect(
+        std::move(request), std::max(Millis(0), std::min(config.connectTimeout, remaining)));
+    if (!connected.stream) {
+        std::optional<IoError> io;
+        if (connected.error.variant == ConnectError::Variant::IO)
+            io = connected.error.io;
+        if (connected.error.variant == ConnectError::Variant::TimedOut)
+            io = IoError::FromErrno(ETIMEDOUT);
+        lease.kind = send_request_error_kind({Stage::Connect, io, {}});
+        lease.cause = "error trying to connect: " + connected.error.Display();
+        co_return lease;
+    }
+    auto connection = std::make_unique<H1Connection>();
+    if (!secure) {
+        connection->plain.emplace(std::move(*connected.stream));
+        lease.exchange = std::make_unique<H1Exchange>(pool, origin, std::move(connection));
+        co_return lease;
+    }
+
+    auto stream = std::make_unique<TlsStream>(std::move(*connected.stream), *tls);
+    // HTTP/2 where the server agrees to it, HTTP/1.1 otherwise.
+    PrepareClientTls(*stream, host, std::string_view("\x02h2\x08http/1.1", 12));
+    Watchdog watchdog(co_await boost::asio::this_coro::executor);
+    watchdog.Arm(stream->next_layer(), std::min(deadline, Clock::now() + config.tlsHandshakeTimeout));
+    boost::system::error_code ec;
+    co_await stream->async_handshake(boost::asio::ssl::stream_base::client,
+                                     boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    watchdog.Disarm();
+    if (watchdog.Fired() || ec) {
+        CloseOnWorker(stream->next_layer());
+        if (watchdog.Fired()) {
+            lease.kind = send_request_error_kind({Stage::Send, IoError::FromErrno(ETIMEDOUT), {}});
+            lease.cause = "the TLS handshake timed out";
+        } else {
+            lease.kind = RequestKind(Stage::Connect, ec);
+            lease.cause = "error trying to connect: " + TlsErrorText(ec, stream->native_handle());
+        }
+        co_return lease;
+    }
+    const unsigned char* chosen = nullptr;
+    unsigned chosenLength = 0;
+    SSL_get0_alpn_selected(stream->native_handle(), &chosen, &chosenLength);
+    if (std::string_view(reinterpret_cast<const char*>(chosen), chosen ? chosenLength : 0) == "h2") {
+        Settings const& settings = GetSettings();
+        H2Connection::Limits const limits{{config.http2ConnectionWindow, config.http2StreamWindow,
+                                           settings.responseHeaderLimit, settings.responseBodyLimit},
+                                          config.pooledIdleKeepAlive,
+                                          config.pooledLifetime,
+                                          config.disconnectTimeout};
+        auto shared = H2Connection::Start(std::move(stream), limits);
+        if (!shared) {
+            lease.kind = ConnectionErrorKind::InternalError;
+            lease.cause = "the HTTP/2 session could not be made";
+            co_return lease;
+        }
+        pool.AddH2(origin, shared);
+        lease.exchange = shared->NewExchange();
+        co_return lease;
+    }
+    connection->tls = std::move(stream);
+    lease.exchange = std::make_unique<H1Exchange>(pool, origin, std::move(connection));
+    co_return lease;
+}
+
+}  // namespace wirehttp

@@ -1,0 +1,113 @@
+// The HTTP client layer under the request procedure: connections per origin, opened through
+// the connector, with TLS that offers "h2" and "http/1.1" and takes what the server agrees
+// on, and a pool that keeps idle HTTP/1.1 connections and shared HTTP/2 connections for the
+// next request to the same origin, within the pool's lifetime, idle and size limits.
+#ifndef WIREHTTP_HTTP_CLIENT_H
+#define WIREHTTP_HTTP_CLIENT_H
+
+#include "http_exchange.h"
+#include "tcp_connector.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace wirehttp {
+
+class H2Connection;
+using TlsStream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
+
+struct Origin {
+    std::string scheme;
+    std::string host;
+    uint16_t port = 0;
+    bool operator==(const Origin&) const = default;
+    bool operator<(const Origin& other) const
+    {
+        return std::tie(scheme, host, port) < std::tie(other.scheme, other.host, other.port);
+    }
+};
+
+// An HTTP/1.1 connection, plain or over TLS; closed off the network thread when it goes.
+struct H1Connection {
+    H1Connection() = default;
+    H1Connection(const H1Connection&) = delete;
+    H1Connection& operator=(const H1Connection&) = delete;
+    ~H1Connection();
+
+    boost::asio::ip::tcp::socket& Socket();
+
+    std::optional<boost::asio::ip::tcp::socket> plain;
+    std::unique_ptr<TlsStream> tls;
+    std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
+};
+
+class ConnectionPool {
+public:
+    explicit ConnectionPool(const ConnectorConfig& config) : config(config) {}
+    ConnectionPool(const ConnectionPool&) = delete;
+    ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+    // An HTTP/2 connection to the origin that takes another stream; null when there is none.
+    std::shared_ptr<H2Connection> TakeH2(const Origin& origin);
+    // The most recently idle HTTP/1.1 connection to the origin, taken out of the pool.
+    std::unique_ptr<H1Connection> TakeH1(const Origin& origin);
+    // Keeps the connection for the next request until it idles too long, outlives its
+    // lifetime or the peer ends it; the oldest idle one goes when the origin has too many.
+    void PutH1(const Origin& origin, std::unique_ptr<H1Connection> connection);
+    void AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection);
+
+private:
+    struct Idle {
+        explicit Idle(std::unique_ptr<H1Connection> c);
+        std::unique_ptr<H1Connection> connection;
+        boost::asio::steady_timer timer;
+        bool taken = false;
+    };
+    struct PerOrigin {
+        std::deque<std::shared_ptr<Idle>> idle;
+        std::vector<std::shared_ptr<H2Connection>> shared;
+    };
+    void drop(const Origin& origin, const std::shared_ptr<Idle>& entry);
+    void prune(const Origin& origin);
+
+    const ConnectorConfig& config;
+    std::map<Origin, PerOrigin> origins;
+};
+
+// A connection for one exchange, or why there is none.
+struct Lease {
+    std::unique_ptr<Exchange> exchange;
+    // Taken from the pool rather than opened for this exchange.
+    bool reused = false;
+    ConnectionErrorKind kind = ConnectionErrorKind::UnknownError;
+    std::string cause;
+};
+
+// The HTTP module's client: its connector set-up, TLS defaults and pool.
+class HttpClient {
+public:
+    HttpClient();
+    // A pooled connection to the origin where one may be taken, else a new one.
+    boost::asio::awaitable<Lease> Open(const Origin& origin, const std::string& host, const std::string& uri,
+                                       TimePoint deadline, bool pooled);
+
+    ConnectorConfig config;
+    std::unique_ptr<boost::asio::ssl::context> tls;
+    ConnectionPool pool{config};
+};
+
+}  // namespace wirehttp
+
+#endif
