@@ -457,7 +457,7 @@ std::vector<unsigned char> FromHex(const std::string& hex)
     return out;
 }
 
-std::vector<unsigned char> Bytes(Kiln::BitStream& stream)
+std::vector<unsigned char> StreamBytes(Kiln::BitStream& stream)
 {
     return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
 }
@@ -471,7 +471,7 @@ std::vector<unsigned char> WriteEvent(NetMessageGameEvent& message, int version,
     s.writing = true;
     s.version = version;
     EXPECT_EQ(message.Serialize(s), expected);
-    return Bytes(stream);
+    return StreamBytes(stream);
 }
 
 Kiln::SerializationResult ReadEvent(NetMessageGameEvent& message, std::vector<unsigned char> bytes, int version)
@@ -615,7 +615,7 @@ TEST(NetMessageGameEvent, BitStreamFormCarriesItsVersion)
     message.SetEventId(5);
     Kiln::BitStream stream;
     ASSERT_EQ(message.SerializeToBitStream(stream, 349), Kiln::SERIALIZATION_OK);
-    const std::vector<unsigned char> bytes = Bytes(stream);
+    const std::vector<unsigned char> bytes = StreamBytes(stream);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(Hex(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4)), "5d 01 00 00");
 
@@ -700,7 +700,7 @@ TEST(NetMessageConfig, AnInflatedSizeBombIsRefusedWithoutAllocatingIt)
         Kiln::Serializer s(&formatter);
         s.writing = true;
         Kiln::Serializable<String>::Serialize(body, s);
-        bytes = Bytes(stream);
+        bytes = StreamBytes(stream);
     }
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
