@@ -14,6 +14,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -258,10 +259,17 @@ TEST_F(ConsoleWidgetTest, TheHttpTestSendsTwentyRequestsAndFinishesOnce)
     console().ExecCommand("HTTPTEST");
     EXPECT_EQ(lines().size(), 22u) << "a start while running sends nothing, only the echo";
 
-    Kiln::HttpManager::update();
+    // Refused on loopback, each request ends in an error, which counts as its answer.
     int responses = 0;
-    for (const std::string& line : lines())
-        responses += line.find("[HttpTEST] Got response ") != std::string::npos;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (responses < 20 && std::chrono::steady_clock::now() < end) {
+        EXPECT_TRUE(console().IsHttpTestRunning());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Kiln::HttpManager::update();
+        responses = 0;
+        for (const std::string& line : lines())
+            responses += line.find("[HttpTEST] Got response ") != std::string::npos;
+    }
     EXPECT_EQ(responses, 20);
     console().UpdateHttpTest(false);
     console().UpdateHttpTest(false);
