@@ -2,9 +2,31 @@
 
 #include "s3eFirebase.h"
 
+#include <cstring>
 #include <vector>
 
 namespace TEV {
+
+bool IAnalytics::IsTagEnabled(const char* name) const
+{
+    if (!enabledTags)
+        return true;
+    const char* wanted = name ? name : "";
+    const size_t length = std::strlen(wanted);
+    for (const Ptr<Kiln::Config>& tag : enabledTags->AsSeq()) {
+        if (!tag)
+            continue;
+        const Kiln::String text = tag->AsString();
+        if (static_cast<size_t>(text.length()) == length && std::memcmp(text.c_str(), wanted, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+void IAnalytics::SetConfig(const Ptr<Kiln::Config>& tags)
+{
+    enabledTags = tags && tags->IsSeq() ? tags : nullptr;
+}
 
 void Analytics::StartSession(bool resumed)
 {

@@ -5,6 +5,8 @@
 #ifndef TEV_ANALYTICS_H
 #define TEV_ANALYTICS_H
 
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
 #include <map>
@@ -20,6 +22,15 @@ public:
     virtual void EndSession(bool paused) = 0;
     virtual void TagEvent(const char* name, const Params& params) = 0;
     virtual void TagEvent(const char* name) = 0;
+    // True without a tag list, else when the name is in it. Recording does not ask: a
+    // caller that wants the filter does.
+    virtual bool IsTagEnabled(const char* name) const;
+
+    // A sequence becomes the list of enabled tags; anything else clears it.
+    void SetConfig(const Ptr<Kiln::Config>& tags);
+
+private:
+    Ptr<Kiln::Config> enabledTags;
 };
 
 class Analytics : public IAnalytics {

@@ -48,10 +48,9 @@ public:
         void answer(int status, const std::string& reason, const std::string& content,
                     const std::string& contentType = "text/plain")
         {
-            std::string const text = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                                     "\r\nContent-Type: " + contentType +
-                                     "\r\nContent-Length: " + std::to_string(content.size()) +
-                                     "\r\nConnection: close\r\n\r\n" + content;
+            std::string const text =
+                "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + contentType +
+                "\r\nContent-Length: " + std::to_string(content.size()) + "\r\nConnection: close\r\n\r\n" + content;
             size_t sent = 0;
             while (fd >= 0 && sent < text.size()) {
                 long const n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -82,8 +81,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
         if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener, 64) != 0 ||
-            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            ::listen(listener, 64) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
             return;
         }
         port = ntohs(address.sin_port);
