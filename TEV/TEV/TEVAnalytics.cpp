@@ -1,9 +1,8 @@
 #include "TEV/TEVAnalytics.h"
 
-#include "s3eFirebase.h"
+#include "TEV/TEVAnalyticsTool.h"
 
 #include <cstring>
-#include <vector>
 
 namespace TEV {
 
@@ -30,28 +29,22 @@ void IAnalytics::SetConfig(const Ptr<Kiln::Config>& tags)
 
 void Analytics::StartSession(bool resumed)
 {
-    TagEvent(resumed ? "session_resume" : "session_start");
+    tool.StartSession(resumed);
 }
 
 void Analytics::EndSession(bool paused)
 {
-    TagEvent(paused ? "session_pause" : "session_end");
+    tool.EndSession(paused);
 }
 
 void Analytics::TagEvent(const char* name, const Params& params)
 {
-    std::vector<const char*> fields;
-    fields.reserve(params.size() * 2);
-    for (const auto& entry : params) {
-        fields.push_back(entry.first.c_str());
-        fields.push_back(entry.second.c_str());
-    }
-    s3eFirebaseLogAnalyticEvent(name, fields.data(), int32(fields.size()));
+    tool.TagEvent(Kiln::String(name ? name : ""), params);
 }
 
 void Analytics::TagEvent(const char* name)
 {
-    s3eFirebaseLogAnalyticEvent(name, nullptr, 0);
+    tool.TagEvent(Kiln::String(name ? name : ""));
 }
 
 }  // namespace TEV

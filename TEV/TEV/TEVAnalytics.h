@@ -1,7 +1,6 @@
 // Usage analytics: named events with text parameters, and the sessions they belong to. The
 // application object opens and closes the sessions through its facade; the game's collector
-// records its events through it. The facade hands every event to the platform's analytics
-// glue, which on this system appends it to a local file and sends nothing.
+// records its events through it. The facade hands everything to the analytics store.
 #ifndef TEV_ANALYTICS_H
 #define TEV_ANALYTICS_H
 
@@ -33,12 +32,18 @@ private:
     Ptr<Kiln::Config> enabledTags;
 };
 
+class AnalyticsTool;
+
 class Analytics : public IAnalytics {
 public:
+    explicit Analytics(AnalyticsTool& store) : tool(store) {}
     void StartSession(bool resumed) override;
     void EndSession(bool paused) override;
     void TagEvent(const char* name, const Params& params) override;
     void TagEvent(const char* name) override;
+
+private:
+    AnalyticsTool& tool;
 };
 
 }  // namespace TEV

@@ -1,7 +1,8 @@
-// A plain HTTP/1.1 server on 127.0.0.1 for tests above the transport, driven from the test's
-// own thread (or one thread of the test's): each call takes the next connection and reads
-// one request from it, which the test answers when it likes, so that requests can be made to
-// finish in any order. Every answer closes its connection. Every wait is bounded.
+// An HTTP/1.1 server on 127.0.0.1 for tests above the transport, driven from the test's own
+// thread (or one thread of the test's): each call takes the next connection and reads one
+// request from it, which the test answers when it likes, so that requests can be made to
+// finish in any order. Every answer closes its connection. Every wait is bounded. Plain
+// here; LoopbackHttpsServer.h speaks TLS.
 #ifndef SKELDON_TESTS_LOOPBACK_HTTP_SERVER_H
 #define SKELDON_TESTS_LOOPBACK_HTTP_SERVER_H
 
@@ -20,13 +21,42 @@
 
 class LoopbackHttpServer {
 public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
+    // True when the socket has bytes to read before the deadline.
+    static bool WaitReadable(int fd, Deadline end)
+    {
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        return left.count() > 0 && ::poll(&ready, 1, int(left.count())) == 1;
+    }
+
+    // The bytes of one connection: plain here; a subclass may speak TLS over them.
+    class Stream {
+    public:
+        explicit Stream(int socket) : fd(socket) {}
+        virtual ~Stream()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+        // Some bytes before the deadline; 0 or less at the end or on failure.
+        virtual long Read(char* buffer, size_t size, Deadline end)
+        {
+            return WaitReadable(fd, end) ? ::recv(fd, buffer, size, 0) : 0;
+        }
+        virtual long Write(const char* data, size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); }
+
+    protected:
+        int fd;
+    };
+
     // One request read whole, and its connection, open until answered or dropped.
     class Exchange {
     public:
-        explicit Exchange(int socket) : fd(socket) {}
-        ~Exchange() { drop(); }
-        Exchange(const Exchange&) = delete;
-        Exchange& operator=(const Exchange&) = delete;
+        explicit Exchange(std::unique_ptr<Stream> connection) : stream(std::move(connection)) {}
 
         std::string method, target, head, body;
 
@@ -52,8 +82,8 @@ public:
                 "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + contentType +
                 "\r\nContent-Length: " + std::to_string(content.size()) + "\r\nConnection: close\r\n\r\n" + content;
             size_t sent = 0;
-            while (fd >= 0 && sent < text.size()) {
-                long const n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            while (stream && sent < text.size()) {
+                long const n = stream->Write(text.data() + sent, text.size() - sent);
                 if (n <= 0)
                     break;
                 sent += size_t(n);
@@ -61,16 +91,10 @@ public:
             drop();
         }
         // Closes the connection without an answer.
-        void drop()
-        {
-            if (fd >= 0)
-                ::close(fd);
-            fd = -1;
-        }
+        void drop() { stream.reset(); }
 
     private:
-        friend class LoopbackHttpServer;
-        int fd;
+        std::unique_ptr<Stream> stream;
     };
 
     LoopbackHttpServer()
@@ -86,7 +110,7 @@ public:
         }
         port = ntohs(address.sin_port);
     }
-    ~LoopbackHttpServer()
+    virtual ~LoopbackHttpServer()
     {
         if (listener >= 0)
             ::close(listener);
@@ -104,16 +128,20 @@ public:
     std::unique_ptr<Exchange> Next(std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
     {
         auto const end = std::chrono::steady_clock::now() + limit;
-        if (!wait(listener, end))
+        if (!WaitReadable(listener, end))
             return nullptr;
         int const fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return nullptr;
-        auto exchange = std::make_unique<Exchange>(fd);
+        std::unique_ptr<Stream> stream = Open(fd, end);
+        if (!stream)
+            return nullptr;
+        Stream& connection = *stream;
+        auto exchange = std::make_unique<Exchange>(std::move(stream));
         std::string data;
         size_t headEnd;
         while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            if (!receive(fd, data, end))
+            if (!receive(connection, data, end))
                 return nullptr;
         }
         exchange->head = data.substr(0, headEnd + 2);
@@ -125,26 +153,23 @@ public:
         size_t const size = length.empty() ? 0 : std::strtoul(length.c_str(), nullptr, 10);
         data.erase(0, headEnd + 4);
         while (data.size() < size) {
-            if (!receive(fd, data, end))
+            if (!receive(connection, data, end))
                 return nullptr;
         }
         exchange->body = data.substr(0, size);
         return exchange;
     }
 
+protected:
+    // The stream over an accepted connection (which it then owns); null when it cannot be
+    // set up before the deadline.
+    virtual std::unique_ptr<Stream> Open(int fd, Deadline /*end*/) { return std::make_unique<Stream>(fd); }
+
 private:
-    static bool wait(int fd, std::chrono::steady_clock::time_point end)
+    static bool receive(Stream& stream, std::string& data, Deadline end)
     {
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        pollfd ready{fd, POLLIN, 0};
-        return left.count() > 0 && ::poll(&ready, 1, int(left.count())) == 1;
-    }
-    static bool receive(int fd, std::string& data, std::chrono::steady_clock::time_point end)
-    {
-        if (!wait(fd, end))
-            return false;
         char buffer[4096];
-        long const n = ::recv(fd, buffer, sizeof buffer, 0);
+        long const n = stream.Read(buffer, sizeof buffer, end);
         if (n <= 0)
             return false;
         data.append(buffer, size_t(n));
