@@ -56,7 +56,8 @@ protected:
     {
         std::vector<std::string> items;
         for (const AnalyticsTool::QueueItem& item : tool.GetQueue())
-            items.push_back(std::to_string(item.number) + " " + item.event.name.c_str() + (item.event.params ? "" : " -"));
+            items.push_back(std::to_string(item.number) + " " + item.event.name.c_str() +
+                            (item.event.params ? "" : " -"));
         return items;
     }
     static const AnalyticsTool::QueueItem& item(const AnalyticsTool& tool, int number)
@@ -94,7 +95,13 @@ TEST_F(AnalyticsToolTest, TheFirstStartRecordsWhatTheDiskCallsFor)
          false,
          {"1 sessionStart -", "2 missionEnd -", "3 sessionEnd -", "4 sessionStart", "5 baseParams"},
          5000},
-        {"killed on a fresh folder", {}, "777", false, false, {"1 sessionEnd -", "2 sessionStart", "3 baseParams"}, 777},
+        {"killed on a fresh folder",
+         {},
+         "777",
+         false,
+         false,
+         {"1 sessionEnd -", "2 sessionStart", "3 baseParams"},
+         777},
         {"ended in order",
          {{"sessionStart", 900}, {"sessionEnd", 1000}},
          "5000",
@@ -102,7 +109,13 @@ TEST_F(AnalyticsToolTest, TheFirstStartRecordsWhatTheDiskCallsFor)
          false,
          {"1 sessionStart -", "2 sessionEnd -", "3 sessionStart", "4 baseParams"},
          0},
-        {"no time file", {{"missionEnd", 1000}}, nullptr, false, false, {"1 missionEnd -", "2 sessionStart", "3 baseParams"}, 0},
+        {"no time file",
+         {{"missionEnd", 1000}},
+         nullptr,
+         false,
+         false,
+         {"1 missionEnd -", "2 sessionStart", "3 baseParams"},
+         0},
         {"opted out", {{"missionEnd", 1000}}, "5000", true, false, {}, 0},
         {"opted out, older flag too", {}, nullptr, true, true, {}, 0},
         // The event recorded before the disk was read comes after the earlier run's.

@@ -77,7 +77,8 @@ std::vector<std::pair<std::string, std::string>> formFields(const std::string& b
             end = body.size();
         const std::string field = body.substr(start, end - start);
         const size_t equals = field.find('=');
-        fields.emplace_back(decode(field.substr(0, equals)), equals == std::string::npos ? "" : decode(field.substr(equals + 1)));
+        fields.emplace_back(decode(field.substr(0, equals)),
+                            equals == std::string::npos ? "" : decode(field.substr(equals + 1)));
         start = end + 1;
     }
     return fields;
@@ -138,7 +139,10 @@ protected:
             names.push_back("e" + std::to_string(i));
         return names;
     }
-    bool fileOf(int number) const { return std::filesystem::exists(home / "analytics/events" / std::to_string(number)); }
+    bool fileOf(int number) const
+    {
+        return std::filesystem::exists(home / "analytics/events" / std::to_string(number));
+    }
 
     std::string dir;
     Ptr<UploadTestGame> game;
@@ -175,7 +179,8 @@ TEST_F(AnalyticsUploadTest, BatchesOfTenGoOutOneAtATimeAndOnlyA200DeletesThem)
     records += "]";
     EXPECT_EQ(fields[0], std::make_pair(std::string("events"), records));
     EXPECT_EQ(fields[1], std::make_pair(std::string("gameID"), std::string("1")));
-    EXPECT_EQ(fields[2], std::make_pair(std::string("deviceID"), std::string(Kiln::Utils::GetDeviceUniqueID().c_str())));
+    EXPECT_EQ(fields[2],
+              std::make_pair(std::string("deviceID"), std::string(Kiln::Utils::GetDeviceUniqueID().c_str())));
     first->answer(200, "OK", "ignored");
     ASSERT_TRUE(settle());
     EXPECT_TRUE(tool.GetQueue().empty());
@@ -191,10 +196,8 @@ TEST_F(AnalyticsUploadTest, BatchesOfTenGoOutOneAtATimeAndOnlyA200DeletesThem)
         std::vector<std::string> sent;
         size_t left;
     } const steps[] = {
-        {"first ten, refused", 500, eventNames(0, 9), 25},
-        {"the same ten again", 200, eventNames(0, 9), 15},
-        {"the next ten, cut off", 0, eventNames(10, 19), 15},
-        {"those again", 200, eventNames(10, 19), 5},
+        {"first ten, refused", 500, eventNames(0, 9), 25},    {"the same ten again", 200, eventNames(0, 9), 15},
+        {"the next ten, cut off", 0, eventNames(10, 19), 15}, {"those again", 200, eventNames(10, 19), 5},
         {"the last five", 200, eventNames(20, 24), 0},
     };
     for (const Step& step : steps) {
