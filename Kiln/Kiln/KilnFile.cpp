@@ -4,7 +4,9 @@
 
 #include "IwPath.h"
 #include "s3eDevice.h"
+#include "s3eTimer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kiln {
@@ -55,7 +57,6 @@ File::~File()
 {
     if (request) {
         // A download still under way must not complete into a destroyed file.
-        request->setCompletion(nullptr, nullptr);
         HttpManager::removeRequest(request);
         request = nullptr;
     }
@@ -87,14 +88,16 @@ bool File::open(char const* path, char const* mode, bool wait)
         download();
         if (!wait)
             return true;
+        uint64 const start = s3eTimerGetMs();
         while (!available) {
-            if (!HttpManager::GetInstance()) {
-                failUnreachableDownload();
-                break;
-            }
             HttpManager::update();
             if (available)
                 break;
+            if (s3eTimerGetMs() - start >= static_cast<uint64>(std::max(downloadWaitLimitMs, 0))) {
+                HttpManager::removeRequest(request);
+                failDownload();
+                break;
+            }
             s3eDeviceYield(0);
         }
         return error == ERROR_NONE;
@@ -197,26 +200,26 @@ int File::download()
     available = false;
     // The error tells how this download ends, not how an earlier attempt did.
     error = ERROR_NONE;
+    // A request runs once: downloading again takes a new one.
     if (request)
         HttpManager::removeRequest(request);
-    else
-        request = new HttpRequest;
+    close();
+    request = new HttpRequest;
     request->method = HttpRequest::METHOD_GET;
     request->address = fileName;
-    request->setCompletion(&fileRetrievedCallback, this);
-    if (!HttpManager::GetInstance()) {
-        failUnreachableDownload();
-        return 0;
-    }
-    HttpManager::addRequest(request);
+    request->setContentAvailableCallback(HttpRequest::Delegate(this, &File::downloadFinished), nullptr, false);
+    if (!HttpManager::addRequest(request))
+        failDownload();
     return 0;
 }
 
-void File::failUnreachableDownload()
+void File::downloadFinished(HttpRequest* completed, void* /*data*/)
 {
-    if (!request)
-        return;
-    request->setCompletion(nullptr, nullptr);
+    fileRetrievedCallback(completed, this);
+}
+
+void File::failDownload()
+{
     fileReceived(request, HTTP_ERROR_FAILED);
 }
 

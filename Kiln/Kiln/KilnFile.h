@@ -52,7 +52,8 @@ public:
 
     // Opens the path (null: the stored file name) with a platform access mode ("rb",
     // "wb", "r", "w", ...). An HTTP path is downloaded instead; with wait set the call
-    // returns when the download has completed, and tells whether it succeeded.
+    // returns when the download has completed, could not start or ran past the wait limit,
+    // and tells whether it succeeded.
     bool open(char const* path, char const* mode, bool wait = false);
     // Opens a block of memory as a file.
     bool open(void* data, int length);
@@ -73,11 +74,18 @@ public:
     char const* getContent() const;
     int getContentLength() const;
 
-    // Starts fetching the file name over HTTP; returns 0.
+    // Starts fetching the file name over HTTP with a request of its own; returns 0. A
+    // download the transport refuses fails at once.
     int download();
     void notifyAvailable();
     // The download's completion.
     void fileReceived(HttpRequest* completed, HttpError code);
+
+    // How long a waiting open of an HTTP path polls before it gives the download up, on the
+    // platform's clock; longer than the transport's own deadline, which should end it first.
+    static constexpr int kDefaultDownloadWaitLimitMs = 40000;
+    static void setDownloadWaitLimitMs(int milliseconds) { downloadWaitLimitMs = milliseconds; }
+    static int getDownloadWaitLimitMs() { return downloadWaitLimitMs; }
 
     int getError() const { return error; }
     bool isAvailable() const { return available; }
@@ -106,8 +114,12 @@ public:
     static bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 private:
-    // Fails the download at once when nothing can ever complete it.
-    void failUnreachableDownload();
+    // Ends the download in failure when nothing will complete it.
+    void failDownload();
+    // The request's delegate.
+    void downloadFinished(HttpRequest* completed, void* data);
+
+    static inline int downloadWaitLimitMs = kDefaultDownloadWaitLimitMs;
 
     Ptr<HttpRequest> request;
     s3eFile* handle = nullptr;

@@ -23,6 +23,7 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
@@ -89,7 +90,7 @@ void Game::init()
     if (CrashCheckDidCrashed())
         S3E_TRACE("GAME", "Start-up: the previous run did not end in order (\"%s\" was left)", CRASH_CHECK_FILE);
     CrashCheckSetRunning();
-    analytics = std::make_unique<Analytics>();
+    InitAnalytics();
     if (!callbacksRegistered) {
         s3eFirebaseTokenChangeRegister(FirebaseCallbacks::firebaseTokenChanged, this);
         s3eFirebaseNotificationReceivedRegister(FirebaseCallbacks::firebaseNotificationReceived, this);
@@ -289,6 +290,7 @@ bool Game::update(float ms)
     ProcessSavedSessionLoadingData();
     if (UIManager* manager = UIManager::Get())
         manager->Update(ms / 1000.0f);
+    analyticsTool.Update(ms);
     // While an event session has a current state, the engine's time runs at its time factor.
     if (EventSession* session = GetEventSession())
         if (State* state = session->GetCurrentState())
@@ -647,6 +649,19 @@ Ptr<Kiln::OnlineAccount> Game::GetActiveProfileOnlineAccount() const
 {
     Ptr<Profile> profile = GetActiveProfile();
     return profile ? profile->onlineAccount : nullptr;
+}
+
+void Game::InitAnalytics()
+{
+    analytics = std::make_unique<Analytics>(analyticsTool);
+    analytics->StartSession(false);
+}
+
+int Game::GetActiveLoginServerIndex() const
+{
+    if (Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount())
+        return account->loginServerIndex;
+    return Kiln::LoginServer::GetSelectedLoginServerIndex();
 }
 
 void Game::StartAnalyticsSession(bool resumed)

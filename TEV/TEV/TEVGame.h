@@ -10,6 +10,7 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTimer.h"
 #include "TEV/TEVAnalytics.h"
+#include "TEV/TEVAnalyticsTool.h"
 #include "TEV/TEVGameSocialServices.h"
 #include "TEV/TEVProfile.h"
 
@@ -160,6 +161,13 @@ public:
     virtual void EndAnalyticsSession(bool paused);
     // The analytics facade; null before init.
     IAnalytics* GetAnalytics() const { return analytics.get(); }
+    // The analytics store, made with the game.
+    AnalyticsTool& GetAnalyticsTool() { return analyticsTool; }
+    // Makes the facade over the store and opens the first session; run by init.
+    void InitAnalytics();
+    // The login server of the active profile's online account, else the selected one's; 0
+    // is the production server.
+    int GetActiveLoginServerIndex() const;
 
     // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
     int ProcessKeyEvent(s3eKeyboardEvent* event) override;
@@ -344,6 +352,8 @@ private:
     Ptr<PopupScene> popupScene;
     std::unique_ptr<ConsoleData> consoleData;
     GameSocialServices socialServices;
+    // Before the facade, which goes first.
+    AnalyticsTool analyticsTool{*this};
     std::unique_ptr<IAnalytics> analytics;
     Ptr<Kiln::ConfigMapping> pendingLoadData;
     LoadDataHandler loadDataHandler;

@@ -236,13 +236,12 @@ int ImGuiConsoleWidget::TextEditCallback(ImGuiInputTextCallbackData* data)
     return 0;
 }
 
-void ImGuiConsoleWidget::onHttpTestResponse(void* /*request*/, void* userData)
+void ImGuiConsoleWidget::onHttpTestResponse(Kiln::HttpRequest* /*request*/, void* userData)
 {
     const int i = static_cast<int>(reinterpret_cast<std::intptr_t>(userData));
-    ImGuiConsoleWidget& console = GetInstance();
     {
-        std::lock_guard<std::recursive_mutex> guard(console.lock);
-        console.httpTestPending &= ~(std::uint64_t(1) << i);
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        httpTestPending &= ~(std::uint64_t(1) << i);
     }
     IM_LOG_INFO(Kiln::String::Wrap("HttpTEST"), Kiln::String::Format("Got response %d", i));
 }
@@ -255,10 +254,13 @@ void ImGuiConsoleWidget::UpdateHttpTest(bool start)
             Ptr<Kiln::HttpRequest> request = new Kiln::HttpRequest;
             request->method = (i % 2 == 0) ? Kiln::HttpRequest::METHOD_GET : Kiln::HttpRequest::METHOD_POST;
             request->address = Kiln::String::Format("%s/delay/%d", httpTestAddress().c_str(), (i % 5) + 1);
-            request->setCompletion(onHttpTestResponse, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+            request->setContentAvailableCallback(
+                Kiln::HttpRequest::Delegate(this, &ImGuiConsoleWidget::onHttpTestResponse),
+                reinterpret_cast<void*>(static_cast<std::intptr_t>(i)), false);
             httpRequests[i] = request;
-            httpTestPending |= std::uint64_t(1) << i;
-            Kiln::HttpManager::addRequest(request);
+            // A request that cannot start never answers: the test does not wait for it.
+            if (Kiln::HttpManager::addRequest(request))
+                httpTestPending |= std::uint64_t(1) << i;
             LogInfo("HttpTEST", Kiln::String::Format("Sent request %d", i).c_str());
         }
     }

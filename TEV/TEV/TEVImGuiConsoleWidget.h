@@ -63,7 +63,7 @@ public:
 
 private:
     ImGuiConsoleWidget();
-    static void onHttpTestResponse(void* request, void* userData);
+    void onHttpTestResponse(Kiln::HttpRequest* request, void* userData);
 
     std::recursive_mutex lock;
     char inputBuf[256] = {};

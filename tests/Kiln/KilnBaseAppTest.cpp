@@ -6,14 +6,20 @@
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnLog.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/Network/KilnHttpManager.h"
+#include "Kiln/Network/KilnHttpRequest.h"
+#include "LoopbackHttpServer.h"
 
 #include "s3eDevice.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Counts heap allocations while a test asks for it.
@@ -411,6 +417,68 @@ TEST_F(BaseAppTest, SixtyFramesASecondEvenWhenWakeUpsComeLate)
         EXPECT_GE(spanMs, 9999.0);
         EXPECT_LE(spanMs, 10001.0 + (double)c.lateUs / 1000);
     }
+}
+
+// The frame loop polls the HTTP manager: a GET and a POST to a loopback server complete
+// into their delegates during the game's frames, each in the frame after its answer came.
+TEST_F(BaseAppTest, HttpRequestsCompleteInTheFramesOfTheLoop)
+{
+    struct Done {
+        std::vector<std::string> bodies;
+        std::vector<int> codes;
+        std::vector<size_t> frames;
+        AppTestGame* game = nullptr;
+        void finished(Kiln::HttpRequest* request, void*)
+        {
+            bodies.push_back(request->getContent().c_str());
+            codes.push_back(request->getResponseCode());
+            frames.push_back(game->updates.size());
+            Kiln::HttpManager::removeRequest(request);
+        }
+    } done;
+    done.game = game.Get();
+    LoopbackHttpServer server;
+    std::vector<std::string> seen;
+    std::thread serving([&] {
+        for (int i = 0; i < 2; ++i) {
+            auto exchange = server.Next();
+            if (!exchange)
+                return;
+            seen.push_back(exchange->method + " " + exchange->target + " " + exchange->body);
+            exchange->answer(200, "OK", exchange->method == "GET" ? "got" : "posted");
+        }
+    });
+    Ptr<Kiln::HttpRequest> get = new Kiln::HttpRequest;
+    get->address = server.Url("/scores").c_str();
+    Ptr<Kiln::HttpRequest> post = new Kiln::HttpRequest;
+    post->method = Kiln::HttpRequest::METHOD_POST;
+    post->address = server.Url("/upload").c_str();
+    post->paramNames.push_back("n");
+    post->paramValues.push_back("7");
+    for (Ptr<Kiln::HttpRequest> const& r : {get, post})
+        r->setContentAvailableCallback(Kiln::HttpRequest::Delegate(&done, &Done::finished), nullptr, false);
+
+    // Bounded on the wall clock: the loop's own clock is the test's.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    game->onUpdate = [&](int i) {
+        if (i == 0) {
+            EXPECT_TRUE(Kiln::HttpManager::addRequest(get));
+            EXPECT_TRUE(Kiln::HttpManager::addRequest(post));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (done.bodies.size() == 2 || std::chrono::steady_clock::now() > end)
+            game->quitRequested = true;
+        return true;
+    };
+    app->run(game.Get());
+    serving.join();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"GET /scores ", "POST /upload n=7"}));
+    std::sort(done.bodies.begin(), done.bodies.end());
+    EXPECT_EQ(done.bodies, (std::vector<std::string>{"got", "posted"}));
+    EXPECT_EQ(done.codes, (std::vector<int>{200, 200}));
+    for (size_t frame : done.frames)
+        EXPECT_GE(frame, 1u) << "completed in a frame after the one that added it";
 }
 
 TEST(BaseAppPacing, ASleptFrameKeepsTheScheduleAndAnOverrunRestartsIt)

@@ -2,6 +2,7 @@
 #include "Kiln/Network/KilnHttpManager.h"
 #include "Kiln/Network/KilnHttpRequest.h"
 
+#include "LoopbackHttpServer.h"
 #include "PlatformFixture.h"
 
 #include "s3eCallbacks.h"
@@ -13,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Kiln::File;
@@ -278,58 +282,152 @@ TEST_F(FileTest, XmlLibraryFileFunctions)
     EXPECT_EQ(pugi_ferror(nullptr), 0);  // reading the error clears it
 }
 
-// Without a native transport a download ends at once, with error 5.
-TEST_F(FileTest, DownloadWithoutTransportFailsWithErrorFive)
+// A download the transport refuses ends at once with error 5, waiting or not, with or
+// without a manager: the waiting open must not poll for ever.
+TEST_F(FileTest, ADownloadThatCannotStartFailsAtOnce)
 {
-    Kiln::HttpManager::CreateInstance();
+    for (bool manager : {false, true}) {
+        SCOPED_TRACE(manager);
+        Kiln::HttpManager::DestroyInstance();
+        if (manager)
+            Kiln::HttpManager::CreateInstance();
+        File f;
+        AvailableLog log;
+        f.setOnAvailable(&AvailableLog::record, &log);
+        uint64_t const reads = FakeClock::reads;
+        EXPECT_FALSE(f.open("http://[::1/levels.yaml", "rb", true));
+        EXPECT_LT(FakeClock::reads - reads, 10u) << "no polling";
+        EXPECT_EQ(f.getError(), File::ERROR_DOWNLOAD_FAILED);
+        EXPECT_TRUE(f.isAvailable());
+        EXPECT_TRUE(f.isFromMemory());
+        EXPECT_EQ(log.calls, 1);
+        EXPECT_EQ(f.getContent(), nullptr);
+        EXPECT_EQ(f.getContentLength(), -1);
+
+        File g;
+        AvailableLog later;
+        g.setOnAvailable(&AvailableLog::record, &later);
+        EXPECT_TRUE(g.open("HTTPS://[::1/news", nullptr));
+        EXPECT_TRUE(g.isAvailable());
+        EXPECT_EQ(g.getError(), File::ERROR_DOWNLOAD_FAILED);
+        EXPECT_EQ(later.calls, 1);
+        Kiln::HttpManager::update();
+        EXPECT_EQ(later.calls, 1);
+    }
+}
+
+// Downloads from a loopback server of the test's own.
+class FileDownloadTest : public FileTest {
+protected:
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        Kiln::HttpManager::CreateInstance();
+    }
+    void TearDown() override
+    {
+        if (serving.joinable())
+            serving.join();
+        File::setDownloadWaitLimitMs(File::kDefaultDownloadWaitLimitMs);
+        FileTest::TearDown();
+    }
+    // Answers the next request on a thread of its own; the request's target is kept.
+    void serve(int status, std::string content)
+    {
+        serving = std::thread([this, status, content] {
+            if (auto exchange = server.Next()) {
+                target = exchange->target;
+                exchange->answer(status, "Status", content);
+            }
+        });
+    }
+    LoopbackHttpServer server;
+    std::thread serving;
+    std::string target;
+};
+
+TEST_F(FileDownloadTest, AWaitingOpenReturnsWithTheBody)
+{
+    // The virtual clock moves with every read: the wait must not run out before loopback
+    // has answered.
+    File::setDownloadWaitLimitMs(600000);
+    std::string const body("levels: 3\n\0tail", 15);
+    serve(200, body);
     File f;
     AvailableLog log;
     f.setOnAvailable(&AvailableLog::record, &log);
-    EXPECT_FALSE(f.open("http://example.invalid/levels.yaml", "rb", true));
-    EXPECT_EQ(f.getError(), File::ERROR_DOWNLOAD_FAILED);
+    // The platform opens no memory files: the body is there, a handle over it is not, and
+    // the open reports that (error 2).
+    EXPECT_FALSE(f.open(server.Url("/levels.yaml?v=2").c_str(), "rb", true));
+    serving.join();
+    EXPECT_EQ(target, "/levels.yaml?v=2");
+    EXPECT_EQ(f.getError(), File::ERROR_OPEN_FAILED);
     EXPECT_TRUE(f.isAvailable());
-    EXPECT_TRUE(f.isFromMemory());
     EXPECT_EQ(log.calls, 1);
-    EXPECT_EQ(f.getContent(), nullptr);
-    EXPECT_EQ(f.getContentLength(), -1);
+    ASSERT_EQ(f.getContentLength(), 15);
+    EXPECT_EQ(std::string(f.getContent(), 15), body);
 
-    // Without waiting the completion comes with the manager's next update.
-    File g;
-    AvailableLog later;
-    g.setOnAvailable(&AvailableLog::record, &later);
-    EXPECT_TRUE(g.open("HTTPS://example.invalid/news", nullptr));
-    EXPECT_FALSE(g.isAvailable());
-    EXPECT_EQ(later.calls, 0);
-    Kiln::HttpManager::update();
-    EXPECT_TRUE(g.isAvailable());
-    EXPECT_EQ(g.getError(), File::ERROR_DOWNLOAD_FAILED);
-    EXPECT_EQ(later.calls, 1);
-    Kiln::HttpManager::update();
-    EXPECT_EQ(later.calls, 1);
-
-    // The same file downloads again with its request.
-    EXPECT_FALSE(g.open(nullptr, nullptr, true));
-    EXPECT_EQ(later.calls, 2);
+    // Again, with a request of its own: the first one has run.
+    serve(200, "second");
+    f.open(nullptr, nullptr, true);
+    EXPECT_EQ(log.calls, 2);
+    EXPECT_STREQ(f.getContent(), "second");
 }
 
-TEST_F(FileTest, DownloadWithoutManagerDoesNotHang)
+TEST_F(FileDownloadTest, WithoutWaitingTheFileIsAvailableAfterTheFrameThatSawTheAnswer)
 {
+    serve(404, "gone");
     File f;
-    EXPECT_FALSE(f.open("http://example.invalid/levels.yaml", "rb", true));
+    AvailableLog log;
+    f.setOnAvailable(&AvailableLog::record, &log);
+    ASSERT_TRUE(f.open(server.Url("/news").c_str(), nullptr));
+    EXPECT_FALSE(f.isAvailable());
+    serving.join();
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!f.isAvailable() && std::chrono::steady_clock::now() < end) {
+        Kiln::HttpManager::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(f.isAvailable());
+    EXPECT_EQ(log.calls, 1);
+    // A status is no transport failure: the caller judges it.
+    EXPECT_NE(f.getError(), File::ERROR_DOWNLOAD_FAILED);
+    EXPECT_STREQ(f.getContent(), "gone");
+}
+
+TEST_F(FileDownloadTest, AWaitingOpenGivesUpAtItsLimit)
+{
+    File::setDownloadWaitLimitMs(200);
+    std::unique_ptr<LoopbackHttpServer::Exchange> held;
+    serving = std::thread([this, &held] { held = server.Next(); });
+    File f;
+    EXPECT_FALSE(f.open(server.Url("/never").c_str(), "rb", true));
     EXPECT_EQ(f.getError(), File::ERROR_DOWNLOAD_FAILED);
     EXPECT_TRUE(f.isAvailable());
+    serving.join();
+    // The request may have been given up before it reached the server.
+    if (held)
+        held->answer(200, "OK", "too late");
+    Kiln::HttpManager::update();
+    EXPECT_EQ(f.getContent(), nullptr) << "the given-up request completes nothing";
 }
 
-TEST_F(FileTest, FileDestroyedDuringDownload)
+TEST_F(FileDownloadTest, AFileDestroyedDuringItsDownloadIsNotCalled)
 {
-    Kiln::HttpManager::CreateInstance();
     AvailableLog log;
+    std::unique_ptr<LoopbackHttpServer::Exchange> held;
     {
         File f;
         f.setOnAvailable(&AvailableLog::record, &log);
-        EXPECT_TRUE(f.open("http://example.invalid/gone", "rb"));
+        EXPECT_TRUE(f.open(server.Url("/gone").c_str(), "rb"));
+        held = server.Next();
     }
-    Kiln::HttpManager::update();  // must not complete into the destroyed file
+    ASSERT_TRUE(held);
+    held->answer(200, "OK", "late");
+    for (int i = 0; i < 20; ++i) {
+        Kiln::HttpManager::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(log.calls, 0);
 }
 

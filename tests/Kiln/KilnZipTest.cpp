@@ -1,6 +1,8 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUnzip.h"
 #include "Kiln/KilnZipper.h"
+#include "Kiln/Network/KilnHttpManager.h"
+#include "Kiln/Network/KilnHttpRequest.h"
 
 #include "s3eCallbacks.h"
 #include "s3eConfig.h"
@@ -11,6 +13,7 @@
 #include "ziputils.h"
 
 #include "FakeClock.h"
+#include "LoopbackHttpServer.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +21,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -530,6 +535,27 @@ TEST_F(ZipTest, BlocksThatAreNoArchiveChangeNothing)
     }
     Kiln::HttpRequest request;
     EXPECT_NE(Unzip::Unpack(request), 0);
+}
+
+TEST_F(ZipTest, AnArchiveDownloadedThroughTheManagerUnpacks)
+{
+    std::string const archive = ArchiveBuilder().add("pack/", "").add("pack/t.txt", "language pack", true).build();
+    LoopbackHttpServer server;
+    Ptr<Kiln::HttpRequest> request = new Kiln::HttpRequest;
+    request->address = server.Url("/pack.zip").c_str();
+    ASSERT_TRUE(Kiln::HttpManager::addRequest(request));
+    auto exchange = server.Next();
+    ASSERT_TRUE(exchange);
+    exchange->answer(200, "OK", archive, "application/zip");
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request->isFinished() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Kiln::HttpManager::update();
+    Kiln::HttpManager::DestroyInstance();
+    ASSERT_FALSE(request->getError());
+    EXPECT_EQ(Unzip::Unpack(*request), 0);
+    EXPECT_EQ(filesBelow(home), (std::vector<std::string>{"pack/t.txt"}));
+    EXPECT_EQ(readWholeFile(home / "pack/t.txt"), "language pack");
 }
 
 TEST_F(ZipTest, EveryDamagedByteGivesAnErrorOrTheTrueContent)

@@ -14,6 +14,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -249,19 +250,34 @@ TEST_F(ConsoleWidgetTest, TheHttpTestSendsTwentyRequestsAndFinishesOnce)
     // Loopback on a closed port: nothing leaves the machine.
     ImGuiConsoleWidget::SetHttpTestAddress(Kiln::String::Wrap("http://127.0.0.1:9"));
     Kiln::HttpManager::CreateInstance();
+    // The HTTP manager's own lines reach the console too once a game has installed its sink.
+    const auto ownLines = [] {
+        std::vector<std::string> own;
+        for (const std::string& line : lines())
+            if (line.find("[KilnHttp]") == std::string::npos)
+                own.push_back(line);
+        return own;
+    };
     console().ExecCommand("httptest");
     EXPECT_TRUE(console().IsHttpTestRunning());
-    ASSERT_EQ(lines().size(), 21u);
+    ASSERT_EQ(ownLines().size(), 21u);
     for (int i = 0; i < 20; ++i)
-        EXPECT_NE(lines()[static_cast<size_t>(i + 1)].find("[HttpTEST] Sent request " + std::to_string(i)),
+        EXPECT_NE(ownLines()[static_cast<size_t>(i + 1)].find("[HttpTEST] Sent request " + std::to_string(i)),
                   std::string::npos);
     console().ExecCommand("HTTPTEST");
-    EXPECT_EQ(lines().size(), 22u) << "a start while running sends nothing, only the echo";
+    EXPECT_EQ(ownLines().size(), 22u) << "a start while running sends nothing, only the echo";
 
-    Kiln::HttpManager::update();
+    // Refused on loopback, each request ends in an error, which counts as its answer.
     int responses = 0;
-    for (const std::string& line : lines())
-        responses += line.find("[HttpTEST] Got response ") != std::string::npos;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (responses < 20 && std::chrono::steady_clock::now() < end) {
+        EXPECT_TRUE(console().IsHttpTestRunning());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Kiln::HttpManager::update();
+        responses = 0;
+        for (const std::string& line : lines())
+            responses += line.find("[HttpTEST] Got response ") != std::string::npos;
+    }
     EXPECT_EQ(responses, 20);
     console().UpdateHttpTest(false);
     console().UpdateHttpTest(false);

@@ -1,4 +1,7 @@
-// The HTTP manager: the process-wide list of active requests, polled once per frame.
+// The HTTP manager: starts requests on the native transport, keeps those in flight in one
+// list and polls them once per frame from the application loop, calling each finished
+// request's delegate there. Main thread only; the transport works on its own thread and
+// is only polled.
 #ifndef KILN_HTTP_MANAGER_H
 #define KILN_HTTP_MANAGER_H
 
@@ -13,19 +16,29 @@ namespace Kiln {
 class HttpManager {
 public:
     static void CreateInstance();
+    // Drops every request still in flight without calling its delegate.
     static void DestroyInstance();
     static HttpManager* GetInstance() { return instance; }
-    // Polls the active requests and runs the completions of finished ones.
+
+    // Polls the active requests and calls the delegates of the finished ones, each once,
+    // after the request has left the list and with the lock released: a delegate may add
+    // and remove requests.
     static void update();
-    // Takes a reference and starts the request; nothing for a null handle or without a
-    // manager.
-    static void addRequest(Ptr<HttpRequest> request);
-    // Cancels the request and drops it from the active list.
+    // Starts the request (unless it has been started before) and adds it to the active
+    // list, creating the manager when there is none. False for a null request or one the
+    // transport refused: that one is not added and its delegate never runs.
+    static bool addRequest(Ptr<HttpRequest> request);
+    // Cancels the request and drops every entry of it from the active list; its delegate
+    // will not run, not even when it finished in the poll under way.
     static void removeRequest(Ptr<HttpRequest> request);
 
 private:
     HttpManager() = default;
     ~HttpManager() = default;
+
+    // Builds the transport request; false, with the reason logged, when it cannot start.
+    static bool start(HttpRequest& request);
+    static void logStateChange(HttpRequest const& request, int state, bool inOrder);
 
     static HttpManager* instance;
     std::mutex mutex;

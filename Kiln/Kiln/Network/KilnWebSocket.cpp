@@ -2,11 +2,11 @@
 
 #include "Kiln/KilnLog.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/Network/KilnHttpRequest.h"
 
 #include "s3eTimer.h"
 #include "wirehttp.h"
 
-#include <cstring>
 #include <utility>
 
 namespace Kiln {
@@ -41,10 +41,7 @@ std::size_t WebSocketEvent::GetMsgLen() const
 WebSocket::WebSocket(char const* url) : handle(websocket_connect(url ? url : ""))
 {
     // The connection token rides in the query: it never reaches the log.
-    char const* text = url ? url : "";
-    char const* query = std::strchr(text, '?');
-    const int shown = static_cast<int>(query ? static_cast<std::size_t>(query - text) : std::strlen(text));
-    LogInfo(String("WS"), String::Format("Created %.*s", shown, text));
+    LogInfo(String("WS"), String::Format("Created %s", urlForLog(url).c_str()));
 }
 
 WebSocket& WebSocket::operator=(WebSocket&& other) noexcept
