@@ -170,10 +170,10 @@ TEST_F(InfoPagesTest, TheCatalogueFindsNamesWholeAndBeforeTheMissionPages)
         // What the page holds: nothing, the mission's area, or the built-in page.
         enum { Empty, Mission, BuiltIn } holds;
     };
-    for (Case const c : {Case{"combinedtiles", false, Case::Mission}, Case{"CombinedTIles", false, Case::Empty},
-                         Case{"tutorial/infoTurnTut7.png", true, Case::Empty},
-                         Case{"tutorial/infoWelding.png", true, Case::BuiltIn},
-                         Case{"tutorial/infoWelding.png ", false, Case::Empty}, Case{"salvage0", false, Case::Mission}}) {
+    for (Case const c :
+         {Case{"combinedtiles", false, Case::Mission}, Case{"CombinedTIles", false, Case::Empty},
+          Case{"tutorial/infoTurnTut7.png", true, Case::Empty}, Case{"tutorial/infoWelding.png", true, Case::BuiltIn},
+          Case{"tutorial/infoWelding.png ", false, Case::Empty}, Case{"salvage0", false, Case::Mission}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(InfoWindowComponent::IsBuiltInPage(Kiln::String(c.name)), c.builtIn);
         std::vector<Element> const page = build(c.name);
@@ -251,11 +251,11 @@ TEST_F(InfoPagesTest, TheCabinsPictureTakesTheLocalPlayersColour)
         Kiln::Color colour;
         const char* path;
     };
-    for (Case const c : {Case{Kiln::COLOR_RED, "tutorial/infoCabinsImgR.png"},
-                         Case{Kiln::COLOR_BLUE, "tutorial/infoCabinsImgB.png"},
-                         Case{Kiln::COLOR_GREEN, "tutorial/infoCabinsImgG.png"},
-                         Case{Kiln::COLOR_YELLOW, "tutorial/infoCabinsImgY.png"},
-                         Case{Kiln::COLOR_ORANGE, "tutorial/infoCabinsImgG.png"}}) {
+    for (Case const c :
+         {Case{Kiln::COLOR_RED, "tutorial/infoCabinsImgR.png"}, Case{Kiln::COLOR_BLUE, "tutorial/infoCabinsImgB.png"},
+          Case{Kiln::COLOR_GREEN, "tutorial/infoCabinsImgG.png"},
+          Case{Kiln::COLOR_YELLOW, "tutorial/infoCabinsImgY.png"},
+          Case{Kiln::COLOR_ORANGE, "tutorial/infoCabinsImgG.png"}}) {
         me->SetColor(c.colour);
         EXPECT_STREQ(InfoWindowComponent::GetCabinsImage().c_str(), c.path) << int(c.colour);
     }
