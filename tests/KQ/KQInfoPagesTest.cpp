@@ -196,6 +196,12 @@ TEST_F(InfoPagesTest, TheCatalogueFindsNamesWholeAndBeforeTheMissionPages)
         }
     }
 
+    // Without its string table a page stays empty.
+    window->CreateTextContainer();
+    window->_contentHeight = 0.0f;
+    window->RunPage("noSuchStrings", 20.0f, {KQ::InfoPage::gap(50.0f)});
+    EXPECT_FLOAT_EQ(window->_contentHeight, 0.0f);
+
     // A page change leaves only the new page's elements.
     size_t const cabins = build("tutorial/infoCabins.png").size();
     build("tutorial/infoDouble.png");
@@ -340,6 +346,14 @@ TEST_F(TurnPagesTest, TheTurnBasedSceneFillsInItsCosts)
     ASSERT_EQ(two.size(), 5u);
     EXPECT_EQ(two[1], formatted("info2Text1", 11));
     EXPECT_EQ(two[2], formatted("info2Text2", 12));
+    std::vector<Element> const twoPage = build("tutorial/infoTurnTut2.png");
+    std::vector<Element> const twoTexts = only(twoPage, true), twoImages = only(twoPage, false);
+    ASSERT_EQ(twoImages.size(), 2u);
+    EXPECT_FLOAT_EQ(twoTexts[3].width, 820.0f) << "the paragraph beside the icon is 200 narrower than the page";
+    EXPECT_FLOAT_EQ(twoImages[1].x, 960.0f);
+    float const icon = InfoWindowComponent::GetTurnTut2IconHeight();
+    EXPECT_NEAR(twoImages[1].y, twoTexts[3].y + icon / 2.0f, 0.01f);
+    EXPECT_NEAR(twoTexts[4].y, twoTexts[3].y + std::max(icon, twoTexts[3].height) + 50.0f, 0.01f);
     std::vector<std::string> const three = texts("tutorial/infoTurnTut3.png");
     ASSERT_EQ(three.size(), 4u);
     EXPECT_EQ(three[1], formatted("info3Text1", 13));
