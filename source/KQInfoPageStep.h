@@ -52,7 +52,8 @@ struct InfoPageStep {
 
 namespace InfoPage {
 
-// A text of the tutorial table, and of the build table (the turn-based pages).
+// A text of the tutorial table (pageText) or of the build table (turnText, the turn-based
+// pages), formatted with the numbers when there are any.
 InfoPageStep pageText(const char* key, int style);
 InfoPageStep pageText(const char* key, int style, std::initializer_list<int> numbers);
 InfoPageStep turnText(const char* key, int style);
