@@ -50,6 +50,8 @@ public:
 
     int32_t GetAvailablePoints() const { return available; }
     int32_t GetTotalPoints() const { return total; }
+    // The most points that carry over from turn to turn, as the rules last set it.
+    int32_t GetPointsToStore() const { return toStore; }
     const Kiln::String& GetBackgroundName() const { return background; }
     const std::vector<Ptr<BuildPoint>>& GetMarkers() const { return markers; }
     // Positive: a charge is previewed; negative: a refund; 0: none.

@@ -1,5 +1,7 @@
 #include "KQInfoWindow.h"
 
+#include "KQBuildPointsBelt.h"
+#include "KQBuildPointsRules.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
@@ -7,6 +9,8 @@
 #include "KQIphoneXHelper.h"
 #include "KQMissionHandler.h"
 #include "KQMissionDescription.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 
@@ -102,12 +106,6 @@ Ptr<TEV::Button> makeImageButton(TEV::Component* parent, int id, const char* ima
 float infoTextHeight(TEV::BMLabel* label)
 {
     return label && label->GetTextObject() ? label->GetTextObject()->GetTextHeight() : 0.0f;
-}
-
-// A text of the built-in pages' table, by a key the data check can see.
-Kiln::String tutorialText(const Ptr<TEV::StringManager>& texts, const char* key)
-{
-    return texts->Msg(Kiln::String(key));
 }
 
 Ptr<TEV::StringManager> missionTexts()
@@ -512,14 +510,201 @@ void InfoWindowComponent::CreateTextContainer()
     _textContainer->SetSize(kTextWidth, kTextHeight);
 }
 
+namespace {
+
+using PageBuilder = void (InfoWindowComponent::*)();
+
+// A rules page's name. Many look like picture paths; they name pages, not files.
+constexpr const char* pageName(const char* name)
+{
+    return name;
+}
+
+struct BuiltInPage {
+    const char* name;
+    // Null: the name is known but its page holds nothing here.
+    PageBuilder build;
+};
+
+// The order of comparison. The flight and special pages keep their places in it.
+const BuiltInPage kBuiltInPages[] = {
+    {pageName("tutorial/infoGameGoal.png"), &InfoWindowComponent::CreateGameGoal1},
+    {pageName("tutorial/infoGameGoal2.png"), &InfoWindowComponent::CreateGameGoal2},
+    {pageName("tutorial/infoGameGoal3.png"), &InfoWindowComponent::CreateGameGoal3},
+    {pageName("tutorial/infoGameGoal4.png"), &InfoWindowComponent::CreateGameGoal4},
+    {pageName("tutorial/infoComponentWarehouse.png"), &InfoWindowComponent::CreateWareHouse},
+    {pageName("tutorial/infoWelding.png"), &InfoWindowComponent::CreateWelding},
+    {pageName("tutorial/infoConectors.png"), &InfoWindowComponent::CreateConnectors},
+    {pageName("tutorial/infoConectors2.png"), &InfoWindowComponent::CreateConnectors2},
+    {pageName("tutorial/infoConectors3.png"), &InfoWindowComponent::CreateConnectors3},
+    {pageName("tutorial/infoOpenConnectors.png"), &InfoWindowComponent::CreateOpenConnectors},
+    {pageName("tutorial/infoOpenConnectors2.png"), &InfoWindowComponent::CreateOpenConnectors2},
+    {pageName("tutorial/infoOpenConnectors3.png"), &InfoWindowComponent::CreateOpenConnectors3},
+    {pageName("tutorial/infoCabins.png"), &InfoWindowComponent::CreateCabins},
+    {pageName("tutorial/infoCanons.png"), &InfoWindowComponent::CreateCanons},
+    {pageName("tutorial/infoCanons2.png"), &InfoWindowComponent::CreateCanons2},
+    {pageName("tutorial/infoCanonLimitations.png"), &InfoWindowComponent::CreateCanonLimitations},
+    {pageName("tutorial/infoEngines.png"), &InfoWindowComponent::CreateEngines},
+    {pageName("tutorial/infoEnginesLimitations.png"), &InfoWindowComponent::CreateEnginesLimitations},
+    {pageName("tutorial/infoCargo.png"), &InfoWindowComponent::CreateCargo},
+    {pageName("tutorial/infoCargo2.png"), &InfoWindowComponent::CreateCargo2},
+    {pageName("tutorial/infoDouble.png"), &InfoWindowComponent::CreateDouble},
+    {pageName("tutorial/infoPlaySimutaneously.png"), &InfoWindowComponent::CreatePlaySimutaneously},
+    {pageName("tutorial/infoHourglass.png"), &InfoWindowComponent::CreateHourglass},
+    {pageName("tutorial/infoEndingBuilding.png"), &InfoWindowComponent::CreateEnding},
+    {pageName("tutorial/infoEndingBuilding2.png"), &InfoWindowComponent::CreateEnding2},
+    {pageName("tutorial/infoFlight.png"), nullptr},
+    {pageName("tutorial/infoFlightViews.png"), nullptr},
+    {pageName("tutorial/infoFlightTrack.png"), nullptr},
+    {pageName("tutorial/infoPlanets.png"), nullptr},
+    {pageName("tutorial/infoRadioactiveCargo.png"), nullptr},
+    {pageName("tutorial/infoFragileCargo.png"), nullptr},
+    {pageName("tutorial/infoHeavyCargo.png"), nullptr},
+    {pageName("tutorial/infoExplosiveCargo.png"), nullptr},
+    {pageName("tutorial/infoShield.png"), nullptr},
+    {pageName("tutorial/infoShield2.png"), nullptr},
+    {pageName("tutorial/infoAsideSlots.png"), nullptr},
+    {pageName("tutorial/infoLookingAtCards.png"), nullptr},
+    {pageName("tutorial/infoPurpleAliens.png"), nullptr},
+    {pageName("tutorial/infoPurpleLifeSupport.png"), nullptr},
+    {pageName("tutorial/infoBrownAliens.png"), nullptr},
+    {pageName("tutorial/infoBrownLifeSupport.png"), nullptr},
+    {pageName("tutorial/infoTurnTut1.png"), &InfoWindowComponent::CreateTurnTut1},
+    {pageName("tutorial/infoTurnTut2.png"), &InfoWindowComponent::CreateTurnTut2},
+    {pageName("tutorial/infoTurnTut3.png"), &InfoWindowComponent::CreateTurnTut3},
+    {pageName("tutorial/infoTurnTut4.png"), &InfoWindowComponent::CreateTurnTut4},
+    {pageName("tutorial/infoTurnTut5.png"), &InfoWindowComponent::CreateTurnTut5},
+    {pageName("tutorial/infoTurnTut6.png"), &InfoWindowComponent::CreateTurnTut6},
+    {pageName("tutorial/infoTurnTut7.png"), nullptr},
+    {pageName("tutorial/infoShipInfo.png"), nullptr},
+    {pageName("tutorial/infoBigSideMeteor.png"), nullptr},
+    {pageName("tutorial/infoGivingUpFlight.png"), nullptr},
+    {pageName("tutorial/infoGivingUpFlight2.png"), nullptr},
+    {pageName("CombinedTiles"), nullptr},
+    {pageName("Junkyard"), nullptr},
+    {pageName("Bidir"), nullptr},
+    {pageName("CombinedLifeSupport"), nullptr},
+    {pageName("CyanAliens"), nullptr},
+    {pageName("CyanAlienType1"), nullptr},
+    {pageName("CyanAlienType2"), nullptr},
+    {pageName("CyanAlienType3"), nullptr},
+    {pageName("Growing"), nullptr},
+    {pageName("Spacebilliard"), nullptr},
+    {pageName("Plating"), nullptr},
+    {pageName("Blackhole1"), nullptr},
+    {pageName("Blackhole2"), nullptr},
+    {pageName("Catapult"), nullptr},
+    {pageName("CatapultEnemies"), nullptr},
+    {pageName("CatapultMeteors"), nullptr},
+    {pageName("Amoeba"), nullptr},
+    {pageName("CannonEngine"), nullptr},
+    {pageName("SingleArtifact"), nullptr},
+    {pageName("DoubleArtifact"), nullptr},
+    {pageName("ArtifactDeadZone"), nullptr},
+    {pageName("ArtifactDeadZone2"), nullptr},
+    {pageName("VIPCabin"), nullptr},
+    {pageName("RandomShipDesign"), nullptr},
+    {pageName("RandomShipChoice"), nullptr},
+};
+
+const BuiltInPage* findBuiltInPage(const Kiln::String& name)
+{
+    for (const BuiltInPage& page : kBuiltInPages)
+        if (std::strcmp(name.c_str(), page.name) == 0)
+            return &page;
+    return nullptr;
+}
+
+const char* const kTutorialTable = "tutorialStrings";
+const char* const kBuildTable = "buildStrings";
+constexpr float kPathPageMargin = 20.0f;
+
+// A step's text: its key's, formatted with the step's numbers.
+Kiln::String stepText(const TEV::StringManager& texts, const Kiln::String& key, const InfoPageStep& step)
+{
+    std::array<int, 5> const& n = step.numbers;
+    switch (step.numberCount) {
+    case 1:
+        return texts.Msg(key, n[0]);
+    case 2:
+        return texts.Msg(key, n[0], n[1]);
+    case 3:
+        return texts.Msg(key, n[0], n[1], n[2]);
+    case 4:
+        return texts.Msg(key, n[0], n[1], n[2], n[3]);
+    case 5:
+        return texts.Msg(key, n[0], n[1], n[2], n[3], n[4]);
+    default:
+        return texts.Msg(key);
+    }
+}
+
+// What the turn-based pages read of the running turn-based phase: nothing outside the
+// turn-based build scene.
+struct TurnCosts {
+    const BuildPointsRules* rules = nullptr;
+    int reveal = 0;
+    int ship = 0;
+    int aside = 0;
+    int storable = 0;
+
+    int look(int shipClass) const { return rules ? rules->GetAdvCardsRevealCost(shipClass) : 0; }
+};
+
+TurnCosts turnCosts()
+{
+    TurnCosts costs;
+    Game* game = GetZUDeze();
+    Ptr<Kiln::BaseScene> const current = game ? game->getCurrentScene() : Ptr<Kiln::BaseScene>();
+    if (!current || !current->Is(ShipBuildSceneTurn::CLASS_NAME))
+        return costs;
+    auto const* scene = static_cast<ShipBuildSceneTurn const*>(current.Get());
+    costs.rules = scene->GetBuildPointsRules();
+    if (!costs.rules)
+        return costs;
+    costs.reveal = costs.rules->revealCost;
+    costs.ship = costs.rules->shipCost;
+    costs.aside = costs.rules->asideCost;
+    BuildPointsBelt const* belt = scene->GetBuildPointsBelt();
+    costs.storable = belt ? belt->GetPointsToStore() : 0;
+    return costs;
+}
+
+// The session's local player, when the session has one.
+Player* pageLocalPlayer()
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Kiln::Player> const here = session ? session->GetThisPlayer() : Ptr<Kiln::Player>();
+    return dynamic_cast<Player*>(here.Get());
+}
+
+}  // namespace
+
+const std::vector<Kiln::String>& InfoWindowComponent::GetBuiltInPageNames()
+{
+    static std::vector<Kiln::String> const names = [] {
+        std::vector<Kiln::String> out;
+        for (const BuiltInPage& page : kBuiltInPages)
+            out.push_back(Kiln::String(page.name));
+        return out;
+    }();
+    return names;
+}
+
+bool InfoWindowComponent::IsBuiltInPage(const Kiln::String& name)
+{
+    return findBuiltInPage(name) != nullptr;
+}
+
 void InfoWindowComponent::CreateInfoWindow()
 {
     TEV::RegistrationPause const unregistered;
     CreateTextContainer();
     _contentHeight = 0.0f;
-    if (_currentInfo == "tutorial/infoGameGoal.png")
-        createGameGoal1();
-    else {
+    if (const BuiltInPage* page = findBuiltInPage(_currentInfo)) {
+        if (page->build)
+            (this->*page->build)();
+    } else {
         auto const found = _multiplayerScreens.find(_currentInfo);
         if (found != _multiplayerScreens.end())
             CreateDefaultMultiplayerScreens(found->second);
@@ -527,21 +712,383 @@ void InfoWindowComponent::CreateInfoWindow()
     CreateBgImage();
 }
 
-void InfoWindowComponent::createGameGoal1()
+void InfoWindowComponent::RunPage(const char* table, float topMargin, const std::vector<InfoPageStep>& steps)
 {
     Game* game = GetZUDeze();
     Ptr<TEV::StringManager> const texts =
-        game ? game->GetStringManager(Kiln::String("tutorialStrings")) : Ptr<TEV::StringManager>();
+        game ? game->GetStringManager(Kiln::String(table)) : Ptr<TEV::StringManager>();
     if (!texts)
         return;
+    _contentHeight = topMargin;
+    for (const InfoPageStep& step : steps) {
+        if (step.kind == InfoPageStep::End)
+            break;
+        RunStep(*texts, step);
+    }
+}
+
+void InfoWindowComponent::RunStep(const TEV::StringManager& texts, const InfoPageStep& step)
+{
     float const w = GetTextFullWidth();
-    _contentHeight = 20.0f;
-    _contentHeight += AddText(tutorialText(texts, "GameGoal1Title"), STYLE_TITLE, 0.0f, _contentHeight, w);
-    _contentHeight += 50.0f;
-    _contentHeight += AddText(tutorialText(texts, "GameGoal1Text"), STYLE_CYAN_CENTRE, 0.0f, _contentHeight, w);
-    _contentHeight += 50.0f;
-    AddImage(Kiln::String("tutorial/infoGameGoalImg.png"), w / 2.0f, _contentHeight + 532.0f / 2.0f, 532.0f, 0.0f);
-    _contentHeight += 532.0f;
+    float& y = _contentHeight;
+    switch (step.kind) {
+    case InfoPageStep::Text: {
+        float const height = AddText(stepText(texts, step.first, step), step.style, step.x, y + step.dy,
+                                     step.width < 0.0f ? w : step.width);
+        if (step.moves)
+            y += height;
+        break;
+    }
+    case InfoPageStep::Gap:
+        y += step.size;
+        break;
+    case InfoPageStep::Image:
+        AddImage(step.first, w / 2.0f, y + step.size / 2.0f, step.size, 0.0f);
+        y += step.size;
+        break;
+    case InfoPageStep::ImageAtY:
+        AddImage(step.first, w / 2.0f, y, step.size, 0.0f);
+        break;
+    case InfoPageStep::ImagePair:
+        AddImage(step.first, w / 4.0f, y + step.size / 2.0f, step.size, 0.0f);
+        AddImage(step.second, 3.0f * w / 4.0f, y + step.size2 / 2.0f, step.size2, 0.0f);
+        y += std::max(step.size, step.size2);
+        break;
+    case InfoPageStep::Columns: {
+        float const column = w / 2.0f - 60.0f;
+        float const left = AddText(texts.Msg(step.first), step.style, 30.0f, y, column);
+        float const right = AddText(texts.Msg(step.second), step.style, w / 2.0f + 30.0f, y, column);
+        y += std::max(left, right);
+        break;
+    }
+    case InfoPageStep::TextBeside: {
+        AddImage(step.second, step.x, y + step.size / 2.0f, step.size, 0.0f);
+        float const height = AddText(stepText(texts, step.first, step), step.style, 0.0f, y, step.width);
+        y += std::max(height, step.size);
+        break;
+    }
+    case InfoPageStep::End:
+        break;
+    }
+}
+
+// ---- Building pages -------------------------------------------------------------------------
+
+void InfoWindowComponent::CreateGameGoal1()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("GameGoal1Title", STYLE_TITLE), gap(50), pageText("GameGoal1Text", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoGameGoalImg.png", 532)});
+}
+
+void InfoWindowComponent::CreateGameGoal2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("GameGoal1Title", STYLE_TITLE), gap(50), pageText("GameGoal2Text", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoGameGoal2Img.png", 829)});
+}
+
+void InfoWindowComponent::CreateGameGoal3()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("GameGoal1Title", STYLE_TITLE), gap(50), pageText("GameGoal3Text", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoGameGoal3Img.png", 608)});
+}
+
+void InfoWindowComponent::CreateGameGoal4()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("GameGoal1Title", STYLE_TITLE), gap(50), pageText("GameGoal4Text", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoGameGoal4Img.png", 441)});
+}
+
+void InfoWindowComponent::CreateWareHouse()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kPathPageMargin,
+        {pageText("WareHouseTitle", STYLE_TITLE), gap(50), pageText("WareHouseText1", STYLE_CYAN_CENTRE), gap(50),
+         image("tutorial/infoComponentWarehouseImg.png", 561), gap(50), pageText("WareHouseText2", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateWelding()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("WeldingTitle", STYLE_TITLE), gap(50), pageText("WeldingText", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoWeldingImg.png", 577)});
+}
+
+void InfoWindowComponent::CreateConnectors()
+{
+    using namespace InfoPage;
+    // The two captions stand level with the picture's centre line, either side of it.
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("ConnectorsTitle", STYLE_TITLE), gap(50), pageText("ConnectorsText1", STYLE_CYAN_CENTRE),
+             gap(200), pageText("ConnectorsText3", STYLE_CYAN_CENTRE), gap(20),
+             placed(pageText("ConnectorsText2", STYLE_CYAN_RIGHT), 0, 164.5f, 300),
+             placed(pageText("ConnectorsText4", STYLE_CYAN_LEFT), 740, 164.5f, 300),
+             image("tutorial/infoConectorsImg.png", 329)});
+}
+
+void InfoWindowComponent::CreateConnectors2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("ConnectorsTitle", STYLE_TITLE), gap(50), pageText("Connectors2Text", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoConectors2Img.png", 632)});
+}
+
+void InfoWindowComponent::CreateConnectors3()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("ConnectorsTitle", STYLE_TITLE), gap(50), pageText("Connectors3Text", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoConectors3Img.png", 444)});
+}
+
+void InfoWindowComponent::CreateOpenConnectors()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("OpenConnectorsTitle", STYLE_TITLE), gap(50), pageText("OpenConnectorsText", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoOpenConectorsImg.png", 532)});
+}
+
+void InfoWindowComponent::CreateOpenConnectors2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("OpenConnectorsTitle", STYLE_TITLE), gap(50), pageText("OpenConnectors2Text", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoOpenConectors2Img.png", 544)});
+}
+
+void InfoWindowComponent::CreateOpenConnectors3()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("OpenConnectorsTitle", STYLE_TITLE), gap(50), pageText("OpenConnectors3Text", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoOpenConectors3Img.png", 556)});
+}
+
+Kiln::String InfoWindowComponent::GetCabinsImage()
+{
+    static const char* const kByColour[] = {"tutorial/infoCabinsImgR.png", "tutorial/infoCabinsImgB.png",
+                                            "tutorial/infoCabinsImgG.png", "tutorial/infoCabinsImgY.png"};
+    Player const* player = pageLocalPlayer();
+    int const colour = player ? int(player->GetPlayerColor()) : 0;
+    return Kiln::String(colour >= Kiln::COLOR_RED && colour <= Kiln::COLOR_YELLOW ? kByColour[colour - 1]
+                                                                                  : kByColour[2]);
+}
+
+void InfoWindowComponent::CreateCabins()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("CabinsTitle", STYLE_TITLE), gap(50), pageText("CabinsText1", STYLE_CYAN_CENTRE), gap(50),
+             pageColumns("CabinsText2", "CabinsText3", STYLE_CYAN_CENTRE), gap(20),
+             imagePair(GetCabinsImage(), 351, "tutorial/infoCabinsImg2.png", 351), gap(50),
+             pageText("CabinsText4", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateCanons()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("CanonsTitle", STYLE_TITLE), gap(50), pageText("CanonsText1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoCanonsImg.png", 264), gap(50), pageText("CanonsText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateCanons2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("CanonsStrengthTitle", STYLE_TITLE), gap(50), pageText("CanonsStrengthText1", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoCanons2Img.png", 475), gap(50),
+             pageText("CanonsStrengthText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateCanonLimitations()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kPathPageMargin,
+        {pageText("CanonLimitationsTitle", STYLE_TITLE), gap(50), pageText("CanonLimitationsText1", STYLE_CYAN_CENTRE),
+         gap(50), image("tutorial/infoCanonLimitationsImg.png", 532), gap(50),
+         pageText("CanonLimitationsText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateEngines()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("EnginesTitle", STYLE_TITLE), gap(50), pageText("EnginesText1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoEnginesImg.png", 324), gap(50), pageText("EnginesText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateEnginesLimitations()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("EnginesLimitationsTitle", STYLE_TITLE), gap(50),
+             pageColumns("EnginesLimitationsText1", "EnginesLimitationsText2", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoEnginesLimitationsImg.png", 534), gap(50),
+             pageText("EnginesLimitationsText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateCargo()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("CargoTitle", STYLE_TITLE), gap(50), pageText("CargoText1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoCargoImg.png", 329), gap(50), pageText("CargoText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateCargo2()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kPathPageMargin,
+        {pageText("SpecialCargoTitle", STYLE_TITLE), gap(50), pageText("SpecialCargoText1", STYLE_CYAN_CENTRE), gap(50),
+         image("tutorial/infoCargo2Img.png", 307), gap(50), pageText("SpecialCargoText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateDouble()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("DoubleTitle", STYLE_TITLE), gap(50), pageText("DoubleText1", STYLE_CYAN_CENTRE), gap(50),
+             imagePair("tutorial/infoDoubleImg.png", 168, "tutorial/infoDoubleImg2.png", 186), gap(50),
+             pageText("DoubleText2", STYLE_CYAN_CENTRE), gap(50),
+             imagePair("tutorial/infoDoubleImg3.png", 162, "tutorial/infoDoubleImg4.png", 187), gap(50),
+             pageText("DoubleText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreatePlaySimutaneously()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("PlaySimutaneouslyTitle", STYLE_TITLE), gap(50),
+             pageText("PlaySimutaneouslyText1", STYLE_FLAVOUR_CENTRE), gap(50),
+             image("tutorial/infoPlaySimutaneouslyImg.png", 310), gap(50),
+             pageText("PlaySimutaneouslyText2", STYLE_FLAVOUR_CENTRE), gap(50),
+             image("tutorial/infoPlaySimutaneouslyImg2.png", 227)});
+}
+
+void InfoWindowComponent::CreateHourglass()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("HourglassTitle", STYLE_TITLE), gap(50), pageText("HourglassText1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoHourglassImg.png", 198), gap(50), pageText("HourglassText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateEnding()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("EndingTitle", STYLE_TITLE), gap(50), pageText("EndingText1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoEndingBuildingImg1.png", 139), gap(50), pageText("EndingText2", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoEndingBuildingImg2.png", 76), gap(50),
+             pageText("EndingText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateEnding2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("Ending2Title", STYLE_TITLE), gap(50), pageText("Ending2Text1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoEndingBuilding2Img.png", 194), gap(50), pageText("Ending2Text2", STYLE_CYAN_CENTRE)});
+}
+
+// ---- Turn-based building pages ----------------------------------------------------------------
+// Pages 1 to 5 state the costs of the turn-based phase that runs; outside its scene they end
+// after their titles.
+
+void InfoWindowComponent::CreateTurnTut1()
+{
+    using namespace InfoPage;
+    TurnCosts const costs = turnCosts();
+    Player const* player = pageLocalPlayer();
+    ShipPlan const* plan = player && player->ship ? player->ship->plan.Get() : nullptr;
+    int const shipClass = plan ? int(plan->type) : 0;
+    int const round = shipClass == ShipPlan::TypeII                                       ? 2
+                      : shipClass == ShipPlan::TypeIII || shipClass == ShipPlan::TypeIIIA ? 3
+                                                                                          : 1;
+    RunPage(kBuildTable, kPathPageMargin,
+            {turnText("info1Title", STYLE_TITLE), onlyIf(costs.rules && plan), gap(50),
+             turnText("info1Text0", STYLE_NOTE_CENTRE), gap(50), turnText("info1Text1", STYLE_CYAN_LEFT), gap(50),
+             turnText("info1Text2", STYLE_CYAN_LEFT), gap(20),
+             turnText("info1Text3", STYLE_CYAN_LEFT,
+                      {costs.reveal, costs.ship, costs.aside, costs.look(shipClass), round})});
+}
+
+float InfoWindowComponent::GetTurnTut2IconHeight()
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    return 3.469697f * (screen ? screen->GetBiggerWidth(66.0f, 0.2f) : 66.0f);
+}
+
+void InfoWindowComponent::CreateTurnTut2()
+{
+    using namespace InfoPage;
+    TurnCosts const costs = turnCosts();
+    float const w = GetTextFullWidth();
+    float const icon = GetTurnTut2IconHeight();
+    RunPage(kBuildTable, kPathPageMargin,
+            {turnText("info2Title", STYLE_TITLE), gap(50), onlyIf(costs.rules),
+             turnText("info2Text1", STYLE_CYAN_LEFT, {costs.reveal}), gap(86.5f),
+             imageAtY("tutorial/turnInfo2Img1.png", 123), gap(86.5f),
+             turnText("info2Text2", STYLE_CYAN_LEFT, {costs.ship}), gap(50),
+             beside(turnText("info2Text3", STYLE_CYAN_LEFT), w - 200.0f, "tutorial/turnInfo2Img2.png", w - 60.0f, icon),
+             gap(50), turnText("info2Text4", STYLE_CYAN_LEFT)});
+}
+
+void InfoWindowComponent::CreateTurnTut3()
+{
+    using namespace InfoPage;
+    TurnCosts const costs = turnCosts();
+    int const fromAside = costs.rules ? costs.rules->GetFromAsideToShipDropCost(false) : 0;
+    RunPage(kBuildTable, kPathPageMargin,
+            {turnText("info3Title", STYLE_TITLE), gap(50), onlyIf(costs.rules),
+             turnText("info3Text1", STYLE_CYAN_LEFT, {costs.aside}), gap(20), image("tutorial/turnInfo3Img1.png", 187),
+             gap(20), turnText("info3Text2", STYLE_CYAN_LEFT, {costs.aside}), gap(50),
+             turnText("info3Text3", STYLE_CYAN_LEFT, {fromAside})});
+}
+
+void InfoWindowComponent::CreateTurnTut4()
+{
+    using namespace InfoPage;
+    TurnCosts const costs = turnCosts();
+    RunPage(kBuildTable, kPathPageMargin,
+            {turnText("info4Title", STYLE_TITLE), gap(50), onlyIf(costs.rules), turnText("info4Text1", STYLE_CYAN_LEFT),
+             gap(50), image("tutorial/turnInfo4Img1.png", 96), gap(50),
+             turnText("info4Text2", STYLE_CYAN_LEFT, {costs.look(ShipPlan::TypeI), costs.look(ShipPlan::TypeIII)}),
+             gap(50), turnText("info4Text3", STYLE_CYAN_LEFT)});
+}
+
+void InfoWindowComponent::CreateTurnTut5()
+{
+    using namespace InfoPage;
+    TurnCosts const costs = turnCosts();
+    RunPage(kBuildTable, kPathPageMargin,
+            {turnText("info5Title", STYLE_TITLE), gap(50), onlyIf(costs.rules),
+             turnText("info5Text1", STYLE_CYAN_LEFT, {costs.storable}), gap(50),
+             turnText("info5Text2", STYLE_FLAVOUR_LEFT), gap(50), turnText("info5Text3", STYLE_CYAN_LEFT)});
+}
+
+void InfoWindowComponent::CreateTurnTut6()
+{
+    using namespace InfoPage;
+    RunPage(kBuildTable, kPathPageMargin,
+            {turnText("info6Title", STYLE_TITLE), gap(50), turnText("info6Text1", STYLE_CYAN_LEFT), gap(50),
+             turnText("info6Text2", STYLE_CYAN_LEFT), gap(50), turnText("info6Text3", STYLE_CYAN_LEFT), gap(50),
+             turnText("info6Text4", STYLE_CYAN_LEFT)});
 }
 
 void InfoWindowComponent::CreateBgImage()

@@ -6,6 +6,8 @@
 #ifndef KQ_INFO_WINDOW_H
 #define KQ_INFO_WINDOW_H
 
+#include "KQInfoPageStep.h"
+
 #include "TEV/TEVArea.h"
 #include "TEV/TEVScene.h"
 
@@ -28,6 +30,7 @@ class StringManager;
 namespace TEV {
 class BMLabel;
 class Button;
+class StringManager;
 }  // namespace TEV
 
 namespace KQ {
@@ -98,6 +101,53 @@ public:
     void CreateTextContainer();
     void CreateBgImage();
 
+    // The names of the built-in pages in the order the dispatcher compares them, and whether
+    // a name is one of them (whole, case-sensitive).
+    static const std::vector<Kiln::String>& GetBuiltInPageNames();
+    static bool IsBuiltInPage(const Kiln::String& name);
+    // The scheme every built-in page shares: the page's string table, the cursor at the top
+    // margin, then the steps in order. Without a game or the table the page stays empty.
+    void RunPage(const char* table, float topMargin, const std::vector<InfoPageStep>& steps);
+    void RunStep(const TEV::StringManager& texts, const InfoPageStep& step);
+
+    // The building pages.
+    void CreateGameGoal1();
+    void CreateGameGoal2();
+    void CreateGameGoal3();
+    void CreateGameGoal4();
+    void CreateWareHouse();
+    void CreateWelding();
+    void CreateConnectors();
+    void CreateConnectors2();
+    void CreateConnectors3();
+    void CreateOpenConnectors();
+    void CreateOpenConnectors2();
+    void CreateOpenConnectors3();
+    void CreateCabins();
+    void CreateCanons();
+    void CreateCanons2();
+    void CreateCanonLimitations();
+    void CreateEngines();
+    void CreateEnginesLimitations();
+    void CreateCargo();
+    void CreateCargo2();
+    void CreateDouble();
+    void CreatePlaySimutaneously();
+    void CreateHourglass();
+    void CreateEnding();
+    void CreateEnding2();
+    // The turn-based building pages, with the costs of the running turn-based phase.
+    void CreateTurnTut1();
+    void CreateTurnTut2();
+    void CreateTurnTut3();
+    void CreateTurnTut4();
+    void CreateTurnTut5();
+    void CreateTurnTut6();
+    // The picture of the cabins page in the local player's colour.
+    static Kiln::String GetCabinsImage();
+    // The height of the second picture of turn-based page 2: 0.2 inch or more on the screen.
+    static float GetTurnTut2IconHeight();
+
     // Page primitives, in the text area's coordinates.
     Ptr<TEV::BMLabel> CreateText(const Kiln::String& text, int style, float x, float y, float width);
     float AddText(const Kiln::String& text, int style, float x, float y, float width);
@@ -161,7 +211,6 @@ private:
     void openMissionPage(MissionLayout& layout);
     void closeMissionPage(MissionLayout& layout);
     void addTitleBlock(MissionLayout& layout);
-    void createGameGoal1();
 
     float showTimeLeft = 0.0f;
     float hideTimeLeft = 0.0f;

@@ -1,6 +1,7 @@
 #include "KQSingleMissionDescription.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnStringManager.h"
 
 #include "IwDebug.h"
 

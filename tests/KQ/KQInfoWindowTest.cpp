@@ -5,13 +5,19 @@
 #include "../Kiln/KilnTextTestSupport.h"
 #include "../TEV/TEVTestGame.h"
 
+#include "KQBuildPointsRules.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQCampaignScriptCommand.h"
 #include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQRunningMission.h"
+#include "KQShip.h"
 #include "KQShipBuildSceneReal.h"
+#include "KQShipBuildSceneTurn.h"
+#include "KQShipPlan.h"
 
 #include "KQSessionFixture.h"
 #include "PlatformFixture.h"
@@ -33,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -511,7 +518,9 @@ class InfoWindowGlTest : public GlFixture {
 protected:
     // Each test opens its window at its own size.
     void SetUp() override {}
-    void open(int width, int height)
+    // With `makeBelow`, the scene the window stands over is made after the game (a build
+    // scene, say); otherwise it is a plain scene.
+    void open(int width, int height, const std::function<TEV::Scene*()>& makeBelow = nullptr)
     {
         bringUpGl(width, height);
         if (IsSkipped() || HasFatalFailure())
@@ -522,7 +531,7 @@ protected:
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         game->campaignScriptHandler = new KQ::CampaignScriptHandler;
-        below = new TEV::Scene;
+        below = makeBelow ? makeBelow() : new TEV::Scene;
         game->SetMainScene(below.Get());
         game->AddScene(below.Get());
         InfoWindowComponent::_infoWindowsList.clear();
@@ -639,6 +648,138 @@ TEST_F(InfoWindowGlTest, MissionPagesBreakBeforeASectionThatCrossesTheLimitInLan
     ASSERT_TRUE(shoot("info_window_landscape0.png", shot));
     scene->window->GoToNext();
     ASSERT_TRUE(shoot("info_window_landscape1.png", shot));
+}
+
+// This device's player in the session: the first of two seats, in a colour, on a 3 x 3 plan
+// of a class.
+KQ::Player* seatShip(KQ::GameSession& session, Kiln::Color colour, KQ::ShipPlan::Type type)
+{
+    if (!SeatPlayers(session, 2))
+        return nullptr;
+    auto* me = dynamic_cast<KQ::Player*>(session.GetPlayer(0).Get());
+    me->SetColor(colour);
+    session.SetThisPlayer(me);
+    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+    plan->width = plan->height = 3;
+    plan->basic = 4;
+    plan->type = type;
+    for (uint32_t cell = 0; cell < 9; ++cell)
+        plan->indices.insert(cell);
+    me->CreateShip(plan, 0, 1200, 600, 600, false);
+    return me;
+}
+
+// No text of a page runs over one of its pictures: each text's box (its width by the height
+// of its lines) and each picture's, as laid out.
+void expectNoTextOverAPicture(InfoWindowComponent& window, const char* page)
+{
+    SCOPED_TRACE(page);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> texts, pictures;
+    for (auto const& child : window._textContainer->GetChildren()) {
+        if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get())) {
+            float const height = label->GetTextObject() ? label->GetTextObject()->GetTextHeight() : 0.0f;
+            texts.push_back({label->GetX(), label->GetY(), label->GetX() + label->GetWidth(), label->GetY() + height});
+        } else {
+            float const w = child->GetWidth() * child->GetScaleX(), h = child->GetHeight() * child->GetScaleY();
+            ASSERT_GT(h, 0.0f) << "the picture is there";
+            pictures.push_back(
+                {child->GetX() - w / 2, child->GetY() - h / 2, child->GetX() + w / 2, child->GetY() + h / 2});
+            // The frame leaves more than 100 either side of the text area.
+            EXPECT_GE(pictures.back().x0, -100.0f) << "inside the frame";
+            EXPECT_LE(pictures.back().x1, window.GetTextFullWidth() + 100.0f) << "inside the frame";
+        }
+    }
+    for (Box const& t : texts)
+        for (Box const& p : pictures)
+            EXPECT_FALSE(t.x0 < p.x1 - 0.5f && p.x0 < t.x1 - 0.5f && t.y0 < p.y1 - 0.5f && p.y0 < t.y1 - 0.5f)
+                << "text at " << t.x0 << "," << t.y0 << " over the picture at " << p.x0 << "," << p.y0;
+}
+
+// The building pages for a blue player: the cabins in blue, the connectors with their
+// captions; on every building page no text runs over a picture and a long column pushes the
+// cabins' pictures down.
+TEST_F(InfoWindowGlTest, TheBuildingPagesForABluePlayer)
+{
+    open(768, 1024);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_NE(seatShip(*session, Kiln::COLOR_BLUE, KQ::ShipPlan::TypeII), nullptr);
+    InfoWindowComponent& window = *scene->window;
+    std::vector<Kiln::String> const& names = InfoWindowComponent::GetBuiltInPageNames();
+    for (size_t i = 0; i < 25; ++i) {
+        window._currentInfo = names[i];
+        window.CreateInfoWindow();
+        expectNoTextOverAPicture(window, names[i].c_str());
+    }
+
+    kgfx::test::Image shot;
+    scene->Show(Kiln::String("tutorial/infoCabins.png"), false);
+    ASSERT_TRUE(shoot("info_page_cabins_blue.png", shot));
+    scene->Show(Kiln::String("tutorial/infoConectors.png"), false);
+    ASSERT_TRUE(shoot("info_page_connectors.png", shot));
+
+    // The taller column sets where the pictures go.
+    game->GetStringManager(Kiln::String("tutorialStrings"))
+        ->SetText(Kiln::String("CabinsText2"),
+                  Kiln::String("The starting cabin takes two crew members, and it is where your ship begins: every "
+                               "tile must be joined to it through its neighbours."));
+    window._currentInfo = Kiln::String("tutorial/infoCabins.png");
+    window.CreateInfoWindow();
+    std::vector<TEV::Component*> labels, pictures;
+    for (auto const& child : window._textContainer->GetChildren())
+        (dynamic_cast<TEV::BMLabel*>(child.Get()) ? labels : pictures).push_back(child.Get());
+    ASSERT_EQ(labels.size(), 5u);
+    ASSERT_EQ(pictures.size(), 2u);
+    auto height = [](TEV::Component* c) { return static_cast<TEV::BMLabel*>(c)->GetTextObject()->GetTextHeight(); };
+    EXPECT_FLOAT_EQ(labels[2]->GetX(), 30.0f);
+    EXPECT_FLOAT_EQ(labels[3]->GetX(), 540.0f);
+    ASSERT_GT(height(labels[2]), height(labels[3]));
+    float const pairTop = labels[2]->GetY() + height(labels[2]) + 20.0f;
+    EXPECT_NEAR(pictures[0]->GetY(), pairTop + 175.5f, 0.01f);
+    EXPECT_NEAR(pictures[1]->GetY(), pairTop + 175.5f, 0.01f);
+    EXPECT_NEAR(pictures[1]->GetHeight() * pictures[1]->GetScaleY(), 351.0f, 0.01f);
+    EXPECT_NEAR(labels[4]->GetY(), pairTop + 351.0f + 50.0f, 0.01f);
+}
+
+// The first turn-based page over the turn-based scene, for a class III ship: the costs of
+// the rules and round 3.
+TEST_F(InfoWindowGlTest, TheFirstTurnBasedPageInAClassThreeRound)
+{
+    Ptr<KQ::ShipBuildSceneTurn> turn;
+    open(768, 1024, [&turn] {
+        turn = new KQ::ShipBuildSceneTurn;
+        turn->SetRoot(new TEV::Area);
+        return turn.Get();
+    });
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_NE(seatShip(*session, Kiln::COLOR_YELLOW, KQ::ShipPlan::TypeIII), nullptr);
+    InfoWindowComponent& window = *scene->window;
+    for (size_t i = 41; i < 47; ++i) {
+        window._currentInfo = InfoWindowComponent::GetBuiltInPageNames()[i];
+        window.CreateInfoWindow();
+        expectNoTextOverAPicture(window, window._currentInfo.c_str());
+    }
+    kgfx::test::Image shot;
+    scene->Show(Kiln::String("tutorial/infoTurnTut1.png"), false);
+    ASSERT_TRUE(shoot("info_page_turn1_class3.png", shot));
+    std::vector<std::string> texts;
+    for (auto const& child : scene->window->_textContainer->GetChildren())
+        if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get()))
+            texts.emplace_back(label->GetText());
+    ASSERT_EQ(texts.size(), 5u);
+    KQ::BuildPointsRules const& rules = *turn->GetBuildPointsRules();
+    EXPECT_EQ(texts.back(),
+              std::string(game->GetStringManager(Kiln::String("buildStrings"))
+                              ->Msg(Kiln::String("info1Text3"), rules.revealCost, rules.shipCost, rules.asideCost,
+                                    rules.GetAdvCardsRevealCost(KQ::ShipPlan::TypeIII), 3)
+                              .c_str()));
+    EXPECT_NE(texts.back().find("round 3"), std::string::npos) << texts.back();
+    scene->Show(Kiln::String("tutorial/infoTurnTut2.png"), false);
+    ASSERT_TRUE(shoot("info_page_turn2.png", shot));
 }
 
 }  // namespace

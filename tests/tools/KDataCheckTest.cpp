@@ -256,6 +256,16 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          },
          "source/KQShip.cpp:1: names the key \"HELLO\" of \"buildStrings\", which "
          "\"localization_strings/build_strings_EN.yaml\" lacks"},
+        {"a rules page's step naming a key its table lacks, though the page's name is no file",
+         [](DataCheckTest& t) {
+             t.code("source/KQShip.cpp",
+                    "{pageName(\"tutorial/infoNowhere.png\"), f},\n"
+                    "steps({turnText(\"HELLO\", 0), pageText(\"HELLO\", 2)});\n");
+             toolstest::plant(t.bundle / "localization_strings/build_strings_EN.yaml", "HELLO: Hello\n");
+             toolstest::plant(t.bundle / "localization_strings/tutorial_strings_EN.yaml", "SLOTS: Slots\n");
+         },
+         "source/KQShip.cpp:2: names the key \"HELLO\" of \"tutorialStrings\", which "
+         "\"localization_strings/tutorial_strings_EN.yaml\" lacks"},
         {"a give-up key of the mission texts, after the tile types",
          [](DataCheckTest& t) {
              t.code("source/KQShip.cpp",

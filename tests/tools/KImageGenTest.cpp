@@ -69,6 +69,27 @@ TEST_F(ImageRecipeTest, ATileShowsAConnectorExactlyOnTheSidesThatHaveOne)
     EXPECT_EQ(brightness(blank.at(100, 190)), brightness(base));
 }
 
+// A board of 4 by 2 cells of 50: the ship's cells dark, a tile with its connectors in its
+// cell, figures over the whole.
+TEST_F(ImageRecipeTest, ABoardLaysTilesWithTheirConnectorsOnTheShipsCells)
+{
+    ASSERT_TRUE(text.ready());
+    kbundle::Canvas const board = draw(
+        "t/board.png\timage\t200x100\ttileboard\tgrid=4,2;ship=0:0|1:0|0:1;"
+        "tiles=1:0:0,1,0,2:gun:#404040;figure=tick@0.875,0.75,0.2");
+    EXPECT_EQ(board.at(25, 25).a, 255) << "a ship's cell";
+    EXPECT_LT(brightness(board.at(25, 25)), 200);
+    EXPECT_EQ(board.at(125, 25).a, 0) << "no ship and no tile there";
+    EXPECT_GT(board.at(175, 75).a, 0) << "the figure over the board";
+    kbundle::Rgba const plate = board.at(58, 25);
+    auto isPeg = [&](int x, int y) { return board.at(x, y).r > plate.r + 60; };
+    EXPECT_TRUE(isPeg(53, 25)) << "left: one peg";
+    EXPECT_FALSE(isPeg(96, 25));
+    EXPECT_TRUE(isPeg(96, 18)) << "right: two pegs";
+    EXPECT_TRUE(isPeg(96, 31));
+    EXPECT_FALSE(isPeg(75, 46)) << "bottom: none";
+}
+
 TEST_F(ImageRecipeTest, FacesLeaveTheConnectorBandClearAndConnectorsLieOnTheBottomSide)
 {
     ASSERT_TRUE(text.ready());
@@ -309,6 +330,11 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tbutton\tstate=hover", "is not normal, pressed or disabled"},
         {"a.png\timage\t10x10\ttileface\tkind=gun;look=glow", "is not normal, active or flight"},
         {"a.png\timage\t10x10\ttileface\tkind=", "needs a kind"},
+        {"a.png\timage\t10x10\ttileboard\tgrid=0,2", "is not two counts of cells"},
+        {"a.png\timage\t10x10\ttileboard\tgrid=2,2;ship=2:0", "is not on the 2,2 grid"},
+        {"a.png\timage\t10x10\ttileboard\tgrid=2,2;tiles=0:0:1,2,3", "has no four connector values"},
+        {"a.png\timage\t10x10\ttileboard\tgrid=2,2;tiles=0:0", "is not c:r:B,L,T,R"},
+        {"a.png\timage\t10x10\ttileboard\tgrid=2,2;tiles=0:0:0,0,0,0:unicorn", "no figure"},
         {"a.png\timage\t10x10\tconnector\tvalue=4", "is not 0-3"},
         {"a.png\timage\t10x10\tbutton\tshape=star", "is not rounded"},
         {"a.png\timage\t10x10\tbutton\tarea=2,2,12,8", "is not left,top,right,bottom inside"},

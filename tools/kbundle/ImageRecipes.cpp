@@ -739,6 +739,111 @@ bool drawFramePiece(Context& k)
     return true;
 }
 
+// Tiles on a board of square cells, for pictures that teach building: `grid=C,R` cells;
+// `ship=all` or `ship=c:r|...` the cells of a ship's grid (dark, outlined); `tiles=` the
+// tiles `c:r:B,L,T,R[:figure[:#colour]]` joined by "|", each with its connectors (bottom,
+// left, top, right; 0 to 3) and a figure of the figure list (or layers placed on the tile);
+// `figure=` layers over the
+// whole picture (arrows, ticks, crosses, texts).
+bool drawTileBoard(Context& k)
+{
+    Canvas& c = k.c;
+    int cols = 0, rows = 0;
+    std::string const grid = k.asset.param("grid", "");
+    if (std::sscanf(grid.c_str(), "%d,%d", &cols, &rows) != 2 || cols < 1 || rows < 1 || cols > 40 || rows > 40) {
+        k.why = "grid=\"" + grid + "\" is not two counts of cells (columns, rows)";
+        return false;
+    }
+    float const cell = std::min(float(c.width) / float(cols), float(c.height) / float(rows));
+    float const left = (float(c.width) - cell * float(cols)) / 2, top = (float(c.height) - cell * float(rows)) / 2;
+    auto split = [](std::string const& text, char by) {
+        std::vector<std::string> parts;
+        size_t from = 0;
+        while (from <= text.size()) {
+            size_t const at = text.find(by, from);
+            parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos)
+                break;
+            from = at + 1;
+        }
+        return parts;
+    };
+    auto cellOf = [&](std::string const& a, std::string const& b, int& cx, int& cy) {
+        char* end = nullptr;
+        cx = int(std::strtol(a.c_str(), &end, 10));
+        bool ok = end && *end == '\0' && !a.empty();
+        cy = int(std::strtol(b.c_str(), &end, 10));
+        ok = ok && end && *end == '\0' && !b.empty() && cx >= 0 && cy >= 0 && cx < cols && cy < rows;
+        if (!ok)
+            k.why = "the cell " + a + ":" + b + " is not on the " + grid + " grid";
+        return ok;
+    };
+    Rgba const shipCell{28, 40, 64, 255}, shipLine{96, 130, 180, 255};
+    std::string const ship = k.asset.param("ship", "");
+    std::vector<std::pair<int, int>> shipCells;
+    if (ship == "all") {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x)
+                shipCells.emplace_back(x, y);
+    } else if (!ship.empty()) {
+        for (std::string const& entry : split(ship, '|')) {
+            std::vector<std::string> const at = split(entry, ':');
+            int x = 0, y = 0;
+            if (at.size() != 2 || !cellOf(at[0], at[1], x, y))
+                return false;
+            shipCells.emplace_back(x, y);
+        }
+    }
+    for (auto const& [x, y] : shipCells) {
+        float const x0 = left + cell * float(x), y0 = top + cell * float(y);
+        fillRoundedBox(c, x0 + cell * 0.03f, y0 + cell * 0.03f, x0 + cell * 0.97f, y0 + cell * 0.97f, cell * 0.06f,
+                       shipCell);
+        strokeRoundedBox(c, x0 + cell * 0.03f, y0 + cell * 0.03f, x0 + cell * 0.97f, y0 + cell * 0.97f, cell * 0.06f,
+                         std::max(1.0f, cell * 0.025f), shipLine);
+    }
+    std::string const tiles = k.asset.param("tiles", "");
+    for (std::string const& entry : tiles.empty() ? std::vector<std::string>() : split(tiles, '|')) {
+        std::vector<std::string> const at = split(entry, ':');
+        int x = 0, y = 0, sides[4] = {0, 0, 0, 0};
+        if (at.size() < 3) {
+            k.why = "the tile \"" + entry + "\" is not c:r:B,L,T,R[:figure]";
+            return false;
+        }
+        if (!cellOf(at[0], at[1], x, y))
+            return false;
+        if (std::sscanf(at[2].c_str(), "%d,%d,%d,%d", &sides[0], &sides[1], &sides[2], &sides[3]) != 4 ||
+            std::any_of(std::begin(sides), std::end(sides), [](int v) { return v < 0 || v > 3; })) {
+            k.why = "the tile \"" + entry + "\" has no four connector values 0-3";
+            return false;
+        }
+        std::string const figure = at.size() > 3 ? at[3] : std::string();
+        Rgba base{107, 112, 117, 255};
+        if (at.size() > 4 && !ParseColour(at[4], base)) {
+            k.why = "the tile \"" + entry + "\" has no #rrggbb colour";
+            return false;
+        }
+        int const side = std::max(4, int(cell * 0.94f));
+        Canvas tile(side, side);
+        float const s = float(side);
+        fillRoundedBox(tile, 0, 0, s, s, s * 0.06f, base);
+        strokeRoundedBox(tile, 0, 0, s, s, s * 0.06f, s * 0.03f, Shade(base, 0.55f));
+        for (int i = 0; i < 4; ++i)
+            drawConnector(tile, i, sides[i]);
+        // A bare figure name sits in the middle; layers with places are laid as they say.
+        std::string const layers = figure.find('@') == std::string::npos ? figure + "@0.5,0.5,0.58" : figure;
+        if (!figure.empty() && !DrawLayers(tile, k.text, layers, k.why))
+            return false;
+        int const ox = int(left + cell * float(x) + (cell - s) / 2), oy = int(top + cell * float(y) + (cell - s) / 2);
+        for (int ty = 0; ty < side; ++ty)
+            for (int tx = 0; tx < side; ++tx) {
+                Rgba const p = tile.at(tx, ty);
+                c.blend(ox + tx, oy + ty, Rgba{p.r, p.g, p.b, 255}, p.a);
+            }
+    }
+    std::string const figure = k.asset.param("figure", "");
+    return figure.empty() || DrawLayers(c, k.text, figure, k.why);
+}
+
 struct Recipe {
     char const* name;
     bool (*draw)(Context&);
@@ -757,6 +862,7 @@ Recipe const kRecipes[] = {
     {"tileback", drawTileBack},
     {"poster", drawPoster},
     {"framepiece", drawFramePiece},
+    {"tileboard", drawTileBoard},
 };
 
 bool endsWith(std::string const& text, char const* suffix)

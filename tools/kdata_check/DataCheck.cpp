@@ -59,7 +59,9 @@ std::map<std::string, std::string> const kTableHelpers = {
 std::map<std::string, std::string> const kKeyArgumentHelpers = {
     {"RemovePlayersWithoutParticularPart", "multiplayermissionStrings"},
     {"addMissionSection", "multiplayermissionStrings"},
-    {"tutorialText", "tutorialStrings"},
+    {"pageText", "tutorialStrings"},
+    {"pageColumns", "tutorialStrings"},
+    {"turnText", "buildStrings"},
 };
 
 // Calls that look an achievement up by its key: every plain literal among their arguments is
@@ -70,6 +72,9 @@ std::set<std::string> const kAchievementCalls = {"GetAchievement", "achieve",   
 // Calls that name a tap hot key: a plain literal first argument is a name of the bundle's
 // hot-key table.
 std::set<std::string> const kHotkeyCalls = {"RegisterTapHotkey", "RegisterTapMultiHotkey"};
+
+// Calls that mark a rules page's name: it may look like a picture's path but names a page.
+std::set<std::string> const kPageNameCalls = {"pageName"};
 
 // The sound player's calls: a plain name among their first arguments is a key of the named
 // sounds' file; so is any plain name handed to the game's helpers that pass one on to them.
@@ -543,6 +548,8 @@ private:
                     achievementKeys.emplace_back(where, lit.text);
                     continue;
                 }
+                if (kPageNameCalls.count(lit.callee))
+                    continue;
                 if ((kHotkeyCalls.count(lit.callee) || kHotkeyCalls.count(lit.outerCallee)) && plainKey) {
                     hotkeyNames.emplace_back(where, lit.text);
                     continue;
