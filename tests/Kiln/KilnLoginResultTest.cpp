@@ -5,9 +5,20 @@
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/KilnUtils.h"
 
-#include <gtest/gtest.h>
+#include "Kiln/KilnLog.h"
 
+#include "wirehttp.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace LS = Kiln::LoginServer;
@@ -240,6 +251,133 @@ TEST_F(LoginResultTest, AnAttemptEndsAsTheTransportOrTheForcedErrorSays)
     const LS::LoginResult forced = LS::ResultOfAttempt(4, 200, body.data(), body.size(), String(), String(), 1, 0);
     EXPECT_EQ(forced.status, LS::STATUS_TRANSPORT_ERROR);
     EXPECT_STREQ(forced.errorText.c_str(), "DebugForceError(-3)");
+}
+
+std::vector<std::string> g_loginLines;
+
+void keepLine(const String& category, const String& text)
+{
+    g_loginLines.push_back(std::string(category.c_str()) + " " + text.c_str());
+}
+
+const Kiln::LogSink kLoginSink = {&keepLine, &keepLine};
+
+// A loopback listener that answers one request with the given response, within bounded waits.
+class OneAnswerServer {
+public:
+    explicit OneAnswerServer(std::string response) : listener(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this, response] { answer(response); });
+    }
+    ~OneAnswerServer()
+    {
+        thread.join();
+        close(listener);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/egettoken.php"; }
+
+private:
+    void answer(const std::string& response)
+    {
+        pollfd ready{listener, POLLIN, 0};
+        if (poll(&ready, 1, 5000) != 1)
+            return;
+        const int connection = accept(listener, nullptr, nullptr);
+        std::string request;
+        char buffer[4096];
+        // The form is small: the head and the body come within a few reads.
+        while (request.find("\r\n\r\n") == std::string::npos || request.find("action=login") == std::string::npos) {
+            pollfd in{connection, POLLIN, 0};
+            const ssize_t n = poll(&in, 1, 5000) == 1 ? read(connection, buffer, sizeof buffer) : -1;
+            if (n <= 0)
+                break;
+            request.append(buffer, size_t(n));
+        }
+        (void)!write(connection, response.data(), response.size());
+        close(connection);
+    }
+
+    int listener;
+    int port = 0;
+    std::thread thread;
+};
+
+// Polls the attempt until it ends (at most five seconds).
+bool pollToTheEnd(HttpRequest* request, int32_t& lastState, LS::LoginResult& result)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (LS::PollAttempt(request, 7, lastState, String("ann"), 1, 3, result))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+HttpRequest* startAttempt(const std::string& url)
+{
+    HttpRequestBuilder* builder = tevhttp_new_request_builder(url.c_str(), "POST");
+    tevhttp_request_builder_set_param(builder, "action", "login");
+    HttpRequest* request = tevhttp_request_builder_build(builder);
+    tevhttp_request_builder_delete(builder);
+    return request;
+}
+
+TEST_F(LoginResultTest, PollingAnAttemptLogsItsStatesAndEndsInItsResult)
+{
+    const Kiln::LogSink* previous = Kiln::GetLogSink();
+    Kiln::SetLogSink(&kLoginSink);
+    g_loginLines.clear();
+    const std::string body = loginBody(R"({"endpoint": "wss://game", "token_client": "secret-token"})");
+    {
+        OneAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body);
+        HttpRequest* request = startAttempt(server.Url());
+        ASSERT_TRUE(request);
+        int32_t lastState = 1;
+        LS::LoginResult result;
+        ASSERT_TRUE(pollToTheEnd(request, lastState, result));
+        tevhttp_request_delete(request);
+        EXPECT_EQ(result.status, LS::STATUS_OK);
+        EXPECT_STREQ(result.clientToken.c_str(), "secret-token");
+        EXPECT_EQ(result.loginServerIndex, 3);
+        ASSERT_FALSE(g_loginLines.empty());
+        EXPECT_EQ(g_loginLines.back(), "LoginServer [7] SUCCESS 200");
+        EXPECT_FALSE(LS::PollAttempt(nullptr, 7, lastState, String(), 1, 3, result));
+    }
+
+    // Nothing listens on the port of a closed listener: the attempt fails in the transport.
+    std::string refused;
+    {
+        const int closed = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
+        refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/egettoken.php";
+        close(closed);
+    }
+    HttpRequest* request = startAttempt(refused);
+    ASSERT_TRUE(request);
+    int32_t lastState = 1;
+    LS::LoginResult result;
+    ASSERT_TRUE(pollToTheEnd(request, lastState, result));
+    tevhttp_request_delete(request);
+    EXPECT_EQ(result.status, LS::STATUS_TRANSPORT_ERROR);
+    EXPECT_FALSE(result.errorText.isEmpty());
+    EXPECT_EQ(g_loginLines.back().rfind("LoginServer [7] ERROR ", 0), 0u) << g_loginLines.back();
+    for (const std::string& line : g_loginLines)
+        EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
+    Kiln::SetLogSink(previous);
 }
 
 }  // namespace

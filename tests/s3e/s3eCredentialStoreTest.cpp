@@ -79,6 +79,11 @@ TEST_F(CredentialStoreTest, BadRequestsAreRefusedAndADamagedStoreKeepsItsSoundLi
     EXPECT_EQ(get(6, "bob", "password"), "<none>");
     ASSERT_EQ(s3eCredentialStoreSet(7, "cy", "token", "new"), S3E_RESULT_SUCCESS);
     EXPECT_EQ(slurp("credentials"), "0 token 616e6e 6f6b\n7 token 6379 6e6577\n");
+
+    // A store that cannot be written whole stays as it was.
+    std::filesystem::create_directory(home / "credentials.tmp");
+    EXPECT_EQ(s3eCredentialStoreSet(7, "cy", "token", "newer"), S3E_RESULT_ERROR);
+    EXPECT_EQ(get(7, "cy", "token"), "new");
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ SKELDON_FUZZ_TARGET(login_response)
         return 0;
     namespace LS = Kiln::LoginServer;
     const int status = kLoginFuzzStatuses[data[0] % (sizeof kLoginFuzzStatuses / sizeof kLoginFuzzStatuses[0])];
-    const LS::LoginResult result = LS::ParseLoginResponse(status, reinterpret_cast<const char*>(data + 1), size - 1,
-                                                          Kiln::String("fuzz"), 1);
+    const LS::LoginResult result =
+        LS::ParseLoginResponse(status, reinterpret_cast<const char*>(data + 1), size - 1, Kiln::String("fuzz"), 1);
     if (result.status < LS::STATUS_OK || result.status > LS::STATUS_UNKNOWN_ERROR)
         std::abort();
     if (result.status == LS::STATUS_OK &&
