@@ -103,6 +103,7 @@ TEST_F(LoginResultTest, EachAnswerGivesItsStatusEndpointsTokenAndQueuedAnnouncem
          "",
          {}},
         {"402 that is not JSON", 402, "<html>", 21, {}, "", {}},
+        {"402 nested beyond any answer", 402, std::string(200000, '[') + std::string(200000, ']'), 21, {}, "", {}},
         {"402 with user data", 402, R"({"login": "ann"})", 8, {}, "", {}},
         {"503", 503, "{}", 20, {}, "", {}},
         {"418 lies in the client range but is no known code", 418, "{}", 23, {}, "", {}},
