@@ -80,6 +80,7 @@ TEST_F(LoginResultTest, EachAnswerGivesItsStatusEndpointsTokenAndQueuedAnnouncem
         {"255 bytes are too short", 200, std::string(255, '{'), 21, {}, "", {}},
         {"a token and nothing else", 200, loginBody(""), 21, {}, "", {}},
         {"JSON that does not parse", 200, loginBody("{\"endpoint\": "), 21, {}, "", {}},
+        {"an answer that is no object", 200, loginBody(R"(["wss://a"])"), 21, {}, "", {}},
         {"numbers are no endpoints", 200, loginBody(R"({"endpoints": [1, 2], "token_client": "t"})"), 21, {}, "", {}},
         {"the array wins over the one endpoint",
          200,

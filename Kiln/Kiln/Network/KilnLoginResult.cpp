@@ -108,9 +108,12 @@ void readLogin(const Config& answer, const rapidjson::Document& strict, LoginRes
     if (answer.HasKey("db_version"))
         params.dbVersion = answer["db_version"].AsInt();
     params.serverVersion = answer["server_version"].AsInt();
-    const auto endpoints = strict.IsObject() ? strict.FindMember("endpoints") : strict.MemberEnd();
-    if (strict.IsObject() && endpoints != strict.MemberEnd() && endpoints->value.IsArray()) {
-        for (const rapidjson::Value& endpoint : endpoints->value.GetArray())
+    const rapidjson::Value* endpoints = nullptr;
+    if (strict.IsObject())
+        if (const auto member = strict.FindMember("endpoints"); member != strict.MemberEnd() && member->value.IsArray())
+            endpoints = &member->value;
+    if (endpoints) {
+        for (const rapidjson::Value& endpoint : endpoints->GetArray())
             if (endpoint.IsString())
                 params.endpoints.push_back(String(endpoint.GetString()));
     } else if (answer.HasScalar("endpoint")) {

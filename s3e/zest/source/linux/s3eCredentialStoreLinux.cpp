@@ -159,8 +159,11 @@ s3eResult s3eCredentialStoreSet(int32 server, const char* login, const char* kin
 {
     const std::string path = s3eDocumentsPath_internal(kStoreName);
     const size_t length = value ? std::strlen(value) : 0;
-    if (path.empty() || !validKind(kind) || length > S3E_CREDENTIAL_VALUE_MAX)
+    if (!validKind(kind) || length > S3E_CREDENTIAL_VALUE_MAX)
         return S3E_RESULT_ERROR;
+    // Without a documents folder there is no store: nothing to remove, nowhere to keep.
+    if (path.empty())
+        return length == 0 ? S3E_RESULT_SUCCESS : S3E_RESULT_ERROR;
     Entries entries;
     if (!readStore(path, entries))
         return S3E_RESULT_ERROR;
