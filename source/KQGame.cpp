@@ -1207,7 +1207,9 @@ void Game::OnGCLogin()
 
 void Game::UpdateLeaderboard(Kiln::OnlineAccount* account)
 {
-    if (account && GetActiveProfileOnlineAccount())
+    // Every loaded account reports its changes (other profiles', a downloaded backup's): only
+    // the player's own score is the leaderboard's.
+    if (account && account == GetActiveProfileOnlineAccount().Get())
         GetGameSocialServices().ReportScore(GetLeaderboardName().c_str(), account->rankScore);
 }
 

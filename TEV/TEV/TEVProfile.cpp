@@ -68,10 +68,8 @@ void Profile::LoadFromConfig(const Kiln::Config* record)
         pushTokenUploaded = r["firebase_token_uploaded"].AsBool();
     const Kiln::Config& account = r["online_account"];
     if (r.HasKey("online_account") && account.IsMap()) {
-        onlineAccount = new Kiln::OnlineAccount(account["userID"].AsInt());
-        onlineAccount->login = account["login"].AsString();
-        onlineAccount->avatar = account["avatar"].AsString();
-        onlineAccount->loginServerIndex = account["loginServerIndex"].AsInt();
+        onlineAccount = Kiln::OnlineAccount::CreateEmpty();
+        onlineAccount->UpdateWith2(account.AsMapping());
         linked = r["linked"].AsBool();
         linkAttempt = r["linkAttempt"].AsBool();
         offlineMode = r["offlineMode"].AsBool();
@@ -98,14 +96,8 @@ Ptr<Kiln::Config> Profile::CreateConfig() const
     record->Set("linkAttempt", linkAttempt);
     record->Set("offlineMode", offlineMode);
     record->Set("useTime", static_cast<long long>(useTime));
-    if (onlineAccount) {
-        Ptr<Kiln::ConfigMapping> account = new Kiln::ConfigMapping;
-        account->Set("userID", onlineAccount->GetUserID());
-        account->Set("login", onlineAccount->login);
-        account->Set("avatar", onlineAccount->avatar);
-        account->Set("loginServerIndex", onlineAccount->loginServerIndex);
-        record->Add("online_account", account.Get());
-    }
+    if (onlineAccount)
+        record->Add("online_account", onlineAccount->CreateDataConfig2().Get());
     if (customData)
         record->Add("custom_data", customData.Get());
     else
@@ -170,6 +162,20 @@ void Profile::UpdateAndSendOnlineAccountCustomData(const Kiln::String& key, Kiln
 {
     UpdateOnlineAccountCustomData(key, value);
     SendOnlineAccountCustomData(key, value);
+}
+
+void Profile::UpdateWithLoginResponse(const Kiln::LoginServer::LoginResult& result)
+{
+    if (result.status != Kiln::LoginServer::STATUS_OK && result.status != Kiln::LoginServer::STATUS_OK_CONDITIONAL)
+        return;
+    if (!onlineAccount)
+        onlineAccount = Kiln::OnlineAccount::CreateEmpty();
+    onlineAccount->UpdateWithLoginResponse(result);
+    avatar = onlineAccount->avatar;
+    gender = onlineAccount->GetGender();
+    SetFavouriteColor(onlineAccount->GetColor());
+    if (linked)
+        offlineMode = false;
 }
 
 void Profile::SetOfflineMode(bool on)

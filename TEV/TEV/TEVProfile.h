@@ -11,6 +11,7 @@
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
+#include "Kiln/Network/KilnLoginResult.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
     // Reads a profile record; nothing for none or a node that is not a mapping.
     virtual void LoadFromConfig(const Kiln::Config* record);
     // The profile record: the custom data is the profile's own node, not a copy. The online
-    // account keeps only who it is: its sign-in digest is never written here.
+    // account's stored form holds no credential: writing it keeps that in the protected store.
     virtual Ptr<Kiln::Config> CreateConfig() const;
 
     // The custom-data item of the key, or null (no custom data, not a mapping, no such key).
@@ -64,6 +65,9 @@ public:
     virtual bool LoadFromProfileDirectory();
 
     virtual void SetFavouriteColor(Kiln::Color color) { favouriteColor = color; }
+    // After a successful login (status 1 or 8): the account, made when there is none, takes
+    // the result's data, and the profile its avatar, gender and colour.
+    virtual void UpdateWithLoginResponse(const Kiln::LoginServer::LoginResult& result);
     // Staying offline also shows the account offline.
     void SetOfflineMode(bool on);
     // The profile was made active now.

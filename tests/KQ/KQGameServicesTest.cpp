@@ -143,16 +143,20 @@ TEST_F(KQGameServicesTest, ThePhonePlatformsLoginReportsTheRankScoreAndTheProgre
     EXPECT_EQ(recording->synchronisations, synchronised + 1);
     EXPECT_EQ(recording->achievements.at("tiles"), 25);
 
-    // The leaderboard: only for an account, and only while the profile has one.
+    // The leaderboard: only for the active profile's account, and only while it has one.
     game->UpdateLeaderboard(nullptr);
     EXPECT_TRUE(recording->scores.empty());
     Kiln::OnlineAccount ranked(9);
-    ranked.rankScore = 77;
+    ranked.rankScore = 66;
     game->UpdateLeaderboard(&ranked);
+    EXPECT_TRUE(recording->scores.empty()) << "another profile's account";
+    Ptr<Kiln::OnlineAccount> own = game->GetActiveProfileOnlineAccount();
+    own->rankScore = 77;
+    game->UpdateLeaderboard(own.Get());
     EXPECT_EQ(recording->scores.at("KQOnlineRank"), 77);
     profile(-1);
-    ranked.rankScore = 80;
-    game->UpdateLeaderboard(&ranked);
+    own->rankScore = 80;
+    game->UpdateLeaderboard(own.Get());
     EXPECT_EQ(recording->scores.at("KQOnlineRank"), 77) << "no account on the profile";
     s3eIOSGameCenterReset_internal();
 }

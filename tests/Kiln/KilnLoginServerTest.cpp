@@ -106,6 +106,13 @@ TEST_F(LoginServerTest, AddingSelectingAndEditingWriteTheFile)
     LS::Reset();
     EXPECT_EQ(LS::GetAvailableLoginServerCount(), 8);
     EXPECT_STREQ(LS::GetLoginServerURL(7).c_str(), "DELETED");
+
+    // A write that cannot be finished (here its temporary file cannot be made) leaves the
+    // file as it was.
+    std::filesystem::create_directory(home / "custom_login_servers.txt.tmp");
+    LS::SelectLoginServerURL(7);
+    EXPECT_EQ(LS::GetSelectedLoginServerIndex(), 7);
+    EXPECT_EQ(slurp("custom_login_servers.txt"), "0\nhttps://mine.test/login\nDELETED");
 }
 
 TEST(NetClientStatusTest, StatesHaveTheirNamesAndStatusesCompare)

@@ -267,13 +267,13 @@ TEST_F(ProfilesTest, TheListFileKeepsEveryRecordAndTheActiveProfile)
     ann->chatEnabled = false;
     ann->onlineAccount = new Kiln::OnlineAccount(42);
     ann->onlineAccount->login = Kiln::String("annie");
-    ann->onlineAccount->password = Kiln::String("digest-never-stored");
+    ann->onlineAccount->password = Kiln::String("digest-not-in-the-list");
     ann->linked = true;
     ann->SetRated();
     Ptr<Profile> bob = add("Bob", true);
     list->SetActiveProfile(Kiln::String("Ann"));
     ASSERT_TRUE(list->SaveProfilesToMemory());
-    EXPECT_EQ(slurp("profiles/profiles_config.v2").find("digest-never-stored"), std::string::npos);
+    EXPECT_EQ(slurp("profiles/profiles_config.v2").find("digest-not-in-the-list"), std::string::npos);
 
     Ptr<Profiles> reread = new Profiles;
     reread->LoadProfilesFromMemory();
@@ -290,7 +290,8 @@ TEST_F(ProfilesTest, TheListFileKeepsEveryRecordAndTheActiveProfile)
     ASSERT_TRUE(back->onlineAccount);
     EXPECT_EQ(back->onlineAccount->GetUserID(), 42);
     EXPECT_STREQ(back->onlineAccount->login.c_str(), "annie");
-    EXPECT_TRUE(back->onlineAccount->password.isEmpty());
+    // Kept in the protected store instead.
+    EXPECT_STREQ(back->onlineAccount->password.c_str(), "digest-not-in-the-list");
     Ptr<Kiln::Config> rated = back->GetCustomDataItem(Kiln::String("has_rated"));
     ASSERT_TRUE(rated);
     EXPECT_TRUE(rated->AsBool());
@@ -422,6 +423,76 @@ TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
     Ptr<Profiles> again = new Profiles;
     again->LoadProfilesFromMemory();
     EXPECT_TRUE(again->GetProfile(Kiln::String("Old"))) << "the store holds it now";
+}
+
+// A list of an older build with credentials in its accounts: they move to the protected
+// store on the first load, and the list written then holds none of them.
+TEST_F(ProfilesTest, CredentialsOfAnOlderListMoveToTheProtectedStoreOnce)
+{
+    Ptr<Kiln::Config> old = Kiln::Config::LoadFromYamlString(
+        Kiln::String("profiles:\n  - {name: Ann, online_account: {userID: 42, login: annie, avatar: fox,"
+                     " loginServerIndex: 0, token_client: legacy-token}}\n"
+                     "  - {name: Bo, online_account: {login: bo, password: d1, password2: d2}}\n"));
+    ASSERT_TRUE(Kiln::ConfigLoader::Save(old.Get(), Profiles::kListPath, ""));
+    Ptr<Profiles> loaded = new Profiles;
+    loaded->LoadProfilesFromMemory();
+    Ptr<Profile> ann = loaded->GetProfile(Kiln::String("Ann"));
+    ASSERT_TRUE(ann && ann->onlineAccount);
+    EXPECT_EQ(ann->onlineAccount->GetUserID(), 42);
+    EXPECT_STREQ(ann->onlineAccount->clientToken.c_str(), "legacy-token");
+    EXPECT_STREQ(loaded->GetProfile(Kiln::String("Bo"))->onlineAccount->password.c_str(), "d1");
+
+    // The list and the profile's own record.
+    const auto written = [] {
+        std::string all;
+        for (const char* path : {Profiles::kListPath, "profiles/ann/profile"}) {
+            Ptr<Kiln::Config> file = Kiln::ConfigLoader::Load(path, "", Kiln::Config::COMPRESSION_ZLIB_2F);
+            EXPECT_TRUE(file) << path;
+            Kiln::String text;
+            if (file)
+                file->SaveAsJsonString(text, false);
+            all += text.c_str();
+        }
+        return all;
+    };
+    EXPECT_NE(written().find("annie"), std::string::npos);
+    for (const char* secret : {"legacy-token", "d1", "d2", "token_client", "password"})
+        EXPECT_EQ(written().find(secret), std::string::npos) << secret;
+    Ptr<Profiles> again = new Profiles;
+    again->LoadProfilesFromMemory();
+    EXPECT_STREQ(again->GetProfile(Kiln::String("Ann"))->onlineAccount->clientToken.c_str(), "legacy-token");
+    EXPECT_STREQ(again->GetProfile(Kiln::String("Bo"))->onlineAccount->password.c_str(), "d1");
+}
+
+// A successful login fills the profile's account, made when it has none, and the profile
+// takes its avatar, gender and colour; a refused one changes nothing.
+TEST_F(ProfilesTest, ALoginResultFillsTheProfileAndItsAccount)
+{
+    Kiln::LoginServer::LoginResult result;
+    result.status = Kiln::LoginServer::STATUS_WRONG_PASSWORD;
+    result.avatar = Kiln::String("owl");
+    Ptr<Profile> ann = add("Ann", true);
+    ann->offlineMode = true;
+    ann->UpdateWithLoginResponse(result);
+    EXPECT_FALSE(ann->onlineAccount);
+
+    result.status = Kiln::LoginServer::STATUS_OK;
+    result.userId = 42;
+    result.login = Kiln::String("annie");
+    result.sex = Kiln::String("Female");
+    result.color = Kiln::COLOR_ORANGE;
+    result.clientToken = Kiln::String("tok");
+    result.loginServerIndex = 0;
+    ann->UpdateWithLoginResponse(result);
+    ASSERT_TRUE(ann->onlineAccount);
+    EXPECT_EQ(ann->onlineAccount->GetUserID(), 42);
+    EXPECT_STREQ(ann->avatar.c_str(), "owl");
+    EXPECT_EQ(ann->gender, Kiln::GENDER_FEMALE);
+    EXPECT_EQ(ann->GetFavouriteColor(), Kiln::COLOR_ORANGE);
+    EXPECT_TRUE(ann->offlineMode) << "not linked";
+    ann->linked = true;
+    ann->UpdateWithLoginResponse(result);
+    EXPECT_FALSE(ann->offlineMode);
 }
 
 // The account's custom data: nothing without an account; an item replaces the one of its

@@ -126,53 +126,54 @@ void gcWriteStore()
 
 }  // namespace
 
+namespace {
+
+// One line of the store; false when it is damaged.
+bool gcReadStoreLine(const std::string& line)
+{
+    const size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+    if (word == "player") {
+        if (!rest.empty() && rest.size() < S3E_IOSGAMECENTER_STRING_MAX) {
+            g_gc.playerId = rest;
+            return true;
+        }
+    } else if (word == "achievement" || word == "score") {
+        const size_t gap = rest.find(' ');
+        const std::string number = rest.substr(0, gap);
+        const std::string id = gap == std::string::npos ? std::string() : rest.substr(gap + 1);
+        char* after = nullptr;
+        errno = 0;
+        const long long value = number.empty() ? 0 : std::strtoll(number.c_str(), &after, 10);
+        const bool numberOk = !number.empty() && after && *after == 0 && errno == 0;
+        if (numberOk && !id.empty() && id.size() < S3E_IOSGAMECENTER_STRING_MAX) {
+            if (word == "score") {
+                g_gc.scores[id] = value;
+                return true;
+            }
+            if (value >= 0 && value <= 100) {
+                g_gc.percentages[id] = int32(value);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 extern "C" s3eBool s3eIOSGameCenterReadStore_internal(const char* data, int32 size)
 {
     if (!data || size < 0)
         return S3E_FALSE;
     bool clean = true;
-    const std::string text(data, size_t(size));
-    size_t start = 0;
-    int lineNumber = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (line.empty())
-            continue;
-        const size_t space = line.find(' ');
-        const std::string word = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-        if (word == "player") {
-            if (!rest.empty() && rest.size() < S3E_IOSGAMECENTER_STRING_MAX) {
-                g_gc.playerId = rest;
-                continue;
-            }
-        } else if (word == "achievement" || word == "score") {
-            const size_t gap = rest.find(' ');
-            const std::string number = rest.substr(0, gap);
-            const std::string id = gap == std::string::npos ? std::string() : rest.substr(gap + 1);
-            char* after = nullptr;
-            errno = 0;
-            const long long value = number.empty() ? 0 : std::strtoll(number.c_str(), &after, 10);
-            const bool numberOk = !number.empty() && after && *after == 0 && errno == 0;
-            if (numberOk && !id.empty() && id.size() < S3E_IOSGAMECENTER_STRING_MAX) {
-                if (word == "score") {
-                    g_gc.scores[id] = value;
-                    continue;
-                }
-                if (value >= 0 && value <= 100) {
-                    g_gc.percentages[id] = int32(value);
-                    continue;
-                }
-            }
-        }
+    s3eForEachLine_internal(std::string(data, size_t(size)), [&clean](int lineNumber, const std::string& line) {
+        if (gcReadStoreLine(line))
+            return;
         S3E_TRACE("GAMECENTER", "%s: line %d is damaged and left out", kStoreName, lineNumber);
         clean = false;
-    }
+    });
     return clean ? S3E_TRUE : S3E_FALSE;
 }
 
