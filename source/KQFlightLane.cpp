@@ -784,6 +784,19 @@ bool FlightLane::Update(float dt)
             else
                 fitObstacles = now;
         }
+    } else if (camera && !focusedShip && scorePage < 0 && GetX() == 0.0f) {
+        // The overview: a bubble shown or gone since the avatars were laid out moves them.
+        std::vector<Ptr<Player>> const order = GetPlayersInOrder();
+        std::vector<float> const tops = overviewAvatarTops(order);
+        for (size_t i = 0; i < order.size(); ++i) {
+            FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
+            if (!avatar || std::fabs(avatar->GetY() - tops[i]) < 1.0f)
+                continue;
+            avatar->RemoveAnimation(TEV::Component::ANIM_POSITION_HASH);
+            avatar->BeginAnimation();
+            avatar->SetPosition(avatar->GetX(), tops[i]);
+            avatar->AddAnimationKeyframe(LANE_PARAMS.animTime / 4.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        }
     }
     return result;
 }
@@ -1040,6 +1053,70 @@ CIwFVec2 FlightLane::GetEyecandyObjPos() const
     return CIwFVec2(day->GetX() - (std::cos(day->GetAngle()) * 400.0f + 200.0f), day->GetY());
 }
 
+std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>& order)
+{
+    ScreenSize const screen = screenSize();
+    float const H = screen.height;
+    float const s = avatarSize;
+    float const q = 0.9f * s;
+    float const removed = float(removedPlayers.size());
+    // A little room between a bubble and the tiles it passes.
+    constexpr float gap = 12.0f;
+    std::vector<Box> tiles;
+    if (camera)
+        for (Ptr<Player> const& player : order)
+            if (Ship* ship = player->ship.Get())
+                for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
+                    if (!part || !part->IsVisible())
+                        continue;
+                    Box tile{1e9f, -1e9f, 1e9f, -1e9f};
+                    for (int corner = 0; corner < 4; ++corner) {
+                        CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f,
+                                             corner / 2 ? part->GetHeight() : 0.0f);
+                        CIwFVec2 const world = part->GetWorldPosCenter2(local);
+                        CIwFVec2 const at = camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false);
+                        tile = Box{std::min(tile.left, at.x - gap), std::max(tile.right, at.x + gap),
+                                   std::min(tile.top, at.y - gap), std::max(tile.bottom, at.y + gap)};
+                    }
+                    tiles.push_back(tile);
+                }
+    std::vector<float> tops;
+    float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
+    for (size_t i = 0; i < order.size(); ++i) {
+        FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
+        float const left = float(order.size() - 1 - i);
+        Ship* ship = order[i]->ship.Get();
+        // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
+        float const sy = ship ? TrackToScreen(ship->GetX(), ship->GetY()).y : y;
+        y = std::max(y + 1.2f * s, sy - s / 2.0f);
+        float const lowest = H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f;
+        // The bubbles shown beside it pass below any tile they would cover.
+        std::vector<Box> bubbles;
+        if (avatar && avatar->IsVisible())
+            for (TEV::Component* bubble : {static_cast<TEV::Component*>(avatar->GetMainBubble()),
+                                           static_cast<TEV::Component*>(avatar->GetSecondBubble())})
+                if (bubble && bubble->IsVisible()) {
+                    Box box = canvasBox(*bubble);
+                    box.top -= avatar->GetY();
+                    box.bottom -= avatar->GetY();
+                    bubbles.push_back(box);
+                }
+        for (size_t round = 0; round <= tiles.size() && !bubbles.empty() && y < lowest; ++round) {
+            float below = y;
+            for (Box const& bubble : bubbles)
+                for (Box const& tile : tiles)
+                    if (overlap(Box{bubble.left, bubble.right, bubble.top + y, bubble.bottom + y}, tile))
+                        below = std::max(below, tile.bottom - bubble.top);
+            if (below == y)
+                break;
+            y = below;
+        }
+        y = std::min(y, lowest);
+        tops.push_back(y);
+    }
+    return tops;
+}
+
 void FlightLane::AdjustAvatars(bool detail, bool animate)
 {
     ScreenSize const screen = screenSize();
@@ -1048,6 +1125,7 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
     float const q = 0.9f * s;
     float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
     std::vector<Ptr<Player>> const order = GetPlayersInOrder();
+    std::vector<float> const tops = detail ? std::vector<float>() : overviewAvatarTops(order);
     float const removed = float(removedPlayers.size());
     for (size_t i = 0; i < order.size(); ++i) {
         FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
@@ -1061,13 +1139,10 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
         avatar->modelValues.colour.a = 255;
         if (detail) {
             y += 1.2f * s;
+            y = std::min(y, H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f);
         } else {
-            Ship* ship = order[i]->ship.Get();
-            // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
-            float const sy = ship ? TrackToScreen(ship->GetX(), ship->GetY()).y : y;
-            y = std::max(y + 1.2f * s, sy - s / 2.0f);
+            y = tops[i];
         }
-        y = std::min(y, H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f);
         avatar->SetPosition(0, y);
         if (animate)
             avatar->AddAnimationKeyframe(LANE_PARAMS.animTime / 2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);

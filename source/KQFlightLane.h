@@ -253,6 +253,9 @@ private:
     // one from the side that leaves the ship largest.
     std::vector<Box> closeViewObstacles() const;
     size_t coveringObstacle(Ship& ship, const std::vector<Box>& obstacles, const std::vector<bool>& passed);
+    // The overview's avatar tops in track order: each beside its ship, below the one before,
+    // its bubbles shown clear of every ship's tiles.
+    std::vector<float> overviewAvatarTops(const std::vector<Ptr<Player>>& order);
     // The riders on the ship that show now; those that left it are dropped.
     size_t ridersShown();
     static Box clearedBox(const Box& box, const Box& obstacle, float shipWidth, float shipHeight, float W, float H);

@@ -41,6 +41,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBillboard.h"
+#include "TEV/TEVSpineSkeleton.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -971,6 +972,27 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
         scene->previewHolder->SetVisible(false);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_combat_zone.png", shot, CIwColour{5, 7, 13, 255}));
+    // What the zone's skeleton shows lies wholly on the canvas (its box leaves out its pivot).
+    {
+        TEV::Billboard::BillboardContainer const& holder = *scene->GetEyecandyBillboard()->GetContainer();
+        ASSERT_FALSE(holder.GetChildren().empty());
+        auto* skeleton = dynamic_cast<TEV::SpineSkeleton*>(holder.GetChildren().front().Get());
+        ASSERT_NE(skeleton, nullptr);
+        Kiln::RectT<float> const drawn = skeleton->GetBoundingBox();
+        float const m = holder.GetScaleX();
+        float const left =
+            holder.GetX() + (drawn.x - skeleton->GetPivot().x * skeleton->GetWidth() * skeleton->GetScaleX() -
+                             holder.GetWidth() / 2.0f) *
+                                m;
+        float const top =
+            holder.GetY() + (drawn.y - skeleton->GetPivot().y * skeleton->GetHeight() * skeleton->GetScaleY() -
+                             holder.GetHeight() / 2.0f) *
+                                m;
+        EXPECT_GE(left, 0.0f);
+        EXPECT_GE(top, 0.0f);
+        EXPECT_LE(left + drawn.width * m, scene->GetRoot()->GetWidth());
+        EXPECT_LE(top + drawn.height * m, scene->GetRoot()->GetHeight());
+    }
 
     session->SetPaused(false);
     for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::ConfirmMessageState*>(session->GetCurrentState());
