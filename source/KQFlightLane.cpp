@@ -31,6 +31,10 @@ constexpr const char* kDayPicture = "flightScene/flightDay.png";
 constexpr float kDayShare = 0.55f;
 // The track shown in front of the leader's bow, in units.
 constexpr float kFrontRoom = 0.5f;
+// Behind the last ship's stern on a wide screen, in units.
+constexpr float kWideRearRoom = 0.25f;
+// Canvas rows a wide screen's overview leaves under the last ship's stern.
+constexpr float kWideFootRoom = 60.0f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -728,8 +732,18 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
     if (camTheta < 50.0f)
         yF += (50.0 - camTheta) * (yB - yF) * p.frontMarginFactor / 50.0;
+    // A wide screen is short: its view holds the ships alone, from the leader's bow to the
+    // last one's stern, not the free days around them, so that they are drawn larger.
+    ScreenSize const screen = screenSize();
+    bool const wide = screen.width > screen.height;
+    if (wide && camTheta == defaultCamTheta && !GetPlayersInOrder().empty()) {
+        yF = 1e30;
+        yB = -1e30;
+    }
     // A ship's tiles may reach past its day: the whole of every ship is shown, and the
-    // leader's bow stays a little clear of the status bar across the screen's top.
+    // leader's bow stays a little clear of the status bar across the screen's top (measured
+    // on the screen below where the bar is known).
+    double const front = wide && topClear > 0.0f ? 0.0 : double(kFrontRoom * p.unit);
     for (int32_t i = f; i <= l; ++i) {
         Player const* player = days[size_t(i)]->GetPlayer();
         Ship* ship = player ? player->ship.Get() : nullptr;
@@ -741,24 +755,75 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
             for (int corner = 0; corner < 4; ++corner) {
                 CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
                 double const y = double(part->GetWorldPosCenter2(local).y);
-                yF = std::min(yF, y - double(kFrontRoom * p.unit));
-                yB = std::max(yB, y);
+                yF = std::min(yF, y - front);
+                yB = std::max(yB, y + double(wide ? kWideRearRoom * p.unit : 0.0f));
             }
         }
+    }
+    if (yF > yB) {
+        yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
+        yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
     }
     double const v = double(camera->GetFOV(false).y) * pi / 180.0;
     double const h = v / 2.0;
     double const th = double(camTheta) * pi / 180.0;
-    double const D = std::abs(yF - yB) * std::sin(pi / 2.0 - h + th) / std::sin(v) / std::sin(th + pi / 2.0);
+    float const projection = camera->GetProjDist(false);
+    auto frame = [&] {
+        double const D = std::abs(yF - yB) * std::sin(pi / 2.0 - h + th) / std::sin(v) / std::sin(th + pi / 2.0);
+        camera->theta = camTheta;
+        camera->phi = 0.0f;
+        camera->dist = projection > 0 ? float(std::sin(pi / 2.0 - h - th) * D / projection) : 1.0f;
+        // The track stands at x 0 but in the score view, which moves it away from the camera.
+        camera->center = CIwFVec3(GetDayX(p.overviewCenterT), float(yF + std::sin(h) * D), 0.0f);
+        camera->dirty = true;
+    };
     if (duration != 0)
         camera->BeginAnimation(true);
-    float const projection = camera->GetProjDist(false);
-    camera->theta = camTheta;
-    camera->phi = 0.0f;
-    camera->dist = projection > 0 ? float(std::sin(pi / 2.0 - h - th) * D / projection) : 1.0f;
-    // The track stands at x 0 but in the score view, which moves it away from the camera.
-    camera->center = CIwFVec3(GetDayX(p.overviewCenterT), float(yF + std::sin(h) * D), 0.0f);
-    camera->dirty = true;
+    frame();
+    // What stands across the screen's top (the status bar) leaves the leader's bow clear,
+    // and a wide screen's ships reach from there to its foot: measured on the screen, the
+    // camera comes nearer or goes back and slides along the track, a few rounds as the
+    // perspective settles.
+    auto span = [&](float& top, float& bottom, float& topScale) {
+        top = 1e9f;
+        bottom = -1e9f;
+        for (int32_t i = f; i <= l; ++i) {
+            Player const* player = days[size_t(i)]->GetPlayer();
+            Ship* ship = player ? player->ship.Get() : nullptr;
+            if (!ship)
+                continue;
+            for (Ptr<ShipPart> const& part : PartsOf(*ship))
+                for (int corner = 0; part && corner < 4; ++corner) {
+                    CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+                    CIwFVec2 const world = part->GetWorldPosCenter2(local);
+                    CIwFVec3 const at(world.x, world.y, 0.0f);
+                    float const y = camera->WorldToScreenCoords(at, false).y;
+                    if (y < top) {
+                        top = y;
+                        topScale = camera->GetScale(at, false);
+                    }
+                    bottom = std::max(bottom, y);
+                }
+        }
+        return top <= bottom;
+    };
+    float const foot = screen.height - kWideFootRoom;
+    for (int round = 0; round < 8 && topClear > 0.0f; ++round) {
+        float top = 0.0f, bottom = 0.0f, topScale = 0.0f;
+        if (!span(top, bottom, topScale) || topScale <= 0.0f)
+            break;
+        if (wide ? std::fabs(top - topClear) < 2.0f && std::fabs(bottom - foot) < 2.0f : top >= topClear)
+            break;
+        if (wide && bottom > top) {
+            camera->dist *= std::clamp((bottom - top) / std::max(foot - topClear, 1.0f), 0.5f, 2.0f);
+            camera->dirty = true;
+            if (!span(top, bottom, topScale) || topScale <= 0.0f)
+                break;
+        }
+        // The camera looks along y: sliding it back moves everything down the screen.
+        camera->center.y -= (topClear - top) / topScale;
+        camera->dirty = true;
+    }
     if (alignLeft) {
         float const wx = camera->ScreenToWorldCoords(0.0f, 0.0f, false).x;
         camera->center.x += GetDayX(0.0f) + p.unit / 2.0f - wx;

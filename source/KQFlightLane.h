@@ -156,6 +156,9 @@ public:
     // The overview: the perspective camera frames the visible window, pitched by camTheta;
     // alignLeft puts the curve's start at the screen's left edge (the score view).
     void FitCamera(float duration, bool alignLeft);
+    // The canvas rows at the screen's top drawn over the track (the status bar): the
+    // overview keeps the ships below them.
+    void SetTopClear(float rows) { topClear = rows; }
     // The close view of one ship: the ships and days scale so that the ship fills the
     // screen's width with border cells around it, and the camera looks straight down the
     // ship's axis, clear of the avatar column.
@@ -288,6 +291,7 @@ private:
     float avatarSize = 192.0f;
     float laneHeight = 450.0f;
     float avatarColumnBottom = 0.0f;
+    float topClear = 0.0f;
 };
 
 }  // namespace KQ

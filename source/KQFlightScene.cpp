@@ -292,6 +292,9 @@ void FlightScene::loadResources()
     statusBar->SetPosition(12, 12);
     if (root)
         root->Add(statusBar);
+    // The overview keeps the leader's bow clear of the line.
+    lane->SetTopClear(StatusBarBottom() + 12.0f);
+    lane->FitCamera(0, false);
     if (game) {
         pauseScene = new PauseScene(PauseScene::KIND_FLIGHT);
         game->AddScene(pauseScene.Get());

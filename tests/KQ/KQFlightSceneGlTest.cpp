@@ -321,6 +321,10 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
         EXPECT_GT(avatar->GetY(), previous);
         previous = avatar->GetY();
     }
+    // Every ship stands below the status bar, the leader's bow too.
+    for (Ptr<KQ::Player> const& player : after)
+        for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(*player->ship))
+            EXPECT_GE(tile.top, scene->StatusBarBottom()) << "the status bar covers a tile";
     // The card and the decks stay out of this picture.
     for (TEV::Component* c :
          {static_cast<TEV::Component*>(scene->previewHolder.Get()),
