@@ -35,6 +35,8 @@ constexpr float kFrontRoom = 0.5f;
 constexpr float kWideRearRoom = 0.25f;
 // Canvas rows a wide screen's overview leaves under the last ship's stern.
 constexpr float kWideFootRoom = 60.0f;
+// The least share of the whole window's length a wide screen's view of the ships spans.
+constexpr float kWideLeastSpan = 0.6f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -732,37 +734,43 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
     if (camTheta < 50.0f)
         yF += (50.0 - camTheta) * (yB - yF) * p.frontMarginFactor / 50.0;
-    // A wide screen is short: its view holds the ships alone, from the leader's bow to the
-    // last one's stern, not the free days around them, so that they are drawn larger.
-    ScreenSize const screen = screenSize();
-    bool const wide = screen.width > screen.height;
-    if (wide && camTheta == defaultCamTheta && !GetPlayersInOrder().empty()) {
-        yF = 1e30;
-        yB = -1e30;
-    }
-    // A ship's tiles may reach past its day: the whole of every ship is shown, and the
-    // leader's bow stays a little clear of the status bar across the screen's top (measured
-    // on the screen below where the bar is known).
-    double const front = wide && topClear > 0.0f ? 0.0 : double(kFrontRoom * p.unit);
-    for (int32_t i = f; i <= l; ++i) {
-        Player const* player = days[size_t(i)]->GetPlayer();
-        Ship* ship = player ? player->ship.Get() : nullptr;
-        if (!ship)
-            continue;
-        for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
-            if (!part)
+    // A ship's tiles may reach past its day: the whole of every ship is shown, `front` ahead
+    // of the leader's bow and `rear` behind the last stern.
+    auto reach = [&](double front, double rear, double& first, double& last) {
+        for (int32_t i = f; i <= l; ++i) {
+            Player const* player = days[size_t(i)]->GetPlayer();
+            Ship* ship = player ? player->ship.Get() : nullptr;
+            if (!ship)
                 continue;
-            for (int corner = 0; corner < 4; ++corner) {
-                CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
-                double const y = double(part->GetWorldPosCenter2(local).y);
-                yF = std::min(yF, y - front);
-                yB = std::max(yB, y + double(wide ? kWideRearRoom * p.unit : 0.0f));
+            for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
+                if (!part)
+                    continue;
+                for (int corner = 0; corner < 4; ++corner) {
+                    CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+                    double const y = double(part->GetWorldPosCenter2(local).y);
+                    first = std::min(first, y - front);
+                    last = std::max(last, y + rear);
+                }
             }
         }
+    };
+    // A wide screen is short: its view holds the ships alone, from the leader's bow to the
+    // last one's stern, not the free days around them, so that they are drawn larger; but
+    // never much nearer than the whole window's view, so that a ship or two alone stay ships
+    // on a track. The leader's bow stays a little clear of the status bar across the
+    // screen's top (measured on the screen below where the bar is known).
+    ScreenSize const screen = screenSize();
+    double const leastSpan = kWideLeastSpan * (yB - yF);
+    reach(double(kFrontRoom * p.unit), 0.0, yF, yB);
+    double tightF = 1e30, tightB = -1e30;
+    bool tight = screen.width > screen.height && camTheta == defaultCamTheta && topClear > 0.0f;
+    if (tight) {
+        reach(0.0, double(kWideRearRoom * p.unit), tightF, tightB);
+        tight = tightB - tightF >= leastSpan;
     }
-    if (yF > yB) {
-        yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
-        yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
+    if (tight) {
+        yF = tightF;
+        yB = tightB;
     }
     double const v = double(camera->GetFOV(false).y) * pi / 180.0;
     double const h = v / 2.0;
@@ -808,14 +816,16 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
         return top <= bottom;
     };
     float const foot = screen.height - kWideFootRoom;
+    float const leastDist = tight ? kWideLeastSpan * camera->dist : 0.0f;
     for (int round = 0; round < 8 && topClear > 0.0f; ++round) {
         float top = 0.0f, bottom = 0.0f, topScale = 0.0f;
         if (!span(top, bottom, topScale) || topScale <= 0.0f)
             break;
-        if (wide ? std::fabs(top - topClear) < 2.0f && std::fabs(bottom - foot) < 2.0f : top >= topClear)
+        if (tight ? std::fabs(top - topClear) < 2.0f && std::fabs(bottom - foot) < 2.0f : top >= topClear)
             break;
-        if (wide && bottom > top) {
-            camera->dist *= std::clamp((bottom - top) / std::max(foot - topClear, 1.0f), 0.5f, 2.0f);
+        if (tight && bottom > top) {
+            camera->dist = std::max(
+                leastDist, camera->dist * std::clamp((bottom - top) / std::max(foot - topClear, 1.0f), 0.5f, 2.0f));
             camera->dirty = true;
             if (!span(top, bottom, topScale) || topScale <= 0.0f)
                 break;
