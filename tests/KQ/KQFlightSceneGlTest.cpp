@@ -818,6 +818,9 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
 
+    // In the overview too, the bubbles pass beside or below the ships, his own among them.
+    for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+        EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *player->ship).empty()) << "a bubble covers a ship";
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
 
