@@ -378,11 +378,13 @@ void AdventureCardPirates::LoadFromCfg(Kiln::Config& record)
 void AdventureCardPirates::Compose()
 {
     composeEnemy("pirates");
+    // A little room between two shots, so that each one's arrow stays its own.
+    constexpr float gap = 10.0f;
     float y0 = 67.0f;
     for (int i = 0; i < fire.length(); ++i) {
         float const size = largeLetter(fire[i]) ? 60.0f : 38.0f;
         PlaceProjectileIcon(false, fire[i], int(y0 + size / 2.0f), size, false, nullptr);
-        y0 += size;
+        y0 += size + gap;
     }
     placeEnemyReward(*this);
 }

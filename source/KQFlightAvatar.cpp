@@ -39,6 +39,8 @@ constexpr const char* kCyanIcons[] = {
     "flightScene/dialog_aliencyan_lawyer.png",   "flightScene/dialog_aliencyan_none.png",
 };
 constexpr const char* kCyanIcon = "flightScene/dialog_aliencyan.png";
+// Between the two bubbles of a question, as a share of the avatar's height.
+constexpr float kBubbleGap = 0.12f;
 
 float screenWidth()
 {
@@ -358,7 +360,9 @@ void FlightAvatar::AdjustBubbles()
     float const innerWidth = shownWidth(inner);
     float const innerX = W - (1.0f - _dialogPictureOverlap) * w - innerWidth / 2.0f;
     inner->SetPosition(innerX, inner->GetY());
-    outer->SetPosition(innerX - innerWidth / 2.0f - shownWidth(outer) / 2.0f, outer->GetY());
+    // Apart, so that they read as two buttons, and a pulsing one still keeps off the other.
+    float const gap = innerWidth > 0.0f ? kBubbleGap * h : 0.0f;
+    outer->SetPosition(innerX - innerWidth / 2.0f - gap - shownWidth(outer) / 2.0f, outer->GetY());
     float const chatWidth = chatBubble->GetWidth();
     if (chatBubblesOnRight)
         chatBubble->SetPosition(W - 0.4f * w + chatWidth / 2.0f, 1.2f * h);

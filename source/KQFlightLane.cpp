@@ -31,6 +31,12 @@ constexpr const char* kDayPicture = "flightScene/flightDay.png";
 constexpr float kDayShare = 0.55f;
 // The track shown in front of the leader's bow, in units.
 constexpr float kFrontRoom = 0.5f;
+// Behind the last ship's stern on a wide screen, in units.
+constexpr float kWideRearRoom = 0.25f;
+// Canvas rows a wide screen's overview leaves under the last ship's stern.
+constexpr float kWideFootRoom = 60.0f;
+// The least share of the whole window's length a wide screen's view of the ships spans.
+constexpr float kWideLeastSpan = 0.6f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -728,37 +734,106 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
     if (camTheta < 50.0f)
         yF += (50.0 - camTheta) * (yB - yF) * p.frontMarginFactor / 50.0;
-    // A ship's tiles may reach past its day: the whole of every ship is shown, and the
-    // leader's bow stays a little clear of the status bar across the screen's top.
-    for (int32_t i = f; i <= l; ++i) {
-        Player const* player = days[size_t(i)]->GetPlayer();
-        Ship* ship = player ? player->ship.Get() : nullptr;
-        if (!ship)
-            continue;
-        for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
-            if (!part)
+    // A ship's tiles may reach past its day: the whole of every ship is shown, `front` ahead
+    // of the leader's bow and `rear` behind the last stern.
+    auto reach = [&](double front, double rear, double& first, double& last) {
+        for (int32_t i = f; i <= l; ++i) {
+            Player const* player = days[size_t(i)]->GetPlayer();
+            Ship* ship = player ? player->ship.Get() : nullptr;
+            if (!ship)
                 continue;
-            for (int corner = 0; corner < 4; ++corner) {
-                CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
-                double const y = double(part->GetWorldPosCenter2(local).y);
-                yF = std::min(yF, y - double(kFrontRoom * p.unit));
-                yB = std::max(yB, y);
+            for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
+                if (!part)
+                    continue;
+                for (int corner = 0; corner < 4; ++corner) {
+                    CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+                    double const y = double(part->GetWorldPosCenter2(local).y);
+                    first = std::min(first, y - front);
+                    last = std::max(last, y + rear);
+                }
             }
         }
+    };
+    // A wide screen is short: its view holds the ships alone, from the leader's bow to the
+    // last one's stern, not the free days around them, so that they are drawn larger; but
+    // never much nearer than the whole window's view, so that a ship or two alone stay ships
+    // on a track. The leader's bow stays a little clear of the status bar across the
+    // screen's top (measured on the screen below where the bar is known).
+    ScreenSize const screen = screenSize();
+    double const leastSpan = kWideLeastSpan * (yB - yF);
+    reach(double(kFrontRoom * p.unit), 0.0, yF, yB);
+    double tightF = 1e30, tightB = -1e30;
+    bool tight = screen.width > screen.height && camTheta == defaultCamTheta && topClear > 0.0f;
+    if (tight) {
+        reach(0.0, double(kWideRearRoom * p.unit), tightF, tightB);
+        tight = tightB - tightF >= leastSpan;
+    }
+    if (tight) {
+        yF = tightF;
+        yB = tightB;
     }
     double const v = double(camera->GetFOV(false).y) * pi / 180.0;
     double const h = v / 2.0;
     double const th = double(camTheta) * pi / 180.0;
-    double const D = std::abs(yF - yB) * std::sin(pi / 2.0 - h + th) / std::sin(v) / std::sin(th + pi / 2.0);
+    float const projection = camera->GetProjDist(false);
+    auto frame = [&] {
+        double const D = std::abs(yF - yB) * std::sin(pi / 2.0 - h + th) / std::sin(v) / std::sin(th + pi / 2.0);
+        camera->theta = camTheta;
+        camera->phi = 0.0f;
+        camera->dist = projection > 0 ? float(std::sin(pi / 2.0 - h - th) * D / projection) : 1.0f;
+        // The track stands at x 0 but in the score view, which moves it away from the camera.
+        camera->center = CIwFVec3(GetDayX(p.overviewCenterT), float(yF + std::sin(h) * D), 0.0f);
+        camera->dirty = true;
+    };
     if (duration != 0)
         camera->BeginAnimation(true);
-    float const projection = camera->GetProjDist(false);
-    camera->theta = camTheta;
-    camera->phi = 0.0f;
-    camera->dist = projection > 0 ? float(std::sin(pi / 2.0 - h - th) * D / projection) : 1.0f;
-    // The track stands at x 0 but in the score view, which moves it away from the camera.
-    camera->center = CIwFVec3(GetDayX(p.overviewCenterT), float(yF + std::sin(h) * D), 0.0f);
-    camera->dirty = true;
+    frame();
+    // What stands across the screen's top (the status bar) leaves the leader's bow clear,
+    // and a wide screen's ships reach from there to its foot: measured on the screen, the
+    // camera comes nearer or goes back and slides along the track, a few rounds as the
+    // perspective settles.
+    auto span = [&](float& top, float& bottom, float& topScale) {
+        top = 1e9f;
+        bottom = -1e9f;
+        for (int32_t i = f; i <= l; ++i) {
+            Player const* player = days[size_t(i)]->GetPlayer();
+            Ship* ship = player ? player->ship.Get() : nullptr;
+            if (!ship)
+                continue;
+            for (Ptr<ShipPart> const& part : PartsOf(*ship))
+                for (int corner = 0; part && corner < 4; ++corner) {
+                    CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+                    CIwFVec2 const world = part->GetWorldPosCenter2(local);
+                    CIwFVec3 const at(world.x, world.y, 0.0f);
+                    float const y = camera->WorldToScreenCoords(at, false).y;
+                    if (y < top) {
+                        top = y;
+                        topScale = camera->GetScale(at, false);
+                    }
+                    bottom = std::max(bottom, y);
+                }
+        }
+        return top <= bottom;
+    };
+    float const foot = screen.height - kWideFootRoom;
+    float const leastDist = tight ? kWideLeastSpan * camera->dist : 0.0f;
+    for (int round = 0; round < 8 && topClear > 0.0f; ++round) {
+        float top = 0.0f, bottom = 0.0f, topScale = 0.0f;
+        if (!span(top, bottom, topScale) || topScale <= 0.0f)
+            break;
+        if (tight ? std::fabs(top - topClear) < 2.0f && std::fabs(bottom - foot) < 2.0f : top >= topClear)
+            break;
+        if (tight && bottom > top) {
+            camera->dist = std::max(
+                leastDist, camera->dist * std::clamp((bottom - top) / std::max(foot - topClear, 1.0f), 0.5f, 2.0f));
+            camera->dirty = true;
+            if (!span(top, bottom, topScale) || topScale <= 0.0f)
+                break;
+        }
+        // The camera looks along y: sliding it back moves everything down the screen.
+        camera->center.y -= (topClear - top) / topScale;
+        camera->dirty = true;
+    }
     if (alignLeft) {
         float const wx = camera->ScreenToWorldCoords(0.0f, 0.0f, false).x;
         camera->center.x += GetDayX(0.0f) + p.unit / 2.0f - wx;
@@ -783,6 +858,19 @@ bool FlightLane::Update(float dt)
                 FitCameraOnShip(focusedShip.Get(), focusedBorder, true);
             else
                 fitObstacles = now;
+        }
+    } else if (camera && !focusedShip && scorePage < 0 && GetX() == 0.0f) {
+        // The overview: a bubble shown or gone since the avatars were laid out moves them.
+        std::vector<Ptr<Player>> const order = GetPlayersInOrder();
+        std::vector<float> const tops = overviewAvatarTops(order);
+        for (size_t i = 0; i < order.size(); ++i) {
+            FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
+            if (!avatar || std::fabs(avatar->GetY() - tops[i]) < 1.0f)
+                continue;
+            avatar->RemoveAnimation(TEV::Component::ANIM_POSITION_HASH);
+            avatar->BeginAnimation();
+            avatar->SetPosition(avatar->GetX(), tops[i]);
+            avatar->AddAnimationKeyframe(LANE_PARAMS.animTime / 4.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         }
     }
     return result;
@@ -1040,6 +1128,70 @@ CIwFVec2 FlightLane::GetEyecandyObjPos() const
     return CIwFVec2(day->GetX() - (std::cos(day->GetAngle()) * 400.0f + 200.0f), day->GetY());
 }
 
+std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>& order)
+{
+    ScreenSize const screen = screenSize();
+    float const H = screen.height;
+    float const s = avatarSize;
+    float const q = 0.9f * s;
+    float const removed = float(removedPlayers.size());
+    // A little room between a bubble and the tiles it passes.
+    constexpr float gap = 12.0f;
+    std::vector<Box> tiles;
+    if (camera)
+        for (Ptr<Player> const& player : order)
+            if (Ship* ship = player->ship.Get())
+                for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
+                    if (!part || !part->IsVisible())
+                        continue;
+                    Box tile{1e9f, -1e9f, 1e9f, -1e9f};
+                    for (int corner = 0; corner < 4; ++corner) {
+                        CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f,
+                                             corner / 2 ? part->GetHeight() : 0.0f);
+                        CIwFVec2 const world = part->GetWorldPosCenter2(local);
+                        CIwFVec2 const at = camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false);
+                        tile = Box{std::min(tile.left, at.x - gap), std::max(tile.right, at.x + gap),
+                                   std::min(tile.top, at.y - gap), std::max(tile.bottom, at.y + gap)};
+                    }
+                    tiles.push_back(tile);
+                }
+    std::vector<float> tops;
+    float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
+    for (size_t i = 0; i < order.size(); ++i) {
+        FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
+        float const left = float(order.size() - 1 - i);
+        Ship* ship = order[i]->ship.Get();
+        // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
+        float const sy = ship ? TrackToScreen(ship->GetX(), ship->GetY()).y : y;
+        y = std::max(y + 1.2f * s, sy - s / 2.0f);
+        float const lowest = H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f;
+        // The bubbles shown beside it pass below any tile they would cover.
+        std::vector<Box> bubbles;
+        if (avatar && avatar->IsVisible())
+            for (TEV::Component* bubble : {static_cast<TEV::Component*>(avatar->GetMainBubble()),
+                                           static_cast<TEV::Component*>(avatar->GetSecondBubble())})
+                if (bubble && bubble->IsVisible()) {
+                    Box box = canvasBox(*bubble);
+                    box.top -= avatar->GetY();
+                    box.bottom -= avatar->GetY();
+                    bubbles.push_back(box);
+                }
+        for (size_t round = 0; round <= tiles.size() && !bubbles.empty() && y < lowest; ++round) {
+            float below = y;
+            for (Box const& bubble : bubbles)
+                for (Box const& tile : tiles)
+                    if (overlap(Box{bubble.left, bubble.right, bubble.top + y, bubble.bottom + y}, tile))
+                        below = std::max(below, tile.bottom - bubble.top);
+            if (below == y)
+                break;
+            y = below;
+        }
+        y = std::min(y, lowest);
+        tops.push_back(y);
+    }
+    return tops;
+}
+
 void FlightLane::AdjustAvatars(bool detail, bool animate)
 {
     ScreenSize const screen = screenSize();
@@ -1048,6 +1200,7 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
     float const q = 0.9f * s;
     float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
     std::vector<Ptr<Player>> const order = GetPlayersInOrder();
+    std::vector<float> const tops = detail ? std::vector<float>() : overviewAvatarTops(order);
     float const removed = float(removedPlayers.size());
     for (size_t i = 0; i < order.size(); ++i) {
         FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
@@ -1061,13 +1214,10 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
         avatar->modelValues.colour.a = 255;
         if (detail) {
             y += 1.2f * s;
+            y = std::min(y, H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f);
         } else {
-            Ship* ship = order[i]->ship.Get();
-            // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
-            float const sy = ship ? TrackToScreen(ship->GetX(), ship->GetY()).y : y;
-            y = std::max(y + 1.2f * s, sy - s / 2.0f);
+            y = tops[i];
         }
-        y = std::min(y, H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f);
         avatar->SetPosition(0, y);
         if (animate)
             avatar->AddAnimationKeyframe(LANE_PARAMS.animTime / 2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);

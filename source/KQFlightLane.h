@@ -156,6 +156,9 @@ public:
     // The overview: the perspective camera frames the visible window, pitched by camTheta;
     // alignLeft puts the curve's start at the screen's left edge (the score view).
     void FitCamera(float duration, bool alignLeft);
+    // The canvas rows at the screen's top drawn over the track (the status bar): the
+    // overview keeps the ships below them.
+    void SetTopClear(float rows) { topClear = rows; }
     // The close view of one ship: the ships and days scale so that the ship fills the
     // screen's width with border cells around it, and the camera looks straight down the
     // ship's axis, clear of the avatar column.
@@ -253,6 +256,9 @@ private:
     // one from the side that leaves the ship largest.
     std::vector<Box> closeViewObstacles() const;
     size_t coveringObstacle(Ship& ship, const std::vector<Box>& obstacles, const std::vector<bool>& passed);
+    // The overview's avatar tops in track order: each beside its ship, below the one before,
+    // its bubbles shown clear of every ship's tiles.
+    std::vector<float> overviewAvatarTops(const std::vector<Ptr<Player>>& order);
     // The riders on the ship that show now; those that left it are dropped.
     size_t ridersShown();
     static Box clearedBox(const Box& box, const Box& obstacle, float shipWidth, float shipHeight, float W, float H);
@@ -285,6 +291,7 @@ private:
     float avatarSize = 192.0f;
     float laneHeight = 450.0f;
     float avatarColumnBottom = 0.0f;
+    float topClear = 0.0f;
 };
 
 }  // namespace KQ

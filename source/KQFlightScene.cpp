@@ -72,6 +72,7 @@ constexpr const char* kSetOrderKey = "set_order";
 constexpr int kNebulaCount = 3;
 // A status bar wider than this for its height takes the long background.
 constexpr float kLongStatusBarRatio = 11.33f;
+constexpr float kWideStatusBarScale = 1.5f;
 constexpr int kNebulaPictures = 6;
 constexpr int kClassicNebulaPictures = 3;
 // A nebula picture's size on the plane of the design canvas.
@@ -277,15 +278,23 @@ void FlightScene::loadResources()
     // The status line across the top, beside the help button's corner.
     statusBar = new TEV::StatusBar(game && game->missionHandler && game->missionHandler->IsTimerShown());
     float const barWidth = rootWidth - avatar - 24.0f;
-    float const barHeight = TEV::StatusBar::kDefaultHeight;
+    // A wide canvas is drawn smaller on a window of the same height: its line grows to stay
+    // as readable as in a tall one.
+    float const barScale = rootWidth > rootHeight ? kWideStatusBarScale : 1.0f;
+    float const barHeight = TEV::StatusBar::kDefaultHeight * barScale;
     statusBar->Init(Kiln::String(barWidth / barHeight > kLongStatusBarRatio ? "common/statusbar_background.png"
                                                                             : "common/statusbar_background_short.png"),
                     barWidth, barHeight);
+    if (TEV::BMLabel* text = statusBar->GetLabel())
+        text->SetFontSize2Scale(int(std::lround(float(TEV::StatusBar::kTextFontSize) * barScale)));
     statusBar->SetDrawLayer(7);
     statusBar->SetAnimLayer(7);
     statusBar->SetPosition(12, 12);
     if (root)
         root->Add(statusBar);
+    // The overview keeps the leader's bow clear of the line.
+    lane->SetTopClear(StatusBarBottom() + 12.0f);
+    lane->FitCamera(0, false);
     if (game) {
         pauseScene = new PauseScene(PauseScene::KIND_FLIGHT);
         game->AddScene(pauseScene.Get());
@@ -894,7 +903,7 @@ void FlightScene::ShowCargoBank(bool show, bool animate, float delay)
         float const right = root ? root->GetWidth() - (lane ? lane->GetAvatarSize() : 0.0f) : 1536.0f;
         float const bottom =
             (root ? root->GetHeight() : 2048.0f) - (infoPanel ? infoPanel->GetCollapsedHeight() : 0.0f);
-        CanvasBox const room{gap, 12.0f + TEV::StatusBar::kDefaultHeight + gap, right - gap, bottom - gap};
+        CanvasBox const room{gap, StatusBarBottom() + gap, right - gap, bottom - gap};
         CIwFVec2 const at = PlaceBesideTiles(TileBoxesOnCanvas(*shownShip), cargoBankHome,
                                              CIwFVec2(cargoBank->GetWidth(), cargoBank->GetHeight()), room);
         cargoBank->SetPosition(at.x, at.y);
@@ -1296,6 +1305,11 @@ int FlightScene::GetDiceValue(int index) const
     if (index < 0 || index >= int(dice.size()) || !dice[size_t(index)])
         return 0;
     return dice[size_t(index)]->value;
+}
+
+float FlightScene::StatusBarBottom() const
+{
+    return statusBar ? statusBar->GetY() + statusBar->GetHeight() : 12.0f + TEV::StatusBar::kDefaultHeight;
 }
 
 void FlightScene::FlashStatusBar()

@@ -272,7 +272,8 @@ public:
     // The same, flown in beside the track (a plain picture wholly on the canvas below the
     // status bar and left of the avatars, and no larger than a third of the canvas's shorter
     // side); the background slows to its slowest.
-    void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling);
+    // contentAt: where the component stands in its billboard, when not at its centre.
+    void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling, const CIwFVec2* contentAt = nullptr);
     // The picture flies out (after the overview came back, from a close view) and goes; the
     // background returns to its take-off speed.
     void EyecandyBillboardOut();
@@ -284,6 +285,8 @@ public:
     // come to rest; a picture drawn larger than `largest` on the canvas is scaled down to it
     // first.
     CIwFVec2 KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest, float power = 1.0f);
+    // Where the status line across the top ends on the canvas.
+    float StatusBarBottom() const;
     // Never below kMinBackgroundSpeed.
     void SetBackgroundSpeed(float speed);
     float GetBackgroundSpeed() const { return backgroundSpeed; }
@@ -491,6 +494,10 @@ public:
     bool combatZoneMark = false;
 
 private:
+    // KeepPictureOnCanvas for what is drawn `offset` from the billboard's point, `size` large
+    // (both before the perspective's scale); a picture given is shrunk to `largest`.
+    CIwFVec2 keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CIwFVec2 offset, CIwFVec2 size, float largest,
+                               float power);
     // A crew loss under the key's prefix, followed by the kinds lost.
     void logCrewLoss(const char* prefix, Kiln::Player* player, int humans, int purple, int brown);
     void logCargoLoss(const char* key, Kiln::Player* player, int batteries, const std::map<int, int>& cargo);

@@ -137,11 +137,11 @@ void FlightScene::CombatZoneState::Init()
     animation->SetSize(1500.0f, 1500.0f);
     animation->SetAnimation("animation", true);
     animation->SetTimeScale(0.5f);
-    scene->EyecandyBillboardIn(Ptr<TEV::Component>(animation.Get()), 0);
+    CIwFVec2 const inBillboard(1000.0f, 1200.0f);
+    scene->EyecandyBillboardIn(Ptr<TEV::Component>(animation.Get()), 0, &inBillboard);
     zoneBillboard = scene->eyecandyBillboard;
     if (zoneBillboard)
         zoneBillboard->positionZ = -5.0f;
-    animation->SetPosition(1000.0f, 1200.0f);
     animation->SetLayersToAll(-1);
 }
 

@@ -102,6 +102,14 @@ CIwFVec2 FlightScene::ScreenToTrack(float x, float y) const
 
 CIwFVec2 FlightScene::KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest, float power)
 {
+    return keepDrawnOnCanvas(
+        at, &picture, CIwFVec2(0.0f, 0.0f),
+        CIwFVec2(picture.GetWidth() * picture.GetScaleX(), picture.GetHeight() * picture.GetScaleY()), largest, power);
+}
+
+CIwFVec2 FlightScene::keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CIwFVec2 offset, CIwFVec2 size,
+                                        float largest, float power)
+{
     Kiln::Camera3D* camera = lane ? lane->GetCamera3D() : nullptr;
     TEV::Component const* root = GetRoot();
     if (!camera || !root)
@@ -109,7 +117,7 @@ CIwFVec2 FlightScene::KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, 
     float const margin = 20.0f;
     float const left = margin;
     float const right = root->GetWidth() - lane->GetAvatarSize() - margin;
-    float const top = 12.0f + TEV::StatusBar::kDefaultHeight + margin;
+    float const top = StatusBarBottom() + margin;
     float const bottom = root->GetHeight() - margin;
     auto keep = [](float centre, float half, float low, float high) {
         return high - low < 2.0f * half ? (low + high) / 2.0f : std::clamp(centre, low + half, high - half);
@@ -119,37 +127,57 @@ CIwFVec2 FlightScene::KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, 
         CIwFVec3 const world(lane->GetX() + at.x, lane->GetY() + at.y, 0.0f);
         CIwFVec2 const screen = camera->WorldToScreenCoords(world, false);
         float const m = std::pow(std::max(camera->GetScale(world, false), 0.0f), power);
-        float w = picture.GetWidth() * picture.GetScaleX() * m;
-        float h = picture.GetHeight() * picture.GetScaleY() * m;
+        float w = size.x * m;
+        float h = size.y * m;
         float const longer = std::max(w, h);
-        if (longer > largest && longer > 0.0f) {
+        if (picture && longer > largest && longer > 0.0f) {
             float const shrink = largest / longer;
-            picture.SetScaleXY(picture.GetScaleX() * shrink, picture.GetScaleY() * shrink);
+            picture->SetScaleXY(picture->GetScaleX() * shrink, picture->GetScaleY() * shrink);
+            size = CIwFVec2(size.x * shrink, size.y * shrink);
             w *= shrink;
             h *= shrink;
         }
         // A turned picture reaches out further: its diagonal is kept inside.
         float const half = std::sqrt(w * w + h * h) / 2.0f;
-        float const x = keep(screen.x, half, left, right);
-        float const y = keep(screen.y, half, top, bottom);
-        if (std::fabs(x - screen.x) < 1.0f && std::fabs(y - screen.y) < 1.0f)
+        float const cx = screen.x + offset.x * m;
+        float const cy = screen.y + offset.y * m;
+        float const x = keep(cx, half, left, right);
+        float const y = keep(cy, half, top, bottom);
+        if (std::fabs(x - cx) < 1.0f && std::fabs(y - cy) < 1.0f)
             break;
-        at = ScreenToTrack(x, y);
+        at = ScreenToTrack(screen.x + x - cx, screen.y + y - cy);
     }
     return at;
 }
 
-void FlightScene::EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling)
+void FlightScene::EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling, const CIwFVec2* contentAt)
 {
     CreateOffscreenEyecandyBillboard(component, scaling);
     if (!eyecandyBillboard)
         return;
+    if (contentAt)
+        component->SetPosition(contentAt->x, contentAt->y);
     TEV::Component const* root = GetRoot();
     float const shorter = root ? std::min(root->GetWidth(), root->GetHeight()) : 1536.0f;
-    // A skeleton's drawing does not follow its box: only a plain picture is measured.
     CIwFVec2 to = lane->GetEyecandyObjPos();
-    if (!dynamic_cast<TEV::SpineSkeleton*>(component.Get()))
+    if (auto* skeleton = dynamic_cast<TEV::SpineSkeleton*>(component.Get())) {
+        // A skeleton's drawing does not follow its box: what its pose shows is kept on the
+        // canvas, as large as it is drawn.
+        skeleton->UpdateWorldTransform();
+        Kiln::RectT<float> const drawn = skeleton->GetBoundingBox();
+        TEV::Component const* holder = eyecandyBillboard->GetContainer();
+        if (drawn.width > 0.0f && holder) {
+            // The box leaves out the shift of the skeleton's pivot.
+            CIwFVec2 const pivot = skeleton->GetPivot();
+            float const x = drawn.x - pivot.x * skeleton->GetWidth() * skeleton->GetScaleX();
+            float const y = drawn.y - pivot.y * skeleton->GetHeight() * skeleton->GetScaleY();
+            CIwFVec2 const offset(x + drawn.width / 2.0f - holder->GetWidth() / 2.0f,
+                                  y + drawn.height / 2.0f - holder->GetHeight() / 2.0f);
+            to = keepDrawnOnCanvas(to, nullptr, offset, CIwFVec2(drawn.width, drawn.height), 1e9f, 1.0f);
+        }
+    } else {
         to = KeepPictureOnCanvas(to, *component, shorter / 3.0f);
+    }
     eyecandyBillboard->BeginAnimation();
     eyecandyBillboard->SetPosition(to.x, to.y);
     eyecandyBillboard->AddAnimationKeyframe(kEyecandyFlightSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_CUB_INOUT);

@@ -46,9 +46,9 @@ constexpr float kButtonWidth = 316.0f;
 constexpr float kPileSide = 200.0f;
 constexpr float kWidePile = 420.0f;
 // The other players' miniatures, each followed by the lane of an adventure pile its player
-// holds, so that the pile never lies over a ship.
+// holds, so that the pile never lies over a ship; never smaller than this.
 constexpr float kMiniatureSide = 128.0f;
-constexpr float kMiniatureStep = kMiniatureSide + AdventureCardPile::kHeldLaneWidth + 16.0f;
+constexpr float kMiniatureGap = 16.0f;
 // One online turn of turn-based building.
 constexpr TEV::EventSession::TimePeriodType kTurnPeriod = TEV::EventSession::TimePeriodType(2);
 constexpr Kiln::AnimEaseType kTurnLinear = Kiln::AnimEaseType(0);
@@ -262,19 +262,52 @@ void ShipBuildSceneTurn::CreateShipMiniatures()
         CreateMiniaturePortraitLayout();
 }
 
+float ShipBuildSceneTurn::miniatureTop() const
+{
+    return BiggerHeight(110.0f, 0.18f) + 20.0f + SafeOffsetTop();
+}
+
+CIwFVec2 ShipBuildSceneTurn::miniatureSize() const
+{
+    // The row right of the adventure piles shared among the ships shown (every seat's but the
+    // one whose ship lies large below), as tall as the real-time scene's where the three
+    // belts keep their height between them and that ship.
+    TEV::Component const* root = GetRoot();
+    int ships = 0;
+    for (Player* const player : SessionPlayers())
+        if (player->ship)
+            ++ships;
+    float const n = float(std::max(ships - 1, 1));
+    float const H = root ? root->GetHeight() : 0.0f;
+    float const ship = thisShip ? thisShip->GetHeight() * thisShip->GetScaleY() : H / 2.0f;
+    float const room = H - ship - 50.0f - (3.0f * kBeltHeight + 20.0f + kPointsBeltHeight) - 20.0f - miniatureTop();
+    float const height = std::clamp(room, kMiniatureSide, std::max(kMiniatureSide, MiniatureBandHeight() - 16.0f));
+    float const left = std::max(160.0f, AdventurePilesRight() + 24.0f);
+    float const right = root ? root->GetWidth() - 10.0f : left;
+    float const shared = (right - left - kMiniatureGap * n) / n - AdventureCardPile::kHeldLaneWidth;
+    return CIwFVec2(std::clamp(shared, kMiniatureSide, 2.0f * height), height);
+}
+
+float ShipBuildSceneTurn::miniatureX(int k, float width) const
+{
+    TEV::Component const* root = GetRoot();
+    float const step = width + AdventureCardPile::kHeldLaneWidth + kMiniatureGap;
+    return (root ? root->GetWidth() : 0.0f) - step * float(k) - 10.0f;
+}
+
 void ShipBuildSceneTurn::CreateMiniaturePortraitLayout()
 {
     TEV::Component* root = GetRoot();
     if (!root)
         return;
-    static float const top = BiggerHeight(110.0f, 0.18f) + 20.0f + SafeOffsetTop();
+    float const top = miniatureTop();
+    CIwFVec2 const size = miniatureSize();
     int k = 0;
     for (Player* const player : SessionPlayers()) {
         if (!player->ship)
             continue;
         ++k;
-        player->CreateShipMiniature(root->GetWidth() - kMiniatureStep * float(k) - 10.0f, top, kMiniatureSide,
-                                    kMiniatureSide, true);
+        player->CreateShipMiniature(miniatureX(k, size.x), top, size.x, size.y, true);
         if (!player->shipMiniature)
             continue;
         root->Add(Ptr<TEV::Component>(player->shipMiniature.Get()));
@@ -292,7 +325,7 @@ void ShipBuildSceneTurn::RepositionMiniatures(Player* player)
     GameSession const* session = GetZUDezeSession();
     if (!root || !player || !session)
         return;
-    static float const top = BiggerHeight(110.0f, 0.2f) + 20.0f + SafeOffsetTop();
+    float const top = miniatureTop();
     std::vector<Kiln::PlayerID> rotated = turnOrder;
     auto const at = std::find(rotated.begin(), rotated.end(), player->GetID());
     if (at != rotated.end())
@@ -307,7 +340,7 @@ void ShipBuildSceneTurn::RepositionMiniatures(Player* player)
         if (own)
             continue;
         ++k;
-        seat->shipMiniature->SetPosition(root->GetWidth() - kMiniatureStep * float(k) - 10.0f, top);
+        seat->shipMiniature->SetPosition(miniatureX(k, seat->shipMiniature->GetWidth()), top);
     }
 }
 

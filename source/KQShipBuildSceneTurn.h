@@ -51,6 +51,11 @@ public:
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
+    // The miniatures' row: its top, each one's size, and the left edge of the k-th from the
+    // right (from 1) of miniatures that wide.
+    float miniatureTop() const;
+    CIwFVec2 miniatureSize() const;
+    float miniatureX(int k, float width) const;
     // The miniatures for the turn of `player`: the one before him stands rightmost; this
     // device's own player sees no miniature of his own ship.
     void RepositionMiniatures(Player* player);

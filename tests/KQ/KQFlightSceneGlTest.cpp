@@ -41,6 +41,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBillboard.h"
+#include "TEV/TEVSpineSkeleton.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -320,6 +321,10 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
         EXPECT_GT(avatar->GetY(), previous);
         previous = avatar->GetY();
     }
+    // Every ship stands below the status bar, the leader's bow too.
+    for (Ptr<KQ::Player> const& player : after)
+        for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(*player->ship))
+            EXPECT_GE(tile.top, scene->StatusBarBottom()) << "the status bar covers a tile";
     // The card and the decks stay out of this picture.
     for (TEV::Component* c :
          {static_cast<TEV::Component*>(scene->previewHolder.Get()),
@@ -813,6 +818,9 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
 
+    // In the overview too, the bubbles pass beside or below the ships, his own among them.
+    for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+        EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *player->ship).empty()) << "a bubble covers a ship";
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
 
@@ -971,6 +979,27 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
         scene->previewHolder->SetVisible(false);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_combat_zone.png", shot, CIwColour{5, 7, 13, 255}));
+    // What the zone's skeleton shows lies wholly on the canvas (its box leaves out its pivot).
+    {
+        TEV::Billboard::BillboardContainer const& holder = *scene->GetEyecandyBillboard()->GetContainer();
+        ASSERT_FALSE(holder.GetChildren().empty());
+        auto* skeleton = dynamic_cast<TEV::SpineSkeleton*>(holder.GetChildren().front().Get());
+        ASSERT_NE(skeleton, nullptr);
+        Kiln::RectT<float> const drawn = skeleton->GetBoundingBox();
+        float const m = holder.GetScaleX();
+        float const left =
+            holder.GetX() + (drawn.x - skeleton->GetPivot().x * skeleton->GetWidth() * skeleton->GetScaleX() -
+                             holder.GetWidth() / 2.0f) *
+                                m;
+        float const top =
+            holder.GetY() + (drawn.y - skeleton->GetPivot().y * skeleton->GetHeight() * skeleton->GetScaleY() -
+                             holder.GetHeight() / 2.0f) *
+                                m;
+        EXPECT_GE(left, 0.0f);
+        EXPECT_GE(top, 0.0f);
+        EXPECT_LE(left + drawn.width * m, scene->GetRoot()->GetWidth());
+        EXPECT_LE(top + drawn.height * m, scene->GetRoot()->GetHeight());
+    }
 
     session->SetPaused(false);
     for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::ConfirmMessageState*>(session->GetCurrentState());

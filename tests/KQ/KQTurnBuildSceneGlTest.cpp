@@ -25,6 +25,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVStatusBar.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -56,6 +57,7 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
         auto* player = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
         ASSERT_TRUE(player);
         player->SetColor(Kiln::Color(i + 1));
+        player->SetName(Kiln::String(i == 0 ? "Ada" : i == 1 ? "Bo" : "Cy"));
         player->availableShipPlans = {"II"};
         if (player->ship) {
             player->ship->RemoveFromParent();
@@ -89,6 +91,11 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
         }
     }
     EXPECT_STREQ(scene->clock->label->GetText(), "6") << "the online protected turns of class II";
+    // The turn begins as the game begins it: the status bar names the player on turn.
+    session->SetState(new KQ::ShipBuildSceneTurn::OnlineNewTurnState(scene.Get(), false), true);
+    ASSERT_NE(dynamic_cast<KQ::ShipBuildSceneTurn::OnlineNewTurnState*>(session->GetCurrentState()), nullptr);
+    EXPECT_NE(std::string(scene->statusBar->GetLabel()->GetText()).find(onTurn->name.c_str()), std::string::npos)
+        << scene->statusBar->GetLabel()->GetText();
 
     // Revealed tiles on the three belts.
     int placed = 0;
