@@ -577,11 +577,19 @@ TEST_F(LoginRequestTest, TheJitterComesFromTheClockAndDelaysTheFirstAttempt)
 TEST_F(LoginRequestTest, CredentialsGoOnlyOverTlsAndNeverIntoTheLog)
 {
     const std::string success = R"({"endpoint": "wss://game.test", "token_client": "fresh-token"})";
-    server->Script({LoginReply::Login(success)});
+    LoginReply slow = LoginReply::Login(success);
+    slow.delay = std::chrono::milliseconds(150);
+    server->Script({slow});
     LS::AuthData auth;
     auth.login = "ann";
     auth.typedPassword = "secret7";
     LS::LoginRequest request = LS::RequestLogin(common(), auth, 0);
+    // While the server takes its time the attempt stays in flight, with nothing to count down.
+    ASSERT_TRUE(server->WaitForRequests(1));
+    bool started = true;
+    EXPECT_EQ(request.UpdateLoginRequest(true, &started), LS::PROGRESS_IN_FLIGHT);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(request.GetSecondsUntilNextRetry(), 0.0f);
     EXPECT_EQ(finishAttempt(request), LS::PROGRESS_DONE);
     EXPECT_EQ(request.UpdateLoginRequest(true), LS::PROGRESS_DONE);
     EXPECT_EQ(request.GetImpl()->transport, nullptr);

@@ -13,13 +13,13 @@ namespace {
 
 using Parameters = LoginRequestImpl::Parameters;
 
-int applicationId()
+int loginApplicationId()
 {
     const BaseGame* game = GetGame();
     return game ? game->GetAppID() : 0;
 }
 
-Parameters commonFields(const char* action, const CommonRequestData& common)
+Parameters loginCommonFields(const char* action, const CommonRequestData& common)
 {
     Parameters form;
     form.emplace_back("action", String(action));
@@ -37,14 +37,14 @@ bool isAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-void addCredentialFields(Parameters& form, const AuthData& auth)
+void addLoginCredentialFields(Parameters& form, const AuthData& auth)
 {
     if (!auth.typedPassword.isEmpty()) {
         form.emplace_back("password", auth.typedPassword.GetMD5());
         // Older clients of this game sent the password as the keyboard first gave it, with
         // the first letter's case flipped; the server checks either digest.
         const char first = auth.typedPassword[0];
-        if (applicationId() == 1 && isAsciiLetter(first)) {
+        if (loginApplicationId() == 1 && isAsciiLetter(first)) {
             std::string flipped(auth.typedPassword.c_str(), size_t(auth.typedPassword.length()));
             flipped[0] = char(first ^ 0x20);
             form.emplace_back("password2", String(flipped.data(), int(flipped.size())).GetMD5());
@@ -60,16 +60,16 @@ void addCredentialFields(Parameters& form, const AuthData& auth)
     }
 }
 
-LoginRequestImpl* makeRequest(const CommonRequestData& common, Parameters form, const String& login)
+LoginRequestImpl* makeLoginRequest(const CommonRequestData& common, Parameters form, const String& login)
 {
     auto* request = new LoginRequestImpl(common.loginServerIndex, std::move(form), login);
     request->gameId = common.gameId;
     return request;
 }
 
-LoginRequest startNow(const CommonRequestData& common, Parameters form, const String& login)
+LoginRequest startLoginRequest(const CommonRequestData& common, Parameters form, const String& login)
 {
-    LoginRequestImpl* request = makeRequest(common, std::move(form), login);
+    LoginRequestImpl* request = makeLoginRequest(common, std::move(form), login);
     request->StartAttempt();
     return LoginRequest(request);
 }
@@ -87,7 +87,7 @@ CommonRequestData CreateCommonRequestData(OnlineAccount* account)
         if (Ptr<ConfigMapping> custom = game->GetLoginCustomData())
             custom->SaveAsJsonString(data.customData, false);
     }
-    data.privacyPolicyAgreed = (account && account->termsAgreement == 0) || applicationId() == 3;
+    data.privacyPolicyAgreed = (account && account->termsAgreement == 0) || loginApplicationId() == 3;
     data.loginServerIndex = account ? account->loginServerIndex : GetSelectedLoginServerIndex();
     if (account && GetLoginServerURL(data.loginServerIndex).isEmpty()) {
         LogError(String::Wrap("LoginServer"),
@@ -119,12 +119,12 @@ AuthData CreateAuthData(const OnlineAccount* account)
 
 LoginRequest RequestLogin(const CommonRequestData& common, const AuthData& auth, float delay)
 {
-    Parameters form = commonFields("login", common);
+    Parameters form = loginCommonFields("login", common);
     form.emplace_back("login", auth.login);
-    addCredentialFields(form, auth);
+    addLoginCredentialFields(form, auth);
     if (delay <= 0)
-        return startNow(common, std::move(form), auth.login);
-    LoginRequestImpl* request = makeRequest(common, std::move(form), auth.login);
+        return startLoginRequest(common, std::move(form), auth.login);
+    LoginRequestImpl* request = makeLoginRequest(common, std::move(form), auth.login);
     request->DelayFirstAttempt(delay);
     return LoginRequest(request);
 }
@@ -133,7 +133,7 @@ LoginRequest RequestCreateAccount(const CommonRequestData& common, const String&
                                   const String& googlePlayGamesUserId, const String& displayName, const String& email,
                                   Color color, const String& sex, const String& avatar)
 {
-    Parameters form = commonFields("create", common);
+    Parameters form = loginCommonFields("create", common);
     form.emplace_back("login", login);
     if (!password.isEmpty())
         form.emplace_back("password", password.GetMD5());
@@ -145,13 +145,13 @@ LoginRequest RequestCreateAccount(const CommonRequestData& common, const String&
         form.emplace_back("google_play_games_user_id", googlePlayGamesUserId);
         form.emplace_back("display", displayName);
     }
-    return startNow(common, std::move(form), login);
+    return startLoginRequest(common, std::move(form), login);
 }
 
 LoginRequest RequestSecureAccount(const CommonRequestData& common, const String& login, const String& clientToken,
                                   const String& newLogin, const String& newPassword, const String& email)
 {
-    Parameters form = commonFields("secure", common);
+    Parameters form = loginCommonFields("secure", common);
     form.emplace_back("login", login);
     const bool renamed = !newLogin.isEmpty() && newLogin != login;
     if (renamed)
@@ -159,53 +159,53 @@ LoginRequest RequestSecureAccount(const CommonRequestData& common, const String&
     form.emplace_back("newpassword", newPassword.GetMD5());
     form.emplace_back("email", email);
     form.emplace_back("token_client", clientToken);
-    return startNow(common, std::move(form), renamed ? newLogin : login);
+    return startLoginRequest(common, std::move(form), renamed ? newLogin : login);
 }
 
 LoginRequest RequestMergeCheck(const CommonRequestData& common, const String& login, const String& clientToken,
                                const String& oldLogin, const String& oldPassword)
 {
-    Parameters form = commonFields("check_merge", common);
+    Parameters form = loginCommonFields("check_merge", common);
     form.emplace_back("login", login);
     form.emplace_back("old_tev_login", oldLogin);
     form.emplace_back("old_tev_password", oldPassword.GetMD5());
     form.emplace_back("token_client", clientToken);
-    return startNow(common, std::move(form), login);
+    return startLoginRequest(common, std::move(form), login);
 }
 
 LoginRequest RequestMergeToAccount(const CommonRequestData& common, const String& login, const String& password,
                                    const String& temporaryLogin, const String& temporaryClientToken)
 {
-    Parameters form = commonFields("merge", common);
+    Parameters form = loginCommonFields("merge", common);
     form.emplace_back("login", login);
     form.emplace_back("tmp_login", temporaryLogin);
     form.emplace_back("password", password.GetMD5());
     form.emplace_back("tmp_token_client", temporaryClientToken);
-    return startNow(common, std::move(form), login);
+    return startLoginRequest(common, std::move(form), login);
 }
 
 LoginRequest RequestGetAccounts(const CommonRequestData& common, const String& googlePlayGamesUserId)
 {
-    Parameters form = commonFields("accounts", common);
+    Parameters form = loginCommonFields("accounts", common);
     form.emplace_back("google_play_games_user_id", googlePlayGamesUserId);
-    return startNow(common, std::move(form), String());
+    return startLoginRequest(common, std::move(form), String());
 }
 
 LoginRequest RequestAnnouncementsHistory(const CommonRequestData& common, const String& login,
                                          const String& clientToken)
 {
-    Parameters form = commonFields("announcements", common);
+    Parameters form = loginCommonFields("announcements", common);
     form.emplace_back("login", login);
     form.emplace_back("token_client", clientToken);
-    return startNow(common, std::move(form), login);
+    return startLoginRequest(common, std::move(form), login);
 }
 
 LoginRequest RequestGetHarborlightLanguages(const CommonRequestData& common, const AuthData& auth)
 {
-    Parameters form = commonFields("get_hl_languages", common);
+    Parameters form = loginCommonFields("get_hl_languages", common);
     form.emplace_back("login", auth.login);
-    addCredentialFields(form, auth);
-    return startNow(common, std::move(form), auth.login);
+    addLoginCredentialFields(form, auth);
+    return startLoginRequest(common, std::move(form), auth.login);
 }
 
 }  // namespace Kiln::LoginServer
