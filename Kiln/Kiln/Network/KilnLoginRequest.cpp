@@ -101,7 +101,9 @@ void LoginRequestImpl::endAttempt(const String& errorText)
 void LoginRequestImpl::DelayFirstAttempt(float seconds)
 {
     const int64_t now = NowMs();
-    nextAttemptTime = now + int64_t(double(seconds) * 1000.0) + RetryJitterMs(now);
+    // Bounded so that the milliseconds fit; a year is far beyond any delay a caller asks for.
+    const double milliseconds = std::min(double(seconds), 365.0 * 86400.0) * 1000.0;
+    nextAttemptTime = now + int64_t(milliseconds) + RetryJitterMs(now);
     setProgress(PROGRESS_DELAYED_START);
 }
 

@@ -122,7 +122,8 @@ LoginRequest RequestLogin(const CommonRequestData& common, const AuthData& auth,
     Parameters form = loginCommonFields("login", common);
     form.emplace_back("login", auth.login);
     addLoginCredentialFields(form, auth);
-    if (delay <= 0)
+    // Not a positive number (NaN included): no delay.
+    if (!(delay > 0))
         return startLoginRequest(common, std::move(form), auth.login);
     LoginRequestImpl* request = makeLoginRequest(common, std::move(form), auth.login);
     request->DelayFirstAttempt(delay);
