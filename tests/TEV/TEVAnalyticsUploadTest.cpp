@@ -2,6 +2,7 @@
 // transport's test authority: the batches of ten, one in flight at a time, the form, and
 // what a 200, a 500 and a dropped connection do to the queue and its files.
 #include "LoopbackHttpsServer.h"
+#include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
 
 #include "TEV/TEVAnalyticsTool.h"
@@ -50,38 +51,6 @@ std::string certificates()
         return folder;
     }();
     return dir;
-}
-
-// The fields of a form body, in order, decoded.
-std::vector<std::pair<std::string, std::string>> formFields(const std::string& body)
-{
-    const auto decode = [](const std::string& text) {
-        std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '+') {
-                out += ' ';
-            } else if (text[i] == '%' && i + 2 < text.size()) {
-                out += char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-                i += 2;
-            } else {
-                out += text[i];
-            }
-        }
-        return out;
-    };
-    std::vector<std::pair<std::string, std::string>> fields;
-    size_t start = 0;
-    while (start <= body.size()) {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string field = body.substr(start, end - start);
-        const size_t equals = field.find('=');
-        fields.emplace_back(decode(field.substr(0, equals)),
-                            equals == std::string::npos ? "" : decode(field.substr(equals + 1)));
-        start = end + 1;
-    }
-    return fields;
 }
 
 class AnalyticsUploadTest : public PlatformFixture {
@@ -168,7 +137,7 @@ TEST_F(AnalyticsUploadTest, BatchesOfTenGoOutOneAtATimeAndOnlyA200DeletesThem)
     EXPECT_EQ(first->method, "POST");
     EXPECT_EQ(first->target, "/aevent.php");
     EXPECT_EQ(first->header("Content-Type"), "application/x-www-form-urlencoded");
-    const auto fields = formFields(first->body);
+    const auto fields = netfakes::DecodeForm(first->body);
     ASSERT_EQ(fields.size(), 3u) << first->body << " (no \"server\" on the production server)";
     std::string records = "[";
     for (const AnalyticsTool::QueueItem& item : tool.GetQueue()) {
@@ -205,7 +174,7 @@ TEST_F(AnalyticsUploadTest, BatchesOfTenGoOutOneAtATimeAndOnlyA200DeletesThem)
         tool.Update(3001);
         auto exchange = server.Next();
         ASSERT_TRUE(exchange);
-        const auto batch = formFields(exchange->body);
+        const auto batch = netfakes::DecodeForm(exchange->body);
         ASSERT_FALSE(batch.empty());
         EXPECT_EQ(namesIn(batch[0].second), step.sent);
         // While it is in flight, later ticks send nothing.
