@@ -26,31 +26,51 @@
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 
+#include "Kiln/KilnResourceManager.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
 
+constexpr int kWidth = 768, kHeight = 1024;
+
 struct Flight {
-    // prepare: called on the session before the flight starts (the ships are there).
-    explicit Flight(int players, const std::function<void(KQ::GameSession&)>& prepare = {})
+    // prepare: called on the session before the flight starts (the ships are there). With gl,
+    // the frames are drawn by kgfx's GL back end in a hidden window instead of recorded.
+    explicit Flight(int players, const std::function<void(KQ::GameSession&)>& prepare = {}, bool gl = false)
     {
         if (!world.ok)
             return;
         s3eFileReadConfig();
-        if (!skeldon::bench::StartRecordingBackEnd(768, 1024))
+        if (gl) {
+            window.emplace(kWidth, kHeight);
+            if (!window->window ||
+                !skeldon::bench::StartBackEnd(kgfx::RendererType::OpenGL, kWidth, kHeight, window->window))
+                return;
+        } else if (!skeldon::bench::StartRecordingBackEnd(kWidth, kHeight)) {
             return;
+        }
         started = true;
+        // On GL the pictures and the fonts are loaded, so that the frames fill what the
+        // window's do; the recording back end draws the same quads without them.
+        if (gl && !Kiln::Singleton<Kiln::ResourceManager>::_instance) {
+            Kiln::Singleton<Kiln::ResourceManager>::CreateInstance();
+            ownsResources = true;
+        }
         renderer = new Kiln::Renderer;
         renderer->Initialize();
         game = new PortraitGame;
         game->SetRenderer(renderer.Get());
         game->LoadGameData();
+        if (gl)
+            game->LoadFonts();
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         scene = StartComputerFlightScene(*game, *session, players, prepare);
@@ -63,6 +83,8 @@ struct Flight {
             EndComputerFlight(*game);
         session = nullptr;
         game = nullptr;
+        if (ownsResources)
+            Kiln::Singleton<Kiln::ResourceManager>::DestroyInstance();
         renderer = nullptr;
         if (started)
             kgfx::shutdown();
@@ -70,7 +92,10 @@ struct Flight {
 
     // First: the files and the tile catalogue are up before the game reads them.
     skeldon::bench::ShipWorld world;
+    // Goes after kgfx has shut down in the destructor's body.
+    std::optional<skeldon::bench::OffscreenGlWindow> window;
     bool started = false;
+    bool ownsResources = false;
     bool ok = false;
     Ptr<Kiln::Renderer> renderer;
     Ptr<KQ::Game> game;
@@ -109,6 +134,59 @@ void BM_FlightSceneUpdateOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FlightSceneUpdateOnly)->Arg(1)->Arg(4)->UseManualTime();
+
+// The same frames drawn by kgfx's GL back end in a hidden window of the surface's size, as
+// the game's window shows them where the GPU is Mesa's software rasteriser: each frame's
+// update, draw and present, waited for to its end (glFinish, as a window's swap waits for
+// its picture), in wall time. Counters: frames a second, and the slowest 5 % of the frames
+// (the 95th percentile) in milliseconds. 300 frames a repetition, so that the percentile
+// stands on 15 of them.
+void BM_FlightSceneFrameGl(benchmark::State& state)
+{
+    Flight flight(int(state.range(0)), {}, true);
+    if (flight.window && !flight.window->window) {
+        state.SkipWithError(flight.window->error.c_str());
+        return;
+    }
+    if (!skeldon::bench::usable(state, flight.ok, "the flight did not start on GL: build the bundle"))
+        return;
+    auto const finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (!finish) {
+        state.SkipWithError("no glFinish");
+        return;
+    }
+    auto const frame = [&] {
+        UpdateFlightScene(*flight.scene);
+        DrawFlightScene(*flight.game);
+        finish();
+    };
+    // The first frames upload the textures and build the shaders.
+    for (int i = 0; i < 30; ++i)
+        frame();
+    std::vector<double> frameMs;
+    frameMs.reserve(size_t(state.max_iterations));
+    for (auto _ : state) {
+        auto const began = std::chrono::steady_clock::now();
+        frame();
+        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        state.SetIterationTime(seconds);
+        frameMs.push_back(seconds * 1000.0);
+    }
+    if (frameMs.empty())
+        return;
+    double total = 0;
+    for (double ms : frameMs)
+        total += ms;
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["frames/s"] = total > 0 ? 1000.0 * double(frameMs.size()) / total : 0;
+    state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
+}
+BENCHMARK(BM_FlightSceneFrameGl)
+    ->Arg(4)
+    ->Iterations(300)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Every ship with cannons, a shield, batteries and cargo for the meteors to meet.
 void ArmShips(KQ::GameSession& session)

@@ -13,6 +13,8 @@
 #include "s3eFile.h"
 #include "s3eSurface.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -117,20 +119,58 @@ struct Files {
     bool ok = false;
 };
 
-// kgfx's recording back end at the size, with the platform's surface of that size: what a
-// bench that draws without a window starts. False when kgfx did not start.
-inline bool StartRecordingBackEnd(uint32_t width, uint32_t height)
+// kgfx's back end of the type at the size (in the window for GL), with the platform's
+// surface of that size. False when kgfx did not start.
+inline bool StartBackEnd(kgfx::RendererType type, uint32_t width, uint32_t height, SDL_Window* window = nullptr)
 {
     Kiln::BaseApp::shuttingDown = false;
     kgfx::Init init;
-    init.type = kgfx::RendererType::Noop;
+    init.type = type;
     init.resolution.width = width;
     init.resolution.height = height;
+    init.platformData.window = window;
     bool const started = kgfx::init(init);
     g_s3eSurfaceGlobals.width = int32_t(width);
     g_s3eSurfaceGlobals.height = int32_t(height);
     return started;
 }
+
+// The recording back end: what a bench that draws without a window starts.
+inline bool StartRecordingBackEnd(uint32_t width, uint32_t height)
+{
+    return StartBackEnd(kgfx::RendererType::Noop, width, height);
+}
+
+// A hidden GL window of the size on SDL's offscreen video driver (unless the caller chose
+// another): Mesa's software rasteriser where there is no GPU. Without one, window is null
+// and error says why. The video subsystem goes with the window.
+struct OffscreenGlWindow {
+    OffscreenGlWindow(int width, int height)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no video: ") + SDL_GetError();
+            return;
+        }
+        videoUp = true;
+        window = SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window)
+            error = std::string("no GL window: ") + SDL_GetError();
+    }
+    ~OffscreenGlWindow()
+    {
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoUp)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    OffscreenGlWindow(const OffscreenGlWindow&) = delete;
+    OffscreenGlWindow& operator=(const OffscreenGlWindow&) = delete;
+
+    SDL_Window* window = nullptr;
+    bool videoUp = false;
+    std::string error;
+};
 
 // The processor time the calling thread has spent, in seconds.
 inline double ThreadCpuSeconds()

@@ -13,7 +13,6 @@
 
 #include "kgfx/kgfx.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 // The replacements below pair malloc with free themselves; the compiler cannot see that.
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,8 +78,14 @@ struct RendererScene {
         init.type = type;
         init.resolution.width = kWidth;
         init.resolution.height = kHeight;
-        if (type == kgfx::RendererType::OpenGL && !OpenWindow(init))
-            return;
+        if (type == kgfx::RendererType::OpenGL) {
+            window.emplace(kWidth, kHeight);
+            if (!window->window) {
+                error = window->error;
+                return;
+            }
+            init.platformData.window = window->window;
+        }
         if (!kgfx::init(init)) {
             error = "kgfx did not start";
             return;
@@ -100,28 +106,6 @@ struct RendererScene {
         renderer = nullptr;
         if (started)
             kgfx::shutdown();
-        if (window)
-            SDL_DestroyWindow(window);
-        if (videoUp)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    // A hidden GL window on the offscreen video driver (unless the caller chose another).
-    bool OpenWindow(kgfx::Init& init)
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("no video: ") + SDL_GetError();
-            return false;
-        }
-        videoUp = true;
-        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) {
-            error = std::string("no GL window: ") + SDL_GetError();
-            return false;
-        }
-        init.platformData.window = window;
-        return true;
     }
 
     struct Sprite {
@@ -131,8 +115,8 @@ struct RendererScene {
     skeldon::bench::Folder folder;
     std::string error;
     bool started = false;
-    bool videoUp = false;
-    SDL_Window* window = nullptr;
+    // Goes after kgfx has shut down in the destructor's body.
+    std::optional<skeldon::bench::OffscreenGlWindow> window;
     Ptr<Kiln::Renderer> renderer;
     std::vector<Ptr<Kiln::Texture>> textures;
     std::vector<Sprite> sprites;

@@ -47,6 +47,7 @@
 #include <sstream>
 #include <system_error>
 #include <typeinfo>
+#include <vector>
 
 namespace autoplay {
 
@@ -71,17 +72,51 @@ void virtualSleep(uint32 ms)
 }
 
 // The game's thread's own processor time: the process's clock also counted the audio and
-// loader threads, whose work landed in whichever step or frame was open.
-double cpuNow()
+// loader threads, whose work landed in whichever step or frame was open. Reading it is a
+// system call (about a microsecond where the kernel offers no faster way), made around every
+// frame and every computer step, two or three hundred thousand times a game: the readings'
+// own cost is taken out of every span they fall in, so that a span holds the game's work.
+struct Reading {
+    double seconds = 0.0;
+    long count = 0;  // the readings made so far, this one included
+};
+long g_readings = 0;
+double g_readingCost = 0.0;
+
+Reading readClock()
 {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    return Reading{double(t.tv_sec) + double(t.tv_nsec) / 1e9, ++g_readings};
+}
+
+// The processor time since the reading: the span from it to a new one holds the cost of one
+// whole reading (the end of the first and the start of the new) and of each made between.
+double secondsSince(Reading const& from)
+{
+    Reading const now = readClock();
+    return now.seconds - from.seconds - double(now.count - from.count) * g_readingCost;
+}
+
+// One reading's cost: the median of the spans between readings made back to back.
+void measureReadingCost()
+{
+    constexpr int kReadings = 501;
+    std::vector<double> spans;
+    spans.reserve(kReadings - 1);
+    Reading last = readClock();
+    for (int i = 1; i < kReadings; ++i) {
+        Reading const next = readClock();
+        spans.push_back(next.seconds - last.seconds);
+        last = next;
+    }
+    std::nth_element(spans.begin(), spans.begin() + spans.size() / 2, spans.end());
+    g_readingCost = spans[spans.size() / 2];
 }
 
 // The computer players' steps: CPU time summed over every step, and where the open one began.
 double g_stepSeconds = 0.0;
-double g_stepBegan = 0.0;
+Reading g_stepBegan;
 int g_stepDepth = 0;
 
 void observeStep(bool begins)
@@ -89,9 +124,9 @@ void observeStep(bool begins)
     // A step may serve another inside it: only the outermost one counts.
     if (begins) {
         if (g_stepDepth++ == 0)
-            g_stepBegan = cpuNow();
+            g_stepBegan = readClock();
     } else if (g_stepDepth > 0 && --g_stepDepth == 0) {
-        g_stepSeconds += cpuNow() - g_stepBegan;
+        g_stepSeconds += secondsSince(g_stepBegan);
     }
 }
 
@@ -659,7 +694,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     g_stepSeconds = 0.0;
     g_stepDepth = 0;
     TEV::State::playerStepObserver = &observeStep;
-    double const cpuStart = cpuNow();
+    measureReadingCost();
+    Reading const cpuStart = readClock();
     // Every game starts its day at the same moment, so that its moves carry the same times.
     s3eTimerSetUTC_internal(kEpochUtcMs);
     if (loadSaved) {
@@ -700,10 +736,10 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
             }
         }
         Kiln::BaseScene const* const sceneBefore = game->getCurrentScene().Get();
-        double const t0 = cpuNow();
+        Reading const t0 = readClock();
         // The frame's network step applies the session's queued events, as in the program.
         game->update(kStepMs);
-        double const took = cpuNow() - t0;
+        double const took = secondsSince(t0);
         // A frame that builds a scene runs behind the loading screen: it is not a frame of play.
         if (game->getCurrentScene().Get() != sceneBefore) {
             longestLoad = std::max(longestLoad, took);
@@ -755,7 +791,7 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.finished = game->finished;
     result.frames = frame;
     result.reloaded = reloaded;
-    result.cpuSeconds = cpuNow() - cpuStart;
+    result.cpuSeconds = secondsSince(cpuStart);
     stopObserving();
     result.computerStepSeconds = g_stepSeconds;
     result.longestFrameMs = longest * 1000.0;
