@@ -149,9 +149,11 @@ TEST_F(AnalyticsToolTest, TheFirstStartRecordsWhatTheDiskCallsFor)
         for (const AnalyticsTool::QueueItem& queued : tool.GetQueue())
             EXPECT_TRUE(exists("analytics/events/" + std::to_string(queued.number))) << queued.number;
         if (c.closedAt) {
-            for (const AnalyticsTool::QueueItem& queued : tool.GetQueue())
-                if (queued.event.name == String("sessionEnd"))
+            for (const AnalyticsTool::QueueItem& queued : tool.GetQueue()) {
+                if (queued.event.name == String("sessionEnd")) {
                     EXPECT_EQ(queued.event.timestamp, c.closedAt);
+                }
+            }
         }
         if (c.optOut) {
             EXPECT_FALSE(tool.IsInitialised());
