@@ -546,7 +546,7 @@ const Taught kCardsAndRules[] = {
     {"turning shields", "tutorial/infoShield2.png", "tutorialStrings", "Shields2Text1", "shield"},
     {"aside slots", "tutorial/infoAsideSlots.png", "tutorialStrings", "AsideSlotsText1", "aside"},
     {"ship information", "tutorial/infoShipInfo.png", "tutorialStrings", "ShipInfoText1", "crew"},
-    {"big side meteors", "tutorial/infoBigSideMeteor.png", "tutorialStrings", "BigSideMeteorsText1", "big meteor"},
+    {"big side meteors", "tutorial/infoBigSideMeteor.png", "tutorialStrings", "BigSideMeteorsText1", "large meteor"},
     {"giving up", "tutorial/infoGivingUpFlight.png", "tutorialStrings", "GivingUpFlightText1", "give up"},
     {"after giving up", "tutorial/infoGivingUpFlight2.png", "tutorialStrings", "WhenYouGiveUpText2", "half"},
     // The special rules.
