@@ -31,6 +31,7 @@
 #include "s3eOSExec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -1301,9 +1302,12 @@ void InfoWindowComponent::CreateBigSideMeteor()
 Kiln::String InfoWindowComponent::GetGivingUpImage()
 {
     Game* game = GetZUDeze();
-    Kiln::String const language = game ? game->GetCurrentLanguageAsString() : Kiln::String("EN");
-    std::string const path = "tutorial/infoGivingUpFlightImg1" + std::string(language.c_str()) + ".png";
-    if (Kiln::File::fileExists(path.c_str()))
+    std::string const language = game ? game->GetCurrentLanguageAsString().c_str() : "EN";
+    // The language comes from the stored options: only a plain code may name a file.
+    bool const plain = !language.empty() && language.size() <= 8 &&
+                       std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalnum(c); });
+    std::string const path = "tutorial/infoGivingUpFlightImg1" + language + ".png";
+    if (plain && Kiln::File::fileExists(path.c_str()))
         return Kiln::String(path.c_str());
     return Kiln::String("tutorial/infoGivingUpFlightImg1EN.png");
 }

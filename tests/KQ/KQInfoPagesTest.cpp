@@ -405,6 +405,9 @@ TEST_F(FlightPagesTest, TheGivingUpPictureFallsBackToEnglish)
     Kiln::Options& options = *game->GetOptions();
     options.SetLanguage(Kiln::String("DE"), false);
     EXPECT_STREQ(InfoWindowComponent::GetGivingUpImage().c_str(), "tutorial/infoGivingUpFlightImg1EN.png");
+    // A stored language that is no plain code names no file.
+    options.SetLanguage(Kiln::String("/../EN"), false);
+    EXPECT_STREQ(InfoWindowComponent::GetGivingUpImage().c_str(), "tutorial/infoGivingUpFlightImg1EN.png");
     options.SetLanguage(Kiln::String("EN"), false);
     EXPECT_STREQ(InfoWindowComponent::GetGivingUpImage().c_str(), "tutorial/infoGivingUpFlightImg1EN.png");
     std::vector<Element> const page = build("tutorial/infoGivingUpFlight.png");
