@@ -42,6 +42,34 @@ InfoPageStep turnText(const char* key, int style, std::initializer_list<int> num
     return pageText(key, style, numbers);
 }
 
+InfoPageStep label(const char* text, int style)
+{
+    InfoPageStep s = pageText(text, style);
+    s.literal = true;
+    return s;
+}
+
+InfoPageStep inset(InfoPageStep text)
+{
+    text.x = 100.0f;
+    text.trim = 200.0f;
+    return text;
+}
+
+InfoPageStep typeText(const char* key, int style)
+{
+    InfoPageStep s = pageText(key, style);
+    s.typeTitle = true;
+    return s;
+}
+
+InfoPageStep at(InfoPageStep text, float x, float width)
+{
+    text.x = x;
+    text.width = width;
+    return text;
+}
+
 InfoPageStep placed(InfoPageStep text, float x, float dy, float width)
 {
     text.x = x;
@@ -55,6 +83,29 @@ InfoPageStep gap(float n)
 {
     InfoPageStep s = step(InfoPageStep::Gap);
     s.size = n;
+    return s;
+}
+
+InfoPageStep floorAt(float y)
+{
+    InfoPageStep s = step(InfoPageStep::Floor);
+    s.size = y;
+    return s;
+}
+
+InfoPageStep belowPlaced()
+{
+    return step(InfoPageStep::BelowPlaced);
+}
+
+InfoPageStep imageAt(const Kiln::String& path, float x, float dy, float height, float rotation)
+{
+    InfoPageStep s = step(InfoPageStep::PlacedImage);
+    s.first = path;
+    s.x = x;
+    s.dy = dy;
+    s.size = height;
+    s.rotation = rotation;
     return s;
 }
 

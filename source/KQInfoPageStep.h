@@ -13,8 +13,9 @@ namespace KQ {
 
 struct InfoPageStep {
     enum Kind {
-        // The text of `first` in `style` at (x, y + dy), `width` wide (W when below 0); with
-        // `moves`, y grows by its height.
+        // The text of `first` in `style` at (x, y + dy), `width` wide (W - `trim` when below 0);
+        // with `moves`, y grows by its height. `first` is a key of the page's table unless the
+        // step is `literal`; with `typeTitle` the part before its first "-" is a title.
         Text,
         // y grows by `size`.
         Gap,
@@ -31,6 +32,12 @@ struct InfoPageStep {
         // The text of `first` at (0, y), `width` wide, beside image `second` `size` high centred
         // at (x, y + size/2); y grows by the larger of the text's height and `size`.
         TextBeside,
+        // Image `first` `size` high centred at (x, y + dy), turned by `rotation`; y stays.
+        PlacedImage,
+        // y becomes at least `size`.
+        Floor,
+        // y moves below everything placed so far on the page (placed texts and images).
+        BelowPlaced,
         // The page ends here.
         End,
     };
@@ -44,7 +51,11 @@ struct InfoPageStep {
     float x = 0.0f;
     float dy = 0.0f;
     float width = -1.0f;
+    float trim = 0.0f;
+    float rotation = 0.0f;
     bool moves = true;
+    bool literal = false;
+    bool typeTitle = false;
     // Numbers the text is formatted with, in order.
     std::array<int, 5> numbers{};
     int numberCount = 0;
@@ -58,9 +69,21 @@ InfoPageStep pageText(const char* key, int style);
 InfoPageStep pageText(const char* key, int style, std::initializer_list<int> numbers);
 InfoPageStep turnText(const char* key, int style);
 InfoPageStep turnText(const char* key, int style, std::initializer_list<int> numbers);
+// A label shown as it stands, not looked up.
+InfoPageStep label(const char* text, int style);
+// The text at (100, y), 200 narrower than the page.
+InfoPageStep inset(InfoPageStep text);
+// The text with the part before its first "-" marked as a title.
+InfoPageStep typeText(const char* key, int style);
+// The text at (x, y), `width` wide; y grows by its height.
+InfoPageStep at(InfoPageStep text, float x, float width);
 // The text placed with its top-left corner at (x, y + dy), `width` wide; y does not move.
 InfoPageStep placed(InfoPageStep text, float x, float dy, float width);
 InfoPageStep gap(float n);
+InfoPageStep floorAt(float y);
+InfoPageStep belowPlaced();
+// The image centred at (x, y + dy), turned by the rotation in radians; y does not move.
+InfoPageStep imageAt(const Kiln::String& path, float x, float dy, float height, float rotation = 0.0f);
 InfoPageStep image(const Kiln::String& path, float height);
 InfoPageStep imageAtY(const Kiln::String& path, float height);
 InfoPageStep imagePair(const Kiln::String& left, float leftHeight, const Kiln::String& right, float rightHeight);

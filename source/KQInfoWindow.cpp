@@ -21,6 +21,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnUtils.h"
@@ -30,6 +31,7 @@
 #include "s3eOSExec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -526,7 +528,7 @@ struct BuiltInPage {
     PageBuilder build;
 };
 
-// The order of comparison. The flight and special pages keep their places in it.
+// The order of comparison.
 const BuiltInPage kBuiltInPages[] = {
     {pageName("tutorial/infoGameGoal.png"), &InfoWindowComponent::CreateGameGoal1},
     {pageName("tutorial/infoGameGoal2.png"), &InfoWindowComponent::CreateGameGoal2},
@@ -553,22 +555,22 @@ const BuiltInPage kBuiltInPages[] = {
     {pageName("tutorial/infoHourglass.png"), &InfoWindowComponent::CreateHourglass},
     {pageName("tutorial/infoEndingBuilding.png"), &InfoWindowComponent::CreateEnding},
     {pageName("tutorial/infoEndingBuilding2.png"), &InfoWindowComponent::CreateEnding2},
-    {pageName("tutorial/infoFlight.png"), nullptr},
-    {pageName("tutorial/infoFlightViews.png"), nullptr},
-    {pageName("tutorial/infoFlightTrack.png"), nullptr},
-    {pageName("tutorial/infoPlanets.png"), nullptr},
-    {pageName("tutorial/infoRadioactiveCargo.png"), nullptr},
-    {pageName("tutorial/infoFragileCargo.png"), nullptr},
-    {pageName("tutorial/infoHeavyCargo.png"), nullptr},
-    {pageName("tutorial/infoExplosiveCargo.png"), nullptr},
-    {pageName("tutorial/infoShield.png"), nullptr},
-    {pageName("tutorial/infoShield2.png"), nullptr},
-    {pageName("tutorial/infoAsideSlots.png"), nullptr},
-    {pageName("tutorial/infoLookingAtCards.png"), nullptr},
-    {pageName("tutorial/infoPurpleAliens.png"), nullptr},
-    {pageName("tutorial/infoPurpleLifeSupport.png"), nullptr},
-    {pageName("tutorial/infoBrownAliens.png"), nullptr},
-    {pageName("tutorial/infoBrownLifeSupport.png"), nullptr},
+    {pageName("tutorial/infoFlight.png"), &InfoWindowComponent::CreateFlight},
+    {pageName("tutorial/infoFlightViews.png"), &InfoWindowComponent::CreateFlightViews},
+    {pageName("tutorial/infoFlightTrack.png"), &InfoWindowComponent::CreateFlightTrack},
+    {pageName("tutorial/infoPlanets.png"), &InfoWindowComponent::CreatePlanets},
+    {pageName("tutorial/infoRadioactiveCargo.png"), &InfoWindowComponent::CreateRadioactiveCargo},
+    {pageName("tutorial/infoFragileCargo.png"), &InfoWindowComponent::CreateFragileCargo},
+    {pageName("tutorial/infoHeavyCargo.png"), &InfoWindowComponent::CreateHeavyCargo},
+    {pageName("tutorial/infoExplosiveCargo.png"), &InfoWindowComponent::CreateExplosiveCargo},
+    {pageName("tutorial/infoShield.png"), &InfoWindowComponent::CreateShields},
+    {pageName("tutorial/infoShield2.png"), &InfoWindowComponent::CreateShields2},
+    {pageName("tutorial/infoAsideSlots.png"), &InfoWindowComponent::CreateAsideSlots},
+    {pageName("tutorial/infoLookingAtCards.png"), &InfoWindowComponent::CreateLookingAtCards},
+    {pageName("tutorial/infoPurpleAliens.png"), &InfoWindowComponent::CreatePurpleAliens},
+    {pageName("tutorial/infoPurpleLifeSupport.png"), &InfoWindowComponent::CreatePurpleLifeSupport},
+    {pageName("tutorial/infoBrownAliens.png"), &InfoWindowComponent::CreateBrownAliens},
+    {pageName("tutorial/infoBrownLifeSupport.png"), &InfoWindowComponent::CreateBrownLifeSupport},
     {pageName("tutorial/infoTurnTut1.png"), &InfoWindowComponent::CreateTurnTut1},
     {pageName("tutorial/infoTurnTut2.png"), &InfoWindowComponent::CreateTurnTut2},
     {pageName("tutorial/infoTurnTut3.png"), &InfoWindowComponent::CreateTurnTut3},
@@ -576,35 +578,35 @@ const BuiltInPage kBuiltInPages[] = {
     {pageName("tutorial/infoTurnTut5.png"), &InfoWindowComponent::CreateTurnTut5},
     {pageName("tutorial/infoTurnTut6.png"), &InfoWindowComponent::CreateTurnTut6},
     {pageName("tutorial/infoTurnTut7.png"), nullptr},
-    {pageName("tutorial/infoShipInfo.png"), nullptr},
-    {pageName("tutorial/infoBigSideMeteor.png"), nullptr},
-    {pageName("tutorial/infoGivingUpFlight.png"), nullptr},
-    {pageName("tutorial/infoGivingUpFlight2.png"), nullptr},
-    {pageName("CombinedTiles"), nullptr},
-    {pageName("Junkyard"), nullptr},
-    {pageName("Bidir"), nullptr},
-    {pageName("CombinedLifeSupport"), nullptr},
-    {pageName("CyanAliens"), nullptr},
-    {pageName("CyanAlienType1"), nullptr},
-    {pageName("CyanAlienType2"), nullptr},
-    {pageName("CyanAlienType3"), nullptr},
-    {pageName("Growing"), nullptr},
-    {pageName("Spacebilliard"), nullptr},
-    {pageName("Plating"), nullptr},
-    {pageName("Blackhole1"), nullptr},
-    {pageName("Blackhole2"), nullptr},
-    {pageName("Catapult"), nullptr},
-    {pageName("CatapultEnemies"), nullptr},
-    {pageName("CatapultMeteors"), nullptr},
-    {pageName("Amoeba"), nullptr},
-    {pageName("CannonEngine"), nullptr},
-    {pageName("SingleArtifact"), nullptr},
-    {pageName("DoubleArtifact"), nullptr},
-    {pageName("ArtifactDeadZone"), nullptr},
-    {pageName("ArtifactDeadZone2"), nullptr},
-    {pageName("VIPCabin"), nullptr},
-    {pageName("RandomShipDesign"), nullptr},
-    {pageName("RandomShipChoice"), nullptr},
+    {pageName("tutorial/infoShipInfo.png"), &InfoWindowComponent::CreateShipInfo},
+    {pageName("tutorial/infoBigSideMeteor.png"), &InfoWindowComponent::CreateBigSideMeteor},
+    {pageName("tutorial/infoGivingUpFlight.png"), &InfoWindowComponent::CreateGivingUpFlight},
+    {pageName("tutorial/infoGivingUpFlight2.png"), &InfoWindowComponent::CreateGivingUpFlight2},
+    {pageName("CombinedTiles"), &InfoWindowComponent::CreateCombinedTiles},
+    {pageName("Junkyard"), &InfoWindowComponent::CreateJunkyard},
+    {pageName("Bidir"), &InfoWindowComponent::CreateBidirCannon},
+    {pageName("CombinedLifeSupport"), &InfoWindowComponent::CreateCombinedLifeSupport},
+    {pageName("CyanAliens"), &InfoWindowComponent::CreateCyanAliens},
+    {pageName("CyanAlienType1"), &InfoWindowComponent::CreateCyanAlienSup1},
+    {pageName("CyanAlienType2"), &InfoWindowComponent::CreateCyanAlienSup2},
+    {pageName("CyanAlienType3"), &InfoWindowComponent::CreateCyanAlienSup3},
+    {pageName("Growing"), &InfoWindowComponent::CreateGrowingShip},
+    {pageName("Spacebilliard"), &InfoWindowComponent::CreateSpacebilliard},
+    {pageName("Plating"), &InfoWindowComponent::CreatePlating},
+    {pageName("Blackhole1"), &InfoWindowComponent::CreateBlackhole1},
+    {pageName("Blackhole2"), &InfoWindowComponent::CreateBlackhole2},
+    {pageName("Catapult"), &InfoWindowComponent::CreateCatapult},
+    {pageName("CatapultEnemies"), &InfoWindowComponent::CreateCatapultEnemies},
+    {pageName("CatapultMeteors"), &InfoWindowComponent::CreateCatapultMeteors},
+    {pageName("Amoeba"), &InfoWindowComponent::CreateAmoeba},
+    {pageName("CannonEngine"), &InfoWindowComponent::CreateCannonEngine},
+    {pageName("SingleArtifact"), &InfoWindowComponent::CreateSingleArtifact},
+    {pageName("DoubleArtifact"), &InfoWindowComponent::CreateDoubleArtifact},
+    {pageName("ArtifactDeadZone"), &InfoWindowComponent::CreateArtifactDeadZone},
+    {pageName("ArtifactDeadZone2"), &InfoWindowComponent::CreateArtifactDeadZone2},
+    {pageName("VIPCabin"), &InfoWindowComponent::CreateVIP},
+    {pageName("RandomShipDesign"), &InfoWindowComponent::CreateRandomShipDesign},
+    {pageName("RandomShipChoice"), &InfoWindowComponent::CreateRandomShipChoice},
 };
 
 const BuiltInPage* findBuiltInPage(const Kiln::String& name)
@@ -618,6 +620,7 @@ const BuiltInPage* findBuiltInPage(const Kiln::String& name)
 const char* const kTutorialTable = "tutorialStrings";
 const char* const kBuildTable = "buildStrings";
 constexpr float kPathPageMargin = 20.0f;
+constexpr float kKeyPageMargin = 40.0f;
 
 // A step's text: its key's, formatted with the step's numbers.
 Kiln::String stepText(const TEV::StringManager& texts, const Kiln::String& key, const InfoPageStep& step)
@@ -720,6 +723,7 @@ void InfoWindowComponent::RunPage(const char* table, float topMargin, const std:
     if (!texts)
         return;
     _contentHeight = topMargin;
+    _placedBottom = 0.0f;
     for (const InfoPageStep& step : steps) {
         if (step.kind == InfoPageStep::End)
             break;
@@ -733,10 +737,15 @@ void InfoWindowComponent::RunStep(const TEV::StringManager& texts, const InfoPag
     float& y = _contentHeight;
     switch (step.kind) {
     case InfoPageStep::Text: {
-        float const height = AddText(stepText(texts, step.first, step), step.style, step.x, y + step.dy,
-                                     step.width < 0.0f ? w : step.width);
+        Kiln::String text = step.literal ? step.first : stepText(texts, step.first, step);
+        if (step.typeTitle)
+            text = AddCyanTypeTitle(text);
+        float const top = y + step.dy;
+        float const height = AddText(text, step.style, step.x, top, step.width < 0.0f ? w - step.trim : step.width);
         if (step.moves)
             y += height;
+        else
+            _placedBottom = std::max(_placedBottom, top + height);
         break;
     }
     case InfoPageStep::Gap:
@@ -767,6 +776,16 @@ void InfoWindowComponent::RunStep(const TEV::StringManager& texts, const InfoPag
         y += std::max(height, step.size);
         break;
     }
+    case InfoPageStep::PlacedImage:
+        AddImage(step.first, step.x, y + step.dy, step.size, step.rotation);
+        _placedBottom = std::max(_placedBottom, y + step.dy + step.size / 2.0f);
+        break;
+    case InfoPageStep::Floor:
+        y = std::max(y, step.size);
+        break;
+    case InfoPageStep::BelowPlaced:
+        y = std::max(y, _placedBottom);
+        break;
     case InfoPageStep::End:
         break;
     }
@@ -1089,6 +1108,467 @@ void InfoWindowComponent::CreateTurnTut6()
             {turnText("info6Title", STYLE_TITLE), gap(50), turnText("info6Text1", STYLE_CYAN_LEFT), gap(50),
              turnText("info6Text2", STYLE_CYAN_LEFT), gap(50), turnText("info6Text3", STYLE_CYAN_LEFT), gap(50),
              turnText("info6Text4", STYLE_CYAN_LEFT)});
+}
+
+// ---- Flight pages -----------------------------------------------------------------------------
+
+void InfoWindowComponent::CreateFlight()
+{
+    using namespace InfoPage;
+    float const w = GetTextFullWidth();
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("FlightTitle", STYLE_TITLE), gap(50),
+             beside(pageText("FlightText1", STYLE_CYAN_LEFT), w / 2.0f, "tutorial/infoFlightImg1.png", 3.0f * w / 4.0f,
+                    203),
+             gap(50),
+             beside(pageText("FlightText2", STYLE_CYAN_LEFT), w / 2.0f, "tutorial/infoFlightImg2.png", 3.0f * w / 4.0f,
+                    413),
+             gap(50), pageText("FlightText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateFlightViews()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("FlightViewsTitle", STYLE_TITLE), gap(50), pageText("FlightViewsText", STYLE_CYAN_CENTRE),
+             gap(50), imagePair("tutorial/infoFlightViewsImg1.png", 196, "tutorial/infoFlightViewsImg2.png", 175),
+             gap(50), image("tutorial/infoFlightViewsImg3.png", 535)});
+}
+
+void InfoWindowComponent::CreateFlightTrack()
+{
+    using namespace InfoPage;
+    float const w = GetTextFullWidth();
+    float const column = w / 3.0f - 40.0f;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("FlightTrackTitle", STYLE_TITLE), gap(50), pageText("FlightTrackText1", STYLE_CYAN_CENTRE),
+             gap(50), placed(pageText("FlightTrackText2", STYLE_CYAN_SMALL_CENTRE), 20.0f, 0.0f, column),
+             placed(pageText("FlightTrackText3", STYLE_CYAN_SMALL_CENTRE), column + 60.0f, 0.0f, column),
+             placed(pageText("FlightTrackText4", STYLE_CYAN_SMALL_CENTRE), 2.0f * column + 100.0f, 0.0f, column),
+             belowPlaced(), gap(40), imageAt("tutorial/infoFlightTrackImg1.png", w / 6.0f, 267.5f, 535),
+             imageAt("tutorial/infoFlightTrackImg2.png", w / 2.0f, 267.5f, 535),
+             imageAt("tutorial/infoFlightTrackImg3.png", 5.0f * w / 6.0f, 267.5f, 535), belowPlaced()});
+}
+
+void InfoWindowComponent::CreatePlanets()
+{
+    using namespace InfoPage;
+    float const w = GetTextFullWidth();
+    // The paragraphs stand right of the planet; the closing note goes below both.
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("PlanetsTitle", STYLE_TITLE), gap(50),
+             imageAt("tutorial/infoFlightPlanetImg1.png", w / 4.0f, 301.5f, 603), gap(20),
+             at(pageText("PlanetsText1", STYLE_CYAN_CENTRE), 449.0f, w - 449.0f), floorAt(520), gap(50),
+             at(pageText("PlanetsText2", STYLE_CYAN_CENTRE), 449.0f, w - 449.0f), belowPlaced(), gap(80),
+             pageText("PlanetsText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateRadioactiveCargo()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kPathPageMargin,
+        {pageText("RadioactiveCargoTitle", STYLE_TITLE), gap(50), pageText("RadioactiveCargoText1", STYLE_CYAN_CENTRE),
+         gap(50), image("tutorial/infoRadioactiveCargoImg.png", 503), gap(50),
+         pageText("RadioactiveCargoText2", STYLE_CYAN_CENTRE), gap(50),
+         pageText("RadioactiveCargoText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateFragileCargo()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kPathPageMargin,
+        {pageText("FragileCargoTitle", STYLE_TITLE), gap(50), pageText("FragileCargoText1", STYLE_CYAN_CENTRE), gap(50),
+         image("tutorial/infoFragileCargoImg.png", 503), gap(50), pageText("FragileCargoText2", STYLE_CYAN_CENTRE),
+         gap(50), pageText("FragileCargoText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateHeavyCargo()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("HeavyCargoTitle", STYLE_TITLE), gap(50), pageText("HeavyCargoText1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoHeavyCargoImg1.png", 209), gap(50), pageText("HeavyCargoText2", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoHeavyCargoImg2.png", 191), gap(50),
+             pageText("HeavyCargoText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateExplosiveCargo()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("ExplosiveCargoTitle", STYLE_TITLE), gap(50), pageText("ExplosiveCargoText1", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoExplosiveCargoImg.png", 411), gap(50),
+             pageText("ExplosiveCargoText2", STYLE_CYAN_CENTRE), gap(50),
+             pageText("ExplosiveCargoText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateShields()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("ShieldsTitle", STYLE_TITLE), gap(100), pageText("ShieldsText1", STYLE_CYAN_CENTRE), gap(100),
+             image("tutorial/infoShieldsImg1.png", 320), gap(50), pageText("ShieldsText2", STYLE_CYAN_CENTRE), gap(100),
+             image("tutorial/infoShieldsImg2.png", 198)});
+}
+
+void InfoWindowComponent::CreateShields2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("Shields2Title", STYLE_TITLE), gap(100), pageText("Shields2Text1", STYLE_CYAN_CENTRE), gap(100),
+             image("tutorial/infoShields2Img.png", 562), gap(50), pageText("Shields2Text2", STYLE_FLAVOUR_CENTRE),
+             gap(50)});
+}
+
+void InfoWindowComponent::CreateAsideSlots()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("AsideSlotsTitle", STYLE_TITLE), gap(100), pageText("AsideSlotsText1", STYLE_CYAN_CENTRE),
+             gap(100), image("tutorial/infoAsideSlotsImg.png", 534), gap(50),
+             pageText("AsideSlotsText2", STYLE_CYAN_CENTRE), gap(50)});
+}
+
+void InfoWindowComponent::CreateLookingAtCards()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("LookingAtCardsTitle", STYLE_TITLE), gap(50), pageText("LookingAtCardsText1", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoLookingAtCardsImg.png", 427), gap(50),
+             pageText("LookingAtCardsText2", STYLE_CYAN_CENTRE), gap(50),
+             pageText("LookingAtCardsText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreatePurpleAliens()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("PurpleAliensTitle", STYLE_TITLE), gap(50), pageText("PurpleAliensText1", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoPurpleAliensImg1.png", 196), gap(50),
+             pageText("PurpleAliensText2", STYLE_CYAN_CENTRE), gap(50), image("tutorial/infoPurpleAliensImg2.png", 160),
+             gap(50), pageText("PurpleAliensText3", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreatePurpleLifeSupport()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("PurpleLifeSupportTitle", STYLE_TITLE), gap(50),
+             pageText("PurpleLifeSupportText1", STYLE_CYAN_CENTRE), gap(50),
+             image("tutorial/infoPurpleLifeSupportImg.png", 394), gap(50),
+             pageText("PurpleLifeSupportText2", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateBrownAliens()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("BrownAliensTitle", STYLE_TITLE), gap(50), pageText("BrownAliensText1", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoBrownAliensImg1.png", 219), gap(50),
+             pageText("BrownAliensText2", STYLE_CYAN_CENTRE), gap(50), image("tutorial/infoBrownAliensImg2.png", 143),
+             gap(50), pageText("BrownAliensText3", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateBrownLifeSupport()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kPathPageMargin,
+        {pageText("BrownLifeSupportTitle", STYLE_TITLE), gap(50), pageText("BrownLifeSupportText1", STYLE_CYAN_CENTRE),
+         gap(50), image("tutorial/infoBrownLifeSupportImg.png", 395), gap(50),
+         pageText("BrownLifeSupportText2", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateShipInfo()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("ShipInfoTitle", STYLE_TITLE), gap(50), pageText("ShipInfoText1", STYLE_CYAN_CENTRE), gap(50),
+             pageText("ShipInfoText2", STYLE_CYAN_CENTRE), gap(50), image("tutorial/infoShipInfoImg1.png", 470)});
+}
+
+void InfoWindowComponent::CreateBigSideMeteor()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("BigSideMeteorsTitle", STYLE_TITLE), gap(50), pageText("BigSideMeteorsText1", STYLE_CYAN_CENTRE),
+             gap(50), image("tutorial/infoBigSideMeteorImg1.png", 366), gap(50),
+             pageText("BigSideMeteorsText2", STYLE_CYAN_CENTRE), gap(50),
+             pageText("BigSideMeteorsText3", STYLE_FLAVOUR_CENTRE)});
+}
+
+Kiln::String InfoWindowComponent::GetGivingUpImage()
+{
+    Game* game = GetZUDeze();
+    std::string const language = game ? game->GetCurrentLanguageAsString().c_str() : "EN";
+    // The language comes from the stored options: only a plain code may name a file.
+    bool const plain = !language.empty() && language.size() <= 8 &&
+                       std::all_of(language.begin(), language.end(), [](unsigned char c) { return std::isalnum(c); });
+    std::string const path = "tutorial/infoGivingUpFlightImg1" + language + ".png";
+    if (plain && Kiln::File::fileExists(path.c_str()))
+        return Kiln::String(path.c_str());
+    return Kiln::String("tutorial/infoGivingUpFlightImg1EN.png");
+}
+
+void InfoWindowComponent::CreateGivingUpFlight()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kPathPageMargin,
+            {pageText("GivingUpFlightTitle", STYLE_TITLE), gap(50), pageText("GivingUpFlightText1", STYLE_CYAN_CENTRE),
+             gap(50), pageText("GivingUpFlightText2", STYLE_CYAN_LEFT), gap(50),
+             pageText("GivingUpFlightText3", STYLE_CYAN_CENTRE), image(GetGivingUpImage(), 321), gap(50),
+             pageText("GivingUpFlightText4", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreateGivingUpFlight2()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kPathPageMargin,
+        {pageText("WhenYouGiveUpTitle", STYLE_TITLE), gap(50), pageText("WhenYouGiveUpText1", STYLE_CYAN_CENTRE),
+         gap(50), pageText("WhenYouGiveUpText2", STYLE_CYAN_LEFT), gap(50),
+         pageText("WhenYouGiveUpText3", STYLE_CYAN_CENTRE), gap(50), pageText("WhenYouGiveUpText4", STYLE_CYAN_CENTRE),
+         gap(50), pageText("WhenYouGiveUpText5", STYLE_FLAVOUR_CENTRE)});
+}
+
+// ---- Special rules pages ---------------------------------------------------------------------
+// Most pictures here stand with their centres on the cursor, between two large gaps.
+
+void InfoWindowComponent::CreateCombinedTiles()
+{
+    using namespace InfoPage;
+    float const mid = GetTextFullWidth() / 2.0f;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CombinedTilesTitle", STYLE_TITLE), gap(300),
+             imageAt("parts/cargoSpec1+cargo2.png", mid - 360.0f, 0.0f, 340),
+             imageAt("parts/cargo2+battery2.png", mid, 0.0f, 340),
+             imageAt("parts/cargoSpec1+battery2.png", mid + 360.0f, 0.0f, 340), gap(400),
+             pageText("CombinedTilesText1", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateJunkyard()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("JunkyardTitle", STYLE_TITLE), gap(400), imageAtY("advCards/junkyard_preview.png", 508), gap(450),
+             pageText("JunkyardText1", STYLE_CYAN_CENTRE)});
+}
+
+// The labels stand at fixed places around the two turned cannons: what each side fires.
+void InfoWindowComponent::CreateBidirCannon()
+{
+    using namespace InfoPage;
+    float const mid = GetTextFullWidth() / 2.0f;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("BidirCannonTitle", STYLE_TITLE), gap(400),
+             placed(label("+1/2", STYLE_PURPLE_TITLE), 20.0f, -40.0f, 200.0f),
+             placed(label("+1", STYLE_PURPLE_TITLE), 260.0f, -230.0f, 200.0f),
+             placed(label("+1/2", STYLE_PURPLE_TITLE), 900.0f, -40.0f, 200.0f),
+             placed(label("+1/2", STYLE_PURPLE_TITLE), 650.0f, 160.0f, 200.0f),
+             imageAt("parts/gunBidirect.png", mid - 200.0f, 0.0f, 330, 1.5707964f),
+             imageAt("parts/gunBidirect.png", mid + 200.0f, 0.0f, 330, 4.712389f), gap(350),
+             pageText("BidirCannonText1", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateCombinedLifeSupport()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CyanAlienCombinedTitle", STYLE_TITLE), gap(100),
+             pageText("CyanAlienCombinedText1", STYLE_CYAN_CENTRE), gap(300),
+             imageAtY("tutorial/infoCombinedLifeSupportImg.png", 457.8f), gap(400)});
+}
+
+void InfoWindowComponent::CreateCyanAliens()
+{
+    using namespace InfoPage;
+    float const mid = GetTextFullWidth() / 2.0f;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CyanAlienTitle", STYLE_TITLE), gap(30), pageText("CyanAlienText1", STYLE_CYAN_CENTRE), gap(180),
+             imageAtY("tutorial/infoCyanAliensImg.png", 182), gap(180), pageText("CyanAlienText2", STYLE_CYAN_CENTRE),
+             gap(180), imageAt("flightScene/alienCyan_diplomat.png", mid - 400.0f, 0.0f, 204.8f),
+             imageAt("flightScene/alienCyan_lawyer.png", mid - 200.0f, 0.0f, 204.8f),
+             imageAt("flightScene/alienCyan_manager.png", mid, 0.0f, 204.8f),
+             imageAt("flightScene/alienCyan_merchant.png", mid + 200.0f, 0.0f, 204.8f),
+             imageAt("flightScene/alienCyan_techie.png", mid + 400.0f, 0.0f, 204.8f), gap(180),
+             pageText("CyanAlienText3", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateCyanAlienSup1()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CyanAlienTypeTitle", STYLE_TITLE), gap(50), typeText("CyanAlienType1Text1", STYLE_CYAN_CENTRE),
+             gap(230), imageAtY("flightScene/alienCyan_diplomat.png", 204.8f), gap(200),
+             typeText("CyanAlienType1Text2", STYLE_CYAN_CENTRE), gap(230),
+             imageAtY("flightScene/alienCyan_lawyer.png", 204.8f)});
+}
+
+void InfoWindowComponent::CreateCyanAlienSup2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CyanAlienTypeTitle", STYLE_TITLE), gap(50), typeText("CyanAlienType2Text1", STYLE_CYAN_CENTRE),
+             gap(230), imageAtY("flightScene/alienCyan_manager.png", 204.8f), gap(200),
+             typeText("CyanAlienType2Text2", STYLE_CYAN_CENTRE), gap(230),
+             imageAtY("flightScene/alienCyan_merchant.png", 204.8f)});
+}
+
+void InfoWindowComponent::CreateCyanAlienSup3()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CyanAlienTypeTitle", STYLE_TITLE), gap(50), typeText("CyanAlienType3Text1", STYLE_CYAN_CENTRE),
+             gap(230), imageAtY("flightScene/alienCyan_techie.png", 204.8f)});
+}
+
+void InfoWindowComponent::CreateGrowingShip()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kKeyPageMargin,
+        {pageText("GrowingShipTitle", STYLE_TITLE), gap(50), pageText("GrowingShipText1", STYLE_CYAN_CENTRE), gap(430),
+         imageAtY("tutorial/infoGrowingShip.png", 768), gap(430), pageText("GrowingShipText2", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateSpacebilliard()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kKeyPageMargin,
+        {pageText("SpaceBilliardsTitle", STYLE_TITLE), gap(350), imageAtY("advCards/space_billiards_preview.png", 508),
+         gap(380), pageText("SpaceBilliardsText1", STYLE_CYAN_CENTRE), gap(100),
+         pageText("SpaceBilliardsText2", STYLE_FLAVOUR_CENTRE)});
+}
+
+void InfoWindowComponent::CreatePlating()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kKeyPageMargin,
+        {pageText("PlatingTitle", STYLE_TITLE), gap(50), inset(pageText("PlatingText1", STYLE_CYAN_CENTRE)), gap(250),
+         imageAtY("tutorial/infoPlating2.png", 234), gap(350), imageAtY("tutorial/infoPlating1.png", 252)});
+}
+
+void InfoWindowComponent::CreateBlackhole1()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("BlackHoleTitle", STYLE_TITLE), gap(400), imageAtY("advCards/black_hole_preview.png", 660.4f),
+             gap(480), pageText("BlackHoleText1", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateBlackhole2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("BlackHoleTitle", STYLE_TITLE), gap(150), inset(pageText("BlackHoleText2", STYLE_CYAN_CENTRE)),
+             gap(250), imageAtY("tutorial/infoBlackhole1.png", 150)});
+}
+
+void InfoWindowComponent::CreateCatapult()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CatapultTitle", STYLE_TITLE), gap(50), pageText("CatapultText1", STYLE_CYAN_CENTRE), gap(400),
+             imageAtY("tutorial/infoCatapult1.png", 665.6f), gap(400)});
+}
+
+void InfoWindowComponent::CreateCatapultEnemies()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CatapultVsEnemiesTitle", STYLE_TITLE), gap(50),
+             inset(pageText("CatapultVsEnemiesText1", STYLE_CYAN_CENTRE)), gap(400),
+             imageAtY("tutorial/infoCatapult3.png", 404.3f), gap(300),
+             inset(pageText("CatapultVsEnemiesText2", STYLE_FLAVOUR_CENTRE))});
+}
+
+void InfoWindowComponent::CreateCatapultMeteors()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CatapultVsMeteorsTitle", STYLE_TITLE), gap(50),
+             pageText("CatapultVsMeteorsText1", STYLE_CYAN_CENTRE), gap(400),
+             imageAtY("tutorial/infoCatapult2.png", 665.6f), gap(400)});
+}
+
+void InfoWindowComponent::CreateAmoeba()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("AmoebaShipTitle", STYLE_TITLE), gap(50), pageText("AmoebaShipText1", STYLE_CYAN_CENTRE),
+             gap(400), imageAtY("tutorial/infoAmoeba.png", 575.7f), gap(400)});
+}
+
+void InfoWindowComponent::CreateCannonEngine()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("CannonEngineCombinedTitle", STYLE_TITLE), gap(50),
+             pageText("CannonEngineCombinedText1", STYLE_CYAN_CENTRE), gap(440),
+             imageAtY("tutorial/infoEngineGun.png", 665.6f), gap(400)});
+}
+
+void InfoWindowComponent::CreateSingleArtifact()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("SingleArtifactTitle", STYLE_TITLE), gap(80), pageText("SingleArtifactText1", STYLE_CYAN_CENTRE),
+             gap(400), imageAtY("tutorial/infoArtifact1.png", 405.6f), gap(400)});
+}
+
+void InfoWindowComponent::CreateDoubleArtifact()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("DoubleArtifactTitle", STYLE_TITLE), gap(80), pageText("DoubleArtifactText1", STYLE_CYAN_CENTRE),
+             gap(400), imageAtY("tutorial/infoArtifact2.png", 591.5f), gap(400)});
+}
+
+void InfoWindowComponent::CreateArtifactDeadZone()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kKeyPageMargin,
+        {pageText("ArtifactsDeadZoneTitle", STYLE_TITLE), gap(80),
+         pageText("ArtifactsDeadZoneText1", STYLE_CYAN_CENTRE), gap(200), imageAtY("tutorial/infoArtifact3.png", 143),
+         gap(150), pageText("ArtifactsDeadZoneText2", STYLE_CYAN_CENTRE), gap(170),
+         imageAtY("tutorial/infoArtifact4.png", 150.8f)});
+}
+
+void InfoWindowComponent::CreateArtifactDeadZone2()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("ArtifactsDeadZoneTitle", STYLE_TITLE), gap(80),
+             pageText("ArtifactsDeadZoneText3", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateVIP()
+{
+    using namespace InfoPage;
+    RunPage(
+        kTutorialTable, kKeyPageMargin,
+        {pageText("LuxuryCabinTitle", STYLE_TITLE), gap(80), pageText("LuxuryCabinText1", STYLE_CYAN_CENTRE), gap(300),
+         imageAtY("tutorial/infoVIP.png", 413.4f), gap(300), pageText("LuxuryCabinText2", STYLE_CYAN_CENTRE)});
+}
+
+void InfoWindowComponent::CreateRandomShipDesign()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("RandomShipTitle", STYLE_TITLE), gap(80), inset(pageText("RandomShipText1", STYLE_CYAN_CENTRE))});
+}
+
+void InfoWindowComponent::CreateRandomShipChoice()
+{
+    using namespace InfoPage;
+    RunPage(kTutorialTable, kKeyPageMargin,
+            {pageText("RandomShipChoiceTitle", STYLE_TITLE), gap(80),
+             inset(pageText("RandomShipChoiceText", STYLE_CYAN_CENTRE))});
 }
 
 void InfoWindowComponent::CreateBgImage()

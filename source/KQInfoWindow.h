@@ -143,6 +143,56 @@ public:
     void CreateTurnTut4();
     void CreateTurnTut5();
     void CreateTurnTut6();
+    // The flight pages.
+    void CreateFlight();
+    void CreateFlightViews();
+    void CreateFlightTrack();
+    void CreatePlanets();
+    void CreateRadioactiveCargo();
+    void CreateFragileCargo();
+    void CreateHeavyCargo();
+    void CreateExplosiveCargo();
+    void CreateShields();
+    void CreateShields2();
+    void CreateAsideSlots();
+    void CreateLookingAtCards();
+    void CreatePurpleAliens();
+    void CreatePurpleLifeSupport();
+    void CreateBrownAliens();
+    void CreateBrownLifeSupport();
+    void CreateShipInfo();
+    void CreateBigSideMeteor();
+    void CreateGivingUpFlight();
+    void CreateGivingUpFlight2();
+    // The picture of the giving-up page in the current language, the English one when there is
+    // none.
+    static Kiln::String GetGivingUpImage();
+    // The special rules pages.
+    void CreateCombinedTiles();
+    void CreateJunkyard();
+    void CreateBidirCannon();
+    void CreateCombinedLifeSupport();
+    void CreateCyanAliens();
+    void CreateCyanAlienSup1();
+    void CreateCyanAlienSup2();
+    void CreateCyanAlienSup3();
+    void CreateGrowingShip();
+    void CreateSpacebilliard();
+    void CreatePlating();
+    void CreateBlackhole1();
+    void CreateBlackhole2();
+    void CreateCatapult();
+    void CreateCatapultEnemies();
+    void CreateCatapultMeteors();
+    void CreateAmoeba();
+    void CreateCannonEngine();
+    void CreateSingleArtifact();
+    void CreateDoubleArtifact();
+    void CreateArtifactDeadZone();
+    void CreateArtifactDeadZone2();
+    void CreateVIP();
+    void CreateRandomShipDesign();
+    void CreateRandomShipChoice();
     // The picture of the cabins page in the local player's colour.
     static Kiln::String GetCabinsImage();
     // The height of the second picture of turn-based page 2: 0.2 inch or more on the screen.
@@ -176,6 +226,8 @@ public:
     bool _stopsScene = false;
     bool _isTutorialStep = false;
     float _contentHeight = 0.0f;
+    // The lowest edge of the texts and images a page placed without moving the cursor.
+    float _placedBottom = 0.0f;
     Ptr<TEV::Component> _textContainer;
     Ptr<TEV::Component> _frame;
     Ptr<TEV::Area> _frameTop;

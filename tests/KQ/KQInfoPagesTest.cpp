@@ -6,6 +6,7 @@
 
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
+#include "KQAdventureCard.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
@@ -24,6 +25,7 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnOptions.h"
 #include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -393,6 +395,71 @@ TEST_F(TurnPagesTest, TheTurnBasedSceneFillsInItsCosts)
     }
 }
 
+// ---- The flight and special pages -------------------------------------------------------------
+
+using FlightPagesTest = InfoPagesTest;
+
+TEST_F(FlightPagesTest, TheGivingUpPictureFallsBackToEnglish)
+{
+    game->SetOptions(new Kiln::Options("infoPagesOptions"));
+    Kiln::Options& options = *game->GetOptions();
+    options.SetLanguage(Kiln::String("DE"), false);
+    EXPECT_STREQ(InfoWindowComponent::GetGivingUpImage().c_str(), "tutorial/infoGivingUpFlightImg1EN.png");
+    // A stored language that is no plain code names no file.
+    options.SetLanguage(Kiln::String("/../EN"), false);
+    EXPECT_STREQ(InfoWindowComponent::GetGivingUpImage().c_str(), "tutorial/infoGivingUpFlightImg1EN.png");
+    options.SetLanguage(Kiln::String("EN"), false);
+    EXPECT_STREQ(InfoWindowComponent::GetGivingUpImage().c_str(), "tutorial/infoGivingUpFlightImg1EN.png");
+    std::vector<Element> const page = build("tutorial/infoGivingUpFlight.png");
+    std::vector<Element> const texts = only(page, true), images = only(page, false);
+    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_NEAR(images[0].y, texts[3].y + texts[3].height + 160.5f, 0.01f) << "no gap before the picture";
+}
+
+// The special pages whose last picture stands on the cursor end at its centre line; the
+// bidirectional cannon's labels stand at fixed x around the two turned cannons.
+TEST_F(FlightPagesTest, SpecialPagesEndingOnAPictureAndTheCannonsLabels)
+{
+    for (const char* name :
+         {"Plating", "Blackhole2", "ArtifactDeadZone", "CyanAlienType1", "CyanAlienType2", "CyanAlienType3"}) {
+        SCOPED_TRACE(name);
+        std::vector<Element> const page = build(name);
+        ASSERT_FALSE(page.empty());
+        EXPECT_FALSE(page.back().text);
+        EXPECT_NEAR(window->_contentHeight, page.back().y, 0.01f);
+        EXPECT_NEAR(page.front().y, 40.0f, 0.01f) << "the plain-key pages' margin";
+    }
+    std::vector<Element> const inset = only(build("RandomShipDesign"), true);
+    ASSERT_EQ(inset.size(), 2u);
+    EXPECT_FLOAT_EQ(inset[1].x, 100.0f);
+    EXPECT_FLOAT_EQ(inset[1].width, 820.0f);
+
+    std::vector<Element> const page = build("Bidir");
+    std::vector<Element> const texts = only(page, true), images = only(page, false);
+    ASSERT_EQ(texts.size(), 6u);
+    ASSERT_EQ(images.size(), 2u);
+    float const y = texts[0].y + texts[0].height + 400.0f;
+    struct Label {
+        const char* text;
+        float x, dy;
+    };
+    Label const labels[] = {{"+1/2", 20, -40}, {"+1", 260, -230}, {"+1/2", 900, -40}, {"+1/2", 650, 160}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(texts[1 + i].content, labels[i].text);
+        EXPECT_FLOAT_EQ(texts[1 + i].x, labels[i].x);
+        EXPECT_NEAR(texts[1 + i].y, y + labels[i].dy, 0.01f);
+        EXPECT_FLOAT_EQ(texts[1 + i].width, 200.0f);
+    }
+    auto const& children = window->_textContainer->GetChildren();
+    EXPECT_NEAR(images[0].x, 310.0f, 0.01f);
+    EXPECT_NEAR(images[1].x, 710.0f, 0.01f);
+    EXPECT_NEAR(images[0].y, y, 0.01f);
+    EXPECT_NEAR(children[5]->GetAngle(), 1.5707964f, 1e-5f);
+    EXPECT_NEAR(children[6]->GetAngle(), 4.712389f, 1e-5f);
+    EXPECT_NEAR(texts[5].y, y + 350.0f, 0.01f);
+}
+
 // ---- Coverage: together the rules pages teach the whole game -------------------------------
 
 struct Taught {
@@ -455,29 +522,60 @@ const Taught kTaught[] = {
     {"end of building", "tutorial/infoEndingBuilding.png", "tutorialStrings", "EndingText1", "finish token"},
 };
 
-// The flight and special pages have their places in the catalogue but no content yet: what
-// they teach is checked once they are built. A page taken off here must build.
-const std::set<std::string> kPagesToCome = {
-    "VIPCabin",
-    "Bidir",
-    "CannonEngine",
-    "tutorial/infoShield.png",
-    "tutorial/infoBrownLifeSupport.png",
-    "tutorial/infoPurpleLifeSupport.png",
-    "CyanAliens",
-    "CombinedLifeSupport",
-    "CombinedTiles",
-    "tutorial/infoFragileCargo.png",
-    "tutorial/infoHeavyCargo.png",
-    "tutorial/infoRadioactiveCargo.png",
-    "tutorial/infoExplosiveCargo.png",
-    "Plating",
-    "SingleArtifact",
-    "DoubleArtifact",
-    "Catapult",
+// Every kind of adventure card and every special rule, with the page and key that teach it.
+const Taught kCardsAndRules[] = {
+    {"openspace", "tutorial/infoFlight.png", "tutorialStrings", "FlightText2", "open space"},
+    {"stardust", "tutorial/infoFlightTrack.png", "tutorialStrings", "FlightTrackText4", "stardust"},
+    {"epidemic", "tutorial/infoLookingAtCards.png", "tutorialStrings", "LookingAtCardsText2", "epidemic"},
+    {"sabotage", "tutorial/infoLookingAtCards.png", "tutorialStrings", "LookingAtCardsText2", "sabotage"},
+    {"abandonedstation", "tutorial/infoLookingAtCards.png", "tutorialStrings", "LookingAtCardsText1",
+     "abandoned station"},
+    {"abandonedship", "tutorial/infoLookingAtCards.png", "tutorialStrings", "LookingAtCardsText1", "abandoned ship"},
+    {"planets", "tutorial/infoPlanets.png", "tutorialStrings", "PlanetsText1", "planet"},
+    {"smugglers", "tutorial/infoFlight.png", "tutorialStrings", "FlightText2", "smugglers"},
+    {"slavers", "tutorial/infoFlight.png", "tutorialStrings", "FlightText2", "slavers"},
+    {"pirates", "tutorial/infoFlight.png", "tutorialStrings", "FlightText2", "pirates"},
+    {"meteoric", "tutorial/infoShield.png", "tutorialStrings", "ShieldsText1", "meteoric swarm"},
+    {"combatzone", "tutorial/infoShield.png", "tutorialStrings", "ShieldsText2", "combat zone"},
+    {"custom", "tutorial/infoLookingAtCards.png", "tutorialStrings", "LookingAtCardsText3", "custom card"},
+    {"blackhole", "Blackhole1", "tutorialStrings", "BlackHoleText1", "black hole"},
+    {"spacebilliards", "Spacebilliard", "tutorialStrings", "SpaceBilliardsText1", "space billiards"},
+    {"junkyard", "Junkyard", "tutorialStrings", "JunkyardText1", "junkyard"},
+    // The flight itself and what a ship carries into it.
+    {"flight views", "tutorial/infoFlightViews.png", "tutorialStrings", "FlightViewsText", "view"},
+    {"flight track", "tutorial/infoFlightTrack.png", "tutorialStrings", "FlightTrackText1", "track"},
+    {"purple aliens", "tutorial/infoPurpleAliens.png", "tutorialStrings", "PurpleAliensText1", "purple alien"},
+    {"brown aliens", "tutorial/infoBrownAliens.png", "tutorialStrings", "BrownAliensText1", "brown alien"},
+    {"turning shields", "tutorial/infoShield2.png", "tutorialStrings", "Shields2Text1", "shield"},
+    {"aside slots", "tutorial/infoAsideSlots.png", "tutorialStrings", "AsideSlotsText1", "aside"},
+    {"ship information", "tutorial/infoShipInfo.png", "tutorialStrings", "ShipInfoText1", "crew"},
+    {"big side meteors", "tutorial/infoBigSideMeteor.png", "tutorialStrings", "BigSideMeteorsText1", "large meteor"},
+    {"giving up", "tutorial/infoGivingUpFlight.png", "tutorialStrings", "GivingUpFlightText1", "give up"},
+    {"after giving up", "tutorial/infoGivingUpFlight2.png", "tutorialStrings", "WhenYouGiveUpText2", "half"},
+    // The special rules.
+    {"bidirectional cannon", "Bidir", "tutorialStrings", "BidirCannonText1", "bidirectional"},
+    {"cyan alien kinds", "CyanAliens", "tutorialStrings", "CyanAlienText2", "five kinds"},
+    {"diplomat", "CyanAlienType1", "tutorialStrings", "CyanAlienType1Text1", "diplomat"},
+    {"lawyer", "CyanAlienType1", "tutorialStrings", "CyanAlienType1Text2", "lawyer"},
+    {"manager", "CyanAlienType2", "tutorialStrings", "CyanAlienType2Text1", "manager"},
+    {"merchant", "CyanAlienType2", "tutorialStrings", "CyanAlienType2Text2", "merchant"},
+    {"techie", "CyanAlienType3", "tutorialStrings", "CyanAlienType3Text1", "techie"},
+    {"growing ship", "Growing", "tutorialStrings", "GrowingShipText1", "grows"},
+    {"black hole pull", "Blackhole2", "tutorialStrings", "BlackHoleText2", "black hole"},
+    {"catapult against enemies", "CatapultEnemies", "tutorialStrings", "CatapultVsEnemiesText1", "cannon strength"},
+    {"catapult against meteors", "CatapultMeteors", "tutorialStrings", "CatapultVsMeteorsText1", "meteor"},
+    {"amoeba ship", "Amoeba", "tutorialStrings", "AmoebaShipText1", "amoeba"},
+    {"dead zone", "ArtifactDeadZone", "tutorialStrings", "ArtifactsDeadZoneText1", "dead zone"},
+    {"dead zone ends", "ArtifactDeadZone2", "tutorialStrings", "ArtifactsDeadZoneText3", "dead zone"},
+    {"random ship design", "RandomShipDesign", "tutorialStrings", "RandomShipText1", "random"},
+    {"random ship choice", "RandomShipChoice", "tutorialStrings", "RandomShipChoiceText", "choose"},
 };
 
-TEST_F(TurnPagesTest, EveryTileKindAndEveryPartOfBuildingIsTaughtOnAPage)
+// Pages that have their places in the catalogue but no content yet: a page taken off here
+// must build.
+const std::set<std::string> kPagesToCome = {};
+
+TEST_F(TurnPagesTest, EveryTileCardKindAndRuleIsTaughtOnAPage)
 {
     setMain(turn.Get());
     KQ::Player* me = seatLocalPlayer(Kiln::COLOR_GREEN);
@@ -497,8 +595,40 @@ TEST_F(TurnPagesTest, EveryTileKindAndEveryPartOfBuildingIsTaughtOnAPage)
     for (Ptr<Kiln::Config> const& type : types->AsSeq())
         EXPECT_EQ(taught.count((*type)["name"].AsString().c_str()), 1u) << (*type)["name"].AsString().c_str();
 
+    // Every card kind, and every kind the decks deal, has its row.
+    std::set<std::string> cardsTaught;
+    for (Taught const& t : kCardsAndRules)
+        cardsTaught.insert(t.what);
+    for (int kind = KQ::AdventureCard::OpenSpace; kind <= KQ::AdventureCard::Junkyard; ++kind)
+        EXPECT_EQ(cardsTaught.count(KQ::AdventureCard::GetTypeWord(KQ::AdventureCard::Type(kind))), 1u) << kind;
+    int dealt = 0;
+    for (const char* deck : {"advCards/basic_deck.yaml", "advCards/variable_deck.yaml", "advCards/rough_deck.yaml",
+                             "advCards/vr__variable_deck.yaml", "advCards/vr__rough_deck.yaml"}) {
+        SCOPED_TRACE(deck);
+        Ptr<Kiln::Config> const cards = Kiln::Config::LoadFromYaml(deck);
+        ASSERT_TRUE(cards && cards->IsSeq());
+        for (Ptr<Kiln::Config> const& card : cards->AsSeq()) {
+            std::string const kind = (*card)["type"].AsString().c_str();
+            EXPECT_NE(KQ::AdventureCard::GetTypeByString(kind.c_str()), KQ::AdventureCard::None) << kind;
+            EXPECT_EQ(cardsTaught.count(lower(kind)), 1u) << "a kind the decks deal: " << kind;
+            ++dealt;
+        }
+    }
+    EXPECT_GT(dealt, 0);
+    // Every special page teaches something the check knows.
+    std::set<std::string> pagesTaught;
+    for (Taught const& t : kCardsAndRules)
+        pagesTaught.insert(t.page);
+    for (Taught const& t : kTaught)
+        pagesTaught.insert(t.page);
+    std::vector<Kiln::String> const& names = InfoWindowComponent::GetBuiltInPageNames();
+    for (size_t i = 52; i < names.size(); ++i)
+        EXPECT_EQ(pagesTaught.count(names[i].c_str()), 1u) << names[i].c_str() << " teaches nothing the check knows";
+
+    std::vector<Taught> rows(std::begin(kTaught), std::end(kTaught));
+    rows.insert(rows.end(), std::begin(kCardsAndRules), std::end(kCardsAndRules));
     std::set<std::string> toCome;
-    for (Taught const& t : kTaught) {
+    for (Taught const& t : rows) {
         SCOPED_TRACE(t.what);
         EXPECT_TRUE(InfoWindowComponent::IsBuiltInPage(Kiln::String(t.page))) << t.page;
         std::vector<Element> const page = build(t.page);
@@ -509,7 +639,9 @@ TEST_F(TurnPagesTest, EveryTileKindAndEveryPartOfBuildingIsTaughtOnAPage)
         std::string const text = msg(t.table, t.key);
         EXPECT_FALSE(text.empty());
         EXPECT_NE(lower(text).find(t.word), std::string::npos) << t.key << ": " << text;
-        EXPECT_TRUE(std::any_of(page.begin(), page.end(), [&](Element const& e) { return e.content == text; }))
+        std::string const asType = InfoWindowComponent::AddCyanTypeTitle(Kiln::String(text.c_str())).c_str();
+        EXPECT_TRUE(std::any_of(page.begin(), page.end(),
+                                [&](Element const& e) { return e.content == text || e.content == asType; }))
             << t.page << " shows " << t.key;
     }
     EXPECT_EQ(toCome, kPagesToCome) << "a page that now builds leaves the list of pages to come";

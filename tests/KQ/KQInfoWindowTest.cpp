@@ -744,6 +744,188 @@ TEST_F(InfoWindowGlTest, TheBuildingPagesForABluePlayer)
     EXPECT_NEAR(labels[4]->GetY(), pairTop + 351.0f + 50.0f, 0.01f);
 }
 
+// The flight and special pages: no text over a picture (the cannon's labels stand beside its
+// turned pictures on purpose), and the pages the eye must judge: the track, the planets with a
+// short and a long first paragraph, and the bidirectional cannon.
+TEST_F(InfoWindowGlTest, TheFlightAndSpecialPages)
+{
+    open(768, 1024);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_NE(seatShip(*session, Kiln::COLOR_RED, KQ::ShipPlan::TypeII), nullptr);
+    InfoWindowComponent& window = *scene->window;
+    std::vector<Kiln::String> const& names = InfoWindowComponent::GetBuiltInPageNames();
+    for (size_t i = 25; i < names.size(); ++i) {
+        std::string const name = names[i].c_str();
+        if ((i >= 41 && i <= 47) || name == "Bidir")
+            continue;
+        window._currentInfo = names[i];
+        window.CreateInfoWindow();
+        ASSERT_GT(window._contentHeight, 100.0f) << name;
+        expectNoTextOverAPicture(window, name.c_str());
+    }
+
+    kgfx::test::Image shot;
+    scene->Show(Kiln::String("tutorial/infoFlightTrack.png"), false);
+    ASSERT_TRUE(shoot("info_page_track.png", shot));
+    scene->Show(Kiln::String("tutorial/infoPlanets.png"), false);
+    ASSERT_TRUE(shoot("info_page_planets_short.png", shot));
+    game->GetStringManager(Kiln::String("tutorialStrings"))
+        ->SetText(Kiln::String("PlanetsText1"),
+                  Kiln::String("A planets card shows up to four planets, each with goods to load. In order of the "
+                               "track, each ship may land on a free planet; the leader chooses first, and a ship "
+                               "that lands on no planet loses no days. Goods that do not fit stay on the planet, "
+                               "and every planet takes only one ship. Think before you land: the days you lose "
+                               "may let the ships behind you overtake."));
+    scene->Show(Kiln::String("tutorial/infoPlanets.png"), false);
+    window._currentInfo = Kiln::String("tutorial/infoPlanets.png");
+    window.CreateInfoWindow();
+    expectNoTextOverAPicture(window, "the long planets page");
+    ASSERT_TRUE(shoot("info_page_planets_long.png", shot));
+    scene->Show(Kiln::String("Bidir"), false);
+    ASSERT_TRUE(shoot("info_page_bidir.png", shot));
+}
+
+// The flight pages laid out with the fonts' real heights: the elements each page placed.
+class InfoPagesGlTest : public InfoWindowGlTest {
+protected:
+    struct Element {
+        bool text = false;
+        float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    };
+    void SetUp() override { open(768, 1024); }
+    void setText(const char* key, const char* text)
+    {
+        game->GetStringManager(Kiln::String("tutorialStrings"))->SetText(Kiln::String(key), Kiln::String(text));
+    }
+    static std::string longText(int sentences)
+    {
+        std::string out;
+        for (int i = 0; i < sentences; ++i)
+            out += "Every ship that lands loads the goods it can hold and loses the days of the card. ";
+        return out;
+    }
+    std::vector<Element> build(const char* name)
+    {
+        InfoWindowComponent& window = *scene->window;
+        window._currentInfo = Kiln::String(name);
+        window.CreateInfoWindow();
+        std::vector<Element> out;
+        for (auto const& child : window._textContainer->GetChildren()) {
+            Element e;
+            e.x = child->GetX();
+            e.y = child->GetY();
+            if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get())) {
+                e.text = true;
+                e.width = label->GetWidth();
+                e.height = label->GetTextObject() ? label->GetTextObject()->GetTextHeight() : 0.0f;
+            } else
+                e.height = child->GetHeight() * child->GetScaleY();
+            out.push_back(e);
+        }
+        return out;
+    }
+    static std::vector<Element> only(const std::vector<Element>& page, bool texts)
+    {
+        std::vector<Element> out;
+        for (Element const& e : page)
+            if (e.text == texts)
+                out.push_back(e);
+        return out;
+    }
+    float contentHeight() const { return scene->window->_contentHeight; }
+};
+
+// The paragraphs right of the planet: the second never above 570, and the closing note 80
+// below the lower of the planet and the second paragraph.
+TEST_F(InfoPagesGlTest, ThePlanetsPageHasAFloorAndEndsBelowThePlanet)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (int sentences : {0, 12}) {
+        SCOPED_TRACE(sentences);
+        setText("PlanetsText1", sentences ? longText(sentences).c_str() : "Land.");
+        std::vector<Element> const page = build("tutorial/infoPlanets.png");
+        std::vector<Element> const texts = only(page, true), images = only(page, false);
+        ASSERT_EQ(texts.size(), 4u);
+        ASSERT_EQ(images.size(), 1u);
+        float const top = 20.0f + texts[0].height + 50.0f;
+        EXPECT_NEAR(images[0].y, top + 301.5f, 0.01f);
+        EXPECT_NEAR(images[0].x, 255.0f, 0.01f);
+        EXPECT_NEAR(texts[1].y, top + 20.0f, 0.01f);
+        EXPECT_FLOAT_EQ(texts[1].x, 449.0f);
+        EXPECT_FLOAT_EQ(texts[1].width, 1020.0f - 449.0f);
+        float const firstEnd = texts[1].y + texts[1].height;
+        if (sentences == 0) {
+            ASSERT_LT(firstEnd, 520.0f);
+            EXPECT_NEAR(texts[2].y, 570.0f, 0.01f);
+        } else {
+            ASSERT_GT(firstEnd, 520.0f) << "the long paragraph passes the floor";
+            EXPECT_NEAR(texts[2].y, firstEnd + 50.0f, 0.01f);
+        }
+        float const lower = std::max(top + 603.0f, texts[2].y + texts[2].height);
+        EXPECT_NEAR(texts[3].y, lower + 80.0f, 0.01f);
+        EXPECT_NEAR(contentHeight(), texts[3].y + texts[3].height, 0.01f);
+    }
+}
+
+// A paragraph beside a picture moves the next row by the taller of the two.
+TEST_F(InfoPagesGlTest, TheFlightPagesRowsAdvanceByTheTallerOfTextAndPicture)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (int sentences : {0, 8}) {
+        SCOPED_TRACE(sentences);
+        setText("FlightText1", sentences ? longText(sentences).c_str() : "Fly.");
+        setText("FlightText2", sentences ? longText(sentences * 2).c_str() : "Fight.");
+        std::vector<Element> const page = build("tutorial/infoFlight.png");
+        std::vector<Element> const texts = only(page, true), images = only(page, false);
+        ASSERT_EQ(texts.size(), 4u);
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_FLOAT_EQ(texts[1].width, 510.0f);
+        EXPECT_NEAR(images[0].x, 765.0f, 0.01f);
+        EXPECT_NEAR(images[0].y, texts[1].y + 101.5f, 0.01f);
+        float const row1 = std::max(texts[1].height, 203.0f);
+        EXPECT_EQ(sentences > 0, texts[1].height > 203.0f);
+        EXPECT_NEAR(texts[2].y, texts[1].y + row1 + 50.0f, 0.01f);
+        EXPECT_NEAR(images[1].y, texts[2].y + 206.5f, 0.01f);
+        float const row2 = std::max(texts[2].height, 413.0f);
+        EXPECT_EQ(sentences > 0, texts[2].height > 413.0f);
+        EXPECT_NEAR(texts[3].y, texts[2].y + row2 + 50.0f, 0.01f);
+    }
+}
+
+// The three columns: the tallest sets where the pictures go, each under its column.
+TEST_F(InfoPagesGlTest, TheTrackPagesTallestColumnDecides)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    setText("FlightTrackText3", longText(5).c_str());
+    std::vector<Element> const page = build("tutorial/infoFlightTrack.png");
+    std::vector<Element> const texts = only(page, true), images = only(page, false);
+    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_EQ(images.size(), 3u);
+    float const c = 1020.0f / 3.0f - 40.0f;
+    float const xs[] = {20.0f, c + 60.0f, 2.0f * c + 100.0f};
+    float tallest = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        Element const& column = texts[2 + i];
+        EXPECT_FLOAT_EQ(column.x, xs[i]);
+        EXPECT_FLOAT_EQ(column.width, c);
+        EXPECT_FLOAT_EQ(column.y, texts[2].y);
+        tallest = std::max(tallest, column.height);
+    }
+    ASSERT_GT(texts[3].height, texts[2].height) << "the middle column is the tallest";
+    float const top = texts[2].y + tallest + 40.0f;
+    float const centres[] = {170.0f, 510.0f, 850.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(images[i].x, centres[i], 0.01f);
+        EXPECT_NEAR(images[i].y, top + 267.5f, 0.01f);
+        EXPECT_NEAR(images[i].height, 535.0f, 0.01f);
+    }
+    EXPECT_NEAR(contentHeight(), top + 535.0f, 0.01f);
+}
+
 // The first turn-based page over the turn-based scene, for a class III ship: the costs of
 // the rules and round 3.
 TEST_F(InfoWindowGlTest, TheFirstTurnBasedPageInAClassThreeRound)

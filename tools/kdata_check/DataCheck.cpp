@@ -61,6 +61,7 @@ std::map<std::string, std::string> const kKeyArgumentHelpers = {
     {"addMissionSection", "multiplayermissionStrings"},
     {"pageText", "tutorialStrings"},
     {"pageColumns", "tutorialStrings"},
+    {"typeText", "tutorialStrings"},
     {"turnText", "buildStrings"},
 };
 
