@@ -383,6 +383,7 @@ void Profiles::RenameProfile(const Kiln::String& oldName, const Kiln::String& ne
         if (entry.second != it->second && sameNameIgnoringCase(entry.first, newName))
             return;
     const Ptr<Profile> profile = it->second;
+    const bool wasActive = activeProfile && activeProfile == profile;
     const Kiln::String oldDirectory = profile->GetProfileDirectory();
     profile->name = newName;
     profiles.erase(it);
@@ -392,6 +393,10 @@ void Profiles::RenameProfile(const Kiln::String& oldName, const Kiln::String& ne
     if (!sameNameIgnoringCase(oldDirectory, newDirectory))
         Kiln::Utils::RenameDirectory(Kiln::String::Format("ram://%s", oldDirectory.c_str()).c_str(),
                                      newDirectory.c_str());
+    // Chosen again under its new name: being active already, nothing changes, but a derived
+    // list that reacts to the choice hears of the name.
+    if (wasActive)
+        SetActiveProfile(newName);
     SaveProfilesToMemory();
 }
 
