@@ -452,12 +452,20 @@ void Profiles::LoadProfilesFromMemory()
 {
     // An older build kept the list plain, under the name itself.
     const char* const path = listPath.c_str();
+    Ptr<Kiln::Config> list;
     if (Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromBinaryFile(path, Kiln::Config::COMPRESSION_NONE)) {
         Kiln::Utils::CopyFileTo(path, Kiln::String::Format("%s_2", kListPath).c_str());
-        Kiln::File::fileDelete(path);
-        Kiln::ConfigLoader::Save(legacy.Get(), path, "");
+        // The plain file goes only once the store holds its list: after a failed write it is
+        // read again, now and at the next start, rather than lost.
+        if (Kiln::ConfigLoader::Save(legacy.Get(), path, "")) {
+            Kiln::File::fileDelete(path);
+        } else {
+            S3E_TRACE("TEV", "Profiles: \"%s\" could not be moved into the store; read as it is", path);
+            list = legacy;
+        }
     }
-    const Ptr<Kiln::Config> list = Kiln::ConfigLoader::Load(path, "", Kiln::Config::COMPRESSION_ZLIB_2F);
+    if (!list)
+        list = Kiln::ConfigLoader::Load(path, "", Kiln::Config::COMPRESSION_ZLIB_2F);
     if (!list || !list->IsMap()) {
         rebuildFromFolders();
         return;

@@ -657,4 +657,32 @@ TEST_F(ProfilesTest, ALegacyFileAloneIsMovedIntoTheStore)
     EXPECT_STREQ(again->GetActiveProfile()->name.c_str(), "Bo");
 }
 
+// A list that cannot be written leaves the file as it was; a plain older file that cannot
+// be moved into the store is read as it is and kept for the next start.
+TEST_F(ProfilesTest, AFailedWriteKeepsWhatTheDriveHeld)
+{
+    add("Ann", true);
+    const std::string before = slurp("profiles/profiles_config.v2");
+    // The temporary file cannot be made beside the list.
+    std::filesystem::create_directories(home / "profiles/profiles_config.v2.tmp");
+    add("Bo");
+    EXPECT_FALSE(list->SaveProfilesToMemory());
+    EXPECT_EQ(slurp("profiles/profiles_config.v2"), before);
+
+    Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(Kiln::String("profiles:\n  - {name: Old}\n"));
+    legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    Ptr<Profiles> stuck = new Profiles;
+    stuck->LoadProfilesFromMemory();
+    EXPECT_TRUE(stuck->GetProfile(Kiln::String("Old")));
+    EXPECT_EQ(stuck->GetProfilesCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(home / "profiles/profiles_config")) << "kept for the next start";
+    EXPECT_EQ(slurp("profiles/profiles_config.v2"), before);
+
+    std::filesystem::remove(home / "profiles/profiles_config.v2.tmp");
+    Ptr<Profiles> moved = new Profiles;
+    moved->LoadProfilesFromMemory();
+    EXPECT_TRUE(moved->GetProfile(Kiln::String("Old")));
+    EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config"));
+}
+
 }  // namespace
