@@ -383,6 +383,7 @@ void Profiles::RenameProfile(const Kiln::String& oldName, const Kiln::String& ne
         if (entry.second != it->second && sameNameIgnoringCase(entry.first, newName))
             return;
     const Ptr<Profile> profile = it->second;
+    const bool wasActive = activeProfile && activeProfile == profile;
     const Kiln::String oldDirectory = profile->GetProfileDirectory();
     profile->name = newName;
     profiles.erase(it);
@@ -392,6 +393,10 @@ void Profiles::RenameProfile(const Kiln::String& oldName, const Kiln::String& ne
     if (!sameNameIgnoringCase(oldDirectory, newDirectory))
         Kiln::Utils::RenameDirectory(Kiln::String::Format("ram://%s", oldDirectory.c_str()).c_str(),
                                      newDirectory.c_str());
+    // Chosen again under its new name: being active already, nothing changes, but a derived
+    // list that reacts to the choice hears of the name.
+    if (wasActive)
+        SetActiveProfile(newName);
     SaveProfilesToMemory();
 }
 
@@ -447,12 +452,20 @@ void Profiles::LoadProfilesFromMemory()
 {
     // An older build kept the list plain, under the name itself.
     const char* const path = listPath.c_str();
+    Ptr<Kiln::Config> list;
     if (Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromBinaryFile(path, Kiln::Config::COMPRESSION_NONE)) {
         Kiln::Utils::CopyFileTo(path, Kiln::String::Format("%s_2", kListPath).c_str());
-        Kiln::File::fileDelete(path);
-        Kiln::ConfigLoader::Save(legacy.Get(), path, "");
+        // The plain file goes only once the store holds its list: after a failed write it is
+        // read again, now and at the next start, rather than lost.
+        if (Kiln::ConfigLoader::Save(legacy.Get(), path, "")) {
+            Kiln::File::fileDelete(path);
+        } else {
+            S3E_TRACE("TEV", "Profiles: \"%s\" could not be moved into the store; read as it is", path);
+            list = legacy;
+        }
     }
-    const Ptr<Kiln::Config> list = Kiln::ConfigLoader::Load(path, "", Kiln::Config::COMPRESSION_ZLIB_2F);
+    if (!list)
+        list = Kiln::ConfigLoader::Load(path, "", Kiln::Config::COMPRESSION_ZLIB_2F);
     if (!list || !list->IsMap()) {
         rebuildFromFolders();
         return;

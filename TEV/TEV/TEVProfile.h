@@ -165,10 +165,11 @@ public:
     void UpdateRank(int rank, int rankScore, int scoreToNextRank, int scoreToPrevRank);
 
     // The list file: a plain legacy file of the name is moved into the store (its content
-    // kept in "<name>_2") first. The active profile is the file's, else the first in list
-    // order. A list that cannot be read is kept beside itself as "<file>.bak" and the list
-    // is made again from the records in the profiles' folders (the most recently used one
-    // active); the new list is written only when a profile was found.
+    // kept in "<name>_2") first; it stays, and is read as it is, while the store cannot be
+    // written. The active profile is the file's, else the first in list order. A list that
+    // cannot be read is kept beside itself as "<file>.bak" and the list is made again from
+    // the records in the profiles' folders (the most recently used one active); the new
+    // list is written only when a profile was found.
     virtual void LoadProfilesFromMemory();
     // Writes the whole list and each profile's own record; false when the list could not be
     // written (the old file stays).

@@ -1,6 +1,7 @@
 // The profile list: adding with its name rules, the order of last use, removing and
 // renaming with the profiles' directories, and the list file with its records.
 #include "PlatformFixture.h"
+#include "TEVTestGame.h"
 
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVUserDataUpdateMsg.h"
@@ -541,6 +542,147 @@ TEST_F(ProfilesTest, TheAccountsCustomDataTakesOneItemAtATime)
     ann->SetOfflineMode(true);
     EXPECT_TRUE(ann->offlineMode);
     EXPECT_EQ(ann->onlineAccount->onlineState, Kiln::KilnOnlineState::OFFLINE);
+}
+
+// A game that counts what the list tells it, and a list that counts its own choices: every
+// way of choosing goes through the list's SetActiveProfile(Profile*), which a derived list
+// may replace.
+class ProfileGame : public TEV::test::TestGame {
+public:
+    void OnProfileChanged(const Ptr<Profile>& profile) override
+    {
+        told.emplace_back(profile ? profile->name.c_str() : "");
+    }
+    std::vector<std::string> told;
+};
+
+class CountingProfiles : public Profiles {
+public:
+    int SetActiveProfile(Profile* profile) override
+    {
+        ++choices;
+        return Profiles::SetActiveProfile(profile);
+    }
+    using Profiles::SetActiveProfile;
+    int choices = 0;
+};
+
+TEST_F(ProfilesTest, EveryChoiceOfTheActiveProfileGoesThroughTheListAndTellsTheGame)
+{
+    Ptr<ProfileGame> game = new ProfileGame;
+    Ptr<CountingProfiles> counted = new CountingProfiles;
+    game->SetProfiles(counted.Get());
+    const auto addTo = [&](const char* name, bool active) {
+        Ptr<Profile> profile = new Profile(Kiln::String(name));
+        EXPECT_EQ(counted->AddProfile(profile.Get(), active), Profiles::OK) << name;
+        return profile;
+    };
+    Ptr<Profile> anna = addTo(" Anna ", true);
+    Ptr<Profile> bea = addTo("Bea", false);
+    plant("profiles/anna/game.events", "saved");
+    EXPECT_EQ(counted->SetActiveProfile(Kiln::String("Bea")), Profiles::OK);
+    EXPECT_EQ(counted->SetActiveProfile(0), Profiles::OK);
+    EXPECT_EQ(counted->GetActiveProfile(), anna);
+    EXPECT_EQ(counted->choices, 3);
+
+    // Renaming the active profile keeps it active and tells nothing new.
+    counted->RenameProfile(Kiln::String("Anna"), Kiln::String("Cleo"));
+    EXPECT_EQ(counted->GetActiveProfile(), anna);
+    EXPECT_EQ(counted->GetActiveProfilePosition(), 0);
+    EXPECT_EQ(slurp("profiles/cleo/game.events"), "saved");
+    EXPECT_EQ(counted->choices, 4);
+    EXPECT_EQ(game->told, (std::vector<std::string>{"Anna", "Bea", "Anna"}));
+
+    // Removing the active one chooses the first left; a list read from the file chooses too.
+    EXPECT_EQ(counted->RemoveProfile(Kiln::String("Cleo")), Profiles::OK);
+    EXPECT_EQ(counted->GetActiveProfile(), bea);
+    EXPECT_EQ(counted->choices, 5);
+    Ptr<CountingProfiles> reread = new CountingProfiles;
+    reread->LoadProfilesFromMemory();
+    EXPECT_EQ(reread->choices, 1);
+    EXPECT_EQ(game->told, (std::vector<std::string>{"Anna", "Bea", "Anna", "Bea", "Bea"}));
+    game->SetProfiles(nullptr);
+}
+
+// Each answer to the rating question is kept at once in the application's list; only
+// "rated" and "never" count as answered.
+TEST_F(ProfilesTest, RatingAnswersAreSavedAndOnlyRatedOrNeverCount)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    game->SetProfiles(list);
+    struct Case {
+        const char* name;
+        void (Profile::*answer)();
+        const char* item;
+        bool rated;
+    } const cases[] = {
+        {"Later", &Profile::SetRateLater, "want_rate_later", false},
+        {"Rated", &Profile::SetRated, "has_rated", true},
+        {"Never", &Profile::SetDoNotWantRate, "do_not_want_rate", true},
+    };
+    for (const Case& c : cases) {
+        Ptr<Profile> profile = add(c.name);
+        EXPECT_FALSE(profile->RatedAlready()) << c.name;
+        (profile.Get()->*c.answer)();
+        EXPECT_EQ(profile->RatedAlready(), c.rated) << c.name;
+        Ptr<Profiles> reread = new Profiles;
+        reread->LoadProfilesFromMemory();
+        Ptr<Profile> back = reread->GetProfile(Kiln::String(c.name));
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_TRUE(back->GetCustomBool(Kiln::String(c.item))) << c.name << ": saved with the list";
+        EXPECT_EQ(back->RatedAlready(), c.rated) << c.name;
+    }
+    game->SetProfiles(nullptr);
+}
+
+// A plain file of an older build with no store file beside it becomes the store's list.
+TEST_F(ProfilesTest, ALegacyFileAloneIsMovedIntoTheStore)
+{
+    Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(
+        Kiln::String("activeProfile: Bo\nprofiles:\n  - {name: Ann}\n  - {name: Bo, avatar: fox}\n"));
+    std::filesystem::create_directories(home / "profiles");
+    legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    ASSERT_TRUE(std::filesystem::exists(home / "profiles/profiles_config"));
+    ASSERT_FALSE(std::filesystem::exists(home / "profiles/profiles_config.v2"));
+    const std::string legacyBytes = slurp("profiles/profiles_config");
+    list->LoadProfilesFromMemory();
+    EXPECT_EQ(list->GetProfilesCount(), 2);
+    ASSERT_TRUE(list->GetActiveProfile());
+    EXPECT_STREQ(list->GetActiveProfile()->avatar.c_str(), "fox");
+    EXPECT_EQ(slurp("profiles/profiles_config_2"), legacyBytes);
+    EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config"));
+    Ptr<Profiles> again = new Profiles;
+    again->LoadProfilesFromMemory();
+    EXPECT_EQ(again->GetProfilesCount(), 2);
+    EXPECT_STREQ(again->GetActiveProfile()->name.c_str(), "Bo");
+}
+
+// A list that cannot be written leaves the file as it was; a plain older file that cannot
+// be moved into the store is read as it is and kept for the next start.
+TEST_F(ProfilesTest, AFailedWriteKeepsWhatTheDriveHeld)
+{
+    add("Ann", true);
+    const std::string before = slurp("profiles/profiles_config.v2");
+    // The temporary file cannot be made beside the list.
+    std::filesystem::create_directories(home / "profiles/profiles_config.v2.tmp");
+    add("Bo");
+    EXPECT_FALSE(list->SaveProfilesToMemory());
+    EXPECT_EQ(slurp("profiles/profiles_config.v2"), before);
+
+    Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(Kiln::String("profiles:\n  - {name: Old}\n"));
+    legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    Ptr<Profiles> stuck = new Profiles;
+    stuck->LoadProfilesFromMemory();
+    EXPECT_TRUE(stuck->GetProfile(Kiln::String("Old")));
+    EXPECT_EQ(stuck->GetProfilesCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(home / "profiles/profiles_config")) << "kept for the next start";
+    EXPECT_EQ(slurp("profiles/profiles_config.v2"), before);
+
+    std::filesystem::remove(home / "profiles/profiles_config.v2.tmp");
+    Ptr<Profiles> moved = new Profiles;
+    moved->LoadProfilesFromMemory();
+    EXPECT_TRUE(moved->GetProfile(Kiln::String("Old")));
+    EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config"));
 }
 
 }  // namespace
