@@ -505,6 +505,7 @@ void BuildingPaPAI::ProcessCheckRevealedParts()
     baseValue = EvaluateShip();
     // The first level is tested tile by tile like the others, one tile a step.
     levels.emplace_back();
+    levelFits = false;
     currentLevel = 0;
     candidateIndex = 0;
     parentIndex = 0;
@@ -567,8 +568,10 @@ void BuildingPaPAI::ProcessCheckNextLevel()
         stepCountdown += 30.0f;
     };
     if (currentLevel < searchDepth) {
-        if (parentIndex == 0)
+        if (parentIndex == 0) {
             levels.emplace_back();
+            levelFits = false;
+        }
         Level& level = levels[size_t(currentLevel)];
         Level const& parents = levels[size_t(currentLevel - 1)];
         if (parentIndex < int32_t(parents.size())) {
@@ -587,7 +590,13 @@ void BuildingPaPAI::ProcessCheckNextLevel()
             return;
         }
         if (level.empty()) {
-            // Nothing can be added at this depth.
+            // Nothing can be added at this depth. When no tile even fits after any of the
+            // parents and the face-down pile is empty, lower hopes bring no new tile: the
+            // next rounds would try every parent with every tile again, thousands of frames
+            // each, for the rest of the game. The hopes fall to the last resort's at once,
+            // which places what still fits tile by tile.
+            if (!parents.empty() && !levelFits && heap && heap->GetParts().empty())
+                expectedImprovement = std::min(expectedImprovement, kLastResortBelow - 1);
             dropForNothing();
             return;
         }
@@ -670,6 +679,7 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
         for (int32_t r = 0; r < rotations; ++r) {
             if (!CanBePlaced(part.Get(), cell, r))
                 continue;
+            levelFits = true;
             int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
             if (standing.empty())
                 standing = SaveSlotMarks();

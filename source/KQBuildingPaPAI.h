@@ -161,6 +161,8 @@ public:
     // Rounds that found the face-down pile empty, since the turn began or the last search
     // placed its tiles.
     int32_t emptyPileSearches = 0;
+    // Whether any tile fits any cell at the level being searched, good enough or not.
+    bool levelFits = false;
 
 protected:
     float Draw() { return random.GetRand(); }

@@ -363,6 +363,57 @@ TEST_F(TurnAIStepsTest, AnEmptyPileFoundAgainAndAgainSoonEndsInTheFirstTileThatF
     EXPECT_EQ(ai->expectedImprovement, 7);
 }
 
+// Points for two tiles but only one tile on the belts that fits: whatever the hopes, no
+// second tile can follow the first, and each round of the search tried every first placement
+// with every tile (with fifty placements and forty tiles, two thousand frames a round) for
+// dozens of rounds of each turn, past the hour of a game. With the face-down pile empty the
+// first such round ends in the last resort; with tiles left face down one is turned up.
+TEST_F(TurnAIStepsTest, NoSecondTileThatFitsAfterTheFirstSendsAnEmptyPileToTheLastResortAtOnce)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    TilesOnTheNewBelt(1);
+    ASSERT_EQ(ai->beltParts.size(), 1u);
+    Ptr<KQ::ShipPart> const tile = ai->beltParts.front();
+    // A plain cabin with every kind of side fits beside the starting cabin.
+    tile->type = KQ::ShipPartTypeManager::Get()->Get("cabin");
+    for (uint8_t& side : tile->connectors)
+        side = 3;
+    rules->shipCost = 2;
+    rules->pointsToStore = 0;
+    ai->GetSettings()->expectedImprovementInit = 8;
+    ai->GetSettings()->dropImprovementConst = 10;
+    int const built = ship.getPartsCount();
+    for (bool const pileEmpty : {false, true}) {
+        SCOPED_TRACE(pileEmpty ? "the face-down pile empty" : "tiles left face down");
+        if (pileEmpty)
+            for (Ptr<KQ::ShipPart> const& part : table.scene->heap->GetParts())
+                part->RemoveFromParent();
+        ASSERT_EQ(table.scene->heap->GetParts().empty(), pileEmpty);
+        ai->beltParts = {tile};
+        ai->points = 4;
+        ai->expectedImprovement = -300;
+        ai->intention = KQ::BuildingPaPAI::CheckRevealedParts;
+        bool firstLevelFound = false;
+        for (int i = 0; i < 400 && ai->intention != KQ::BuildingPaPAI::RevealPart; ++i) {
+            ai->SwitchIntention();
+            firstLevelFound = firstLevelFound || (!ai->levels.empty() && !ai->levels.front().empty());
+        }
+        ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::RevealPart) << "the round found no sequence of two";
+        EXPECT_EQ(ai->searchDepth, 2);
+        EXPECT_TRUE(firstLevelFound) << "the tile alone was good enough";
+        EXPECT_EQ(ship.getPartsCount(), built);
+        if (!pileEmpty) {
+            EXPECT_EQ(ai->expectedImprovement, -302) << "a fifth of dropImprovementConst lower";
+            continue;
+        }
+        EXPECT_LT(ai->expectedImprovement, KQ::BuildingPaPAI::kLastResortBelow);
+        ai->ProcessRevealPart();
+        EXPECT_EQ(ship.getPartsCount(), built + 1) << "the next step places the tile";
+        EXPECT_EQ(ship.GetPart(tile->GetShipSlot() ? tile->GetShipSlot()->index : -1), tile);
+    }
+}
+
 // ---- The mirroring opponent ----
 
 class AlterEgoTest : public TurnAITest {
