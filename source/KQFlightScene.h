@@ -131,6 +131,10 @@ public:
     // Shows the rules page in the scene's rules window, made on first use.
     void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
     Ptr<InfoWindow> infoWindowScene;
+    // The campaign scripts a mission names for the alien-switching screen and for the
+    // first alien placing.
+    Kiln::String alienHelpScript;
+    Kiln::String flightHelpScript;
     // With a dialog open the key closes it; otherwise it opens the pause menu. Handled
     // either way.
     bool OnBackButtonTapped() override;
