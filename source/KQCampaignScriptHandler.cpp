@@ -262,13 +262,16 @@ void CampaignScriptHandler::AddShipParts(const Kiln::String& tileSet)
 void CampaignScriptHandler::SetShipType(const Kiln::String& shipClass)
 {
     MissionHandler* mission = sessionMission();
-    GameSession* session = GetZUDezeSession();
-    if (!mission || !session) {
-        S3E_TRACE("CAMPAIGN", "Campaign script: SetShipType \"%s\" with no game running; nothing changes",
+    if (!mission) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: SetShipType \"%s\" with no mission; nothing changes",
                   shipClass.c_str());
         return;
     }
     mission->SetShipType(Ship::GetTypeFromStr(shipClass));
+    // Before the mission's first phase there are no cards yet: its start deals them.
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
     session->adventureCardManager.InitPiles(4, mission->GetCurrentShipType());
     // In the flight the piles are the deck being flown; the deck made here is not kept.
     if (mission->phase == 1)

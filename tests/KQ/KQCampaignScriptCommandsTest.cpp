@@ -192,8 +192,8 @@ TEST_F(CampaignScriptCommandsTest, AProbabilityTestDrawsEveryTimeJournalsLiveAnd
     EXPECT_EQ(journal->journal[0].value, 0);
     EXPECT_EQ(journal->journal[1].value, 1);
     Ptr<KQ::ScriptMissionDecisions> replay = new KQ::ScriptMissionDecisions;
-    std::string const bytes = KQ::ScriptMissionDecisions::Encode(
-        {KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_IF_PROB, 1)});
+    std::string const bytes =
+        KQ::ScriptMissionDecisions::Encode({KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_IF_PROB, 1)});
     ASSERT_TRUE(replay->LoadFromBytes(bytes.data(), bytes.size(), "replay"));
     handler->AddScriptDesicions(replay.Get());
     uint32_t const before = random.state;
@@ -233,8 +233,9 @@ TEST_F(CampaignScriptCommandsTest, OpponentsAreTunedByTheFactorOfTheirPercent)
 
 TEST_F(CampaignScriptCommandsTest, TheMissionBeingSetUpAndTheSessionsPilesTakeTheValuesInOrder)
 {
-    runScript("MISSION ms_first SetPlayersNum 3 SetTurnBased SetTutorial SetSpecCondition FinalRace "
-              "SetAdvPile 2 5 SetAdvPile 2 7 SetSecretAdvPile 1 4 END_OF_MISSION");
+    runScript(
+        "MISSION ms_first SetPlayersNum 3 SetTurnBased SetTutorial SetSpecCondition FinalRace "
+        "SetAdvPile 2 5 SetAdvPile 2 7 SetSecretAdvPile 1 4 END_OF_MISSION");
     // A MISSION item inside a SCRIPT runs as a block: its start made the game's mission.
     ASSERT_NE(game->missionHandler, nullptr);
     KQ::MissionDescription const& mission = game->missionHandler->description;
@@ -308,8 +309,9 @@ TEST_F(CampaignScriptCommandsTest, ATileIsPlacedOnAShipSlotWithItsConnectorsAndR
 TEST_F(CampaignScriptCommandsTest, SceneCommandsOutsideTheirSceneChangeNothing)
 {
     TraceCapture trace;
-    runScript("AddPartToAsideSlot engine 1 2 3 4 BuildingHelpScript 100 help AlienHelpScript a FlightHelpScript f "
-              "SetMissionAsFailed");
+    runScript(
+        "AddPartToAsideSlot engine 1 2 3 4 BuildingHelpScript 100 help AlienHelpScript a FlightHelpScript f "
+        "SetMissionAsFailed");
     EXPECT_TRUE(traced("AddPartToAsideSlot outside a build scene"));
     EXPECT_TRUE(traced("BuildingHelpScript outside a build scene"));
     EXPECT_TRUE(traced("AlienHelpScript outside the flight scene"));
