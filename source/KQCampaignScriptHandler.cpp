@@ -5,6 +5,7 @@
 #include "KQCampaignStructure.h"
 #include "KQDialog.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
@@ -20,6 +21,7 @@
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnOptions.h"
@@ -745,6 +747,33 @@ const CommandEffect kEffects[] = {
      [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
          if (FlightScene* flight = flightScene(h, c.keyword))
              flight->flightHelpScript = c.Text(0);
+     }},
+    {"GiveUpFlight",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         FlightScene* flight = flightScene(h, c.keyword);
+         GameSession* session = flight ? h.GetGameSession() : nullptr;
+         if (!session)
+             return;
+         using GiveUp = FlightScene::RevealCardOrGiveUpState;
+         if (auto* asking = dynamic_cast<GiveUp*>(session->GetCurrentState())) {
+             asking->DialogConfirmed();
+             return;
+         }
+         Ptr<GiveUp> const state = new GiveUp(flight);
+         state->confirmAtNextUpdate = true;
+         session->SetSubState(state, true);
+     }},
+    {"SetFlightStatusBar",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         FlightScene* flight = flightScene(h, c.keyword);
+         Game* game = GetZUDeze();
+         if (!flight || !game)
+             return;
+         GameSession* session = h.GetGameSession();
+         auto* own = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+         Ptr<TEV::StringManager> const strings = game->GetStringManager(Kiln::String("gameStrings"));
+         if (strings)
+             flight->SetStatus(strings->MsgRaw(c.Text(0), dynamic_cast<Kiln::KilnPlayerI const*>(own)), own);
      }},
     {"AddInfoWindow",
      [](CampaignScriptHandler&, const CampaignScriptCommand& c) {

@@ -130,6 +130,8 @@ public:
     void releaseResources() override;
     // Shows the rules page in the scene's rules window, made on first use.
     void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
+    // The status bar shows the text, about the player.
+    void SetStatus(const Kiln::String& text, Player* player);
     Ptr<InfoWindow> infoWindowScene;
     // The campaign scripts a mission names for the alien-switching screen and for the
     // first alien placing.

@@ -6,6 +6,7 @@
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
@@ -311,11 +312,14 @@ TEST_F(CampaignScriptCommandsTest, SceneCommandsOutsideTheirSceneChangeNothing)
     TraceCapture trace;
     runScript(
         "AddPartToAsideSlot engine 1 2 3 4 BuildingHelpScript 100 help AlienHelpScript a FlightHelpScript f "
-        "SetMissionAsFailed");
+        "SetMissionAsFailed GiveUpFlight SetFlightStatusBar flight_phase");
     EXPECT_TRUE(traced("AddPartToAsideSlot outside a build scene"));
     EXPECT_TRUE(traced("BuildingHelpScript outside a build scene"));
     EXPECT_TRUE(traced("AlienHelpScript outside the flight scene"));
     EXPECT_TRUE(traced("FlightHelpScript outside the flight scene"));
+    EXPECT_TRUE(traced("GiveUpFlight outside the flight scene"));
+    EXPECT_TRUE(traced("SetFlightStatusBar outside the flight scene"));
+    EXPECT_EQ(session->GetCurrentState(), nullptr) << "no give-up question was pushed";
 
     // In the flight the names are the scene's, and a failed mission makes players give up.
     KQ::Player& own = addPlayer(false);
@@ -330,6 +334,13 @@ TEST_F(CampaignScriptCommandsTest, SceneCommandsOutsideTheirSceneChangeNothing)
     EXPECT_FALSE(other.scriptGaveUp);
     runScript("AllShipsGiveUp");
     EXPECT_TRUE(other.scriptGaveUp);
+
+    // Giving up the flight outside its question pushes the question, which confirms at its
+    // first update.
+    runScript("GiveUpFlight");
+    auto* asking = dynamic_cast<KQ::FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+    ASSERT_NE(asking, nullptr);
+    EXPECT_TRUE(asking->confirmAtNextUpdate);
     game->SetMainScene(nullptr);
 }
 
