@@ -344,4 +344,20 @@ TEST_F(CampaignScriptCommandsTest, SceneCommandsOutsideTheirSceneChangeNothing)
     game->SetMainScene(nullptr);
 }
 
+TEST_F(CampaignScriptCommandsTest, TheShipClassDealsThePilesAndTurnsThemIntoTheFlightDeckOnlyInFlight)
+{
+    Ptr<KQ::MissionHandler> const mission = new KQ::MissionHandler(Kiln::String("ms_x"), Kiln::String());
+    game->missionHandler = mission;
+    session->missionHandler = mission;
+    for (int phase : {0, 1}) {
+        SCOPED_TRACE(phase);
+        session->adventureCardManager.piles.clear();
+        mission->phase = phase;
+        runScript("SetShipType STII");
+        EXPECT_EQ(mission->GetCurrentShipType(), KQ::ShipPlan::TypeII);
+        EXPECT_EQ(session->adventureCardManager.piles.empty(), phase == 1)
+            << "the piles stay for building and become the deck in flight";
+    }
+}
+
 }  // namespace
