@@ -6,8 +6,16 @@
 #include "KQCampaignScriptGameCommands.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignScriptItem.h"
+#include "KQCampaignStructure.h"
 #include "KQDialog.h"
+#include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQScriptMissionDecisions.h"
+#include "KQShip.h"
+
+#include "Kiln/KilnRandom.h"
 
 namespace KQ {
 
@@ -61,11 +69,20 @@ void CSCMission::Command()
     if (!script)
         return;
     CampaignScriptHandler* const handler = script->GetHandler();
-    if (handler && !handler->IsMissionStarted())
-        handler->SetMissionStarted(true);
+    if (handler) {
+        if (!handler->IsMissionStarted()) {
+            handler->StartMission(Text(0), Kiln::String());
+            handler->SetMissionStarted(true);
+        } else {
+            // Entered again, as when a saved mission resumes: the caller ACT_MISSION named.
+            handler->StartMission(Text(0), Text(1));
+        }
+    }
     // The caller's name ACT_MISSION added has served the mission's start.
-    if (paramCount > 1)
+    if (paramCount > 1) {
         --paramCount;
+        params[paramCount] = Param();
+    }
 }
 
 void CSCMenu::Command()
@@ -105,6 +122,146 @@ void CSCIf::ScriptStructureProcess()
         script->SetCurrentItem(item->elseStart.Get());
     else
         script->GoToNextItem();
+}
+
+namespace {
+
+// The variable's value as it stands; a name without one gets one, 0 and not set.
+int valueOf(const CampaignScriptCommand& command)
+{
+    CampaignScript* const script = interpreterOf(command);
+    return script ? script->FindOrCreateVariable(command.Text(0)).value : 0;
+}
+
+int missionResult(const CampaignScriptCommand& command)
+{
+    CampaignScript* const script = interpreterOf(command);
+    return script ? script->specConditionValue : 0;
+}
+
+// The session's player of that index, or null.
+Player* sessionPlayer(const CampaignScriptCommand& command, int index)
+{
+    CampaignScript* const script = interpreterOf(command);
+    CampaignScriptHandler* const handler = script ? script->GetHandler() : nullptr;
+    GameSession* const session = handler ? handler->GetGameSession() : GetZUDezeSession();
+    if (!session || index < 0 || index >= session->GetPlayersCount())
+        return nullptr;
+    return dynamic_cast<Player*>(session->GetPlayer(index).Get());
+}
+
+}  // namespace
+
+bool CSCIfIs::MeetsCondition()
+{
+    return valueOf(*this) == Int(1);
+}
+
+bool CSCIfMin::MeetsCondition()
+{
+    return valueOf(*this) >= Int(1);
+}
+
+bool CSCIfMax::MeetsCondition()
+{
+    return valueOf(*this) <= Int(1);
+}
+
+bool CSCIfMissionResultMin::MeetsCondition()
+{
+    return missionResult(*this) >= Int(0);
+}
+
+bool CSCIfMissionResultIs::MeetsCondition()
+{
+    return missionResult(*this) == Int(0);
+}
+
+bool CSCIfProb::MeetsCondition()
+{
+    CampaignScript* const script = interpreterOf(*this);
+    Game* const game = GetZUDeze();
+    // The draw is made on every test, also while a saved mission replays, so that the
+    // generator stands where it stood live.
+    int const r = game ? int(game->GetRandom().GetRand() * 100.0f) : 0;
+    bool const held = Int(0) > r;
+    CampaignScriptHandler* const handler = script ? script->GetHandler() : nullptr;
+    if (script && script->loadingFlag) {
+        Ptr<ScriptMissionDecisions> const journal = handler ? handler->GetScriptDecisions() : nullptr;
+        return journal ? journal->GetIfProbDecision() : held;
+    }
+    if (handler && game && game->missionHandler)
+        handler->AddIfProbDecision(held);
+    return held;
+}
+
+bool CSCIfHasCredits::MeetsCondition()
+{
+    Game* const game = GetZUDeze();
+    int const credits = game && game->campaignStructure ? game->campaignStructure->credits : 0;
+    return credits >= Int(0);
+}
+
+bool CSCIfDebug::MeetsCondition()
+{
+    Game* const game = GetZUDeze();
+    return game && game->debugConsoleVisible;
+}
+
+bool CSCIfMissionWon::MeetsCondition()
+{
+    Game* const game = GetZUDeze();
+    return !game || game->missionWon;
+}
+
+bool CSCIfMissionLost::MeetsCondition()
+{
+    Game* const game = GetZUDeze();
+    return game && !game->missionWon;
+}
+
+bool CSCIfTutorialSeen::MeetsCondition()
+{
+    Game* const game = GetZUDeze();
+    return game && game->IsTutorialSeen();
+}
+
+bool CSCIfFromCampaign::MeetsCondition()
+{
+    Game* const game = GetZUDeze();
+    if (!game)
+        return false;
+    if (Ptr<Kiln::BaseScene> const scene = game->getCurrentScene())
+        if (scene->Is("CampaignScene"))
+            return true;
+    return game->missionHandler && game->missionHandler->missionMode == 1;
+}
+
+bool CSCIfFinalOrder::MeetsCondition()
+{
+    Player const* const player = sessionPlayer(*this, Int(0));
+    return player && player->scoreOrder == Int(1);
+}
+
+bool CSCIfPositionOrder::MeetsCondition()
+{
+    Player const* const player = sessionPlayer(*this, Int(0));
+    return player && player->GetLastScore().position == Int(1);
+}
+
+bool CSCIfAllResigned::MeetsCondition()
+{
+    CampaignScript* const script = interpreterOf(*this);
+    CampaignScriptHandler* const handler = script ? script->GetHandler() : nullptr;
+    GameSession* const session = handler ? handler->GetGameSession() : GetZUDezeSession();
+    if (!session)
+        return false;
+    for (int i = 0; i < session->GetPlayersCount(); ++i) {
+        auto const* player = dynamic_cast<Player*>(session->GetPlayer(i).Get());
+        if (!player || !player->ship || !player->ship->resigned)
+            return false;
+    }
+    return true;
 }
 
 void CSCElse::ScriptStructureProcess()
@@ -197,9 +354,18 @@ void CSCFinishMission::ScriptStructureProcess()
     quitMission(*this);
 }
 
-void CSCQuitMission::ScriptStructureProcess()
+void CSCFinishMission::Command()
 {
-    quitMission(*this);
+    if (CampaignScript* script = interpreterOf(*this))
+        if (CampaignScriptHandler* handler = script->GetHandler())
+            handler->FinishMission();
+}
+
+void CSCQuitMission::Command()
+{
+    if (CampaignScript* script = interpreterOf(*this))
+        if (CampaignScriptHandler* handler = script->GetHandler())
+            handler->QuitMission();
 }
 
 void CSCSet::Command()

@@ -103,13 +103,14 @@ public:
     bool MeetsCondition() override { return !IfResult(); }
 };
 
-// Conditions whose tests come with the commands that read the game; until then they fail.
-#define KQ_SCRIPT_CONDITION_CLASS(Name)                  \
-    class Name : public CSCIf {                          \
-    public:                                              \
-        KILN_CLASS_NAME(CSCIf)                           \
-        using CSCIf::CSCIf;                              \
-        bool MeetsCondition() override { return false; } \
+// The conditions that read a variable's value, the interpreter's result, a draw of the
+// game's generator or the game itself.
+#define KQ_SCRIPT_CONDITION_CLASS(Name) \
+    class Name : public CSCIf {         \
+    public:                             \
+        KILN_CLASS_NAME(CSCIf)          \
+        using CSCIf::CSCIf;             \
+        bool MeetsCondition() override; \
     };
 
 KQ_SCRIPT_CONDITION_CLASS(CSCIfIs)
@@ -149,9 +150,21 @@ KQ_SCRIPT_FLOW_CLASS(CSCSubScript, CampaignScriptCommand)
 KQ_SCRIPT_FLOW_CLASS(CSCReturn, CampaignScriptCommand)
 // Past the menu it stands in.
 KQ_SCRIPT_FLOW_CLASS(CSCExitMenu, CampaignScriptCommand)
-// Out of the MISSION block it stands in.
-KQ_SCRIPT_FLOW_CLASS(CSCFinishMission, CampaignScriptCommand)
-KQ_SCRIPT_FLOW_CLASS(CSCQuitMission, CampaignScriptCommand)
+// Out of the MISSION block it stands in; then the mission ends, won or left.
+class CSCFinishMission : public CampaignScriptCommand {
+public:
+    KILN_CLASS_NAME(CampaignScriptCommand)
+    using CampaignScriptCommand::CampaignScriptCommand;
+    void ScriptStructureProcess() override;
+    void Command() override;
+};
+
+class CSCQuitMission : public CSCFinishMission {
+public:
+    KILN_CLASS_NAME(CSCFinishMission)
+    using CSCFinishMission::CSCFinishMission;
+    void Command() override;
+};
 
 // The variable commands: parameter 0 names the variable, parameter 1 the number.
 #define KQ_SCRIPT_VARIABLE_CLASS(Name) \

@@ -5,27 +5,34 @@
 #include "KQCampaignStructure.h"
 #include "KQDialog.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQAISettings.h"
 #include "KQScriptDeckBuilder.h"
 #include "KQScriptMissionDecisions.h"
 #include "KQShip.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipPart.h"
+#include "KQShipPartHelper.h"
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnStringManager.h"
+#include "Kiln/KilnUtils.h"
 
 #include "IwDebug.h"
 #include "s3eTimer.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace KQ {
 
@@ -254,6 +261,79 @@ void CampaignScriptHandler::AddShipParts(const Kiln::String& tileSet)
     mission->SetScriptRoundInfo(round);
 }
 
+void CampaignScriptHandler::SetShipType(const Kiln::String& shipClass)
+{
+    MissionHandler* mission = sessionMission();
+    if (!mission) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: SetShipType \"%s\" with no mission; nothing changes",
+                  shipClass.c_str());
+        return;
+    }
+    mission->SetShipType(Ship::GetTypeFromStr(shipClass));
+    // Before the mission's first phase there are no cards yet: its start deals them.
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    session->adventureCardManager.InitPiles(4, mission->GetCurrentShipType());
+    // In the flight the piles are the deck being flown; the deck made here is not kept.
+    if (mission->phase == 1)
+        session->adventureCardManager.ConvertPilesToFlightDeck();
+}
+
+void CampaignScriptHandler::AddOpponent(const Kiln::String& name)
+{
+    Game* game = GetZUDeze();
+    MissionDescription* mission = preparedMission("AddOpponent");
+    if (!game || !mission)
+        return;
+    AIInfo const* ai = game->GetAIInfo(name, true);
+    if (!ai) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: no opponent is named \"%s\"; nobody joins", name.c_str());
+        return;
+    }
+    mission->AddPlayerInfo(ai, name);
+}
+
+float CampaignScriptHandler::OpponentFactor(int percent)
+{
+    if (percent == 0)
+        return 0.0f;
+    return 1.0f / (float(percent) / 100.0f);
+}
+
+void CampaignScriptHandler::ModifyOpponents(int index, int percent, bool speed)
+{
+    const char* what = speed ? "build speed" : "build quality";
+    if (percent == 0) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: opponent %s of 0 percent refused; nothing changes", what);
+        return;
+    }
+    float const factor = OpponentFactor(percent);
+    auto scale = [&](Player& player) {
+        if (speed)
+            player.aiSettings->ModifyBuildSpeed(factor);
+        else
+            player.aiSettings->ModifyBuildQuality(factor);
+    };
+    GameSession* session = GetGameSession();
+    if (index >= 0) {
+        Player* player = session && index < session->GetPlayersCount()
+                             ? dynamic_cast<Player*>(session->GetPlayer(index).Get())
+                             : nullptr;
+        if (!player || !player->aiSettings) {
+            S3E_TRACE("CAMPAIGN", "Campaign script: player %d is no computer opponent; its %s stays", index, what);
+            return;
+        }
+        scale(*player);
+        return;
+    }
+    for (int i = 0; session && i < session->GetPlayersCount(); ++i) {
+        auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get());
+        if (player && player->HasAI() && player->aiSettings)
+            scale(*player);
+    }
+}
+
 // ---- Players and ships --------------------------------------------------------------------------
 
 Player* CampaignScriptHandler::sessionPlayer(int index, const char* what) const
@@ -307,6 +387,59 @@ void CampaignScriptHandler::LoadShip(int index, const Kiln::String& file)
     player->ship = ship;
     ship->SetOwner(player);
     ship->PrepareTimer();
+}
+
+void CampaignScriptHandler::AddPartToShip(int index, int slotIndex, const Kiln::String& tile,
+                                          const Kiln::String& connectors, int rotation)
+{
+    if (connectors.length() < 4) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: AddPartToShip needs four connector digits, not \"%s\"; refused",
+                  connectors.c_str());
+        return;
+    }
+    Player* player = sessionPlayer(index, "AddPartToShip");
+    if (!player)
+        return;
+    Ptr<ShipSlot> const slot = player->ship ? player->ship->GetSlot(slotIndex) : Ptr<ShipSlot>();
+    if (!slot) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: AddPartToShip names slot %d, which player %d's ship has not", slotIndex,
+                  index);
+        return;
+    }
+    const char* digits = connectors.c_str();
+    auto connector = [digits](int i) { return uint8_t(digits[i] - '0'); };
+    Ptr<ShipPart> const part =
+        ShipPartHelper::CreateShipPartByName(tile, connector(0), connector(1), connector(2), connector(3));
+    if (!part) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: AddPartToShip names no tile \"%s\"; refused", tile.c_str());
+        return;
+    }
+    part->faceUp = true;
+    part->revealed = true;
+    part->SetRevealedUnconfirmed(false);
+    part->updateSide();
+    part->PutToPlayerHand(player, true);
+    part->DoDropPartOnShipSlot(rotation, slot, Ptr<Player>(player));
+}
+
+void CampaignScriptHandler::SetMissionAsFailed(bool allShips)
+{
+    GameSession* session = GetGameSession();
+    if (!session) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: a mission fails with no game session; nothing changes");
+        return;
+    }
+    session->SetMissionAsFailed();
+    if (!dynamic_cast<FlightScene*>(GetFlightScene()))
+        return;
+    if (!allShips) {
+        if (auto* own = dynamic_cast<Player*>(session->GetThisPlayer().Get()))
+            own->scriptGaveUp = true;
+        return;
+    }
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        if (auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get()))
+            player->scriptGaveUp = true;
 }
 
 void CampaignScriptHandler::UnlockShipPlan(const Kiln::String& plan)
@@ -473,46 +606,209 @@ void CampaignScriptHandler::RemoveCampaignAutoSaveFile(bool decisions)
 
 // ---- Commands -----------------------------------------------------------------------------------
 
+namespace {
+
+// A deck or card-file name a script gives must name a file inside the bundle's folders.
+bool bundleFile(const Kiln::String& word, const Kiln::String& file)
+{
+    if (Kiln::Utils::IsPlainRelativePath(file))
+        return true;
+    S3E_TRACE("CAMPAIGN", "Campaign script: %s names \"%s\", which is no file of the bundle; refused", word.c_str(),
+              file.c_str());
+    return false;
+}
+
+using Effect = void (*)(CampaignScriptHandler&, const CampaignScriptCommand&);
+
+struct CommandEffect {
+    const char* keyword;
+    Effect effect;
+};
+
+ShipBuildSceneBase* buildScene(CampaignScriptHandler& handler, const Kiln::String& word)
+{
+    auto* build = dynamic_cast<ShipBuildSceneBase*>(handler.GetFlightScene());
+    if (!build)
+        S3E_TRACE("CAMPAIGN", "Campaign script: %s outside a build scene; nothing changes", word.c_str());
+    return build;
+}
+
+FlightScene* flightScene(CampaignScriptHandler& handler, const Kiln::String& word)
+{
+    auto* flight = dynamic_cast<FlightScene*>(handler.GetFlightScene());
+    if (!flight)
+        S3E_TRACE("CAMPAIGN", "Campaign script: %s outside the flight scene; nothing changes", word.c_str());
+    return flight;
+}
+
+void setPile(CampaignScriptHandler& handler, const CampaignScriptCommand& c, bool secret)
+{
+    GameSession* session = handler.GetGameSession();
+    if (!session) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: %s with no game session; nothing changes", c.keyword.c_str());
+        return;
+    }
+    AdventureCardManager& cards = session->adventureCardManager;
+    (secret ? cards.secretPileCardCounts : cards.pileCardCounts)[c.Int(0)] = c.Int(1);
+}
+
+const CommandEffect kEffects[] = {
+    {"INIT_BUILD", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.StartBuildPhase(c.commandId); }},
+    {"INIT_FLIGHT", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.StartFlightPhase(c.commandId); }},
+    {"START_BUILDING", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.StartBuild(); }},
+    {"FINISH_BUILDING", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.StartFlight(); }},
+    {"END_BUILDING", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.StartFlight(); }},
+    {"START_FLIGHT", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.StartFlight(); }},
+    {"EVALUATE_FLIGHT", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.StartFlight(); }},
+    {"END_FLIGHT", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.StartFlight(); }},
+    {"Delay", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.Delay(c.Int(0)); }},
+    {"SetSpecCondition",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         if (c.item && c.item->script)
+             c.item->script->specConditionName = c.Text(0);
+     }},
+    {"SetTurnBased", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.SetTurnBased(); }},
+    {"SetTutorial",
+     [](CampaignScriptHandler&, const CampaignScriptCommand&) {
+         if (MissionDescription* mission = preparedMission("SetTutorial"))
+             mission->isTutorial = true;
+     }},
+    {"SetPlayersNum", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.SetPlayersNum(c.Int(0)); }},
+    {"SetPlayerOrder",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.SetPlayerOrder(c.Int(0), c.Int(1)); }},
+    {"SetShipType", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.SetShipType(c.Text(0)); }},
+    {"AddOpponent", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.AddOpponent(c.Text(0)); }},
+    {"ModifyOpponentBuildSpeed",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.ModifyOpponents(c.Int(0), c.Int(1), true); }},
+    {"ModifyOpponentsBuildSpeed",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.ModifyOpponents(-1, c.Int(0), true); }},
+    {"ModifyOpponentBuildQuality",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.ModifyOpponents(c.Int(0), c.Int(1), false); }},
+    {"ModifyOpponentsBuildQuality",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.ModifyOpponents(-1, c.Int(0), false); }},
+    {"SetAdventureCardsConfigFile",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (bundleFile(c.keyword, c.Text(0)))
+             h.SetAdventureCardsFile(c.Text(0));
+     }},
+    {"SetLoadPileFromDeck",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.SetLoadPileFromDeck(true); }},
+    {"DoNotShuffleAdvCards",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.SetAdvCardsShuffling(false); }},
+    {"SetDeckPreparationScript",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         if (MissionDescription* mission = preparedMission("SetDeckPreparationScript"))
+             mission->deckPreparationScript = c.Text(0);
+     }},
+    {"SetFlightDeckPreparationScript",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         if (MissionDescription* mission = preparedMission("SetFlightDeckPreparationScript"))
+             mission->flightDeckPreparationScript = c.Text(0);
+     }},
+    {"SetAdvPile", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { setPile(h, c, false); }},
+    {"SetSecretAdvPile", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { setPile(h, c, true); }},
+    {"SaveShipIntoFile",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.SaveShip(c.Int(0), c.Text(1)); }},
+    {"LoadShipFromFile",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.LoadShip(c.Int(0), c.Text(1)); }},
+    {"AddPartToShip",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         h.AddPartToShip(c.Int(0), c.Int(1), c.Text(2), c.Text(3), c.Int(4));
+     }},
+    {"AddPartToAsideSlot",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (ShipBuildSceneBase* build = buildScene(h, c.keyword))
+             build->AddPartToAsideSlot(c.Text(0), uint8_t(c.Int(1)), uint8_t(c.Int(2)), uint8_t(c.Int(3)),
+                                       uint8_t(c.Int(4)));
+     }},
+    {"AddShipParts", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.AddShipParts(c.Text(0)); }},
+    {"SetShipParts", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.AddShipParts(c.Text(0)); }},
+    {"UnlockShipPlan", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.UnlockShipPlan(c.Text(0)); }},
+    {"SetMissionAsCompleted",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand&) {
+         if (GameSession* session = h.GetGameSession())
+             session->SetMissionAsCompleted();
+         else
+             S3E_TRACE("CAMPAIGN", "Campaign script: a mission completes with no game session; nothing changes");
+     }},
+    {"SetMissionAsFailed", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.SetMissionAsFailed(false); }},
+    {"AllShipsGiveUp", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.SetMissionAsFailed(true); }},
+    {"BuildingHelpScript",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (ShipBuildSceneBase* build = buildScene(h, c.keyword))
+             build->SetHelpScript(c.Int(0), c.Text(1));
+     }},
+    {"AlienHelpScript",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (FlightScene* flight = flightScene(h, c.keyword))
+             flight->alienHelpScript = c.Text(0);
+     }},
+    {"FlightHelpScript",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (FlightScene* flight = flightScene(h, c.keyword))
+             flight->flightHelpScript = c.Text(0);
+     }},
+    {"GiveUpFlight",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         FlightScene* flight = flightScene(h, c.keyword);
+         GameSession* session = flight ? h.GetGameSession() : nullptr;
+         if (!session)
+             return;
+         using GiveUp = FlightScene::RevealCardOrGiveUpState;
+         if (auto* asking = dynamic_cast<GiveUp*>(session->GetCurrentState())) {
+             asking->DialogConfirmed();
+             return;
+         }
+         Ptr<GiveUp> const state = new GiveUp(flight);
+         state->confirmAtNextUpdate = true;
+         session->SetSubState(state, true);
+     }},
+    {"SetFlightStatusBar",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         FlightScene* flight = flightScene(h, c.keyword);
+         Game* game = GetZUDeze();
+         if (!flight || !game)
+             return;
+         GameSession* session = h.GetGameSession();
+         auto* own = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+         Ptr<TEV::StringManager> const strings = game->GetStringManager(Kiln::String("gameStrings"));
+         if (strings)
+             flight->SetStatus(strings->MsgRaw(c.Text(0), dynamic_cast<Kiln::KilnPlayerI const*>(own)), own);
+     }},
+    {"AddInfoWindow",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         InfoWindowComponent::_infoWindowsList.push_back(c.Text(0));
+     }},
+    {"ShowInfoWindow",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         Kiln::BaseScene* scene = h.GetFlightScene();
+         if (auto* build = dynamic_cast<ShipBuildSceneBase*>(scene))
+             build->ShowInfoWindow(c.Text(0), false);
+         else if (auto* flight = dynamic_cast<FlightScene*>(scene))
+             flight->ShowInfoWindow(c.Text(0), false);
+     }},
+};
+
+}  // namespace
+
 void CampaignScriptHandler::RunCommand(const CampaignScriptCommand& command)
 {
     Kiln::String const& word = command.keyword;
-    if (word == "SetDeckPreparationScript" || word == "SetFlightDeckPreparationScript") {
-        if (MissionDescription* mission = preparedMission(word.c_str())) {
-            if (word == "SetDeckPreparationScript")
-                mission->deckPreparationScript = command.Text(0);
-            else
-                mission->flightDeckPreparationScript = command.Text(0);
+    std::string_view const key(word.c_str(), size_t(word.length()));
+    for (const CommandEffect& entry : kEffects) {
+        if (key == entry.keyword) {
+            entry.effect(*this, command);
+            return;
         }
-        return;
-    }
-    if (word == "SetAdventureCardsConfigFile") {
-        SetAdventureCardsFile(command.Text(0));
-        return;
-    }
-    if (word == "SetLoadPileFromDeck") {
-        SetLoadPileFromDeck(true);
-        return;
-    }
-    if (word == "DoNotShuffleAdvCards") {
-        SetAdvCardsShuffling(false);
-        return;
-    }
-    if (word == "AddInfoWindow") {
-        InfoWindowComponent::_infoWindowsList.push_back(command.Text(0));
-        return;
-    }
-    if (word == "ShowInfoWindow") {
-        Kiln::BaseScene* scene = GetFlightScene();
-        if (auto* build = dynamic_cast<ShipBuildSceneBase*>(scene))
-            build->ShowInfoWindow(command.Text(0), false);
-        else if (auto* flight = dynamic_cast<FlightScene*>(scene))
-            flight->ShowInfoWindow(command.Text(0), false);
-        return;
     }
     if (ScriptDeckBuilder::IsDeckCommand(word)) {
+        if ((word == "TmpDeckLoad" || word == "TmpDeckAdd") && !bundleFile(word, command.Text(0)))
+            return;
         // The cards of a game live in its session; without one there is nothing to build.
-        if (GameSession* session = GetZUDezeSession())
+        if (GameSession* session = GetGameSession())
             ScriptDeckBuilder::RunCommand(session->adventureCardManager, command);
+        else
+            S3E_TRACE("CAMPAIGN", "Campaign script: %s with no game session; nothing changes", word.c_str());
         return;
     }
     S3E_TRACE("CAMPAIGN", "Campaign script: \"%s\" has no effect here yet", word.c_str());

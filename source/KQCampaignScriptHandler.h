@@ -78,8 +78,26 @@ public:
     // The rounds the script builds deal from that tile set alone.
     void AddShipParts(const Kiln::String& tileSet);
 
+    // The session's mission handler takes the ship class and the piles are dealt for it;
+    // in the flight phase they become the flight deck at once.
+    void SetShipType(const Kiln::String& shipClass);
+    // The opponent of that name joins the mission being set up.
+    void AddOpponent(const Kiln::String& name);
+    // 1 / (percent / 100) in single precision; 0 for a percent of 0, which scales nothing.
+    static float OpponentFactor(int percent);
+    // The build speed (or quality) of player index, or of every computer player for an
+    // index of -1, scaled by the percent's factor. A percent of 0, or an index that names no
+    // computer player, is refused with a trace line.
+    void ModifyOpponents(int index, int percent, bool speed);
+
     // ---- Players and ships of the current session; an index past its players does nothing ----
     void SetPlayerOrder(int index, int order);
+    // A tile made by name with the four connector digits, revealed, dropped on slot of the
+    // player's ship with the rotation. A player or slot naming nothing, or fewer than four
+    // connector digits, is refused with a trace line.
+    void AddPartToShip(int index, int slot, const Kiln::String& tile, const Kiln::String& connectors, int rotation);
+    // The session's players give up (all of them, else only this device's) in the flight.
+    void SetMissionAsFailed(bool allShips);
     // The ship files are bare names in the profile's save folder; any other is refused.
     void SaveShip(int index, const Kiln::String& file);
     void LoadShip(int index, const Kiln::String& file);

@@ -560,6 +560,12 @@ void FlightScene::releaseResources()
         session->adventureCardManager.TrashPlayedFlightDeck();
 }
 
+void FlightScene::SetStatus(const Kiln::String& text, Player* player)
+{
+    if (statusBar)
+        statusBar->SetLabel(text, player);
+}
+
 void FlightScene::ShowInfoWindow(const Kiln::String& name, bool tutorialStep)
 {
     InfoWindow::ShowIn(infoWindowScene, name, tutorialStep);

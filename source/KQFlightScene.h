@@ -130,7 +130,13 @@ public:
     void releaseResources() override;
     // Shows the rules page in the scene's rules window, made on first use.
     void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
+    // The status bar shows the text, about the player.
+    void SetStatus(const Kiln::String& text, Player* player);
     Ptr<InfoWindow> infoWindowScene;
+    // The campaign scripts a mission names for the alien-switching screen and for the
+    // first alien placing.
+    Kiln::String alienHelpScript;
+    Kiln::String flightHelpScript;
     // With a dialog open the key closes it; otherwise it opens the pause menu. Handled
     // either way.
     bool OnBackButtonTapped() override;

@@ -1167,6 +1167,10 @@ void FlightScene::RevealCardOrGiveUpState::Update(float elapsedMs)
 {
     Ptr<VisualState> keep(this);
     TEV::State::Update(elapsedMs);
+    if (confirmAtNextUpdate) {
+        confirmAtNextUpdate = false;
+        DialogConfirmed();
+    }
     // A vote with nobody to ask is over at once.
     finishIfDecided();
     if (!localDecisionDone || shownElapsed >= kShowMs)

@@ -245,6 +245,8 @@ public:
     void UpdateWaitingStatusMsg();
 
     bool IsLocalDecisionDone() const { return localDecisionDone; }
+    // Set by a campaign script: the next update gives up as a confirmed question would.
+    bool confirmAtNextUpdate = false;
     float GetShownElapsed() const { return shownElapsed; }
     // Whether a player this vote asked has not decided yet.
     bool IsUndecided(const Player* player) const;

@@ -194,20 +194,10 @@ MissionDescription::MissionDescription(const SingleplayerMissionInfo& info)
     SetAvailableShipPlans(info.shipPlans);
     Game* game = GetZUDeze();
     for (const Kiln::String& id : info.opponents) {
-        PlayerStartInfo seat;
         AIInfo const* ai = game ? game->GetAIInfo(id, true) : nullptr;
-        if (!ai) {
+        if (!ai)
             S3E_TRACE("GAME", "Challenge mission %s: no opponent has the id %s", name.c_str(), id.c_str());
-            seat.aiId = id;
-        } else {
-            seat.aiId = ai->path;
-            seat.avatarFile = ai->avatar;
-            seat.gender = ai->gender;
-            seat.shipPlans = ai->shipTypes;
-        }
-        if (seat.shipPlans.empty())
-            seat.shipPlans = GetAvailableShipPlansVec();
-        players.push_back(seat);
+        AddPlayerInfo(ai, id);
     }
     for (const SingleplayerMissionRoundInfo& entry : info.rounds) {
         MissionRound round;
@@ -417,6 +407,22 @@ Kiln::SerializationResult MissionDescription::Serialize(Kiln::Serializer& s)
     if (Kiln::SerializationResult r = transferString(rules, s))
         return r;
     return f.Transfer(doNotFillCabins, w);
+}
+
+void MissionDescription::AddPlayerInfo(const AIInfo* ai, const Kiln::String& id)
+{
+    PlayerStartInfo seat;
+    if (!ai) {
+        seat.aiId = id;
+    } else {
+        seat.aiId = ai->path;
+        seat.avatarFile = ai->avatar;
+        seat.gender = ai->gender;
+        seat.shipPlans = ai->shipTypes;
+    }
+    if (seat.shipPlans.empty())
+        seat.shipPlans = GetAvailableShipPlansVec();
+    players.push_back(seat);
 }
 
 }  // namespace KQ

@@ -28,6 +28,7 @@ class Serializer;
 
 namespace KQ {
 
+class AIInfo;
 class SingleplayerMissionInfo;
 
 // One tile file of a round and the share of its tiles put in play.
@@ -121,6 +122,9 @@ public:
     // Null changes nothing; else the plans of the sequence, in its order.
     void LoadAvailableShipPlans(Kiln::Config* plans);
     std::vector<Kiln::String> GetAvailableShipPlansVec() const;
+    // A computer opponent's seat; the mission's own plans when the opponent names none.
+    // Without a description the seat holds the id alone.
+    void AddPlayerInfo(const AIInfo* ai, const Kiln::String& id);
     // "turnBasedSolo" for turn-based building against computer players alone on this device;
     // empty for every other mode. Read from the game type and the kind flags, so nothing of
     // it is stored.

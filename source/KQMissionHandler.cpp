@@ -337,6 +337,10 @@ void MissionHandler::StartFlight()
 void MissionHandler::StopScripProcessing()
 {
     scriptProcessing = false;
+    // The script waits for the phase's next moment, which lets it go on.
+    Game* const game = GetZUDeze();
+    if (game && game->campaignScriptHandler)
+        game->campaignScriptHandler->SetScriptAbleToProcess(false);
 }
 
 void MissionHandler::SetScriptRoundInfo(const MissionRound& round)

@@ -55,6 +55,7 @@ public:
     void StartBuildPhase() { phase = 0; }
     void StartFlightPhase() { phase = 1; }
     void StartFlight();
+    // Also holds the campaign script until the phase's next moment resumes it.
     void StopScripProcessing();
     void SetShipType(ShipPlan::Type type) { scriptShipType = type; }
     // Overwrites the first round (or adds it when there is none).

@@ -3,6 +3,10 @@
 #include "KQAdvancedSettingsWindow.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQCampaignFile.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
+#include "KQScriptMissionDecisions.h"
 #include "KQBuildingPaPAI.h"
 #include "KQBuildingRealAI.h"
 #include "KQFlightLane.h"
@@ -227,6 +231,18 @@ public:
     void FinishMission() override
     {
         finished = true;
+        if (campaignScript) {
+            std::string variables;
+            for (auto const& [name, variable] : campaignScript->GetVariables())
+                if (variable.set)
+                    variables += std::string(name.c_str()) + "=" + std::to_string(variable.value) + " ";
+            result.script.variables = variables;
+            result.script.specialCondition = campaignScript->specConditionName.c_str();
+        }
+        if (campaignScriptHandler)
+            if (Ptr<KQ::ScriptMissionDecisions> const journal = campaignScriptHandler->GetScriptDecisions())
+                result.script.journaled = int(journal->journal.size());
+        result.script.randomState = GetRandom().state;
         KQ::GameSession* session = KQ::GetZUDezeSession();
         if (session)
             capture(*session);
@@ -534,6 +550,44 @@ KQ::MissionDescription describe(Game& game, const MissionOptions& options)
     return mission;
 }
 
+void replaceAll(std::string& text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+// The game's campaign script becomes the options' script, and its SCRIPT "autoplay" starts.
+bool startScript(Game& game, const MissionOptions& options)
+{
+    bool const turnBased = options.kind == KQ::MissionDescriptionTypes::TurnBased;
+    std::string opponents;
+    for (Seat const& seat : options.seats) {
+        KQ::AIInfo::ECharacter const character =
+            seat.character == KQ::AIInfo::NoCharacter ? KQ::AIInfo::Basic : seat.character;
+        if (KQ::AIInfo const* ai = game.GetAIInfo(turnBased, seat.difficulty, character))
+            opponents += std::string(" AddOpponent ") + ai->idName.c_str() + " ";
+    }
+    std::string text = options.script;
+    replaceAll(text, "{opponents}", opponents);
+    replaceAll(text, "{parts}", KQ::AdvancedSettingsWindow::GetShipPartsConfigFile().c_str());
+    if (!game.campaignScriptHandler)
+        game.campaignScriptHandler = new KQ::CampaignScriptHandler;
+    game.campaignScriptHandler->SetMissionStarted(false);
+    game.campaignScriptHandler->SetScriptAbleToProcess(true);
+    game.campaignScript = std::make_unique<KQ::CampaignScript>(game.campaignScriptHandler.Get());
+    // A campaign mission: its decisions are journaled beside its save, and a load replays them
+    // into this script rather than the bundle's.
+    game.lastUsedMode = KQ::Game::MODE_CAMPAIGN;
+    game.campaignScriptsLoaded = true;
+    game.customScriptsLoaded = true;
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(text, "autoplay.txt");
+    if (!game.campaignScript->LoadFromFile(file) || !game.campaignScript->IsScriptNameValid("autoplay"))
+        return false;
+    game.campaignScript->RunItem(Kiln::String("autoplay"));
+    return true;
+}
+
 }  // namespace
 
 Driver::Driver(const std::string& folder)
@@ -700,6 +754,9 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     s3eTimerSetUTC_internal(kEpochUtcMs);
     if (loadSaved) {
         game->missionSeed.reset();
+        // A scripted mission replays from the script's fresh state, as a restarted game has it.
+        if (game->campaignScript)
+            game->campaignScript->Reset();
         TEV::EventSession* session = game->LoadGameFromFile(Kiln::String(saveName.c_str()));
         if (!session) {
             result.stoppedAt = "the saved game " + saveName + " did not load";
@@ -708,6 +765,13 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         }
         if (keepEvents >= 0)
             session->GetEventSaver().EraseEventsFromIndex(keepEvents - 1);
+    } else if (!options.script.empty()) {
+        game->missionSeed = options.seed;
+        if (!startScript(*game, options)) {
+            result.stoppedAt = "the mission's script did not load";
+            stopObserving();
+            return result;
+        }
     } else {
         game->missionSeed = options.seed;
         game->RunMission(describe(*game, options));

@@ -44,6 +44,20 @@ struct MissionOptions {
     int saveAfterFlightFrames = 0;
     // When not empty, the finished game's events and mission are saved under this name.
     std::string saveFinishedAs;
+    // When not empty, a campaign script whose SCRIPT "autoplay" starts the mission: the
+    // game runs it instead of the rounds above. "{opponents}" in it stands for one
+    // AddOpponent per seat and "{parts}" for the game's tile file.
+    std::string script;
+};
+
+// What a scripted mission's script left: its variables (name=value, in name order, the set
+// ones), its special condition and the game's generator after the mission.
+struct ScriptState {
+    std::string variables;
+    std::string specialCondition;
+    uint32_t randomState = 0;
+    // The decisions the mission's journal holds.
+    int journaled = 0;
 };
 
 // One player's flight: its ship at take-off, what it held while building, and the flight's
@@ -89,6 +103,8 @@ struct GameResult {
     // The id of the player in first place (the lowest id among equals); -1 without players.
     int32_t winner = -1;
     int events = 0;
+    // A scripted mission's script state at the mission's end.
+    ScriptState script;
     // The events as the saved game's file holds them.
     std::string eventLog;
     // The session's log (the flight log), one entry a line, indented by its level.

@@ -7,9 +7,11 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -39,6 +41,9 @@ void usage(FILE* out)
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
         "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
+        "  --script PATH        a campaign script whose SCRIPT autoplay starts a mission, played\n"
+        "                       with the players as computer opponents, then replayed from its\n"
+        "                       saved log and decision journal: the same scores and script state\n"
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
         "replay came to the same end (and, with --expect-level-order, the levels placed in order).\n",
@@ -502,6 +507,15 @@ int main(int argc, char** argv)
             slowFrames = true;
         } else if (arg == "--event-log") {
             eventLog = value("--event-log");
+        } else if (arg == "--script") {
+            std::ifstream in(value("--script"), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            options.script = text.str();
+            if (!in || options.script.empty()) {
+                std::fprintf(stderr, "autoplay: %s could not be read\n", argv[i]);
+                return 2;
+            }
         } else if (arg.rfind("--ram=", 0) == 0) {
             documents = arg.substr(6);
         } else {
@@ -541,8 +555,29 @@ int main(int argc, char** argv)
         soakSetup.frameCap = options.frameCap;
         return soak(driver, options.seed, soakCount, soakSetup);
     }
+    if (!options.script.empty())
+        options.saveFinishedAs = "autoplay-script";
     autoplay::GameResult const game = driver.Play(options);
     printGame(game, slowFrames);
+    if (!options.script.empty()) {
+        std::printf("script: %s(special condition \"%s\", %d decisions)\n", game.script.variables.c_str(),
+                    game.script.specialCondition.c_str(), game.script.journaled);
+        if (!game.finished)
+            return 1;
+        autoplay::GameResult const replay = driver.Replay(options.saveFinishedAs, options.frameCap);
+        bool const same = replay.finished && replay.events == game.events &&
+                          replay.flightLog.size() >= game.flightLog.size() &&
+                          std::equal(game.flightLog.begin(), game.flightLog.end(), replay.flightLog.begin()) &&
+                          replay.script.variables == game.script.variables &&
+                          replay.script.specialCondition == game.script.specialCondition &&
+                          replay.script.randomState == game.script.randomState;
+        bool sameScores = replay.players.size() == game.players.size();
+        for (size_t i = 0; sameScores && i < game.players.size(); ++i)
+            sameScores = replay.players[i].score == game.players[i].score;
+        std::printf("replay: %s\n", same && sameScores ? "the same end" : "another end");
+        if (!same || !sameScores)
+            return 1;
+    }
     if (!eventLog.empty() && !writeEventLog(game, eventLog)) {
         std::fprintf(stderr, "autoplay: could not write %s\n", eventLog.c_str());
         return 1;
