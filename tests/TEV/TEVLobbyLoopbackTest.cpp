@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,15 +144,16 @@ TEST_F(LobbyLoopbackTest, AJoinRequestArrivesAsItsEnvelopeAndATurnStartComesBack
     netfakes::GameServer server(kProtocolVersion);
     Ptr<LoopbackGame> game = new LoopbackGame;
     ASSERT_TRUE(game->GetNetClient());
-    LoopbackLink link(server.Url());
-    ASSERT_TRUE(link.WaitOpen());
+    std::optional<LoopbackLink> link;
+    link.emplace(server.Url());
+    ASSERT_TRUE(link->WaitOpen());
     ASSERT_TRUE(server.WaitForClient());
 
     TEV::LobbyJoinSessionRequest join;
     join.SetSessionId(17);
     join.slotId = 2;
     ASSERT_TRUE(game->SendMessageObject(join, nullptr, false));
-    link.SendQueued(*game->GetNetClient());
+    link->SendQueued(*game->GetNetClient());
     ASSERT_TRUE(server.WaitForEnvelopes(1));
     std::vector<netfakes::Envelope> const received = server.Received();
     ASSERT_EQ(received.size(), 1u);
@@ -174,7 +176,7 @@ TEST_F(LobbyLoopbackTest, AJoinRequestArrivesAsItsEnvelopeAndATurnStartComesBack
                        {"users", Node::Sequence({Node::Int(12), Node::Int(40)})},
                        {"timeouts", Node::Sequence({Node::Text("86400"), Node::Text("3600")})},
                        {"reserves", Node::Sequence({Node::Text("0"), Node::Text("600")})}}))}));
-    ASSERT_EQ(link.Receive(*game->GetNetClient(), 1), 1);
+    ASSERT_EQ(link->Receive(*game->GetNetClient(), 1), 1);
     EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(listener.session, 9);
     EXPECT_EQ(listener.timestamp, 1700000000123LL);
@@ -182,4 +184,9 @@ TEST_F(LobbyLoopbackTest, AJoinRequestArrivesAsItsEnvelopeAndATurnStartComesBack
     EXPECT_EQ(listener.timeouts, (std::vector<int64_t>{86400, 3600}));
     EXPECT_EQ(listener.reserves, (std::vector<int64_t>{0, 600}));
     game->GetNetClient()->RemoveNetMsgListener(&listener);
+
+    // The client closes and the server sees it gone, so that no close is still under way on
+    // the transport's thread when the process exits.
+    link.reset();
+    EXPECT_TRUE(server.WaitForDisconnect());
 }

@@ -74,8 +74,11 @@ struct GameServer::Impl {
     {
         socket->async_read(incoming, [this](beast::error_code error, size_t) {
             if (error) {
-                std::lock_guard<std::mutex> hold(lock);
-                connected = false;
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    connected = false;
+                }
+                changed.notify_all();
                 return;
             }
             auto const data = incoming.cdata();
@@ -187,6 +190,12 @@ bool GameServer::Send(std::vector<Node> const& envelopes)
         impl->Write();
     });
     return true;
+}
+
+bool GameServer::WaitForDisconnect(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> hold(impl->lock);
+    return impl->changed.wait_for(hold, limit, [this] { return !impl->connected; });
 }
 
 }  // namespace netfakes

@@ -48,6 +48,8 @@ public:
     static Node LobbyEnvelope(std::string const& messageId, Node data);
     // Sends the envelopes in one packet; false when no client is connected.
     bool Send(std::vector<Node> const& envelopes);
+    // Waits until the client's connection has ended; false after the limit.
+    bool WaitForDisconnect(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
 private:
     struct Impl;
