@@ -273,7 +273,7 @@ void Player::CreateShipMiniature(float x, float y, float width, float height, bo
         return;
     miniatureAvatar = new Avatar;
     miniatureAvatar->SetAvatarColor(colour);
-    miniatureAvatar->SetViewType(Avatar::ViewMiniature);
+    miniatureAvatar->SetViewType(Avatar::VIEW_MINIATURE);
     miniatureAvatar->SetAvatarFile(avatarFile);
     miniatureAvatar->SetSize(68.0f, 72.0f);
     shipMiniature->Add(Ptr<TEV::Component>(miniatureAvatar.Get()), width - 28.0f, -20.0f);
