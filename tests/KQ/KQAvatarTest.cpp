@@ -113,9 +113,10 @@ TEST_F(AvatarTest, EachSlotStateHasItsFrameAndPicture)
         const char* frame;
         const char* picture;
     };
-    for (const Case& c : {Case{KQ::Avatar::SLOT_REQUIRED, "multiplayerMenu/slot_required.png", "multiplayerMenu/required.png"},
-                          Case{KQ::Avatar::SLOT_RESERVED, "multiplayerMenu/slot_reserved.png", "multiplayerMenu/reserved.png"},
-                          Case{KQ::Avatar::SLOT_OPTIONAL, "multiplayerMenu/slot_optional.png", "multiplayerMenu/optional.png"}}) {
+    for (const Case& c :
+         {Case{KQ::Avatar::SLOT_REQUIRED, "multiplayerMenu/slot_required.png", "multiplayerMenu/required.png"},
+          Case{KQ::Avatar::SLOT_RESERVED, "multiplayerMenu/slot_reserved.png", "multiplayerMenu/reserved.png"},
+          Case{KQ::Avatar::SLOT_OPTIONAL, "multiplayerMenu/slot_optional.png", "multiplayerMenu/optional.png"}}) {
         avatar->SetSlotType(c.type);
         EXPECT_EQ(textureOf(avatar->GetFrame(), {c.frame}), c.frame);
         EXPECT_EQ(textureOf(avatar->GetPicture(), {c.picture}), c.picture);
@@ -124,7 +125,8 @@ TEST_F(AvatarTest, EachSlotStateHasItsFrameAndPicture)
     }
     // The computer's slot changes nothing.
     avatar->SetSlotType(KQ::Avatar::SLOT_AI);
-    EXPECT_EQ(textureOf(avatar->GetFrame(), {"multiplayerMenu/slot_optional.png"}), "multiplayerMenu/slot_optional.png");
+    EXPECT_EQ(textureOf(avatar->GetFrame(), {"multiplayerMenu/slot_optional.png"}),
+              "multiplayerMenu/slot_optional.png");
     EXPECT_TRUE(avatar->GetPicture()->IsVisible());
     // A closed slot is an empty one.
     avatar->SetSlotType(KQ::Avatar::SLOT_CLOSED);
@@ -139,10 +141,10 @@ TEST_F(AvatarTest, PlayerColoursShowTheirDiscAndOthersHideItAndTintWhite)
         Kiln::Color colour;
         const char* disc;
     };
-    for (const Case& c : {Case{Kiln::COLOR_RED, "avatars/backgrounds/red.png"},
-                          Case{Kiln::COLOR_BLUE, "avatars/backgrounds/blue.png"},
-                          Case{Kiln::COLOR_GREEN, "avatars/backgrounds/green.png"},
-                          Case{Kiln::COLOR_YELLOW, "avatars/backgrounds/yellow.png"}}) {
+    for (const Case& c :
+         {Case{Kiln::COLOR_RED, "avatars/backgrounds/red.png"}, Case{Kiln::COLOR_BLUE, "avatars/backgrounds/blue.png"},
+          Case{Kiln::COLOR_GREEN, "avatars/backgrounds/green.png"},
+          Case{Kiln::COLOR_YELLOW, "avatars/backgrounds/yellow.png"}}) {
         avatar->ShowBg(true);
         avatar->SetAvatarColor(c.colour);
         EXPECT_EQ(textureOf(avatar->GetBackground(), {c.disc}), c.disc);
@@ -163,9 +165,9 @@ TEST_F(AvatarTest, ViewTypesSetTheLayersAndOtherValuesChangeNothing)
         int type;
         bool background, stars, miniature, frame;
     };
-    for (const Case& c : {Case{0, true, false, false, true}, Case{1, true, true, false, true},
-                          Case{2, true, false, true, false}, Case{3, false, false, false, true},
-                          Case{4, false, false, false, true}}) {
+    for (const Case& c :
+         {Case{0, true, false, false, true}, Case{1, true, true, false, true}, Case{2, true, false, true, false},
+          Case{3, false, false, false, true}, Case{4, false, false, false, true}}) {
         avatar->SetViewType(c.type);
         EXPECT_EQ(avatar->GetBackground()->IsVisible(), c.background) << c.type;
         EXPECT_EQ(avatar->GetStars()->IsVisible(), c.stars) << c.type;
@@ -202,8 +204,9 @@ TEST_F(AvatarTest, OnlineStatesShowTheirMarks)
         int state;
         const char* mark;
     };
-    for (const Case& c : {Case{0, "multiplayerMenu/user_in_current_game.png"}, Case{1, "multiplayerMenu/user_in_lobby.png"},
-                          Case{2, "multiplayerMenu/user_online_elswhere.png"}, Case{3, "multiplayerMenu/user_offline.png"}}) {
+    for (const Case& c :
+         {Case{0, "multiplayerMenu/user_in_current_game.png"}, Case{1, "multiplayerMenu/user_in_lobby.png"},
+          Case{2, "multiplayerMenu/user_online_elswhere.png"}, Case{3, "multiplayerMenu/user_offline.png"}}) {
         avatar->SetOnlineState(S(c.state));
         EXPECT_EQ(textureOf(avatar->GetOnlineStateMark(), {c.mark}), c.mark);
         EXPECT_EQ(avatar->GetOnlineState(), S(c.state));
