@@ -249,6 +249,8 @@ void Player::CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, fl
 Ptr<Avatar> Player::CreateAvatar() const
 {
     Ptr<Avatar> avatar = new Avatar;
+    // The player's colour shows as the disc round the picture.
+    avatar->SetViewType(Avatar::VIEW_PLAIN);
     avatar->SetAvatarColor(colour);
     avatar->SetAvatarFile(avatarFile);
     if (replacedByAI)
