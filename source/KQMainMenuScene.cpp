@@ -376,10 +376,6 @@ bool MainMenuScene::update(float ms)
     return true;
 }
 
-void MainMenuScene::releaseResources()
-{
-    TEV::Scene::releaseResources();
-}
 
 TEV::Button* MainMenuScene::GetEntry(ButtonId id) const
 {

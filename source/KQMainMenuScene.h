@@ -42,7 +42,6 @@ public:
     KILN_CLASS_NAME(TEV::Scene)
 
     void loadResources() override;
-    void releaseResources() override;
     // The unread-news counter and the avatar's online mark follow the game.
     bool update(float ms) override;
     // The background and the status bar follow the window's shape.
