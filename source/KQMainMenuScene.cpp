@@ -376,7 +376,6 @@ bool MainMenuScene::update(float ms)
     return true;
 }
 
-
 TEV::Button* MainMenuScene::GetEntry(ButtonId id) const
 {
     return (id == CustomGameId ? customGame : passAndPlay).Get();
