@@ -9,6 +9,11 @@ namespace KQ {
 AvatarColorChooser::AvatarColorChooser(Kiln::Color colour) : TEV::ColorPicker(colour)
 {
     SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    colorFrame = new TEV::Area("Profile/color_frame.png", TEV::Area::BG_IMAGE);
+    colorFrame->SetPivot(0.5f, 0.5f);
+    colorFrame->SetPosition(GetWidth() / 2.0f, GetHeight() / 2.0f);
+    colorFrame->SetSize(GetWidth(), GetHeight());
+    Add(Ptr<TEV::Component>(colorFrame.Get()));
 }
 
 AvatarColorChooser::~AvatarColorChooser() = default;

@@ -1,5 +1,5 @@
-// The colour swatch of the player window: a tap steps to the next colour no other slot
-// holds.
+// The colour swatch of the player window and the profile scenes, framed: a tap steps to the
+// next colour no other slot holds.
 #ifndef KQ_AVATAR_COLOR_CHOOSER_H
 #define KQ_AVATAR_COLOR_CHOOSER_H
 
@@ -17,6 +17,12 @@ public:
     // The colour after the given one, red to yellow and round again, that the pool holds
     // free; the given one itself when every other is taken.
     static Kiln::Color NextFreeColor(Kiln::Color from, const ColorManager& pool);
+
+    TEV::Area* GetColorFrame() const { return colorFrame.Get(); }
+
+private:
+    // Drawn over the swatch.
+    Ptr<TEV::Area> colorFrame;
 };
 
 }  // namespace KQ

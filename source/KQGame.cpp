@@ -1283,4 +1283,10 @@ void Game::StartScenePlaylist(const Kiln::String& playlist)
     }
 }
 
+bool Game::IsNewMultiplayerMissionAvailable() const
+{
+    auto const* profile = dynamic_cast<const Profile*>(GetActiveProfile().Get());
+    return profile && profile->IsNewMultiplayerMissionAvailable();
+}
+
 }  // namespace KQ

@@ -172,6 +172,12 @@ public:
     // A scene's music: the playlist plays at the options' music volume; at volume 0 it is
     // only selected, so that turning the music up later plays it.
     void StartScenePlaylist(const Kiln::String& playlist);
+    // Asks the news server how many news the player has not read; offline nobody answers
+    // and the count stays as it is.
+    virtual void AskUnreadNewsCount() {}
+    int32_t GetUnreadNewsCount() const { return unreadNewsCount; }
+    // The active profile has online missions it has not seen; false without one.
+    bool IsNewMultiplayerMissionAvailable() const;
     void SetAndSaveMusicVolume(float volume);
     void SetAndSaveLanguage(const Kiln::String& language);
     // True without an active profile.
@@ -276,6 +282,8 @@ public:
     // The last mission counts as won.
     bool missionWon = true;
     int32_t lastUsedMode = MODE_MAIN_MENU;
+    // The news the player has not read, as the news server last said; 0 offline.
+    int32_t unreadNewsCount = 0;
     // The documents folder could not be written at start-up: progress will not be kept. The
     // main menu tells the player once (and clears it).
     bool documentsNotWritable = false;

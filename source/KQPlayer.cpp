@@ -249,6 +249,8 @@ void Player::CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, fl
 Ptr<Avatar> Player::CreateAvatar() const
 {
     Ptr<Avatar> avatar = new Avatar;
+    // The player's colour shows as the disc round the picture.
+    avatar->SetViewType(Avatar::VIEW_PLAIN);
     avatar->SetAvatarColor(colour);
     avatar->SetAvatarFile(avatarFile);
     if (replacedByAI)
@@ -273,7 +275,7 @@ void Player::CreateShipMiniature(float x, float y, float width, float height, bo
         return;
     miniatureAvatar = new Avatar;
     miniatureAvatar->SetAvatarColor(colour);
-    miniatureAvatar->SetViewType(Avatar::ViewMiniature);
+    miniatureAvatar->SetViewType(Avatar::VIEW_MINIATURE);
     miniatureAvatar->SetAvatarFile(avatarFile);
     miniatureAvatar->SetSize(68.0f, 72.0f);
     shipMiniature->Add(Ptr<TEV::Component>(miniatureAvatar.Get()), width - 28.0f, -20.0f);

@@ -730,4 +730,14 @@ void Game::OnProfileChanged(const Ptr<Profile>& profile)
         achievements->EnableSync(true);
 }
 
+Ptr<Kiln::ConfigMapping> Game::GetUrlNewsData() const
+{
+    return urlNewsData;
+}
+
+void Game::SetUrlNewsData(Ptr<Kiln::ConfigMapping> data)
+{
+    urlNewsData = data;
+}
+
 }  // namespace TEV

@@ -314,6 +314,12 @@ public:
 
     // The user's online games as the server last reported them (a mapping); may be null.
     Ptr<Kiln::Config> userOnlineGamesInfo;
+    // The online games waiting for the active user's move; 0 while no server has told.
+    virtual int GetNumberOfGamesActiveUserIsOnTurn() const { return 0; }
+    // The news link a notification brought ("url_overview", "url_detail"), kept until the
+    // main menu opens it; null when there is none.
+    Ptr<Kiln::ConfigMapping> GetUrlNewsData() const;
+    void SetUrlNewsData(Ptr<Kiln::ConfigMapping> data);
 
     // The string table of that name, or null when the game has none.
     virtual Ptr<StringManager> GetStringManager(const Kiln::String& table);
@@ -356,6 +362,7 @@ private:
     AnalyticsTool analyticsTool{*this};
     std::unique_ptr<IAnalytics> analytics;
     Ptr<Kiln::ConfigMapping> pendingLoadData;
+    Ptr<Kiln::ConfigMapping> urlNewsData;
     LoadDataHandler loadDataHandler;
     bool waitingForSessionLoad = false;
     bool reloadingSession = false;

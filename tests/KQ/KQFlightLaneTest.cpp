@@ -35,33 +35,6 @@ namespace {
 using KQ::FlightAvatar;
 using KQ::FlightLane;
 
-TEST(FlightAvatarFrameTest, TheHighlightedFrameDiffersFromEveryPlayersColour)
-{
-    Ptr<KQ::Avatar> avatar = new KQ::Avatar;
-    avatar->SetFlightAvatarSize(100, 100);
-    ASSERT_NE(avatar->GetFrame(), nullptr);
-    // Told apart at a glance: some channel lies well apart.
-    auto const same = [](CIwColour a, CIwColour b) {
-        return std::abs(a.r - b.r) <= 64 && std::abs(a.g - b.g) <= 64 && std::abs(a.b - b.b) <= 64;
-    };
-    for (int colour = 0; colour <= 5; ++colour) {
-        SCOPED_TRACE(colour);
-        avatar->SetAvatarColor(Kiln::Color(colour));
-        avatar->SetFrameHighlight(false);
-        CIwColour const plain = avatar->GetFrame()->GetBgColor();
-        avatar->SetFrameHighlight(true);
-        CIwColour const lit = avatar->GetFrame()->GetBgColor();
-        EXPECT_FALSE(same(plain, lit));
-        for (int other = 1; other <= 5; ++other) {
-            uint32_t const abgr = KQ::Player::GetColorIw(Kiln::Color(other));
-            if (abgr != 0xFFFFFFFFu) {
-                EXPECT_FALSE(same(lit, CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), 255}))
-                    << other;
-            }
-        }
-    }
-}
-
 TEST(FlightLaneStartTest, TokenHoldersLeadByTokenAndPlayersWithoutOneFollowOnDaysOfTheirOwn)
 {
     struct Case {

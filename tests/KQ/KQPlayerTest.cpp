@@ -581,7 +581,7 @@ TEST_F(PlayerGameTest, TheMiniatureShowsTheShipWithTheBadgeAndTakesWhatTheOtherP
     KQ::Avatar* badge = other->GetAvatar();
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->GetParent(), other->shipMiniature.Get());
-    EXPECT_EQ(badge->GetViewType(), KQ::Avatar::ViewMiniature);
+    EXPECT_EQ(badge->GetViewType(), KQ::Avatar::VIEW_MINIATURE);
     EXPECT_EQ(badge->GetAvatarColor(), Kiln::Color(4));
     EXPECT_FLOAT_EQ(badge->GetX(), 172.0f);
     EXPECT_FLOAT_EQ(badge->GetY(), -20.0f);
