@@ -12,6 +12,7 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQScriptMissionDecisions.h"
+#include "Kiln/KilnStringManager.h"
 #include "KQShip.h"
 
 #include "KQSessionFixture.h"

@@ -173,7 +173,7 @@ TEST_F(MainMenuTest, ANewsLinkWithoutOverviewOpensNothingButIsClearedWithItsFile
     EXPECT_EQ(game->GetUrlNewsData(), nullptr);
     EXPECT_FALSE(Kiln::File::fileExists("urlNewsData.yaml"));
     // The menu, its hidden profile overlay and the notices: no news scene.
-    for (int i = 0; i < game->GetSceneCount(); ++i) {
+    for (int i = 0; i < int(game->GetSceneCount()); ++i) {
         Kiln::BaseScene* scene = game->GetScene(i);
         EXPECT_TRUE(dynamic_cast<KQ::MainMenuScene*>(scene) || dynamic_cast<KQ::UpdateProfileScene*>(scene) ||
                     dynamic_cast<TEV::PopupScene*>(scene))

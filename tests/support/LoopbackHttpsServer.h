@@ -7,12 +7,16 @@
 #include "LoopbackHttpServer.h"
 
 #include <openssl/ssl.h>
+#include <csignal>
 #include <sys/time.h>
 
 class LoopbackHttpsServer : public LoopbackHttpServer {
 public:
     LoopbackHttpsServer(const std::string& certificate, const std::string& key)
     {
+        // The TLS library writes to the socket with write(): a client that has hung up would
+        // end the test process with SIGPIPE instead of failing the one write.
+        std::signal(SIGPIPE, SIG_IGN);
         context = SSL_CTX_new(TLS_server_method());
         if (context && (SSL_CTX_use_certificate_chain_file(context, certificate.c_str()) != 1 ||
                         SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1)) {
