@@ -57,9 +57,12 @@ const VirtualScreen* Camera::prepareConversion()
     const VirtualScreen* screen = GameScreen();
     if (!screen)
         return nullptr;
+    if (dirty && dirty.converted)
+        return screen;
     const bool wasDirty = dirty;
     RecalcIfDirty(*screen);
-    dirty = wasDirty;
+    dirty.value = wasDirty;
+    dirty.converted = true;
     return screen;
 }
 

@@ -61,7 +61,22 @@ public:
     glm::mat4 invViewCur{1.0f};
     glm::mat4 surface{1.0f};
     glm::mat4 invSurface{1.0f};
-    bool dirty = true;
+    // Whether the matrices must be recomputed before the next draw. Setting it also tells
+    // the conversions that their matrices are stale: while a camera moves it stays set all
+    // frame, and a conversion then recomputes only the first time after each change.
+    struct DirtyFlag {
+        bool value = true;
+        bool converted = false;
+        DirtyFlag& operator=(bool dirtyNow)
+        {
+            value = dirtyNow;
+            if (dirtyNow)
+                converted = false;
+            return *this;
+        }
+        operator bool() const { return value; }
+    };
+    DirtyFlag dirty;
 
 protected:
     // The current game's virtual screen, or null.
