@@ -33,7 +33,6 @@ protected:
         game->LoadGameData();
         // The game's fonts, its default one among them, as its start-up loads them.
         game->LoadFonts();
-        texttest::manager().Add(Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
     }
