@@ -75,8 +75,11 @@ void MainMenuScene::loadResources()
 {
     TEV::Scene::loadResources();
     Game* game = GetZUDeze();
-    if (game)
+    if (game) {
         game->lastUsedMode = Game::MODE_MAIN_MENU;
+        // The profile may change from here: the hints follow the one active when next used.
+        game->ReleaseOnlineMultiplayerHelp();
+    }
     // The first start: the player begins as the default profile, and the profile overlay
     // opens over the menu to make it the player's own.
     if (Ptr<TEV::Profiles> profiles = game ? game->GetProfiles() : nullptr; profiles && !profiles->GetProfilesCount()) {
