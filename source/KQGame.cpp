@@ -123,6 +123,23 @@ OnlineMultiplayerHelp* Game::GetOnlineMultiplayerHelp()
     return onlineMultiplayerHelp.get();
 }
 
+void Game::ReleaseOnlineMultiplayerHelp()
+{
+    if (!onlineMultiplayerHelp)
+        return;
+    // A hint window still open keeps its link to the object let go: the link then only
+    // closes the window.
+    if (messageWindow && !messageWindowClosed) {
+        auto const dontShow =
+            fastdelegate::MakeDelegate(static_cast<TEV::OnlineMultiplayerHelp*>(onlineMultiplayerHelp.get()),
+                                       &TEV::OnlineMultiplayerHelp::DoNotShowHints);
+        for (auto& [id, callback] : messageWindow->callbacks)
+            if (callback == dontShow)
+                callback.clear();
+    }
+    onlineMultiplayerHelp = nullptr;
+}
+
 Game* GetZUDeze()
 {
     Kiln::BaseGame* game = Kiln::GetGame();

@@ -162,6 +162,8 @@ public:
     Analytics& GetAnalytics() { return analytics; }
     // The online game's one-time hints, made on first use.
     OnlineMultiplayerHelp* GetOnlineMultiplayerHelp();
+    // The next use reads the then active profile's hints file.
+    void ReleaseOnlineMultiplayerHelp();
     // The privacy-policy page on the maker's server (its host is a build setting).
     Kiln::String GetPrivacyLink() const;
     // The reconnect scene's title in the game's gold, white texts, the connecting picture

@@ -75,10 +75,12 @@ void MainMenuScene::loadResources()
 {
     TEV::Scene::loadResources();
     Game* game = GetZUDeze();
-    if (game)
+    if (game) {
         game->lastUsedMode = Game::MODE_MAIN_MENU;
-    if (game)
         game->GetAnalytics().SetDialogType(Analytics::DIALOG_OTHERS);
+        // The profile may change from here: the hints follow the one active when next used.
+        game->ReleaseOnlineMultiplayerHelp();
+    }
     // The first start: the player begins as the default profile, and the profile overlay
     // opens over the menu to make it the player's own.
     if (Ptr<TEV::Profiles> profiles = game ? game->GetProfiles() : nullptr; profiles && !profiles->GetProfilesCount()) {

@@ -1,45 +1,26 @@
-// The online game's one-time hints: a hint, named by its key in "onlinehelpStrings", shows
-// a moment after the situation that calls for it, at most once, in the hint window whose
-// button switches hints off. At most one hint waits at a time.
+// The game's one-time online hints: the framework's hints over the game's "onlinehelpStrings"
+// table, with the plain texts of the table (the game's own callers pick the gendered ones) in
+// the game's message window. The game owns one (Game::GetOnlineMultiplayerHelp); the main
+// menu lets it go, so that the next use reads the then active profile's file.
 #ifndef KQ_ONLINE_MULTIPLAYER_HELP_H
 #define KQ_ONLINE_MULTIPLAYER_HELP_H
 
 #include "KQOnlineMultiplayerHint.h"
 
-#include "Kiln/KilnTimer.h"
-#include "Kiln/KilnUtils.h"
-
-#include <map>
+#include "TEV/TEVOnlineMultiplayerHelp.h"
 
 namespace KQ {
 
-class OnlineMultiplayerHelp {
+class OnlineMultiplayerHelp : public TEV::OnlineMultiplayerHelp {
 public:
+    // Delays of the game's own hints, in milliseconds of game time.
+    static constexpr float kTurnStartDelay = 1000.0f;
+    static constexpr float kTurnEndDelay = 2000.0f;
+
     OnlineMultiplayerHelp();
-    OnlineMultiplayerHelp(const OnlineMultiplayerHelp&) = delete;
-    OnlineMultiplayerHelp& operator=(const OnlineMultiplayerHelp&) = delete;
-    ~OnlineMultiplayerHelp();
 
-    // Queues the hint unless it was shown: it shows after the delay (milliseconds of game
-    // time). A later request replaces one still waiting.
-    void ShowHint(const Kiln::String& id, float delayMs);
-    // The same with the text for the player's gender.
-    void ShowHint(const Kiln::String& id, float delayMs, Kiln::Gender gender);
-    // Shows the hint now unless hints are off or it was shown; it is then marked shown.
-    void ShowHint(const Kiln::String& id);
-    // The hint window's button: no hint shows any more.
-    void DoNotShowHints();
-    bool CanShowHints() const { return canShow; }
-    const Kiln::String& GetPendingHint() const { return pendingHint; }
-
-    std::map<Kiln::String, OnlineMultiplayerHint> hints;
-
-private:
-    void ShowDelayedHint();
-
-    Kiln::Timer timer;
-    Kiln::String pendingHint;
-    bool canShow = true;
+protected:
+    Kiln::String DefaultText(const Kiln::String& id) const override;
 };
 
 }  // namespace KQ

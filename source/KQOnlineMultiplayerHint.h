@@ -1,16 +1,12 @@
-// One of the online game's one-time hints: its text, when the caller gave one, and whether
-// it was shown (or must no longer be offered).
+// One of the online game's one-time hints: the game keeps its records as the framework does.
 #ifndef KQ_ONLINE_MULTIPLAYER_HINT_H
 #define KQ_ONLINE_MULTIPLAYER_HINT_H
 
-#include "Kiln/KilnString.h"
+#include "TEV/TEVOnlineMultiplayerHint.h"
 
 namespace KQ {
 
-struct OnlineMultiplayerHint {
-    Kiln::String text;
-    bool shown = false;
-};
+using OnlineMultiplayerHint = TEV::OnlineMultiplayerHint;
 
 }  // namespace KQ
 

@@ -59,10 +59,12 @@ constexpr int kBeltStepWait = 35;
 void queueTurnHint(const ShipBuildSceneTurn& scene, const char* show, const char* retire)
 {
     Game* game = GetZUDeze();
-    if (!scene.online || !game)
+    GameSession const* session = GetZUDezeSession();
+    // A replay re-enters the turn states: the hints were settled when they were played.
+    if (!scene.online || !game || (session && session->IsLoading()))
         return;
     OnlineMultiplayerHelp& help = *game->GetOnlineMultiplayerHelp();
-    help.ShowHint(Kiln::String(show), 1000.0f);
+    help.ShowHint(Kiln::String(show), OnlineMultiplayerHelp::kTurnStartDelay);
     help.hints[Kiln::String(retire)].shown = true;
 }
 
@@ -511,7 +513,7 @@ void ShipBuildSceneTurn::OnlineMyTurnPlayingState::SetStateUI(bool)
         GameSession* gameSession = GetZUDezeSession();
         Ptr<Player> const local = gameSession ? gameSession->GetKQThisPlayer() : nullptr;
         openBoard(*scene, local.Get(), true);
-        queueTurnHint(*scene, "tb_started_on_turn", "tb_started_not_on_turn");
+        queueTurnHint(*scene, TEV::OnlineHints::kTbStartedOnTurn, TEV::OnlineHints::kTbStartedNotOnTurn);
     }
 }
 
@@ -536,7 +538,7 @@ void ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::SetStateUI(bool)
         GameSession* gameSession = GetZUDezeSession();
         Ptr<Player> const local = gameSession ? gameSession->GetKQThisPlayer() : nullptr;
         openBoard(*scene, local.Get(), false);
-        queueTurnHint(*scene, "tb_started_not_on_turn", "tb_started_on_turn");
+        queueTurnHint(*scene, TEV::OnlineHints::kTbStartedNotOnTurn, TEV::OnlineHints::kTbStartedOnTurn);
     }
 }
 
@@ -608,7 +610,8 @@ void ShipBuildSceneTurn::OnlineEndTurnState::SetStateUI(bool)
     }
     Game* game = GetZUDeze();
     if (game && scene->online && ending && ending->IsThisPlayer())
-        game->GetOnlineMultiplayerHelp()->ShowHint(Kiln::String("tb_end_turn"), 2000.0f, ending->GetGender());
+        game->GetOnlineMultiplayerHelp()->ShowHint(Kiln::String(TEV::OnlineHints::kTbEndTurn),
+                                                   OnlineMultiplayerHelp::kTurnEndDelay, ending->GetGender());
 }
 
 void ShipBuildSceneTurn::OnlineEndTurnState::OneStep(float)

@@ -14,9 +14,11 @@
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVButton.h"
+#include "TEV/TEVOnlineMultiplayerHelp.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUITextArea.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -407,6 +409,32 @@ TEST_F(MessageWindowGlTest, AQuestionWithTitleTextAndThreeButtonsAndAHintWithIts
     EXPECT_GT(white, 100);
     game->ShowMessageWindow("", "The game was saved.");
     ASSERT_TRUE(shoot("message_window_notice.png", shot));
+}
+
+// The lobby's first hint as the game shows it: the title, the hint's text from the table and
+// the one link that switches hints off.
+TEST_F(MessageWindowGlTest, TheFirstLobbyHintInItsWindow)
+{
+    Ptr<TEV::StringManager> const strings = game->GetStringManager(Kiln::String("onlinehelpStrings"));
+    ASSERT_TRUE(strings);
+    Kiln::String const text = strings->Msg(Kiln::String(TEV::OnlineHints::kFirstEnter));
+    EXPECT_GT(text.length(), 40) << text.c_str();
+    game->ShowHintWindow(text, fastdelegate::FastDelegate0<void>());
+    ASSERT_NE(game->messageWindow, nullptr);
+    ASSERT_EQ(game->messageWindow->buttons.size(), 1u);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("hint_window.png", shot));
+    // The title in gold and the text in white, both inside the window.
+    int gold = 0;
+    int white = 0;
+    for (int y = kShotHeight / 3 - 230; y < kShotHeight / 3 + 100; ++y)
+        for (int x = 100; x < kShotWidth - 100; ++x) {
+            uint32_t const p = shot.pixel(uint32_t(x), uint32_t(y));
+            gold += (p >> 24) > 200 && ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) < 100;
+            white += p >> 8 == 0xffffffu;
+        }
+    EXPECT_GT(gold, 100);
+    EXPECT_GT(white, 100);
 }
 
 // The notice of a documents folder that cannot be written, in the game's own texts: its long

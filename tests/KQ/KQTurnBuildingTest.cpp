@@ -33,10 +33,12 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVProfile.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
@@ -1323,6 +1325,12 @@ TEST_F(TurnEndTest, OnlineATurnsStartQueuesItsHintOnce)
         TearDown();
         SetUp();
         Seat(2);
+        // Hints are for a newcomer's profile.
+        Ptr<TEV::Profiles> profiles = new TEV::Profiles;
+        Ptr<TEV::Profile> newcomer = new TEV::Profile(Kiln::String("newcomer"));
+        newcomer->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
+        profiles->SetActiveProfileInMemory(newcomer.Get());
+        game->SetProfiles(profiles);
         Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
         game->SetMainScene(scene.Get());
         scene->SetRoot(new TEV::Area);

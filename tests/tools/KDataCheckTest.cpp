@@ -246,6 +246,25 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          },
          "source/KQShip.cpp:1: asks for the string table \"flightStrings\", whose file "
          "\"localization_strings/flight_strings_EN.yaml\" is not in the bundle"},
+        {"an online hint id declared for the program that the hints' table lacks",
+         [](DataCheckTest& t) {
+             t.code("source/KQHints.h", "inline constexpr HintId kJoin = \"join_rt\";\n");
+             toolstest::plant(t.bundle / "localization_strings/onlinehelp_strings_EN.yaml", "HELLO: Hi\n");
+         },
+         "source/KQHints.h:1: names the key \"join_rt\" of \"onlinehelpStrings\", which "
+         "\"localization_strings/onlinehelp_strings_EN.yaml\" lacks"},
+        {"an online hint queued by its id, converted on the way in",
+         [](DataCheckTest& t) {
+             t.code("source/KQTurn.cpp", "h.ShowHint(Kiln::String(\"end_turn\"), 2000.0f);\n");
+             toolstest::plant(t.bundle / "localization_strings/onlinehelp_strings_EN.yaml", "HELLO: Hi\n");
+         },
+         "source/KQTurn.cpp:1: names the key \"end_turn\" of \"onlinehelpStrings\""},
+        {"an online hint the turn's hint helper retires",
+         [](DataCheckTest& t) {
+             t.code("source/KQTurn.cpp", "queueTurnHint(s, \"HELLO\", \"tb_end\");\n");
+             toolstest::plant(t.bundle / "localization_strings/onlinehelp_strings_EN.yaml", "HELLO: Hi\n");
+         },
+         "source/KQTurn.cpp:1: names the key \"tb_end\" of \"onlinehelpStrings\""},
         {"a table the game does not know",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "g->GetStringManager(\"shipStrings\");\n"); },
          "source/KQShip.cpp:1: asks for the string table \"shipStrings\", which the game does not know"},

@@ -63,7 +63,13 @@ std::map<std::string, std::string> const kKeyArgumentHelpers = {
     {"pageColumns", "tutorialStrings"},
     {"typeText", "tutorialStrings"},
     {"turnText", "buildStrings"},
+    // The online hints: an id queued or shown by name, or handed to the turn's hint helper.
+    {"ShowHint", "onlinehelpStrings"},
+    {"queueTurnHint", "onlinehelpStrings"},
 };
+
+// The declaration of an online hint's id: its text is the key of that id in the hints' table.
+char const* const kHintIdDeclaration = "constexpr HintId ";
 
 // Calls that look an achievement up by its key: every plain literal among their arguments is
 // a key of the achievements file. An achievement class names its own key in "kName".
@@ -556,9 +562,14 @@ private:
                     continue;
                 }
                 auto const helper = kTableHelpers.find(lit.callee);
-                auto const keyArgument = kKeyArgumentHelpers.find(lit.enclosing);
+                // A key converted on its way in, f(Kiln::String("key")), is an argument of f.
+                auto keyArgument = kKeyArgumentHelpers.find(lit.enclosing);
+                if (keyArgument == kKeyArgumentHelpers.end() && lit.callee == "String")
+                    keyArgument = kKeyArgumentHelpers.find(lit.outerCallee);
                 if (keyArgument != kKeyArgumentHelpers.end() && plainKey)
                     needKeyOf(where, keyArgument->second, lit.text);
+                else if (lit.linePrefix.find(kHintIdDeclaration) != std::string::npos && plainKey)
+                    needKeyOf(where, "onlinehelpStrings", lit.text);
                 else if (lit.callee == "GetStringManager" || lit.outerCallee == "GetStringManager")
                     needTable(where, lit.text);
                 else if (lit.callee == "OpponentId")
