@@ -42,6 +42,7 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIWindowScene.h"
+#include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
@@ -468,6 +469,9 @@ void Game::init()
     }
     LoadFonts();
     campaignScriptHandler = new CampaignScriptHandler;
+    // The one account object of each other user, which the lobby, chat and friends share.
+    if (!GetDataProvider(TEV::UsersData::CLASS_NAME))
+        AddDataProvider(new TEV::UsersData);
     // The game's achievements, unless a test registered its own.
     if (!TEV::GetAchievements()) {
         Ptr<Achievements> achievements = new Achievements;
