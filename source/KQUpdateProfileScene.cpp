@@ -246,8 +246,9 @@ void UpdateProfileScene::LoadProfileCreateResources()
         return;
     TEV::RegistrationPause const noIds;
     createColor = Kiln::Random::ToIndex(looksDraw(), 3) + 1;
-    createWindow = addImage(root, "Profile/window_layout.png", 768.0f, root->GetHeight() * 0.5f, kWindowWidth,
-                            kCreateHeight, true);
+    // In the middle of the screen: (768, half the height) on the phone's canvas.
+    createWindow = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
+                            kWindowWidth, kCreateHeight, true);
     TEV::Area* window = createWindow.Get();
     window->SetVisible(false);
     window->modelValues.colour.a = 0;
@@ -303,7 +304,8 @@ void UpdateProfileScene::LoadProfileCreateResources()
 
     createHandIcon = addImage(window, "Profile/right_hand.png", 140, 1070, 181, 100, false);
     acceptTap(createHandIcon.Get());
-    createHandLabel = addLabel(window, "#roboto", "right_handed", 290, 1100, 300, 50, false);
+    // Beside the icon's right edge (140 + 181), not under it.
+    createHandLabel = addLabel(window, "#roboto", "right_handed", 331, 1100, 300, 50, false);
     createHandLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
     createHandLabel->SetFontSize2Scale(45);
     createHandLabel->SetTextAutoresizing(true);
@@ -338,8 +340,8 @@ void UpdateProfileScene::LoadProfileUpdateResources()
     if (editWindow || !root)
         return;
     TEV::RegistrationPause const noIds;
-    editWindow =
-        addImage(root, "Profile/window_layout.png", 768.0f, root->GetHeight() * 0.5f, kWindowWidth, kEditHeight, true);
+    editWindow = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
+                          kWindowWidth, kEditHeight, true);
     TEV::Area* window = editWindow.Get();
     window->SetVisible(false);
     window->modelValues.colour.a = 0;
@@ -369,7 +371,7 @@ void UpdateProfileScene::LoadProfileUpdateResources()
     editGenderLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
     editGenderLabel->SetFontSize2Scale(45);
     editGenderLabel->SetTextAutoresizing(true);
-    editHandLabel = addLabel(window, "#roboto", "right_handed", 290, 900, 300, 50, false);
+    editHandLabel = addLabel(window, "#roboto", "right_handed", 331, 900, 300, 50, false);
     editHandLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
     editHandLabel->SetFontSize2Scale(45);
     editHandLabel->SetTextAutoresizing(true);
@@ -439,9 +441,13 @@ void UpdateProfileScene::ShowAnim(TEV::Component* component, bool grow)
     component->SetVisible(true);
     component->BeginAnimation();
     component->modelValues.colour.a = 255;
-    // On a small screen the panel grows to a size a finger can use, never past the screen.
+    // On a small screen the panel grows to a size a finger can use, never past the screen:
+    // neither wider than it nor, on a wide screen, taller.
     component->minRealWidth = kMinPanelInches;
-    component->maxWidth = root ? root->GetWidth() : -1.0f;
+    component->maxWidth = -1.0f;
+    if (root && component->GetHeight() > 0.0f)
+        component->maxWidth =
+            std::min(root->GetWidth(), root->GetHeight() * 0.95f * component->GetWidth() / component->GetHeight());
     if (grow)
         component->SetScaleXY(1.0f, 1.0f);
     component->CheckMinimalRealSize();

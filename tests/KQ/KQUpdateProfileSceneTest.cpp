@@ -26,10 +26,14 @@
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "s3eIOSGameCenter.h"
+#include "s3eTextInput.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,10 +110,7 @@ protected:
     std::string counter() { return slurp(KQ::Profile::kCounterFile); }
     std::string text(const char* key) { return game->CommonText(key).c_str(); }
     // Types into the create panel's field as the platform would hand the text over.
-    void type(const char* typed)
-    {
-        scene->createNameBox->SetTextInternal(typed, 0, 0, 0, 0, true, false, false);
-    }
+    void type(const char* typed) { scene->createNameBox->SetTextInternal(typed, 0, 0, 0, 0, true, false, false); }
     void frame(float ms = 16.0f)
     {
         Kiln::AnimTimeline::updateRunCount();
@@ -262,8 +263,8 @@ TEST_F(UpdateProfileSceneTest, BrowsingMovesBothIndicesTogetherAndWrapsBothWays)
         int male, female;
         const char* shown;
     } const steps[] = {
-        {true, 1, 1, "m/b.png"}, {true, 2, 0, "m/c.png"}, {true, 0, 1, "m/a.png"},
-        {false, 2, 0, "m/c.png"}, {false, 1, 1, "m/b.png"}, {false, 0, 0, "m/a.png"}, {false, 2, 1, "m/c.png"},
+        {true, 1, 1, "m/b.png"},  {true, 2, 0, "m/c.png"},  {true, 0, 1, "m/a.png"},  {false, 2, 0, "m/c.png"},
+        {false, 1, 1, "m/b.png"}, {false, 0, 0, "m/a.png"}, {false, 2, 1, "m/c.png"},
     };
     for (const Step& s : steps) {
         if (s.right)
@@ -540,3 +541,67 @@ TEST_F(UpdateProfileSceneTest, ARunningRequestShowsThePlanetAndQueuesOneOrbit)
 }
 
 }  // namespace profilescene_test
+
+namespace profilescene_typing_test {
+
+using profilescene_test::ProfileCountingMenu;
+using profilescene_test::ProfileGame;
+
+// The name field as a player types into it, through the window system's text input.
+class ProfileNameTypingTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{true, true});
+        if (HasFatalFailure())
+            return;
+        game = new ProfileGame;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        menu = new ProfileCountingMenu;
+        scene = new KQ::UpdateProfileScene(menu.Get(), KQ::UpdateProfileScene::CREATE_PROFILE);
+        game->AddScene(scene.Get());
+    }
+    void TearDown() override
+    {
+        s3eTextInputEnd(nullptr);
+        scene = nullptr;
+        if (game) {
+            game->ClearScenes();
+            game->SetProfiles(nullptr);
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        game = nullptr;
+        PlatformFixture::TearDown();
+    }
+    static void typed(const std::string& t)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", t.c_str());
+        SDL_PushEvent(&e);
+        FakeClock::advanceMs(20);
+        s3eDeviceYield(0);
+    }
+
+    Ptr<ProfileGame> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<KQ::Profiles> profiles;
+    Ptr<ProfileCountingMenu> menu;
+    Ptr<KQ::UpdateProfileScene> scene;
+};
+
+TEST_F(ProfileNameTypingTest, ThirtyOneLettersTypedLeaveThirtyAndTheButtonUsable)
+{
+    TEV::UIInputBox* box = scene->createNameBox.Get();
+    ASSERT_TRUE(box->SetFocus(true));
+    EXPECT_TRUE(KQ::UpdateProfileScene::IsDisabled(scene->createButton.Get()));
+    typed(std::string(31, 'k'));
+    EXPECT_EQ(box->GetText().c_str(), std::string(30, 'k'));
+    EXPECT_FALSE(KQ::UpdateProfileScene::IsDisabled(scene->createButton.Get())) << "told of the change";
+}
+
+}  // namespace profilescene_typing_test
