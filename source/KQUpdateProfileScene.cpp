@@ -154,6 +154,34 @@ Ptr<TEV::Area> UpdateProfileScene::addImage(TEV::Component* parent, const char* 
     return area;
 }
 
+Ptr<TEV::Area> UpdateProfileScene::addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title)
+{
+    TEV::Component* root = GetRoot();
+    // In the middle of the screen: (768, half the height) on the phone's canvas. Built
+    // hidden, small and clear, as the opening starts from there.
+    Ptr<TEV::Area> window = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f,
+                                     root->GetHeight() * 0.5f, kWindowWidth, height, true);
+    window->SetVisible(false);
+    window->modelValues.colour.a = 0;
+    window->SetScaleXY(0.1f, 0.1f);
+    title = addLabel(window.Get(), "fonts/amorpheus.fnt", titleKey, 575, titleY, 800, 100, true);
+    title->SetColor(kTitleGold);
+    title->SetFontSize2Scale(70);
+    title->SetTextAutoresizing(true);
+    return window;
+}
+
+void UpdateProfileScene::addArrows(TEV::Component* window, float y, int leftId, Ptr<TEV::Button>& left,
+                                   Ptr<TEV::Button>& right)
+{
+    TEV::ButtonUtils::CreateButtonHelper(window, left, leftId, "common/arrow_left.png", 230, y, true, this);
+    TEV::ButtonUtils::CreateButtonHelper(window, right, leftId + 1, "common/arrow_right.png", 920, y, true, this);
+    // Both of one size, whatever their pictures' own.
+    for (TEV::Button* arrow : {left.Get(), right.Get()})
+        if (arrow)
+            arrow->SetSize(107.0f, 169.0f);
+}
+
 void UpdateProfileScene::loadResources()
 {
     TEV::Scene::loadResources();
@@ -246,18 +274,8 @@ void UpdateProfileScene::LoadProfileCreateResources()
         return;
     TEV::RegistrationPause const noIds;
     createColor = Kiln::Random::ToIndex(looksDraw(), 3) + 1;
-    // In the middle of the screen: (768, half the height) on the phone's canvas.
-    createWindow = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
-                            kWindowWidth, kCreateHeight, true);
+    createWindow = addWindow(kCreateHeight, "prof_create_profile", 180.0f, createTitle);
     TEV::Area* window = createWindow.Get();
-    window->SetVisible(false);
-    window->modelValues.colour.a = 0;
-    window->SetScaleXY(0.1f, 0.1f);
-
-    createTitle = addLabel(window, "fonts/amorpheus.fnt", "prof_create_profile", 575, 180, 800, 100, true);
-    createTitle->SetColor(kTitleGold);
-    createTitle->SetFontSize2Scale(70);
-    createTitle->SetTextAutoresizing(true);
 
     createAvatar = new Avatar;
     createAvatar->SetPivot(0.5f, 0.5f);
@@ -324,13 +342,7 @@ void UpdateProfileScene::LoadProfileCreateResources()
     createCloseButton = addImage(window, "common/close_win.png", window->GetWidth() - 140.0f, 140, 52, 52, true);
     createCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
 
-    TEV::ButtonUtils::CreateButtonHelper(window, createLeftArrow, CREATE_LEFT_ID, "common/arrow_left.png", 230, 450,
-                                         true, this);
-    TEV::ButtonUtils::CreateButtonHelper(window, createRightArrow, CREATE_RIGHT_ID, "common/arrow_right.png", 920, 450,
-                                         true, this);
-    for (TEV::Button* arrow : {createLeftArrow.Get(), createRightArrow.Get()})
-        if (arrow)
-            arrow->SetSize(107.0f, 169.0f);
+    addArrows(window, 450.0f, CREATE_LEFT_ID, createLeftArrow, createRightArrow);
 }
 
 void UpdateProfileScene::LoadProfileUpdateResources()
@@ -340,17 +352,8 @@ void UpdateProfileScene::LoadProfileUpdateResources()
     if (editWindow || !root)
         return;
     TEV::RegistrationPause const noIds;
-    editWindow = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
-                          kWindowWidth, kEditHeight, true);
+    editWindow = addWindow(kEditHeight, "prof_update_profile", 190.0f, editTitle);
     TEV::Area* window = editWindow.Get();
-    window->SetVisible(false);
-    window->modelValues.colour.a = 0;
-    window->SetScaleXY(0.1f, 0.1f);
-
-    editTitle = addLabel(window, "fonts/amorpheus.fnt", "prof_update_profile", 575, 190, 800, 100, true);
-    editTitle->SetColor(kTitleGold);
-    editTitle->SetFontSize2Scale(70);
-    editTitle->SetTextAutoresizing(true);
 
     editAvatar = new Avatar;
     editAvatar->SetPivot(0.5f, 0.5f);
@@ -394,13 +397,7 @@ void UpdateProfileScene::LoadProfileUpdateResources()
     editCloseButton = addImage(window, "common/close_win.png", window->GetWidth() - 140.0f, 140, 52, 52, true);
     editCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
 
-    TEV::ButtonUtils::CreateButtonHelper(window, editLeftArrow, EDIT_LEFT_ID, "common/arrow_left.png", 230, 440, true,
-                                         this);
-    TEV::ButtonUtils::CreateButtonHelper(window, editRightArrow, EDIT_RIGHT_ID, "common/arrow_right.png", 920, 440,
-                                         true, this);
-    for (TEV::Button* arrow : {editLeftArrow.Get(), editRightArrow.Get()})
-        if (arrow)
-            arrow->SetSize(107.0f, 169.0f);
+    addArrows(window, 440.0f, EDIT_LEFT_ID, editLeftArrow, editRightArrow);
 }
 
 void UpdateProfileScene::LoadPlanetAndSatelliteResources()
@@ -432,25 +429,55 @@ void UpdateProfileScene::LoadPlanetAndSatelliteResources()
 
 // ---- Animations ----
 
+void UpdateProfileScene::fitToScreen(TEV::Component* window)
+{
+    TEV::Component* root = GetRoot();
+    // On a small screen the panel grows to a size a finger can use, never past the screen:
+    // neither wider than it nor, on a wide screen, taller.
+    window->minRealWidth = kMinPanelInches;
+    window->maxWidth = -1.0f;
+    if (root && window->GetHeight() > 0.0f)
+        window->maxWidth =
+            std::min(root->GetWidth(), root->GetHeight() * 0.95f * window->GetWidth() / window->GetHeight());
+    window->CheckMinimalRealSize();
+}
+
+void UpdateProfileScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
+{
+    TEV::Scene::OnScreenSizeChanged(screen);
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    const float w = root->GetWidth(), h = root->GetHeight();
+    // The backdrop, the panels and the waiting planet follow the screen's new shape.
+    if (backdrop) {
+        backdrop->SetSize(w * 2.0f, h * 2.0f);
+        backdrop->SetPosition(w * 0.5f, h * 0.5f);
+    }
+    for (TEV::Area* window : {createWindow.Get(), editWindow.Get()}) {
+        if (!window)
+            continue;
+        window->SetPosition(w * 0.5f, h * 0.5f);
+        if (window->IsVisible())
+            fitToScreen(window);
+    }
+    if (planetBackdrop) {
+        planetBackdrop->SetSize(w, h);
+        planet->SetPosition(w * 0.5f, h * 0.5f);
+    }
+}
+
 void UpdateProfileScene::ShowAnim(TEV::Component* component, bool grow)
 {
     if (!component)
         return;
-    TEV::Component* root = GetRoot();
     component->clearAnimations();
     component->SetVisible(true);
     component->BeginAnimation();
     component->modelValues.colour.a = 255;
-    // On a small screen the panel grows to a size a finger can use, never past the screen:
-    // neither wider than it nor, on a wide screen, taller.
-    component->minRealWidth = kMinPanelInches;
-    component->maxWidth = -1.0f;
-    if (root && component->GetHeight() > 0.0f)
-        component->maxWidth =
-            std::min(root->GetWidth(), root->GetHeight() * 0.95f * component->GetWidth() / component->GetHeight());
     if (grow)
         component->SetScaleXY(1.0f, 1.0f);
-    component->CheckMinimalRealSize();
+    fitToScreen(component);
     component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -571,17 +598,14 @@ bool UpdateProfileScene::IsDisabled(const TEV::Component* button)
 void UpdateProfileScene::SetVisualizationStyle(int next)
 {
     TEV::UIManager* ui = TEV::UIManager::Get();
-    // The Tab key walks this overlay's fields while it shows.
+    // The Tab key walks this overlay's fields while it shows, the menu's once it is closed.
     if (ui)
-        ui->tabSceneOverride = this;
+        ui->tabSceneOverride = next == HIDDEN ? nullptr : this;
     style = next;
     if (!GetRoot())
         return;
     switch (next) {
     case HIDDEN:
-        if (ui) {
-            ui->tabSceneOverride = nullptr;
-        }
         hideBackdrop();
         if (ui)
             ui->ClearFocused(nullptr, false);

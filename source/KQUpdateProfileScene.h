@@ -64,6 +64,8 @@ public:
     // Nothing without a root.
     void loadResources() override;
     bool update(float ms) override;
+    // The backdrop, the panels and the planet follow the screen.
+    void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // Closes the overlay; a closed one leaves the key to the scenes below, and the first
     // start swallows it.
@@ -186,6 +188,10 @@ private:
                                float h, bool centred);
     Ptr<TEV::Area> addImage(TEV::Component* parent, const char* image, float x, float y, float w, float h,
                             bool centred);
+    Ptr<TEV::Area> addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title);
+    // The right arrow's id is the left one's + 1.
+    void addArrows(TEV::Component* window, float y, int leftId, Ptr<TEV::Button>& left, Ptr<TEV::Button>& right);
+    void fitToScreen(TEV::Component* window);
     void showPanel(TEV::Component* window) { ShowAnim(window, true); }
     void hidePanels(std::initializer_list<TEV::Component*> windows);
     void showBackdrop();

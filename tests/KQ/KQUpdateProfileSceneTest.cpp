@@ -51,8 +51,11 @@ public:
             if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get()))
                 popups.push_back(label->GetText());
         times.push_back(time);
+        TEV::EventSession const* running = TEV::GetEventSession();
+        registeringDuringPopup = registeringDuringPopup || (running && running->IsRegisteringComponents());
     }
     std::vector<std::string> popups;
+    bool registeringDuringPopup = false;
     std::vector<int> times;
 };
 
@@ -343,6 +346,7 @@ TEST_F(UpdateProfileSceneTest, WithoutPicturesTheCreatedProfileHasNoAvatar)
 TEST_F(UpdateProfileSceneTest, CreatingChecksTheNameAndUsesANumberEvenWhenRefused)
 {
     open(PS::CREATE_FIRST_PROFILE);
+    session->SetRegisteringComponents(true);
     struct Case {
         const char* typed;
         const char* popup;  // null: created
@@ -368,6 +372,8 @@ TEST_F(UpdateProfileSceneTest, CreatingChecksTheNameAndUsesANumberEvenWhenRefuse
             ASSERT_EQ(game->popups.size(), 1u) << c.typed;
             EXPECT_EQ(game->popups[0], text(c.popup));
             EXPECT_EQ(game->times.back(), 3000);
+            EXPECT_FALSE(game->registeringDuringPopup) << "a notice is no piece of the game";
+            EXPECT_TRUE(session->IsRegisteringComponents()) << "and the game's pieces register again";
             EXPECT_EQ(profiles->GetProfilesCount(), before) << c.typed;
             EXPECT_NE(scene->GetStyle(), PS::HIDDEN) << "the panel stays open";
             EXPECT_STREQ(scene->createNameBox->GetText().c_str(), c.typed) << "with what was typed";
