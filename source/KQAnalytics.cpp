@@ -1,6 +1,7 @@
 #include "KQAnalytics.h"
 
 #include "KQCampaignScriptItem.h"
+#include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -8,8 +9,10 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 
-#include <cstdlib>
-#include <sstream>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace KQ {
 
@@ -22,25 +25,63 @@ Kiln::String number(long long value)
     return Kiln::String::Format("%lld", value);
 }
 
+// The launch count the file holds: the decimal number at its start. Anything else, or a count
+// that could not go one further in 32 bits, starts the counting again.
+uint32_t storedLaunches(const std::string& text)
+{
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    while (begin != end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r'))
+        ++begin;
+    uint64_t value = 0;
+    const auto parsed = std::from_chars(begin, end, value);
+    if (parsed.ec != std::errc() || value >= std::numeric_limits<uint32_t>::max())
+        return 0;
+    return uint32_t(value);
+}
+
 }  // namespace
+
+Kiln::String Analytics::DialogData::GetTypeString() const
+{
+    switch (type) {
+    case DIALOG_CAMPAIGN:
+        return Kiln::String("Campaign");
+    case DIALOG_VOID_RELICS:
+        return Kiln::String("VoidRelics");
+    case DIALOG_TUTORIAL:
+        return Kiln::String("Tutorial");
+    case DIALOG_OTHERS:
+        return Kiln::String("Others");
+    }
+    return Kiln::String();
+}
 
 Analytics::Analytics()
 {
-    if (Kiln::File::fileExists(kSessionsFile)) {
-        const std::string text = Kiln::Utils::LoadStreamFromFile(kSessionsFile, "rb").str();
-        sessionNumber = uint32_t(std::strtoul(text.c_str(), nullptr, 10));
-    }
+    if (Kiln::File::fileExists(kSessionsFile))
+        sessionNumber = storedLaunches(Kiln::Utils::LoadStreamFromFile(kSessionsFile, "rb").str());
     ++sessionNumber;
-    std::stringstream out;
-    out << sessionNumber;
-    Kiln::Utils::SaveStreamToFile(out, kSessionsFile, "wb");
+    // Written whole or not at all: a cut file would start the count again.
+    const std::string text = std::to_string(sessionNumber);
+    Kiln::Config::WriteWholeFile(kSessionsFile, text.data(), int(text.size()));
     viewTimer.delegate = fastdelegate::MakeDelegate(this, &Analytics::onWebViewTimer);
+}
+
+bool Analytics::replaying()
+{
+    const GameSession* session = GetZUDezeSession();
+    return session && session->IsLoading();
 }
 
 void Analytics::LoadSavedData(const Kiln::String& profileDirectory)
 {
     if (savedData)
         SaveDataToFile();
+    // The sets are the active profile's record: another profile's visits would hide this
+    // profile's first ones.
+    visitedStations.clear();
+    reachedWaypoints.clear();
     savedDataPath = Kiln::String::Format("%sanal.yaml", profileDirectory.c_str());
     if (!Kiln::File::fileExists(savedDataPath.c_str())) {
         savedData = new Kiln::ConfigMapping;
@@ -48,32 +89,106 @@ void Analytics::LoadSavedData(const Kiln::String& profileDirectory)
     }
     Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromFile(savedDataPath.c_str(), Kiln::Config::COMPRESSION_NONE);
     savedData = loaded && loaded->IsMap() ? loaded->AsMapping() : nullptr;
-    if (savedData && savedData->HasSeq("campStations"))
-        for (Ptr<Kiln::Config> const& station : savedData->GetValueAsSeq("campStations"))
-            if (station && station->IsScalar())
-                visitedStations.insert(station->AsString());
-    // A tutorial left running in an earlier run ended there, unfinished.
-    if (savedData && savedData->HasKey("TutorialRunning") && (*savedData)["TutorialRunning"].AsBool()) {
-        savedData->Set("TutorialRunning", false);
-        const int attempts =
-            savedData->HasKey("TutorialAttempNumber") ? (*savedData)["TutorialAttempNumber"].AsInt() : 0;
-        tag("TutorialEnd", {{Kiln::String("Result"), number(1)},
-                            {Kiln::String("Rank"), number(-1)},
-                            {Kiln::String("Credits"), number(-1)},
-                            {Kiln::String("AttemptNumber"), number(attempts)}});
-        SaveDataToFile();
+    if (!savedData) {
+        S3E_TRACE("GAME", "Analytics: \"%s\" could not be read; this profile keeps no counters until the next",
+                  savedDataPath.c_str());
+        return;
     }
+    auto const fill = [this](const char* key, std::set<Kiln::String>& names) {
+        if (savedData->HasSeq(key))
+            for (Ptr<Kiln::Config> const& name : savedData->GetValueAsSeq(key))
+                if (name && name->IsScalar())
+                    names.insert(name->AsString());
+    };
+    fill("campStations", visitedStations);
+    fill("campWaypoints", reachedWaypoints);
+    // A tutorial left running in an earlier run ended there, unfinished.
+    if (IsTutorialRunning())
+        TutorialEnd(TUTORIAL_LEFT, -1, -1);
 }
 
 void Analytics::SaveDataToFile() const
 {
+    // Written beside and put in place whole: a cut file would lose every counter.
     if (savedData)
         savedData->SaveAsYamlFile(savedDataPath.c_str());
 }
 
-int Analytics::SaveElementUsage(const Kiln::String& element)
+int32_t Analytics::readInt(const char* key, int32_t absent) const
 {
     if (!savedData)
+        return -1;
+    return savedData->HasKey(key) ? (*savedData)[key].AsInt() : absent;
+}
+
+bool Analytics::readBool(const char* key) const
+{
+    return savedData && savedData->HasKey(key) && (*savedData)[key].AsBool();
+}
+
+void Analytics::setInt(const char* key, int32_t value)
+{
+    if (savedData)
+        savedData->Set(key, int(value));
+}
+
+void Analytics::setBool(const char* key, bool value)
+{
+    if (savedData)
+        savedData->Set(key, value);
+}
+
+bool Analytics::IsTutorialRunning() const
+{
+    return readBool("TutorialRunning");
+}
+
+bool Analytics::IsTutorialThrownOut() const
+{
+    return readBool("TutorialThrownOut");
+}
+
+int32_t Analytics::GetTutorialAttempNumber() const
+{
+    return readInt("TutorialAttempNumber", 0);
+}
+
+Kiln::String Analytics::GetLastWaypoint() const
+{
+    if (!savedData)
+        return Kiln::String();
+    return savedData->HasKey("LastWaypoint") ? (*savedData)["LastWaypoint"].AsString() : Kiln::String("N/A");
+}
+
+int32_t Analytics::GetCampMissionsFinished() const
+{
+    return savedData ? readInt("CampMissionsFinished", 0) : 0;
+}
+
+void Analytics::StartTutorial()
+{
+    setBool("TutorialRunning", true);
+}
+
+void Analytics::EndTutorial()
+{
+    setBool("TutorialRunning", false);
+}
+
+void Analytics::IncreaseTutorialAttempNumber()
+{
+    if (savedData)
+        setInt("TutorialAttempNumber", GetTutorialAttempNumber() + 1);
+}
+
+void Analytics::SetTutorialThrownOut(bool thrownOut)
+{
+    setBool("TutorialThrownOut", thrownOut);
+}
+
+int Analytics::SaveElementUsage(const Kiln::String& element)
+{
+    if (!savedData || replaying())
         return 1;
     const Kiln::String key = Kiln::String::Format("uielement_%s", element.c_str());
     const int count = (savedData->HasKey(key.c_str()) ? (*savedData)[key.c_str()].AsInt() : 0) + 1;
@@ -84,27 +199,74 @@ int Analytics::SaveElementUsage(const Kiln::String& element)
 
 void Analytics::UIElementUsed(const Kiln::String& element)
 {
+    if (replaying())
+        return;
     const int count = SaveElementUsage(element);
     tag("UIElementUsed", {{Kiln::String("Name"), element}, {Kiln::String("TimesUsed"), number(count)}});
 }
 
-void Analytics::TutorialStep(const Kiln::String& name, int32_t step)
+void Analytics::shortCode(const char* code)
 {
-    tag("TutorialStep", {{Kiln::String("Name"), name}, {Kiln::String("Number"), number(step)}});
+    // The code alone says it all: not even the profile or the launch goes with it.
+    if (sink && !replaying())
+        sink->TagEvent(code, TEV::IAnalytics::Params());
 }
 
-void Analytics::TutorialEnd(int32_t result, int32_t order, int32_t credits)
+void Analytics::TutorialStep(const Kiln::String& name, int32_t step)
 {
-    int attempts = 0;
-    if (savedData) {
-        savedData->Set("TutorialRunning", false);
-        attempts = savedData->HasKey("TutorialAttempNumber") ? (*savedData)["TutorialAttempNumber"].AsInt() : 0;
-        SaveDataToFile();
+    // A replayed tutorial went through its steps when it was played.
+    if (replaying())
+        return;
+    if (step == 1) {
+        StartTutorial();
+        IncreaseTutorialAttempNumber();
+        SetTutorialThrownOut(true);
+    } else if (step == 2) {
+        SetTutorialThrownOut(false);
     }
-    tag("TutorialEnd", {{Kiln::String("Result"), number(result)},
-                        {Kiln::String("Rank"), number(order)},
-                        {Kiln::String("Credits"), number(credits)},
-                        {Kiln::String("AttemptNumber"), number(attempts)}});
+    if (step == 1 || step == 2)
+        SaveDataToFile();
+    tag("TutorialStep", {{Kiln::String("Name"), name},
+                         {Kiln::String("StepNumber"), number(step)},
+                         {Kiln::String("AttemptNumber"), number(GetTutorialAttempNumber())}});
+}
+
+void Analytics::TutorialEnd(TutorialEndResult result, int32_t rank, int32_t credits)
+{
+    if (replaying())
+        return;
+    EndTutorial();
+    SaveDataToFile();
+    const bool left = result == TUTORIAL_LEFT;
+    const char* const outcome = !left ? "Finished" : IsTutorialThrownOut() ? "ThrownOut" : "Canceled";
+    tag("TutorialEnd", {{Kiln::String("Result"), Kiln::String(outcome)},
+                        {Kiln::String("Rank"), left ? Kiln::String("N/A") : number(rank)},
+                        {Kiln::String("Credits"), left ? Kiln::String("N/A") : number(credits)},
+                        {Kiln::String("AttemptNumber"), number(GetTutorialAttempNumber())}});
+}
+
+void Analytics::StartMission(const MissionHandler* mission)
+{
+    if (!mission)
+        return;
+    const MissionDescription& m = mission->GetMissionDescription();
+    const char* type = "custom";
+    if (m.isCampaignMission)
+        type = "campaign";
+    else if (m.isSingleplayerChallenge)
+        type = "void_relics";
+    else if (m.isPassAndPlay)
+        type = "PaP";
+    else if (m.isOnline)
+        type = m.isMultiplayerMission ? "online_mission" : "online";
+    tag("StartMission", {{Kiln::String("Type"), Kiln::String(type)},
+                         {Kiln::String("MissionName"), m.name},
+                         {Kiln::String("MultiplayerMissionID"), number(m.missionId)},
+                         {Kiln::String("MissionScriptName"), m.missionScriptName},
+                         {Kiln::String("RoundsCnt"), number(int32_t(m.rounds.size()))},
+                         {Kiln::String("OnlineGameSpeed"), number(m.onlineGameSpeed)},
+                         {Kiln::String("VRMissionIndex"), number(int32_t(m.challengeMission.missionIndex))},
+                         {Kiln::String("VRMissionStars"), number(int32_t(m.challengeMission.difficulty))}});
 }
 
 void Analytics::CampMissionEnd(const MissionHandler* mission, const Player* player, bool flag1, bool flag2, bool flag3,
@@ -162,26 +324,98 @@ void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, ui
 
 void Analytics::NewProfileCreated(int32_t profileNumber)
 {
-    tag("NewProfileCreated", {{Kiln::String("ProfileID"), number(profileNumber)}});
+    tag("NewProfileCreated", {{Kiln::String("AccountNumber"), number(profileNumber)}});
 }
 
-void Analytics::NewProfileCreated()
+void Analytics::Achievements()
 {
-    tag("NewProfileCreated", {});
+    tag("Achievements", {});
+}
+
+void Analytics::HelpScene(const Kiln::String& page)
+{
+    tag("OverlayHelp", {{Kiln::String("Name"), page}});
+}
+
+Kiln::String Analytics::GetRateUsLocation() const
+{
+    switch (rateUsLocation) {
+    case 0:
+        return Kiln::String("brownHome");
+    case 1:
+        return Kiln::String("forge");
+    case 2:
+        return Kiln::String("mine2");
+    case 3:
+        return Kiln::String("lab");
+    case 4:
+    case 7:
+    case 11:
+    case 14:
+    case 17:
+    case 21:
+    case 24:
+    case 27:
+    case 30:
+        return Kiln::String::Format("online_rank_%d", int(rateUsLocation));
+    case 100:
+        return Kiln::String("ach_completion_campaign");
+    case 101:
+        return Kiln::String("ach_completion_feats");
+    case 102:
+        return Kiln::String("n_offline_achievements");
+    case 103:
+        return Kiln::String("camp_victory");
+    default:
+        return Kiln::String("error");
+    }
+}
+
+void Analytics::rateUsAnswer(const char* answer)
+{
+    tag("RateUs", {{Kiln::String("Location"), GetRateUsLocation()},
+                   {Kiln::String("RateUs"), Kiln::String(answer)},
+                   {Kiln::String("CampMissionsFinished"), number(GetCampMissionsFinished())},
+                   {Kiln::String("CampStationsVisited"), number(GetStationsVisited())}});
+}
+
+void Analytics::ChangeLanguage(const Kiln::String& language)
+{
+    if (replaying())
+        return;
+    const int count = SaveElementUsage(Kiln::String("ChangeLanguage"));
+    tag("ChangeLanguage", {{Kiln::String("Language"), language},
+                           {Kiln::String("TimesUsed"), number(count)},
+                           {Kiln::String("MissionsFinished"), number(GetCampMissionsFinished())},
+                           {Kiln::String("StationsVisited"), number(GetStationsVisited())}});
+}
+
+int32_t Analytics::VolumePercent(float volume)
+{
+    // One rounding only, as the events were always reported.
+    return int32_t(std::fmaf(volume, 100.0f, 0.5f));
 }
 
 void Analytics::PauseSoundAndMusicVolume(float sound, float music)
 {
-    tag("PauseVolume", {{Kiln::String("Sound"), Kiln::String::Format("%.3f", double(sound))},
-                        {Kiln::String("Music"), Kiln::String::Format("%.3f", double(music))}});
+    if (replaying())
+        return;
+    const int count = SaveElementUsage(Kiln::String("PauseVolume"));
+    tag("PauseVolume", {{Kiln::String("TimesUsed"), number(count)},
+                        {Kiln::String("MissionsFinished"), number(GetCampMissionsFinished())},
+                        {Kiln::String("StationsVisited"), number(GetStationsVisited())},
+                        {Kiln::String("SoundVolume"), number(VolumePercent(sound))},
+                        {Kiln::String("MusicVolume"), number(VolumePercent(music))}});
 }
 
 void Analytics::tag(const char* name, TEV::IAnalytics::Params params)
 {
-    params[Kiln::String("AccountNumber")] = number(accountNumber);
-    params[Kiln::String("SessionNumber")] = number(sessionNumber);
-    if (sink)
-        sink->TagEvent(name, params);
+    if (!sink || replaying())
+        return;
+    // An event about another profile names that profile itself.
+    params.try_emplace(Kiln::String("AccountNumber"), number(int32_t(accountNumber)));
+    params[Kiln::String("SessionNumber")] = number(int32_t(sessionNumber));
+    sink->TagEvent(name, params);
 }
 
 void Analytics::StartWebViewTimer(const Kiln::String& address)

@@ -81,7 +81,7 @@ void FlightScene::RecordFlightEndAchievements()
 
     if (tutorial) {
         game->GetAnalytics().TutorialStep(Kiln::String("22Done"), 22);
-        game->GetAnalytics().TutorialEnd(0, order, me->SumTotalCredits());
+        game->GetAnalytics().TutorialEnd(Analytics::TUTORIAL_FINISHED, order, me->SumTotalCredits());
     } else if (campaign) {
         game->GetAnalytics().CampMissionEnd(handler, me.Get(), false, false, false, kq->IsLastMissionWon(),
                                             script ? script->specConditionValue : 0);

@@ -166,6 +166,8 @@ void FlightScene::InfoPanel::SetDisplayMode(DisplayMode mode, bool animate)
     modelValues.colour.a = mode == Hidden ? 0 : 255;
     if (animate)
         CommitAnimation(1.0f, Kiln::ANIM_EASE_CUB_INOUT);
+    if (mode == Expanded && displayMode != Expanded && game)
+        game->GetAnalytics().FlightInfoPanel();
     displayMode = mode;
     // The expanded panel never covers the ship it describes: the close view lifts the ship
     // above it, and lowers it again when the panel folds.

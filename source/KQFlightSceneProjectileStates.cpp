@@ -408,6 +408,8 @@ void FlightScene::ProjectileImpactState::stepTutorial()
         viewSaved = true;
         ShowWarning();
         Delay(2000.0f);
+        if (Game* kq = GetZUDeze())
+            kq->GetAnalytics().TutorialStep(Kiln::String("20Shields"), 20);
     }
     if (session)
         session->SetSubState(new CampaignScriptState(scene, Kiln::String::Format("tutorialMeteor%d", int(index + 1))),

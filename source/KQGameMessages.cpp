@@ -122,11 +122,13 @@ void Game::ShowRateUsWindow(int occasion)
     buttons[1].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinNoCallback);
     buttons[2].label = CommonText("rateus_later");
     buttons[2].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinLaterCallback);
+    analytics.RateUs(occasion);
     ShowMessageWindow(CommonText("rateus_title"), CommonText("rateus_text"), buttons);
 }
 
 void Game::RateUsWinYesCallback()
 {
+    analytics.RateUsYes();
     RateUsExecLink();
     if (Ptr<TEV::Profile> const profile = GetActiveProfile())
         profile->SetRated();
@@ -134,12 +136,14 @@ void Game::RateUsWinYesCallback()
 
 void Game::RateUsWinNoCallback()
 {
+    analytics.RateUsNo();
     if (Ptr<TEV::Profile> const profile = GetActiveProfile())
         profile->SetDoNotWantRate();
 }
 
 void Game::RateUsWinLaterCallback()
 {
+    analytics.RateUsLater();
     if (Ptr<TEV::Profile> const profile = GetActiveProfile())
         profile->SetRateLater();
 }

@@ -77,6 +77,8 @@ void MainMenuScene::loadResources()
     Game* game = GetZUDeze();
     if (game)
         game->lastUsedMode = Game::MODE_MAIN_MENU;
+    if (game)
+        game->GetAnalytics().SetDialogType(Analytics::DIALOG_OTHERS);
     // The first start: the player begins as the default profile, and the profile overlay
     // opens over the menu to make it the player's own.
     if (Ptr<TEV::Profiles> profiles = game ? game->GetProfiles() : nullptr; profiles && !profiles->GetProfilesCount()) {

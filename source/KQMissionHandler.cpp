@@ -216,6 +216,9 @@ void MissionHandler::HandleBuildInit()
     GameSession* session = GetZUDezeSession();
     if (currentRound == 0 && session)
         setPlayersState(*session, Player::Building);
+    // The first round's building begins the game; a save being loaded began it earlier.
+    if (Game* game = GetZUDeze(); game && currentRound == 0 && !(session && session->IsLoading()))
+        game->GetAnalytics().StartMission(this);
     if (description.missionKind == 1) {
         ProcessScript();
         return;

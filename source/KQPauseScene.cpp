@@ -122,6 +122,8 @@ void PauseScene::Choose(int32_t choice)
         break;
     case CHOICE_QUIT:
         S3E_TRACE("GAME", "Pause menu: the mission is left");
+        if (game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial)
+            game->GetAnalytics().TutorialEnd(Analytics::TUTORIAL_LEFT, -1, -1);
         if (game->missionHandler)
             game->missionHandler->RemoveAutoSaveFile();
         game->CleanMission();

@@ -15,6 +15,7 @@
 #include "KQOrdinalTokensPile.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
+#include "KQRecordingAnalytics.h"
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
 #include "KQShip.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        game->GetAnalytics().SetSink(nullptr);
         scene = nullptr;
         game->ClearScenes();
         GameSessionFixture::TearDown();
@@ -228,7 +231,11 @@ TEST_F(BuildPhaseFlowTest, FromThePlanChoiceThroughTheLastTokenToTheFlightOnce)
 
 TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishOrder)
 {
+    RecordingAnalytics analytics;
+    game->GetAnalytics().SetSink(&analytics);
     Load();
+    ASSERT_EQ(analytics.named("StartMission").size(), 1u) << "the game begins";
+    EXPECT_EQ(analytics.named("StartMission")[0].at("Type"), "custom");
     // The mission's starting seed, which a saved game keeps beside its events.
     uint32_t const seed = game->GetRandom().seed;
     Frames(10);
@@ -241,6 +248,7 @@ TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishO
 
     ReplayInAFreshSession(log, seed);
     EXPECT_EQ(Outcome(), played);
+    EXPECT_EQ(analytics.named("StartMission").size(), 1u) << "a loaded game began earlier";
     // The log ends with the last token: the game that was saved had gone on, and the loaded
     // one goes on to the flight too, without a continue button to wait at.
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
@@ -679,6 +687,31 @@ TEST_F(BuildPhaseFlowTest, LeavingFromThePauseMenuEndsTheMission)
     }
     EXPECT_FALSE(game->missionHandler) << "the mission is cleaned up";
     EXPECT_EQ(game->flights, 0);
+}
+
+// Leaving the tutorial from the pause menu ends its attempt: before its second step the
+// player was thrown out.
+TEST_F(BuildPhaseFlowTest, LeavingTheTutorialFromThePauseMenuEndsItsAttempt)
+{
+    RecordingAnalytics analytics;
+    game->GetAnalytics().SetSink(&analytics);
+    std::filesystem::create_directories(home / "profiles" / "Ann");
+    game->GetAnalytics().LoadSavedData(Kiln::String("profiles/Ann/"));
+    Load();
+    game->missionHandler->description.isTutorial = true;
+    game->GetAnalytics().TutorialStep(Kiln::String("1Start"), 1);
+    Frames(10);
+    ASSERT_TRUE(scene->pauseScene);
+    scene->pauseScene->ShowPauseMenu();
+    ASSERT_TRUE(game->AnswerMessageWindow(2));
+    scene->pauseScene->update(16);
+    ASSERT_TRUE(game->AnswerMessageWindow(0));
+    EXPECT_FALSE(game->missionHandler);
+    std::vector<RecordingAnalytics::Event> const ends = analytics.named("TutorialEnd");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].at("Result"), "ThrownOut");
+    EXPECT_EQ(ends[0].at("AttemptNumber"), "1");
+    EXPECT_FALSE(game->GetAnalytics().IsTutorialRunning());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQRecordingAnalytics.h"
 #include "KQShip.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -112,8 +113,18 @@ TEST_F(FlightInfoPanelTest, ASwipeExpandsOnlyWhenMostlyUpwardsAndFarEnough)
     float height = 0;
     FlightScene::VirtualScreenSize(width, height);
     EXPECT_FLOAT_EQ(panel.GetY(), std::trunc(height) - panel.GetCollapsedHeight());
+    RecordingAnalytics analytics;
+    game->GetAnalytics().SetSink(&analytics);
     panel.SetDisplayMode(InfoPanel::Expanded, false);
     EXPECT_FLOAT_EQ(panel.GetY(), std::trunc(height) - panel.GetExpandedHeight());
+    // Each opening counts as a use of the panel; staying open does not.
+    panel.SetDisplayMode(InfoPanel::Expanded, true);
+    EXPECT_EQ(analytics.named("UIElementUsed").size(), 1u);
+    panel.SetDisplayMode(InfoPanel::Collapsed, true);
+    panel.SetDisplayMode(InfoPanel::Expanded, true);
+    ASSERT_EQ(analytics.named("UIElementUsed").size(), 2u);
+    EXPECT_EQ(analytics.named("UIElementUsed")[1].at("Name"), "FlightInfoPanel");
+    game->GetAnalytics().SetSink(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // usage analytics (the launch count, the profile's counters and timed web pages), and the
 // online lobby as the way back from an online game while the server is connected.
 #include "KQGameFilesFixture.h"
+#include "KQRecordingAnalytics.h"
 #include "KQRecordingGameService.h"
 
 #include "KQMainMenuScene.h"
@@ -161,19 +162,7 @@ TEST_F(KQGameServicesTest, ThePhonePlatformsLoginReportsTheRankScoreAndTheProgre
     s3eIOSGameCenterReset_internal();
 }
 
-// Keeps what the collector recorded.
-class RecordingSink : public TEV::IAnalytics {
-public:
-    void StartSession(bool) override {}
-    void EndSession(bool) override {}
-    void TagEvent(const char* name, const Params& params) override { events.push_back({Kiln::String(name), params}); }
-    void TagEvent(const char* name) override { TagEvent(name, Params()); }
-    struct Event {
-        Kiln::String name;
-        Params params;
-    };
-    std::vector<Event> events;
-};
+using RecordingSink = RecordingAnalytics;
 
 TEST_F(KQGameServicesTest, EveryLaunchCountsOnceWhateverTheCounterFileHeld)
 {
@@ -267,7 +256,7 @@ TEST_F(KQGameServicesTest, AProfileChangeSavesTheOldProfilesCountersBeforeReadin
     // Bob's tutorial was left running: it ended unfinished, once.
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0].name, "TutorialEnd");
-    EXPECT_EQ(sink.events[0].params.at(Kiln::String("Result")), "1");
+    EXPECT_EQ(sink.events[0].params.at(Kiln::String("Result")), "Canceled");
     EXPECT_EQ(sink.events[0].params.at(Kiln::String("AttemptNumber")), "2");
     EXPECT_FALSE((*analytics.GetSavedData())["TutorialRunning"].AsBool());
     EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 6);

@@ -9,6 +9,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMessageWindowScene.h"
+#include "KQRecordingAnalytics.h"
 
 #include "KQSessionFixture.h"
 
@@ -238,6 +239,8 @@ TEST_F(MessageWindowTest, AnAnswerByCodeIsATapOnItsButtonAndTheRecordShowsTheOpe
 
 TEST_F(MessageWindowTest, TheRatingQuestionLaterAsksAgainYesOrNoNever)
 {
+    RecordingAnalytics analytics;
+    game->GetAnalytics().SetSink(&analytics);
     game->ShowRateUsWindow(0);
     EXPECT_EQ(game->messageWindow, nullptr) << "no active profile, no question";
     Ptr<TEV::Profiles> profiles = new TEV::Profiles;
@@ -265,6 +268,12 @@ TEST_F(MessageWindowTest, TheRatingQuestionLaterAsksAgainYesOrNoNever)
         window->OnButtonTapped(c.answer);
         game->update(16.0f);
         EXPECT_TRUE(profile->GetCustomBool(c.flag));
+        // The answer, with where the question was asked.
+        ASSERT_EQ(analytics.events.size(), 1u);
+        EXPECT_EQ(analytics.events[0].name, "RateUs");
+        EXPECT_EQ(analytics.events[0].at("Location"), "ach_completion_campaign");
+        EXPECT_EQ(analytics.events[0].at("RateUs"), c.answer == 0 ? "yes" : c.answer == 1 ? "no" : "later");
+        analytics.events.clear();
         game->ShowRateUsWindow(101);
         EXPECT_EQ(game->messageWindow != nullptr, c.asksAgain);
         if (game->messageWindow) {
@@ -279,6 +288,7 @@ TEST_F(MessageWindowTest, TheRatingQuestionLaterAsksAgainYesOrNoNever)
     EXPECT_EQ(game->messageWindow->title, "Other");
     profile = nullptr;
     game->SetProfiles(nullptr);
+    game->GetAnalytics().SetSink(nullptr);
 }
 
 TEST_F(MessageWindowTest, TheHintHasOneTextLinkThatRunsTheCallersCallback)

@@ -100,7 +100,7 @@ public:
     {
         std::string line = name;
         for (const auto& [key, value] : params)
-            if (key == "Sound" || key == "Music")
+            if (key == "SoundVolume" || key == "MusicVolume")
                 line += std::string(" ") + key.c_str() + "=" + value.c_str();
         events.push_back(line);
     }
@@ -271,7 +271,7 @@ TEST_F(SoundOptionsTest, ClosingInAGameRecordsTheVolumesAndInTheMainMenuRefreshe
     game->SetMainScene(new TEV::Scene);
     EXPECT_TRUE(scene->ProcessGesture(scene->okButton.Get(), &tap));
     EXPECT_FALSE(scene->IsActive());
-    EXPECT_EQ(analytics.events, (std::vector<std::string>{"PauseVolume Music=0.750 Sound=0.250"}));
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{"PauseVolume MusicVolume=75 SoundVolume=25"}));
 
     Ptr<CountingMenu> menu = new CountingMenu;
     game->SetMainScene(menu.Get());

@@ -1,0 +1,42 @@
+// A profile's analytics counters ("anal.yaml") and the launch counter ("sessions_cnt.txt"):
+// whatever the files hold, reading them ends, a launch is counted from 1 up and written alone,
+// and a count read from a record that loaded goes up by one.
+#include "FuzzProfileGame.h"
+#include "FuzzTarget.h"
+
+#include "KQAnalytics.h"
+
+#include "Kiln/KilnUtils.h"
+
+#include <cstdlib>
+#include <string>
+
+SKELDON_FUZZ_TARGET(analytics_profile_data)
+{
+    skeldon::fuzz::ProfileGame();
+    skeldon::fuzz::WriteInput("sessions_cnt.txt", data, size);
+    KQ::Analytics analytics;
+    if (analytics.GetSessionNumber() == 0)
+        std::abort();
+    if (Kiln::Utils::LoadStringFromFile("sessions_cnt.txt", "rb") != std::to_string(analytics.GetSessionNumber()))
+        std::abort();
+
+    skeldon::fuzz::WriteInput("fuzzanal/anal.yaml", data, size);
+    analytics.LoadSavedData(Kiln::String("fuzzanal/"));
+    static_cast<void>(analytics.GetTutorialAttempNumber());
+    static_cast<void>(analytics.GetLastWaypoint());
+    static_cast<void>(analytics.GetCampMissionsFinished());
+    analytics.TutorialStep(Kiln::String("1Start"), 1);
+    analytics.CampMoveToNode(Kiln::String("forge"));
+    const bool loaded = analytics.GetSavedData() != nullptr;
+    const int first = analytics.SaveElementUsage(Kiln::String("fuzz"));
+    const int second = analytics.SaveElementUsage(Kiln::String("fuzz"));
+    // A record that loaded counts; a damaged one keeps no counters at all.
+    if (!loaded && (first != 1 || second != 1))
+        std::abort();
+    // What was saved loads again.
+    analytics.LoadSavedData(Kiln::String("fuzzanal/"));
+    if (loaded && analytics.GetSavedData() == nullptr)
+        std::abort();
+    return 0;
+}
