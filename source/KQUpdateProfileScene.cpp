@@ -90,6 +90,12 @@ Kiln::String trimmed(Kiln::String value)
     return value;
 }
 
+Analytics* analytics()
+{
+    Game* game = GetZUDeze();
+    return game ? &game->GetAnalytics() : nullptr;
+}
+
 Ptr<Profiles> gameProfiles()
 {
     Game* game = GetZUDeze();
@@ -645,6 +651,14 @@ void UpdateProfileScene::SetVisualizationStyle(int next)
     case PROFILE_LIST: {
         // The list's and the online account's panels are not built here yet: the overlay dims
         // the menu and shows the window of the style when it exists.
+        if (Analytics* record = analytics()) {
+            if (next == PROFILE_LIST)
+                record->ShowProfilesList();
+            else if (next == CREATE_ONLINE_ACCOUNT)
+                record->CreateAccountWindow();
+            else if (next == ONLINE_LOGIN || next == ONLINE_RELOGIN)
+                record->LoginOnlineDialog();
+        }
         TEV::Area* shown = next == PROFILE_LIST            ? listWindow.Get()
                            : next == CREATE_ONLINE_ACCOUNT ? accountWindow.Get()
                            : next == ONLINE_ACCOUNT_STATUS ? statusWindow.Get()
@@ -670,6 +684,8 @@ void UpdateProfileScene::SetVisualizationStyle(int next)
 
 void UpdateProfileScene::enterCreateStyle(bool first)
 {
+    if (Analytics* record = analytics())
+        record->ShowCreateProfileDialog();
     LoadProfileCreateResources();
     showBackdrop();
     if (planetBackdrop)
@@ -889,6 +905,8 @@ bool UpdateProfileScene::closeButtonTapped(TEV::Component* from)
     }
     if (from != createCloseButton.Get())
         return false;
+    if (Analytics* record = analytics(); record && (style == CREATE_PROFILE || style == CREATE_FIRST_PROFILE))
+        record->CreatingProfileCanceled();
     closeToStyle(HIDDEN);
     return true;
 }

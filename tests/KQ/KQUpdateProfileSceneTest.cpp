@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -59,6 +60,16 @@ public:
     std::vector<int> times;
 };
 
+// Keeps the names of the events recorded.
+class ProfileAnalyticsSink : public TEV::IAnalytics {
+public:
+    void StartSession(bool) override {}
+    void EndSession(bool) override {}
+    void TagEvent(const char* name, const Params&) override { events.emplace_back(name); }
+    void TagEvent(const char* name) override { events.emplace_back(name); }
+    std::vector<std::string> events;
+};
+
 // A menu that only counts its header refreshes.
 class ProfileCountingMenu : public KQ::MainMenuScene {
 public:
@@ -77,6 +88,7 @@ protected:
         game->SetProfiles(profiles);
         Kiln::File::fileDelete(KQ::Profile::kCounterFile);
         menu = new ProfileCountingMenu;
+        game->GetAnalytics().SetSink(&sink);
     }
     void TearDown() override
     {
@@ -123,6 +135,7 @@ protected:
     Ptr<KQ::Profiles> profiles;
     Ptr<ProfileCountingMenu> menu;
     Ptr<PS> scene;
+    ProfileAnalyticsSink sink;
 };
 
 bool accepts(TEV::Component* c, const char* gesture)
@@ -241,13 +254,22 @@ TEST_F(UpdateProfileSceneTest, TheBackdropAndBackCloseEveryStyleButTheFirstStart
         EXPECT_EQ(scene->OnBackButtonTapped(), c.backTaken) << c.style;
         EXPECT_EQ(scene->GetStyle(), c.afterBack) << c.style;
     }
+    // Back and the backdrop record nothing of their own; a close button does.
+    sink.events.clear();
+    scene->SetVisualizationStyle(PS::CREATE_PROFILE);
+    EXPECT_TRUE(scene->OnBackButtonTapped());
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"PCS"})) << "only the opening";
     // The close buttons: the create panel's to closed, the edit panel's to its return style.
+    sink.events.clear();
     scene->SetVisualizationStyle(PS::CREATE_PROFILE);
     EXPECT_TRUE(tap(scene->createCloseButton.Get()));
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"PCS", "PCC"})) << "opened, then cancelled";
     EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
     EXPECT_FALSE(scene->createWindow->IsVisible());
     scene->SetVisualizationStyle(PS::UPDATE_PROFILE);
+    sink.events.clear();
     EXPECT_TRUE(tap(scene->editCloseButton.Get()));
+    EXPECT_TRUE(sink.events.empty()) << "the edit panel has no event of its own";
     EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
     EXPECT_FALSE(scene->editWindow->IsVisible());
     EXPECT_FALSE(scene->backdrop->IsVisible());
@@ -390,6 +412,7 @@ TEST_F(UpdateProfileSceneTest, CreatingChecksTheNameAndUsesANumberEvenWhenRefuse
         EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
         EXPECT_TRUE(scene->createNameBox->GetText().isEmpty()) << "closing empties the field";
         EXPECT_EQ(menu->updates, updates + 1) << "the menu's header shows the new profile";
+        EXPECT_NE(std::find(sink.events.begin(), sink.events.end(), "PCCR"), sink.events.end());
     }
 }
 
