@@ -536,6 +536,23 @@ TEST_F(UpdateProfileSceneTest, ThePlatformServicesNameFillsTheFieldOrOneListener
     s3eIOSGameCenterReset_internal();
 }
 
+TEST_F(UpdateProfileSceneTest, LoggingOutForgetsTheAccountOfAProfileNotLinkedToIt)
+{
+    Ptr<KQ::Profile> linked = addProfile("Linked", true);
+    linked->linked = true;
+    game->LogoutOnline();
+    EXPECT_TRUE(linked->onlineAccount) << "a linked profile keeps its account";
+    Ptr<KQ::Profile> loose = addProfile("Loose", true);
+    game->LogoutOnline();
+    EXPECT_FALSE(loose->onlineAccount);
+    // Saved: the list read again has no account for it.
+    Ptr<KQ::Profiles> again = new KQ::Profiles;
+    again->LoadProfilesFromMemory();
+    ASSERT_TRUE(again->GetProfile(Kiln::String("Loose")));
+    EXPECT_FALSE(again->GetProfile(Kiln::String("Loose"))->onlineAccount);
+    EXPECT_TRUE(again->GetProfile(Kiln::String("Linked"))->onlineAccount);
+}
+
 TEST_F(UpdateProfileSceneTest, ARunningRequestShowsThePlanetAndQueuesOneOrbit)
 {
     addProfile("Ann");
