@@ -1,24 +1,1011 @@
 #include "KQUpdateProfileScene.h"
 
+#include "KQAvatar.h"
+#include "KQAvatarColorChooser.h"
+#include "KQFolderListing.h"
+#include "KQGame.h"
+#include "KQMainMenuScene.h"
+#include "KQProfiles.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
+#include "TEV/TEVGameCenter.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVUIManager.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
+
+#include "IwDebug.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(UpdateProfileScene, "UpdateProfileScene");
 
-UpdateProfileScene::UpdateProfileScene(MainMenuScene* menu, int style) : menu(menu), style(style) {}
+namespace {
 
-UpdateProfileScene::~UpdateProfileScene() = default;
+const CIwColour kBlue{0, 204, 255, 255};
+const CIwColour kTitleGold{255, 220, 0, 255};
+const char* const kMaleFolder = "avatars/common/male";
+const char* const kFemaleFolder = "avatars/common/female";
+// The platform's listing names are read into a buffer of this many bytes.
+constexpr size_t kNameBuffer = 50;
+constexpr float kFade = 0.4f;
+// The faded look of a button that cannot be used yet.
+constexpr uint8_t kFadedState = 1;
+constexpr int kPopupTime = 3000;
+constexpr int kPopupFontScale = 72;
+constexpr float kWindowWidth = 1150.0f;
+constexpr float kCreateHeight = 1500.0f;
+constexpr float kEditHeight = 1250.0f;
+constexpr float kPlanetSide = 600.0f;
+constexpr int kOrbitSteps = 60;
+constexpr float kOrbitStep = 1.0f / 12.0f;
+// A panel shown on a small screen is made at least this many inches wide.
+constexpr float kMinPanelInches = 3.0f;
+constexpr int kPlanetLayer = 6;
+constexpr float kPi = 3.14159265358979f;
 
-void UpdateProfileScene::loadResources()
+float looksDraw()
 {
-    TEV::Scene::loadResources();
-    GetRoot()->SetVisible(false);
+    Game* game = GetZUDeze();
+    // Only looks: the rules' seeded generator must not move for a picture shown.
+    return game ? game->GetLooksRandom().GetRand() : 0.0f;
+}
+
+int drawIndex(size_t count)
+{
+    return count ? Kiln::Random::ToIndex(looksDraw(), int(count)) : 0;
+}
+
+void acceptTap(TEV::Component* c, bool on = true)
+{
+    if (c)
+        c->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, !on);
+}
+
+void acceptWindowGestures(TEV::Component* window)
+{
+    window->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    window->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+    window->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME);
+}
+
+Kiln::String trimmed(Kiln::String value)
+{
+    value.trimLeftAndRightWhiteSpaces();
+    return value;
+}
+
+Analytics* analytics()
+{
+    Game* game = GetZUDeze();
+    return game ? &game->GetAnalytics() : nullptr;
+}
+
+Ptr<Profiles> gameProfiles()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profiles> const list = game ? game->GetProfiles() : nullptr;
+    return Ptr<Profiles>(dynamic_cast<Profiles*>(list.Get()));
+}
+
+}  // namespace
+
+UpdateProfileScene::UpdateProfileScene(MainMenuScene* menu) : UpdateProfileScene(menu, HIDDEN) {}
+
+UpdateProfileScene::UpdateProfileScene(MainMenuScene* menu, int style) : menu(menu), style(style)
+{
+    if (Game* game = GetZUDeze())
+        gameCenter = game->GetGameSocialServices().Get<TEV::GameCenter>();
+}
+
+UpdateProfileScene::~UpdateProfileScene()
+{
+    // The service goes with the game: only a game that still holds it is asked.
+    Game* game = GetZUDeze();
+    if (gameCenter && game && game->GetGameSocialServices().Get<TEV::GameCenter>() == gameCenter)
+        gameCenter->authenticatedEvent -=
+            fastdelegate::MakeDelegate(this, &UpdateProfileScene::OnGCPlayerAuthenticated);
+    if (TEV::UIManager* ui = TEV::UIManager::Get(); ui && ui->tabSceneOverride == this)
+        ui->tabSceneOverride = nullptr;
 }
 
 void UpdateProfileScene::SetProfile(Ptr<TEV::Profile> value)
 {
     profile = value;
+}
+
+Kiln::String UpdateProfileScene::text(const char* key) const
+{
+    // Without the table the keys stand in for the texts.
+    return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
+}
+
+Ptr<TEV::BMLabel> UpdateProfileScene::addLabel(TEV::Component* parent, const char* font, const char* key, float x,
+                                               float y, float w, float h, bool centred)
+{
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel(font, 0.0f, 0.0f, w, h, key ? text(key).c_str() : "", false);
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    label->SetColor(kBlue);
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    if (centred)
+        label->SetPivot(0.5f, 0.5f);
+    parent->Add(Ptr<TEV::Component>(label.Get()), x, y);
+    return label;
+}
+
+Ptr<TEV::Area> UpdateProfileScene::addImage(TEV::Component* parent, const char* image, float x, float y, float w,
+                                            float h, bool centred)
+{
+    Ptr<TEV::Area> area = new TEV::Area(image, TEV::Area::BG_IMAGE);
+    if (centred)
+        area->SetPivot(0.5f, 0.5f);
+    area->SetSize(w, h);
+    parent->Add(Ptr<TEV::Component>(area.Get()), x, y);
+    return area;
+}
+
+Ptr<TEV::Area> UpdateProfileScene::addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title)
+{
+    TEV::Component* root = GetRoot();
+    // In the middle of the screen: (768, half the height) on the phone's canvas. Built
+    // hidden, small and clear, as the opening starts from there.
+    Ptr<TEV::Area> window = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f,
+                                     root->GetHeight() * 0.5f, kWindowWidth, height, true);
+    window->SetVisible(false);
+    window->modelValues.colour.a = 0;
+    window->SetScaleXY(0.1f, 0.1f);
+    title = addLabel(window.Get(), "fonts/amorpheus.fnt", titleKey, 575, titleY, 800, 100, true);
+    title->SetColor(kTitleGold);
+    title->SetFontSize2Scale(70);
+    title->SetTextAutoresizing(true);
+    return window;
+}
+
+void UpdateProfileScene::addArrows(TEV::Component* window, float y, int leftId, Ptr<TEV::Button>& left,
+                                   Ptr<TEV::Button>& right)
+{
+    TEV::ButtonUtils::CreateButtonHelper(window, left, leftId, "common/arrow_left.png", 230, y, true, this);
+    TEV::ButtonUtils::CreateButtonHelper(window, right, leftId + 1, "common/arrow_right.png", 920, y, true, this);
+    // Both of one size, whatever their pictures' own.
+    for (TEV::Button* arrow : {left.Get(), right.Get()})
+        if (arrow)
+            arrow->SetSize(107.0f, 169.0f);
+}
+
+void UpdateProfileScene::loadResources()
+{
+    TEV::Scene::loadResources();
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    Game* game = GetZUDeze();
+    strings = game ? game->GetStringManager(Kiln::String("gameStrings")) : nullptr;
+    LoadAvatars();
+    maleIndex = drawIndex(maleAvatars.size());
+    femaleIndex = drawIndex(femaleAvatars.size());
+
+    TEV::RegistrationPause const noIds;
+    backdrop = new TEV::Area(20, 20, 20, 230);
+    backdrop->modelValues.colour.a = 0;
+    backdrop->SetVisible(false);
+    backdrop->SetPivot(0.5f, 0.5f);
+    backdrop->SetSize(root->GetWidth() * 2.0f, root->GetHeight() * 2.0f);
+    root->Add(Ptr<TEV::Component>(backdrop.Get()), root->GetWidth() * 0.5f, root->GetHeight() * 0.5f);
+    SetVisualizationStyle(style);
+}
+
+void UpdateProfileScene::LoadAvatars()
+{
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    for (bool male : {true, false}) {
+        const char* folder = male ? kMaleFolder : kFemaleFolder;
+        // Low-resolution pictures live under their own prefix; the stored path is the plain one.
+        std::string const listed = resources ? resources->GetPrefix(folder).c_str() : folder;
+        std::vector<Kiln::String>& into = male ? maleAvatars : femaleAvatars;
+        // The platform lists a folder in the same order everywhere.
+        for (const std::string& name : ListFolderSorted(listed, "png", kNameBuffer))
+            into.push_back(Kiln::String((std::string(folder) + "/" + name).c_str()));
+    }
+}
+
+void UpdateProfileScene::drawAvatarIndices()
+{
+    maleIndex = drawIndex(maleAvatars.size());
+    femaleIndex = drawIndex(femaleAvatars.size());
+}
+
+Kiln::String UpdateProfileScene::avatarOf(int gender) const
+{
+    const std::vector<Kiln::String>* list = gender == 0 ? &maleAvatars : gender == 1 ? &femaleAvatars : nullptr;
+    const int index = gender == 0 ? maleIndex : femaleIndex;
+    if (!list || index < 0 || size_t(index) >= list->size())
+        return Kiln::String();
+    return (*list)[size_t(index)];
+}
+
+void UpdateProfileScene::OnRight()
+{
+    // An empty list has no position to move to.
+    if (!maleAvatars.empty())
+        maleIndex = maleIndex + 1 >= int(maleAvatars.size()) ? 0 : maleIndex + 1;
+    if (!femaleAvatars.empty())
+        femaleIndex = femaleIndex + 1 >= int(femaleAvatars.size()) ? 0 : femaleIndex + 1;
+    for (auto [avatar, gender] : {std::pair{createAvatar.Get(), createGender}, std::pair{editAvatar.Get(), editGender}})
+        if (Kiln::String const shown = avatarOf(gender); avatar && !shown.isEmpty())
+            avatar->SetAvatarFile(shown);
+}
+
+void UpdateProfileScene::OnLeft()
+{
+    if (!maleAvatars.empty())
+        maleIndex = maleIndex <= 0 ? int(maleAvatars.size()) - 1 : maleIndex - 1;
+    if (!femaleAvatars.empty())
+        femaleIndex = femaleIndex <= 0 ? int(femaleAvatars.size()) - 1 : femaleIndex - 1;
+    for (auto [avatar, gender] : {std::pair{createAvatar.Get(), createGender}, std::pair{editAvatar.Get(), editGender}})
+        if (Kiln::String const shown = avatarOf(gender); avatar && !shown.isEmpty())
+            avatar->SetAvatarFile(shown);
+}
+
+void UpdateProfileScene::OnButtonTapped(int id)
+{
+    if (id == CREATE_LEFT_ID || id == EDIT_LEFT_ID)
+        OnLeft();
+    else if (id == CREATE_RIGHT_ID || id == EDIT_RIGHT_ID)
+        OnRight();
+}
+
+// ---- Panels ----
+
+void UpdateProfileScene::LoadProfileCreateResources()
+{
+    drawAvatarIndices();
+    TEV::Component* root = GetRoot();
+    if (createWindow || !root)
+        return;
+    TEV::RegistrationPause const noIds;
+    createColor = Kiln::Random::ToIndex(looksDraw(), 3) + 1;
+    createWindow = addWindow(kCreateHeight, "prof_create_profile", 180.0f, createTitle);
+    TEV::Area* window = createWindow.Get();
+
+    createAvatar = new Avatar;
+    createAvatar->SetPivot(0.5f, 0.5f);
+    createAvatar->SetSize(480.0f, 480.0f);
+    if (Kiln::String const first = avatarOf(0); !first.isEmpty())
+        createAvatar->SetAvatarFile(first);
+    createAvatar->SetAvatarColor(Kiln::Color(createColor));
+    window->Add(Ptr<TEV::Component>(createAvatar.Get()), 575.0f, 480.0f);
+
+    createErrorLabel = addLabel(window, "#roboto", nullptr, 575, 730, 900, 100, true);
+    createErrorLabel->SetColor(255, 0, 0, 255);
+    createErrorLabel->SetFontSize2Scale(50);
+    createErrorLabel->modelValues.colour.a = 0;
+    createErrorLabel->SetScaleXY(0.0f, 0.0f);
+
+    createNameBox = new TEV::UIInputBox(text("prof_your_name").c_str(), "Profile/input_area.png",
+                                        TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, "#roboto");
+    createNameBox->SetPivot(0.5f, 0.5f);
+    createNameBox->SetSize(800.0f, 150.0f);
+    createNameBox->SetMaxLength(30);
+    createNameBox->SetTextColor(kBlue);
+    createNameBox->SetHintColor(CIwColour{180, 180, 180, 255});
+    createNameBox->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    createNameBox->SetCursorColor(255, 255, 255, 255);
+    createNameBox->SetPadding(20.0f, 20.0f, 20.0f, 20.0f);
+    if (TEV::BMLabel* typed = createNameBox->GetLabel())
+        typed->SetFontSize2Scale(50);
+    if (TEV::BMLabel* hint = createNameBox->GetHintLabel())
+        hint->SetFontSize2Scale(50);
+    window->Add(Ptr<TEV::Component>(createNameBox.Get()), 575.0f, 950.0f);
+    createNameBox->RegisterListener(TEV::UIInputChangeEvent::CLASS_NAME, this);
+
+    createGenderIcon = addImage(window, "Profile/male.png", 230, 800, 150, 150, true);
+    createGenderLabel = addLabel(window, "#roboto", "prof_male", createGenderIcon->GetX() + 160.0f, 800, 200, 50, true);
+    createGenderLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    createGenderLabel->SetFontSize2Scale(45);
+    createGenderLabel->SetTextAutoresizing(true);
+    createColorLabel = addLabel(window, "#roboto", "prof_favourite_color", 750, 800, 200, 100, true);
+    createColorLabel->SetFontSize2Scale(35);
+    createColorLabel->SetTextAutoresizing(true);
+    createColorPicker = new AvatarColorChooser(Kiln::Color(createColor));
+    createColorPicker->SetPivot(0.5f, 0.5f);
+    window->Add(Ptr<TEV::Component>(createColorPicker.Get()), 892.0f, 800.0f);
+
+    createHandIcon = addImage(window, "Profile/right_hand.png", 140, 1070, 181, 100, false);
+    acceptTap(createHandIcon.Get());
+    // Beside the icon's right edge (140 + 181), not under it.
+    createHandLabel = addLabel(window, "#roboto", "right_handed", 331, 1100, 300, 50, false);
+    createHandLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    createHandLabel->SetFontSize2Scale(45);
+    createHandLabel->SetTextAutoresizing(true);
+    acceptTap(createHandLabel.Get());
+
+    createButton = addImage(window, "common/button.png", 862, 1250, 350, 150, true);
+    createButton->SetVisible(false);
+    createButtonLabel = addLabel(createButton.Get(), "#roboto", "prof_create", 15, 0, createButton->GetWidth() - 30.0f,
+                                 createButton->GetHeight(), false);
+    createButtonLabel->SetFontSize2Scale(40);
+    createButtonLabel->SetTextAutoresizing(true);
+    // Never shown by the create styles; it only keeps the layout's place.
+    createSecondButton = addImage(window, "common/button.png", 862, 1300, 350, 150, true);
+    createSecondButton->SetVisible(false);
+
+    createCloseButton = addImage(window, "common/close_win.png", window->GetWidth() - 140.0f, 140, 52, 52, true);
+    createCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
+
+    addArrows(window, 450.0f, CREATE_LEFT_ID, createLeftArrow, createRightArrow);
+}
+
+void UpdateProfileScene::LoadProfileUpdateResources()
+{
+    drawAvatarIndices();
+    TEV::Component* root = GetRoot();
+    if (editWindow || !root)
+        return;
+    TEV::RegistrationPause const noIds;
+    editWindow = addWindow(kEditHeight, "prof_update_profile", 190.0f, editTitle);
+    TEV::Area* window = editWindow.Get();
+
+    editAvatar = new Avatar;
+    editAvatar->SetPivot(0.5f, 0.5f);
+    editAvatar->SetSize(400.0f, 400.0f);
+    window->Add(Ptr<TEV::Component>(editAvatar.Get()), 575.0f, 450.0f);
+
+    editNameFrame = new TEV::Area(TEV::Area::BG_NONE);
+    editNameFrame->SetPivot(0.5f, 0.5f);
+    editNameFrame->SetSize(750.0f, 100.0f);
+    window->Add(Ptr<TEV::Component>(editNameFrame.Get()), 575.0f, 815.0f);
+    // A profile's name is the player's own text: shown plain, never read as markup.
+    editNameLabel = addLabel(editNameFrame.Get(), "fonts/amorpheus.fnt", "prof_profile_name", 10, 10, 730, 80, false);
+    editNameLabel->SetFontSize2Scale(50);
+    editNameLabel->SetTextAutoresizing(true);
+
+    editGenderIcon = addImage(window, "Profile/male.png", 230, 700, 150, 150, true);
+    editGenderLabel = addLabel(window, "#roboto", "prof_male", editGenderIcon->GetX() + 150.0f, 700, 200, 50, true);
+    editGenderLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    editGenderLabel->SetFontSize2Scale(45);
+    editGenderLabel->SetTextAutoresizing(true);
+    editHandLabel = addLabel(window, "#roboto", "right_handed", 331, 900, 300, 50, false);
+    editHandLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    editHandLabel->SetFontSize2Scale(45);
+    editHandLabel->SetTextAutoresizing(true);
+    acceptTap(editHandLabel.Get());
+    editHandIcon = addImage(window, "Profile/right_hand.png", 140, 870, 181, 100, false);
+    acceptTap(editHandIcon.Get());
+    editColorLabel = addLabel(window, "#roboto", "prof_favourite_color", 770, 700, 200, 100, true);
+    editColorLabel->SetFontSize2Scale(35);
+    editColorLabel->SetTextAutoresizing(true);
+    editColorPicker = new AvatarColorChooser(Kiln::Color(editColor));
+    editColorPicker->SetPivot(0.5f, 0.5f);
+    window->Add(Ptr<TEV::Component>(editColorPicker.Get()), 912.0f, 700.0f);
+
+    updateButton = addImage(window, "common/button.png", window->GetWidth() * 0.5f, 1080, 350, 150, true);
+    updateButtonLabel = addLabel(updateButton.Get(), "#roboto", "prof_update_profile", 20, 0,
+                                 updateButton->GetWidth() - 40.0f, updateButton->GetHeight(), false);
+    updateButtonLabel->SetFontSize2Scale(40);
+    updateButtonLabel->SetTextAutoresizing(true);
+
+    editCloseButton = addImage(window, "common/close_win.png", window->GetWidth() - 140.0f, 140, 52, 52, true);
+    editCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
+
+    addArrows(window, 440.0f, EDIT_LEFT_ID, editLeftArrow, editRightArrow);
+}
+
+void UpdateProfileScene::LoadPlanetAndSatelliteResources()
+{
+    TEV::Component* root = GetRoot();
+    if (planetBackdrop || !root)
+        return;
+    TEV::RegistrationPause const noIds;
+    planetBackdrop = new TEV::Area(20, 20, 20, 230);
+    planetBackdrop->SetSize(root->GetWidth(), root->GetHeight());
+    planetBackdrop->SetDrawLayer(kPlanetLayer);
+    planetBackdrop->SetAnimLayer(kPlanetLayer);
+    planetBackdrop->SetVisible(false);
+    // Nothing below takes a tap while the overlay waits.
+    acceptTap(planetBackdrop.Get());
+    root->Add(Ptr<TEV::Component>(planetBackdrop.Get()), 0.0f, 0.0f);
+
+    planet = addImage(planetBackdrop.Get(), "advCards/icons/planet2.png", root->GetWidth() * 0.5f,
+                      root->GetHeight() * 0.5f, kPlanetSide, kPlanetSide, true);
+    planet->SetDrawLayer(kPlanetLayer);
+    planet->SetAnimLayer(kPlanetLayer);
+    planet->SetAngle(-0.7f);
+    astronaut = addImage(planet.Get(), "flightScene/eyecandy/astronaut_luggage.png", kPlanetSide * 0.5f,
+                         kPlanetSide * 0.5f, 150, 150, true);
+    astronaut->SetDrawLayer(kPlanetLayer);
+    astronaut->SetAnimLayer(kPlanetLayer);
+    astronaut->SetAngle(0.7f);
+}
+
+// ---- Animations ----
+
+void UpdateProfileScene::fitToScreen(TEV::Component* window)
+{
+    TEV::Component* root = GetRoot();
+    // On a small screen the panel grows to a size a finger can use, never past the screen:
+    // neither wider than it nor, on a wide screen, taller.
+    window->minRealWidth = kMinPanelInches;
+    window->maxWidth = -1.0f;
+    if (root && window->GetHeight() > 0.0f)
+        window->maxWidth =
+            std::min(root->GetWidth(), root->GetHeight() * 0.95f * window->GetWidth() / window->GetHeight());
+    window->CheckMinimalRealSize();
+}
+
+void UpdateProfileScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
+{
+    TEV::Scene::OnScreenSizeChanged(screen);
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    const float w = root->GetWidth(), h = root->GetHeight();
+    // The backdrop, the panels and the waiting planet follow the screen's new shape.
+    if (backdrop) {
+        backdrop->SetSize(w * 2.0f, h * 2.0f);
+        backdrop->SetPosition(w * 0.5f, h * 0.5f);
+    }
+    for (TEV::Area* window : {createWindow.Get(), editWindow.Get()}) {
+        if (!window)
+            continue;
+        window->SetPosition(w * 0.5f, h * 0.5f);
+        if (window->IsVisible())
+            fitToScreen(window);
+    }
+    if (planetBackdrop) {
+        planetBackdrop->SetSize(w, h);
+        planet->SetPosition(w * 0.5f, h * 0.5f);
+    }
+}
+
+void UpdateProfileScene::ShowAnim(TEV::Component* component, bool grow)
+{
+    if (!component)
+        return;
+    component->clearAnimations();
+    component->SetVisible(true);
+    component->BeginAnimation();
+    component->modelValues.colour.a = 255;
+    if (grow)
+        component->SetScaleXY(1.0f, 1.0f);
+    fitToScreen(component);
+    component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void UpdateProfileScene::HideAnim(TEV::Component* component, bool shrink)
+{
+    if (!component)
+        return;
+    component->clearAnimations();
+    component->minRealWidth = -1.0f;
+    component->minRealHeight = -1.0f;
+    component->realSizeFactor = CIwFVec2(1.0f, 1.0f);
+    component->BeginAnimation();
+    component->SetVisible(false);
+    if (shrink)
+        component->SetScaleXY(0.1f, 0.1f);
+    component->modelValues.colour.a = 0;
+    component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void UpdateProfileScene::hidePanels(std::initializer_list<TEV::Component*> windows)
+{
+    for (TEV::Component* window : windows)
+        HideAnim(window, true);
+}
+
+void UpdateProfileScene::showBackdrop()
+{
+    if (!backdrop)
+        return;
+    backdrop->SetVisible(true);
+    backdrop->BeginAnimation();
+    backdrop->modelValues.colour.a = 255;
+    // Taps and swipes beside the panels reach this overlay, not the menu below.
+    backdrop->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    backdrop->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME);
+    backdrop->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void UpdateProfileScene::hideBackdrop()
+{
+    if (!backdrop)
+        return;
+    backdrop->BeginAnimation();
+    backdrop->SetVisible(false);
+    backdrop->modelValues.colour.a = 0;
+    backdrop->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+    backdrop->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, true);
+    backdrop->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void UpdateProfileScene::AnimateErrorBlinking(TEV::Component* component)
+{
+    if (!component)
+        return;
+    component->SetVisible(true);
+    component->clearAnimations();
+    component->BeginAnimation();
+    component->modelValues.colour.a = 255;
+    component->SetScaleXY(1.0f, 1.0f);
+    component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    component->AddAnimationDelay(5.0f);
+    component->modelValues.colour.a = 0;
+    component->SetScaleXY(0.0f, 0.0f);
+    component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    component->SetVisible(false);
+}
+
+void UpdateProfileScene::startOrbit()
+{
+    if (!astronaut || !planet)
+        return;
+    const float r = planet->GetWidth() * 0.5f + 30.0f;
+    astronaut->clearAnimations();
+    astronaut->SetPosition(r, 2.8f * r);
+    astronaut->BeginAnimation();
+    // The first step goes to where it already is: one lap is 61 steps.
+    for (int i = 0; i <= kOrbitSteps; ++i) {
+        const float angle = float(i) * 2.0f * kPi / float(kOrbitSteps);
+        astronaut->SetPosition(r + r * std::sin(angle), r + 1.8f * r * std::cos(angle));
+        astronaut->AddAnimationKeyframe(kOrbitStep, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    }
+    astronaut->SetAnimationRepeatCount(TEV::Component::ANIM_POSITION_HASH, 0);
+}
+
+void UpdateProfileScene::AnimatePlanet(bool show)
+{
+    if (show)
+        LoadPlanetAndSatelliteResources();
+    if (!planetBackdrop)
+        return;
+    planetBackdrop->SetVisible(show);
+    planet->SetVisible(show);
+    // Every frame asks: the orbit is queued only when none plays.
+    Kiln::AnimTimeline const* timeline = astronaut->GetTimeline();
+    if (timeline && timeline->isPlaying())
+        return;
+    startOrbit();
+}
+
+// ---- Styles ----
+
+void UpdateProfileScene::setButtonEnabled(TEV::Component* button, bool enabled)
+{
+    if (!button)
+        return;
+    if (!enabled)
+        button->GetVisualStateParams().SetFade(kFade);
+    button->SetVisualState(kFadedState, enabled);
+    acceptTap(button, enabled);
+}
+
+bool UpdateProfileScene::IsDisabled(const TEV::Component* button)
+{
+    return button && button->HasVisualState(kFadedState) &&
+           !button->IsAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, 0.0f, 0.0f);
+}
+
+void UpdateProfileScene::SetVisualizationStyle(int next)
+{
+    TEV::UIManager* ui = TEV::UIManager::Get();
+    // The Tab key walks this overlay's fields while it shows, the menu's once it is closed.
+    if (ui)
+        ui->tabSceneOverride = next == HIDDEN ? nullptr : this;
+    style = next;
+    if (!GetRoot())
+        return;
+    switch (next) {
+    case HIDDEN:
+        hideBackdrop();
+        if (ui)
+            ui->ClearFocused(nullptr, false);
+        if (planetBackdrop)
+            planetBackdrop->SetVisible(false);
+        hidePanels({listWindow.Get(), createWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(),
+                    statusWindow.Get()});
+        if (createNameBox)
+            createNameBox->SetText("");
+        break;
+    case PLANET:
+        showBackdrop();
+        hidePanels({listWindow.Get(), createWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(),
+                    statusWindow.Get()});
+        LoadPlanetAndSatelliteResources();
+        planetBackdrop->SetVisible(true);
+        startOrbit();
+        break;
+    case CREATE_PROFILE:
+    case CREATE_FIRST_PROFILE:
+        enterCreateStyle(next == CREATE_FIRST_PROFILE);
+        break;
+    case UPDATE_PROFILE:
+        enterUpdateStyle();
+        break;
+    case ONLINE_ACCOUNT_STATUS:
+        // Without a profile and its account there is no status to read: the login opens.
+        if (!profile || !profile->onlineAccount) {
+            S3E_TRACE("GAME", "Profile overlay: no online account to show, the login opens instead");
+            SetVisualizationStyle(ONLINE_LOGIN);
+            return;
+        }
+        [[fallthrough]];
+    case CREATE_ONLINE_ACCOUNT:
+    case ONLINE_LOGIN:
+    case ONLINE_RELOGIN:
+    case PROFILE_LIST: {
+        // The list's and the online account's panels are not built here yet: the overlay dims
+        // the menu and shows the window of the style when it exists.
+        if (Analytics* record = analytics()) {
+            if (next == PROFILE_LIST)
+                record->ShowProfilesList();
+            else if (next == CREATE_ONLINE_ACCOUNT)
+                record->CreateAccountWindow();
+            else if (next == ONLINE_LOGIN || next == ONLINE_RELOGIN)
+                record->LoginOnlineDialog();
+        }
+        TEV::Area* shown = next == PROFILE_LIST            ? listWindow.Get()
+                           : next == CREATE_ONLINE_ACCOUNT ? accountWindow.Get()
+                           : next == ONLINE_ACCOUNT_STATUS ? statusWindow.Get()
+                                                           : loginWindow.Get();
+        showBackdrop();
+        if (planetBackdrop)
+            planetBackdrop->SetVisible(false);
+        for (TEV::Component* window : {listWindow.Get(), createWindow.Get(), editWindow.Get(), loginWindow.Get(),
+                                       accountWindow.Get(), statusWindow.Get()})
+            if (window != shown)
+                HideAnim(window, true);
+        if (shown) {
+            showPanel(shown);
+            acceptWindowGestures(shown);
+        }
+        break;
+    }
+    default:
+        // NO_PANEL and values past the last style.
+        break;
+    }
+}
+
+void UpdateProfileScene::enterCreateStyle(bool first)
+{
+    if (Analytics* record = analytics())
+        record->ShowCreateProfileDialog();
+    LoadProfileCreateResources();
+    showBackdrop();
+    if (planetBackdrop)
+        planetBackdrop->SetVisible(false);
+    hidePanels({listWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(), statusWindow.Get()});
+    if (gameCenter) {
+        if (gameCenter->authenticated) {
+            createNameBox->SetText(gameCenter->alias.c_str());
+        } else {
+            // Once per overlay: a second subscription of the same handler is refused.
+            gameCenter->authenticatedEvent +=
+                fastdelegate::MakeDelegate(this, &UpdateProfileScene::OnGCPlayerAuthenticated);
+        }
+    }
+    showPanel(createWindow.Get());
+    createButton->SetVisible(true);
+    createSecondButton->SetVisible(false);
+    acceptWindowGestures(createWindow.Get());
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(createGenderIcon.Get()), static_cast<TEV::Component*>(createGenderLabel.Get()),
+          static_cast<TEV::Component*>(createAvatar.Get()), static_cast<TEV::Component*>(createNameBox.Get()),
+          static_cast<TEV::Component*>(createColorLabel.Get()), static_cast<TEV::Component*>(createColorPicker.Get())})
+        acceptTap(c);
+    createRightHanded = true;
+    showHand(true, createHandIcon.Get(), createHandLabel.Get());
+    setButtonEnabled(createButton.Get(), false);
+    if (first) {
+        createCloseButton->SetVisible(false);
+    } else {
+        createCloseButton->SetVisible(true);
+        acceptTap(createCloseButton.Get());
+    }
+    if (!createNameBox->GetText().isEmpty())
+        setButtonEnabled(createButton.Get(), true);
+}
+
+void UpdateProfileScene::enterUpdateStyle()
+{
+    LoadProfileUpdateResources();
+    showBackdrop();
+    if (planetBackdrop)
+        planetBackdrop->SetVisible(false);
+    // One panel at a time: the create panel goes too when the edit panel follows it.
+    hidePanels({listWindow.Get(), createWindow.Get(), loginWindow.Get(), accountWindow.Get(), statusWindow.Get()});
+    if (Ptr<Profiles> const list = gameProfiles(); list && list->GetActiveProfile())
+        editedProfile = list->GetActiveProfile();
+    if (editedProfile) {
+        editAvatar->SetAvatarFile(editedProfile->avatar);
+        editAvatar->SetAvatarColor(editedProfile->GetFavouriteColor());
+        editNameLabel->SetText(editedProfile->name, Kiln::TEXT_MODE_PLAIN);
+        editColor = int(editedProfile->GetFavouriteColor());
+        editColorPicker->ChangeColor(Kiln::Color(editColor));
+        editGender = int(editedProfile->gender);
+        showGender(editGender, editGenderIcon.Get(), editGenderLabel.Get());
+        editRightHanded = editedProfile->isRightHanded;
+        showHand(editRightHanded, editHandIcon.Get(), editHandLabel.Get());
+    }
+    showPanel(editWindow.Get());
+    acceptWindowGestures(editWindow.Get());
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(editGenderIcon.Get()), static_cast<TEV::Component*>(editGenderLabel.Get()),
+          static_cast<TEV::Component*>(editAvatar.Get()), static_cast<TEV::Component*>(updateButton.Get()),
+          static_cast<TEV::Component*>(editCloseButton.Get()), static_cast<TEV::Component*>(editColorLabel.Get()),
+          static_cast<TEV::Component*>(editColorPicker.Get())})
+        acceptTap(c);
+}
+
+void UpdateProfileScene::OnGCPlayerAuthenticated()
+{
+    if (!gameCenter || !createNameBox || !createNameBox->GetText().isEmpty())
+        return;
+    createNameBox->SetText(gameCenter->alias.c_str());
+    if (createButton)
+        setButtonEnabled(createButton.Get(), true);
+}
+
+// ---- Panel actions ----
+
+void UpdateProfileScene::showGender(int gender, TEV::Area* icon, TEV::BMLabel* label)
+{
+    const bool female = gender != 0;
+    if (icon)
+        icon->SetTexture(female ? "Profile/female.png" : "Profile/male.png");
+    if (label)
+        label->SetText(text(female ? "prof_female" : "prof_male").c_str());
+}
+
+void UpdateProfileScene::toggleGender(int& gender, TEV::Area* icon, TEV::BMLabel* label)
+{
+    gender = gender == 0 ? 1 : 0;
+    showGender(gender, icon, label);
+    OnRight();
+}
+
+void UpdateProfileScene::showHand(bool rightHanded, TEV::Area* icon, TEV::BMLabel* label)
+{
+    if (icon)
+        icon->SetTexture(rightHanded ? "Profile/right_hand.png" : "Profile/left_hand.png");
+    if (label)
+        label->SetText(text(rightHanded ? "right_handed" : "left_handed").c_str());
+}
+
+void UpdateProfileScene::toggleHand(bool& rightHanded, TEV::Area* icon, TEV::BMLabel* label)
+{
+    rightHanded = !rightHanded;
+    showHand(rightHanded, icon, label);
+}
+
+void UpdateProfileScene::stepColor(int& colour, AvatarColorChooser* picker, Avatar* avatar)
+{
+    colour = colour >= 4 || colour < 1 ? 1 : colour + 1;
+    if (picker)
+        picker->ChangeColor(Kiln::Color(colour));
+    if (avatar)
+        avatar->SetAvatarColor(Kiln::Color(colour));
+}
+
+void UpdateProfileScene::showPopup(const char* key)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    TEV::RegistrationPause const noIds;
+    TEV::UIManager const* ui = TEV::UIManager::Get();
+    const char* font = ui ? ui->GetDefaultFont() : nullptr;
+    game->CreateAndShowPopup(text(key), Kiln::String("multiplayerMenu/warning_bg.png"), Kiln::String(), kPopupTime,
+                             Kiln::String(), false, Kiln::String(font ? font : ""), kPopupFontScale, nullptr);
+}
+
+void UpdateProfileScene::ShowErrorMessage(int code)
+{
+    if (!createErrorLabel)
+        return;
+    createErrorLabel->SetText("");
+    if (code == TEV::Profiles::NAME_TAKEN)
+        showPopup("err_profile_exists");
+}
+
+void UpdateProfileScene::createProfile()
+{
+    Game* game = GetZUDeze();
+    Ptr<Profiles> const list = gameProfiles();
+    if (!game || !list)
+        return;
+    Ptr<Profile> made = new Profile;
+    // The widget's stand-in while no picture could be listed is no picture of the player's.
+    if (createAvatar->GetAvatarFile() != Kiln::String(Avatar::kEmptyPicture))
+        made->avatar = trimmed(createAvatar->GetAvatarFile());
+    made->name = trimmed(createNameBox->GetText());
+    made->gender = Kiln::Gender(createGender);
+    made->SetFavouriteColor(Kiln::Color(createColor));
+    made->isRightHanded = createRightHanded;
+    // Numbered before the checks: a refused profile uses its number up too.
+    made->SetProfileID();
+    if (made->name.isEmpty()) {
+        showPopup("err_profile_empty");
+        return;
+    }
+    const int result = list->AddProfile(made.Get(), true);
+    if (result != TEV::Profiles::OK) {
+        ShowErrorMessage(result);
+        return;
+    }
+    game->GetAnalytics().NewProfileCreated();
+    game->LogoutOnline();
+    list->SetActiveProfile(made->name);
+    game->SetActiveProfileRightHand(made->isRightHanded);
+    SetVisualizationStyle(HIDDEN);
+    if (menu)
+        menu->UpdateData();
+}
+
+void UpdateProfileScene::updateProfile()
+{
+    Game* game = GetZUDeze();
+    Ptr<Profiles> const list = gameProfiles();
+    if (!game || !list || !editNameLabel)
+        return;
+    Ptr<Profile> const edited = list->GetProfile(Kiln::String(editNameLabel->GetText()));
+    if (!edited)
+        return;
+    edited->avatar = trimmed(editAvatar->GetAvatarFile());
+    edited->gender = Kiln::Gender(editGender);
+    edited->SetFavouriteColor(Kiln::Color(editColor));
+    game->SetActiveProfileRightHand(editRightHanded);
+    const int result = list->UpdateProfile(edited.Get());
+    if (result != TEV::Profiles::OK) {
+        ShowErrorMessage(result);
+        return;
+    }
+    selectedProfileName = Kiln::String();
+    const int next = returnStyle;
+    returnStyle = HIDDEN;
+    SetVisualizationStyle(next);
+    if (menu)
+        menu->UpdateData();
+    list->SaveProfilesToMemory();
+}
+
+void UpdateProfileScene::closeToStyle(int next)
+{
+    SetVisualizationStyle(next);
+    selectedProfileName = Kiln::String();
+    if (TEV::UIManager* ui = TEV::UIManager::Get())
+        ui->ClearFocused(nullptr, false);
+}
+
+bool UpdateProfileScene::closeButtonTapped(TEV::Component* from)
+{
+    if (!from)
+        return false;
+    if (from == editCloseButton.Get()) {
+        const int next = returnStyle;
+        returnStyle = HIDDEN;
+        closeToStyle(next);
+        return true;
+    }
+    if (from != createCloseButton.Get())
+        return false;
+    if (Analytics* record = analytics(); record && (style == CREATE_PROFILE || style == CREATE_FIRST_PROFILE))
+        record->CreatingProfileCanceled();
+    closeToStyle(HIDDEN);
+    return true;
+}
+
+// ---- Frames and input ----
+
+void UpdateProfileScene::HandleLoginResult(Kiln::LoginServer::LoginResult& result)
+{
+    S3E_TRACE("GAME", "Profile overlay: a login-server answer of status %d waits for the account panels",
+              int(result.status));
+}
+
+bool UpdateProfileScene::update(float ms)
+{
+    TEV::Scene::update(ms);
+    const uint8_t progress = loginRequest.UpdateLoginRequest(true);
+    if (progress == Kiln::LoginServer::PROGRESS_DONE) {
+        Kiln::LoginServer::LoginRequest finished = std::move(loginRequest);
+        Kiln::LoginServer::LoginResult& result = finished.GetResult();
+        Game* game = GetZUDeze();
+        // Without profiles nobody could take the answer.
+        if (!game || !game->GetProfiles())
+            return true;
+        HandleLoginResult(result);
+    }
+    AnimatePlanet(loginRequest.GetProgress() != Kiln::LoginServer::PROGRESS_NONE);
+    return true;
+}
+
+bool UpdateProfileScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (tokenRemovalWait)
+        return true;
+    if (!event)
+        return false;
+    auto* from = dynamic_cast<TEV::Component*>(accepter);
+    if (accepter && event->Is(TEV::UIInputChangeEvent::CLASS_NAME) && createNameBox &&
+        accepter == createNameBox->GetAccepterFace()) {
+        // Only emptiness counts here; blank names are refused on creation.
+        setButtonEnabled(createButton.Get(), !createNameBox->GetText().isEmpty());
+        return true;
+    }
+    if (from && from == backdrop.Get()) {
+        if (style != CREATE_FIRST_PROFILE)
+            closeToStyle(HIDDEN);
+        return true;
+    }
+    if (from) {
+        if (from == createHandLabel.Get() || from == createHandIcon.Get()) {
+            toggleHand(createRightHanded, createHandIcon.Get(), createHandLabel.Get());
+            return true;
+        }
+        if (from == editHandLabel.Get() || from == editHandIcon.Get()) {
+            toggleHand(editRightHanded, editHandIcon.Get(), editHandLabel.Get());
+            return true;
+        }
+        if (from == createGenderIcon.Get() || from == createGenderLabel.Get()) {
+            toggleGender(createGender, createGenderIcon.Get(), createGenderLabel.Get());
+            return true;
+        }
+        if (from == editGenderIcon.Get() || from == editGenderLabel.Get()) {
+            toggleGender(editGender, editGenderIcon.Get(), editGenderLabel.Get());
+            return true;
+        }
+        if (from == static_cast<TEV::Component*>(createColorPicker.Get()) || from == createColorLabel.Get()) {
+            stepColor(createColor, createColorPicker.Get(), createAvatar.Get());
+            return true;
+        }
+        if (from == static_cast<TEV::Component*>(editColorPicker.Get()) || from == editColorLabel.Get()) {
+            stepColor(editColor, editColorPicker.Get(), editAvatar.Get());
+            return true;
+        }
+        if (from == static_cast<TEV::Component*>(createAvatar.Get()) ||
+            from == static_cast<TEV::Component*>(editAvatar.Get())) {
+            OnRight();
+            return true;
+        }
+        if (from == createButton.Get()) {
+            createProfile();
+            return true;
+        }
+        if (from == updateButton.Get()) {
+            updateProfile();
+            return true;
+        }
+        if (closeButtonTapped(from))
+            return true;
+    }
+    return TEV::Scene::ProcessGesture(accepter, event);
+}
+
+bool UpdateProfileScene::OnBackButtonTapped()
+{
+    if (style == HIDDEN)
+        return false;
+    if (style == CREATE_FIRST_PROFILE)
+        return true;
+    closeToStyle(HIDDEN);
+    return true;
 }
 
 }  // namespace KQ

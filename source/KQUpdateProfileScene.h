@@ -1,42 +1,226 @@
-// The overlay that shows and edits a profile over the main menu. Its style says how it
-// opens: 0 made but hidden (the menu keeps one for the active profile), 3 the first start's
-// overlay over the new default profile. So far it only keeps its menu, style and profile:
-// the editor's window and its other styles come with the profile screens.
+// The profile overlay over the main menu: a dimming backdrop and at most one panel at a time,
+// chosen by its style, for creating, editing, listing and selecting local profiles and for
+// the online account. The menu owns one, keeps it on the scene stack for its own life and
+// only switches its style: HIDDEN is closed. The overlay browses the avatar pictures of
+// "avatars/common/male" and ".../female", shows a planet with an orbiting astronaut while a
+// login-server request runs, and polls that request every frame, also while hidden.
 #ifndef KQ_UPDATE_PROFILE_SCENE_H
 #define KQ_UPDATE_PROFILE_SCENE_H
 
 #include "TEV/TEVScene.h"
 
+#include "Kiln/KilnString.h"
+#include "Kiln/Network/KilnLoginRequest.h"
+
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 namespace TEV {
+class Area;
+class BMLabel;
+class Button;
+class GameCenter;
 class Profile;
-}
+class StringManager;
+class UIInputBox;
+}  // namespace TEV
 
 namespace KQ {
 
+class Avatar;
+class AvatarColorChooser;
 class MainMenuScene;
 
 class UpdateProfileScene : public TEV::Scene {
 public:
-    enum Style : int32_t { STYLE_HIDDEN = 0, STYLE_FIRST_START = 3 };
+    enum ProfileVisualizationStyle : int32_t {
+        HIDDEN = 0,
+        PLANET = 1,
+        CREATE_PROFILE = 2,
+        // The first start: the profile must be made, nothing closes the panel.
+        CREATE_FIRST_PROFILE = 3,
+        UPDATE_PROFILE = 4,
+        CREATE_ONLINE_ACCOUNT = 5,
+        NO_PANEL = 6,
+        ONLINE_LOGIN = 7,
+        PROFILE_LIST = 8,
+        ONLINE_ACCOUNT_STATUS = 9,
+        ONLINE_RELOGIN = 10,
+    };
+    // The names the main menu first knew two of them by.
+    static constexpr ProfileVisualizationStyle STYLE_HIDDEN = HIDDEN;
+    static constexpr ProfileVisualizationStyle STYLE_FIRST_START = CREATE_FIRST_PROFILE;
 
+    // The avatar arrows' button ids: the create panel's, then the edit panel's.
+    enum ArrowId : int32_t { CREATE_LEFT_ID = 0, CREATE_RIGHT_ID = 1, EDIT_LEFT_ID = 2, EDIT_RIGHT_ID = 3 };
+
+    // The overlay shows its style once it is added to the scene stack, which loads it.
+    explicit UpdateProfileScene(MainMenuScene* menu);
     UpdateProfileScene(MainMenuScene* menu, int style);
     ~UpdateProfileScene() override;
     KILN_CLASS_NAME(TEV::Scene)
 
-    // Hidden: nothing is drawn and no touch is taken until the editor's window exists.
+    // Nothing without a root.
     void loadResources() override;
+    bool update(float ms) override;
+    // The backdrop, the panels and the planet follow the screen.
+    void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+    // Closes the overlay; a closed one leaves the key to the scenes below, and the first
+    // start swallows it.
+    bool OnBackButtonTapped() override;
+    // The avatar arrows.
+    void OnButtonTapped(int id) override;
+
+    // Shows the style's panel; the same style again replays its opening. Any value is kept;
+    // one that names no panel changes nothing else.
+    void SetVisualizationStyle(int style);
+    int GetStyle() const { return style; }
+
     void SetProfile(Ptr<TEV::Profile> value);
     TEV::Profile* GetProfile() const { return profile.Get(); }
-    int GetStyle() const { return style; }
     MainMenuScene* GetMenu() const { return menu; }
 
+    // Appends the png pictures of both avatar folders, once each time it is called.
+    void LoadAvatars();
+    // Both indices move together, whichever gender shows, and wrap round.
+    void OnLeft();
+    void OnRight();
+
+    // The panels, each built once on first need.
+    void LoadProfileCreateResources();
+    void LoadProfileUpdateResources();
+    void LoadPlanetAndSatelliteResources();
+
+    void ShowAnim(TEV::Component* component, bool grow);
+    void HideAnim(TEV::Component* component, bool shrink);
+    // The waiting display: shown or hidden at once, its orbit queued only when none plays.
+    void AnimatePlanet(bool show);
+    // Shows the component, holds it 5 s and fades it out.
+    void AnimateErrorBlinking(TEV::Component* component);
+    // A refused profile: "err_profile_exists" for a name taken; the other codes say nothing.
+    void ShowErrorMessage(int code);
+    // The platform game service signed its player in: its name goes into an empty name field.
+    void OnGCPlayerAuthenticated();
+
+    // Whether the component shows faded and takes no taps.
+    static bool IsDisabled(const TEV::Component* button);
+
+    // ---- State ----
+    std::vector<Kiln::String> maleAvatars;
+    std::vector<Kiln::String> femaleAvatars;
+    int32_t maleIndex = 0;
+    int32_t femaleIndex = 0;
+    // 0 male, 1 female.
+    int32_t createGender = 0;
+    int32_t createColor = 1;
+    bool createRightHanded = true;
+    Ptr<TEV::Profile> editedProfile;
+    int32_t editGender = 0;
+    bool editRightHanded = true;
+    int32_t editColor = 1;
+    // Where the edit panel closes to; nothing sets another than HIDDEN.
+    int32_t returnStyle = HIDDEN;
+    Kiln::String selectedProfileName;
+    // While set, the overlay waits for the server and takes every gesture.
+    bool tokenRemovalWait = false;
+    // The login-server request the overlay waits for; empty when none runs.
+    Kiln::LoginServer::LoginRequest loginRequest;
+    bool isCreateRequest = false;
+    TEV::GameCenter* gameCenter = nullptr;
+
+    // ---- Components ----
+    Ptr<TEV::Area> backdrop;
+    Ptr<TEV::Area> planetBackdrop;
+    Ptr<TEV::Area> planet;
+    Ptr<TEV::Area> astronaut;
+
+    Ptr<TEV::Area> createWindow;
+    Ptr<TEV::BMLabel> createTitle;
+    Ptr<Avatar> createAvatar;
+    Ptr<TEV::BMLabel> createErrorLabel;
+    Ptr<TEV::UIInputBox> createNameBox;
+    Ptr<TEV::Area> createGenderIcon;
+    Ptr<TEV::BMLabel> createGenderLabel;
+    Ptr<TEV::BMLabel> createColorLabel;
+    Ptr<AvatarColorChooser> createColorPicker;
+    Ptr<TEV::Area> createHandIcon;
+    Ptr<TEV::BMLabel> createHandLabel;
+    Ptr<TEV::Area> createButton;
+    Ptr<TEV::BMLabel> createButtonLabel;
+    Ptr<TEV::Area> createSecondButton;
+    Ptr<TEV::Area> createCloseButton;
+    Ptr<TEV::Button> createLeftArrow;
+    Ptr<TEV::Button> createRightArrow;
+
+    Ptr<TEV::Area> editWindow;
+    Ptr<TEV::BMLabel> editTitle;
+    Ptr<Avatar> editAvatar;
+    Ptr<TEV::Area> editNameFrame;
+    Ptr<TEV::BMLabel> editNameLabel;
+    Ptr<TEV::Area> editGenderIcon;
+    Ptr<TEV::BMLabel> editGenderLabel;
+    Ptr<TEV::BMLabel> editHandLabel;
+    Ptr<TEV::Area> editHandIcon;
+    Ptr<TEV::BMLabel> editColorLabel;
+    Ptr<AvatarColorChooser> editColorPicker;
+    Ptr<TEV::Area> updateButton;
+    Ptr<TEV::BMLabel> updateButtonLabel;
+    Ptr<TEV::Area> editCloseButton;
+    Ptr<TEV::Button> editLeftArrow;
+    Ptr<TEV::Button> editRightArrow;
+
+    // The windows of the profile list and of the online account's panels; they stay empty
+    // until those panels are built, and the style switch passes over them meanwhile.
+    Ptr<TEV::Area> listWindow;
+    Ptr<TEV::Area> loginWindow;
+    Ptr<TEV::Area> accountWindow;
+    Ptr<TEV::Area> statusWindow;
+
+protected:
+    // A finished login-server request's answer; the online account's panels handle it.
+    virtual void HandleLoginResult(Kiln::LoginServer::LoginResult& result);
+
 private:
+    Kiln::String text(const char* key) const;
+    Ptr<TEV::BMLabel> addLabel(TEV::Component* parent, const char* font, const char* key, float x, float y, float w,
+                               float h, bool centred);
+    Ptr<TEV::Area> addImage(TEV::Component* parent, const char* image, float x, float y, float w, float h,
+                            bool centred);
+    Ptr<TEV::Area> addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title);
+    // The right arrow's id is the left one's + 1.
+    void addArrows(TEV::Component* window, float y, int leftId, Ptr<TEV::Button>& left, Ptr<TEV::Button>& right);
+    void fitToScreen(TEV::Component* window);
+    void showPanel(TEV::Component* window) { ShowAnim(window, true); }
+    void hidePanels(std::initializer_list<TEV::Component*> windows);
+    void showBackdrop();
+    void hideBackdrop();
+    void startOrbit();
+    void drawAvatarIndices();
+    // The avatar path of a gender at the current index; empty for an empty list or another
+    // gender.
+    Kiln::String avatarOf(int gender) const;
+    void enterCreateStyle(bool first);
+    void enterUpdateStyle();
+    void createProfile();
+    void updateProfile();
+    void showPopup(const char* key);
+    // The steps every way out of a panel shares: no selection, no focus.
+    void closeToStyle(int next);
+    void toggleGender(int& gender, TEV::Area* icon, TEV::BMLabel* label);
+    void toggleHand(bool& rightHanded, TEV::Area* icon, TEV::BMLabel* label);
+    void showHand(bool rightHanded, TEV::Area* icon, TEV::BMLabel* label);
+    void showGender(int gender, TEV::Area* icon, TEV::BMLabel* label);
+    void stepColor(int& colour, AvatarColorChooser* picker, Avatar* avatar);
+    void setButtonEnabled(TEV::Component* button, bool enabled);
+    bool closeButtonTapped(TEV::Component* from);
+
     // The menu owns the overlay, not the other way round.
     MainMenuScene* menu;
     int style;
     Ptr<TEV::Profile> profile;
+    Ptr<TEV::StringManager> strings;
 };
 
 }  // namespace KQ

@@ -24,6 +24,7 @@
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
@@ -649,6 +650,19 @@ Ptr<Kiln::OnlineAccount> Game::GetActiveProfileOnlineAccount() const
 {
     Ptr<Profile> profile = GetActiveProfile();
     return profile ? profile->onlineAccount : nullptr;
+}
+
+void Game::LogoutOnline()
+{
+    Ptr<Profile> const profile = GetActiveProfile();
+    // A linked profile keeps its account for the next login; another one forgets it.
+    if (profile && !profile->linked && profile->onlineAccount) {
+        profile->onlineAccount = nullptr;
+        if (profiles)
+            profiles->SaveProfilesToMemory();
+    }
+    if (Kiln::NetClient* client = GetNetClient())
+        client->CloseConnection();
 }
 
 void Game::InitAnalytics()

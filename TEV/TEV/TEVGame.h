@@ -108,6 +108,9 @@ public:
     // The local player profiles; may be null.
     Ptr<Profiles> GetProfiles() const { return profiles; }
     void SetProfiles(Ptr<Profiles> list) { profiles = list; }
+    // The active profile leaves the online service: the server connection closes, and a
+    // profile not linked to its account forgets the account (the list is saved).
+    void LogoutOnline();
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
     // Null without an active profile or when it plays offline.

@@ -10,6 +10,9 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -45,6 +48,16 @@ protected:
         game->changeGameSession(session, true);
     }
     virtual void beforeSession() {}
+    // 600 ms of every scene's tree, in steps of 50: the openings' animations have ended.
+    void settle()
+    {
+        for (int i = 0; i < 12; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            for (unsigned n = 0; n < game->GetSceneCount(); ++n)
+                if (auto* scene = dynamic_cast<TEV::Scene*>(game->GetScene(n)); scene && scene->GetRoot())
+                    scene->GetRoot()->UpdateComponent(50.0f);
+        }
+    }
     // A test's own scenes go before this runs.
     void TearDown() override
     {

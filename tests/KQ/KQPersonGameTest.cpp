@@ -25,6 +25,8 @@
 #include "KQDialogBubble.h"
 #include "KQHeap.h"
 #include "KQMainMenuScene.h"
+#include "KQAvatarColorChooser.h"
+#include "KQUpdateProfileScene.h"
 #include "KQOrdinalToken.h"
 #include "KQPauseScene.h"
 #include "KQOrdinalTokenSlot.h"
@@ -41,6 +43,7 @@
 #include "KQShipPlan.h"
 #include "KQTokens.h"
 
+#include <cstdio>
 #include <kgfx/kgfx_png.h>
 #include <kgfx/kgfx_test.h>
 
@@ -48,6 +51,7 @@
 #include "Kiln/KilnCamera.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVComponent.h"
@@ -159,7 +163,7 @@ std::string StateName(TEV::State* state)
 
 // The top scene that takes the person's input: the notices' scene stays above everything and
 // lets touches through, so does a game's pause corner while its menu is closed, and a window
-// kept on the stack while closed shows nothing.
+// or the profile overlay kept on the stack while closed shows nothing.
 Kiln::BaseScene* TopScene()
 {
     Kiln::BaseGame* game = Kiln::GetGame();
@@ -168,7 +172,9 @@ Kiln::BaseScene* TopScene()
         auto* framework = dynamic_cast<TEV::Scene*>(scene);
         auto* pause = dynamic_cast<KQ::PauseScene*>(scene);
         auto* help = dynamic_cast<KQ::CardDetailScene*>(scene);
+        auto* profile = dynamic_cast<KQ::UpdateProfileScene*>(scene);
         if (dynamic_cast<TEV::PopupScene*>(scene) || (pause && !pause->IsMenuShown()) || (help && !help->IsShown()) ||
+            (profile && profile->GetStyle() == KQ::UpdateProfileScene::HIDDEN) ||
             (framework && framework->GetRoot() && !framework->GetRoot()->IsVisible()))
             continue;
         return scene;
@@ -485,6 +491,11 @@ private:
 
     void menu()
     {
+        // A first start: the profile overlay asks for the pilot's name before the menu.
+        if (auto* overlay = dynamic_cast<KQ::UpdateProfileScene*>(TopScene())) {
+            firstProfile(*overlay);
+            return;
+        }
         auto* scene = MainSceneAs<KQ::MainMenuScene>();
         if (!scene || TopScene() != scene) {
             menuFrames = 0;
@@ -506,6 +517,37 @@ private:
             game->missionSeed = kMissionSeed;
         tap(*custom);
         enter(Phase::Setup);
+    }
+
+    void firstProfile(KQ::UpdateProfileScene& overlay)
+    {
+        menuFrames = 0;
+        // Its panel opens first.
+        if (++profileFrames < FramesOf(800))
+            return;
+        if (overlay.GetStyle() != KQ::UpdateProfileScene::CREATE_FIRST_PROFILE || !overlay.createButton) {
+            lastNote = "the profile overlay in style " + std::to_string(overlay.GetStyle());
+            return;
+        }
+        profileFrames = 0;
+        // Green, as the default profile plays: the panel starts at a colour of its choosing.
+        if (overlay.createColor != Kiln::COLOR_GREEN) {
+            tap(*overlay.createColorPicker);
+            return;
+        }
+        if (!KQ::UpdateProfileScene::IsDisabled(overlay.createButton.Get())) {
+            tap(*overlay.createButton);
+            return;
+        }
+        // No name yet: the person types one.
+        tap(*overlay.createNameBox);
+        steps.push_back(Step{Step::Look, {}, 1, 1, [] {
+                                 SDL_Event e{};
+                                 e.type = SDL_TEXTINPUT;
+                                 std::snprintf(e.text.text, sizeof e.text.text, "%s", "Vega");
+                                 SDL_PushEvent(&e);
+                             }});
+        waitMs(200);
     }
 
     void setup()
@@ -1039,6 +1081,7 @@ private:
     bool stalled = false;
     int phaseFrames = 0;
     int menuFrames = 0;
+    int profileFrames = 0;
     bool setupShot = false;
     int startTiles = -1;
     int tokenTaps = 0;

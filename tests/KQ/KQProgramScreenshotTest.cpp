@@ -214,7 +214,7 @@ TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
     EXPECT_EQ(last.views[0].height, 500);
 
     // The background reaches every edge (nothing of the clear colour beside it) and the
-    // status bar's dark strip runs along the whole bottom.
+    // status bar's dark strip runs along the bottom.
     kgfx::test::Image image;
     ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
     ASSERT_EQ(image.width, 1000u);
@@ -226,10 +226,13 @@ TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
                 return false;
         return true;
     };
-    for (uint32_t x : {500u, 700u, 995u}) {
+    // A first start: the profile overlay dims the whole menu and shows its panel in the
+    // middle.
+    for (uint32_t x : {700u, 850u, 995u}) {
         EXPECT_TRUE(near(image.pixel(x, 250), image.pixel(5, 250))) << "background at x " << x;
         EXPECT_NE(image.pixel(x, image.height - 3), image.pixel(x, image.height * 3 / 4)) << "status bar at x " << x;
     }
+    EXPECT_FALSE(near(image.pixel(500, 250), image.pixel(5, 250))) << "the profile panel in the middle";
 
     const std::string path = SKELDON_TEST_OUTPUT_DIR "/program-resized.png";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

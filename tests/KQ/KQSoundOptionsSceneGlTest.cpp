@@ -50,15 +50,6 @@ protected:
         pause = nullptr;
         CanvasGameGlFixture::TearDown();
     }
-    void settle()
-    {
-        for (int i = 0; i < 12; ++i) {
-            Kiln::AnimTimeline::updateRunCount();
-            for (unsigned n = 0; n < game->GetSceneCount(); ++n)
-                if (auto* scene = dynamic_cast<TEV::Scene*>(game->GetScene(n)); scene && scene->GetRoot())
-                    scene->GetRoot()->UpdateComponent(50.0f);
-        }
-    }
 
     Ptr<KQ::PauseScene> pause;
     Ptr<KQ::SoundOptionsScene> overlay;

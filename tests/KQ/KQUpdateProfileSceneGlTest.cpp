@@ -1,0 +1,77 @@
+// The profile overlay over the main menu in a 576 x 768 window of the game's canvas: the
+// first start's create panel (profile_create.png) and the edit panel of the default profile
+// (profile_edit.png), every text inside its box.
+#include "KQCanvasGameGlFixture.h"
+
+#include "KQAvatar.h"
+#include "KQMainMenuScene.h"
+#include "KQProfiles.h"
+#include "KQUpdateProfileScene.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVUIInputBox.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnFile.h"
+
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UpdateProfileSceneGlTest : public CanvasGameGlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpCanvasGame(576, 768);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Kiln::File::fileDelete(KQ::Profile::kCounterFile);
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+    }
+    void TearDown() override
+    {
+        menu = nullptr;
+        if (game) {
+            game->ClearScenes();
+            game->SetProfiles(nullptr);
+        }
+        profiles = nullptr;
+        CanvasGameGlFixture::TearDown();
+    }
+
+    Ptr<KQ::Profiles> profiles;
+    Ptr<KQ::MainMenuScene> menu;
+};
+
+TEST_F(UpdateProfileSceneGlTest, TheFirstStartsCreatePanelAndTheEditPanel)
+{
+    // No profile yet: the menu makes the default one and opens the overlay to name it.
+    menu = new KQ::MainMenuScene;
+    game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+    game->update(16.0f);
+    KQ::UpdateProfileScene* overlay = menu->GetProfileScene();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay->GetStyle(), KQ::UpdateProfileScene::CREATE_FIRST_PROFILE);
+    settle();
+    ASSERT_TRUE(overlay->createWindow->IsVisible());
+    EXPECT_FALSE(overlay->createCloseButton->IsVisible()) << "the first profile must be made";
+    EXPECT_TRUE(KQ::UpdateProfileScene::IsDisabled(overlay->createButton.Get()));
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {static_cast<Kiln::BaseScene*>(menu.Get()), overlay}, "profile_create.png", shot,
+                            CIwColour{16, 20, 32, 255}));
+
+    overlay->SetVisualizationStyle(KQ::UpdateProfileScene::UPDATE_PROFILE);
+    settle();
+    EXPECT_FALSE(overlay->createWindow->IsVisible());
+    ASSERT_TRUE(overlay->editWindow->IsVisible());
+    EXPECT_STREQ(overlay->editNameLabel->GetText(), "Corvane");
+    EXPECT_STREQ(overlay->editAvatar->GetAvatarFile().c_str(), "avatars/common/male/01.png");
+    ASSERT_TRUE(shootScenes(*game, {static_cast<Kiln::BaseScene*>(menu.Get()), overlay}, "profile_edit.png", shot,
+                            CIwColour{16, 20, 32, 255}));
+}
+
+}  // namespace
