@@ -24,6 +24,7 @@
 #include "NetFakesGameServer.h"
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
+#include "TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace wirehttp {
-bool TrustAuthorityForTests(const std::string& pemFile);
-}
 
 namespace LS = Kiln::LoginServer;
 using Kiln::NetClient;
@@ -83,6 +80,25 @@ size_t ConvoyBodySize(int32_t version)
     Ptr<ConvoyEvent> event = Convoy(1);
     EXPECT_EQ(event->Serialize(s), Kiln::SERIALIZATION_OK);
     return stream.GetNumberOfBytesUsed();
+}
+
+// A convoy event as the server writes it, with its session and event id.
+netfakes::GameEventSeen ServerConvoy(int32_t session, int32_t id, int32_t ship)
+{
+    Ptr<ConvoyEvent> convoy = Convoy(ship);
+    Kiln::BitStream stream;
+    Kiln::BitStreamFormatter formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = true;
+    s.version = 350;
+    EXPECT_EQ(convoy->Serialize(s), Kiln::SERIALIZATION_OK);
+    netfakes::GameEventSeen seen;
+    seen.timeStamp = 1000;
+    seen.sessionId = session;
+    seen.eventId = id;
+    seen.eventType = kConvoyType;
+    seen.body.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    return seen;
 }
 
 // The client with its inner steps within reach.
@@ -487,23 +503,7 @@ TEST_F(NetClientTest, EventsOfTheCurrentSessionAndNewerIdsOnlyReachTheGame)
     EXPECT_TRUE(client()->SendGameEventToServer(Convoy(3).Get(), nullptr, true));
 
     // Events from the server: another session's, an old id and a repeat are skipped.
-    const size_t body = ConvoyBodySize(350);
-    auto event = [&](int32_t session, int32_t id, int32_t ship) {
-        Ptr<ConvoyEvent> convoy = Convoy(ship);
-        Kiln::BitStream stream;
-        Kiln::BitStreamFormatter formatter(&stream);
-        Kiln::Serializer s(&formatter);
-        s.writing = true;
-        s.version = 350;
-        EXPECT_EQ(convoy->Serialize(s), Kiln::SERIALIZATION_OK);
-        netfakes::GameEventSeen seen;
-        seen.timeStamp = 1000;
-        seen.sessionId = session;
-        seen.eventId = id;
-        seen.eventType = kConvoyType;
-        seen.body.assign(stream.GetData(), stream.GetData() + body);
-        return seen;
-    };
+    auto event = ServerConvoy;
     client()->SetLastSessionEventID(4);
     Receive(netfakes::WriteEventPacket(
         {event(42, 5, 50), event(7, 6, 70), event(42, 4, 40), event(42, 7, 71), event(42, 7, 72)}, 350, 0));
@@ -614,28 +614,6 @@ TEST_F(NetClientTest, OpeningNeedsAProfileAnAccountAndASecureEndpoint)
 
 // Against the fake servers -----------------------------------------------------------------
 
-// The test authority and its leaf for 127.0.0.1, made once per process in a folder of its
-// own and trusted by the transport; "" when the openssl command cannot make them.
-char g_netCertFolder[] = "/tmp/skeldon-netclient-certs-XXXXXX";
-
-std::string netClientCertificates()
-{
-    static const std::string dir = [] {
-        if (!mkdtemp(g_netCertFolder))
-            return std::string();
-        const std::string folder = g_netCertFolder;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(g_netCertFolder, ignored);
-        });
-        const std::string command = std::string(WIREHTTP_MAKE_TEST_CERTS) + " " + folder + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 || !wirehttp::TrustAuthorityForTests(folder + "/ca.pem"))
-            return std::string();
-        return folder;
-    }();
-    return dir;
-}
-
 // The token the fake login server hands out.
 std::string LoginToken()
 {
@@ -650,7 +628,7 @@ protected:
     void SetUp() override
     {
         NetClientTest::SetUp();
-        certs = netClientCertificates();
+        certs = LoopbackTestCertificates();
         if (certs.empty())
             GTEST_SKIP() << "the openssl command could not make the test certificates";
         login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
@@ -764,6 +742,28 @@ TEST_F(NetClientOnlineTest, LogsInConnectsAndExchangesEventsInOrder)
     }
     EXPECT_EQ(game->acks, (std::vector<unsigned>{0, 1, 2, 3}));
     EXPECT_TRUE(client()->GetSentMessages().empty());
+}
+
+TEST_F(NetClientOnlineTest, AFrameTakesABoundedNumberOfWebsocketEvents)
+{
+    login->Script({netfakes::LoginReply::Login(LoginJson())});
+    Connect();
+    EnterSession(42);
+    for (int32_t id = 1; id <= 7; ++id)
+        ASSERT_TRUE(server->SendEvents({ServerConvoy(42, id, 60 + id)}));
+    // Loopback delivers long before this; each frame still takes two packets at most.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client()->maxEventsPerFrame = 2;
+    size_t before = 0;
+    int frames = 0;
+    ASSERT_TRUE(Pump([&] {
+        ++frames;
+        EXPECT_LE(game->events.size() - before, 2u);
+        before = game->events.size();
+        return game->events.size() >= 7;
+    }));
+    EXPECT_GE(frames, 4);
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{61, 62, 63, 64, 65, 66, 67}));
 }
 
 TEST_F(NetClientOnlineTest, ARejectedTokenLogsInAgainAtOnce)
