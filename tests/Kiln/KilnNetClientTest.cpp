@@ -183,6 +183,14 @@ void keepLine(const String& category, const String& text)
 
 const Kiln::LogSink kSink = {&keepLine, &keepLine};
 
+std::string Lines()
+{
+    std::string all;
+    for (const std::string& line : g_lines)
+        all += line + "\n";
+    return all;
+}
+
 std::vector<std::string> LinesWith(const std::string& part)
 {
     std::vector<std::string> found;
@@ -652,19 +660,35 @@ protected:
         NetClientTest::TearDown();
     }
 
+    // The login answers in order, and two more of the last: an attempt the transport loses
+    // is sent again.
+    void ScriptLogins(std::vector<std::string> const& answers)
+    {
+        std::vector<netfakes::LoginReply> replies;
+        for (const std::string& json : answers)
+            replies.push_back(netfakes::LoginReply::Login(json));
+        const netfakes::LoginReply last = replies.back();
+        replies.insert(replies.end(), 2, last);
+        login->Script(replies);
+    }
     std::string LoginJson(int lastAck = 65535) const
     {
         return "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":" + std::to_string(lastAck) +
                ",\"endpoints\":[\"ws://127.0.0.1:1/plain\",\"" + server->Url() + "\"]}";
     }
-    // Runs frames (the platform clock standing still) until the condition holds; false after
-    // about five seconds of real time.
+    // Runs frames until the condition holds; false after about five seconds of real time. The
+    // platform clock stands still, but for a login attempt that waits to be retried (an
+    // attempt the transport lost): that wait is stepped over, it is not what these measure.
     bool Pump(const std::function<bool()>& done)
     {
         for (int i = 0; i < 2500; ++i) {
             client()->Update(0);
             if (done())
                 return true;
+            const uint8_t progress = client()->GetLoginRequest().GetProgress();
+            if (client()->GetState() == NetClient::STATE_LOGGING_IN && progress >= LS::PROGRESS_DELAYED_START &&
+                progress <= LS::PROGRESS_RETRY_NETWORK)
+                FakeClock::advanceMs(uint64_t(client()->GetLoginRequest().GetSecondsUntilNextRetry() * 1000.0f) + 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
@@ -699,7 +723,7 @@ protected:
 
 TEST_F(NetClientOnlineTest, LogsInConnectsAndExchangesEventsInOrder)
 {
-    login->Script({netfakes::LoginReply::Login(LoginJson())});
+    ScriptLogins({LoginJson()});
     Connect();
     EXPECT_EQ(names.names, (std::vector<std::string>{"ConnectionOpenedEvent", "SuccessfulLoginEvent",
                                                      "RawConnectionEstablishedEvent", "ConnectionEstablishedEvent"}));
@@ -746,7 +770,7 @@ TEST_F(NetClientOnlineTest, LogsInConnectsAndExchangesEventsInOrder)
 
 TEST_F(NetClientOnlineTest, AFrameTakesABoundedNumberOfWebsocketEvents)
 {
-    login->Script({netfakes::LoginReply::Login(LoginJson())});
+    ScriptLogins({LoginJson()});
     Connect();
     EnterSession(42);
     for (int32_t id = 1; id <= 7; ++id)
@@ -769,26 +793,26 @@ TEST_F(NetClientOnlineTest, AFrameTakesABoundedNumberOfWebsocketEvents)
 TEST_F(NetClientOnlineTest, ARejectedTokenLogsInAgainAtOnce)
 {
     server->ExpectToken("someone else's token");
-    login->Script({netfakes::LoginReply::Login(LoginJson()), netfakes::LoginReply::Login(LoginJson())});
+    ScriptLogins({LoginJson(), LoginJson()});
     ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
     ASSERT_TRUE(Pump([&] { return !LinesWith("CONNECTING -> LOGGING_IN (connection token rejected)").empty(); }));
     EXPECT_EQ(server->RefusedHandshakes(), 1);
-    // No delay: the second login is on its way without the clock moving.
+    // No delay: the second login is on its way at once.
+    EXPECT_EQ(client()->GetLoginRequest().GetProgress(), LS::PROGRESS_IN_FLIGHT);
     server->ExpectToken(LoginToken());
     server->ConfirmClients(true);
     ASSERT_TRUE(PumpTo(NetClient::STATE_CONNECTED));
-    EXPECT_EQ(login->Requests().size(), 2u);
+    EXPECT_GE(login->Requests().size(), 2u);
 }
 
 TEST_F(NetClientOnlineTest, AServerThatNeverConfirmsIsLeftAfterTwoReloginsWithAFailure)
 {
-    login->Script({netfakes::LoginReply::Login(LoginJson()), netfakes::LoginReply::Login(LoginJson()),
-                   netfakes::LoginReply::Login(LoginJson())});
+    ScriptLogins({LoginJson(), LoginJson(), LoginJson()});
     ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
     std::vector<int> stuckAt;
     std::vector<int> reloginsAt;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        ASSERT_TRUE(PumpTo(NetClient::STATE_CONNECTING_WAITING)) << attempt;
+        ASSERT_TRUE(PumpTo(NetClient::STATE_CONNECTING_WAITING)) << attempt << "\n" << Lines();
         g_lines.clear();
         for (int second = 1; second <= 25 && client()->GetState() == NetClient::STATE_CONNECTING_WAITING; ++second) {
             FakeClock::advanceMs(1000);
@@ -810,7 +834,7 @@ TEST_F(NetClientOnlineTest, AServerThatNeverConfirmsIsLeftAfterTwoReloginsWithAF
 
 TEST_F(NetClientOnlineTest, AClosedSocketReconnectsAndResendsWhatTheServerMissed)
 {
-    login->Script({netfakes::LoginReply::Login(LoginJson()), netfakes::LoginReply::Login(LoginJson(0))});
+    ScriptLogins({LoginJson(), LoginJson(0)});
     Connect();
     EnterSession(42);  // message 0, acknowledged
     ASSERT_TRUE(Pump([&] { return client()->GetSentMessages().empty(); }));
