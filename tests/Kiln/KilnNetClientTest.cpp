@@ -174,6 +174,15 @@ public:
     std::string loggedIn;
 };
 
+struct CountingListener : Kiln::NetMessagesListener {
+    bool ProcessNetMessage(Kiln::NetMessage const&) override
+    {
+        ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
 std::vector<std::string> g_lines;
 
 void keepLine(const String& category, const String& text)
@@ -354,8 +363,21 @@ TEST_F(NetClientTest, APacketIsReadAfterItsAcknowledgementAndOldOnesAreDropped)
     Receive(netfakes::WriteConfigPacket({}, 350, 102));
     EXPECT_EQ(client()->GetLastAckedMsgId(), 100);
     EXPECT_TRUE(game->acks.empty());
-    // A packet acknowledging two and confirming the client.
-    ReceiveConfig({netfakes::GameServer::Notice("Kiln_ClientConnectedMsg")}, 102);
+    // A packet acknowledging two and confirming the client: the notice reaches its listeners
+    // too, the session reply only the client.
+    CountingListener notices, queries;
+    client()->RegisterNetMsgListener("Kiln_ClientConnectedMsg", &notices, Kiln::NetMessages::PRIORITY_NORMAL);
+    client()->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, &queries, Kiln::NetMessages::PRIORITY_NORMAL);
+    ReceiveConfig(
+        {Node::Mapping({{"query", Node::Text("session_loaded")},
+                        {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
+                        {"data", Node::Mapping({{"sessionID", Node::Int(9)}})}}),
+         Node::Mapping({{"query", Node::Text("test")}, {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)}}),
+         netfakes::GameServer::Notice("Kiln_ClientConnectedMsg")},
+        102);
+    EXPECT_EQ(notices.calls, 1);
+    EXPECT_EQ(queries.calls, 1);
+    EXPECT_EQ(client()->GetSessionId(), 9);
     EXPECT_EQ(game->acks, (std::vector<unsigned>{101, 102}));
     EXPECT_EQ(client()->GetState(), NetClient::STATE_CONNECTED);
     EXPECT_EQ(client()->GetRetryPermits(), 2);
@@ -520,6 +542,47 @@ TEST_F(NetClientTest, EventsOfTheCurrentSessionAndNewerIdsOnlyReachTheGame)
     // At a version without event ids every event counts as seen already.
     Receive(netfakes::WriteEventPacket({event(42, 8, 80)}, 253, 0));
     EXPECT_EQ(game->Ships(), (std::vector<int32_t>{50, 71}));
+}
+
+TEST_F(NetClientTest, SessionRequestsWaitForTheSession)
+{
+    struct Case {
+        Kiln::SessionId id;
+        bool enter;
+        bool spectate;
+        int lastEvent;
+        bool waits;
+    } const cases[] = {{42, true, false, 17, true}, {5, true, true, -1, true}, {42, false, false, -1, false}};
+    for (const Case& c : cases) {
+        client()->CloseConnectionInternal();
+        client()->CloseSession();
+        client()->SetSessionId(42);
+        client()->SetLastSessionEventID(17);
+        game->loadsAnnounced.clear();
+        EXPECT_TRUE(client()->SendLoadSessionRequest(c.id, c.enter, c.spectate));
+        ASSERT_EQ(client()->GetSentMessages().size(), 1u);
+        auto* sent = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages()[0].Get());
+        EXPECT_STREQ(sent->GetMessageID().c_str(), "KILN_LoadSessionMsg");
+        EXPECT_EQ(sent->GetSessionId(), c.id);
+        Kiln::Config* data = sent->GetData();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->GetValueAsInt("sessionToLoad"), c.id);
+        EXPECT_EQ(data->GetValueAsInt("lastSessionEvent"), c.lastEvent);
+        EXPECT_EQ(data->HasKey("_spectateEnabledForce"), c.spectate);
+        EXPECT_EQ(data->HasKey("_doNotEnter"), !c.enter);
+        EXPECT_EQ(client()->IsWaitingForSession(), c.waits);
+        EXPECT_EQ(game->loadsAnnounced.size(), c.waits ? 1u : 0u);
+    }
+    client()->CloseConnectionInternal();
+    client()->CloseSession();
+    EXPECT_TRUE(client()->SendStartSessionRequest(9));
+    ASSERT_EQ(client()->GetSentMessages().size(), 1u);
+    auto* start = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages()[0].Get());
+    EXPECT_STREQ(start->GetMessageID().c_str(), "KILN_StartSessionMsg");
+    EXPECT_EQ(start->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
+    EXPECT_EQ(start->GetData()->GetValueAsInt("sessionToStart"), 9);
+    EXPECT_TRUE(client()->IsWaitingForSession());
+    EXPECT_EQ(client()->GetLastSessionEventID(), -1) << "closing the session forgot its events";
 }
 
 TEST_F(NetClientTest, InfoMessagesTheServerHasSeenAreRefused)
