@@ -168,6 +168,16 @@ Kiln::String Achievements::activeProfileFolder()
     return profile ? profile->GetProfileDirectory() : Kiln::String();
 }
 
+void Achievements::OnAckMessage(unsigned messageId)
+{
+    if (synchronizationMessageId < 0 || unsigned(synchronizationMessageId) != messageId)
+        return;
+    synchronizationMessageId = -1;
+    synchronizing = false;
+    lastSynchronization = synchronizationSentAt;
+    SaveToFile();
+}
+
 void Achievements::SaveToFile()
 {
     Kiln::String const folder = activeProfileFolder();

@@ -155,6 +155,16 @@ public:
     const AchievementsStoreplace& GetStoredObjectives() const { return storedObjectives; }
 
     int64_t GetLastSynchronization() const { return lastSynchronization; }
+    // A synchronisation went to the server under the message id, as of the time (ms since
+    // 1970 UTC); it counts once the server acknowledges that id.
+    void SynchronizationSent(unsigned short messageId, int64_t timeMs)
+    {
+        synchronizationMessageId = messageId;
+        synchronizationSentAt = timeMs;
+    }
+    // The server has the messages up to this id: the synchronisation sent under it is
+    // confirmed and saved; any other id changes nothing.
+    void OnAckMessage(unsigned messageId);
 
 protected:
     bool synchronizing = false;
@@ -167,6 +177,9 @@ protected:
     int32_t totalPoints = 0;
     int32_t loadedAchievementCalls = 0;
     int64_t lastSynchronization = 0;
+    // -1: no synchronisation waits for its acknowledgement.
+    int32_t synchronizationMessageId = -1;
+    int64_t synchronizationSentAt = 0;
 
 private:
     // The active profile's folder, empty without one.

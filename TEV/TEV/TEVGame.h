@@ -247,6 +247,8 @@ public:
     // The answer to a load-session request; its "data" becomes the pending load data.
     bool OnSessionResponse(Kiln::ConfigMapping* answer) override;
     void OnLoadSessionRequestSend(const Kiln::SessionId& id) override;
+    // The server has the message: the achievements learn it.
+    void OnNetMessageAck(unsigned messageId) override;
     // The running event session waits for its reload and its saver holds immediate events back.
     void StartWaitingForSessionLoad();
     bool IsWaitingForSessionLoad() const { return waitingForSessionLoad; }

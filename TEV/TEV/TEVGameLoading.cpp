@@ -1,4 +1,5 @@
 // The application object's loading of saved sessions.
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVFriendScene.h"
@@ -88,6 +89,12 @@ bool Game::OnSessionResponse(Kiln::ConfigMapping* answer)
 void Game::OnLoadSessionRequestSend(const Kiln::SessionId&)
 {
     StartWaitingForSessionLoad();
+}
+
+void Game::OnNetMessageAck(unsigned messageId)
+{
+    if (Achievements* achievements = GetAchievements())
+        achievements->OnAckMessage(messageId);
 }
 
 void Game::StartWaitingForSessionLoad()

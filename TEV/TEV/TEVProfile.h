@@ -12,6 +12,7 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/Network/KilnLoginResult.h"
+#include "Kiln/Network/KilnNetClientProfile.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <cstdint>
@@ -20,10 +21,14 @@
 
 namespace TEV {
 
-class Profile : public Kiln::RefCount {
+class Profile : public Kiln::NetClientProfile {
 public:
     explicit Profile(Kiln::String profileName = Kiln::String()) : name(static_cast<Kiln::String&&>(profileName)) {}
-    virtual ~Profile() = default;
+    ~Profile() override = default;
+
+    // What the game-server client logs in with.
+    Kiln::String GetNetClientProfileName() const override { return name; }
+    Kiln::OnlineAccount* GetNetClientAccount() const override { return onlineAccount.Get(); }
 
     // Reads a profile record; nothing for none or a node that is not a mapping.
     virtual void LoadFromConfig(const Kiln::Config* record);
@@ -67,7 +72,7 @@ public:
     virtual void SetFavouriteColor(Kiln::Color color) { favouriteColor = color; }
     // After a successful login (status 1 or 8): the account, made when there is none, takes
     // the result's data, and the profile its avatar, gender and colour.
-    virtual void UpdateWithLoginResponse(const Kiln::LoginServer::LoginResult& result);
+    void UpdateWithLoginResponse(const Kiln::LoginServer::LoginResult& result) override;
     // Staying offline also shows the account offline.
     void SetOfflineMode(bool on);
     // The profile was made active now.

@@ -35,7 +35,11 @@ namespace {
 class ConnectedClient : public Kiln::NetClient {
 public:
     using Kiln::NetClient::NetClient;
-    void SetConnected(bool on) { state = on ? STATE_CONNECTED : STATE_INACTIVE; }
+    // Connected without a server: the state stays inactive, so nothing is polled and what is
+    // sent waits in the sent list.
+    void SetConnected(bool on) { connected = on; }
+    bool IsConnected() const override { return connected; }
+    bool connected = false;
 };
 
 // Counts the account service's questions, which it cannot ask here.

@@ -15,6 +15,7 @@
 #include "LoopbackHttpServer.h"
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
+#include "TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-// The transport's hook for a test authority (its runtime header brings the network library's
-// headers along, which these tests do not need).
-namespace wirehttp {
-bool TrustAuthorityForTests(const std::string& pemFile);
-}
 
 namespace LS = Kiln::LoginServer;
 using Kiln::String;
@@ -56,30 +51,6 @@ void keepRequestLogLine(const String& category, const String& text)
 
 const Kiln::LogSink kRequestLogSink = {&keepRequestLogLine, &keepRequestLogLine};
 
-// The test authority and its leaf for 127.0.0.1, made once per process in a folder of its
-// own (test processes run side by side) and trusted by the transport; "" when the openssl
-// command cannot make them.
-char g_loginCertFolder[] = "/tmp/skeldon-login-certs-XXXXXX";
-
-std::string loginCertificates()
-{
-    static const std::string dir = [] {
-        if (!mkdtemp(g_loginCertFolder))
-            return std::string();
-        const std::string folder = g_loginCertFolder;
-        // The transport has read the authority by then; nothing is left behind in /tmp.
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(g_loginCertFolder, ignored);
-        });
-        const std::string command = std::string(WIREHTTP_MAKE_TEST_CERTS) + " " + folder + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 || !wirehttp::TrustAuthorityForTests(folder + "/ca.pem"))
-            return std::string();
-        return folder;
-    }();
-    return dir;
-}
-
 LS::AuthData loginOnly()
 {
     LS::AuthData auth;
@@ -96,7 +67,7 @@ protected:
         bringUp(Options{false, true});
         // Every wait is stepped by hand: reads of the clock must not move it.
         FakeClock::advancePerReadUs = 0;
-        certs = loginCertificates();
+        certs = LoopbackTestCertificates();
         if (certs.empty())
             GTEST_SKIP() << "the openssl command could not make the test certificates";
         LS::Reset();

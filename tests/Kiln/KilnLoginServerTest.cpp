@@ -146,7 +146,7 @@ TEST(NetClientStatusTest, StatesHaveTheirNamesAndStatusesCompare)
 class StatusTestClient : public Kiln::NetClient {
 public:
     StatusTestClient() : Kiln::NetClient(nullptr) {}
-    void SetState(int value) { state = value; }
+    void SetState(int value) { state = State(value); }
 };
 
 TEST(NetClientStatusTest, TheClientReportsWhereItsConnectionStands)

@@ -33,7 +33,11 @@ using TEV::test::Seat;
 class LoopbackClient : public Kiln::NetClient {
 public:
     using Kiln::NetClient::NetClient;
-    void SetConnected(bool on) { state = on ? STATE_CONNECTED : STATE_INACTIVE; }
+    // Connected without a server: the state stays inactive, so nothing is polled and what is
+    // sent waits in the sent list.
+    void SetConnected(bool on) { connected = on; }
+    bool IsConnected() const override { return connected; }
+    bool connected = false;
 };
 
 // The server's copies of the moves come straight back into the queue.
@@ -188,7 +192,8 @@ TEST_F(OnlineLoadingTest, AnswersReloadTheRunningSessionOrLoadItAnew)
         if (c.asked)
             game->StartWaitingForSessionLoad();
         EXPECT_TRUE(session->GetEventSaver().holdBack);
-        const size_t sentBefore = client()->GetSentMessages().size();
+        // Queued to go out: the sent list and, for held moves let go, the outgoing queue.
+        const size_t sentBefore = client()->GetSentMessages().size() + client()->GetOutgoingMessages().size();
         game->SetLoadDataConfig(Answer(c.sessionId, c.stamp, c.senders));
         game->update(16);
         EXPECT_EQ(game->GetLoadDataConfig(), nullptr) << "the data is used once";
@@ -205,7 +210,8 @@ TEST_F(OnlineLoadingTest, AnswersReloadTheRunningSessionOrLoadItAnew)
             EXPECT_EQ(client()->GetLastSessionEventID(), c.senders.empty() ? 0 : int(c.senders.size()) - 1);
             EXPECT_TRUE(client()->IsEventMessagesToResendEmpty());
             // The client's online state, then our unsent moves again.
-            EXPECT_EQ(client()->GetSentMessages().size(), sentBefore + 1 + (c.unsentMove ? 1u : 0u));
+            EXPECT_EQ(client()->GetSentMessages().size() + client()->GetOutgoingMessages().size(),
+                      sentBefore + 1 + (c.unsentMove ? 1u : 0u));
         } else {
             EXPECT_NE(game->getGameSession().Get(), session.Get()) << "the running session is released";
             ASSERT_TRUE(game->IsNewSessionPrepared());
@@ -265,6 +271,8 @@ TEST_F(OnlineLoadingTest, AFullLoadAndTheReloadAfterItHandOnEveryEventOnce)
         if (c.unsentMove)
             KeepUnsentMove();
         game->StartWaitingForSessionLoad();
+        // As the server's session reply makes it: the client's session is the answer's.
+        client()->SetSessionId(c.sessionId);
         game->SetLoadDataConfig(Answer(c.sessionId, 200, c.senders));
         game->update(16);
         ASSERT_TRUE(game->IsNewSessionPrepared());

@@ -37,9 +37,8 @@ bool NetClientStatus::FuzzyEquals(const NetClientStatus& other, uint64_t toleran
 
 NetClientStatus NetClient::AnalyzeState() const
 {
-    // The client has no login request, failure reason or response controller yet: it is
-    // inactive, connected, failed for a reason it does not know (a client error), or on its
-    // way to the game server.
+    // Until the status keeps the login and the failure reasons apart, the client is inactive,
+    // connected, failed (a client error), or on its way to the game server.
     NetClientStatus status;
     switch (state) {
     case STATE_INACTIVE:

@@ -1,19 +1,27 @@
 #include "NetFakesGameServer.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <condition_variable>
+#include <csignal>
 #include <deque>
+#include <map>
 #include <mutex>
-#include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace netfakes {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
 std::string Envelope::MessageId() const
@@ -28,105 +36,421 @@ Node const* Envelope::Data() const
     return data && data->kind == Node::MAPPING ? data : nullptr;
 }
 
-struct GameServer::Impl {
-    explicit Impl(int32_t version) : version(version) {}
+std::string EncodeBase64(std::string const& bytes, bool urlSafe)
+{
+    const char* alphabet = urlSafe ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+                                   : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t v =
+            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint32_t(uint8_t(bytes[i + 2]));
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += alphabet[v >> 6 & 63];
+        out += alphabet[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8;
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += alphabet[v >> 6 & 63];
+        out += '=';
+    }
+    return out;
+}
+
+namespace {
+
+void putLittle(Bytes& out, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+uint64_t getLittle(Bytes const& in, size_t at, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= uint64_t(in[at + size_t(i)]) << (8 * i);
+    return value;
+}
+
+std::string tokenOf(std::string const& target)
+{
+    const size_t query = target.find('?');
+    if (query == std::string::npos)
+        return std::string();
+    size_t at = query + 1;
+    while (at < target.size()) {
+        size_t end = target.find('&', at);
+        if (end == std::string::npos)
+            end = target.size();
+        const std::string field = target.substr(at, end - at);
+        if (field.rfind("token=", 0) == 0)
+            return field.substr(6);
+        at = end + 1;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+Bytes WriteEventPacket(std::vector<GameEventSeen> const& events, int32_t version, uint16_t firstId)
+{
+    Bytes messages;
+    for (GameEventSeen const& event : events) {
+        putLittle(messages, uint64_t(event.timeStamp), 8);
+        putLittle(messages, uint32_t(event.sessionId), 4);
+        if (version >= 350)
+            putLittle(messages, uint32_t(event.eventId), 4);
+        putLittle(messages, uint32_t(event.eventType), 4);
+        messages.insert(messages.end(), event.body.begin(), event.body.end());
+    }
+    return WritePacket(5, version, firstId, unsigned(events.size()), messages);
+}
+
+// One client connection over plain TCP or TLS; every operation runs on the server's thread.
+struct Connection : std::enable_shared_from_this<Connection> {
+    virtual ~Connection() = default;
+    virtual void Start() = 0;
+    virtual void Write(Bytes frame) = 0;
+    virtual void Close() = 0;
+};
+
+// What a connection tells the server.
+struct ConnectionOwner {
+    virtual ~ConnectionOwner() = default;
+    // Whether the handshake's target carries the expected token.
+    virtual bool TakeTarget(std::string const& target) = 0;
+    virtual void Opened(std::shared_ptr<Connection> const& connection) = 0;
+    virtual void Closed(Connection* connection) = 0;
+    virtual void Frame(Bytes const& frame) = 0;
+};
+
+struct GameServer::Impl : ConnectionOwner {
+    Impl(int32_t version, std::string const& certificate, std::string const& key)
+        : version(version), secure(!certificate.empty())
+    {
+        if (secure) {
+            // A client that hung up must fail the one write, not end the test process.
+            std::signal(SIGPIPE, SIG_IGN);
+            tls.use_certificate_chain_file(certificate);
+            tls.use_private_key_file(key, ssl::context::pem);
+        }
+    }
 
     int32_t version;
+    bool secure;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    ssl::context tls{ssl::context::tls_server};
     tcp::acceptor acceptor{io};
-    std::optional<beast::websocket::stream<tcp::socket>> socket;
-    beast::flat_buffer incoming;
-    std::deque<Bytes> outbox;
-    bool writing = false;
-    uint16_t nextId = 1;
+    std::shared_ptr<Connection> current;
     uint16_t port = 0;  // taken before the thread starts: the acceptor is then the thread's
     std::thread thread;
 
     mutable std::mutex lock;
     std::condition_variable changed;
     bool connected = false;
+    int connections = 0;
+    int refused = 0;
+    std::vector<std::string> targets;
     std::vector<Envelope> received;
+    std::vector<GameEventSeen> events;
     int unread = 0;
+    // The script.
+    std::string expectedToken;
+    bool confirm = false;
+    bool echo = false;
+    size_t eventBodySize = 0;
+    int32_t nextEventId = 1;
+    bool answerLoads = false;
+    Node loadExtra = Node::Mapping();
+    uint16_t lastReceived = 0xFFFF;
 
-    void Accept()
+    void Accept();
+    bool TakeTarget(std::string const& target) override
     {
-        acceptor.async_accept([this](beast::error_code error, tcp::socket accepted) {
+        std::lock_guard<std::mutex> hold(lock);
+        targets.push_back(target);
+        if (expectedToken.empty() || tokenOf(target) == EncodeBase64(expectedToken, true))
+            return true;
+        ++refused;
+        return false;
+    }
+    void Opened(std::shared_ptr<Connection> const& connection) override
+    {
+        if (current && current != connection)
+            current->Close();
+        current = connection;
+        bool confirmNow = false;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            connected = true;
+            ++connections;
+            confirmNow = confirm;
+        }
+        changed.notify_all();
+        if (confirmNow)
+            current->Write(WriteConfigPacket({Notice("Kiln_ClientConnectedMsg")}, version, LastReceived()));
+    }
+    void Closed(Connection* connection) override
+    {
+        if (current.get() != connection)
+            return;
+        current.reset();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            connected = false;
+        }
+        changed.notify_all();
+    }
+    uint16_t LastReceived()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return lastReceived;
+    }
+    void Frame(Bytes const& frame) override;
+    bool ReadEvents(Packet const& packet, std::vector<GameEventSeen>& out, size_t bodySize) const;
+    Bytes WriteEvents(std::vector<GameEventSeen> const& list, uint16_t ack) const
+    {
+        return WriteEventPacket(list, version, ack);
+    }
+};
+
+namespace {
+
+template <class Next>
+struct StreamConnection : Connection {
+    using Socket = beast::websocket::stream<Next>;
+
+    template <class... Args>
+    StreamConnection(ConnectionOwner* server, Args&&... args) : server(server), socket(std::forward<Args>(args)...)
+    {
+        socket.binary(true);
+        socket.read_message_max(16u << 20);
+    }
+
+    std::shared_ptr<StreamConnection> self() { return std::static_pointer_cast<StreamConnection>(shared_from_this()); }
+
+    void Start() override
+    {
+        if constexpr (std::is_same_v<Next, tcp::socket>) {
+            ReadRequest();
+        } else {
+            auto keep = self();
+            socket.next_layer().async_handshake(ssl::stream_base::server, [keep](beast::error_code error) {
+                if (!error)
+                    keep->ReadRequest();
+            });
+        }
+    }
+
+    void ReadRequest()
+    {
+        auto keep = self();
+        http::async_read(socket.next_layer(), buffer, request, [keep](beast::error_code error, size_t) {
             if (error)
                 return;
-            socket.emplace(std::move(accepted));
-            socket->binary(true);
-            socket->read_message_max(16u << 20);
-            socket->async_accept([this](beast::error_code handshake) {
+            if (!keep->server->TakeTarget(std::string(keep->request.target()))) {
+                keep->Refuse();
+                return;
+            }
+            keep->socket.async_accept(keep->request, [keep](beast::error_code handshake) {
                 if (handshake)
                     return;
-                {
-                    std::lock_guard<std::mutex> hold(lock);
-                    connected = true;
-                }
-                changed.notify_all();
-                Read();
+                keep->open = true;
+                keep->server->Opened(keep);
+                keep->Read();
             });
+        });
+    }
+
+    void Refuse()
+    {
+        auto keep = self();
+        auto response = std::make_shared<http::response<http::string_body>>(http::status::forbidden, 11);
+        response->set(http::field::content_type, "text/plain");
+        response->body() = "bad token";
+        response->prepare_payload();
+        http::async_write(socket.next_layer(), *response, [keep, response](beast::error_code, size_t) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(keep->socket).shutdown(tcp::socket::shutdown_both, ignored);
+            beast::get_lowest_layer(keep->socket).close(ignored);
         });
     }
 
     void Read()
     {
-        socket->async_read(incoming, [this](beast::error_code error, size_t) {
+        auto keep = self();
+        socket.async_read(incoming, [keep](beast::error_code error, size_t) {
             if (error) {
-                {
-                    std::lock_guard<std::mutex> hold(lock);
-                    connected = false;
-                }
-                changed.notify_all();
+                keep->open = false;
+                keep->server->Closed(keep.get());
                 return;
             }
-            auto const data = incoming.cdata();
+            auto const data = keep->incoming.cdata();
             Bytes frame(static_cast<uint8_t const*>(data.data()),
                         static_cast<uint8_t const*>(data.data()) + data.size());
-            incoming.consume(incoming.size());
-            Record(frame);
-            Read();
+            keep->incoming.consume(keep->incoming.size());
+            keep->server->Frame(frame);
+            keep->Read();
         });
     }
 
-    void Record(Bytes const& frame)
+    void Write(Bytes frame) override
     {
-        Packet packet;
-        std::vector<Node> bodies;
-        const bool read = ReadPacket(frame, packet) && ReadConfigMessages(packet, bodies);
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            if (!read) {
-                ++unread;
-            } else {
-                for (Node& body : bodies)
-                    received.push_back(Envelope{packet.id, std::move(body)});
-            }
-        }
-        changed.notify_all();
+        outbox.push_back(std::move(frame));
+        Pump();
     }
 
-    void Write()
+    void Pump()
     {
-        if (writing || outbox.empty() || !socket)
+        if (writing || outbox.empty() || !open)
             return;
         writing = true;
-        socket->async_write(asio::buffer(outbox.front()), [this](beast::error_code error, size_t) {
-            writing = false;
-            outbox.pop_front();
+        auto keep = self();
+        socket.async_write(asio::buffer(outbox.front()), [keep](beast::error_code error, size_t) {
+            keep->writing = false;
+            keep->outbox.pop_front();
             if (!error)
-                Write();
+                keep->Pump();
         });
     }
+
+    // The connection ends as a server going away ends it: the socket closes under the
+    // client (a close frame would wait for an answer the client does not give).
+    void Close() override
+    {
+        if (!open)
+            return;
+        open = false;
+        beast::error_code ignored;
+        beast::get_lowest_layer(socket).shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(socket).close(ignored);
+    }
+
+    ConnectionOwner* server;
+    Socket socket;
+    beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    beast::flat_buffer incoming;
+    std::deque<Bytes> outbox;
+    bool writing = false;
+    bool open = false;
 };
 
-GameServer::GameServer(int32_t protocolVersion) : impl(new Impl(protocolVersion))
+}  // namespace
+
+void GameServer::Impl::Accept()
+{
+    acceptor.async_accept([this](beast::error_code error, tcp::socket accepted) {
+        if (error)
+            return;
+        std::shared_ptr<Connection> connection;
+        if (secure)
+            connection = std::make_shared<StreamConnection<ssl::stream<tcp::socket>>>(this, std::move(accepted), tls);
+        else
+            connection = std::make_shared<StreamConnection<tcp::socket>>(this, std::move(accepted));
+        connection->Start();
+        Accept();
+    });
+}
+
+bool GameServer::Impl::ReadEvents(Packet const& packet, std::vector<GameEventSeen>& out, size_t bodySize) const
+{
+    const size_t head = version >= 350 ? 20 : 16;
+    size_t at = 0;
+    for (unsigned k = 0; k < packet.count; ++k) {
+        if (packet.hasBitmap && !packet.present[k])
+            continue;
+        if (at + head + bodySize > packet.messages.size())
+            return false;
+        GameEventSeen event;
+        event.messageId = uint16_t(packet.id + k);
+        event.timeStamp = int64_t(getLittle(packet.messages, at, 8));
+        event.sessionId = int32_t(getLittle(packet.messages, at + 8, 4));
+        event.eventId = version >= 350 ? int32_t(getLittle(packet.messages, at + 12, 4)) : -1;
+        event.eventType = int32_t(getLittle(packet.messages, at + head - 4, 4));
+        event.body.assign(packet.messages.begin() + long(at + head),
+                          packet.messages.begin() + long(at + head + bodySize));
+        out.push_back(std::move(event));
+        at += head + bodySize;
+    }
+    return true;
+}
+
+void GameServer::Impl::Frame(Bytes const& frame)
+{
+    Packet packet;
+    std::vector<Node> bodies;
+    std::vector<GameEventSeen> seen;
+    bool read = ReadPacket(frame, packet);
+    size_t bodySize = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        bodySize = eventBodySize;
+    }
+    if (read && packet.type == 7)
+        read = ReadConfigMessages(packet, bodies);
+    else if (read && packet.type == 5)
+        read = ReadEvents(packet, seen, bodySize);
+    else
+        read = false;
+    std::vector<Node> answers;
+    std::vector<GameEventSeen> echoes;
+    uint16_t ack = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!read) {
+            ++unread;
+        } else {
+            if (packet.count > 0)
+                lastReceived = uint16_t(packet.id + packet.count - 1);
+            for (Node& body : bodies) {
+                Envelope envelope{packet.id, std::move(body)};
+                if (answerLoads && envelope.MessageId() == "KILN_LoadSessionMsg") {
+                    Node data = loadExtra;
+                    Node const* request = envelope.Data();
+                    Node const* id = request ? request->Find("sessionToLoad") : nullptr;
+                    data.entries.emplace_back("sessionID", Node::Int(id ? int32_t(id->integer) : -1));
+                    answers.push_back(Node::Mapping({{"query", Node::Text("session_loaded")}, {"data", data}}));
+                }
+                received.push_back(std::move(envelope));
+            }
+            for (GameEventSeen& event : seen) {
+                if (echo) {
+                    GameEventSeen back = event;
+                    back.eventId = nextEventId++;
+                    echoes.push_back(std::move(back));
+                }
+                events.push_back(std::move(event));
+            }
+        }
+        ack = lastReceived;
+    }
+    changed.notify_all();
+    if (!current)
+        return;
+    if (!answers.empty())
+        current->Write(WriteConfigPacket(answers, version, ack));
+    if (!echoes.empty())
+        current->Write(WriteEvents(echoes, ack));
+}
+
+GameServer::GameServer(int32_t protocolVersion, std::string const& certificate, std::string const& key)
+    : impl(new Impl(protocolVersion, certificate, key))
 {
     tcp::endpoint const loopback(asio::ip::address_v4::loopback(), 0);
     impl->acceptor.open(loopback.protocol());
     impl->acceptor.bind(loopback);
-    impl->acceptor.listen(1);
+    impl->acceptor.listen(4);
     impl->port = impl->acceptor.local_endpoint().port();
     impl->Accept();
     impl->thread = std::thread([this] { impl->io.run(); });
@@ -145,13 +469,70 @@ uint16_t GameServer::Port() const
 
 std::string GameServer::Url(std::string const& path) const
 {
-    return "ws://127.0.0.1:" + std::to_string(Port()) + path;
+    return std::string(impl->secure ? "wss://" : "ws://") + "127.0.0.1:" + std::to_string(Port()) + path;
+}
+
+void GameServer::ExpectToken(std::string const& token)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->expectedToken = token;
+}
+
+void GameServer::ConfirmClients(bool on)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->confirm = on;
+}
+
+void GameServer::EchoEvents(size_t bodySize, int32_t firstEventId)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->echo = true;
+    impl->eventBodySize = bodySize;
+    impl->nextEventId = firstEventId;
+}
+
+void GameServer::AnswerLoadRequests(Node extraData)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->answerLoads = true;
+    impl->loadExtra = std::move(extraData);
+}
+
+void GameServer::SetLastReceivedId(uint16_t id)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->lastReceived = id;
+}
+
+uint16_t GameServer::LastReceivedId() const
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    return impl->lastReceived;
 }
 
 bool GameServer::WaitForClient(std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> hold(impl->lock);
     return impl->changed.wait_for(hold, limit, [this] { return impl->connected; });
+}
+
+int GameServer::Connections() const
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    return impl->connections;
+}
+
+int GameServer::RefusedHandshakes() const
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    return impl->refused;
+}
+
+std::vector<std::string> GameServer::HandshakeTargets() const
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    return impl->targets;
 }
 
 bool GameServer::WaitForEnvelopes(size_t count, std::chrono::milliseconds limit)
@@ -166,6 +547,18 @@ std::vector<Envelope> GameServer::Received() const
     return impl->received;
 }
 
+bool GameServer::WaitForEvents(size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> hold(impl->lock);
+    return impl->changed.wait_for(hold, limit, [&] { return impl->events.size() >= count; });
+}
+
+std::vector<GameEventSeen> GameServer::ReceivedEvents() const
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    return impl->events;
+}
+
 int GameServer::UnreadFrames() const
 {
     std::lock_guard<std::mutex> hold(impl->lock);
@@ -177,6 +570,11 @@ Node GameServer::LobbyEnvelope(std::string const& messageId, Node data)
     return Node::Mapping({{"messageID", Node::Text(messageId)}, {"data", std::move(data)}});
 }
 
+Node GameServer::Notice(std::string const& name, Node data)
+{
+    return Node::Mapping({{"query", Node::Text(name)}, {"messageID", Node::Text(name)}, {"data", std::move(data)}});
+}
+
 bool GameServer::Send(std::vector<Node> const& envelopes)
 {
     {
@@ -185,9 +583,36 @@ bool GameServer::Send(std::vector<Node> const& envelopes)
             return false;
     }
     asio::post(impl->io, [this, envelopes] {
-        impl->outbox.push_back(WriteConfigPacket(envelopes, impl->version, impl->nextId));
-        impl->nextId = static_cast<uint16_t>(impl->nextId + envelopes.size());
-        impl->Write();
+        if (impl->current)
+            impl->current->Write(WriteConfigPacket(envelopes, impl->version, impl->LastReceived()));
+    });
+    return true;
+}
+
+bool GameServer::SendEvents(std::vector<GameEventSeen> const& events)
+{
+    {
+        std::lock_guard<std::mutex> hold(impl->lock);
+        if (!impl->connected)
+            return false;
+    }
+    asio::post(impl->io, [this, events] {
+        if (impl->current)
+            impl->current->Write(impl->WriteEvents(events, impl->LastReceived()));
+    });
+    return true;
+}
+
+bool GameServer::CloseClient()
+{
+    {
+        std::lock_guard<std::mutex> hold(impl->lock);
+        if (!impl->connected)
+            return false;
+    }
+    asio::post(impl->io, [this] {
+        if (impl->current)
+            impl->current->Close();
     });
     return true;
 }

@@ -1,8 +1,11 @@
-// A scripted fake game server on a loopback websocket (plain ws on 127.0.0.1, a port of its
-// own): it takes one client, reads its binary packets with the fake's own codec, records
-// every configuration envelope it receives with its data mapping, and sends the envelopes a
-// test scripts as literal trees, written by its own encoder. It runs on a thread of its own;
-// every wait is bounded.
+// A scripted fake game server on a loopback websocket (127.0.0.1, a port of its own; plain
+// ws, or wss with the certificate and key a test gives). It reads the client's binary packets
+// with the fake's own codec and records every configuration envelope and game event; the
+// head of every packet it writes acknowledges the last message id it has received. As the
+// test scripts it checks the connection token of the handshake (403 for a wrong one),
+// confirms the client, echoes game events with running event ids, answers session load
+// requests, plays connection notices and closes the connection. A client that connects again
+// takes the place of the last one. It runs on a thread of its own; every wait is bounded.
 #ifndef NETFAKES_GAME_SERVER_H
 #define NETFAKES_GAME_SERVER_H
 
@@ -25,29 +28,77 @@ struct Envelope {
     Node const* Data() const;
 };
 
+// A game event as the client wrote it (from protocol version 350 on with its event id).
+struct GameEventSeen {
+    uint16_t messageId = 0;  // the client's message id of the event
+    int64_t timeStamp = 0;
+    int32_t sessionId = 0;
+    int32_t eventId = -1;
+    int32_t eventType = 0;
+    Bytes body;  // the event's own fields
+};
+
+// One packet (type 5) of the events, each with its event id from protocol version 350 on.
+Bytes WriteEventPacket(std::vector<GameEventSeen> const& events, int32_t version, uint16_t firstId);
+
+// Standard Base64 or its URL-safe form, "=" padding kept.
+std::string EncodeBase64(std::string const& bytes, bool urlSafe);
+
 class GameServer {
 public:
-    // Speaks the given protocol version in the packets it writes.
-    explicit GameServer(int32_t protocolVersion = 253);
+    // Speaks the given protocol version in the packets it writes; TLS when a certificate and
+    // key are given.
+    explicit GameServer(int32_t protocolVersion = 253, std::string const& certificate = "",
+                        std::string const& key = "");
     ~GameServer();
     GameServer(GameServer const&) = delete;
     GameServer& operator=(GameServer const&) = delete;
 
     uint16_t Port() const;
+    // "ws://" or "wss://127.0.0.1:<port>" and the path.
     std::string Url(std::string const& path = "/game") const;
+
+    // The handshake must carry "?token=" with this token (raw bytes) in URL-safe Base64;
+    // any other is answered 403. Empty: every handshake is taken.
+    void ExpectToken(std::string const& token);
+    // Sends "Kiln_ClientConnectedMsg" as soon as a client's handshake is done.
+    void ConfirmClients(bool on);
+    // Each game event received goes back to the client in a packet of its own kind with the
+    // next event id of the server (starting at first); the body of each event is bodySize
+    // bytes, which the server cannot tell from the bytes themselves.
+    void EchoEvents(size_t bodySize, int32_t firstEventId = 1);
+    // "KILN_LoadSessionMsg" is answered with "session_loaded" holding "sessionID" (the
+    // requested one) and the extra fields.
+    void AnswerLoadRequests(Node extraData = Node::Mapping());
+    // The id the server starts acknowledging from, until the client sends (0xFFFF at first).
+    void SetLastReceivedId(uint16_t id);
+    uint16_t LastReceivedId() const;
 
     // True once a client has finished the websocket handshake.
     bool WaitForClient(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    // Handshakes finished so far, and handshakes refused for their token.
+    int Connections() const;
+    int RefusedHandshakes() const;
+    // The request targets of the handshakes, in order (path and query).
+    std::vector<std::string> HandshakeTargets() const;
     // True once at least count envelopes have arrived.
     bool WaitForEnvelopes(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     std::vector<Envelope> Received() const;
-    // Frames that were not configuration packets this server reads (counted, not recorded).
+    bool WaitForEvents(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    std::vector<GameEventSeen> ReceivedEvents() const;
+    // Frames that were not packets this server reads (counted, not recorded).
     int UnreadFrames() const;
 
     // {"messageID": name, "data": data}, as the server's lobby service sends it.
     static Node LobbyEnvelope(std::string const& messageId, Node data);
+    // {"query": name, "messageID": name, "data": data}: a connection notice or a query.
+    static Node Notice(std::string const& name, Node data = Node::Mapping());
     // Sends the envelopes in one packet; false when no client is connected.
     bool Send(std::vector<Node> const& envelopes);
+    // Sends game events (their event ids as given) in one packet.
+    bool SendEvents(std::vector<GameEventSeen> const& events);
+    // Ends the client's connection with a close frame.
+    bool CloseClient();
     // Waits until the client's connection has ended; false after the limit.
     bool WaitForDisconnect(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 

@@ -1,0 +1,948 @@
+// The game-server client: its connection state machine, the packets it takes (old ones
+// dropped, acknowledgements, notices, session replies, events of the current session only)
+// and its sending side (ids, acknowledgements, refusals, resending after a reconnection).
+// The tables run on the client alone; the scenarios run it against the fake login server
+// (HTTPS) and the fake game server (wss) on loopback, with the platform clock stepped by hand.
+#include "Kiln/Network/KilnLoginRequest.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetClientStatus.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetMessageObject.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+
+#include "Kiln/KilnBaseEventFactory.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDataListener.h"
+#include "Kiln/KilnLog.h"
+#include "Kiln/Serialization/KilnBitStream.h"
+#include "Kiln/Serialization/KilnBitStreamFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
+
+#include "FakeClock.h"
+#include "NetFakesGameServer.h"
+#include "NetFakesLoginServer.h"
+#include "PlatformFixture.h"
+#include "TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace LS = Kiln::LoginServer;
+using Kiln::NetClient;
+using Kiln::String;
+using netfakes::Node;
+
+namespace {
+
+constexpr Kiln::EventType kConvoyType = 900411;  // far from every real range
+
+class ConvoyEvent : public Kiln::BaseEvent {
+public:
+    ConvoyEvent() : BaseEvent(Kiln::TEVApp_All, kConvoyType) {}
+    Kiln::SerializationResult Serialize(Kiln::Serializer& s) override
+    {
+        if (Kiln::SerializationResult r = BaseEvent::Serialize(s))
+            return r;
+        return s.Transfer(ship);
+    }
+    int32_t ship = 0;
+};
+
+const bool kConvoyRegistered = Kiln::BaseEventFactory::GetInstance()->RegisterEvent(
+    Kiln::TEVApp_All, kConvoyType, Kiln::CreateNewEvent<Kiln::TEVApp_All, ConvoyEvent>);
+
+Ptr<ConvoyEvent> Convoy(int32_t ship)
+{
+    Ptr<ConvoyEvent> event(new ConvoyEvent);
+    event->SetAppId(Kiln::TEVApp_1);
+    event->ship = ship;
+    return event;
+}
+
+// The bytes of a convoy event's own fields at a version: the fake game server cannot tell
+// where one event ends from the bytes alone.
+size_t ConvoyBodySize(int32_t version)
+{
+    Kiln::BitStream stream;
+    Kiln::BitStreamFormatter formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = true;
+    s.version = version;
+    Ptr<ConvoyEvent> event = Convoy(1);
+    EXPECT_EQ(event->Serialize(s), Kiln::SERIALIZATION_OK);
+    return stream.GetNumberOfBytesUsed();
+}
+
+// A convoy event as the server writes it, with its session and event id.
+netfakes::GameEventSeen ServerConvoy(int32_t session, int32_t id, int32_t ship)
+{
+    Ptr<ConvoyEvent> convoy = Convoy(ship);
+    Kiln::BitStream stream;
+    Kiln::BitStreamFormatter formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = true;
+    s.version = 350;
+    EXPECT_EQ(convoy->Serialize(s), Kiln::SERIALIZATION_OK);
+    netfakes::GameEventSeen seen;
+    seen.timeStamp = 1000;
+    seen.sessionId = session;
+    seen.eventId = id;
+    seen.eventType = kConvoyType;
+    seen.body.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    return seen;
+}
+
+// The client with its inner steps within reach.
+class ProbeClient : public NetClient {
+public:
+    using NetClient::NetClient;
+    using NetClient::TransitionForRetryAfterConnectionError;
+    void SetState(State value) { state = value; }
+    void SetLastAcked(unsigned short id) { lastAckedMsgId = id; }
+    void SetServerVersion(int32_t version) { connectionParams.serverVersion = version; }
+    void SetNextNetworkRetryTime(int64_t ms) { nextNetworkRetryTime = ms; }
+    int64_t NextNetworkRetryTime() const { return nextNetworkRetryTime; }
+    void SetActiveProfile(Kiln::NetClientProfile* profile) { activeProfile = profile; }
+    void AddSent(Ptr<Kiln::NetMessage> message) { sentMessages.push_back(message); }
+    void AddOutgoing(Ptr<Kiln::NetMessage> message) { outgoingMessages.push_back(message); }
+};
+
+class NetTestGame : public Kiln::BaseGame {
+public:
+    NetTestGame() { netClient = new ProbeClient(this); }
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+    void OnNetMessageAck(unsigned id) override { acks.push_back(id); }
+    bool IsCurrentSession(const Kiln::SessionId& id) const override { return id == Client()->GetSessionId(); }
+    void ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event) override { events.push_back(event); }
+    bool OnSessionResponse(Kiln::ConfigMapping*) override
+    {
+        ++sessionReplies;
+        return acceptSessionReplies;
+    }
+    void OnLoadSessionRequestSend(const Kiln::SessionId& id) override { loadsAnnounced.push_back(id); }
+
+    ProbeClient* Client() const { return static_cast<ProbeClient*>(GetNetClient()); }
+    // The ships of the events handed to the game, in order.
+    std::vector<int32_t> Ships() const
+    {
+        std::vector<int32_t> ships;
+        for (const Ptr<Kiln::BaseEvent>& event : events)
+            ships.push_back(static_cast<ConvoyEvent*>(event.Get())->ship);
+        return ships;
+    }
+
+    std::vector<unsigned> acks;
+    std::vector<Ptr<Kiln::BaseEvent>> events;
+    int sessionReplies = 0;
+    bool acceptSessionReplies = true;
+    std::vector<Kiln::SessionId> loadsAnnounced;
+};
+
+class TestProfile : public Kiln::NetClientProfile {
+public:
+    explicit TestProfile(Ptr<Kiln::OnlineAccount> account) : account(account) {}
+    String GetNetClientProfileName() const override { return String("pilot"); }
+    Kiln::OnlineAccount* GetNetClientAccount() const override { return account.Get(); }
+    void UpdateWithLoginResponse(const LS::LoginResult& result) override { logins.push_back(result.login.c_str()); }
+    Ptr<Kiln::OnlineAccount> account;
+    std::vector<std::string> logins;
+};
+
+// The names of the client's data events, in order.
+class EventNames : public Kiln::DataListener {
+public:
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*) override
+    {
+        names.push_back(event->GetTEVClassName());
+        if (event->Is(Kiln::SuccessfulLoginEvent::CLASS_NAME)) {
+            auto* login = static_cast<Kiln::SuccessfulLoginEvent*>(event.Get());
+            loggedIn = login->result && login->profile ? login->result->login.c_str() : "";
+        }
+    }
+    std::vector<std::string> names;
+    std::string loggedIn;
+};
+
+struct CountingListener : Kiln::NetMessagesListener {
+    bool ProcessNetMessage(Kiln::NetMessage const&) override
+    {
+        ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
+std::vector<std::string> g_lines;
+
+void keepLine(const String& category, const String& text)
+{
+    g_lines.push_back(std::string(category.c_str()) + " " + text.c_str());
+}
+
+const Kiln::LogSink kSink = {&keepLine, &keepLine};
+
+std::string Lines()
+{
+    std::string all;
+    for (const std::string& line : g_lines)
+        all += line + "\n";
+    return all;
+}
+
+std::vector<std::string> LinesWith(const std::string& part)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : g_lines)
+        if (line.find(part) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+Ptr<Kiln::NetMessageConfig> Query(const char* query, Kiln::SessionId session = Kiln::NetMessage::NO_SESSION_ID)
+{
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(session, true));
+    message->SetData(new Kiln::ConfigMapping);
+    message->SetQuery(String(query));
+    return message;
+}
+
+std::vector<unsigned char> Frame(const netfakes::Bytes& bytes)
+{
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+class NetClientTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        FakeClock::advancePerReadUs = 0;
+        LS::Reset();
+        LS::debugForceError = 0;
+        game = new NetTestGame;
+        game->SetConfig(Kiln::Config::LoadFromYamlString(String::Wrap("version: 7\nclient_api_version: 350\n")));
+        previousSink = Kiln::GetLogSink();
+        Kiln::SetLogSink(&kSink);
+        g_lines.clear();
+        account = Kiln::OnlineAccount::CreateEmpty();
+        account->login = "ann";
+        account->clientToken = "tok-123";
+        // Nothing listens there: no login in these tables is ever attempted.
+        account->loginServerIndex = LS::AddCustomLoginServerURL(String("https://127.0.0.1:1/egettoken.php"), true);
+        profile = new TestProfile(account);
+    }
+    void TearDown() override
+    {
+        if (game)
+            game->Client()->CloseConnectionInternal();
+        game = nullptr;
+        Kiln::SetLogSink(previousSink);
+        LS::Reset();
+        PlatformFixture::TearDown();
+    }
+    ProbeClient* client() const { return game->Client(); }
+    void Receive(const netfakes::Bytes& bytes)
+    {
+        std::vector<unsigned char> frame = Frame(bytes);
+        client()->ReceivePacket(frame.data(), unsigned(frame.size()));
+    }
+    void ReceiveConfig(std::vector<Node> const& bodies, uint16_t id)
+    {
+        Receive(netfakes::WriteConfigPacket(bodies, 350, id));
+    }
+
+    Ptr<NetTestGame> game;
+    const Kiln::LogSink* previousSink = nullptr;
+    Ptr<Kiln::OnlineAccount> account;
+    Ptr<TestProfile> profile;
+};
+
+TEST_F(NetClientTest, StatesHaveTheirNamesAndTheProtocolVersionFollowsBothSides)
+{
+    const char* const names[] = {"INACTIVE",  "LOGGING_IN", "CONNECTING", "CONNECTING_WAITING",
+                                 "CONNECTED", "FAILED",     "?State?"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(NetClient::ToString(i), names[i]);
+    EXPECT_STREQ(NetClient::ToString(-1), "?State?");
+    EXPECT_EQ(int(NetClient::STATE_CONNECTED), 4);
+
+    struct Case {
+        const char* config;
+        int32_t server;
+        int version;
+    } const cases[] = {
+        {"client_api_version: 0\n", 0, 253},     {"client_api_version: 0\n", 400, 253},
+        {"client_api_version: 300\n", 280, 280}, {"client_api_version: 280\n", 300, 280},
+        {"client_api_version: 350\n", 350, 350}, {"client_api_version: 400\n", 200, 253},
+    };
+    for (const Case& c : cases) {
+        game->SetConfig(Kiln::Config::LoadFromYamlString(String::Wrap(c.config)));
+        client()->SetServerVersion(c.server);
+        EXPECT_EQ(client()->GetVersion(), c.version) << c.config << " server " << c.server;
+    }
+    // Closed, the version of data configurations stays the one last used (none yet).
+    EXPECT_EQ(client()->GetVersionToCreateDataConfig(), 0);
+}
+
+TEST_F(NetClientTest, MessageIdsWrapAndAcknowledgementsReachTheGameInOrder)
+{
+    struct Diff {
+        unsigned short a, b;
+        int diff;
+    } const diffs[] = {{5, 3, 2},
+                       {3, 5, -2},
+                       {2, 65535, 3},
+                       {65535, 2, -3},
+                       {32768, 0, 32768},
+                       {0, 32768, -32768},
+                       {40100, 100, -25536},
+                       {100, 40100, 25536},
+                       {0, 0, 0},
+                       {32767, 65535, -32768},
+                       {65535, 32767, 32768}};
+    for (const Diff& d : diffs)
+        EXPECT_EQ(Kiln::DiffMsgIds(d.a, d.b), d.diff) << d.a << " - " << d.b;
+
+    // 65535 to 2 acknowledges three messages: 0, 1 and 2.
+    client()->SetLastAcked(65535);
+    for (int i = 0; i < 4; ++i)
+        client()->AddSent(Ptr<Kiln::NetMessage>(Query("ask").Get()));
+    client()->SetLastAckedMsgId(2);
+    EXPECT_EQ(game->acks, (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(client()->GetSentMessages().size(), 1u);
+    EXPECT_EQ(client()->GetNextMsgId(), 4);
+    // More than the list holds: all go, and the id is taken as given.
+    game->acks.clear();
+    client()->SetLastAckedMsgId(9);
+    EXPECT_EQ(game->acks, (std::vector<unsigned>{3}));
+    EXPECT_TRUE(client()->GetSentMessages().empty());
+    EXPECT_EQ(client()->GetLastAckedMsgId(), 9);
+    // Behind: nothing is acknowledged, the id is still taken.
+    client()->AddSent(Ptr<Kiln::NetMessage>(Query("ask").Get()));
+    game->acks.clear();
+    client()->SetLastAckedMsgId(7);
+    EXPECT_TRUE(game->acks.empty());
+    EXPECT_EQ(client()->GetSentMessages().size(), 1u);
+
+    // With 10 acknowledged, two unacknowledged and one queued, the next message carries 14.
+    ProbeClient fresh(game.Get());
+    fresh.SetLastAcked(10);
+    fresh.AddSent(Ptr<Kiln::NetMessage>(Query("a").Get()));
+    fresh.AddSent(Ptr<Kiln::NetMessage>(Query("b").Get()));
+    fresh.AddOutgoing(Ptr<Kiln::NetMessage>(Query("c").Get()));
+    unsigned short out = 0;
+    EXPECT_TRUE(fresh.SendMessageConfigToServer(Query("d").Get(), "d", &out, false));
+    EXPECT_EQ(out, 14);
+    EXPECT_EQ(fresh.GetNextMsgId(), 14) << "disconnected, the message joined the sent list";
+}
+
+TEST_F(NetClientTest, APacketIsReadAfterItsAcknowledgementAndOldOnesAreDropped)
+{
+    client()->SetState(NetClient::STATE_CONNECTING_WAITING);
+    client()->SetLastAcked(100);
+    for (int i = 0; i < 3; ++i)
+        client()->AddSent(Ptr<Kiln::NetMessage>(Query("ask").Get()));
+
+    // 40000 ahead counts as behind: dropped with the error line, nothing delivered.
+    ReceiveConfig({netfakes::GameServer::Notice("Kiln_ClientConnectedMsg")}, uint16_t(100 + 40000));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_CONNECTING_WAITING);
+    EXPECT_EQ(client()->GetLastAckedMsgId(), 100);
+    EXPECT_EQ(LinesWith("Received old msg from the server, ignoring (got: 40100, expected: 100)").size(), 1u);
+    // No messages: not even the acknowledgement is taken.
+    Receive(netfakes::WriteConfigPacket({}, 350, 102));
+    EXPECT_EQ(client()->GetLastAckedMsgId(), 100);
+    EXPECT_TRUE(game->acks.empty());
+    // A packet acknowledging two and confirming the client: the notice reaches its listeners
+    // too, the session reply only the client.
+    CountingListener notices, queries;
+    client()->RegisterNetMsgListener("Kiln_ClientConnectedMsg", &notices, Kiln::NetMessages::PRIORITY_NORMAL);
+    client()->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, &queries, Kiln::NetMessages::PRIORITY_NORMAL);
+    ReceiveConfig(
+        {Node::Mapping({{"query", Node::Text("session_loaded")},
+                        {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
+                        {"data", Node::Mapping({{"sessionID", Node::Int(9)}})}}),
+         Node::Mapping({{"query", Node::Text("test")}, {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)}}),
+         netfakes::GameServer::Notice("Kiln_ClientConnectedMsg")},
+        102);
+    EXPECT_EQ(notices.calls, 1);
+    EXPECT_EQ(queries.calls, 1);
+    EXPECT_EQ(client()->GetSessionId(), 9);
+    EXPECT_EQ(game->acks, (std::vector<unsigned>{101, 102}));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_CONNECTED);
+    EXPECT_EQ(client()->GetRetryPermits(), 2);
+    EXPECT_EQ(LinesWith("CONNECTING_WAITING -> CONNECTED (got client connected message)").size(), 1u);
+}
+
+TEST_F(NetClientTest, NoticesInOnePacketDecideFailureFirstThenReloginThenConnected)
+{
+    const Node connected = netfakes::GameServer::Notice("Kiln_ClientConnectedMsg");
+    auto disconnect = [](int reason) {
+        return netfakes::GameServer::Notice("Kiln_DisconnectClientMsg", Node::Mapping({{"reason", Node::Int(reason)}}));
+    };
+    struct Case {
+        const char* what;
+        std::vector<Node> notices;
+        NetClient::State state;
+        int reason;
+        const char* text;
+    } const cases[] = {
+        {"connected alone", {connected}, NetClient::STATE_CONNECTED, 0, ""},
+        {"refused after connected",
+         {connected, netfakes::GameServer::Notice("Kiln_ConnectionFailedMsg",
+                                                  Node::Mapping({{"reasonDesc", Node::Text("Server full")}}))},
+         NetClient::STATE_FAILED,
+         3,
+         "Server full"},
+        {"refused without data",
+         {netfakes::GameServer::Notice("Kiln_ConnectionFailedMsg", Node())},
+         NetClient::STATE_FAILED,
+         3,
+         ""},
+        {"shutdown after connected", {connected, disconnect(1)}, NetClient::STATE_LOGGING_IN, 0, "Server shutdown"},
+        {"all clients",
+         {netfakes::GameServer::Notice("Kiln_DisconnectAllClientsMsg"), connected},
+         NetClient::STATE_LOGGING_IN,
+         0,
+         "Server shutdown"},
+        {"shutdown, then taken over",
+         {disconnect(1), netfakes::GameServer::Notice("KILN_DisconnectByOtherClientMsg")},
+         NetClient::STATE_FAILED,
+         4,
+         ""},
+        {"the last disconnect decides", {disconnect(0), disconnect(3)}, NetClient::STATE_FAILED, 5, "Merge failed"},
+        {"unknown", {disconnect(0)}, NetClient::STATE_FAILED, 3, "Disconnected (Unknown)"},
+        {"shut down for good", {disconnect(2)}, NetClient::STATE_FAILED, 3, "Disconnected (Shutdown)"},
+        {"an unsupported reason", {disconnect(7)}, NetClient::STATE_FAILED, 3, "Disconnected (Unsupported reason)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeClient* probe = client();
+        probe->SetActiveProfile(profile.Get());
+        probe->SetState(NetClient::STATE_CONNECTING_WAITING);
+        probe->SetLastAcked(0);
+        ReceiveConfig(c.notices, 0);
+        EXPECT_EQ(probe->GetState(), c.state);
+        if (c.state == NetClient::STATE_FAILED) {
+            EXPECT_EQ(int(probe->GetFailedReason()), c.reason);
+            EXPECT_STREQ(probe->GetFailedText().c_str(), c.text);
+        } else if (c.state == NetClient::STATE_LOGGING_IN) {
+            // The next login waits 30 seconds (and the jitter).
+            const LS::LoginRequestImpl* request = probe->GetLoginRequest().GetImpl();
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->GetProgress(), LS::PROGRESS_DELAYED_START);
+            const int64_t now = LS::NowMs();
+            EXPECT_EQ(request->nextAttemptTime, now + 30000 + LS::RetryJitterMs(now));
+            EXPECT_FALSE(LinesWith(std::string("-> LOGGING_IN (") + c.text + ")").empty());
+        }
+        probe->CloseConnectionInternal();
+    }
+}
+
+TEST_F(NetClientTest, ConnectionErrorsChooseHowSoonToLogInAgain)
+{
+    struct Case {
+        const char* what;
+        NetClient::State from;
+        const char* error;
+        const char* text;
+        int delayMs;
+    } const cases[] = {
+        {"token rejected while connecting", NetClient::STATE_CONNECTING, "handshake [[[HTTP:403]]]",
+         "connection token rejected", 0},
+        {"403 while connected is a server error", NetClient::STATE_CONNECTED, "handshake [[[HTTP:403]]]",
+         "server error", 5000},
+        {"network", NetClient::STATE_CONNECTING_WAITING, "reset [[[NetworkError]]]", "network error", 0},
+        {"server", NetClient::STATE_CONNECTED, "[[[ServerError]]] bad gateway", "server error", 5000},
+        {"internal", NetClient::STATE_CONNECTED, "[[[InternalError]]]", "internal error", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client()->SetActiveProfile(profile.Get());
+        client()->SetState(c.from);
+        g_lines.clear();
+        client()->TransitionForRetryAfterConnectionError(String(c.error));
+        EXPECT_EQ(client()->GetState(), NetClient::STATE_LOGGING_IN);
+        EXPECT_EQ(LinesWith(std::string(NetClient::ToString(c.from)) + " -> LOGGING_IN (" + c.text + ")").size(), 1u);
+        const LS::LoginRequestImpl* request = client()->GetLoginRequest().GetImpl();
+        ASSERT_TRUE(request);
+        if (c.delayMs == 0) {
+            EXPECT_EQ(request->GetProgress(), LS::PROGRESS_IN_FLIGHT) << "at once";
+        } else {
+            const int64_t now = LS::NowMs();
+            EXPECT_EQ(request->nextAttemptTime, now + c.delayMs + LS::RetryJitterMs(now));
+        }
+        client()->CloseConnectionInternal();
+    }
+
+    // Two unknown errors: the first at once as a network error, the second, 2 s later, waits
+    // out the remaining 3 s.
+    client()->SetActiveProfile(profile.Get());
+    client()->SetState(NetClient::STATE_CONNECTED);
+    client()->TransitionForRetryAfterConnectionError(String("something odd"));
+    EXPECT_EQ(LinesWith("CONNECTED -> LOGGING_IN (network error)").size(), 1u);
+    EXPECT_EQ(client()->GetLoginRequest().GetProgress(), LS::PROGRESS_IN_FLIGHT);
+    EXPECT_EQ(client()->NextNetworkRetryTime(), LS::NowMs() + 5000);
+    FakeClock::advanceMs(2000);
+    client()->SetState(NetClient::STATE_CONNECTING_WAITING);
+    client()->TransitionForRetryAfterConnectionError(String("something odd"));
+    EXPECT_EQ(LinesWith("CONNECTING_WAITING -> LOGGING_IN (unknown error)").size(), 1u);
+    const LS::LoginRequestImpl* request = client()->GetLoginRequest().GetImpl();
+    ASSERT_TRUE(request);
+    const int64_t now = LS::NowMs();
+    EXPECT_EQ(request->nextAttemptTime, now + 3000 + LS::RetryJitterMs(now));
+}
+
+TEST_F(NetClientTest, EventsOfTheCurrentSessionAndNewerIdsOnlyReachTheGame)
+{
+    client()->SetState(NetClient::STATE_CONNECTED);
+    client()->SetLastAcked(0);
+    // Game events before any session are refused, and so are later ones until a session
+    // reply, even once a session is set.
+    EXPECT_FALSE(client()->SendGameEventToServer(Convoy(1).Get(), nullptr, true));
+    EXPECT_TRUE(client()->AreEventsBlocked());
+    client()->SetSessionId(42);
+    EXPECT_FALSE(client()->SendGameEventToServer(Convoy(2).Get(), nullptr, true));
+    // The game may turn the reply down: nothing changes but the wait.
+    game->acceptSessionReplies = false;
+    ReceiveConfig({Node::Mapping({{"query", Node::Text("session_loaded")},
+                                  {"data", Node::Mapping({{"sessionID", Node::Int(42)}})}})},
+                  0);
+    EXPECT_TRUE(client()->AreEventsBlocked());
+    game->acceptSessionReplies = true;
+    ReceiveConfig({Node::Mapping({{"query", Node::Text("session_loaded")},
+                                  {"data", Node::Mapping({{"sessionID", Node::Int(42)},
+                                                          {"info_msg_id", Node::Int(6)},
+                                                          {"info_msg_order", Node::Int(1)}})}})},
+                  0);
+    EXPECT_EQ(game->sessionReplies, 2);
+    EXPECT_FALSE(client()->AreEventsBlocked());
+    EXPECT_EQ(client()->GetSessionId(), 42);
+    EXPECT_EQ(client()->GetInfoMsgSeenByServer().gameEventId, 6);
+    EXPECT_EQ(client()->GetInfoMsgSeenByServer().order, 1);
+    EXPECT_TRUE(client()->SendGameEventToServer(Convoy(3).Get(), nullptr, true));
+
+    // Events from the server: another session's, an old id and a repeat are skipped.
+    auto event = ServerConvoy;
+    client()->SetLastSessionEventID(4);
+    Receive(netfakes::WriteEventPacket(
+        {event(42, 5, 50), event(7, 6, 70), event(42, 4, 40), event(42, 7, 71), event(42, 7, 72)}, 350, 0));
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{50, 71}));
+    EXPECT_EQ(client()->GetLastSessionEventID(), 7);
+    // At a version without event ids every event counts as seen already.
+    Receive(netfakes::WriteEventPacket({event(42, 8, 80)}, 253, 0));
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{50, 71}));
+}
+
+TEST_F(NetClientTest, SessionRequestsWaitForTheSession)
+{
+    struct Case {
+        Kiln::SessionId id;
+        bool enter;
+        bool spectate;
+        int lastEvent;
+        bool waits;
+    } const cases[] = {{42, true, false, 17, true}, {5, true, true, -1, true}, {42, false, false, -1, false}};
+    for (const Case& c : cases) {
+        client()->CloseConnectionInternal();
+        client()->CloseSession();
+        client()->SetSessionId(42);
+        client()->SetLastSessionEventID(17);
+        game->loadsAnnounced.clear();
+        EXPECT_TRUE(client()->SendLoadSessionRequest(c.id, c.enter, c.spectate));
+        ASSERT_EQ(client()->GetSentMessages().size(), 1u);
+        auto* sent = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages()[0].Get());
+        EXPECT_STREQ(sent->GetMessageID().c_str(), "KILN_LoadSessionMsg");
+        EXPECT_EQ(sent->GetSessionId(), c.id);
+        Kiln::Config* data = sent->GetData();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->GetValueAsInt("sessionToLoad"), c.id);
+        EXPECT_EQ(data->GetValueAsInt("lastSessionEvent"), c.lastEvent);
+        EXPECT_EQ(data->HasKey("_spectateEnabledForce"), c.spectate);
+        EXPECT_EQ(data->HasKey("_doNotEnter"), !c.enter);
+        EXPECT_EQ(client()->IsWaitingForSession(), c.waits);
+        EXPECT_EQ(game->loadsAnnounced.size(), c.waits ? 1u : 0u);
+    }
+    client()->CloseConnectionInternal();
+    client()->CloseSession();
+    EXPECT_TRUE(client()->SendStartSessionRequest(9));
+    ASSERT_EQ(client()->GetSentMessages().size(), 1u);
+    auto* start = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages()[0].Get());
+    EXPECT_STREQ(start->GetMessageID().c_str(), "KILN_StartSessionMsg");
+    EXPECT_EQ(start->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
+    EXPECT_EQ(start->GetData()->GetValueAsInt("sessionToStart"), 9);
+    EXPECT_TRUE(client()->IsWaitingForSession());
+    EXPECT_EQ(client()->GetLastSessionEventID(), -1) << "closing the session forgot its events";
+}
+
+TEST_F(NetClientTest, InfoMessagesTheServerHasSeenAreRefused)
+{
+    client()->SetSessionId(42);
+    Kiln::NetMessageObject info(42, true);
+    EXPECT_TRUE(client()->SendInfoMessageToServer(info, 5, nullptr, true));
+    EXPECT_EQ(client()->GetInfoMsgSent().gameEventId, 5);
+    ReceiveConfig({Node::Mapping({{"query", Node::Text("session_loaded")},
+                                  {"data", Node::Mapping({{"sessionID", Node::Int(42)},
+                                                          {"info_msg_id", Node::Int(5)},
+                                                          {"info_msg_order", Node::Int(0)}})}})},
+                  uint16_t(client()->GetLastAckedMsgId()));
+    EXPECT_TRUE(client()->HasServerSeenLastInfoMsg());
+    // An earlier event id changes nothing: the server has it.
+    EXPECT_FALSE(client()->SendInfoMessageToServer(info, 3, nullptr, true));
+    // Another session's is refused; the same event counts on.
+    Kiln::NetMessageObject other(7, true);
+    EXPECT_FALSE(client()->SendInfoMessageToServer(other, 6, nullptr, true));
+    EXPECT_TRUE(client()->SendInfoMessageToServer(info, 5, nullptr, true));
+    EXPECT_EQ(client()->GetInfoMsgSent().order, 1);
+}
+
+TEST_F(NetClientTest, AReconnectionResendsConfigurationAtOnceAndHoldsEvents)
+{
+    client()->SetSessionId(42);
+    Ptr<Kiln::NetMessage> ask(Query("ask").Get());
+    Ptr<Kiln::NetMessage> otherSession(Query("other", 7).Get());
+    Ptr<Kiln::NetMessage> sessionless(Query("free").Get());
+    Ptr<Kiln::NetMessage> sentEvent(new Kiln::NetMessageGameEvent(Convoy(1).Get()));
+    sentEvent->SetSessionId(42);
+    Ptr<Kiln::NetMessage> queuedEvent(new Kiln::NetMessageGameEvent(Convoy(2).Get()));
+    queuedEvent->SetSessionId(42);
+    client()->AddSent(ask);
+    client()->AddSent(sentEvent);
+    client()->AddSent(otherSession);
+    client()->AddOutgoing(queuedEvent);
+    client()->AddOutgoing(sessionless);
+    EXPECT_EQ(client()->GetUnackedEventsCount(), 1);
+
+    client()->ManageSentMessagesDuringReconnect();
+    EXPECT_TRUE(client()->GetSentMessages().empty());
+    EXPECT_EQ(client()->GetOutgoingMessages(), (Kiln::NetMessages::Queue{ask, sessionless}));
+    EXPECT_EQ(client()->GetEventMessagesToResend(), (Kiln::NetMessages::Queue{sentEvent, queuedEvent}));
+    EXPECT_FALSE(otherSession->IsSendFlagSet());
+    EXPECT_FALSE(client()->AreEventsAllowed());
+    EXPECT_TRUE(client()->IsSomeEventNotReturned());
+    // Until the game lets them go, new events join the held ones.
+    client()->SetState(NetClient::STATE_CONNECTED);
+    game->acceptSessionReplies = true;
+    ReceiveConfig({Node::Mapping({{"query", Node::Text("session_loaded")},
+                                  {"data", Node::Mapping({{"sessionID", Node::Int(42)}})}})},
+                  client()->GetLastAckedMsgId());
+    EXPECT_TRUE(client()->SendGameEventToServer(Convoy(3).Get(), nullptr, true));
+    EXPECT_EQ(client()->GetEventMessagesToResendCount(), 3);
+    client()->SendEventMessagesToResend();
+    EXPECT_EQ(client()->GetOutgoingMessages().size(), 5u);
+    EXPECT_TRUE(client()->AreEventsAllowed());
+    EXPECT_TRUE(client()->IsEventMessagesToResendEmpty());
+
+    // Filtering unmarks other sessions' messages and keeps them.
+    client()->AddOutgoing(otherSession);
+    otherSession->SetSendFlag(true);
+    client()->FilterMessagesToResend(42);
+    EXPECT_FALSE(otherSession->IsSendFlagSet());
+    EXPECT_EQ(client()->GetOutgoingMessages().size(), 6u);
+}
+
+TEST_F(NetClientTest, OpeningNeedsAProfileAnAccountAndASecureEndpoint)
+{
+    EventNames names;
+    client()->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&names));
+    EXPECT_FALSE(client()->OpenConnectionAutomatic(nullptr));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_FAILED);
+    EXPECT_STREQ(client()->GetFailedText().c_str(), "OpenConnection with null profile");
+    Ptr<TestProfile> unlinked = new TestProfile(nullptr);
+    EXPECT_FALSE(client()->OpenConnectionAutomatic(unlinked.Get()));
+    EXPECT_STREQ(client()->GetFailedText().c_str(), "OpenConnection with null account");
+    EXPECT_EQ(int(client()->GetFailedReason()), 2);
+
+    Ptr<Kiln::OnlineAccount> noCredential = Kiln::OnlineAccount::CreateEmpty();
+    noCredential->login = "bob";
+    EXPECT_TRUE(client()->OpenConnectionAutomatic(new TestProfile(noCredential)));
+    EXPECT_STREQ(client()->GetFailedText().c_str(), "Active account has invalid auth");
+
+    // The token is a credential: a plain endpoint is skipped, and none left fails.
+    LS::LoginResult::ConnectionParams params;
+    params.connectionToken = String("secret-token");
+    params.endpoints = {String("ws://127.0.0.1:1/game"), String("http://127.0.0.1:1/")};
+    names.names.clear();
+    EXPECT_TRUE(client()->OpenConnection(profile.Get(), params));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_FAILED);
+    EXPECT_STREQ(client()->GetFailedText().c_str(), "Connection params are incomplete");
+    EXPECT_EQ(LinesWith("Skipped a game-server endpoint that is not wss").size(), 2u);
+    EXPECT_TRUE(LinesWith("secret").empty());
+    EXPECT_EQ(names.names, (std::vector<std::string>{"ConnectionClosedEvent", "ConnectionOpenedEvent"}));
+    EXPECT_EQ(LinesWith("NetClient CONNECTING -> FAILED (Connection params are incomplete)").size(), 1u);
+    client()->RemoveListener(Kiln::WeakPtr<Kiln::DataListener>(&names));
+}
+
+// Against the fake servers -----------------------------------------------------------------
+
+// The token the fake login server hands out.
+std::string LoginToken()
+{
+    std::string token(256, '\0');
+    for (size_t i = 0; i < token.size(); ++i)
+        token[i] = char('A' + i % 26);
+    return token;
+}
+
+class NetClientOnlineTest : public NetClientTest {
+protected:
+    void SetUp() override
+    {
+        NetClientTest::SetUp();
+        certs = LoopbackTestCertificates();
+        if (certs.empty())
+            GTEST_SKIP() << "the openssl command could not make the test certificates";
+        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
+        ASSERT_TRUE(login->Ok());
+        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
+        server->ExpectToken(LoginToken());
+        account->loginServerIndex = LS::AddCustomLoginServerURL(String(login->Url().c_str()), true);
+        client()->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&names));
+    }
+    void TearDown() override
+    {
+        if (game) {
+            client()->RemoveListener(Kiln::WeakPtr<Kiln::DataListener>(&names));
+            client()->CloseConnectionInternal();
+        }
+        // The transport sees the close through before the servers go.
+        if (server)
+            server->WaitForDisconnect(std::chrono::milliseconds(2000));
+        server.reset();
+        login.reset();
+        NetClientTest::TearDown();
+    }
+
+    // The login answers in order, and two more of the last: an attempt the transport loses
+    // is sent again.
+    void ScriptLogins(std::vector<std::string> const& answers)
+    {
+        std::vector<netfakes::LoginReply> replies;
+        for (const std::string& json : answers)
+            replies.push_back(netfakes::LoginReply::Login(json));
+        const netfakes::LoginReply last = replies.back();
+        replies.insert(replies.end(), 2, last);
+        login->Script(replies);
+    }
+    std::string LoginJson(int lastAck = 65535) const
+    {
+        return "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":" + std::to_string(lastAck) +
+               ",\"endpoints\":[\"ws://127.0.0.1:1/plain\",\"" + server->Url() + "\"]}";
+    }
+    // Runs frames until the condition holds; false after about five seconds of real time. The
+    // platform clock stands still, but for a login attempt that waits to be retried (an
+    // attempt the transport lost): that wait is stepped over, it is not what these measure.
+    bool Pump(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2500; ++i) {
+            client()->Update(0);
+            if (done())
+                return true;
+            const uint8_t progress = client()->GetLoginRequest().GetProgress();
+            if (client()->GetState() == NetClient::STATE_LOGGING_IN && progress >= LS::PROGRESS_DELAYED_START &&
+                progress <= LS::PROGRESS_RETRY_NETWORK)
+                FakeClock::advanceMs(uint64_t(client()->GetLoginRequest().GetSecondsUntilNextRetry() * 1000.0f) + 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    bool PumpTo(NetClient::State state)
+    {
+        return Pump([&] { return client()->GetState() == state; });
+    }
+    // Logs in and waits for the server's confirmation.
+    void Connect()
+    {
+        server->ConfirmClients(true);
+        ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
+        ASSERT_TRUE(PumpTo(NetClient::STATE_CONNECTED))
+            << NetClient::ToString(client()->GetState()) << " " << client()->GetFailedText().c_str();
+    }
+    void EnterSession(Kiln::SessionId id)
+    {
+        server->AnswerLoadRequests();
+        ASSERT_TRUE(client()->SendLoadSessionRequest(id, true, false));
+        ASSERT_TRUE(Pump([&] { return client()->GetSessionId() == id && !client()->IsWaitingForSession(); }));
+        // Every opening holds game events back until the game has its session loaded.
+        EXPECT_FALSE(client()->AreEventsAllowed());
+        client()->SendEventMessagesToResend();
+    }
+
+    std::string certs;
+    std::unique_ptr<netfakes::LoginServer> login;
+    std::unique_ptr<netfakes::GameServer> server;
+    EventNames names;
+};
+
+TEST_F(NetClientOnlineTest, LogsInConnectsAndExchangesEventsInOrder)
+{
+    ScriptLogins({LoginJson()});
+    Connect();
+    EXPECT_EQ(names.names, (std::vector<std::string>{"ConnectionOpenedEvent", "SuccessfulLoginEvent",
+                                                     "RawConnectionEstablishedEvent", "ConnectionEstablishedEvent"}));
+    EXPECT_EQ(names.loggedIn, "ann");
+    EXPECT_EQ(profile->logins, (std::vector<std::string>{"ann"}));
+    for (const char* line : {"INACTIVE -> LOGGING_IN (automatic login)", "LOGGING_IN -> CONNECTING (connecting)",
+                             "CONNECTING -> CONNECTING_WAITING (connection opened)",
+                             "CONNECTING_WAITING -> CONNECTED (got client connected message)"})
+        EXPECT_EQ(LinesWith(line).size(), 1u) << line;
+    EXPECT_TRUE(client()->IsConnected());
+    EXPECT_EQ(client()->GetVersionToCreateDataConfig(), 350);
+    // The plain endpoint was skipped; the token went URL-safe Base64 encoded, padding kept.
+    const std::vector<std::string> targets = server->HandshakeTargets();
+    ASSERT_EQ(targets.size(), 1u);
+    const std::string token = targets[0].substr(targets[0].find("?token=") + 7);
+    EXPECT_EQ(token.size(), 344u);
+    EXPECT_EQ(token.substr(342), "==");
+    EXPECT_EQ(token, netfakes::EncodeBase64(LoginToken(), true));
+    EXPECT_TRUE(LinesWith(token.substr(0, 40)).empty()) << "the token is never logged";
+
+    EnterSession(42);
+    EXPECT_EQ(game->loadsAnnounced, (std::vector<Kiln::SessionId>{42}));
+    const std::vector<netfakes::Envelope> sent = server->Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].MessageId(), "KILN_LoadSessionMsg");
+    EXPECT_EQ(sent[0].packetId, 0) << "the first message after last_ack_msg 65535";
+
+    server->EchoEvents(ConvoyBodySize(350), 1);
+    for (int32_t ship : {11, 12, 13})
+        ASSERT_TRUE(client()->SendGameEventToServer(Convoy(ship).Get(), nullptr, true));
+    ASSERT_TRUE(Pump([&] { return game->events.size() >= 3; }))
+        << server->ReceivedEvents().size() << " events seen, " << server->UnreadFrames() << " frames unread";
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{11, 12, 13}));
+    EXPECT_EQ(client()->GetLastSessionEventID(), 3);
+    const std::vector<netfakes::GameEventSeen> events = server->ReceivedEvents();
+    ASSERT_EQ(events.size(), 3u);
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].sessionId, 42);
+        EXPECT_EQ(events[i].messageId, 1 + i);
+    }
+    EXPECT_EQ(game->acks, (std::vector<unsigned>{0, 1, 2, 3}));
+    EXPECT_TRUE(client()->GetSentMessages().empty());
+}
+
+TEST_F(NetClientOnlineTest, AFrameTakesABoundedNumberOfWebsocketEvents)
+{
+    ScriptLogins({LoginJson()});
+    Connect();
+    EnterSession(42);
+    for (int32_t id = 1; id <= 7; ++id)
+        ASSERT_TRUE(server->SendEvents({ServerConvoy(42, id, 60 + id)}));
+    // Loopback delivers long before this; each frame still takes two packets at most.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client()->maxEventsPerFrame = 2;
+    size_t before = 0;
+    int frames = 0;
+    ASSERT_TRUE(Pump([&] {
+        ++frames;
+        EXPECT_LE(game->events.size() - before, 2u);
+        before = game->events.size();
+        return game->events.size() >= 7;
+    }));
+    EXPECT_GE(frames, 4);
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{61, 62, 63, 64, 65, 66, 67}));
+}
+
+TEST_F(NetClientOnlineTest, ARejectedTokenLogsInAgainAtOnce)
+{
+    server->ExpectToken("someone else's token");
+    ScriptLogins({LoginJson(), LoginJson()});
+    ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
+    ASSERT_TRUE(Pump([&] { return !LinesWith("CONNECTING -> LOGGING_IN (connection token rejected)").empty(); }));
+    EXPECT_EQ(server->RefusedHandshakes(), 1);
+    // No delay: the second login is on its way at once.
+    EXPECT_EQ(client()->GetLoginRequest().GetProgress(), LS::PROGRESS_IN_FLIGHT);
+    server->ExpectToken(LoginToken());
+    server->ConfirmClients(true);
+    ASSERT_TRUE(PumpTo(NetClient::STATE_CONNECTED));
+    EXPECT_GE(login->Requests().size(), 2u);
+}
+
+TEST_F(NetClientOnlineTest, AServerThatNeverConfirmsIsLeftAfterTwoReloginsWithAFailure)
+{
+    ScriptLogins({LoginJson(), LoginJson(), LoginJson()});
+    ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
+    std::vector<int> stuckAt;
+    std::vector<int> reloginsAt;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(PumpTo(NetClient::STATE_CONNECTING_WAITING)) << attempt << "\n" << Lines();
+        g_lines.clear();
+        for (int second = 1; second <= 25 && client()->GetState() == NetClient::STATE_CONNECTING_WAITING; ++second) {
+            FakeClock::advanceMs(1000);
+            client()->Update(0);
+            if (!LinesWith("Stuck in CONNECTING_WAITING").empty())
+                stuckAt.push_back(attempt * 100 + second);
+            if (!LinesWith("-> LOGGING_IN (server may have not been ready)").empty())
+                reloginsAt.push_back(attempt * 100 + second);
+            g_lines.clear();
+        }
+    }
+    EXPECT_EQ(stuckAt, (std::vector<int>{5, 10, 15, 20})) << "the logged seconds are not reset by a re-login";
+    EXPECT_EQ(reloginsAt, (std::vector<int>{21, 121}));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_FAILED);
+    EXPECT_EQ(int(client()->GetFailedReason()), 3);
+    EXPECT_STREQ(client()->GetFailedText().c_str(), "Game server did not confirm the connection");
+    EXPECT_EQ(server->Connections(), 3);
+}
+
+TEST_F(NetClientOnlineTest, AClosedSocketReconnectsAndResendsWhatTheServerMissed)
+{
+    ScriptLogins({LoginJson(), LoginJson(0)});
+    Connect();
+    EnterSession(42);  // message 0, acknowledged
+    ASSERT_TRUE(Pump([&] { return client()->GetSentMessages().empty(); }));
+
+    // Three messages the server takes but does not acknowledge before it closes the socket.
+    ASSERT_TRUE(client()->SendMessageConfigToServer(Query("ask_ranks").Get(), "ask_ranks", nullptr, true));
+    ASSERT_TRUE(client()->SendMessageConfigToServer(Query("other_session", 7).Get(), nullptr, nullptr, true));
+    ASSERT_TRUE(client()->SendGameEventToServer(Convoy(21).Get(), nullptr, true));
+    client()->Update(0);
+    ASSERT_TRUE(server->WaitForEnvelopes(3));
+    ASSERT_TRUE(server->WaitForEvents(1));
+    EXPECT_EQ(client()->GetSentMessages().size(), 3u);
+    ASSERT_TRUE(server->CloseClient());
+    // The server lost what came after message 0, as its login answer says.
+    server->SetLastReceivedId(0);
+    ASSERT_TRUE(Pump([&] { return !LinesWith("CONNECTED -> LOGGING_IN (server just disconnected us)").empty(); }));
+
+    EXPECT_EQ(names.names.back(), "ConnectionLostEvent");
+
+    // The login reports the server saw message 0 only; the configuration goes out again at
+    // once, the other session's is dropped, the event waits.
+    ASSERT_TRUE(PumpTo(NetClient::STATE_CONNECTED));
+    EXPECT_EQ(client()->GetEventMessagesToResendCount(), 1);
+    ASSERT_TRUE(Pump([&] { return server->Received().size() >= 4; }));
+    for (int i = 0; i < 20; ++i)
+        client()->Update(0);
+    std::vector<netfakes::Envelope> received = server->Received();
+    ASSERT_EQ(received.size(), 4u);
+    const Node* query = received[3].body.Find("query");
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->text, "ask_ranks");
+    EXPECT_EQ(received[3].packetId, 1);
+    EXPECT_EQ(server->ReceivedEvents().size(), 1u) << "held until the game lets it go";
+
+    client()->SendEventMessagesToResend();
+    ASSERT_TRUE(Pump([&] { return server->ReceivedEvents().size() >= 2; }));
+    const netfakes::GameEventSeen resent = server->ReceivedEvents()[1];
+    EXPECT_EQ(resent.messageId, 2);
+    EXPECT_EQ(resent.sessionId, 42);
+    int otherSessionCopies = 0;
+    for (const netfakes::Envelope& envelope : server->Received()) {
+        const Node* q = envelope.body.Find("query");
+        otherSessionCopies += q && q->text == "other_session";
+    }
+    EXPECT_EQ(otherSessionCopies, 1) << "sent once, before the reconnection";
+}
+
+}  // namespace
