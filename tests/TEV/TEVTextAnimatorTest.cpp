@@ -80,7 +80,9 @@ TEST_F(TextAnimatorTest, AFrameGapRevealsOneCharacterPerIntervalAndAtLeastOne)
 TEST_F(TextAnimatorTest, MultiByteCharactersAndEntitiesCountAsOne)
 {
     // "Grüße, Zoë & 星" with the ampersand as the markup entity.
-    std::string const line = "Gr\xC3\xBC\xC3\x9F" "e, Zo\xC3\xAB &amp; \xE6\x98\x9F";
+    std::string const line =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e, Zo\xC3\xAB &amp; \xE6\x98\x9F";
     typewriter.AnimText(line.c_str());
     std::string const expected[] = {"G", "Gr", "Gr\xC3\xBC", "Gr\xC3\xBC\xC3\x9F"};
     for (const std::string& shown : expected) {
@@ -94,7 +96,9 @@ TEST_F(TextAnimatorTest, MultiByteCharactersAndEntitiesCountAsOne)
         typewriter.OnInterval();
         EXPECT_TRUE(parses(text().c_str())) << "an entity is never cut: " << text();
     }
-    EXPECT_EQ(shownPart(text()), "Gr\xC3\xBC\xC3\x9F" "e, Zo\xC3\xAB &amp;");
+    EXPECT_EQ(shownPart(text()),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e, Zo\xC3\xAB &amp;");
     clock.Advance(20);
     typewriter.OnInterval();
     EXPECT_EQ(text(), line);
@@ -114,8 +118,9 @@ TEST_F(TextAnimatorTest, AColouredWordNeverShowsHalfATag)
         EXPECT_TRUE(parses(text().c_str())) << "after " << steps << " steps: " << text();
         EXPECT_EQ(text().find("<div c='ff4040ff"), text().find("<div c='ff4040ff'>")) << text();
         if (steps == 4) {
-            EXPECT_EQ(text(), "Go <div c='ff4040ff'>r<div c='00ffffff'>ed</div></div><div c='00ffffff'> now</div>"
-                              "<br/><div c='00ffffff'>!</div>");
+            EXPECT_EQ(text(),
+                      "Go <div c='ff4040ff'>r<div c='00ffffff'>ed</div></div><div c='00ffffff'> now</div>"
+                      "<br/><div c='00ffffff'>!</div>");
         }
     }
     EXPECT_EQ(steps, 11) << "tags take no step of their own";
