@@ -19,6 +19,7 @@
 #include "KQShipPart.h"
 #include "KQShipPartHelper.h"
 
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
@@ -482,8 +483,11 @@ bool CampaignScriptHandler::IsReplaying()
 
 Ptr<Dialog> CampaignScriptHandler::GetDialog()
 {
-    if (!dialog)
+    if (!dialog) {
+        // The dialogue is no piece of a game: its components take no component ids.
+        TEV::RegistrationPause const noIds;
         dialog = new Dialog;
+    }
     dialogShown = true;
     return dialog;
 }

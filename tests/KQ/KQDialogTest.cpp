@@ -1,0 +1,217 @@
+// The dialogue controller: the cast from the characters file (a later entry wins, a key the
+// file lacks gets an empty definition, a broken file gives no one), who speaks and who
+// holds the script (a line before anyone is on stage, an empty line, two taps on a long
+// line, a question, a speaker taken off stage and heard again), the crowd, and the help
+// picture that a tap takes away.
+#include "KQDialog.h"
+#include "KQDialogCharWindow.h"
+#include "KQGame.h"
+
+#include "KQSessionFixture.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kCast = R"(- name: guru
+  image: campaign/characters/guru.png
+  color: [130, 200, 255, 255]
+- name: trader
+  image: campaign/characters/trader.png
+  color: [1, 2, 3, 4]
+- name: trader
+  image: campaign/characters/trader2.png
+  color: [215, 150, 255, 255]
+- image: nameless.png
+)";
+
+class DialogTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture<KQ::Game>::SetUp();
+        FakeClock::advancePerReadUs = 0;
+        plant("campaign/characters.yaml", kCast);
+        dialog = new KQ::Dialog;
+    }
+    void TearDown() override
+    {
+        dialog = nullptr;
+        GameSessionFixture<KQ::Game>::TearDown();
+    }
+    // Frames of the dialogue's own animations and of the typewriter's clock.
+    void play(int frames, int ms = 50)
+    {
+        for (int i = 0; i < frames; ++i) {
+            FakeClock::advanceMs(uint64_t(ms));
+            Kiln::AnimTimeline::updateRunCount();
+            dialog->UpdateComponent(float(ms));
+            for (const char* key : {"guru", "trader", "crowd"})
+                if (KQ::DialogCharWindow* window = dialog->GetCharWindow(key); window && window->IsTextAnimating())
+                    window->GetTypewriter().OnInterval();
+        }
+    }
+    std::string textOf(const char* key) { return dialog->GetCharWindow(key)->GetTextLabel()->GetText(); }
+
+    Ptr<KQ::Dialog> dialog;
+};
+
+TEST_F(DialogTest, TheCastComesFromTheFileALaterEntryWinsAndAStrangerIsEmpty)
+{
+    auto const& cast = dialog->GetCharDefs();
+    ASSERT_EQ(cast.size(), 2u) << "the nameless entry is left out";
+    KQ::DialogCharDef const& trader = cast.at("trader");
+    EXPECT_EQ(trader.image, "campaign/characters/trader2.png");
+    EXPECT_EQ(trader.color.r, 215);
+    EXPECT_EQ(trader.color.a, 255);
+    // A key the file lacks still gets a window, from an empty definition.
+    dialog->ShowChar("stranger", "left");
+    ASSERT_NE(dialog->GetCharWindow("stranger"), nullptr);
+    KQ::DialogCharDef const& stranger = dialog->GetCharDefs().at("stranger");
+    EXPECT_TRUE(stranger.image.isEmpty());
+    EXPECT_EQ(stranger.color.r, 0);
+    EXPECT_EQ(stranger.color.a, 0);
+
+    // A file that is no list gives no one, and nothing fails.
+    plant("campaign/characters.yaml", "guru: {image: x.png}\n");
+    dialog->LoadCharList();
+    EXPECT_TRUE(dialog->GetCharDefs().empty());
+}
+
+TEST_F(DialogTest, ALineBeforeAnyoneIsOnStageHoldsNothing)
+{
+    dialog->Say("Is anybody there?");
+    EXPECT_FALSE(dialog->IsBusy());
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+    EXPECT_TRUE(dialog->GetCurrentSpeaker().isEmpty());
+}
+
+TEST_F(DialogTest, TwoTapsOnALongLineFirstFinishItThenLetTheScriptGo)
+{
+    dialog->ShowChar("guru", "left");
+    EXPECT_EQ(dialog->GetCurrentSpeaker(), "guru");
+    KQ::DialogCharWindow* guru = dialog->GetCharWindow("guru");
+    EXPECT_TRUE(guru->IsShowAnimating());
+    EXPECT_FALSE(dialog->IsScriptAbleToProcces()) << "the window still fades in";
+    play(12);
+    EXPECT_FALSE(guru->IsShowAnimating());
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+
+    std::string const line =
+        "Every lane out of the harbour has a toll, pilot, and most of them are paid in hull plates.";
+    dialog->Say(line.c_str());
+    EXPECT_TRUE(dialog->IsBusy());
+    EXPECT_TRUE(guru->IsTextAnimating());
+    play(2, 10);
+    EXPECT_NE(textOf("guru"), line) << "still typing";
+    dialog->onTap(10, 10);
+    EXPECT_EQ(textOf("guru"), line) << "the first tap finishes the line";
+    EXPECT_FALSE(guru->IsTextAnimating());
+    EXPECT_TRUE(dialog->IsBusy()) << "and keeps the script waiting";
+    EXPECT_FALSE(dialog->IsScriptAbleToProcces());
+    dialog->OnKeyContinue();
+    EXPECT_FALSE(dialog->IsBusy()) << "the second lets it go";
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+}
+
+TEST_F(DialogTest, AnEmptyLineEmptiesOnlyTheSpeakersBubble)
+{
+    dialog->ShowChar("guru", "left");
+    dialog->ShowChar("trader", "right");
+    play(12);
+    dialog->SayChar("trader", "Ore, spice, spare couplings.");
+    dialog->SayChar("guru", "Not today.");
+    play(40, 10);
+    dialog->onTap(0, 0);
+    ASSERT_FALSE(dialog->IsBusy());
+    EXPECT_FALSE(dialog->GetCharWindow("trader")->GetBubble()->IsVisible()) << "a new line hides the others";
+    EXPECT_TRUE(dialog->GetCharWindow("guru")->GetBubble()->IsVisible());
+
+    dialog->SayChar("guru", "");
+    EXPECT_EQ(textOf("guru"), "");
+    EXPECT_FALSE(dialog->IsBusy());
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+    EXPECT_EQ(textOf("trader"), "Ore, spice, spare couplings.") << "the other bubble is left alone";
+}
+
+TEST_F(DialogTest, AQuestionHoldsTheScriptOnlyWhileItTypes)
+{
+    dialog->ShowChar("trader", "right");
+    play(12);
+    dialog->QuestionChar("trader", "Will you carry it?");
+    KQ::DialogCharWindow* trader = dialog->GetCharWindow("trader");
+    EXPECT_TRUE(trader->IsQuestion());
+    EXPECT_FALSE(dialog->IsBusy());
+    EXPECT_FALSE(dialog->IsScriptAbleToProcces()) << "typing";
+    play(40, 10);
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces()) << "typed: the answers may come";
+    EXPECT_TRUE(trader->IsQuestion()) << "until an answer is chosen";
+}
+
+TEST_F(DialogTest, ASpeakerTakenOffStageIsHeardAgainAndFadesBackIn)
+{
+    dialog->ShowChar("guru", "center");
+    play(12);
+    dialog->HideChar("guru");
+    KQ::DialogCharWindow* guru = dialog->GetCharWindow("guru");
+    EXPECT_TRUE(guru->IsHideAnimating());
+    EXPECT_FALSE(guru->IsVisible());
+    play(12);
+    EXPECT_EQ(dialog->GetCurrentSpeaker(), "guru");
+    dialog->Say("One more thing.");
+    EXPECT_TRUE(guru->IsVisible());
+    EXPECT_TRUE(guru->IsShowAnimating());
+    EXPECT_TRUE(dialog->IsBusy());
+}
+
+TEST_F(DialogTest, TheCrowdFlagFollowsTheCrowdOnAndOffStage)
+{
+    EXPECT_FALSE(dialog->IsCrowd());
+    dialog->ShowChar("crowd", "center");
+    EXPECT_TRUE(dialog->IsCrowd());
+    dialog->HideChar("crowd");
+    EXPECT_FALSE(dialog->IsCrowd());
+    dialog->ShowChar("crowd", "left");
+    EXPECT_TRUE(dialog->IsCrowd());
+}
+
+TEST_F(DialogTest, AHelpPictureWaitsForATapAndAMissingOneIsASquare)
+{
+    // No picture loads here: the width is kept and the height follows it.
+    dialog->ShowHelpImage(50, 40, 60, "tutorial/missing.png");
+    TEV::Area* picture = dialog->GetHelpImage();
+    ASSERT_NE(picture, nullptr);
+    float const unit = std::trunc(KQ::DialogCharWindow::ScreenWidth() / 100.0f);
+    EXPECT_FLOAT_EQ(picture->GetWidth(), unit * 60);
+    EXPECT_FLOAT_EQ(picture->GetHeight(), unit * 60);
+    EXPECT_FLOAT_EQ(picture->GetX(), unit * 50);
+    EXPECT_TRUE(dialog->IsBusy());
+    dialog->onTap(0, 0);
+    EXPECT_EQ(dialog->GetHelpImage(), nullptr);
+    EXPECT_EQ(picture->GetParent(), nullptr);
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+}
+
+TEST_F(DialogTest, ClearEmptiesTheStageButKeepsTheCast)
+{
+    dialog->ShowChar("guru", "left");
+    dialog->Say("Hold on.");
+    dialog->SetMenu();
+    dialog->Clear();
+    EXPECT_EQ(dialog->GetCharWindow("guru"), nullptr);
+    EXPECT_TRUE(dialog->GetChildren().empty());
+    EXPECT_FALSE(dialog->IsBusy());
+    EXPECT_FALSE(dialog->IsMenuShown());
+    EXPECT_TRUE(dialog->GetCurrentSpeaker().isEmpty());
+    EXPECT_EQ(dialog->GetCharDefs().size(), 2u);
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+}
+
+}  // namespace
