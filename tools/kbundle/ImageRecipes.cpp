@@ -564,8 +564,8 @@ bool drawDie(Context& k)
 }
 
 // A speech bubble: a rounded body below a band kept for its tail, which rises from the
-// body's top edge to the picture's top at tail=x (a fraction of the width), with a light rim
-// round both. Drawn light on dark so that a tint in a character's colour keeps it dark.
+// body's top edge through half the band at tail=x (percent of the width; band is percent of
+// the height), with a light rim round both. Drawn light on dark so that a tint in a character's colour keeps it dark.
 bool drawSpeech(Context& k)
 {
     Canvas& c = k.c;
@@ -582,7 +582,7 @@ bool drawSpeech(Context& k)
     Pen pen(c, 0.0f, 0.0f, 1.0f);
     auto shape = [&](float inset, Rgba colour) {
         pen.box(Pt{inset, band + inset}, Pt{w - inset, h - inset}, std::max(0.0f, radius - inset), colour);
-        pen.polygon({Pt{foot - edge * 0.5f + inset, band + radius * 0.5f}, Pt{tip, inset * 1.5f},
+        pen.polygon({Pt{foot - edge * 0.5f + inset, band + radius * 0.5f}, Pt{tip, band * 0.5f + inset * 1.5f},
                      Pt{foot + (h - band) * 0.5f - inset, band + radius * 0.5f}},
                     colour);
     };
