@@ -99,6 +99,9 @@ void CampaignScriptHandler::Delay(int milliseconds)
     // A count below 1 waits for nothing rather than for an unsigned wrap-around.
     delayLength = milliseconds > 0 ? uint64_t(milliseconds) : 0;
     delayStart = nowMs();
+    // A pause in the conversation: no one's words stay up while nobody speaks.
+    if (dialog)
+        dialog->HideTextWindows(Kiln::String());
 }
 
 // ---- Missions ---------------------------------------------------------------------------------

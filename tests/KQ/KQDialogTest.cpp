@@ -3,6 +3,7 @@
 // holds the script (a line before anyone is on stage, an empty line, two taps on a long
 // line, a question, a speaker taken off stage and heard again), the crowd, and the help
 // picture that a tap takes away.
+#include "KQCampaignScriptHandler.h"
 #include "KQDialog.h"
 #include "KQDialogCharWindow.h"
 #include "KQGame.h"
@@ -139,6 +140,23 @@ TEST_F(DialogTest, AnEmptyLineEmptiesOnlyTheSpeakersBubble)
     EXPECT_FALSE(dialog->IsBusy());
     EXPECT_TRUE(dialog->IsScriptAbleToProcces());
     EXPECT_EQ(textOf("trader"), "Ore, spice, spare couplings.") << "the other bubble is left alone";
+}
+
+TEST_F(DialogTest, AScriptDelayTakesEveryBubbleDown)
+{
+    game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    Ptr<KQ::Dialog> const shown = game->campaignScriptHandler->GetDialog();
+    dialog = shown;
+    dialog->ShowChar("guru", "left");
+    play(12);
+    dialog->Say("Wait for it.");
+    play(40, 10);
+    dialog->onTap(0, 0);
+    ASSERT_TRUE(dialog->GetCharWindow("guru")->GetBubble()->IsVisible());
+    game->campaignScriptHandler->Delay(500);
+    EXPECT_FALSE(dialog->GetCharWindow("guru")->GetBubble()->IsVisible());
+    EXPECT_TRUE(dialog->GetCharWindow("guru")->IsVisible()) << "the speaker stays on stage";
+    game->campaignScriptHandler = nullptr;
 }
 
 TEST_F(DialogTest, AQuestionHoldsTheScriptOnlyWhileItTypes)
