@@ -95,11 +95,6 @@ void Dialog::Clear()
     RemoveAllChildren();
 }
 
-bool Dialog::Update(float ms)
-{
-    return TEV::Component::Update(ms);
-}
-
 const DialogCharDef& Dialog::charDef(const Kiln::String& key)
 {
     auto found = charDefs.find(key);

@@ -48,7 +48,6 @@ public:
     void LoadCharList();
     // Back to the start: no one on stage, no speaker, no menu, no picture; the cast stays.
     void Clear();
-    bool Update(float ms) override;
 
     // ---- What scripts do (texts come in the player's language) ----
     // The character's line: the others' bubbles go when it is not empty.

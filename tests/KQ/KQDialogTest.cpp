@@ -7,6 +7,7 @@
 #include "KQDialog.h"
 #include "KQDialogCharWindow.h"
 #include "KQGame.h"
+#include "KQMissionHandler.h"
 
 #include "KQSessionFixture.h"
 
@@ -157,6 +158,33 @@ TEST_F(DialogTest, AScriptDelayTakesEveryBubbleDown)
     EXPECT_FALSE(dialog->GetCharWindow("guru")->GetBubble()->IsVisible());
     EXPECT_TRUE(dialog->GetCharWindow("guru")->IsVisible()) << "the speaker stays on stage";
     game->campaignScriptHandler = nullptr;
+}
+
+TEST_F(DialogTest, TheDialogueTakesNoComponentIdsOfTheGame)
+{
+    // A replayed game numbers its components alike only when the dialogue takes none.
+    game->missionHandler = new KQ::MissionHandler;
+    session->SetRegisteringComponents(true);
+    {
+        Ptr<TEV::Component> const control = new TEV::Component;
+        ASSERT_NE(control->GetComponentID(), -1) << "a piece of the game is numbered";
+    }
+    game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    Ptr<KQ::Dialog> const shown = game->campaignScriptHandler->GetDialog();
+    shown->ShowChar("guru", "left");
+    shown->ChangeCharImage("trader", "campaign/characters/trader.png");
+    shown->ShowHelpImage(50, 50, 20, "campaign/characters/guru.png");
+    EXPECT_EQ(shown->GetComponentID(), -1);
+    for (const char* key : {"guru", "trader"}) {
+        KQ::DialogCharWindow* window = shown->GetCharWindow(key);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetComponentID(), -1) << key;
+        EXPECT_EQ(window->GetTextLabel()->GetComponentID(), -1) << key;
+    }
+    EXPECT_EQ(shown->GetHelpImage()->GetComponentID(), -1);
+    EXPECT_TRUE(session->IsRegisteringComponents()) << "the game's own components still are numbered";
+    game->campaignScriptHandler = nullptr;
+    game->missionHandler = nullptr;
 }
 
 TEST_F(DialogTest, AQuestionHoldsTheScriptOnlyWhileItTypes)
