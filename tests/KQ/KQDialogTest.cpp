@@ -217,6 +217,31 @@ TEST_F(DialogTest, ASpeakerTakenOffStageIsHeardAgainAndFadesBackIn)
     EXPECT_TRUE(dialog->IsBusy());
 }
 
+TEST_F(DialogTest, AWindowFadesOnlyWhenItChangesAndAnEmptyLineWakesNothing)
+{
+    KQ::DialogCharDef stranger;
+    Ptr<KQ::DialogCharWindow> window = new KQ::DialogCharWindow(stranger, "righttop", false);
+    EXPECT_FALSE(window->IsVisible()) << "made hidden";
+    EXPECT_EQ(window->GetTypewriter().interval, 10u);
+    EXPECT_FLOAT_EQ(window->GetPanel()->GetScaleX(), -1.0f) << "mirrored on the right";
+    EXPECT_FLOAT_EQ(window->GetPanel()->GetY(), -window->GetPanel()->GetHeight()) << "and raised to the top";
+    window->Hide();
+    EXPECT_FALSE(window->IsAnimating()) << "hiding a hidden window";
+    window->SetText("");
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_FALSE(window->IsAnimating()) << "an empty line neither shows it nor types";
+    window->Show();
+    EXPECT_TRUE(window->IsShowAnimating());
+    dialog->Add(Ptr<TEV::Component>(window.Get()));
+    play(12);
+    ASSERT_FALSE(window->IsAnimating());
+    window->Show();
+    EXPECT_FALSE(window->IsAnimating()) << "showing a shown window";
+    window->RepositionPortrait("center");
+    EXPECT_FLOAT_EQ(window->GetPanel()->GetScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(window->GetPanel()->GetY(), -100.0f);
+}
+
 TEST_F(DialogTest, TheCrowdFlagFollowsTheCrowdOnAndOffStage)
 {
     EXPECT_FALSE(dialog->IsCrowd());
