@@ -58,7 +58,7 @@ TEST_F(DialogGlTest, TwoCharactersOnStageOneSpeaking)
     dialog->ShowChar("trader", "right");
     play(12);
     dialog->SayChar("trader",
-                    "Spare couplings, two crates of spice and a <div c='ffe680ff'>reactor core</div> nobody asks "
+                    "Spare couplings, two crates of spice and a <div c='ffffe680'>reactor core</div> nobody asks "
                     "about. Carry them to the relay and half the profit is yours.");
     dialog->onTap(0, 0);
     play(12);
