@@ -242,6 +242,30 @@ TEST_F(DialogTest, AWindowFadesOnlyWhenItChangesAndAnEmptyLineWakesNothing)
     EXPECT_FLOAT_EQ(window->GetPanel()->GetY(), -100.0f);
 }
 
+TEST_F(DialogTest, ALineAddedOrEmptiedWhileTypingKeepsNoHiddenPart)
+{
+    dialog->ShowChar("guru", "left");
+    play(12);
+    KQ::DialogCharWindow* guru = dialog->GetCharWindow("guru");
+    guru->SetText("First the hull,");
+    play(3, 10);
+    ASSERT_TRUE(guru->IsTextAnimating());
+    // Added while typing: the whole line types on, with no transparent tags of its own.
+    guru->AddText(" then the engines.");
+    play(60, 10);
+    EXPECT_FALSE(guru->IsTextAnimating());
+    EXPECT_EQ(textOf("guru"), "First the hull, then the engines.");
+    // Emptied while typing: the typewriter does not write the old line back.
+    guru->SetText("A line that is cut short");
+    play(2, 10);
+    guru->SetText("");
+    EXPECT_FALSE(guru->IsTextAnimating());
+    play(10, 10);
+    EXPECT_EQ(textOf("guru"), "");
+    guru->FinishTextAnim();
+    EXPECT_EQ(textOf("guru"), "") << "nothing left to finish";
+}
+
 TEST_F(DialogTest, TheCrowdFlagFollowsTheCrowdOnAndOffStage)
 {
     EXPECT_FALSE(dialog->IsCrowd());
