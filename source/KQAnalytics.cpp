@@ -307,6 +307,11 @@ void Analytics::EndDialog(unsigned long long seconds)
     tag("EndDialog", {{Kiln::String("Time"), number((long long)seconds)}});
 }
 
+void Analytics::AddDialogSay(const Kiln::String& text)
+{
+    tag("DialogSay", {{Kiln::String("Text"), text}});
+}
+
 void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp,
                                     bool flag1, bool flag2, bool flag3, bool won, int32_t order, int32_t credits)
 {

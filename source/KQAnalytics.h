@@ -137,6 +137,8 @@ public:
     // name) and ends after that many whole seconds.
     void StartDialog(const CampaignScriptItem* item);
     void EndDialog(unsigned long long seconds);
+    // A line a dialogue character says or asks.
+    void AddDialogSay(const Kiln::String& text);
 
     // The end of an expansion challenge mission: which level, whether the ship gave up, the
     // three reserved flags, whether it was won, the player's final order and credits.

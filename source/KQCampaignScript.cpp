@@ -458,7 +458,9 @@ void CampaignScript::ShowMenu(CampaignScriptItem* lastOption)
         return;
     }
     int const answer = journal->GetDialogButtonId();
-    ItemPtr const option = dialog->GetScriptItem(answer);
+    // A damaged journal's answer is refused rather than taken for the first option.
+    ItemPtr const option =
+        answer >= 0 && answer < dialog->GetActMenuItemsNumber() ? dialog->GetScriptItem(answer) : nullptr;
     if (!option) {
         Refuse(lastOption, Kiln::String::Format("the journal's answer %d is none of the menu's %d options", answer,
                                                 int(dialog->GetMenuItems().size()))

@@ -19,6 +19,7 @@
 #include "KQShipPart.h"
 #include "KQShipPartHelper.h"
 
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
@@ -98,6 +99,9 @@ void CampaignScriptHandler::Delay(int milliseconds)
     // A count below 1 waits for nothing rather than for an unsigned wrap-around.
     delayLength = milliseconds > 0 ? uint64_t(milliseconds) : 0;
     delayStart = nowMs();
+    // A pause in the conversation: no one's words stay up while nobody speaks.
+    if (dialog)
+        dialog->HideTextWindows(Kiln::String());
 }
 
 // ---- Missions ---------------------------------------------------------------------------------
@@ -482,8 +486,11 @@ bool CampaignScriptHandler::IsReplaying()
 
 Ptr<Dialog> CampaignScriptHandler::GetDialog()
 {
-    if (!dialog)
+    if (!dialog) {
+        // The dialogue is no piece of a game: its components take no component ids.
+        TEV::RegistrationPause const noIds;
         dialog = new Dialog;
+    }
     dialogShown = true;
     return dialog;
 }

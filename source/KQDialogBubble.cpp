@@ -1,17 +1,19 @@
 #include "KQDialogBubble.h"
 
+#include "KQDialogCharWindow.h"
+
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnTextSimple.h"
+#include "Kiln/KilnTexture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace KQ {
-
-KILN_DEFINE_CLASS_NAME(DialogBubble, "DialogBubble");
 
 namespace {
 
@@ -43,17 +45,55 @@ constexpr const char* kBubblePictures[] = {
     "avatars/bubbleright-nocolor-chat.png", "avatars/bubblerightdown-nocolor-chat.png",
 };
 
-// The caps are square, the label keeps this share of the height clear above and below.
+// The label keeps this share of the height clear above and below the text.
 constexpr float kTextInset = 0.2f;
-// The font size for the bubble's height.
-constexpr float kFontShare = 0.3f;
+constexpr float kTextShare = 0.6f;
+// The text labels' width, a share of the screen's: wide enough for any line a bubble shows.
+constexpr float kTextScreenShare = 0.7f;
+constexpr int kLargestFontSize = 160;
+constexpr const char* kChatFont = "#roboto";
+constexpr const char* kFont = "fonts/amorpheus.fnt";
+
+Ptr<TEV::Area> bubblePiece(const Kiln::String& picture)
+{
+    return TEV::Area::CreateImage(picture.c_str());
+}
+
+// The picture's size in virtual units; 0 x 0 when it did not load.
+void bubblePictureSize(const TEV::Area& area, float& width, float& height)
+{
+    Kiln::Texture* texture = area.GetTexture();
+    width = texture ? float(texture->getVirtualWidth()) : 0.0f;
+    height = texture ? float(texture->getVirtualHeight()) : 0.0f;
+}
+
+Ptr<TEV::BMLabel> bubbleLabel(const char* font, float x, float y, float w, float h, int fontSize)
+{
+    Ptr<TEV::BMLabel> made = new TEV::BMLabel(font, x, y, w, h, "", true);
+    made->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    made->SetFontSize2Scale(fontSize);
+    made->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    made->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    made->SetTextAutoresizing(true);
+    return made;
+}
+
+// The laid-out width of a label's text, after its minimal-height rule; 0 for a text the
+// font cannot lay out.
+float laidTextWidth(TEV::BMLabel& shown)
+{
+    shown.CheckMinimalRealHeight();
+    Kiln::TextSimple* laid = shown.GetTextObject();
+    float const width = laid ? laid->GetTextWidth() : 0.0f;
+    return std::isfinite(width) ? width : 0.0f;
+}
 
 }  // namespace
 
-Kiln::String DialogBubble::PictureName(const char* piece, const Kiln::String& colourText, bool chatStyle)
+Kiln::String DialogBubble::PictureName(const char* pieceName, const Kiln::String& colourText, bool chatStyle)
 {
     Kiln::String name("avatars/bubble");
-    name.Append(Kiln::String(piece ? piece : ""));
+    name.Append(Kiln::String(pieceName ? pieceName : ""));
     name.Append(Kiln::String("-"));
     name.Append(colourText);
     if (chatStyle)
@@ -63,55 +103,131 @@ Kiln::String DialogBubble::PictureName(const char* piece, const Kiln::String& co
         if (std::strcmp(known, name.c_str()) == 0)
             return name;
     // A colour without pictures of its own.
-    return PictureName(piece, Kiln::String("nocolor"), chatStyle);
+    return PictureName(pieceName, Kiln::String("nocolor"), chatStyle);
 }
 
-DialogBubble::DialogBubble(const Kiln::String& colourText, float height, bool chatStyle)
-    : colour(colourText), chat(chatStyle)
+DialogBubble::DialogBubble(const Kiln::String& colourText, float height, bool chatStyle, bool downTail)
+    : colourName(colourText), chat(chatStyle)
 {
-    SetSize(height, height);
-    left = new TEV::Area(PictureName("left", colour, chat).c_str(), TEV::Area::BG_IMAGE);
-    centre = new TEV::Area(PictureName("center", colour, chat).c_str(), TEV::Area::BG_IMAGE);
-    right = new TEV::Area(PictureName("right", colour, chat).c_str(), TEV::Area::BG_IMAGE);
-    for (TEV::Area* piece : {left.Get(), centre.Get(), right.Get()})
-        Add(Ptr<TEV::Component>(piece));
-    label = new TEV::BMLabel("#roboto", "", true);
-    label->SetColor(20, 20, 30, 255);
-    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-    label->SetFontSize2Scale(int(height * kFontShare));
-    Add(Ptr<TEV::Component>(label.Get()));
+    float const h = height;
+    float const screen = DialogCharWindow::ScreenWidth();
+    SetSize(GetWidth(), h);
+
+    leftEnd = bubblePiece(PictureName("left", colourName, chat));
+    float imageWidth = 0.0f, imageHeight = 0.0f;
+    bubblePictureSize(*leftEnd, imageWidth, imageHeight);
+    // The ends keep their picture's shape at the bubble's height.
+    float const k = imageHeight > 0.0f ? h / imageHeight : 0.0f;
+    endWidth = imageWidth > 0.0f ? imageWidth * k : h / 2.0f;
+    leftEnd->SetSize(endWidth, h);
+    Add(Ptr<TEV::Component>(leftEnd.Get()));
+
+    // The tail on the left is the right end's picture turned round.
+    leftTail = bubblePiece(PictureName("right", colourName, chat));
+    bubblePictureSize(*leftTail, imageWidth, imageHeight);
+    leftTail->SetSize(imageWidth > 0.0f ? imageWidth * k : endWidth, imageHeight > 0.0f ? imageHeight * k : h);
+    leftTail->SetScaleXY(-1.0f, 1.0f);
+    Add(Ptr<TEV::Component>(leftTail.Get()));
+    leftTail->SetPosition(endWidth, leftTail->GetY());
+
+    rightTail =
+        bubblePiece(downTail ? PictureName("rightdown", colourName, false) : PictureName("right", colourName, chat));
+    bubblePictureSize(*rightTail, imageWidth, imageHeight);
+    rightTail->SetSize(imageWidth > 0.0f ? imageWidth * k : endWidth, imageHeight > 0.0f ? imageHeight * k : h);
+    Add(Ptr<TEV::Component>(rightTail.Get()));
+
+    // The right end without tail is the left end turned round.
+    rightEnd = bubblePiece(PictureName("left", colourName, chat));
+    rightEnd->SetSize(endWidth, h);
+    rightEnd->SetScaleXY(-1.0f, 1.0f);
+    Add(Ptr<TEV::Component>(rightEnd.Get()));
+
+    centre = bubblePiece(PictureName("center", colourName, chat));
+    centre->SetPosition(endWidth, 0.0f);
+    centre->SetSize(1.0f, h);
+    Add(Ptr<TEV::Component>(centre.Get()));
+
+    int const fontSize = std::min(kLargestFontSize, int((chat ? 0.23f : 0.6f) * h));
+    textLabel = bubbleLabel(chat ? kChatFont : kFont, (chat ? 1.0f : 0.5f) * endWidth, kTextInset * h,
+                            kTextScreenShare * screen, kTextShare * h, fontSize);
+    textLabel->SetColor(20, 20, 30, 255);
+    Add(Ptr<TEV::Component>(textLabel.Get()));
+    if (chat) {
+        float const icon = kTextShare * h;
+        iconLabel = bubbleLabel(kChatFont, endWidth, kTextInset * h, icon, icon, fontSize);
+        predefTextLabel = bubbleLabel(kChatFont, endWidth + icon, kTextInset * h, kTextScreenShare * screen - icon,
+                                      kTextShare * h, fontSize);
+        for (TEV::BMLabel* part : {iconLabel.Get(), predefTextLabel.Get()}) {
+            part->SetColor(20, 20, 30, 255);
+            Add(Ptr<TEV::Component>(part));
+            part->SetVisible(false);
+        }
+    }
+    SetBubbleWidth(0.0f, false, false);
 }
 
 DialogBubble::~DialogBubble() = default;
 
-void DialogBubble::ShowText(const Kiln::String& value, bool pointerRight, bool pointerLeft)
+void DialogBubble::shown()
 {
-    text = value;
-    label->SetText(text, Kiln::TEXT_MODE_MARKUP);
+    modelValues.colour.a = 255;
     SetVisible(true);
-    UpdateBounds(pointerRight, pointerLeft);
 }
 
-void DialogBubble::ShowChatMessage(const Kiln::String& value, bool predefined, bool pointerRight, bool pointerLeft)
+void DialogBubble::ShowText(const Kiln::String& value, bool tailRight, bool tailLeft)
 {
-    int const mark = predefined ? value.find(">", true) : -1;
-    if (mark < 0) {
-        ShowText(value, pointerRight, pointerLeft);
+    text = value;
+    textLabel->SetText(value, Kiln::TEXT_MODE_MARKUP);
+    textLabel->SetVisible(true);
+    if (iconLabel)
+        iconLabel->SetVisible(false);
+    if (predefTextLabel)
+        predefTextLabel->SetVisible(false);
+    UpdateBounds(tailRight, tailLeft);
+    shown();
+}
+
+void DialogBubble::ShowChatPredefText(const Kiln::String& icon, const Kiln::String& value, bool tailRight,
+                                      bool tailLeft)
+{
+    // A bubble built without the chat labels shows the whole message as its text.
+    if (!iconLabel || !predefTextLabel) {
+        Kiln::String whole = icon;
+        whole.Append(value);
+        ShowText(whole, tailRight, tailLeft);
         return;
     }
-    // "icon>text": the icon's picture, then the text.
-    Kiln::String shown("<img src=\"");
-    shown.Append(Kiln::String(value.c_str(), 0, mark));
-    shown.Append(Kiln::String("\" h='f' /> "));
-    shown.Append(Kiln::String(value.c_str() + mark + 1));
-    ShowText(shown, pointerRight, pointerLeft);
+    text = icon;
+    text.Append(value);
+    textLabel->SetVisible(false);
+    iconLabel->SetVisible(true);
+    predefTextLabel->SetVisible(true);
+    iconLabel->SetText(icon, Kiln::TEXT_MODE_MARKUP);
+    predefTextLabel->SetText(value, Kiln::TEXT_MODE_MARKUP);
+    UpdateBounds(tailRight, tailLeft);
+    shown();
+}
+
+void DialogBubble::ShowChatMessage(const Kiln::String& value, bool predefined, bool tailRight, bool tailLeft)
+{
+    if (!predefined) {
+        ShowText(value, tailRight, tailLeft);
+        return;
+    }
+    int const mark = value.find(">", true);
+    if (mark < 0) {
+        ShowChatPredefText(Kiln::String(), value, tailRight, tailLeft);
+        return;
+    }
+    ShowChatPredefText(Kiln::String(value.c_str(), 0, mark + 1), Kiln::String(value.c_str() + mark + 1), tailRight,
+                       tailLeft);
 }
 
 void DialogBubble::Hide()
 {
-    SetVisible(false);
     SetTappable(false);
+    modelValues.colour.a = 0;
+    SetVisible(false);
 }
 
 bool DialogBubble::IsTappable() const
@@ -124,51 +240,48 @@ void DialogBubble::SetTappable(bool on)
     SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, !on);
 }
 
-void DialogBubble::UpdateBounds(bool pointerRight, bool pointerLeft)
+void DialogBubble::UpdateBounds(bool tailRight, bool tailLeft)
 {
-    float const h = GetHeight();
-    float textWidth = 0.0f;
-    if (Kiln::TextSimple* laid = label->GetTextObject()) {
-        label->SetSize(4096.0f, h);
-        textWidth = laid->GetTextWidth();
+    bool const predefinedShown = !textLabel->IsVisible() && predefTextLabel && predefTextLabel->IsVisible();
+    float width = 0.0f;
+    if (textLabel->IsVisible())
+        width = std::max(0.0f, laidTextWidth(*textLabel) - (chat ? 0.0f : endWidth));
+    else if (predefinedShown)
+        width = iconLabel->GetWidth() + laidTextWidth(*predefTextLabel);
+    if (maxWidth > 0.0f && width > maxWidth) {
+        // The text shrinks into the widest bubble.
+        TEV::BMLabel& narrowed = predefinedShown ? *predefTextLabel : *textLabel;
+        narrowed.SetTextAutoresizing(true);
+        narrowed.SetSize(predefinedShown ? maxWidth - iconLabel->GetWidth() : maxWidth, narrowed.GetHeight());
+        width = maxWidth;
     }
-    // A text the font cannot lay out (no font loaded) gets the smallest bubble.
-    if (!std::isfinite(textWidth))
-        textWidth = 0.0f;
-    layOut(std::max(textWidth, h * 0.5f), pointerRight, pointerLeft);
+    SetBubbleWidth(width, tailRight, tailLeft);
 }
 
-void DialogBubble::SetBubbleWidth(float width, bool pointerRight, bool pointerLeft)
+void DialogBubble::SetBubbleWidth(float width, bool tailRight, bool tailLeft)
 {
-    layOut(std::max(width, 0.0f), pointerRight, pointerLeft);
+    SetSize(2.0f * endWidth + width, GetHeight());
+    centre->SetSize(width, centre->GetHeight());
+    rightEnd->SetVisible(!tailRight);
+    rightTail->SetVisible(tailRight);
+    leftEnd->SetVisible(!tailLeft);
+    leftTail->SetVisible(tailLeft);
+    float const x = endWidth + width;
+    if (tailRight)
+        rightTail->SetPosition(x, rightTail->GetY());
+    else
+        rightEnd->SetPosition(x + rightEnd->GetWidth(), rightEnd->GetY());
 }
 
 void DialogBubble::SetColor(const Kiln::String& value)
 {
-    colour = value;
-    layOut(centre->GetWidth(), lastPointerRight, lastPointerLeft);
-}
-
-void DialogBubble::layOut(float middle, bool pointerRight, bool pointerLeft)
-{
-    float const h = GetHeight();
-    lastPointerRight = pointerRight;
-    lastPointerLeft = pointerLeft;
-    centre->SetTexture(PictureName("center", colour, chat).c_str());
-    right->SetTexture(PictureName(pointerRight ? "rightdown" : "right", colour, chat).c_str());
-    // The pointer on the left is the right pointer cap turned round.
-    left->SetTexture(PictureName(pointerLeft ? "rightdown" : "left", colour, chat).c_str());
-    left->SetPivot(0.5f, 0.5f);
-    left->SetSize(h / 2.0f, h);
-    left->SetPosition(h / 4.0f, h / 2.0f);
-    left->SetScaleXY(pointerLeft ? -1.0f : 1.0f, 1.0f);
-    centre->SetPosition(h / 2.0f, 0);
-    centre->SetSize(middle, h);
-    right->SetPosition(h / 2.0f + middle, 0);
-    right->SetSize(h / 2.0f, h);
-    label->SetPosition(h / 2.0f, h * kTextInset);
-    label->SetSize(middle, h * (1.0f - 2.0f * kTextInset));
-    SetSize(middle + h, h);
+    // The colour asked for is the one a caller reads back.
+    colourName = value;
+    leftEnd->SetTexture(PictureName("left", value, chat).c_str());
+    leftTail->SetTexture(PictureName("right", value, chat).c_str());
+    rightTail->SetTexture(PictureName("right", value, chat).c_str());
+    rightEnd->SetTexture(PictureName("left", value, chat).c_str());
+    centre->SetTexture(PictureName("center", value, chat).c_str());
 }
 
 }  // namespace KQ

@@ -288,6 +288,35 @@ TEST_F(CampaignScriptTest, FlowThroughBlocksConditionsCallsMenusAndMissions)
     }
 }
 
+TEST_F(CampaignScriptTest, AMenusOptionsCarryTheirCaptionsAndAnIndexOutsideGivesTheFirst)
+{
+    ASSERT_TRUE(
+        load("SCRIPTS SCRIPT s MENU OPT take SET a END_OF_OPT OPT haggle SET b END_OF_OPT OPT leave "
+             "EXIT_MENU END_OF_OPT END_OF_MENU END_OF_SCRIPT END_OF_SCRIPTS"));
+    // As the game steps it: while the handler lets the script go.
+    auto gatedRun = [this] {
+        for (int steps = 0; steps < 1000 && handler->IsScriptAbleToProcces() && script->ProcessScript(); ++steps) {
+        }
+    };
+    script->RunItem("s");
+    gatedRun();
+    Ptr<KQ::Dialog> const dialog = handler->GetDialog();
+    ASSERT_TRUE(dialog->IsMenuShown());
+    ASSERT_EQ(dialog->GetActMenuItemsNumber(), 3);
+    std::vector<std::string> captions;
+    for (const KQ::SMenuItem& option : dialog->GetMenuItems())
+        captions.emplace_back(option.caption.c_str());
+    EXPECT_EQ(captions, (std::vector<std::string>{"take", "haggle", "leave"}));
+    EXPECT_EQ(dialog->GetScriptItem(5), dialog->GetScriptItem(0));
+    EXPECT_EQ(dialog->GetScriptItem(-1), dialog->GetScriptItem(0));
+    EXPECT_NE(dialog->GetScriptItem(2), dialog->GetScriptItem(0));
+    EXPECT_FALSE(dialog->ChooseOption(5)) << "the player can only pick a shown answer";
+    EXPECT_TRUE(dialog->IsMenuShown());
+    ASSERT_TRUE(dialog->ChooseOption(1));
+    gatedRun();
+    EXPECT_EQ(setVariables(*script), "b=1");
+}
+
 TEST_F(CampaignScriptTest, FaultsThatWouldStandStillOrReadOutsideABodyEndTheRun)
 {
     struct Case {

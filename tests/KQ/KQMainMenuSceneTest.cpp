@@ -20,6 +20,7 @@
 #include "Kiln/KilnResFontFT.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "s3eDevice.h"

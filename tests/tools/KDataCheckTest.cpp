@@ -403,6 +403,19 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"an opponent's default tuning file",
          [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/extra.ai", "idName: x\nname: X\n"); },
          "bundle aiConfigs/extra.ai: names \"aiConfigs/settingBase.aiqual\", which is not in the bundle"},
+        {"a character whose portrait is not in the bundle",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/characters.yaml",
+                              "- {name: guru, image: common/button.png, color: [1, 2, 3, 255]}\n"
+                              "- {name: ghost, image: campaign/ghost.png, color: [1, 2, 3, 255]}\n");
+         },
+         "bundle campaign/characters.yaml entry 1: names \"campaign/ghost.png\", which is not in the bundle"},
+        {"a character without a colour of four bytes",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/characters.yaml",
+                              "- {name: guru, image: common/button.png, color: [1, 2, 300, 255]}\n");
+         },
+         "bundle campaign/characters.yaml entry 0: has no \"color\" of four numbers from 0 to 255"},
         {"an opponent descriptor that is no mapping",
          [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/default/bad.ai", "- one\n- two\n"); },
          "bundle aiConfigs/default/bad.ai: is not an opponent descriptor (a mapping)"},

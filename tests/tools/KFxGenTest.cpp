@@ -135,26 +135,24 @@ TEST_F(FxGenTest, AWeldsBeadSpansItsSeamAroundThePoint)
 
 TEST_F(FxGenTest, ThePanelPsdHasItsLayers)
 {
+    // The dialogue's portrait panel: a background and a frame with the portrait's window open.
     Ptr<Kiln::ResPSD> psd(Kiln::ResPSD::Create("campaign/panel.psd"));
-    EXPECT_EQ(psd->GetWidth(), 400);
-    EXPECT_EQ(psd->GetHeight(), 300);
-    ASSERT_EQ(psd->GetLayers().size(), 3u);
-    const char* names[] = {"Panel", "Title", "Close"};
-    for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(psd->GetWidth(), 516);
+    EXPECT_EQ(psd->GetHeight(), 552);
+    ASSERT_EQ(psd->GetLayers().size(), 2u);
+    const char* names[] = {"background", "frame"};
+    for (int i = 0; i < 2; ++i) {
         const auto& layer = *psd->GetLayers()[static_cast<size_t>(i)];
         EXPECT_STREQ(layer.name.c_str(), names[i]);
         ASSERT_NE(layer.pixels, nullptr);
+        EXPECT_TRUE(layer.visible);
+        EXPECT_EQ(layer.width, 516);
     }
-    const auto& title = *psd->GetLayers()[1];
-    EXPECT_EQ(title.left, 40);
-    EXPECT_EQ(title.width, 320);
-    EXPECT_EQ(title.pixels[3], 255);  // no transparency channel: opaque
-    // Close is hidden and half transparent; its corner lies outside its circle.
-    const auto& close = *psd->GetLayers()[2];
-    EXPECT_FALSE(close.visible);
-    EXPECT_EQ(close.opacity, 200);
-    EXPECT_EQ(close.pixels[3], 0);
-    EXPECT_EQ(close.pixels[(20 * 40 + 20) * 4 + 3], 255);
+    const auto& background = *psd->GetLayers()[0];
+    EXPECT_EQ(background.pixels[3], 255);  // no transparency channel: opaque
+    const auto& frame = *psd->GetLayers()[1];
+    EXPECT_EQ(frame.pixels[3], 255) << "the outer rim";
+    EXPECT_EQ(frame.pixels[(283 * 516 + 258) * 4 + 3], 0) << "the portrait's window is open";
     // The first load left the cache in the documents folder.
     EXPECT_TRUE(std::filesystem::exists(home / "campaign/panel.cache"));
 }

@@ -563,6 +563,34 @@ bool drawDie(Context& k)
     return true;
 }
 
+// A speech bubble: a rounded body below a band kept for its tail, which rises from the
+// body's top edge through half the band at tail=x (percent of the width; band is percent of
+// the height), with a light rim round both. Drawn light on dark so that a tint in a character's colour keeps it dark.
+bool drawSpeech(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba face, rim;
+    if (!k.colour("colour", Rgba{52, 58, 70, 255}, face) || !k.colour("rim", Rgba{230, 230, 235, 255}, rim))
+        return false;
+    float const w = float(c.width), h = float(c.height);
+    float const band = h * std::clamp(float(k.asset.intParam("band", 24)) / 100.0f, 0.0f, 0.8f);
+    float const tip = w * std::clamp(float(k.asset.intParam("tail", 12)) / 100.0f, 0.05f, 0.95f);
+    float const edge = std::max(2.0f, h * 0.025f);
+    float const radius = (h - band) * 0.28f;
+    float const foot = std::max(tip * 0.6f, radius + edge);
+    // The rim is the whole shape drawn larger; the face is drawn over it, inset by the rim.
+    Pen pen(c, 0.0f, 0.0f, 1.0f);
+    auto shape = [&](float inset, Rgba colour) {
+        pen.box(Pt{inset, band + inset}, Pt{w - inset, h - inset}, std::max(0.0f, radius - inset), colour);
+        pen.polygon({Pt{foot - edge * 0.5f + inset, band + radius * 0.5f}, Pt{tip, band * 0.5f + inset * 1.5f},
+                     Pt{foot + (h - band) * 0.5f - inset, band + radius * 0.5f}},
+                    colour);
+    };
+    shape(0.0f, rim);
+    shape(edge, face);
+    return true;
+}
+
 bool drawGradient(Context& k)
 {
     Canvas& c = k.c;
@@ -858,6 +886,7 @@ Recipe const kRecipes[] = {
     {"button", drawButton},
     {"die", drawDie},
     {"gradient", drawGradient},
+    {"speech", drawSpeech},
     {"icon", drawIcon},
     {"tileback", drawTileBack},
     {"poster", drawPoster},

@@ -279,6 +279,7 @@ public:
         checkPileConfigs();
         checkChallenges();
         checkOpponents();
+        checkCharacters();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
         report.problems.erase(std::unique(report.problems.begin(), report.problems.end()), report.problems.end());
@@ -1171,6 +1172,37 @@ private:
         for (auto const& [where, id] : opponentIds)
             if (!ids.count(id))
                 problem(where, "names the opponent \"" + id + "\", which no descriptor of \"aiConfigs/\" has");
+    }
+
+    // The dialogue's cast: a list of characters, each with a name, a portrait in the bundle
+    // and a colour of four bytes. A missing file is no fault (the cast is empty then).
+    void checkCharacters()
+    {
+        fs::path const file = bundle / "campaign/characters.yaml";
+        std::string const where = "bundle campaign/characters.yaml";
+        std::string text;
+        if (!fs::exists(file) || !readFile(file, text))
+            return;
+        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromYamlString(text.data(), int(text.size()));
+        if (!tree || !tree->IsSeq()) {
+            problem(where, "is not a list of characters");
+            return;
+        }
+        for (int i = 0; i < tree->GetSize(); ++i) {
+            Kiln::Config const& entry = (*tree)[i];
+            std::string const at = where + " entry " + std::to_string(i);
+            if (!entry.IsMap() || !entry.HasKey("name") || !entry.HasKey("image")) {
+                problem(at, "is not a character with a \"name\" and an \"image\"");
+                continue;
+            }
+            needPath(at, entry["image"].AsString().c_str());
+            Kiln::Config const& colour = entry["color"];
+            bool bytes = entry.HasKey("color") && colour.IsSeq() && colour.GetSize() == 4;
+            for (int c = 0; bytes && c < 4; ++c)
+                bytes = colour[c].AsInt() >= 0 && colour[c].AsInt() <= 255;
+            if (!bytes)
+                problem(at, "has no \"color\" of four numbers from 0 to 255");
+        }
     }
 
     void checkCard(std::string const& at, std::string const& type, Kiln::Config const& record)

@@ -322,27 +322,29 @@ struct Layer {
     uint32_t (*pixel)(int x, int y, int w, int h);
 };
 
-uint32_t PanelPixel(int x, int y, int w, int h)
+// The dialogue's portrait panel: a background and a frame that the game tints in the
+// character's colour, so both are drawn in greys; the frame leaves the portrait's window
+// (43, 68 to 473, 498) open.
+constexpr int kPortraitLeft = 43, kPortraitTop = 68, kPortraitRight = 473, kPortraitBottom = 498;
+
+uint32_t PanelBackgroundPixel(int x, int y, int w, int h)
 {
-    bool border = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
-    uint8_t shade = static_cast<uint8_t>(40 + 60 * y / (h > 1 ? h - 1 : 1));
-    return border ? 0xc8b070ffu
-                  : (uint32_t(shade / 2) << 24 | uint32_t(shade) << 16 | uint32_t(shade + 40) << 8 | 0xe0u);
+    (void)x, (void)w;
+    uint32_t const shade = static_cast<uint32_t>(150 - 80 * y / (h > 1 ? h - 1 : 1));
+    return shade << 24 | shade << 16 | shade << 8 | 0xffu;
 }
 
-uint32_t TitlePixel(int x, int y, int w, int h)
+uint32_t PanelFramePixel(int x, int y, int w, int h)
 {
-    bool stripe = ((x / 8) + (y / 8)) % 2 == 0;
-    (void)w, (void)h;
-    return stripe ? 0xf0d890ffu : 0x806030ffu;
-}
-
-uint32_t ClosePixel(int x, int y, int w, int h)
-{
-    int dx = x - w / 2, dy = y - h / 2;
-    bool inside = dx * dx + dy * dy <= (w / 2) * (w / 2);
-    bool cross = inside && (std::abs(dx - dy) < 3 || std::abs(dx + dy) < 3);
-    return !inside ? 0 : cross ? 0xffffffffu : 0xa53a3affu;
+    bool const outer = x < 12 || y < 12 || x >= w - 12 || y >= h - 12;
+    bool const inWindow = x >= kPortraitLeft && x < kPortraitRight && y >= kPortraitTop && y < kPortraitBottom;
+    bool const windowRim = !inWindow && x >= kPortraitLeft - 8 && x < kPortraitRight + 8 && y >= kPortraitTop - 8 &&
+                           y < kPortraitBottom + 8;
+    // A dark line inside the outer rim gives it depth once tinted.
+    bool const groove = !outer && (x < 16 || y < 16 || x >= w - 16 || y >= h - 16);
+    if (outer || windowRim)
+        return 0xf0f0f0ffu;
+    return groove ? 0x303030ffu : 0;
 }
 
 // The eye of a pile a player has looked at: a white eye with a dark outline, and the iris
@@ -366,12 +368,11 @@ std::string Psd(int docW, int docH, const std::vector<Layer>& layers);
 
 std::string PanelPsd()
 {
-    const int docW = 400, docH = 300;
+    const int docW = 516, docH = 552;
     return Psd(docW, docH,
                {
-                   {"Panel", 0, 0, docW, docH, true, false, 255, PanelPixel},
-                   {"Title", 40, 16, 320, 48, false, false, 255, TitlePixel},
-                   {"Close", 352, 8, 40, 40, true, true, 200, ClosePixel},
+                   {"background", 0, 0, docW, docH, false, false, 255, PanelBackgroundPixel},
+                   {"frame", 0, 0, docW, docH, true, false, 255, PanelFramePixel},
                });
 }
 

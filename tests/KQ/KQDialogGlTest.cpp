@@ -1,0 +1,181 @@
+// A conversation drawn in a 1080 x 1920 window of the game's canvas: the guru on the left
+// and the trader on the right, the trader speaking, the line typed out whole. Kept as
+// dialog_two_characters.png; the drawn scene's check fails the test where the line is cut.
+// And the speech bubble with the game's pictures and fonts: a text narrower than an end, a
+// chat line, the widest bubble, the tails, a predefined chat message split at its first
+// ">", and taps after hiding. Kept as dialog_bubbles.png.
+#include "KQCanvasGameGlFixture.h"
+
+#include "KQDialog.h"
+#include "KQDialogBubble.h"
+#include "KQDialogCharWindow.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVMultiArea.h"
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnTextSimple.h"
+
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DialogGlTest : public CanvasGameGlFixture {
+protected:
+    void SetUp() override { bringUpCanvasGame(1080, 1920); }
+    void TearDown() override
+    {
+        dialog = nullptr;
+        scene = nullptr;
+        CanvasGameGlFixture::TearDown();
+    }
+    void play(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            FakeClock::advanceMs(50);
+            Kiln::AnimTimeline::updateRunCount();
+            scene->update(50);
+        }
+    }
+
+    Ptr<TEV::Scene> scene;
+    Ptr<KQ::Dialog> dialog;
+};
+
+TEST_F(DialogGlTest, TwoCharactersOnStageOneSpeaking)
+{
+    scene = new TEV::Scene;
+    game->AddScene(scene.Get());
+    scene->loadResources();
+    dialog = new KQ::Dialog;
+    scene->GetRoot()->Add(Ptr<TEV::Component>(dialog.Get()));
+    ASSERT_FALSE(dialog->GetCharDefs().empty()) << "the bundle's cast";
+    dialog->ShowChar("guru", "left");
+    dialog->ShowChar("trader", "right");
+    play(12);
+    dialog->SayChar("trader",
+                    "Spare couplings, two crates of spice and a <div c='ffffe680'>reactor core</div> nobody asks "
+                    "about. Carry them to the relay and half the profit is yours.");
+    dialog->onTap(0, 0);
+    play(12);
+    KQ::DialogCharWindow* trader = dialog->GetCharWindow("trader");
+    KQ::DialogCharWindow* guru = dialog->GetCharWindow("guru");
+    ASSERT_NE(trader, nullptr);
+    ASSERT_NE(guru, nullptr);
+    EXPECT_FALSE(trader->IsAnimating());
+    EXPECT_TRUE(trader->GetBubble()->IsVisible());
+    EXPECT_FALSE(guru->GetBubble()->IsVisible()) << "only the speaker's bubble";
+    ASSERT_NE(trader->GetPanel()->GetArea("frame"), nullptr) << "the panel's layers";
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "dialog_two_characters.png", shot, CIwColour{16, 20, 32, 255}));
+    dialog->onTap(0, 0);
+    EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+}
+
+float laidWidth(TEV::BMLabel& label)
+{
+    return label.GetTextObject()->GetTextWidth();
+}
+
+TEST_F(DialogGlTest, TheBubbleFitsItsTextBetweenItsEnds)
+{
+    scene = new TEV::Scene;
+    game->AddScene(scene.Get());
+    scene->loadResources();
+    TEV::Component* root = scene->GetRoot();
+    auto make = [&](bool chat, float y) {
+        Ptr<KQ::DialogBubble> bubble = new KQ::DialogBubble("blue", 120.0f, chat);
+        root->Add(Ptr<TEV::Component>(bubble.Get()), 40.0f, y);
+        return bubble;
+    };
+
+    // A text narrower than one end: no centre, the two ends alone.
+    Ptr<KQ::DialogBubble> narrow = make(false, 40.0f);
+    float const W = narrow->GetEndWidth();
+    EXPECT_FLOAT_EQ(W, 60.0f) << "the end keeps its picture's shape (64 x 128) at the height";
+    narrow->ShowText("i", false, false);
+    EXPECT_FLOAT_EQ(narrow->GetCentre()->GetWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(narrow->GetWidth(), 2.0f * W);
+
+    // A chat line is measured whole: the centre covers the text, which starts at W.
+    Ptr<KQ::DialogBubble> chat = make(true, 200.0f);
+    chat->ShowText("Good luck, pilots!", false, true);
+    float const chatText = laidWidth(*chat->GetTextLabel());
+    EXPECT_GT(chatText, 0.0f);
+    EXPECT_FLOAT_EQ(chat->GetCentre()->GetWidth(), chatText);
+    EXPECT_FLOAT_EQ(chat->GetTextLabel()->GetX(), W);
+
+    // The widest bubble: the text shrinks into it; without a limit the bubble grows.
+    std::string const longLine = "Seven crates of couplings, four of spice and one that hums";
+    Ptr<KQ::DialogBubble> free = make(false, 360.0f);
+    free->ShowText(longLine.c_str(), true, false);
+    float const grown = free->GetWidth();
+    ASSERT_GT(grown, 2.0f * W + 300.0f) << "the line is wider than the limit";
+    Ptr<KQ::DialogBubble> limited = make(false, 520.0f);
+    limited->maxWidth = 300.0f;
+    limited->ShowText(longLine.c_str(), true, false);
+    EXPECT_FLOAT_EQ(limited->GetWidth(), 2.0f * W + 300.0f);
+    EXPECT_FLOAT_EQ(limited->GetTextLabel()->GetWidth(), 300.0f);
+    EXPECT_TRUE(limited->GetTextLabel()->IsTextAutoresizing());
+
+    // The tails: each flag swaps its end for the tail, which stands right after the centre.
+    struct Tails {
+        bool right, left;
+    };
+    for (Tails const t : {Tails{false, false}, Tails{true, false}, Tails{false, true}, Tails{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "right " << t.right << ", left " << t.left);
+        narrow->SetBubbleWidth(100.0f, t.right, t.left);
+        EXPECT_EQ(narrow->GetRightTail()->IsVisible(), t.right);
+        EXPECT_EQ(narrow->GetRightEnd()->IsVisible(), !t.right);
+        EXPECT_EQ(narrow->GetLeftTail()->IsVisible(), t.left);
+        EXPECT_EQ(narrow->GetLeftEnd()->IsVisible(), !t.left);
+        if (t.right)
+            EXPECT_FLOAT_EQ(narrow->GetRightTail()->GetX(), W + 100.0f);
+        else
+            EXPECT_FLOAT_EQ(narrow->GetRightEnd()->GetX(), W + 100.0f + W) << "mirrored: placed by its far edge";
+        EXPECT_FLOAT_EQ(narrow->GetWidth(), 2.0f * W + 100.0f);
+    }
+    narrow->ShowText("i", false, false);
+
+    // A predefined chat message: the icon tag with its ">", then the text.
+    Ptr<KQ::DialogBubble> predefined = make(true, 680.0f);
+    predefined->ShowChatMessage("<img src='chat/hello.png' h='f'/>Hello!", true, true, false);
+    EXPECT_FALSE(predefined->GetTextLabel()->IsVisible());
+    EXPECT_STREQ(predefined->GetIconLabel()->GetText(), "<img src='chat/hello.png' h='f'/>");
+    EXPECT_STREQ(predefined->GetPredefTextLabel()->GetText(), "Hello!");
+    EXPECT_FLOAT_EQ(predefined->GetCentre()->GetWidth(),
+                    predefined->GetIconLabel()->GetWidth() + laidWidth(*predefined->GetPredefTextLabel()));
+    Ptr<KQ::DialogBubble> plain = make(true, 840.0f);
+    plain->ShowChatMessage("has joined the game.", true, true, false);
+    EXPECT_STREQ(plain->GetIconLabel()->GetText(), "") << "no \">\": no icon";
+    EXPECT_STREQ(plain->GetPredefTextLabel()->GetText(), "has joined the game.");
+    Ptr<KQ::DialogBubble> said = make(true, 1000.0f);
+    said->ShowChatMessage("a > b, as I said", false, true, false);
+    EXPECT_TRUE(said->GetTextLabel()->IsVisible()) << "not predefined: all of it is text";
+    EXPECT_STREQ(said->GetTextLabel()->GetText(), "a > b, as I said");
+
+    // Hidden: no taps, transparent; shown again it is opaque but still takes no taps.
+    said->SetTappable(true);
+    said->Hide();
+    EXPECT_FALSE(said->IsTappable());
+    EXPECT_EQ(said->modelValues.colour.a, 0);
+    EXPECT_FALSE(said->IsVisible());
+    said->ShowText("back again", false, true);
+    EXPECT_TRUE(said->IsVisible());
+    EXPECT_EQ(said->modelValues.colour.a, 255);
+    EXPECT_FALSE(said->IsTappable());
+
+    for (int i = 0; i < 3; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "dialog_bubbles.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+}  // namespace
