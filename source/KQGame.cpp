@@ -123,6 +123,11 @@ OnlineMultiplayerHelp* Game::GetOnlineMultiplayerHelp()
     return onlineMultiplayerHelp.get();
 }
 
+void Game::DropOnlineMultiplayerHelp()
+{
+    onlineMultiplayerHelp.reset();
+}
+
 Game* GetZUDeze()
 {
     Kiln::BaseGame* game = Kiln::GetGame();
@@ -1281,6 +1286,11 @@ void Game::StartScenePlaylist(const Kiln::String& playlist)
         music->stop();
         music->SetPlaylist(playlist);
     }
+}
+
+bool Game::ShowOnlineCounter() const
+{
+    return GetNumberOfGamesActiveUserIsOnTurn() > 0 || IsNewMultiplayerMissionAvailable();
 }
 
 bool Game::IsNewMultiplayerMissionAvailable() const

@@ -488,6 +488,7 @@ private:
         auto* scene = MainSceneAs<KQ::MainMenuScene>();
         if (!scene || TopScene() != scene) {
             menuFrames = 0;
+            headerTapped = false;
             return;
         }
         // Its entries and notice unfold first.
@@ -497,7 +498,14 @@ private:
         }
         if (menuFrames < FramesOf(1500) + 2)
             return;
-        TEV::Button* custom = scene->GetEntry(KQ::MainMenuScene::CustomGameId);
+        TEV::BMLabel* custom = scene->GetEntry(KQ::MainMenuScene::CustomGameId);
+        // The single-player modes fold out of their header.
+        if (!Shown(custom) && !headerTapped && Shown(scene->GetSingleplayerHeader())) {
+            headerTapped = true;
+            tap(*scene->GetSingleplayerHeader());
+            waitMs(1000);
+            return;
+        }
         if (!Shown(custom)) {
             lastNote = "no custom game entry shown";
             return;
@@ -1039,6 +1047,7 @@ private:
     bool stalled = false;
     int phaseFrames = 0;
     int menuFrames = 0;
+    bool headerTapped = false;
     bool setupShot = false;
     int startTiles = -1;
     int tokenTaps = 0;
