@@ -397,6 +397,8 @@ void MainMenuScene::buildCentre(bool oldIPad)
         root->Add(Ptr<TEV::Component>(l));
     }
     profilePanel = area(431, 552, 929, 362);
+    // Over the panel's frame, which comes later.
+    layer(*profilePanel, 4);
     root->Add(profilePanel);
 }
 
@@ -660,7 +662,8 @@ void MainMenuScene::makeLeftBackground()
     float const beyond = sideBeyond();
     bgLeft = image("mainMenu/bg_left.jpg", -beyond, 0, 1024 + beyond, GetRoot()->GetHeight() - 255);
     layer(*bgLeft, -1);
-    GetRoot()->Add(bgLeft);
+    // Behind everything of the cockpit, as the panel's frame that follows it.
+    GetRoot()->AddAfter(bgLeft, bgCenter.Get());
 }
 
 void MainMenuScene::makeRightBackground()
@@ -669,7 +672,7 @@ void MainMenuScene::makeRightBackground()
         return;
     bgRight = image("mainMenu/bg_right.jpg", 2560, 0, 994 + sideBeyond(), GetRoot()->GetHeight() - 255);
     layer(*bgRight, -1);
-    GetRoot()->Add(bgRight);
+    GetRoot()->AddAfter(bgRight, bgCenter.Get());
 }
 
 void MainMenuScene::LoadLeftSideResources()
@@ -679,12 +682,14 @@ void MainMenuScene::LoadLeftSideResources()
     float const H = root->GetHeight();
     float const d = notch();
     makeLeftBackground();
+    // The frame goes right above the space behind it: what the panel shows from the start
+    // stays in front.
     leftTop = image("mainMenu/leftTop.png", 0, 0, 1024, 798);
-    root->Add(leftTop);
+    root->AddAfter(leftTop, bgLeft.Get());
     leftBottom = image("mainMenu/leftBottom.png", 0, H - 1505, 1024, 1505);
-    root->Add(leftBottom);
+    root->AddAfter(leftBottom, leftTop.Get());
     leftMiddle = image("mainMenu/leftMiddle.png", 0, leftTop->GetBottom(), 104, H - 1292 - leftTop->GetHeight());
-    root->Add(leftMiddle);
+    root->AddAfter(leftMiddle, leftBottom.Get());
 
     Shown const shown = shownProfile();
     if (!accountBox) {
@@ -731,6 +736,8 @@ void MainMenuScene::LoadLeftSideResources()
     accountRope = image("mainMenu/rope.png", 910.5f, d - 90, 17, 420);
     root->Add(accountRope);
     accountButton = image("common/tev_account_logo_button.png", 779, d + 309, 279, 163);
+    // It hangs in front of the centre's frame, which it reaches into.
+    layer(*accountButton, 3);
     accountButton->AcceptTap(false);
     root->Add(accountButton);
 }
@@ -742,11 +749,11 @@ void MainMenuScene::LoadRightSideResources()
     float const H = root->GetHeight();
     makeRightBackground();
     rightTop = image("mainMenu/rightTop.png", 2560, 0, 994, 798);
-    root->Add(rightTop);
+    root->AddAfter(rightTop, bgRight.Get());
     rightBottom = image("mainMenu/rightBottom.png", 2560, H - 1505, 994, 1505);
-    root->Add(rightBottom);
+    root->AddAfter(rightBottom, rightTop.Get());
     rightMiddle = image("mainMenu/rightMiddle.png", 3457, rightTop->GetBottom(), 97, H - 1292 - rightTop->GetHeight());
-    root->Add(rightMiddle);
+    root->AddAfter(rightMiddle, rightBottom.Get());
     if (!rateUsDisplay) {
         rateUsDisplay = image("mainMenu/RateUsDisplay.png", 2874, 500, 732, 319);
         rateUsDisplay->AcceptTap(false);
@@ -810,6 +817,7 @@ void MainMenuScene::look(Screen to)
                                                  : CIwFVec2(1024 + (1536 - screenWidth()) / 2, 0);
         camera->pos = at;
         camera->curPos = at;
+        camera->dirty = true;
     }
     // The backgrounds and planets move a little less than the view: they lie further away.
     float const beyond = sideBeyond();
@@ -837,6 +845,8 @@ void MainMenuScene::look(Screen to)
         avatarHolder->SetScaleXY(1, 1);
     }
     show(menu.Get(), to == SCREEN_CENTER);
+    // The hint lies on the centre's dashboard: a side view would cut it at its edge.
+    show(hintLabel.Get(), to == SCREEN_CENTER);
     show(profilePanel.Get(), to == SCREEN_LEFT);
     show(gamesBadge.Get(), to == SCREEN_CENTER && game && game->ShowOnlineCounter());
     if (gameBox && to == SCREEN_CENTER) {

@@ -381,4 +381,24 @@ TEST_F(MainMenuGlTest, TheCentreViewInTheNotchedLayout)
     expectApart(*menu);
 }
 
+// The profile panel and the extras, each built on its first visit.
+TEST_F(MainMenuGlTest, TheSidePanels)
+{
+    shoot("main_menu_center.png");
+    if (HasFatalFailure())
+        return;
+    kgfx::test::Image shot;
+    menu->LookLeft(false);
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_left.png", shot, CIwColour{0, 0, 0, 255}));
+    EXPECT_TRUE(menu->IsLeftSideLoaded());
+    EXPECT_TRUE(menu->GetHeaderNameLabel()->IsVisible());
+    menu->LookRight(false);
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_right.png", shot, CIwColour{0, 0, 0, 255}));
+    EXPECT_TRUE(menu->IsRightSideLoaded());
+}
+
 }  // namespace
