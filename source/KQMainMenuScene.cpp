@@ -675,21 +675,29 @@ void MainMenuScene::makeRightBackground()
     GetRoot()->AddAfter(bgRight, bgCenter.Get());
 }
 
+void MainMenuScene::buildFrame(const Frame& frame, TEV::Component* behind, Ptr<TEV::Area>& top, Ptr<TEV::Area>& bottom,
+                               Ptr<TEV::Area>& middle)
+{
+    // The frame goes right above the space behind it: what the panel shows from the start
+    // stays in front.
+    TEV::Component* root = GetRoot();
+    float const H = root->GetHeight();
+    top = image(frame.top, frame.x, 0, frame.width, 798);
+    root->AddAfter(top, behind);
+    bottom = image(frame.bottom, frame.x, H - 1505, frame.width, 1505);
+    root->AddAfter(bottom, top.Get());
+    middle = image(frame.middle, frame.middleX, top->GetBottom(), frame.middleWidth, H - 1292 - top->GetHeight());
+    root->AddAfter(middle, bottom.Get());
+}
+
 void MainMenuScene::LoadLeftSideResources()
 {
     leftSideLoaded = true;
     TEV::Component* root = GetRoot();
-    float const H = root->GetHeight();
     float const d = notch();
     makeLeftBackground();
-    // The frame goes right above the space behind it: what the panel shows from the start
-    // stays in front.
-    leftTop = image("mainMenu/leftTop.png", 0, 0, 1024, 798);
-    root->AddAfter(leftTop, bgLeft.Get());
-    leftBottom = image("mainMenu/leftBottom.png", 0, H - 1505, 1024, 1505);
-    root->AddAfter(leftBottom, leftTop.Get());
-    leftMiddle = image("mainMenu/leftMiddle.png", 0, leftTop->GetBottom(), 104, H - 1292 - leftTop->GetHeight());
-    root->AddAfter(leftMiddle, leftBottom.Get());
+    buildFrame(Frame{"mainMenu/leftTop.png", "mainMenu/leftBottom.png", "mainMenu/leftMiddle.png", 0, 1024, 0, 104},
+               bgLeft.Get(), leftTop, leftBottom, leftMiddle);
 
     Shown const shown = shownProfile();
     if (!accountBox) {
@@ -748,12 +756,9 @@ void MainMenuScene::LoadRightSideResources()
     TEV::Component* root = GetRoot();
     float const H = root->GetHeight();
     makeRightBackground();
-    rightTop = image("mainMenu/rightTop.png", 2560, 0, 994, 798);
-    root->AddAfter(rightTop, bgRight.Get());
-    rightBottom = image("mainMenu/rightBottom.png", 2560, H - 1505, 994, 1505);
-    root->AddAfter(rightBottom, rightTop.Get());
-    rightMiddle = image("mainMenu/rightMiddle.png", 3457, rightTop->GetBottom(), 97, H - 1292 - rightTop->GetHeight());
-    root->AddAfter(rightMiddle, rightBottom.Get());
+    buildFrame(
+        Frame{"mainMenu/rightTop.png", "mainMenu/rightBottom.png", "mainMenu/rightMiddle.png", 2560, 994, 3457, 97},
+        bgRight.Get(), rightTop, rightBottom, rightMiddle);
     if (!rateUsDisplay) {
         rateUsDisplay = image("mainMenu/RateUsDisplay.png", 2874, 500, 732, 319);
         rateUsDisplay->AcceptTap(false);

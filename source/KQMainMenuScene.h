@@ -126,6 +126,15 @@ private:
     // The space behind a side panel; made once.
     void makeLeftBackground();
     void makeRightBackground();
+    // A side panel's frame: its top, bottom and middle pieces.
+    struct Frame {
+        const char* top;
+        const char* bottom;
+        const char* middle;
+        float x, width, middleX, middleWidth;
+    };
+    void buildFrame(const Frame& frame, TEV::Component* behind, Ptr<TEV::Area>& top, Ptr<TEV::Area>& bottom,
+                    Ptr<TEV::Area>& middle);
     // What the header shows of the active profile, or the placeholders without one.
     struct Shown {
         Kiln::String name;
