@@ -280,10 +280,10 @@ void MainMenuScene::loadResources()
     if (screen == SCREEN_RIGHT)
         show(gamesBadge.Get(), false);
 
-    if (game && game->GetActiveProfileOnlineAccount())
-        game->SendClientOnlineState(2, nullptr);
     if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny())
         log->LogCommon();
+    if (game && game->GetActiveProfileOnlineAccount())
+        game->SendClientOnlineState(2, nullptr);
     if (game) {
         game->AddFriendsScene(false);
         game->RegisterDataListener(Kiln::WeakPtr<Kiln::DataListener>(static_cast<Kiln::DataListener*>(this)),

@@ -34,6 +34,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,11 +53,18 @@ TEST(MainMenuNameTest, NamesOf14CharactersOrMoreAreCutTo13AndDots)
     }
 }
 
-class MainMenuTest : public GameSessionFixture<KQ::Game> {
+// Keeps the online states the menu sends instead of sending them.
+class MenuGame : public KQ::Game {
+public:
+    void SendClientOnlineState(int state, Kiln::ConfigMapping*) override { sentStates.push_back(state); }
+    std::vector<int> sentStates;
+};
+
+class MainMenuTest : public GameSessionFixture<MenuGame> {
 protected:
     void SetUp() override
     {
-        GameSessionFixture<KQ::Game>::SetUp();
+        GameSessionFixture<MenuGame>::SetUp();
         s3eFileReadConfig();
         profiles = new KQ::Profiles;
         game->SetProfiles(profiles);
@@ -67,7 +75,7 @@ protected:
         menu = nullptr;
         game->ClearScenes();
         game->SetProfiles(nullptr);
-        GameSessionFixture<KQ::Game>::TearDown();
+        GameSessionFixture<MenuGame>::TearDown();
     }
     void open()
     {
@@ -128,6 +136,7 @@ TEST_F(MainMenuTest, AProfileWithoutAccountShowsNoOnlineMarkAndTheFirstUpdateHid
     EXPECT_EQ(menu->GetProfileScene()->GetStyle(), KQ::UpdateProfileScene::STYLE_HIDDEN);
     EXPECT_EQ(profiles->GetProfilesCount(), 1) << "no default profile beside it";
     EXPECT_FALSE(menu->GetScoreLabel()->IsVisible()) << "no account, no score";
+    EXPECT_TRUE(game->sentStates.empty()) << "no account, no online state";
 }
 
 TEST_F(MainMenuTest, WithAnAccountTheAvatarShowsTheOfflineMarkWithoutServer)
@@ -137,6 +146,7 @@ TEST_F(MainMenuTest, WithAnAccountTheAvatarShowsTheOfflineMarkWithoutServer)
     game->update(16.0f);
     EXPECT_TRUE(menu->GetAvatar()->IsOnlineMarkerVisible());
     EXPECT_EQ(menu->GetAvatar()->GetOnlineState(), TEV::Avatar::ONLINE_STATE_OFFLINE);
+    EXPECT_EQ(game->sentStates, std::vector<int>{2}) << "in the game, once";
 }
 
 TEST_F(MainMenuTest, AtMusicVolume0TheMenuPlaylistIsChosenButDoesNotPlay)
