@@ -803,6 +803,19 @@ void MainMenuScene::LoadRightSideResources()
     }
 }
 
+void MainMenuScene::placeCamera()
+{
+    if (!camera)
+        return;
+    // A window wider than the centre's pictures keeps them in its middle.
+    CIwFVec2 const at = screen == SCREEN_LEFT    ? CIwFVec2(0, kRootExtraHeight)
+                        : screen == SCREEN_RIGHT ? CIwFVec2(2018, kRootExtraHeight)
+                                                 : CIwFVec2(1024 + (1536 - screenWidth()) / 2, 0);
+    camera->pos = at;
+    camera->curPos = at;
+    camera->dirty = true;
+}
+
 void MainMenuScene::look(Screen to)
 {
     if (to == SCREEN_LEFT && !leftSideLoaded)
@@ -815,15 +828,7 @@ void MainMenuScene::look(Screen to)
     screen = to;
     float const H = GetRoot()->GetHeight();
     float const shift = to == SCREEN_LEFT ? -200.0f : to == SCREEN_RIGHT ? 200.0f : 0.0f;
-    if (camera) {
-        // A window wider than the centre's pictures keeps them in its middle.
-        CIwFVec2 const at = to == SCREEN_LEFT    ? CIwFVec2(0, kRootExtraHeight)
-                            : to == SCREEN_RIGHT ? CIwFVec2(2018, kRootExtraHeight)
-                                                 : CIwFVec2(1024 + (1536 - screenWidth()) / 2, 0);
-        camera->pos = at;
-        camera->curPos = at;
-        camera->dirty = true;
-    }
+    placeCamera();
     // The backgrounds and planets move a little less than the view: they lie further away.
     float const beyond = sideBeyond();
     if (bgLeft)
@@ -917,7 +922,7 @@ void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& virtualScreen
             makeLeftBackground();
             makeRightBackground();
         }
-        look(Screen(screen));
+        placeCamera();
     }
 }
 

@@ -160,6 +160,8 @@ private:
     void MoveUnreadNewsCounterRight();
     // The view table's values for one view, without animation.
     void look(Screen to);
+    // Onto the current view, for the window's width.
+    void placeCamera();
 
     int screen;
     bool leftSideLoaded = false;
