@@ -208,8 +208,9 @@ void MainMenuScene::loadResources()
         resources->LoadAtlas("mainMenu/mainMenu_cockpit_paletted", true, "");
         resources->LoadAtlas("mainMenu/mainMenu_paletted", true, "");
         resources->LoadAtlas("mainMenu/mainMenu_fullcolor", true, "");
-        resources->SetCurrentGroup(previous);
+        // The menu keeps a pointer to it: it must stay as long as the atlases.
         explosionLib = resources->GetParticleLib("particles/explosions.xml");
+        resources->SetCurrentGroup(previous);
     }
     if (session)
         session->ClearEventSaver();
