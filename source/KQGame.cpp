@@ -1304,6 +1304,11 @@ void Game::StartScenePlaylist(const Kiln::String& playlist)
     }
 }
 
+bool Game::ShowOnlineCounter() const
+{
+    return GetNumberOfGamesActiveUserIsOnTurn() > 0 || IsNewMultiplayerMissionAvailable();
+}
+
 bool Game::IsNewMultiplayerMissionAvailable() const
 {
     auto const* profile = dynamic_cast<const Profile*>(GetActiveProfile().Get());

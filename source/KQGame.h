@@ -180,6 +180,10 @@ public:
     int32_t GetUnreadNewsCount() const { return unreadNewsCount; }
     // The active profile has online missions it has not seen; false without one.
     bool IsNewMultiplayerMissionAvailable() const;
+    // Games wait for the player's turn, or a new online mission is there.
+    bool ShowOnlineCounter() const;
+    // The friends list over the menu; none without an online service.
+    virtual TEV::Scene* AddFriendsScene(bool /*show*/) { return nullptr; }
     void SetAndSaveMusicVolume(float volume);
     void SetAndSaveLanguage(const Kiln::String& language);
     // True without an active profile.
@@ -289,6 +293,10 @@ public:
     // The documents folder could not be written at start-up: progress will not be kept. The
     // main menu tells the player once (and clears it).
     bool documentsNotWritable = false;
+    // The developer's entries in the menu (bug report, the mission list's source).
+    bool debugMode = false;
+    // The online mission list comes from the server rather than from the bundle's file.
+    bool missionListFromServer = false;
     // A scene to return to instead of the last mode's.
     Ptr<Kiln::BaseScene> returnScene;
     // The class name of the last scene given to changeScene.

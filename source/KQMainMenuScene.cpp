@@ -4,28 +4,40 @@
 
 #include "IwDebug.h"
 #include "KQAvatar.h"
+#include "KQGameSession.h"
 #include "KQGameStartMenuScene.h"
 #include "KQIphoneXHelper.h"
 #include "KQProfile.h"
-#include "KQTableTexts.h"
 #include "KQUpdateProfileScene.h"
 
+#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDataProvider.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnGameStateLogger.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
+#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
-#include "TEV/TEVButton.h"
+#include "TEV/TEVGameCenter.h"
+#include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
-#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUITextButton.h"
+#include "TEV/UI/TEVAccordion.h"
+#include "s3eFirebase.h"
 
 #include <algorithm>
 
@@ -33,8 +45,15 @@ namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(MainMenuScene, "MainMenuScene");
 
+float Height = 0.0f;
+
+// The cockpit's atlases: a scene that goes empties the default group, also after the menu
+// has loaded (the intro leaves after it).
+const Kiln::ResourceGroup RG_MAINMENU("kq-mainmenu");
+
 const char* const MainMenuScene::kPlaceholderName = "Pilot";
 const char* const MainMenuScene::kDefaultAvatar = "avatars/common/male/01.png";
+const char* const MainMenuScene::kFirstProfileName = "Corvane";
 
 namespace {
 // How long the welcome notice stays, in milliseconds.
@@ -45,16 +64,64 @@ const int kFirstNewsCount = 11;
 const char* const kUrlNewsFile = "urlNewsData.yaml";
 const char* const kRadioOn = "options/radio_on.png";
 const char* const kRadioOff = "options/radio_off.png";
+const CIwColour kGold{255, 220, 0, 255};
+const CIwColour kDebugColour{255, 200, 5, 255};
 
-Ptr<TEV::BMLabel> label(const char* font, float w, float h, int size, const CIwColour& colour)
+// The old tablet has no room for the planets, the lamps, the logo and the grille.
+bool firstGenerationIPad()
 {
-    Ptr<TEV::BMLabel> made = new TEV::BMLabel(font, 0, 0, w, h, "", false);
-    made->SetFontSize2Scale(size);
-    made->SetColor(colour);
-    made->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-    made->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-    made->SetTextAutoresizing(true);
+    return Kiln::Utils::IsIOS() && Kiln::Utils::getDeviceModelNameAsStr() == Kiln::String("iPad1,1");
+}
+
+void layer(TEV::Component& c, int n)
+{
+    c.SetDrawLayer(n);
+    c.SetAnimLayer(n);
+}
+
+void margins(TEV::Component& c, float left, float top, float right, float bottom)
+{
+    c.hitMargin.left = left;
+    c.hitMargin.top = top;
+    c.hitMargin.right = right;
+    c.hitMargin.bottom = bottom;
+}
+
+void margins(TEV::Component& c, float all)
+{
+    margins(c, all, all, all, all);
+}
+
+void show(TEV::Component* c, bool on)
+{
+    if (!c)
+        return;
+    c->SetVisible(on);
+    c->modelValues.colour.a = on ? 255 : 0;
+}
+
+Ptr<TEV::Area> image(const char* file, float x, float y, float w, float h)
+{
+    Ptr<TEV::Area> made = new TEV::Area(file, TEV::Area::BG_IMAGE);
+    made->SetPosition(x, y);
+    made->SetSize(w, h);
     return made;
+}
+
+Ptr<TEV::Area> area(float x, float y, float w, float h)
+{
+    Ptr<TEV::Area> made = new TEV::Area(TEV::Area::BG_NONE);
+    made->SetPosition(x, y);
+    made->SetSize(w, h);
+    return made;
+}
+
+void registerHotkey(const char* name, TEV::Component* c, TEV::Scene* scene)
+{
+    if (TEV::UIManager* manager = TEV::UIManager::Get()) {
+        manager->RegisterTapHotkey(Kiln::String(name), c, scene);
+        manager->RegisterHighlightable(c, scene);
+    }
 }
 }  // namespace
 
@@ -71,16 +138,87 @@ Kiln::String MainMenuScene::CutName(const Kiln::String& name)
     return cut;
 }
 
+Kiln::String MainMenuScene::CommonText(const char* key) const
+{
+    return gameStrings ? gameStrings->Msg(Kiln::String(key)) : Kiln::String(key);
+}
+
+float MainMenuScene::rootHeight() const
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
+    return (virtualScreen ? float(virtualScreen->virtualScreenHeight) : 2048.0f) + kRootExtraHeight;
+}
+
+float MainMenuScene::notch() const
+{
+    return Kiln::Utils::IsIPhoneXLayout() ? 100.0f : 0.0f;
+}
+
+namespace {
+// A cockpit label: centred, middle-aligned, its text fitted, in the panel labels' colour.
+Ptr<TEV::BMLabel> label(const char* font, float x, float y, float w, float h, const Kiln::String& text, int size,
+                        float rotation, const CIwColour& colour)
+{
+    Ptr<TEV::BMLabel> made = new TEV::BMLabel(font, x, y, w, h, "", false);
+    made->SetFontSize2Scale(size);
+    made->SetColor(colour);
+    made->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    made->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    made->SetTextAutoresizing(true);
+    made->SetAngle(rotation);
+    made->SetText(text.c_str());
+    return made;
+}
+}  // namespace
+
 void MainMenuScene::loadResources()
 {
-    TEV::Scene::loadResources();
     Game* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    // A finished game's tiles and cards are not needed in the menu.
+    if (resources) {
+        resources->RemoveGroup(RG_SHIP);
+        resources->RemoveGroup(RG_ADVCARDS);
+    }
     if (game) {
         game->lastUsedMode = Game::MODE_MAIN_MENU;
         game->GetAnalytics().SetDialogType(Analytics::DIALOG_OTHERS);
+    }
+    // The menu's parts are no game's components: a replayed game must not count them.
+    if (session)
+        session->SetRegisteringComponents(false);
+    TEV::Scene::loadResources();
+    camera = new Kiln::Camera2D;
+    GetRoot()->SetCamera(camera.Get());
+    if (game) {
+        game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_HIGH);
         // The profile may change from here: the hints follow the one active when next used.
         game->ReleaseOnlineMultiplayerHelp();
     }
+    if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
+        log->LogWithoutTimeStamp("ActualScene", "MainMenuScene");
+        log->LogCurrTime();
+    }
+    if (TEV::Achievements* achievements = TEV::GetAchievements())
+        achievements->SendWholeProgressToGS();
+    if (game)
+        game->GetGameSocialServices().SignIn();
+    if (resources) {
+        Kiln::ResourceGroup const previous = resources->GetCurrentGroup();
+        resources->SetCurrentGroup(RG_MAINMENU);
+        resources->LoadAtlas("mainMenu/mainMenu_cockpit_paletted", true, "");
+        resources->LoadAtlas("mainMenu/mainMenu_paletted", true, "");
+        resources->LoadAtlas("mainMenu/mainMenu_fullcolor", true, "");
+        // The menu keeps a pointer to it: it must stay as long as the atlases.
+        explosionLib = resources->GetParticleLib("particles/explosions.xml");
+        resources->SetCurrentGroup(previous);
+    }
+    if (session)
+        session->ClearEventSaver();
+    Height = GetRoot()->GetHeight();
+
     // The first start: the player begins as the default profile, and the profile overlay
     // opens over the menu to make it the player's own.
     if (Ptr<TEV::Profiles> profiles = game ? game->GetProfiles() : nullptr; profiles && !profiles->GetProfilesCount()) {
@@ -89,88 +227,73 @@ void MainMenuScene::loadResources()
         if (Profile::AddFirstProfile(*profiles))
             game->AddScene(profileScene.Get());
     }
+
+    float const H = rootHeight();
+    GetRoot()->SetSize(kRootWidth, H);
+    GetRoot()->AcceptSwipe(false);
     if (game)
-        gameStrings = game->GetCommonTexts();
+        gameStrings = game->GetStringManager("gameStrings");
     sideTextColour = CIwColour{0, 204, 255, 255};
-    background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
-    GetRoot()->Add(background);
-    TableTexts const texts("gameselectStrings");
-    CIwColour const caption{0, 174, 239, 255};
-    TEV::ButtonUtils::CreateButtonHelper(GetRoot(), customGame, CustomGameId, "common/button.png",
-                                         Kiln::String("#roboto"), texts.Msg("custom_game"), 60, caption, 0, 0, true,
-                                         this);
-    TEV::ButtonUtils::CreateButtonHelper(GetRoot(), passAndPlay, PassAndPlayId, "common/button.png",
-                                         Kiln::String("#roboto"), texts.Msg("pass_and_play"), 60, caption, 0, 0, true,
-                                         this);
 
-    // The active profile's picture and name.
+    bool const oldIPad = firstGenerationIPad();
+    buildCentre(oldIPad);
+    // A window wider than the centre view sees the space beside it from the start.
+    if (screenWidth() > 1536) {
+        makeLeftBackground();
+        makeRightBackground();
+    }
     Shown const shown = shownProfile();
-    avatarHolder = new TEV::Area(TEV::Area::BG_NONE);
-    avatarHolder->SetPivot(0.5f, 0.5f);
-    avatarHolder->SetSize(390, 367);
-    avatarHolder->SetDrawLayer(2);
-    avatarHolder->SetAnimLayer(2);
-    GetRoot()->Add(avatarHolder);
-    avatar = new Avatar;
-    avatar->SetPivot(0.5f, 0.5f);
-    avatar->SetPosition(390 / 2.0f, 367 / 2.0f);
-    avatar->SetAvatarFile(shown.avatarFile);
-    avatar->SetAvatarColor(shown.colour);
-    avatar->SetDrawLayer(2);
-    avatar->SetAnimLayer(2);
-    avatarHolder->Add(Ptr<TEV::Component>(avatar.Get()));
-    profileNameLabel = label("#roboto", 500, 120, 52, sideTextColour);
-    profileNameLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
-    profileNameLabel->SetText(CutName(shown.name).c_str());
-    profileNameLabel->SetDrawLayer(4);
-    profileNameLabel->SetAnimLayer(4);
-    GetRoot()->Add(profileNameLabel);
-
-    hintLabel = label("#roboto_italic", 740, 165, 40, sideTextColour);
-    hintLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
-    hintLabel->SetDrawLayer(4);
-    hintLabel->SetAnimLayer(4);
-    GetRoot()->Add(hintLabel);
+    buildHeader(shown, oldIPad);
     for (const char* hint : {"DYK_hint_cockpit_swipe", "DYK_hint_cockpit_avatar", "DYK_hint_cockpit_box"})
         cockpitHints.push_back(Kiln::String(hint));
     // Until the hints take turns, the first one stands.
-    if (gameStrings)
-        hintLabel->SetText(gameStrings->Msg(cockpitHints.front()).c_str());
-
-    newsBadge = new TEV::Area("common/games_count.png", TEV::Area::BG_IMAGE);
-    newsBadge->SetPivot(0.5f, 0.5f);
-    newsBadge->SetSize(96, 96);
-    newsBadge->SetVisible(false);
-    newsBadge->SetDrawLayer(7);
-    newsBadge->SetAnimLayer(7);
-    newsBadgeLabel = label("fonts/amorpheus.fnt", 76, 72, 40, CIwColour{255, 255, 255, 255});
-    newsBadgeLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
-    newsBadgeLabel->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
-    newsBadgeLabel->SetPosition(10, 12);
-    newsBadge->Add(Ptr<TEV::Component>(newsBadgeLabel.Get()));
-    GetRoot()->Add(newsBadge);
+    hintLabel->SetText(CommonText("DYK_hint_cockpit_swipe").c_str());
+    buildCounters();
     if (game)
         game->AskUnreadNewsCount();
+
+    if (screen == SCREEN_LEFT)
+        LookLeft(false);
+    else if (screen == SCREEN_RIGHT)
+        LookRight(false);
+    else
+        LookCenter(false);
+    if (game && game->debugMode)
+        buildDebugEntries();
 
     // The music: the menu's playlist, playing only with some volume.
     if (game)
         game->StartScenePlaylist(Kiln::String("menu"));
     if (Kiln::SoundSystem* sound = Kiln::Singleton<Kiln::SoundSystem>::GetIfAny(); sound && game && game->GetOptions())
         sound->SetVolume(game->GetOptions()->GetSoundVolume());
-    musicSwitch = new TEV::Area(kRadioOff, TEV::Area::BG_IMAGE);
-    musicSwitch->SetSize(186, 128);
-    musicSwitch->SetDrawLayer(2);
-    musicSwitch->SetAnimLayer(2);
+    musicSwitch = image(kRadioOff, 1024, 0, 373, 256);
+    musicSwitch->minRealWidth = 0.5f;
+    musicSwitch->minRealHeight = 0.5f;
+    layer(*musicSwitch, 2);
+    musicSwitch->AcceptTap(false);
     GetRoot()->Add(musicSwitch);
+    registerHotkey("settings", musicSwitch.Get(), this);
     showMusicState();
 
+    buildSocialButtons(oldIPad);
     openNewsLink();
     ShowUnreadNewsCounter(kFirstNewsCount, true);
-    layOut();
+
     loaded = true;
     UpdateData();
+    if (screen == SCREEN_RIGHT)
+        show(gamesBadge.Get(), false);
+
+    if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny())
+        log->LogCommon();
     if (game && game->GetActiveProfileOnlineAccount())
         game->SendClientOnlineState(2, nullptr);
+    if (game) {
+        game->AddFriendsScene(false);
+        game->RegisterDataListener(Kiln::WeakPtr<Kiln::DataListener>(static_cast<Kiln::DataListener*>(this)),
+                                   Kiln::DataProvider::CLASS_NAME);
+    }
+    buildVersionLine();
 
     if (game) {
         const TEV::UIManager* manager = TEV::UIManager::Get();
@@ -190,63 +313,661 @@ void MainMenuScene::loadResources()
     }
 }
 
-void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
-{
-    TEV::Scene::OnScreenSizeChanged(screen);
-    layOut();
-}
-
-void MainMenuScene::layOut()
+void MainMenuScene::buildCentre(bool oldIPad)
 {
     TEV::Component* root = GetRoot();
-    if (!root || !background)
-        return;
-    background->SetSize(root->GetWidth(), root->GetHeight());
-    // The entries start below the header's name (lower on a notched screen).
-    float const headerBottom =
-        std::max(IphoneXHelper::GetMenuButtonsOffset() + 150.0f + 184.0f, root->GetHeight() * 0.2f) + 184.0f + 120.0f;
-    float y = std::max(root->GetHeight() * 0.45f, headerBottom + 130.0f);
-    for (TEV::Button* entry : {customGame.Get(), passAndPlay.Get()}) {
-        if (!entry)
-            continue;
-        entry->SetCaptionAutoresize(true);
-        entry->SetSize(std::min(700.0f, root->GetWidth() * 0.8f), 140);
-        entry->SetPosition(root->GetWidth() / 2, y);
-        y += 200.0f;
+    float const H = root->GetHeight();
+    bgCenter = image("mainMenu/bg_center.jpg", 1024, 0, 1536, H - 255);
+    layer(*bgCenter, -1);
+    root->Add(bgCenter);
+    if (!oldIPad) {
+        planetLens = image("mainMenu/planet_lens.png", 1732, H - 817, 819, 228);
+        planetLens->SetPivot(0.5f, 0.5f);
+        planetLens->SetScaleXY(2.5f, 2.5f);
+        layer(*planetLens, -1);
+        root->Add(planetLens);
+        // Half a turn apart, the two show one planet from every side.
+        planet = image("mainMenu/planet.png", 1800, H + 100, 1000, 1000);
+        planetTwin = image("mainMenu/planet.png", 1800, H + 100, 1000, 1000);
+        for (TEV::Area* p : {planet.Get(), planetTwin.Get()}) {
+            p->SetPivot(0.5f, 0.5f);
+            p->SetScaleXY(2.25f, 2.25f);
+            layer(*p, -1);
+            root->Add(Ptr<TEV::Component>(p));
+        }
+        planetTwin->SetAngle(3.14159265f);
     }
-    // The header above the entries, below the welcome notice: the avatar with the name under
-    // it, the music switch beside it on the left, the news counter on the right; the hint
-    // line above the status bar. The notched layout moves the header down by the
-    // menu-buttons offset.
-    float const top = IphoneXHelper::GetMenuButtonsOffset();
-    float const w = root->GetWidth();
-    float const h = root->GetHeight();
-    float const avatarY = std::max(top + 150.0f + 184.0f, h * 0.2f);
-    if (avatarHolder)
-        avatarHolder->SetPosition(w / 2, avatarY);
-    if (profileNameLabel)
-        profileNameLabel->SetPosition(w / 2 - 250.0f, avatarY + 184.0f);
-    if (musicSwitch)
-        musicSwitch->SetPosition(20.0f, avatarY - 64.0f);
-    if (newsBadge)
-        newsBadge->SetPosition(w - 80.0f, avatarY - 100.0f);
-    if (hintLabel)
-        hintLabel->SetPosition(std::max(0.0f, w / 2 - 370.0f), h - TEV::StatusBar::kDefaultHeight - 40.0f - 165.0f);
-    // The bar's parts are sized when it is made, so a new bar replaces the old one.
-    if (bar)
-        bar->RemoveFromParent();
-    bar = new TEV::StatusBar(false);
-    bar->Init();
-    bar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
+    centerTop = image("mainMenu/centerTop.png", 1024, 0, 1536, 482);
+    layer(*centerTop, 2);
+    root->Add(centerTop);
+    buildMenu();
+    centerBottom = image("mainMenu/centerBottom.png", 1024, H - 1505, 1536, 1505);
+    layer(*centerBottom, 2);
+    root->Add(centerBottom);
+
     Game* game = GetZUDeze();
-    const bool ready = game && game->CanStartMission();
-    bar->SetLabel(game ? game->CommonText(ready ? "mainmenu_ready" : "mainmenu_no_tiles") : Kiln::String(), nullptr);
-    root->Add(bar);
+    Kiln::String flag("mainMenu/flags_");
+    flag.Append(game ? game->GetCurrentLanguageAsString() : Kiln::String("EN"));
+    flag.Append(Kiln::String(".png"));
+    languageFlag = image(flag.c_str(), 2224, 20, 150, 256);
+    languageFlag->minRealWidth = 0.2f;
+    languageFlag->minRealHeight = 0.2f;
+    layer(*languageFlag, 4);
+    languageFlag->AcceptTap(false);
+    root->Add(languageFlag);
+    registerHotkey("languages", languageFlag.Get(), this);
+    // Nothing to choose from: the flag would only show the one language.
+    languageFlag->SetVisible(game && game->GetAppLanguages().GetLanguages().size() > 1);
+
+    // The left panel's labels that lie on the picture from the start.
+    profilesLabel = label("#roboto", 0, H - 983, 500, 110, CommonText("profiles"), 45, 0.17f, sideTextColour);
+    achievementsLabel = label("#roboto", 560, H - 478, 470, 80, CommonText("achievements"), 45, -0.01f, sideTextColour);
+    margins(*achievementsLabel, 30, 200, 30, 30);
+    leaderboardLabel = label("#roboto", 210, H - 225, 280, 120, CommonText("leaderboard"), 45, -0.01f, sideTextColour);
+    leaderboardLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    margins(*leaderboardLabel, 30, 350, 30, 30);
+    for (TEV::BMLabel* l : {profilesLabel.Get(), achievementsLabel.Get(), leaderboardLabel.Get()}) {
+        layer(*l, 4);
+        l->AcceptTap(false);
+        root->Add(Ptr<TEV::Component>(l));
+    }
+    registerHotkey("achievements", achievementsLabel.Get(), this);
+    scoreLabel = label("#roboto", 347, H - 621, 190, 190, Kiln::String("---"), 60, 0, CIwColour{96, 0, 0, 255});
+    scoreLabel->SetPivot(0.5f, 0.5f);
+    layer(*scoreLabel, 4);
+    root->Add(scoreLabel);
+
+    rulesLabel = label("#roboto", 2832, H - 598, 256, 135, CommonText("rules"), 45, -0.12f, sideTextColour);
+    rulesLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    layer(*rulesLabel, 4);
+    margins(*rulesLabel, 30);
+    rulesLabel->AcceptTap(false);
+    root->Add(rulesLabel);
+    rulesTapArea = area(2565, 1750, 350, 250);
+    rulesTapArea->AcceptTap(false);
+    root->Add(rulesTapArea);
+
+    Kiln::String back("< ");
+    back.Append(CommonText("back"));
+    rightBackLabel = label("#roboto", 2028, H - 897, 456, 115, back, 52, -0.099f, sideTextColour);
+    back = CommonText("back");
+    back.Append(Kiln::String(" >"));
+    leftBackLabel = label("#roboto", 1050, H - 964, 500, 120, back, 52, 0.12f, sideTextColour);
+    margins(*leftBackLabel, 100);
+    for (TEV::BMLabel* l : {rightBackLabel.Get(), leftBackLabel.Get()}) {
+        layer(*l, 4);
+        l->SetVisible(false);
+        l->AcceptTap(false);
+        root->Add(Ptr<TEV::Component>(l));
+    }
+    profilePanel = area(431, 552, 929, 362);
+    // Over the panel's frame, which comes later.
+    layer(*profilePanel, 4);
+    root->Add(profilePanel);
 }
 
-}  // namespace KQ
+void MainMenuScene::buildMenu()
+{
+    menu = new TEV::Accordion;
+    menu->SetPosition(1024, IphoneXHelper::GetMenuButtonsOffset() + 150);
+    menu->SetSize(1536, 1250);
+    menu->SetHorizontalAlign(TEV::Accordion::HALIGN_CENTER);
+    menu->SetVerticalAlign(TEV::Accordion::VALIGN_CENTER);
+    layer(*menu, 3);
+    GetRoot()->Add(Ptr<TEV::Component>(menu.Get()));
 
-namespace KQ {
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
+    float const entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
+    auto header = [&](Ptr<TEV::BMLabel>& field, const char* key, const char* name) {
+        menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
+        field = menu->AddMainBMLabel(CommonText(key).c_str(), 100, 150, false);
+        field->SetColor(kGold);
+        field->SetSize(1200, 150);
+        field->minimalRealHeight = 0.17f;
+        field->CheckMinimalRealHeight();
+        field->SetName(Kiln::String(name));
+        field->AcceptTap(false);
+    };
+    auto entry = [&](Ptr<TEV::BMLabel>& field, TEV::BMLabel* under, const Kiln::String& text, const char* name) {
+        menu->SetFont(Kiln::String("#roboto"));
+        field = menu->AddSubBMLabel(text.c_str(), under, 70, entryHeight, false, 0.13f);
+        field->SetName(Kiln::String(name));
+        field->AcceptTap(false);
+    };
+    header(singleplayerHeader, "singleplayer", "_mainSingleplayer");
+    entry(campaignEntry, singleplayerHeader.Get(), CommonText("campaign"), "_mainCampaign");
+    registerHotkey("campaign", campaignEntry.Get(), this);
+    entry(customGameEntry, singleplayerHeader.Get(), CommonText("custom_game"), "_mainCustomgame");
+    registerHotkey("custom", customGameEntry.Get(), this);
+    entry(tutorialEntry, singleplayerHeader.Get(), CommonText("tutorial"), "_mainTutorial");
+    registerHotkey("tutorial", tutorialEntry.Get(), this);
+    // The expansion's entry.
+    entry(challengesEntry, singleplayerHeader.Get(), CommonText("challenges"), "_mainChallenges");
+    challengesEntry->SetColor(80, 218, 255, 255);
+    registerHotkey("voidrel", challengesEntry.Get(), this);
+    header(multiplayerHeader, "multiplayer", "_mainMultiplayer");
+    entry(passAndPlayEntry, multiplayerHeader.Get(), CommonText("pass_and_play"), "_mainHotseat");
+    registerHotkey("passplay", passAndPlayEntry.Get(), this);
+    entry(onlineEntry, multiplayerHeader.Get(), CommonText("online_game"), "_mainOnline2");
+    registerHotkey("online", onlineEntry.Get(), this);
+    menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
+}
+
+void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
+{
+    TEV::Component* root = GetRoot();
+    float const H = root->GetHeight();
+    avatarHolder = area(1200, H - 1180, 390, 367);
+    avatarHolder->SetPivot(0.5f, 0.5f);
+    layer(*avatarHolder, 2);
+    root->Add(avatarHolder);
+    avatar = new Avatar;
+    avatar->SetSize(300, 300);
+    avatar->SetPivot(0.5f, 0.5f);
+    avatar->SetPosition(390 / 2.0f, 367 / 2.0f);
+    avatar->SetAvatarFile(shown.avatarFile);
+    avatar->SetAvatarColor(shown.colour);
+    layer(*avatar, 2);
+    avatar->AcceptTap(false);
+    avatarHolder->Add(Ptr<TEV::Component>(avatar.Get()));
+
+    headerNameLabel = label("fonts/amorpheus.fnt", 145, -2, 830, 150, CutName(shown.name), 75, 0, kGold);
+    headerNameLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    headerNameLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    profilePanel->Add(Ptr<TEV::Component>(headerNameLabel.Get()));
+
+    if (!oldIPad) {
+        panelLeft = area(1281, H - 504, 229, 174);
+        panelCenter = area(1500, H - 500, 199, 96);
+        panelRight = area(2010, H - 503, 229, 174);
+        for (TEV::Area* lamp : {panelLeft.Get(), panelCenter.Get(), panelRight.Get()}) {
+            lamp->SetVisible(false);
+            root->Add(Ptr<TEV::Component>(lamp));
+        }
+    }
+
+    profileNameLabel = label("#roboto", 1050, H - 964, 500, 120, CutName(shown.name), 52, 0.15f, sideTextColour);
+    profileNameLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    layer(*profileNameLabel, 4);
+    margins(*profileNameLabel, 100);
+    profileNameLabel->AcceptTap(false);
+    root->Add(profileNameLabel);
+
+    extraLabel = label("#roboto", 2010, H - 888, 480, 100, CommonText("extra"), 52, -0.1f, sideTextColour);
+    layer(*extraLabel, 4);
+    margins(*extraLabel, 60);
+    extraLabel->AcceptTap(false);
+    root->Add(extraLabel);
+
+    boxPile = image("mainMenu/extras_pile_of_boxes.png", kRootWidth - 467, H - 432, 467, 432);
+    layer(*boxPile, 4);
+    boxPile->AcceptTap(false);
+    root->Add(boxPile);
+    gameBox = image("mainMenu/KQ_box.png", 2248, H - 1370, 350.4f, 480);
+    layer(*gameBox, 4);
+    gameBox->AcceptTap(false);
+    root->Add(gameBox);
+
+    hintLabel = label("#roboto_italic", 1800, H - 635, 740, 165, Kiln::String(), 40, 0, sideTextColour);
+    hintLabel->SetPivot(0.5f, 0.5f);
+    hintLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    layer(*hintLabel, 4);
+    root->Add(hintLabel);
+}
+
+void MainMenuScene::buildCounters()
+{
+    TEV::Component* root = GetRoot();
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
+    float const side = virtualScreen ? virtualScreen->GetBiggerWidth(64, 0.1f) : 64.0f;
+    // Beside the header's text: the header is wider than its text, which it centres.
+    Kiln::TextSimple* text = multiplayerHeader->GetTextObject();
+    float const textWidth = text ? text->GetTextWidth() : 0.0f;
+    gamesBadge =
+        image("common/games_count.png", multiplayerHeader->GetWidth() / 2 + textWidth / 2 + 20, 40, side, side);
+    gamesBadge->SetPivot(0.5f, 0.5f);
+    layer(*gamesBadge, 7);
+    gamesBadge->SetVisible(false);
+    gamesBadge->SetName(Kiln::String("_onlineCounterBG"));
+    multiplayerHeader->Add(Ptr<TEV::Component>(gamesBadge.Get()));
+    int const waiting =
+        game ? game->GetNumberOfGamesActiveUserIsOnTurn() + (game->IsNewMultiplayerMissionAvailable() ? 1 : 0) : 0;
+    gamesBadgeLabel = label("fonts/amorpheus.fnt", 5, 5, side - 20, side - 24, Kiln::String::Format("%d", waiting), 40,
+                            0, CIwColour{255, 255, 255, 255});
+    gamesBadgeLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    gamesBadgeLabel->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
+    layer(*gamesBadgeLabel, 7);
+    gamesBadge->Add(Ptr<TEV::Component>(gamesBadgeLabel.Get()));
+
+    newsButton = image("mainMenu/news_button.png", 2560, 1000, 500, 290);
+    newsButton->SetName(Kiln::String("_news"));
+    newsButton->AcceptTap(false);
+    root->Add(newsButton);
+    newsLabel = label("#roboto", 30, 70, newsButton->GetWidth() - 110, newsButton->GetHeight() / 2 - 30,
+                      CommonText("news"), 52, 0, sideTextColour);
+    layer(*newsLabel, 4);
+    margins(*newsLabel, 30);
+    newsButton->Add(Ptr<TEV::Component>(newsLabel.Get()));
+    // The button drifts for ever.
+    newsButton->BeginAnimation();
+    for (CIwFVec2 const to : {CIwFVec2(2580, 1005), CIwFVec2(2585, 995), CIwFVec2(2565, 1005), CIwFVec2(2560, 1000)}) {
+        newsButton->SetPosition(to.x, to.y);
+        newsButton->AddAnimPosKeyframe(2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    }
+    newsButton->SetAnimInterpolation(2, TEV::Component::ANIM_POSITION_HASH);
+    newsButton->SetAnimationRepeatCount(TEV::Component::ANIM_POSITION_HASH, 0);
+
+    Kiln::VirtualScreen const* vs = virtualScreen;
+    float const screenWidth = vs ? float(vs->virtualScreenWidth) : 1536.0f;
+    float const screenHeight = vs ? float(vs->virtualScreenHeight) : 2048.0f;
+    newsSurface =
+        area(kRootWidth - screenWidth / 2, screenHeight / 2 + kRootExtraHeight, kRootWidth, root->GetHeight());
+    newsSurface->SetPivot(0.5f, 0.5f);
+    layer(*newsSurface, 7);
+    margins(*newsSurface, 200);
+    newsSurface->SetName(Kiln::String("_newsSurface"));
+    root->Add(newsSurface);
+
+    // The unread-news counter, placed by the view.
+    newsBadge = new TEV::Area("common/games_count.png", TEV::Area::BG_IMAGE);
+    newsBadge->SetPivot(0.5f, 0.5f);
+    newsBadge->SetSize(96, 96);
+    newsBadge->SetVisible(false);
+    layer(*newsBadge, 7);
+    newsBadgeLabel = label("fonts/amorpheus.fnt", 10, 12, 76, 72, Kiln::String(), 40, 0, CIwColour{255, 255, 255, 255});
+    newsBadgeLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    newsBadgeLabel->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
+    newsBadge->Add(Ptr<TEV::Component>(newsBadgeLabel.Get()));
+    extraLabel->Add(newsBadge);
+}
+
+void MainMenuScene::buildDebugEntries()
+{
+    TEV::Component* root = GetRoot();
+    float const H = root->GetHeight();
+    bugReportLabel = label("#roboto", 100, H - 80, 300, 128, Kiln::String("BugReport"), 60, 0, kDebugColour);
+    Game* game = GetZUDeze();
+    missionListSwitch = label("#roboto", 2260, H - 180, 1000, 100,
+                              Kiln::String(game && game->missionListFromServer ? "Switch missionlist to FILE"
+                                                                               : "Switch missionlist to SERVER"),
+                              60, 0, kDebugColour);
+    missionListSwitch->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    for (TEV::BMLabel* l : {bugReportLabel.Get(), missionListSwitch.Get()}) {
+        layer(*l, 7);
+        l->AcceptTap(false);
+        root->Add(Ptr<TEV::Component>(l));
+    }
+}
+
+void MainMenuScene::buildSocialButtons(bool oldIPad)
+{
+    TEV::Component* root = GetRoot();
+    float const d = notch();
+    Game* game = GetZUDeze();
+    if (!oldIPad) {
+        Kiln::String logo("videos/company_logo_");
+        logo.Append(game ? game->GetCurrentLanguageAsString() : Kiln::String("EN"));
+        logo.Append(Kiln::String(".png"));
+        companyLogo = image(logo.c_str(), 2555, d + 295, 190, 190);
+        companyLogo->SetName(Kiln::String("_intro"));
+        companyLogo->AcceptTap(false);
+        root->Add(companyLogo);
+    }
+    facebookButton = image("common/fb.png", 2765, d + 328, 125, 125);
+    facebookButton->SetName(Kiln::String("_facebook"));
+    twitterButton = image("common/twitter.png", 2945, d + 325, 132, 132);
+    twitterButton->SetName(Kiln::String("_twitter"));
+    makerButton = image("common/tev.png", 3125, d + 328, 236, 125);
+    makerButton->SetName(Kiln::String("_tev"));
+    layer(*makerButton, 4);
+    for (TEV::Area* button : {facebookButton.Get(), twitterButton.Get(), makerButton.Get()}) {
+        button->AcceptTap(false);
+        root->Add(Ptr<TEV::Component>(button));
+    }
+}
+
+void MainMenuScene::buildVersionLine()
+{
+    Game* game = GetZUDeze();
+    Kiln::String text = Kiln::Utils::getAppVersion();
+    text.Append(Kiln::String(" - "));
+    text.Append(Kiln::String::Format("%d", game ? game->GetClientApiVersion() : 0));
+    Ptr<TEV::UITextArea> version = new TEV::UITextArea(text, TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, "#roboto");
+    version->SetSize(300, 50);
+    version->SetTextColor(255, 255, 255, 255);
+    if (TEV::BMLabel* line = version->GetLabel())
+        line->SetFontSize2Scale(30);
+    layer(*version, 10);
+    GetRoot()->Add(Ptr<TEV::Component>(version.Get()));
+    version->SetPosition(0, GetRoot()->GetHeight() - kRootExtraHeight - 50);
+    version->CenterX();
+}
+
+float MainMenuScene::screenWidth() const
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
+    return virtualScreen ? float(virtualScreen->virtualScreenWidth) : 1536.0f;
+}
+
+float MainMenuScene::sideBeyond() const
+{
+    // The space behind the side panels reaches past the picture when the window is wider
+    // than the whole cockpit, and by the backgrounds' own shift.
+    return std::max(0.0f, (screenWidth() - kRootWidth) / 2) + 200.0f;
+}
+
+void MainMenuScene::makeLeftBackground()
+{
+    if (bgLeft)
+        return;
+    float const beyond = sideBeyond();
+    bgLeft = image("mainMenu/bg_left.jpg", -beyond, 0, 1024 + beyond, GetRoot()->GetHeight() - 255);
+    layer(*bgLeft, -1);
+    // Behind everything of the cockpit, as the panel's frame that follows it.
+    GetRoot()->AddAfter(bgLeft, bgCenter.Get());
+}
+
+void MainMenuScene::makeRightBackground()
+{
+    if (bgRight)
+        return;
+    bgRight = image("mainMenu/bg_right.jpg", 2560, 0, 994 + sideBeyond(), GetRoot()->GetHeight() - 255);
+    layer(*bgRight, -1);
+    GetRoot()->AddAfter(bgRight, bgCenter.Get());
+}
+
+void MainMenuScene::buildFrame(const Frame& frame, TEV::Component* behind, Ptr<TEV::Area>& top, Ptr<TEV::Area>& bottom,
+                               Ptr<TEV::Area>& middle)
+{
+    // The frame goes right above the space behind it: what the panel shows from the start
+    // stays in front.
+    TEV::Component* root = GetRoot();
+    float const H = root->GetHeight();
+    top = image(frame.top, frame.x, 0, frame.width, 798);
+    root->AddAfter(top, behind);
+    bottom = image(frame.bottom, frame.x, H - 1505, frame.width, 1505);
+    root->AddAfter(bottom, top.Get());
+    middle = image(frame.middle, frame.middleX, top->GetBottom(), frame.middleWidth, H - 1292 - top->GetHeight());
+    root->AddAfter(middle, bottom.Get());
+}
+
+void MainMenuScene::LoadLeftSideResources()
+{
+    leftSideLoaded = true;
+    TEV::Component* root = GetRoot();
+    float const d = notch();
+    makeLeftBackground();
+    buildFrame(Frame{"mainMenu/leftTop.png", "mainMenu/leftBottom.png", "mainMenu/leftMiddle.png", 0, 1024, 0, 104},
+               bgLeft.Get(), leftTop, leftBottom, leftMiddle);
+
+    Shown const shown = shownProfile();
+    if (!accountBox) {
+        accountBox = image("mainMenu/input_border.png", 145, 160, 781, 129);
+        accountBox->AcceptTap(false);
+        profilePanel->Add(Ptr<TEV::Component>(accountBox.Get()));
+        onlineAsLabel =
+            label("fonts/amorpheus.fnt", 155, 120, 600, 40, CommonText("menu_online_as"), 30, 0, sideTextColour);
+        onlineAsLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+        onlineAsLabel->SetVAlign(Kiln::TextStyle::VALIGN_BOTTOM);
+        onlineAsLabel->minimalRealHeight = 0.09f;
+        onlineAsLabel->CheckMinimalRealHeight();
+        profilePanel->Add(Ptr<TEV::Component>(onlineAsLabel.Get()));
+        accountNameLabel = label("#roboto", 35, 2, 700, 120, shown.account, 45, 0, sideTextColour);
+        accountNameLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+        accountBox->Add(Ptr<TEV::Component>(accountNameLabel.Get()));
+        manageButton = new TEV::UITextButton(CommonText("prof_online_manage").c_str(), "common/button_trimed.png",
+                                             TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, "#roboto");
+        manageButton->SetTextColor(0, 184, 232, 255);
+        if (TEV::BMLabel* caption = manageButton->GetLabel())
+            caption->SetFontSize2Scale(40);
+        manageButton->SetSize(250, 100);
+        manageButton->SetPadding(10, 20, 10, 20);
+        manageButton->SetPosition(accountNameLabel->GetWidth() - 260, 10);
+        // The tap goes to the account box below it.
+        manageButton->SetIgnoreInput(true);
+        manageButton->SetVisible(shown.hasAccount);
+        accountNameLabel->Add(Ptr<TEV::Component>(manageButton.Get()));
+    }
+    Game* game = GetZUDeze();
+    if (!servicesButton) {
+        TEV::GameSocialServices const* services = game ? &game->GetGameSocialServices() : nullptr;
+        bool const googlePlay = services && services->GetService(TEV::GooglePlayServices::CLASS_NAME);
+        bool const gameCenter = services && services->GetService(TEV::GameCenter::CLASS_NAME);
+        servicesButton = image(googlePlay ? "mainMenu/googleplay.png" : "mainMenu/gc.png", 544, d + 309, 185, 163);
+        servicesRope = image("mainMenu/rope.png", 627, -90, 17, d + 420);
+        // Without a game service there is nothing to sign in to.
+        if (googlePlay || gameCenter) {
+            servicesButton->AcceptTap(false);
+            root->Add(servicesRope);
+            root->Add(servicesButton);
+        }
+    }
+    accountRope = image("mainMenu/rope.png", 910.5f, d - 90, 17, 420);
+    root->Add(accountRope);
+    accountButton = image("common/tev_account_logo_button.png", 779, d + 309, 279, 163);
+    // It hangs in front of the centre's frame, which it reaches into.
+    layer(*accountButton, 3);
+    accountButton->AcceptTap(false);
+    root->Add(accountButton);
+}
+
+void MainMenuScene::LoadRightSideResources()
+{
+    rightSideLoaded = true;
+    TEV::Component* root = GetRoot();
+    float const H = root->GetHeight();
+    makeRightBackground();
+    buildFrame(
+        Frame{"mainMenu/rightTop.png", "mainMenu/rightBottom.png", "mainMenu/rightMiddle.png", 2560, 994, 3457, 97},
+        bgRight.Get(), rightTop, rightBottom, rightMiddle);
+    if (!rateUsDisplay) {
+        rateUsDisplay = image("mainMenu/RateUsDisplay.png", 2874, 500, 732, 319);
+        rateUsDisplay->AcceptTap(false);
+        root->Add(rateUsDisplay);
+        rateUsLabel = label("#roboto", 82, 129, 390, 110, CommonText("rate_us"), 45, 0, sideTextColour);
+        margins(*rateUsLabel, 100);
+        rateUsLabel->AcceptTap(false);
+        rateUsDisplay->Add(Ptr<TEV::Component>(rateUsLabel.Get()));
+        if (!firstGenerationIPad()) {
+            Ptr<TEV::Area> grille =
+                image("mainMenu/cingrlatka.png", 200, rateUsDisplay->GetHeight() - 20, 202.5f, 356.5f);
+            layer(*grille, 0);
+            rateUsDisplay->Add(grille);
+        }
+    }
+    creditsLabel = label("#roboto", 3102, H - 1038, 320, 112, CommonText("credits"), 45, 0.12f, sideTextColour);
+    creditsLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    margins(*creditsLabel, 100);
+    creditsLabel->AcceptTap(false);
+    root->Add(creditsLabel);
+    moreGamesLabel = label("#roboto", 3332, H - 216, 220, 150, CommonText("more_games"), 45, -0.1f, sideTextColour);
+    moreGamesLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    margins(*moreGamesLabel, 100);
+    layer(*moreGamesLabel, 5);
+    moreGamesLabel->SetName(Kiln::String("more_games"));
+    root->Add(moreGamesLabel);
+
+    // The news window's three pieces, shown by the news button.
+    float const w = newsSurface->GetWidth();
+    float const h = newsSurface->GetHeight();
+    newsTop = image("mainMenu/news_window_top.png", w / 2, h / 2 - 142, 1320, 282);
+    newsClose = image("common/close_win.png", newsTop->GetWidth() - 120, 150, 82, 82);
+    margins(*newsClose, 50);
+    newsTop->Add(newsClose);
+    newsMiddle = image("mainMenu/news_window_middle.png", w / 2, h / 2, 1320, 2);
+    newsBottom = image("mainMenu/news_window_bottom.png", w / 2, h / 2 + 79, 1320, 156);
+    for (TEV::Area* piece : {newsTop.Get(), newsMiddle.Get(), newsBottom.Get()}) {
+        piece->SetPivot(0.5f, 0.5f);
+        piece->SetVisible(false);
+        margins(*piece, 200);
+        newsSurface->Add(Ptr<TEV::Component>(piece));
+    }
+}
+
+void MainMenuScene::placeCamera()
+{
+    if (!camera)
+        return;
+    // A window wider than the centre's pictures keeps them in its middle.
+    CIwFVec2 const at = screen == SCREEN_LEFT    ? CIwFVec2(0, kRootExtraHeight)
+                        : screen == SCREEN_RIGHT ? CIwFVec2(2018, kRootExtraHeight)
+                                                 : CIwFVec2(1024 + (1536 - screenWidth()) / 2, 0);
+    camera->pos = at;
+    camera->curPos = at;
+    camera->dirty = true;
+}
+
+void MainMenuScene::look(Screen to)
+{
+    if (to == SCREEN_LEFT && !leftSideLoaded)
+        LoadLeftSideResources();
+    if (to == SCREEN_RIGHT && !rightSideLoaded)
+        LoadRightSideResources();
+    Game* game = GetZUDeze();
+    if (auto* profile = dynamic_cast<Profile*>(game ? game->GetActiveProfile().Get() : nullptr))
+        profile->SetHasSeenMenuSide(true);
+    screen = to;
+    float const H = GetRoot()->GetHeight();
+    float const shift = to == SCREEN_LEFT ? -200.0f : to == SCREEN_RIGHT ? 200.0f : 0.0f;
+    placeCamera();
+    // The backgrounds and planets move a little less than the view: they lie further away.
+    float const beyond = sideBeyond();
+    if (bgLeft)
+        bgLeft->SetX(0 + shift - beyond);
+    if (bgCenter)
+        bgCenter->SetX(1024 + shift);
+    if (bgRight)
+        bgRight->SetX(2560 + shift);
+    if (planet && planetTwin && planetLens) {
+        planet->SetX(1800 + shift / 2);
+        planetTwin->SetX(1800 + shift / 2);
+        planetLens->SetX(1820 + shift / 2);
+    }
+    show(profileNameLabel.Get(), to != SCREEN_LEFT);
+    show(leftBackLabel.Get(), to == SCREEN_LEFT);
+    show(extraLabel.Get(), to != SCREEN_RIGHT);
+    show(rightBackLabel.Get(), to == SCREEN_RIGHT);
+    if (avatarHolder) {
+        CIwFVec2 const at = to == SCREEN_LEFT    ? CIwFVec2(370, 700)
+                            : to == SCREEN_RIGHT ? CIwFVec2(1200, 1310)
+                                                 : CIwFVec2(1200, H - 1180);
+        avatarHolder->SetPosition(at.x, at.y);
+        avatarHolder->SetAngle(to == SCREEN_LEFT ? 0.0f : 0.15f);
+        avatarHolder->SetScaleXY(1, 1);
+    }
+    show(menu.Get(), to == SCREEN_CENTER);
+    // The hint lies on the centre's dashboard: a side view would cut it at its edge.
+    show(hintLabel.Get(), to == SCREEN_CENTER);
+    show(profilePanel.Get(), to == SCREEN_LEFT);
+    show(gamesBadge.Get(), to == SCREEN_CENTER && game && game->ShowOnlineCounter());
+    if (gameBox && to == SCREEN_CENTER) {
+        gameBox->SetPosition(2190, H - 1370);
+        gameBox->SetScaleXY(1, 1);
+        gameBox->SetAngle(0);
+    } else if (gameBox && to == SCREEN_RIGHT && boxPile) {
+        gameBox->SetScaleXY(0.9f, 0.9f);
+        gameBox->SetPosition(3200, boxPile->GetTop() - gameBox->GetHeight() * gameBox->GetScaleY() + 150);
+        gameBox->SetAngle(0);
+    }
+    if (to == SCREEN_CENTER)
+        MoveUnreadNewsCounterCenter();
+    else if (to == SCREEN_RIGHT)
+        MoveUnreadNewsCounterRight();
+}
+
+// The pan between the views comes with the cockpit's animation; until then a view change
+// shows its view at once.
+void MainMenuScene::LookLeft(bool)
+{
+    look(SCREEN_LEFT);
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    game->GetGameSocialServices().SignIn();
+    if (Ptr<Kiln::OnlineAccount> account = game->GetActiveProfileOnlineAccount())
+        game->GetGameSocialServices().ReportScore(game->GetLeaderboardName().c_str(), account->rankScore);
+}
+
+void MainMenuScene::LookCenter(bool)
+{
+    look(SCREEN_CENTER);
+}
+
+void MainMenuScene::LookRight(bool)
+{
+    look(SCREEN_RIGHT);
+}
+
+void MainMenuScene::releaseResources()
+{
+    if (TEV::UIManager* manager = TEV::UIManager::Get(); manager && musicSwitch)
+        manager->RemoveTapHotkey(musicSwitch.Get());
+    TEV::Scene::releaseResources();
+    // A menu that replaces this one has loaded the same atlases already.
+    Game* game = GetZUDeze();
+    for (unsigned i = 0; game && i < game->GetSceneCount(); ++i) {
+        auto* other = dynamic_cast<MainMenuScene*>(game->GetScene(i));
+        if (other && other != this)
+            return;
+    }
+    if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
+        resources->RemoveGroup(RG_MAINMENU);
+}
+
+void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& virtualScreen)
+{
+    TEV::Scene::OnScreenSizeChanged(virtualScreen);
+    if (TEV::Component* root = GetRoot(); root && loaded) {
+        root->SetSize(kRootWidth, float(virtualScreen.virtualScreenHeight) + kRootExtraHeight);
+        if (float(virtualScreen.virtualScreenWidth) > 1536) {
+            makeLeftBackground();
+            makeRightBackground();
+        }
+        placeCamera();
+    }
+}
+
+void MainMenuScene::ProcessDataEvent(const Ptr<Kiln::DataEvent>&, Kiln::DataProvider*) {}
+
+bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    auto* tapped = dynamic_cast<TEV::Component*>(accepter);
+    if (!event || !tapped || !event->Is(Kiln::TapGestureEvent::CLASS_NAME))
+        return TEV::Scene::ProcessGesture(accepter, event);
+    // A header opens its modes, or folds them away when they show.
+    for (TEV::BMLabel* header : {singleplayerHeader.Get(), multiplayerHeader.Get()})
+        if (tapped == header) {
+            if (menu->IsExpanded(header))
+                menu->Collapse(header);
+            else
+                menu->Expand(header);
+            return true;
+        }
+    if (tapped == customGameEntry.Get()) {
+        OnButtonTapped(CustomGameId);
+        return true;
+    }
+    if (tapped == passAndPlayEntry.Get()) {
+        OnButtonTapped(PassAndPlayId);
+        return true;
+    }
+    if (tapped == extraLabel.Get()) {
+        LookRight(true);
+        return true;
+    }
+    if (tapped == profileNameLabel.Get()) {
+        LookLeft(true);
+        return true;
+    }
+    if (tapped == leftBackLabel.Get() || tapped == rightBackLabel.Get()) {
+        LookCenter(true);
+        return true;
+    }
+    return TEV::Scene::ProcessGesture(accepter, event);
+}
 
 void MainMenuScene::OnButtonTapped(int id)
 {
@@ -266,9 +987,8 @@ void MainMenuScene::OnButtonTapped(int id)
 
 MainMenuScene::Shown MainMenuScene::shownProfile()
 {
-    Shown shown{Kiln::String(kPlaceholderName), Kiln::String(kDefaultAvatar),
-                gameStrings ? gameStrings->Msg(Kiln::String("tap_to_login_online")) : Kiln::String(),
-                Kiln::COLOR_YELLOW};
+    Shown shown{Kiln::String(kPlaceholderName), Kiln::String(kDefaultAvatar), CommonText("tap_to_login_online"),
+                Kiln::COLOR_YELLOW, false};
     Game* game = GetZUDeze();
     Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
     if (!profile)
@@ -276,8 +996,10 @@ MainMenuScene::Shown MainMenuScene::shownProfile()
     shown.name = profile->name;
     shown.avatarFile = profile->avatar;
     shown.colour = profile->GetFavouriteColor();
-    if (profile->onlineAccount)
+    if (profile->onlineAccount) {
         shown.account = profile->onlineAccount->login;
+        shown.hasAccount = true;
+    }
     return shown;
 }
 
@@ -287,6 +1009,7 @@ void MainMenuScene::UpdateData()
         return;
     Game* game = GetZUDeze();
     Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    Shown const shown = shownProfile();
     if (profile) {
         // The overlay is kept ready for the active profile.
         if (!profileScene) {
@@ -295,18 +1018,37 @@ void MainMenuScene::UpdateData()
             game->AddScene(profileScene.Get());
         }
         profileScene->SetProfile(profile);
+        if (shown.hasAccount) {
+            // Crash reports name the player by a number, never by the login.
+            unsigned long long const hash = profile->onlineAccount->login.ComputeHash();
+            s3eFirebaseSetCrashUser(Kiln::String::Format("%llu", hash).c_str());
+        }
     }
-    Shown const shown = shownProfile();
+    if (manageButton)
+        manageButton->SetVisible(shown.hasAccount);
     if (profileNameLabel) {
         profileNameLabel->SetFontSize2Scale(52);
         profileNameLabel->SetText(CutName(shown.name).c_str());
     }
+    if (headerNameLabel)
+        headerNameLabel->SetText(CutName(shown.name).c_str());
     if (avatar) {
         avatar->SetAvatarFile(shown.avatarFile);
         avatar->SetAvatarColor(shown.colour);
     }
+    if (accountNameLabel)
+        accountNameLabel->SetText(shown.account.c_str());
     showMusicState();
-    layOut();
+    if (shown.hasAccount) {
+        Kiln::OnlineAccount* account = profile->onlineAccount.Get();
+        if (scoreLabel)
+            scoreLabel->SetVisible(true);
+        game->GetGameSocialServices().ReportScore(game->GetLeaderboardName().c_str(), account->rankScore);
+        if (auto* gameCenter = game->GetGameSocialServices().Get<TEV::GameCenter>())
+            account->gameCenterPlayerId = gameCenter->playerId;
+    } else if (scoreLabel) {
+        scoreLabel->SetVisible(false);
+    }
 }
 
 void MainMenuScene::showMusicState()
@@ -339,6 +1081,7 @@ void MainMenuScene::ShowUnreadNewsCounter(int count, bool animated)
         return;
     newsBadgeLabel->SetText(Kiln::String::Format("%d", count).c_str());
     newsBadge->SetVisible(true);
+    newsBadge->modelValues.colour.a = 255;
     if (animated) {
         newsBadge->clearAnimations();
         newsBadge->SetScaleXY(0.1f, 0.1f);
@@ -356,14 +1099,37 @@ void MainMenuScene::HideUnreadNewsCounter()
     newsBadge->SetVisible(false);
 }
 
+void MainMenuScene::MoveUnreadNewsCounterCenter()
+{
+    if (!newsBadge || !extraLabel)
+        return;
+    newsBadge->RemoveFromParent();
+    newsBadge->SetPosition(extraLabel->GetWidth() - 20, 30);
+    extraLabel->Add(newsBadge);
+}
+
+void MainMenuScene::MoveUnreadNewsCounterRight()
+{
+    if (!newsBadge || !newsButton)
+        return;
+    newsBadge->RemoveFromParent();
+    newsBadge->SetPosition(newsButton->GetWidth() - 20, 30);
+    newsButton->Add(newsBadge);
+}
+
 bool MainMenuScene::update(float ms)
 {
     TEV::Scene::update(ms);
     Game* game = GetZUDeze();
     int const unread = game ? game->GetUnreadNewsCount() : 0;
     if (unread >= 1) {
-        if (newsBadgeLabel && Kiln::String::Format("%d", unread) != Kiln::String(newsBadgeLabel->GetText()))
+        if (newsBadgeLabel && Kiln::String::Format("%d", unread) != Kiln::String(newsBadgeLabel->GetText())) {
             ShowUnreadNewsCounter(unread, !newsBadge->IsVisible());
+            if (screen == SCREEN_RIGHT)
+                MoveUnreadNewsCounterRight();
+            else
+                MoveUnreadNewsCounterCenter();
+        }
     } else if (newsBadge && newsBadge->IsVisible()) {
         HideUnreadNewsCounter();
     }
@@ -380,9 +1146,9 @@ bool MainMenuScene::update(float ms)
     return true;
 }
 
-TEV::Button* MainMenuScene::GetEntry(ButtonId id) const
+TEV::BMLabel* MainMenuScene::GetEntry(ButtonId id) const
 {
-    return (id == CustomGameId ? customGame : passAndPlay).Get();
+    return (id == CustomGameId ? customGameEntry : passAndPlayEntry).Get();
 }
 
 }  // namespace KQ

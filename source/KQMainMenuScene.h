@@ -1,12 +1,15 @@
-// The main menu. So far: the background, the status bar, a welcome notice, the entries of
-// the local games (a custom game, pass and play), the active profile's avatar and name, the
-// music switch, the hint line and the unread-news counter; the cockpit's side views and the
-// other entries come with their issues.
+// The main menu: a cockpit seen from the pilot's seat, one wide picture built in code from
+// three atlases, seen through one of three views. The centre holds the menu (an accordion
+// of the single-player and multiplayer modes), the profile's name and avatar, the language
+// flag, the music switch and the hint line; the left panel the profile and its online
+// account; the right panel the extras and the news. The side panels are built on their
+// first visit.
 #ifndef KQ_MAIN_MENU_SCENE_H
 #define KQ_MAIN_MENU_SCENE_H
 
 #include "TEV/TEVScene.h"
 
+#include "Kiln/KilnDataListener.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
 
@@ -15,13 +18,18 @@
 #include <cstdint>
 #include <vector>
 
+namespace Kiln {
+class Camera2D;
+class ResParticleLib;
+}  // namespace Kiln
+
 namespace TEV {
+class Accordion;
 class Area;
 class BMLabel;
-class Button;
 class Component;
-class StatusBar;
 class StringManager;
+class UITextButton;
 }  // namespace TEV
 
 namespace KQ {
@@ -29,10 +37,19 @@ namespace KQ {
 class Avatar;
 class UpdateProfileScene;
 
-class MainMenuScene : public TEV::Scene {
+// The root area's height when the menu last loaded (the virtual screen's height); windows
+// over the menu place themselves by it.
+extern float Height;
+
+class MainMenuScene : public TEV::Scene, public Kiln::DataListener {
 public:
     // The view the menu shows: the profile's panel, the menu proper, the extras.
     enum Screen : int32_t { SCREEN_LEFT = 0, SCREEN_CENTER = 1, SCREEN_RIGHT = 2 };
+
+    // The root area is this wide; the views' pictures lie side by side in it.
+    static constexpr float kRootWidth = 3554.0f;
+    // The root area reaches this far below the virtual screen (the side views look lower).
+    static constexpr float kRootExtraHeight = 275.0f;
 
     MainMenuScene() : MainMenuScene(SCREEN_CENTER) {}
     // screen: the view to open with (the centre after the intro, the extras after the
@@ -42,68 +59,208 @@ public:
     KILN_CLASS_NAME(TEV::Scene)
 
     void loadResources() override;
+    void releaseResources() override;
     // The unread-news counter and the avatar's online mark follow the game.
     bool update(float ms) override;
-    // The background and the status bar follow the window's shape.
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
     int GetScreen() const { return screen; }
     enum ButtonId : int32_t { CustomGameId = 1, PassAndPlayId = 2 };
     // Opens the setup screen of that kind of game.
     void OnButtonTapped(int id) override;
-    TEV::Button* GetEntry(ButtonId id) const;
+    // The menu's entry of that kind of game.
+    TEV::BMLabel* GetEntry(ButtonId id) const;
     // Shows the active profile's and the account's state again (after the options or a
     // profile change).
     virtual void UpdateData();
+
+    // The three views; the first visit of a side view builds its panel.
+    void LookLeft(bool animated);
+    void LookCenter(bool animated);
+    void LookRight(bool animated);
+    void LoadLeftSideResources();
+    void LoadRightSideResources();
 
     // A name of 14 or more characters (UTF-8) is shown as its first 13 and "...".
     static Kiln::String CutName(const Kiln::String& name);
     // The name shown while no profile is active.
     static const char* const kPlaceholderName;
     static const char* const kDefaultAvatar;
+    // The name of the default profile the first start makes.
+    static const char* const kFirstProfileName;
 
     bool IsLoaded() const { return loaded; }
+    bool IsLeftSideLoaded() const { return leftSideLoaded; }
+    bool IsRightSideLoaded() const { return rightSideLoaded; }
     Avatar* GetAvatar() const { return avatar.Get(); }
     TEV::BMLabel* GetProfileNameLabel() const { return profileNameLabel.Get(); }
+    TEV::BMLabel* GetHeaderNameLabel() const { return headerNameLabel.Get(); }
     TEV::Area* GetMusicSwitch() const { return musicSwitch.Get(); }
     TEV::BMLabel* GetHintLabel() const { return hintLabel.Get(); }
     TEV::Area* GetNewsBadge() const { return newsBadge.Get(); }
     TEV::BMLabel* GetNewsBadgeLabel() const { return newsBadgeLabel.Get(); }
+    TEV::Area* GetGamesBadge() const { return gamesBadge.Get(); }
+    TEV::BMLabel* GetScoreLabel() const { return scoreLabel.Get(); }
+    TEV::Accordion* GetMenu() const { return menu.Get(); }
+    TEV::BMLabel* GetSingleplayerHeader() const { return singleplayerHeader.Get(); }
+    TEV::BMLabel* GetMultiplayerHeader() const { return multiplayerHeader.Get(); }
+    TEV::Area* GetLanguageFlag() const { return languageFlag.Get(); }
+    TEV::Area* GetServicesButton() const { return servicesButton.Get(); }
+    TEV::BMLabel* GetAccountNameLabel() const { return accountNameLabel.Get(); }
+    TEV::Area* GetRateUsDisplay() const { return rateUsDisplay.Get(); }
+    TEV::BMLabel* GetBugReportLabel() const { return bugReportLabel.Get(); }
+    TEV::BMLabel* GetMissionListSwitch() const { return missionListSwitch.Get(); }
     UpdateProfileScene* GetProfileScene() const { return profileScene.Get(); }
     const std::vector<Kiln::String>& GetCockpitHints() const { return cockpitHints; }
 
 private:
-    void layOut();
+    // A "gameStrings" text.
+    Kiln::String CommonText(const char* key) const;
+    // The root area's height: the virtual screen's and the room the side views look into.
+    float rootHeight() const;
+    // 100 on a notched screen, else 0.
+    float notch() const;
+    float screenWidth() const;
+    float sideBeyond() const;
+    // The space behind a side panel; made once.
+    void makeLeftBackground();
+    void makeRightBackground();
+    // A side panel's frame: its top, bottom and middle pieces.
+    struct Frame {
+        const char* top;
+        const char* bottom;
+        const char* middle;
+        float x, width, middleX, middleWidth;
+    };
+    void buildFrame(const Frame& frame, TEV::Component* behind, Ptr<TEV::Area>& top, Ptr<TEV::Area>& bottom,
+                    Ptr<TEV::Area>& middle);
     // What the header shows of the active profile, or the placeholders without one.
     struct Shown {
         Kiln::String name;
         Kiln::String avatarFile;
         Kiln::String account;
         Kiln::Color colour;
+        bool hasAccount;
     };
     Shown shownProfile();
-    void showMusicState();
+    void buildCentre(bool firstGenerationIPad);
+    void buildMenu();
+    void buildHeader(const Shown& shown, bool firstGenerationIPad);
+    void buildCounters();
+    void buildDebugEntries();
+    void buildVersionLine();
+    void buildSocialButtons(bool firstGenerationIPad);
     void openNewsLink();
+    void showMusicState();
     // The counter of unread news, with the number; animated it pops up.
     void ShowUnreadNewsCounter(int count, bool animated);
     void HideUnreadNewsCounter();
+    void MoveUnreadNewsCounterCenter();
+    void MoveUnreadNewsCounterRight();
+    // The view table's values for one view, without animation.
+    void look(Screen to);
+    // Onto the current view, for the window's width.
+    void placeCamera();
 
     int screen;
-    bool loaded = false;
+    bool leftSideLoaded = false;
+    bool rightSideLoaded = false;
     CIwColour sideTextColour{255, 255, 255, 255};
+    bool loaded = false;
     Ptr<TEV::StringManager> gameStrings;
+    float hintTimer = 2000.0f;
+    float panelTimer = 2000.0f;
+    float debrisTimer = 0.0f;
+    std::vector<Kiln::String> dykHints;
     std::vector<Kiln::String> cockpitHints;
+    std::vector<Kiln::String> generalHints;
     Ptr<UpdateProfileScene> profileScene;
+    Kiln::ResParticleLib* explosionLib = nullptr;
+    Ptr<Kiln::Camera2D> camera;
+
+    // The centre view and the backgrounds.
+    Ptr<TEV::Area> bgCenter;
+    Ptr<TEV::Area> planetLens;
+    Ptr<TEV::Area> planet;
+    Ptr<TEV::Area> planetTwin;
+    Ptr<TEV::Area> centerTop;
+    Ptr<TEV::Accordion> menu;
+    Ptr<TEV::BMLabel> singleplayerHeader;
+    Ptr<TEV::BMLabel> campaignEntry;
+    Ptr<TEV::BMLabel> customGameEntry;
+    Ptr<TEV::BMLabel> tutorialEntry;
+    Ptr<TEV::BMLabel> challengesEntry;
+    Ptr<TEV::BMLabel> multiplayerHeader;
+    Ptr<TEV::BMLabel> passAndPlayEntry;
+    Ptr<TEV::BMLabel> onlineEntry;
+    Ptr<TEV::Area> centerBottom;
+    Ptr<TEV::Area> languageFlag;
+    Ptr<TEV::BMLabel> profileNameLabel;
     Ptr<TEV::Area> avatarHolder;
     Ptr<Avatar> avatar;
-    Ptr<TEV::BMLabel> profileNameLabel;
     Ptr<TEV::Area> musicSwitch;
     Ptr<TEV::BMLabel> hintLabel;
+    Ptr<TEV::Area> gameBox;
+    Ptr<TEV::Area> panelLeft;
+    Ptr<TEV::Area> panelCenter;
+    Ptr<TEV::Area> panelRight;
+    Ptr<TEV::Area> gamesBadge;
+    Ptr<TEV::BMLabel> gamesBadgeLabel;
     Ptr<TEV::Area> newsBadge;
     Ptr<TEV::BMLabel> newsBadgeLabel;
-    Ptr<TEV::Area> background;
-    Ptr<TEV::StatusBar> bar;
-    Ptr<TEV::Button> customGame;
-    Ptr<TEV::Button> passAndPlay;
+
+    // The right panel.
+    Ptr<TEV::BMLabel> extraLabel;
+    Ptr<TEV::BMLabel> rightBackLabel;
+    Ptr<TEV::BMLabel> rulesLabel;
+    Ptr<TEV::Area> rulesTapArea;
+    Ptr<TEV::Area> boxPile;
+    Ptr<TEV::Area> companyLogo;
+    Ptr<TEV::Area> facebookButton;
+    Ptr<TEV::Area> twitterButton;
+    Ptr<TEV::Area> makerButton;
+    Ptr<TEV::Area> newsButton;
+    Ptr<TEV::BMLabel> newsLabel;
+    Ptr<TEV::Area> newsSurface;
+    Ptr<TEV::Area> bgRight;
+    Ptr<TEV::Area> rightTop;
+    Ptr<TEV::Area> rightBottom;
+    Ptr<TEV::Area> rightMiddle;
+    Ptr<TEV::Area> rateUsDisplay;
+    Ptr<TEV::BMLabel> rateUsLabel;
+    Ptr<TEV::BMLabel> creditsLabel;
+    Ptr<TEV::BMLabel> moreGamesLabel;
+    Ptr<TEV::Area> newsTop;
+    Ptr<TEV::Area> newsClose;
+    Ptr<TEV::Area> newsMiddle;
+    Ptr<TEV::Area> newsBottom;
+
+    // The left panel.
+    Ptr<TEV::BMLabel> leftBackLabel;
+    Ptr<TEV::BMLabel> profilesLabel;
+    Ptr<TEV::BMLabel> achievementsLabel;
+    Ptr<TEV::BMLabel> leaderboardLabel;
+    Ptr<TEV::BMLabel> scoreLabel;
+    Ptr<TEV::Area> profilePanel;
+    Ptr<TEV::BMLabel> headerNameLabel;
+    Ptr<TEV::Area> bgLeft;
+    Ptr<TEV::Area> leftTop;
+    Ptr<TEV::Area> leftBottom;
+    Ptr<TEV::Area> leftMiddle;
+    Ptr<TEV::Area> accountBox;
+    Ptr<TEV::BMLabel> onlineAsLabel;
+    Ptr<TEV::BMLabel> accountNameLabel;
+    Ptr<TEV::UITextButton> manageButton;
+    Ptr<TEV::Area> servicesButton;
+    Ptr<TEV::Area> servicesRope;
+    Ptr<TEV::Area> accountRope;
+    Ptr<TEV::Area> accountButton;
+
+    // Debug mode only.
+    Ptr<TEV::BMLabel> bugReportLabel;
+    Ptr<TEV::BMLabel> missionListSwitch;
+
     // The welcome notice while this menu shows it; it goes with the menu.
     Ptr<TEV::Component> welcome;
 };

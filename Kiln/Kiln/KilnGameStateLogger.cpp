@@ -40,6 +40,12 @@ void GameStateLogger::LogCurrTime()
     LogWithoutTimeStamp("CurrTime", String(text));
 }
 
+void GameStateLogger::LogCommon()
+{
+    LogWithoutTimeStamp("BuildVersion", String(__DATE__));
+    LogCurrTime();
+}
+
 void GameStateLogger::write()
 {
     // Through a temporary file: a kill while writing leaves the previous facts readable.

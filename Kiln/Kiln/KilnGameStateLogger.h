@@ -22,6 +22,8 @@ public:
     void LogWithoutTimeStamp(const char* key, int value);
     // The current UTC time under "CurrTime".
     void LogCurrTime();
+    // The build's date under "BuildVersion", then the time.
+    void LogCommon();
 
     const String& GetPath() const { return path; }
     // The facts so far; null before the first entry.

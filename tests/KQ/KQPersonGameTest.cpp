@@ -499,6 +499,7 @@ private:
         auto* scene = MainSceneAs<KQ::MainMenuScene>();
         if (!scene || TopScene() != scene) {
             menuFrames = 0;
+            headerTapped = false;
             return;
         }
         // Its entries and notice unfold first.
@@ -508,7 +509,14 @@ private:
         }
         if (menuFrames < FramesOf(1500) + 2)
             return;
-        TEV::Button* custom = scene->GetEntry(KQ::MainMenuScene::CustomGameId);
+        TEV::BMLabel* custom = scene->GetEntry(KQ::MainMenuScene::CustomGameId);
+        // The single-player modes fold out of their header.
+        if (!Shown(custom) && !headerTapped && Shown(scene->GetSingleplayerHeader())) {
+            headerTapped = true;
+            tap(*scene->GetSingleplayerHeader());
+            waitMs(1000);
+            return;
+        }
         if (!Shown(custom)) {
             lastNote = "no custom game entry shown";
             return;
@@ -1082,6 +1090,7 @@ private:
     int phaseFrames = 0;
     int menuFrames = 0;
     int profileFrames = 0;
+    bool headerTapped = false;
     bool setupShot = false;
     int startTiles = -1;
     int tokenTaps = 0;

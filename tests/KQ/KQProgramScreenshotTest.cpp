@@ -5,6 +5,7 @@
 // By default it runs under the offscreen video driver. For a picture of a real window, run
 // under xvfb-run -a -s "-screen 0 1280x960x24" with KGFX_SHOT_VIDEODRIVER=x11 and
 // KGFX_SHOT_PNG=/tmp/shot.png: ./KQ_tests --gtest_filter='ProgramScreenshot.*'
+#include "KQMainMenuScene.h"
 #include "KQProgramRun.h"
 #include "SkipUnlessCi.h"
 
@@ -76,7 +77,7 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
     EXPECT_GE(image.width, 100u);
     EXPECT_GE(image.height, 100u);
     // The background covers the window; the notice's panel lies over its top middle, the
-    // status bar's dark strip along its bottom.
+    // cockpit's dashboard along its bottom.
     const uint32_t middle = image.pixel(image.width / 2, image.height / 2);
     EXPECT_NE(middle, 0x00000000u) << "the background";
     int covered = 0;
@@ -86,8 +87,8 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
     EXPECT_GT(covered, 0);
     EXPECT_NE(image.pixel(image.width / 2, image.height / 20), image.pixel(image.width / 2, image.height / 4))
         << "the notice at the top";
-    EXPECT_NE(image.pixel(image.width / 2, image.height - 3), image.pixel(image.width / 2, image.height * 3 / 4))
-        << "the status bar at the bottom";
+    EXPECT_NE(image.pixel(image.width / 2, image.height - 3), image.pixel(image.width / 2, image.height / 3))
+        << "the dashboard at the bottom, below the windscreen";
 
     const char* out = std::getenv("KGFX_SHOT_PNG");
     const std::string path = out && *out ? std::string(out) : std::string(SKELDON_TEST_OUTPUT_DIR "/program.png");
@@ -165,7 +166,8 @@ void resizeThenQuit(uint32_t frameNumber, void* user)
     }
 }
 
-// The root area is the whole surface: the canvas fills it with one scale and no margin.
+// The canvas fills the surface with one scale and no margin; the main menu's root is the
+// whole cockpit, of which the window shows one view.
 void expectRootCoversTheSurface(const Seen& seen, int width, int height)
 {
     EXPECT_EQ(seen.surfaceW, width);
@@ -175,10 +177,10 @@ void expectRootCoversTheSurface(const Seen& seen, int width, int height)
         EXPECT_NEAR(margin, 0.0f, 0.5f);
     EXPECT_NEAR(seen.offsetX, 0.0f, 0.5f);
     EXPECT_NEAR(seen.offsetY, 0.0f, 0.5f);
-    EXPECT_NEAR(seen.rootW, std::trunc(seen.virtualW), 0.5f);
-    EXPECT_NEAR(seen.rootH, std::trunc(seen.virtualH), 0.5f);
-    EXPECT_NEAR(seen.rootW * seen.scaleX, width, 1.0f);
-    EXPECT_NEAR(seen.rootH * seen.scaleY, height, 1.0f);
+    EXPECT_NEAR(seen.rootW, KQ::MainMenuScene::kRootWidth, 0.5f);
+    EXPECT_NEAR(seen.rootH, std::trunc(seen.virtualH) + KQ::MainMenuScene::kRootExtraHeight, 0.5f);
+    EXPECT_NEAR(seen.virtualW * seen.scaleX, width, 1.0f);
+    EXPECT_NEAR(seen.virtualH * seen.scaleY, height, 1.0f);
     EXPECT_NEAR(seen.virtualScreenW, seen.virtualW, 1.0f);
     EXPECT_NEAR(seen.virtualScreenH, seen.virtualH, 1.0f);
 }
@@ -213,26 +215,16 @@ TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
     EXPECT_EQ(last.views[0].width, 1000);
     EXPECT_EQ(last.views[0].height, 500);
 
-    // The background reaches every edge (nothing of the clear colour beside it) and the
-    // status bar's dark strip runs along the bottom.
+    // The cockpit reaches every edge: nothing of the clear colour beside it, also where the
+    // wide window looks past the centre view's pictures.
     kgfx::test::Image image;
     ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
     ASSERT_EQ(image.width, 1000u);
     ASSERT_EQ(image.height, 500u);
-    // The background is a vertical gradient: one colour along a row.
-    const auto near = [](uint32_t a, uint32_t b) {
-        for (int shift = 8; shift < 32; shift += 8)
-            if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 6)
-                return false;
-        return true;
-    };
-    // A first start: the profile overlay dims the whole menu and shows its panel in the
-    // middle.
-    for (uint32_t x : {700u, 850u, 995u}) {
-        EXPECT_TRUE(near(image.pixel(x, 250), image.pixel(5, 250))) << "background at x " << x;
-        EXPECT_NE(image.pixel(x, image.height - 3), image.pixel(x, image.height * 3 / 4)) << "status bar at x " << x;
-    }
-    EXPECT_FALSE(near(image.pixel(500, 250), image.pixel(5, 250))) << "the profile panel in the middle";
+    for (uint32_t x : {2u, 250u, 500u, 700u, 997u})
+        for (uint32_t y : {2u, 250u, image.height - 3}) {
+            EXPECT_NE(image.pixel(x, y), 0x00000000u) << "at " << x << ", " << y;
+        }
 
     const std::string path = SKELDON_TEST_OUTPUT_DIR "/program-resized.png";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -269,7 +269,9 @@ TEST_F(AtlasPackToolTest, AFailingAtlasIsNamedWithItsPictureAndItsRow)
 // resource manager, each picture found by its own name and drawing as the loose file does.
 class BundleAtlasGlTest : public GlFixture {
 protected:
-    static constexpr int kSide = 400;
+    // The largest declared picture fits beside its region (the menu's cockpit pieces are
+    // 1536 wide).
+    static constexpr int kSide = 1600;
 
     void SetUp() override
     {
@@ -297,7 +299,7 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
     kbundle::AtlasList const list =
         kbundle::ReadAtlasList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
-    ASSERT_EQ(list.atlases.size(), 3u);
+    ASSERT_EQ(list.atlases.size(), 6u);
     size_t declared = 0;
     int drawn = 0;
     for (kbundle::AtlasDeclaration const& atlas : list.atlases) {
