@@ -2,7 +2,7 @@
 // hands the providers the account of the new connection, the relations list is asked for and
 // arrives; a request, an ignore and a removal go out with the other user's id and the
 // server's confirmations move that user through the table; a request from another user
-// arrives unasked.
+// arrives unasked; the relations are marked seen.
 #include "TEV/TEVRelationMessages.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
@@ -214,6 +214,10 @@ TEST_F(UserRelationsLoopbackTest, TheListArrivesAfterLoginAndConfirmationsMoveAF
               (std::vector<std::string>{"RelationsMapDE", "NewRequestForMeDE", "MyRequestAcceptedDE",
                                         "RelationStatusChangeDE", "UserIgnoredDE", "FriendshipRemovedDE"}));
 
+    // Marking the relations seen goes out now that the connection is up.
+    relations->SetRelationsSeen();
+    ASSERT_TRUE(Pump([&] { return server->Received().size() >= 5; }));
+
     std::vector<std::string> sent;
     for (const netfakes::Envelope& envelope : server->Received()) {
         std::string line = envelope.MessageId();
@@ -224,7 +228,7 @@ TEST_F(UserRelationsLoopbackTest, TheListArrivesAfterLoginAndConfirmationsMoveAF
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"TEV_AskRelationListMsg", "TEV_FriendRequestMsg _targetUserID=20",
                                               "TEV_IgnoreUserMsg _toIgnoreUserID=20",
-                                              "TEV_FriendRemoveMsg _toRemoveUserID=20"}));
+                                              "TEV_FriendRemoveMsg _toRemoveUserID=20", "TEV_SetRelationsSeenMsg"}));
 }
 
 }  // namespace relations_loopback
