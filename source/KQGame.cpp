@@ -42,6 +42,7 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIWindowScene.h"
+#include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnAppLanguage.h"
@@ -472,6 +473,9 @@ void Game::init()
     // The one account object of each other user, which the lobby, chat and friends share.
     if (!GetDataProvider(TEV::UsersData::CLASS_NAME))
         AddDataProvider(new TEV::UsersData);
+    // Friends, friend requests and the ignore list, as the server answers them.
+    if (!GetDataProvider(TEV::UserRelations::CLASS_NAME))
+        AddDataProvider(new TEV::UserRelations);
     // The game's achievements, unless a test registered its own.
     if (!TEV::GetAchievements()) {
         Ptr<Achievements> achievements = new Achievements;

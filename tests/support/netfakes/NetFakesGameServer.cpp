@@ -172,6 +172,7 @@ struct GameServer::Impl : ConnectionOwner {
     int32_t nextEventId = 1;
     bool answerLoads = false;
     Node loadExtra = Node::Mapping();
+    std::map<std::string, std::vector<Node>> scriptedAnswers;
     uint16_t lastReceived = 0xFFFF;
 
     void Accept();
@@ -422,6 +423,9 @@ void GameServer::Impl::Frame(Bytes const& frame)
                     data.entries.emplace_back("sessionID", Node::Int(id ? int32_t(id->integer) : -1));
                     answers.push_back(Node::Mapping({{"query", Node::Text("session_loaded")}, {"data", data}}));
                 }
+                const auto scripted = scriptedAnswers.find(envelope.MessageId());
+                if (scripted != scriptedAnswers.end())
+                    answers.insert(answers.end(), scripted->second.begin(), scripted->second.end());
                 received.push_back(std::move(envelope));
             }
             for (GameEventSeen& event : seen) {
@@ -490,6 +494,12 @@ void GameServer::EchoEvents(size_t bodySize, int32_t firstEventId)
     impl->echo = true;
     impl->eventBodySize = bodySize;
     impl->nextEventId = firstEventId;
+}
+
+void GameServer::Answer(std::string const& messageId, std::vector<Node> envelopes)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->scriptedAnswers[messageId] = std::move(envelopes);
 }
 
 void GameServer::AnswerLoadRequests(Node extraData)
