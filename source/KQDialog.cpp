@@ -262,6 +262,10 @@ void Dialog::RegisterMenuItem(CampaignScriptItem* option)
 void Dialog::SetMenu()
 {
     busy = true;
+    // Shown already: a script stepped without its gate reaches its last option again and
+    // again, and the buttons are not built anew each time.
+    if (menuShown && menu && !removeMenu)
+        return;
     menuShown = true;
     removeMenu = false;
     if (!menu) {

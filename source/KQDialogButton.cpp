@@ -83,6 +83,11 @@ void DialogButton::Init(const Kiln::String& caption, Ptr<CampaignScriptItem> ite
     scriptItem = item;
 }
 
+Ptr<CampaignScriptItem> DialogButton::GetScriptItem() const
+{
+    return scriptItem;
+}
+
 void DialogButton::SetShuttle(const ShuttleInfo& shuttle)
 {
     kind = KIND_SHUTTLE;

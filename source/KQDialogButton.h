@@ -7,6 +7,8 @@
 
 #include "KQShuttleInfo.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 
 #include "Kiln/KilnString.h"
@@ -49,7 +51,7 @@ public:
     // The caption label's height, then its width.
     void AutoAdjustSize() override;
 
-    Ptr<CampaignScriptItem> GetScriptItem() const { return scriptItem; }
+    Ptr<CampaignScriptItem> GetScriptItem() const;
     TEV::BMLabel* GetCaptionLabel() const { return captionLabel.Get(); }
     TEV::Area* GetImportantMarker() const { return important.Get(); }
     int GetKind() const { return kind; }
