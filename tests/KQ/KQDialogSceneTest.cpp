@@ -13,6 +13,7 @@
 #include "KQDialogScene.h"
 #include "KQGame.h"
 #include "KQScriptMissionDecisions.h"
+#include "KQSingleChallengeScene.h"
 
 #include "KQSessionFixture.h"
 
@@ -356,6 +357,21 @@ TEST_F(DialogSceneTest, AMenuWithNoOptionIsLeftAndAColouredButtonWithoutItsScrip
     EXPECT_EQ(unknown->GetScriptItem(), nullptr);
     EXPECT_EQ(std::string(unknown->GetScriptName().c_str()), "nowhere");
     EXPECT_EQ(unknown->GetKind(), KQ::DialogButton::KIND_COLOURED);
+}
+
+TEST_F(DialogSceneTest, TheChallengeMapOffersTheSkipWhileItIsUp)
+{
+    Ptr<KQ::SingleChallengeScene> const challenges = new KQ::SingleChallengeScene;
+    game->AddScene(challenges.Get());
+    EXPECT_TRUE(handler->skipDialogOption);
+    handler->ShowDialog();
+    ASSERT_NE(handler->GetDialogScene(), nullptr);
+    EXPECT_NE(handler->GetDialogScene()->GetSkipButton(), nullptr);
+    handler->HideDialog(true);
+    game->RemoveScene(challenges.Get());
+    EXPECT_FALSE(handler->skipDialogOption);
+    handler->ShowDialog();
+    EXPECT_EQ(handler->GetDialogScene()->GetSkipButton(), nullptr);
 }
 
 }  // namespace
