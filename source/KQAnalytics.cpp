@@ -312,6 +312,11 @@ void Analytics::AddDialogSay(const Kiln::String& text)
     tag("DialogSay", {{Kiln::String("Text"), text}});
 }
 
+void Analytics::SetDialogSkip()
+{
+    tag("DialogSkip", {});
+}
+
 void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp,
                                     bool flag1, bool flag2, bool flag3, bool won, int32_t order, int32_t credits)
 {

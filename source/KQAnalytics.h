@@ -139,6 +139,8 @@ public:
     void EndDialog(unsigned long long seconds);
     // A line a dialogue character says or asks.
     void AddDialogSay(const Kiln::String& text);
+    // The player skipped the rest of a dialogue.
+    void SetDialogSkip();
 
     // The end of an expansion challenge mission: which level, whether the ship gave up, the
     // three reserved flags, whether it was won, the player's final order and credits.

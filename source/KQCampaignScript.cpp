@@ -255,6 +255,15 @@ bool CampaignScript::ProcessScript()
         }
         // The item stays alive while its command runs, whatever the command starts.
         ItemPtr const running = currentItem;
+        // The player skipped the dialogue before this command: the replay stops the run here.
+        if (loadingFlag && running->command) {
+            Ptr<ScriptMissionDecisions> const journal = handler ? handler->GetScriptDecisions() : nullptr;
+            if (journal && journal->TakeSkipAt(running->command->commandId)) {
+                Clean();
+                loadingFlag = false;
+                return false;
+            }
+        }
         if (running->command)
             running->command->Process(loadingFlag);
         else
@@ -441,6 +450,14 @@ void CampaignScript::ShowMenu(CampaignScriptItem* lastOption)
         return;
     }
     Ptr<Dialog> const dialog = handler->GetDialog();
+    // No option's conditions held: there is nothing to answer, and the script goes on.
+    if (dialog->GetActMenuItemsNumber() == 0) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: a menu with no option to offer; the script goes on after it");
+        currentItem = lastOption->parent;
+        if (currentItem)
+            GoToNextItem();
+        return;
+    }
     if (!loadingFlag) {
         dialog->SetMenu();
         return;
@@ -475,7 +492,9 @@ void CampaignScript::StartOption(CampaignScriptItem* option)
     if (!option)
         return;
     if (option->children.empty()) {
-        Refuse(option, "an option with an empty body");
+        // Nothing to run for that answer: the menu is asked again.
+        S3E_TRACE("CAMPAIGN", "Campaign script: the answer chosen has an empty body; the menu shows again");
+        currentItem = option->parent;
         return;
     }
     RunItem(option->children.front(), false);

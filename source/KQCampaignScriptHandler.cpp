@@ -4,6 +4,7 @@
 #include "KQCampaignScriptCommand.h"
 #include "KQCampaignStructure.h"
 #include "KQDialog.h"
+#include "KQDialogScene.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
@@ -88,7 +89,7 @@ bool CampaignScriptHandler::IsScriptAbleToProcces()
     if (delayActive && nowMs() < delayStart + delayLength)
         return false;
     delayActive = false;
-    if (dialog)
+    if (Dialog* dialog = GetDialogIfAny())
         return dialog->IsScriptAbleToProcces();
     return true;
 }
@@ -100,7 +101,7 @@ void CampaignScriptHandler::Delay(int milliseconds)
     delayLength = milliseconds > 0 ? uint64_t(milliseconds) : 0;
     delayStart = nowMs();
     // A pause in the conversation: no one's words stay up while nobody speaks.
-    if (dialog)
+    if (Dialog* dialog = GetDialogIfAny())
         dialog->HideTextWindows(Kiln::String());
 }
 
@@ -484,23 +485,61 @@ bool CampaignScriptHandler::IsReplaying()
     return game && game->campaignScript && game->campaignScript->loadingFlag;
 }
 
+Dialog* CampaignScriptHandler::GetDialogIfAny() const
+{
+    return dialogScene ? dialogScene->GetDialog() : nullptr;
+}
+
+DialogScene* CampaignScriptHandler::GetDialogScene() const
+{
+    return dialogScene.Get();
+}
+
 Ptr<Dialog> CampaignScriptHandler::GetDialog()
 {
-    if (!dialog) {
-        // The dialogue is no piece of a game: its components take no component ids.
-        TEV::RegistrationPause const noIds;
-        dialog = new Dialog;
+    if (!dialogScene) {
+        Ptr<DialogScene> const scene = new DialogScene(skipDialogOption);
+        dialogScene = scene;
+        Game* game = GetZUDeze();
+        bool const loading = game && game->campaignScript && game->campaignScript->loadingFlag;
+        if (game && !loading) {
+            Ptr<Kiln::BaseScene> const under = game->getCurrentScene();
+            game->AddScene(scene.Get());
+            game->MoveSceneBelowScene(scene.Get(), "PauseScene");
+            // A dialogue that replaces another keeps what the first one stopped.
+            if (under && under.Get() != scene.Get() && !stoppedScene) {
+                under->Stop();
+                stoppedScene = under;
+            }
+            if (GameSession* session = GetZUDezeSession()) {
+                session->SetPaused(true);
+                pausedSession = session;
+            }
+        }
     }
     dialogShown = true;
-    return dialog;
+    return Ptr<Dialog>(dialogScene->GetDialog());
+}
+
+void CampaignScriptHandler::dropDialogScene()
+{
+    Ptr<DialogScene> const gone = dialogScene;
+    dialogScene = nullptr;
+    if (!gone)
+        return;
+    Game* game = GetZUDeze();
+    if (game && game->GetSceneId(gone.Get()) >= 0)
+        game->RemoveSceneSafely(gone.Get());
+    else
+        gone->releaseResources();
 }
 
 void CampaignScriptHandler::ShowDialog()
 {
     // A dialogue shown already makes way for a fresh one.
-    if (dialogShown && dialog) {
-        dialog->Clear();
-        dialog = nullptr;
+    if (dialogShown && dialogScene) {
+        dialogShown = false;
+        dropDialogScene();
     }
     dialogShown = true;
     dialogStart = nowMs();
@@ -512,18 +551,22 @@ void CampaignScriptHandler::ShowDialog()
 
 void CampaignScriptHandler::HideDialog(bool resume)
 {
-    (void)resume;
     if (!dialogShown)
         return;
     Game* game = GetZUDeze();
     if (game && !IsReplaying())
         game->GetAnalytics().EndDialog((nowMs() - dialogStart) / 1000);
     dialogShown = false;
-    if (dialog) {
-        // Held: the controller may be the caller.
-        Ptr<Dialog> const gone = dialog;
-        dialog = nullptr;
-        gone->Clear();
+    dropDialogScene();
+    // What stood still under the dialogue goes on; a scene that left the stack meanwhile
+    // stays as it is.
+    Ptr<Kiln::BaseScene> const under = stoppedScene;
+    stoppedScene = nullptr;
+    if (resume && under && game && (game->GetSceneId(under.Get()) >= 0 || under == game->GetMainScene()))
+        under->Play();
+    if (Ptr<GameSession> const session = pausedSession) {
+        pausedSession = nullptr;
+        session->SetPaused(false);
     }
     if (dialogHiddenCallback)
         dialogHiddenCallback();
@@ -600,6 +643,15 @@ void CampaignScriptHandler::ConfirmDecisionsSave()
     // A replayed mission without a decision file skipped the dialogue that would have made one.
     if (decisions)
         decisions->ConfirmSave();
+}
+
+void CampaignScriptHandler::AddDialogSkipDecision(int commandId)
+{
+    if (!missionStarted)
+        return;
+    AddScriptDesicion(ScriptMissionDecision(ScriptMissionDecision::KIND_DIALOG_SKIP, commandId));
+    // The skipped dialogue's HideDlgScene never runs: its answers are confirmed here.
+    ConfirmDecisionsSave();
 }
 
 void CampaignScriptHandler::RemoveCampaignAutoSaveFile(bool decisions)
@@ -781,6 +833,41 @@ const CommandEffect kEffects[] = {
          Ptr<TEV::StringManager> const strings = game->GetStringManager(Kiln::String("gameStrings"));
          if (strings)
              flight->SetStatus(strings->MsgRaw(c.Text(0), dynamic_cast<Kiln::KilnPlayerI const*>(own)), own);
+     }},
+    {"ShowDlgScene",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand&) {
+         if (h.IsMissionStarted())
+             h.SetWaitForConfirmDecisions();
+         h.ShowDialog();
+     }},
+    {"HideDlgScene",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand&) {
+         h.HideDialog(true);
+         if (h.IsMissionStarted())
+             h.ConfirmDecisionsSave();
+     }},
+    {"ShowChar",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.GetDialog()->ShowChar(c.Text(0), c.Text(1)); }},
+    {"FocusChar",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.GetDialog()->ActiveChar(c.Text(0)); }},
+    {"HideChar", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.GetDialog()->HideChar(c.Text(0)); }},
+    {"ChangeChar", [](CampaignScriptHandler& h,
+                      const CampaignScriptCommand& c) { h.GetDialog()->ChangeCharImage(c.Text(0), c.Text(1)); }},
+    {"Say", [](CampaignScriptHandler& h,
+               const CampaignScriptCommand& c) { h.GetDialog()->Say(h.GetDialogueText(c.Text(0))); }},
+    {"SayChar",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         h.GetDialog()->SayChar(c.Text(0), h.GetDialogueText(c.Text(1)));
+     }},
+    {"Ask", [](CampaignScriptHandler& h,
+               const CampaignScriptCommand& c) { h.GetDialog()->Question(h.GetDialogueText(c.Text(0))); }},
+    {"AskChar",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         h.GetDialog()->QuestionChar(c.Text(0), h.GetDialogueText(c.Text(1)));
+     }},
+    {"ShowHelpImage",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         h.GetDialog()->ShowHelpImage(c.Int(0), c.Int(1), c.Int(2), c.Text(3));
      }},
     {"AddInfoWindow",
      [](CampaignScriptHandler&, const CampaignScriptCommand& c) {

@@ -22,6 +22,7 @@ namespace KQ {
 class CampaignScriptCommand;
 class CampaignStructure;
 class Dialog;
+class DialogScene;
 class GameSession;
 class Player;
 class ScriptMissionDecision;
@@ -115,12 +116,16 @@ public:
     GameSession* GetGameSession() const;
 
     // ---- Dialogue ----
-    // The dialogue's controller, made when there is none; the dialogue counts as shown.
+    // The dialogue's controller, its scene made when there is none; the dialogue counts as
+    // shown. Unless a saved game replays, a new scene goes on screen below the pause scene,
+    // and the scene and game states under it stand still until it goes.
     Ptr<Dialog> GetDialog();
-    Dialog* GetDialogIfAny() const { return dialog.Get(); }
+    Dialog* GetDialogIfAny() const;
+    DialogScene* GetDialogScene() const;
     // A fresh dialogue, which the analytics see start (not while a saved game replays).
     void ShowDialog();
-    // Ends a shown dialogue: its controller goes and the hidden callback runs.
+    // Ends a shown dialogue: its scene goes and the hidden callback runs; with resume the
+    // scene under it plays again.
     void HideDialog(bool resume);
     bool IsDialogShown() const { return dialogShown; }
     void SetSkipDialogOption(bool on) { skipDialogOption = on; }
@@ -143,6 +148,10 @@ public:
     // The dialogue shows: its answers wait for ConfirmDecisionsSave.
     void SetWaitForConfirmDecisions();
     void ConfirmDecisionsSave();
+    // The player skipped the dialogue before the command of that id: during a started
+    // mission the skip is journaled with the answers still waiting, so that a replay stops
+    // its run there too.
+    void AddDialogSkipDecision(int commandId);
 
     // Deletes the campaign's autosave ("autosavecampaign.events" and ".info" in the save
     // folder, and ".decisions" with decisions).
@@ -178,8 +187,13 @@ private:
     bool nodeScriptPending = false;
     Kiln::String nodeScript;
     Ptr<ScriptMissionDecisions> decisions;
-    // Stands for the dialogue scene's controller: the scene is made with it and goes with it.
-    Ptr<Dialog> dialog;
+    // Drops the scene without the hidden callback: off the stack, its controller cleared.
+    void dropDialogScene();
+
+    Ptr<DialogScene> dialogScene;
+    // What the dialogue stopped, to play again when it goes.
+    Ptr<Kiln::BaseScene> stoppedScene;
+    Ptr<GameSession> pausedSession;
 };
 
 }  // namespace KQ

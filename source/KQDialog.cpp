@@ -5,6 +5,8 @@
 #include "KQCampaignScriptCommand.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignScriptItem.h"
+#include "KQDialogMenu.h"
+#include "KQDialogScene.h"
 #include "KQGame.h"
 #include "KQScriptMissionDecisions.h"
 
@@ -26,8 +28,6 @@ KILN_DEFINE_CLASS_NAME(Dialog, "Dialog");
 
 namespace {
 
-const Kiln::ResourceGroup kDialogGroup("kq-dialog");
-
 // The dialogue's pictures go with the dialogue: they load into its own group, and the
 // group that was current comes back afterwards. Its parts are no pieces of a game either,
 // so they take no component ids.
@@ -38,7 +38,7 @@ auto inDialogGroup(Make&& make)
     Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
     Kiln::ResourceGroup const previous = resources ? resources->GetCurrentGroup() : Kiln::RG_DEFAULT;
     if (resources)
-        resources->SetCurrentGroup(kDialogGroup);
+        resources->SetCurrentGroup(RG_DIALOG);
     auto made = make();
     if (resources)
         resources->SetCurrentGroup(previous);
@@ -90,6 +90,8 @@ void Dialog::Clear()
     currentSpeaker = Kiln::String();
     menuItems.clear();
     menuShown = false;
+    removeMenu = false;
+    menu = nullptr;
     charWindows.clear();
     helpImage = nullptr;
     RemoveAllChildren();
@@ -260,7 +262,38 @@ void Dialog::RegisterMenuItem(CampaignScriptItem* option)
 void Dialog::SetMenu()
 {
     busy = true;
+    // Shown already: a script stepped without its gate reaches its last option again and
+    // again, and the buttons are not built anew each time.
+    if (menuShown && menu && !removeMenu)
+        return;
     menuShown = true;
+    removeMenu = false;
+    if (!menu) {
+        menu = inDialogGroup([] { return Ptr<DialogMenu>(new DialogMenu); });
+        Add(Ptr<TEV::Component>(menu.Get()));
+    }
+    inDialogGroup([&] {
+        menu->CreateMenu(menuItems);
+        return true;
+    });
+}
+
+void Dialog::MenuHideAnimationFinished()
+{
+    busy = false;
+    removeMenu = true;
+}
+
+bool Dialog::Update(float ms)
+{
+    (void)ms;
+    if (menu && removeMenu) {
+        removeMenu = false;
+        Ptr<DialogMenu> const gone = menu;
+        menu = nullptr;
+        RemoveChild(Ptr<TEV::Component>(gone.Get()));
+    }
+    return true;
 }
 
 Kiln::RefCountedPtr<CampaignScriptItem> Dialog::GetScriptItem(int index) const
@@ -290,6 +323,19 @@ bool Dialog::ChooseOption(int index)
     // Journaled before the branch runs, so a save taken inside the branch replays it.
     if (CampaignScriptHandler* handler = option->script->GetHandler())
         handler->AddScriptDesicion(ScriptMissionDecision(ScriptMissionDecision::KIND_DIALOG_OPTION, index));
+    // The buttons fade out before the branch speaks.
+    if (menu) {
+        busy = true;
+        menu->clearAnimations();
+        menu->BeginAnimation();
+        menu->modelValues.colour.a = 0;
+        menu->SetScaleXY(0.7f, 0.7f);
+        menu->SetVisible(false);
+        menu->CommitAnimation(0.3f, Kiln::AnimEaseType(0));
+        fastdelegate::FastDelegate0<> const done = fastdelegate::MakeDelegate(this, &Dialog::MenuHideAnimationFinished);
+        if (!menu->SetAnimationStoppedCallback(done, nullptr))
+            done();
+    }
     option->script->StartOption(option.Get());
     return true;
 }
@@ -304,14 +350,14 @@ bool Dialog::anyWindowAnimating() const
 
 bool Dialog::IsScriptAbleToProcces() const
 {
-    return !busy && !menuShown && !anyWindowAnimating();
+    return !busy && !menuShown && !(menu && menu->IsBusy()) && !anyWindowAnimating();
 }
 
 bool Dialog::onTap(float x, float y)
 {
     (void)x, (void)y;
     // Answers are chosen with their buttons.
-    if (menuShown)
+    if (menuShown || menu)
         return true;
     if (busy) {
         if (helpImage) {

@@ -23,6 +23,7 @@ class Area;
 namespace KQ {
 
 class CampaignScriptItem;
+class DialogMenu;
 
 // One answer of the menu being built.
 struct SMenuItem {
@@ -72,17 +73,25 @@ public:
     // The options of the menu shown before are forgotten.
     void ClearMenu();
     void RegisterMenuItem(CampaignScriptItem* option);
-    // Shows the registered options (none is a menu too); the script waits for an answer.
+    // Shows the registered options as answer buttons (none is a menu too); the script waits
+    // for an answer.
     void SetMenu();
     void HideMenu() { menuShown = false; }
+    // Waiting for an answer.
     bool IsMenuShown() const { return menuShown; }
+    // The answer buttons, also while they fade out after the answer; null when none.
+    DialogMenu* GetMenu() const { return menu.Get(); }
+    // The fade-out after an answer ended: the menu goes at the next update.
+    void MenuHideAnimationFinished();
+    // Takes away a menu that has faded out.
+    bool Update(float ms) override;
     // The item of that option; an index outside the list gives the first (null when none).
     Kiln::RefCountedPtr<CampaignScriptItem> GetScriptItem(int index) const;
     int GetActMenuItemsNumber() const { return int(menuItems.size()); }
     const std::vector<SMenuItem>& GetMenuItems() const { return menuItems; }
     // The player's answer: the asking window lets go of its question, the answer is
     // journaled, then the option's body runs. False for an index the shown menu does not
-    // hold (nothing changes then).
+    // hold (nothing changes then). The buttons fade out; the script waits until they have.
     bool ChooseOption(int index);
     void OnButtonTapped(int index) { ChooseOption(index); }
 
@@ -109,6 +118,8 @@ private:
     bool anyWindowAnimating() const;
 
     std::vector<SMenuItem> menuItems;
+    Ptr<DialogMenu> menu;
+    bool removeMenu = false;
     Ptr<TEV::Area> helpImage;
     bool busy = false;
     bool menuShown = false;

@@ -40,19 +40,19 @@ float DialogCharWindow::ScreenHeight()
     return s && s->GetVirtualHeight() > 0 ? std::trunc(s->GetVirtualHeight()) : kFallbackHeight;
 }
 
-namespace {
-
-float biggerHeight(float height, float inches)
+float DialogCharWindow::BiggerHeight(float height, float inches)
 {
     Kiln::VirtualScreen const* s = gameScreen();
     return s ? s->GetBiggerHeight(height, inches) : height;
 }
 
-float biggerWidth(float width, float inches)
+float DialogCharWindow::BiggerWidth(float width, float inches)
 {
     Kiln::VirtualScreen const* s = gameScreen();
     return s ? s->GetBiggerWidth(width, inches) : width;
 }
+
+namespace {
 
 void setLayers(TEV::Component& component, int layer)
 {
@@ -118,10 +118,10 @@ void DialogCharWindow::InitPortrait(const Kiln::String& image, const CIwColour& 
     RemoveAllChildren();
     float const sw = ScreenWidth();
     float const sh = ScreenHeight();
-    float const b = biggerHeight(416.0f, 0.5f);
+    float const b = BiggerHeight(416.0f, 0.5f);
     float const p = b > 416.0f ? b / 416.0f : 1.0f;
     // The band below kept free for the answer menu.
-    float const menuBand = biggerHeight(sh * 0.32f, 1.0f);
+    float const menuBand = BiggerHeight(sh * 0.32f, 1.0f);
     float const h = b + 384.0f;
     SetPosition(0.0f, sh - menuBand - h - 50.0f);
     SetSize(sw, h);
@@ -147,7 +147,7 @@ void DialogCharWindow::InitPortrait(const Kiln::String& image, const CIwColour& 
     bubble = new TEV::Area(TEV::Area::BG_IMAGE);
     bubble->SetBgColor(colour);
     bubble->SetPivot(0.5f, 0.5f);
-    bubbleWidth = biggerWidth(1000.0f, 1.7f);
+    bubbleWidth = BiggerWidth(1000.0f, 1.7f);
     bubble->SetTexture(kBubble);
     bubble->SetSize(bubbleWidth, b);
     Add(Ptr<TEV::Component>(bubble.Get()), GetWidth() * 0.5f, panel->GetHeight() + 100.0f);

@@ -44,6 +44,9 @@ public:
     // The virtual screen's size in whole units (a phone's portrait canvas without a game).
     static float ScreenWidth();
     static float ScreenHeight();
+    // A size in units grown so that it is at least that many inches on the screen.
+    static float BiggerWidth(float width, float inches);
+    static float BiggerHeight(float height, float inches);
 
     // Hidden until shown; the crowd flag changes nothing of the portrait's layout.
     DialogCharWindow(const DialogCharDef& definition, const Kiln::String& position, bool crowd);

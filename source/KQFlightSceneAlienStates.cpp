@@ -132,6 +132,9 @@ void FlightScene::SwitchingAliensState::SetStateUI(bool on)
         Kiln::String const item = scene->pendingScriptItem;
         scene->pendingScriptItem = Kiln::String();
         session->SetSubState(new CampaignScriptState(scene, item), true);
+    } else if (!scene->alienHelpScript.isEmpty() && !alienHelpRun && session) {
+        alienHelpRun = true;
+        session->SetSubState(new CampaignScriptState(scene, scene->alienHelpScript), true);
     }
     if (own->CanCarryAlien(TokenCrew::CyanAlien))
         CreateBlueAlienChooseComponents();

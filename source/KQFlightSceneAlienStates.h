@@ -86,6 +86,9 @@ private:
     EarlyPlacements* early;
     bool confirmed = false;
     bool applied = false;
+    // The campaign's alien-help script ran for this player's screen: once, not again each
+    // time the screen comes back after it.
+    bool alienHelpRun = false;
     // A computer opponent's decision in the making, a trial a frame.
     std::unique_ptr<FlightAI::AlienPlacement> placing;
 };

@@ -1379,6 +1379,14 @@ void FlightScene::PlacingAliensState::OneStep(float)
             session->SetSubState(new CampaignScriptState(scene, item), true);
             return;
         }
+        // The campaign's flight help runs once; a script that sets it again is heard at the
+        // next placement.
+        if (!scene->flightHelpScript.isEmpty()) {
+            Kiln::String const item = scene->flightHelpScript;
+            scene->flightHelpScript = Kiln::String();
+            session->SetSubState(new CampaignScriptState(scene, item), true);
+            return;
+        }
         if (Player* player = GetCurrPlayer()) {
             ShowCrew(*player);
             PopNextPlayer();

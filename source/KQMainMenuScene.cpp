@@ -21,6 +21,7 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
+#include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"

@@ -72,6 +72,17 @@ void ScriptMissionDecisions::ConfirmSave()
         AddDecision(decision);
 }
 
+bool ScriptMissionDecisions::TakeSkipAt(int32_t commandId)
+{
+    if ((!replaying && !undoing) || replayList.empty())
+        return false;
+    ScriptMissionDecision const& next = replayList.front();
+    if (next.kind != ScriptMissionDecision::KIND_DIALOG_SKIP || next.value != commandId)
+        return false;
+    ScriptMissionDecision taken;
+    return takeReplayed(taken);
+}
+
 bool ScriptMissionDecisions::takeReplayed(ScriptMissionDecision& out)
 {
     if (!replaying && !undoing)

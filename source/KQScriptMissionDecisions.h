@@ -28,6 +28,9 @@ public:
     enum Kind : int32_t {
         KIND_DIALOG_OPTION = 0,
         KIND_IF_PROB = 1,
+        // The player skipped the rest of a dialogue; the value is the id of the command the
+        // script would have run next, where a replay stops the run too.
+        KIND_DIALOG_SKIP = 2,
     };
 
     ScriptMissionDecision() = default;
@@ -64,6 +67,8 @@ public:
     // The next replayed decision's value, or whether it is 1; 0 (false) when nothing replays.
     int32_t GetDialogButtonId();
     bool GetIfProbDecision();
+    // Whether the next replayed decision is a skip before that command; it is taken then.
+    bool TakeSkipAt(int32_t commandId);
     // A restarted mission replays every decision journaled so far.
     void Undo();
 

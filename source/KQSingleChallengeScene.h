@@ -13,6 +13,10 @@ public:
     SingleChallengeScene();
     KILN_CLASS_NAME(TEV::Scene)
 
+    // While the map is up, the challenges' conversations offer their skip button.
+    void loadResources() override;
+    void releaseResources() override;
+
     // The mission whose details open when the map shows, its stars before the played level
     // and the stars the level earned (0 after a loss).
     void SetDetailedMissinIndex(uint64_t index, int32_t stars, int32_t newStars);

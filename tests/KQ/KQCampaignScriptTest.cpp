@@ -13,6 +13,8 @@
 #include "../support/TraceCapture.h"
 #include "PlatformFixture.h"
 
+#include "Kiln/KilnAnimTimeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -260,6 +262,14 @@ TEST_F(CampaignScriptTest, FlowThroughBlocksConditionsCallsMenusAndMissions)
          {},
          "",
          true},
+        // No option's condition holds: there is nothing to answer, and the script goes on.
+        {"SCRIPT s MENU OPT_IF z \"t\" SET a END_OF_OPT END_OF_MENU SET c END_OF_SCRIPT", "s", {}, "c=1", false},
+        // An answer with an empty body asks the menu again; the next answer runs its branch.
+        {"SCRIPT s MENU OPT \"nothing\" END_OF_OPT OPT \"go\" SET g EXIT_MENU END_OF_OPT END_OF_MENU END_OF_SCRIPT",
+         "s",
+         {0, 1},
+         "g=1",
+         false},
         // ACT_MISSION comes back after the mission's body.
         {"SCRIPT s ACT_MISSION m SET b END_OF_SCRIPT MISSION m SET a END_OF_MISSION", "s", {}, "a=1 b=1", false},
         // A mission started alone ends the run at its end.
@@ -294,8 +304,15 @@ TEST_F(CampaignScriptTest, AMenusOptionsCarryTheirCaptionsAndAnIndexOutsideGives
         load("SCRIPTS SCRIPT s MENU OPT take SET a END_OF_OPT OPT haggle SET b END_OF_OPT OPT leave "
              "EXIT_MENU END_OF_OPT END_OF_MENU END_OF_SCRIPT END_OF_SCRIPTS"));
     // As the game steps it: while the handler lets the script go.
+    // The frames run the dialogue's animations too: the answered menu fades out first.
     auto gatedRun = [this] {
-        for (int steps = 0; steps < 1000 && handler->IsScriptAbleToProcces() && script->ProcessScript(); ++steps) {
+        for (int steps = 0; steps < 1000; ++steps) {
+            if (KQ::Dialog* dialog = handler->GetDialogIfAny()) {
+                Kiln::AnimTimeline::updateRunCount();
+                dialog->UpdateComponent(50.0f);
+            }
+            if (handler->IsScriptAbleToProcces() && !script->ProcessScript())
+                break;
         }
     };
     script->RunItem("s");

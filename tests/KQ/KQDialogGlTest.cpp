@@ -3,12 +3,20 @@
 // dialog_two_characters.png; the drawn scene's check fails the test where the line is cut.
 // And the speech bubble with the game's pictures and fonts: a text narrower than an end, a
 // chat line, the widest bubble, the tails, a predefined chat message split at its first
-// ">", and taps after hiding. Kept as dialog_bubbles.png.
+// ">", and taps after hiding. Kept as dialog_bubbles.png. And a question with three
+// answers over the campaign map: dialog_answer_menu.png.
 #include "KQCanvasGameGlFixture.h"
 
+#include "KQCampaignFile.h"
+#include "KQCampaignScene.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQDialog.h"
 #include "KQDialogBubble.h"
+#include "KQDialogButton.h"
 #include "KQDialogCharWindow.h"
+#include "KQDialogMenu.h"
+#include "KQDialogScene.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -176,6 +184,75 @@ TEST_F(DialogGlTest, TheBubbleFitsItsTextBetweenItsEnds)
     }
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "dialog_bubbles.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+// The guru's question over the campaign map with three answers, the first marked as the one
+// the story leans on. Kept as dialog_answer_menu.png.
+TEST_F(DialogGlTest, AQuestionWithThreeAnswersOverTheMap)
+{
+    Ptr<KQ::CampaignScriptHandler> const handler = new KQ::CampaignScriptHandler;
+    game->campaignScriptHandler = handler;
+    Ptr<KQ::CampaignScene> const map = new KQ::CampaignScene;
+    game->AddScene(map.Get());
+    game->SetMainScene(map.Get());
+    game->campaignScript = std::make_unique<KQ::CampaignScript>(handler.Get());
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT s ShowDlgScene ShowChar guru left AskChar guru \"Pirates hold the relay. How do we get "
+        "the cargo through?\" MENU OPT \"Run the blockade at full thrust\" SET a EXIT_MENU END_OF_OPT "
+        "OPT \"Wait for the patrol to escort us\" SET b EXIT_MENU END_OF_OPT OPT \"Turn back to the station\" SET c "
+        "EXIT_MENU END_OF_OPT END_OF_MENU HideDlgScene END_OF_SCRIPT END_OF_SCRIPTS",
+        "picture.txt");
+    ASSERT_TRUE(game->campaignScript->LoadFromFile(file));
+    game->campaignScript->RunItem("s");
+    KQ::DialogMenu* menu = nullptr;
+    for (int i = 0; i < 200 && !menu; ++i) {
+        for (int steps = 0; steps < 100 && handler->IsScriptAbleToProcces() && game->campaignScript->ProcessScript();
+             ++steps) {
+        }
+        FakeClock::advanceMs(50);
+        Kiln::AnimTimeline::updateRunCount();
+        handler->GetDialogScene()->update(50);
+        KQ::Dialog* dialog = handler->GetDialogIfAny();
+        if (dialog->IsMenuShown() && dialog->GetMenu() && !dialog->GetMenu()->IsBusy())
+            menu = dialog->GetMenu();
+        else if (!dialog->IsMenuShown())
+            dialog->onTap(0.0f, 0.0f);
+    }
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetButtonCount(), 3);
+    menu->GetButton(0)->AddImportant();
+    KQ::DialogScene* scene = handler->GetDialogScene();
+    for (int i = 0; i < 12; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(50);
+    }
+    // The answers stand in the band below the portrait, and the marker left of the first.
+    float const screenHeight = KQ::DialogCharWindow::ScreenHeight();
+    for (int i = 0; i < 3; ++i) {
+        KQ::DialogButton* button = menu->GetButton(i);
+        float const top = button->GetWorldPos2(CIwFVec2(0.0f, 0.0f)).y;
+        EXPECT_GE(top, screenHeight * 0.5f) << i;
+        EXPECT_LE(top + button->GetHeight(), screenHeight) << i;
+    }
+    KQ::DialogButton* first = menu->GetButton(0);
+    EXPECT_LT(first->GetImportantMarker()->GetWorldPos2(CIwFVec2(0.0f, 0.0f)).x,
+              first->GetWorldPos2(CIwFVec2(0.0f, 0.0f)).x);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {map.Get(), scene}, "dialog_answer_menu.png", shot, CIwColour{16, 20, 32, 255}));
+    scene->OnButtonTapped(1);
+    for (int i = 0; i < 20 && game->campaignScript->IsRunning(); ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        if (KQ::DialogScene* open = handler->GetDialogScene())
+            open->update(50);
+        while (handler->IsScriptAbleToProcces() && game->campaignScript->ProcessScript()) {
+        }
+    }
+    EXPECT_EQ(game->campaignScript->GetVariable("b"), 1);
+    EXPECT_EQ(handler->GetDialogScene(), nullptr);
+    game->campaignScript = nullptr;
+    game->campaignScriptHandler = nullptr;
 }
 
 }  // namespace

@@ -285,4 +285,44 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
     }
 }
 
+// The campaign's help scripts: the alien help runs when the person's placing screen comes up,
+// once for it, and keeps its name; the flight help runs once as the placement starts, and a
+// name set again runs at the next placement.
+TEST_F(FlightAlienChoiceTest, TheCampaignsAlienHelpRunsOnceForTheScreenAndTheFlightHelpOncePerName)
+{
+    Switching* state = start();
+    ASSERT_NE(state, nullptr);
+    Ptr<Switching> const held(state);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    auto helpRunning = [&]() -> std::string {
+        auto* help = dynamic_cast<FlightScene::CampaignScriptState*>(session->GetCurrentState());
+        return help ? help->GetItem().c_str() : "";
+    };
+
+    scene->alienHelpScript = Kiln::String("alienHelp");
+    state->SetStateUI(true);
+    EXPECT_EQ(helpRunning(), "alienHelp");
+    session->SwitchBackState(true);
+    EXPECT_EQ(session->GetCurrentState(), state);
+    state->SetStateUI(true);
+    EXPECT_EQ(session->GetCurrentState(), state) << "once for the screen";
+    EXPECT_EQ(std::string(scene->alienHelpScript.c_str()), "alienHelp");
+
+    for (const char* name : {"flightHelp", "flightHelpAgain"}) {
+        SCOPED_TRACE(name);
+        scene->flightHelpScript = Kiln::String(name);
+        Ptr<FlightScene::PlacingAliensState> const placement = new FlightScene::PlacingAliensState(scene);
+        placement->OneStep(0.0f);
+        EXPECT_EQ(helpRunning(), name);
+        EXPECT_TRUE(scene->flightHelpScript.isEmpty()) << "run once";
+        session->SwitchBackState(true);
+        placement->OneStep(0.0f);
+        EXPECT_NE(helpRunning(), name) << "not again";
+        if (!helpRunning().empty())
+            session->SwitchBackState(true);
+    }
+    EndComputerFlight(*game);
+}
+
 }  // namespace

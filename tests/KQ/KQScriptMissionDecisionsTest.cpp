@@ -5,10 +5,13 @@
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQDialog.h"
+#include "KQDialogMenu.h"
 #include "KQScriptMissionDecisions.h"
 
 #include "../support/TraceCapture.h"
 #include "PlatformFixture.h"
+
+#include "Kiln/KilnAnimTimeline.h"
 
 #include <gtest/gtest.h>
 
@@ -156,11 +159,19 @@ protected:
         script->RunMission("m");
     }
     // Steps while the handler lets the script run; the answers shown are picked in order.
+    // Frames of the dialogue's animations pass between steps: an answered menu fades out
+    // before the script goes on.
     int play(std::vector<int> picks)
     {
         int menus = 0;
         for (int guard = 0; guard < 1000; ++guard) {
             while (handler->IsScriptAbleToProcces() && script->ProcessScript()) {
+            }
+            if (KQ::DialogMenu const* menu = handler->GetDialog()->GetMenu();
+                menu && !handler->IsScriptAbleToProcces() && !handler->GetDialog()->IsMenuShown()) {
+                Kiln::AnimTimeline::updateRunCount();
+                handler->GetDialog()->UpdateComponent(50.0f);
+                continue;
             }
             if (!handler->GetDialog()->IsMenuShown() || picks.empty())
                 break;
