@@ -4,6 +4,7 @@
 
 #include "IwDebug.h"
 #include "KQAvatar.h"
+#include "KQCreditsScene.h"
 #include "KQGameSession.h"
 #include "KQGameStartMenuScene.h"
 #include "KQIphoneXHelper.h"
@@ -21,6 +22,7 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
+#include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
@@ -965,6 +967,10 @@ bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::
     if (tapped == leftBackLabel.Get() || tapped == rightBackLabel.Get()) {
         LookCenter(true);
         return true;
+    }
+    if (tapped == creditsLabel.Get()) {
+        if (Game* game = GetZUDeze())
+            game->changeScene(Ptr<Kiln::BaseScene>(new CreditsScene(false)));
     }
     return TEV::Scene::ProcessGesture(accepter, event);
 }
