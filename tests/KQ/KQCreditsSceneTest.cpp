@@ -304,6 +304,32 @@ TEST_F(CreditsSceneTest, TheBackButtonAndTheBackKeyReturnToTheMenusRightView)
     }
 }
 
+// The label under the component that shows the text.
+TEV::Component* labelWith(TEV::Component* c, const char* text)
+{
+    if (!c)
+        return nullptr;
+    if (auto* label = dynamic_cast<TEV::BMLabel*>(c); label && std::string(label->GetText()) == text)
+        return c;
+    for (const Ptr<TEV::Component>& child : c->GetChildren())
+        if (TEV::Component* found = labelWith(child.Get(), text))
+            return found;
+    return nullptr;
+}
+
+TEST_F(CreditsSceneTest, TheMenusCreditsEntryOpensTheCredits)
+{
+    Ptr<KQ::MainMenuScene> menu = new KQ::MainMenuScene(KQ::MainMenuScene::SCREEN_RIGHT);
+    game->AddScene(menu.Get());
+    TEV::Component* entry = labelWith(menu->GetRoot(), "Credits");
+    ASSERT_NE(entry, nullptr);
+    Kiln::TapGestureEvent event;
+    menu->ProcessGesture(entry, &event);
+    auto* credits = dynamic_cast<KQ::CreditsScene*>(game->RequestedScene());
+    ASSERT_NE(credits, nullptr);
+    game->ClearScenes();
+}
+
 TEST_F(CreditsSceneTest, MidScrollTheNamesAndTitlesShowOverTheSpace)
 {
     game->LoadFonts();
