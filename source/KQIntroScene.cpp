@@ -95,15 +95,14 @@ void IntroScene::playQueued()
 
 bool IntroScene::PlayVideo(const VideoInfo& info)
 {
-    if (!animated || !Kiln::File::fileExists(info.file.c_str())) {
-        S3E_TRACE("GAME", "Intro: \"%s\" is missing or has no \"%s\" animation: skipped", info.file.c_str(),
-                  kAnimation);
-        return false;
+    Ptr<TEV::Spine> video;
+    float seconds = 0.0f;
+    if (animated && Kiln::File::fileExists(info.file.c_str())) {
+        video = TEV::Spine::CreateWithFileAndImages(info.file.c_str(), kImageFolder, 1.0f);
+        seconds = video ? video->GetDuration(kAnimation, false) : 0.0f;
     }
-    Ptr<TEV::Spine> video = TEV::Spine::CreateWithFileAndImages(info.file.c_str(), kImageFolder, 1.0f);
-    const float seconds = video ? video->GetDuration(kAnimation, false) : 0.0f;
     if (seconds <= 0.0f) {
-        S3E_TRACE("GAME", "Intro: \"%s\" is missing or has no \"%s\" animation: skipped", info.file.c_str(),
+        S3E_TRACE("GAME", "Intro: \"%s\" is missing or has no animation \"%s\": skipped", info.file.c_str(),
                   kAnimation);
         return false;
     }

@@ -198,7 +198,7 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         {"no intro video",
          "videos/skeleton_p_EN.json",
          nullptr,
-         {"Intro: \"videos/skeleton_p_EN.json\" is missing or has no \"animation\" animation: skipped"},
+         {"Intro: \"videos/skeleton_p_EN.json\" is missing or has no animation \"animation\": skipped"},
          true},
         {"no tile catalogue",
          "parts/types.yaml",
