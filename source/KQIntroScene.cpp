@@ -205,7 +205,8 @@ void IntroScene::CreateBorderAroundVideo()
 
 bool IntroScene::update(float ms)
 {
-    if (!pendingMusic.isEmpty()) {
+    // A tap that came during the delay leaves before the video or its music starts.
+    if (!pendingMusic.isEmpty() && !skipRequested) {
         if (startDelay >= 0.0f)
             startDelay -= ms;
         if (startDelay < 0.0f && skeleton) {

@@ -194,6 +194,8 @@ TEST_F(IntroSceneTest, StartsReplaysTapsAndQueues)
         std::deque<KQ::VideoInfo> videos;
         bool tapDuringDelay;
         Then then;
+        // Played before the tap; the frame after it would end the delay.
+        float beforeTap = 0.0f;
     };
     const KQ::VideoInfo video{Kiln::String(kVideo), Kiln::String()};
     const KQ::VideoInfo missing{Kiln::String("videos/skeleton_p_XX.json"), Kiln::String()};
@@ -202,6 +204,7 @@ TEST_F(IntroSceneTest, StartsReplaysTapsAndQueues)
         {"later start", true, false, {video}, false, Then::MenuAtFirstUpdate},
         {"replay after it was seen", true, true, {video}, false, Then::Plays},
         {"a tap during the start delay", false, false, {video}, true, Then::MenuAtFirstUpdate},
+        {"a tap as the start delay ends", false, false, {video}, true, Then::MenuAtFirstUpdate, 990.0f},
         {"an empty queue", false, false, {}, false, Then::MenuAtLoad},
         {"a missing video alone", false, false, {missing}, false, Then::MenuAtLoad},
         {"a missing video before one that is there", false, false, {missing, video}, false, Then::Plays},
@@ -227,6 +230,8 @@ TEST_F(IntroSceneTest, StartsReplaysTapsAndQueues)
             continue;
         }
         if (c.tapDuringDelay) {
+            if (c.beforeTap > 0.0f)
+                scene->update(c.beforeTap);
             EXPECT_FALSE(scene->IsFinished());
             Kiln::TapGestureEvent tap;
             EXPECT_TRUE(scene->ProcessGesture(nullptr, &tap));
