@@ -648,11 +648,11 @@ void Game::PlayIntro(bool replay)
 {
     const Kiln::String language = GetCurrentLanguageAsString();
     VideoInfo video;
-    video.skeleton =
+    video.file =
         language == "CS" ? Kiln::String("videos/skeleton_p_CS.json") : Kiln::String("videos/skeleton_p_EN.json");
     const Kiln::String subtitles = Kiln::String("videos/intro") + language + Kiln::String(".sub");
     if (Kiln::File::fileExists(subtitles.c_str()))
-        video.subtitles = subtitles;
+        video.subtitleFile = subtitles;
     else
         S3E_TRACE("GAME", "Intro: no subtitles \"%s\"", subtitles.c_str());
     std::deque<VideoInfo> videos{video};

@@ -3,21 +3,39 @@
 #include "KQGame.h"
 #include "KQSubtitles.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVSpine.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnMusicManager.h"
 
 #include "IwDebug.h"
 
-#include <algorithm>
+#include <string>
 
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(IntroScene, "IntroScene");
 
-IntroScene::IntroScene(bool fromStart, std::deque<VideoInfo> videos, Ptr<Kiln::BaseScene> next, bool replay)
-    : fromStart(fromStart), videos(std::move(videos)), next(std::move(next)), replay(replay)
+namespace {
+
+Kiln::MusicManager* music()
+{
+    Game* game = GetZUDeze();
+    return game ? game->GetMusicManager() : nullptr;
+}
+
+void stopMusic()
+{
+    if (Kiln::MusicManager* m = music())
+        m->stop();
+}
+
+}  // namespace
+
+IntroScene::IntroScene(bool animated, std::deque<VideoInfo> videos, Ptr<Kiln::BaseScene> nextScene, bool replay)
+    : replay(replay), videos(std::move(videos)), nextScene(std::move(nextScene)), animated(animated)
 {
 }
 
@@ -26,107 +44,220 @@ IntroScene::~IntroScene() = default;
 void IntroScene::loadResources()
 {
     TEV::Scene::loadResources();
+    stopMusic();
+    // Seen once: later starts go straight on, unless the player asked to see it again.
+    if (!Kiln::File::fileExists(kFirstRunMarker) || replay) {
+        GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+        // Written as the play-through begins: an intro left half-way does not come back.
+        Kiln::File::fileCreateEmpty(kFirstRunMarker);
+        playQueued();
+    } else {
+        skipRequested = true;
+    }
     if (Game* game = GetZUDeze())
         game->lastUsedMode = Game::MODE_INTRO;
-    GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
-    // Seen once: later starts go straight on, unless the player asked to see it again.
-    if (Kiln::File::fileExists(kFirstRunMarker) && !replay) {
-        skipRequested = true;
-        return;
-    }
-    if (!startNextVideo())
-        Finish();
 }
 
 void IntroScene::releaseResources()
 {
-    animation = nullptr;
-    subtitles = nullptr;
+    removeVideo();
     TEV::Scene::releaseResources();
 }
 
-bool IntroScene::startNextVideo()
+void IntroScene::removeVideo()
 {
-    if (animation) {
-        animation->RemoveFromParent();
-        animation = nullptr;
-    }
-    if (subtitles) {
+    if (skeleton)
+        skeleton->RemoveFromParent();
+    if (subtitles)
         subtitles->RemoveFromParent();
-        subtitles = nullptr;
-    }
+    for (const Ptr<TEV::Area>& border : borders)
+        border->RemoveFromParent();
+    skeleton = nullptr;
+    subtitles = nullptr;
+    borders.clear();
+    pendingMusic = Kiln::String();
+    playing = false;
+    subtitleTime = 0.0f;
+}
+
+void IntroScene::playQueued()
+{
+    // Each video is tried once, so the loop ends with the queue.
     while (!videos.empty()) {
-        current = videos.front();
+        const VideoInfo info = videos.front();
+        if (PlayVideo(info))
+            return;
         videos.pop_front();
-        Ptr<TEV::Spine> video = Kiln::File::fileExists(current.skeleton.c_str())
-                                    ? TEV::Spine::CreateWithFile(current.skeleton.c_str(), 1.0f)
-                                    : Ptr<TEV::Spine>();
-        const float seconds = video ? video->GetDuration(kAnimation, false) : 0.0f;
-        if (!video || seconds <= 0.0f) {
-            S3E_TRACE("GAME", "Intro: \"%s\" is missing or has no \"%s\" animation: skipped", current.skeleton.c_str(),
-                      kAnimation);
-            continue;
-        }
-        animation = video;
-        TEV::Component* root = GetRoot();
-        animation->SetPosition(root->GetWidth() / 2, root->GetHeight() / 2);
-        // A component without a size is not drawn; the skeleton draws around its origin.
-        animation->SetSize(1, 1);
-        animation->SetAnimation(kAnimation, false);
-        root->Add(Ptr<TEV::Component>(animation.Get()));
-        remainingMs = std::min(seconds * 1000.0f, kLongestVideoMs);
-        playedMs = 0.0f;
-        if (!current.subtitles.isEmpty() && Kiln::File::fileExists(current.subtitles.c_str())) {
-            // A band near the bottom, over the animation.
-            subtitles = new Subtitles;
-            subtitles->SetSize(root->GetWidth() - 80, 80);
-            subtitles->SetDrawLayer(3);
-            root->Add(Ptr<TEV::Component>(subtitles.Get()));
-            subtitles->SetPosition(40, root->GetHeight() - 280);
-            subtitles->InitLabel(70);
-            subtitles->Load(current.subtitles);
-        }
-        return true;
     }
     current = VideoInfo();
-    return false;
+    GoToNextScene();
+}
+
+bool IntroScene::PlayVideo(const VideoInfo& info)
+{
+    Ptr<TEV::Spine> video;
+    float seconds = 0.0f;
+    if (animated && Kiln::File::fileExists(info.file.c_str())) {
+        video = TEV::Spine::CreateWithFileAndImages(info.file.c_str(), kImageFolder, 1.0f);
+        seconds = video ? video->GetDuration(kAnimation, false) : 0.0f;
+    }
+    if (seconds <= 0.0f) {
+        S3E_TRACE("GAME", "Intro: \"%s\" is missing or has no animation \"%s\": skipped", info.file.c_str(),
+                  kAnimation);
+        return false;
+    }
+    // One video at a time: the one before leaves with its subtitles and margins.
+    removeVideo();
+    TEV::Component* root = GetRoot();
+    const float w = root->GetWidth();
+    const float h = root->GetHeight();
+    const float scale = w / kVideoWidth;
+    if (Kiln::File::fileExists(info.subtitleFile.c_str())) {
+        subtitles = new Subtitles;
+        subtitles->SetSize(w - 80, 80);
+        subtitles->SetDrawLayer(3);
+        subtitles->SetAnimLayer(3);
+        root->Add(Ptr<TEV::Component>(subtitles.Get()));
+        subtitles->SetPosition(40, h - 280);
+        subtitles->InitLabel(70);
+        if (!info.subtitleFile.isEmpty())
+            subtitles->Load(info.subtitleFile);
+    }
+    skeleton = video;
+    skeleton->SetPosition(float(int(w / 2)), float(int(h / 2)));
+    skeleton->SetSize(kVideoWidth, kVideoHeight);
+    skeleton->SetScaleXY(scale, scale);
+    root->Add(Ptr<TEV::Component>(skeleton.Get()));
+    skeleton->SetVisible(false);
+    skeleton->SetSpineCompleteCallback([this](const Kiln::String&) { endReported = true; });
+    CreateBorderAroundVideo();
+    startDelay = kStartDelayMs;
+    pendingMusic = Kiln::String(std::string(info.file.c_str()).find("CS") != std::string::npos ? "introCS" : "introEN");
+    videoMs = seconds * 1000.0f;
+    current = info;
+    videos.pop_front();
+    return true;
+}
+
+void IntroScene::PlayNext()
+{
+    Kiln::File::fileCreateEmpty(kFirstRunMarker);
+    playQueued();
+}
+
+void IntroScene::OnSpineAnimationEnd(const Kiln::String&)
+{
+    playing = false;
+    subtitleTime = 0.0f;
+    stopMusic();
+    PlayNext();
+}
+
+void IntroScene::PlayIntroSound(const Kiln::String& name)
+{
+    Kiln::MusicManager* m = music();
+    if (!m)
+        return;
+    m->stop();
+    if (!m->GetPlaylist(name)) {
+        Ptr<Kiln::PlayList> list = new Kiln::PlayList(name);
+        Kiln::String song("videos/");
+        song.Append(name);
+        song.Append(Kiln::String(".mp3"));
+        list->AddSong(song);
+        m->AddPlaylist(list);
+    }
+    m->setVolume(1.0f);
+    m->PlayPlaylist(name);
+}
+
+void IntroScene::CreateBorderAroundVideo()
+{
+    if (!skeleton)
+        return;
+    TEV::Component* root = GetRoot();
+    const float w = root->GetWidth();
+    const float h = root->GetHeight();
+    const float halfW = skeleton->GetWidth() * skeleton->GetScaleX() / 2;
+    const float halfH = skeleton->GetHeight() * skeleton->GetScaleY() / 2;
+    const float left = skeleton->GetX() - halfW;
+    const float right = skeleton->GetX() + halfW;
+    const float top = skeleton->GetY() - halfH;
+    const float bottom = skeleton->GetY() + halfH;
+    auto border = [&](float x, float y, float bw, float bh) {
+        Ptr<TEV::Area> area = new TEV::Area(0, 0, 0, 255);
+        area->SetPosition(x, y);
+        area->SetSize(bw, bh);
+        area->SetDrawLayer(2);
+        area->SetAnimLayer(2);
+        root->Add(Ptr<TEV::Component>(area.Get()));
+        borders.push_back(area);
+    };
+    if (left > 0)
+        border(0, 0, left, h);
+    if (right < w)
+        border(right, 0, w - right, h);
+    if (bottom < h)
+        border(0, bottom, w, h - bottom);
+    if (top > 0)
+        border(0, 0, w, top);
 }
 
 bool IntroScene::update(float ms)
 {
-    if (skipRequested && !finished) {
+    // A tap that came during the delay leaves before the video or its music starts.
+    if (!pendingMusic.isEmpty() && !skipRequested) {
+        if (startDelay >= 0.0f)
+            startDelay -= ms;
+        if (startDelay < 0.0f && skeleton) {
+            skeleton->SetVisible(true);
+            PlayIntroSound(pendingMusic);
+            skeleton->SetAnimation(kAnimation, false, 0, 0);
+            playing = true;
+            endReported = false;
+            pendingMusic = Kiln::String();
+        }
+    }
+    if (skipRequested) {
         skipRequested = false;
-        Finish();
+        GoToNextScene();
         return true;
     }
+    if (subtitles && subtitles->IsLoaded()) {
+        if (animated && playing)
+            subtitleTime += ms;
+        subtitles->UpdateSubtitles(false, subtitleTime);
+    } else if (playing) {
+        subtitleTime += ms;
+    }
     const bool result = TEV::Scene::update(ms);
-    if (finished)
-        return result;
-    playedMs += ms;
-    if (subtitles && subtitles->IsLoaded())
-        subtitles->UpdateSubtitles(false, playedMs);
-    remainingMs -= ms;
-    if (remainingMs <= 0.0f && !startNextVideo())
-        Finish();
+    // The end is handled once the scene's components are through their update; a video whose
+    // end is never reported still ends a moment after its length.
+    if (playing && !finished && (endReported || subtitleTime > videoMs + kEndGraceMs)) {
+        endReported = false;
+        OnSpineAnimationEnd(Kiln::String(kAnimation));
+    }
     return result;
 }
 
 bool IntroScene::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent* event)
 {
-    if (event && event->Is(Kiln::TapGestureEvent::CLASS_NAME) && animation)
+    if (event && event->Is(Kiln::TapGestureEvent::CLASS_NAME) && skeleton) {
+        skeleton->ClearAnimation(0);
         skipRequested = true;
+        stopMusic();
+    }
     return true;
 }
 
-void IntroScene::Finish()
+void IntroScene::GoToNextScene()
 {
     if (finished)
         return;
     finished = true;
-    Kiln::File::fileCreateEmpty(kFirstRunMarker);
     Game* game = GetZUDeze();
-    if (game && next)
-        game->changeScene(next);
+    if (game && nextScene)
+        game->changeScene(nextScene);
 }
 
 }  // namespace KQ

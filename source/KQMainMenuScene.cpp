@@ -4,6 +4,7 @@
 
 #include "IwDebug.h"
 #include "KQAvatar.h"
+#include "KQCreditsScene.h"
 #include "KQGameSession.h"
 #include "KQGameStartMenuScene.h"
 #include "KQIphoneXHelper.h"
@@ -966,6 +967,10 @@ bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::
     if (tapped == leftBackLabel.Get() || tapped == rightBackLabel.Get()) {
         LookCenter(true);
         return true;
+    }
+    if (tapped == creditsLabel.Get()) {
+        if (Game* game = GetZUDeze())
+            game->changeScene(Ptr<Kiln::BaseScene>(new CreditsScene(false)));
     }
     return TEV::Scene::ProcessGesture(accepter, event);
 }

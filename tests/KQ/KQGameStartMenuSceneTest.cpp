@@ -368,9 +368,10 @@ TEST_F(SetupScreenTest, ThePlayerWindowChoosesWhoTakesASlot)
     EXPECT_EQ(window->GetChoice(), PlayerSettingWindow::Human);
     EXPECT_TRUE(window->IsHumanChosen());
     const std::vector<Kiln::String> pictures = window->GetAvatars();
-    ASSERT_EQ(pictures.size(), 8u);
+    // The bundle's 41 men's then 43 women's portraits.
+    ASSERT_EQ(pictures.size(), 84u);
     EXPECT_EQ(pictures.front(), Kiln::String("avatars/common/male/01.png"));
-    EXPECT_EQ(pictures[4], Kiln::String("avatars/common/female/01.png"));
+    EXPECT_EQ(pictures[41], Kiln::String("avatars/common/female/01.png"));
     EXPECT_EQ(window->GetAvatar()->GetAvatarFile(), pictures.front());
     // Blue: the first free one of blue, red, yellow, green (Ann holds red).
     EXPECT_EQ(window->GetColorChooser()->GetColor(), Kiln::COLOR_BLUE);

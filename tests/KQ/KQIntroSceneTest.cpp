@@ -1,7 +1,8 @@
-// The intro's subtitles and its tap: the subtitle file's form with its damaged cases, the
-// lines shown at their times one frame apart, the subtitles drawn over the animation (a
-// picture is kept), and a tap that leaves for the next scene at the next frame. Also the
-// stand-in scene of a mode and the online profile card, drawn.
+// The intro: first and later starts, replay, a tap during the start delay, an empty queue and
+// a missing video; its music and black margins; the subtitle file's form with its damaged
+// cases, the lines shown at their times one frame apart, the first frame and the subtitles
+// drawn over the animation (pictures are kept), and a tap that leaves for the next scene at
+// the next frame. Also the stand-in scene of a mode and the online profile card, drawn.
 #include "../TEV/TEVGlPictureFixture.h"
 
 #include "KQCampaignScene.h"
@@ -13,12 +14,15 @@
 #include "KQProfiles.h"
 #include "KQSubtitles.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVSpine.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnMusicManager.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,7 @@ protected:
         bringUpPicture(kWidth, kHeight, Fonts::Roboto);
         if (IsSkipped() || HasFatalFailure())
             return;
+        Kiln::File::fileDelete(KQ::IntroScene::kFirstRunMarker);
         intro = new IntroGame(kWidth, kHeight);
     }
     void TearDown() override
@@ -44,17 +49,28 @@ protected:
             intro->ClearScenes();
         introScene = nullptr;
         intro = nullptr;
+        Kiln::File::fileDelete(KQ::IntroScene::kFirstRunMarker);
         GlPictureFixture::TearDown();
     }
     // The intro of the bundle's English video, with the subtitle file given, on the stack
     // (which loads it).
     KQ::IntroScene* play(const char* subtitles, bool replay = false)
     {
-        std::deque<KQ::VideoInfo> videos{{Kiln::String("videos/skeleton_p_EN.json"), Kiln::String(subtitles)}};
+        return playQueue({{Kiln::String(kVideo), Kiln::String(subtitles)}}, replay);
+    }
+    KQ::IntroScene* playQueue(std::deque<KQ::VideoInfo> videos, bool replay = false)
+    {
         introScene = new KQ::IntroScene(true, videos, Ptr<Kiln::BaseScene>(new KQ::MainMenuScene(1)), replay);
         intro->AddScene(introScene.Get());
         return introScene.Get();
     }
+    // The intro's music was asked for (the playlist is made only then).
+    bool introMusicStarted() const
+    {
+        const Kiln::MusicManager* music = intro->GetMusicManager();
+        return music && music->GetPlaylist(Kiln::String("introEN"));
+    }
+    static constexpr const char* kVideo = "videos/skeleton_p_EN.json";
     Ptr<IntroGame> intro;
     Ptr<KQ::IntroScene> introScene;
 };
@@ -86,6 +102,10 @@ TEST_F(IntroSceneTest, ASubtitleFileLoadsWholeOrNotAtAll)
     EXPECT_EQ(two.GetEntries()[1].start, 1000);
     EXPECT_EQ(two.GetEntries()[1].end, 2000);
     EXPECT_EQ(two.GetEntries()[1].text, "Second line");
+    KQ::Subtitles windows;
+    windows.LoadFromText("100 900\r\nHello\r\n");
+    ASSERT_EQ(windows.GetEntries().size(), 1u);
+    EXPECT_EQ(windows.GetEntries()[0].text, "Hello\r") << "the carriage return stays in the text";
     KQ::Subtitles missing;
     missing.Load(Kiln::String("videos/none_such.sub"));
     EXPECT_TRUE(missing.IsLoaded()) << "an unreadable file is an empty track";
@@ -117,6 +137,8 @@ TEST_F(IntroSceneTest, TheSubtitlesShowOverTheAnimationAndATapLeavesAtTheNextFra
     KQ::IntroScene* scene = play("videos/introEN.sub");
     ASSERT_NE(scene->GetSubtitles(), nullptr);
     ASSERT_TRUE(scene->GetSubtitles()->IsLoaded());
+    scene->update(1001.0f);
+    ASSERT_TRUE(scene->IsPlaying());
     scene->update(16.0f);
     scene->update(1000.0f);
     EXPECT_STRNE(scene->GetSubtitles()->GetShownText().c_str(), "");
@@ -137,6 +159,113 @@ TEST_F(IntroSceneTest, TheSubtitlesShowOverTheAnimationAndATapLeavesAtTheNextFra
     EXPECT_EQ(intro->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
 }
 
+TEST_F(IntroSceneTest, TheFirstFrameShowsTheTitleCardInsideBlackMargins)
+{
+    KQ::IntroScene* scene = play("");
+    ASSERT_NE(scene->GetSkeleton(), nullptr);
+    EXPECT_FALSE(scene->GetSkeleton()->IsVisible()) << "black until the delay is over";
+    // The video fills the width: on a screen taller than it, a margin above and below.
+    const float scale = kWidth / KQ::IntroScene::kVideoWidth;
+    EXPECT_FLOAT_EQ(scene->GetSkeleton()->GetScaleX(), scale);
+    EXPECT_EQ(scene->GetSkeleton()->GetX(), kWidth / 2);
+    ASSERT_EQ(scene->GetBorders().size(), 2u);
+    const float videoHeight = KQ::IntroScene::kVideoHeight * scale;
+    for (const Ptr<TEV::Area>& border : scene->GetBorders()) {
+        EXPECT_EQ(border->GetWidth(), kWidth);
+        EXPECT_NEAR(border->GetHeight(), (kHeight - videoHeight) / 2, 1.0f);
+    }
+    scene->update(1001.0f);
+    ASSERT_TRUE(scene->GetSkeleton()->IsVisible());
+    scene->update(1500.0f);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*intro, {scene}, "intro_first_frame.png", shot));
+    const uint32_t black = shot.pixel(0, 0);
+    EXPECT_GT(inkIn(shot, 100, kHeight / 2 - 300, kWidth - 100, kHeight / 2 + 300, black), 5000) << "the title card";
+    EXPECT_EQ(inkIn(shot, 0, 0, kWidth, int((kHeight - videoHeight) / 2) - 8, black), 0) << "the top margin";
+}
+
+TEST_F(IntroSceneTest, StartsReplaysTapsAndQueues)
+{
+    enum class Then { Plays, MenuAtFirstUpdate, MenuAtLoad };
+    struct Case {
+        const char* what;
+        bool marker;
+        bool replay;
+        std::deque<KQ::VideoInfo> videos;
+        bool tapDuringDelay;
+        Then then;
+        // Played before the tap; the frame after it would end the delay.
+        float beforeTap = 0.0f;
+    };
+    const KQ::VideoInfo video{Kiln::String(kVideo), Kiln::String()};
+    const KQ::VideoInfo missing{Kiln::String("videos/skeleton_p_XX.json"), Kiln::String()};
+    const Case cases[] = {
+        {"first start", false, false, {video}, false, Then::Plays},
+        {"later start", true, false, {video}, false, Then::MenuAtFirstUpdate},
+        {"replay after it was seen", true, true, {video}, false, Then::Plays},
+        {"a tap during the start delay", false, false, {video}, true, Then::MenuAtFirstUpdate},
+        {"a tap as the start delay ends", false, false, {video}, true, Then::MenuAtFirstUpdate, 990.0f},
+        {"an empty queue", false, false, {}, false, Then::MenuAtLoad},
+        {"a missing video alone", false, false, {missing}, false, Then::MenuAtLoad},
+        {"a missing video before one that is there", false, false, {missing, video}, false, Then::Plays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        intro->ClearScenes();
+        if (Kiln::MusicManager* music = intro->GetMusicManager())
+            music->stop();
+        intro->currentSceneClassName = nullptr;
+        intro->lastUsedMode = KQ::Game::MODE_MAIN_MENU;
+        if (c.marker)
+            Kiln::File::fileCreateEmpty(KQ::IntroScene::kFirstRunMarker);
+        else
+            Kiln::File::fileDelete(KQ::IntroScene::kFirstRunMarker);
+        const bool musicBefore = introMusicStarted();
+        KQ::IntroScene* scene = playQueue(c.videos, c.replay);
+        EXPECT_EQ(intro->lastUsedMode, KQ::Game::MODE_INTRO);
+        EXPECT_TRUE(Kiln::File::fileExists(KQ::IntroScene::kFirstRunMarker)) << "written as the play-through begins";
+        if (c.then == Then::MenuAtLoad) {
+            EXPECT_TRUE(scene->IsFinished());
+            EXPECT_EQ(intro->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+            continue;
+        }
+        if (c.tapDuringDelay) {
+            if (c.beforeTap > 0.0f)
+                scene->update(c.beforeTap);
+            EXPECT_FALSE(scene->IsFinished());
+            Kiln::TapGestureEvent tap;
+            EXPECT_TRUE(scene->ProcessGesture(nullptr, &tap));
+        }
+        scene->update(16.0f);
+        if (c.then == Then::MenuAtFirstUpdate) {
+            EXPECT_TRUE(scene->IsFinished());
+            EXPECT_EQ(intro->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+            EXPECT_FALSE(scene->IsPlaying()) << "the animation never started";
+            EXPECT_EQ(introMusicStarted(), musicBefore) << "no music";
+            continue;
+        }
+        EXPECT_FALSE(scene->IsFinished());
+        EXPECT_STREQ(scene->GetCurrentVideo().c_str(), kVideo);
+        EXPECT_STREQ(scene->GetPendingMusic().c_str(), "introEN") << "waits for the delay";
+        EXPECT_FALSE(scene->IsPlaying());
+        scene->update(1000.0f);
+        EXPECT_TRUE(scene->IsPlaying()) << "a second after it was prepared";
+        EXPECT_TRUE(scene->GetPendingMusic().isEmpty());
+        const Kiln::MusicManager* music = intro->GetMusicManager();
+        ASSERT_NE(music, nullptr);
+        const Kiln::PlayList* list = music->GetPlaylist(Kiln::String("introEN"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetSongCount(), 1);
+        ASSERT_NE(music->GetCurrentPlaylist(), nullptr);
+        EXPECT_EQ(music->GetCurrentPlaylist()->GetName(), "introEN");
+        // The five-second video ends and the menu follows: nothing is left in the queue.
+        for (int frame = 0; frame < 400 && !scene->IsFinished(); ++frame)
+            scene->update(16.0f);
+        EXPECT_TRUE(scene->IsFinished());
+        EXPECT_EQ(intro->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+    }
+}
+
 TEST_F(IntroSceneTest, AnIntroSeenOncePlaysAgainOnlyWhenReplayed)
 {
     Kiln::File::fileCreateEmpty(KQ::IntroScene::kFirstRunMarker);
@@ -152,7 +281,6 @@ TEST_F(IntroSceneTest, AnIntroSeenOncePlaysAgainOnlyWhenReplayed)
     EXPECT_FALSE(replayed->GetCurrentVideo().isEmpty());
     replayed->update(16.0f);
     EXPECT_FALSE(replayed->IsFinished());
-    Kiln::File::fileDelete(KQ::IntroScene::kFirstRunMarker);
 }
 
 TEST_F(IntroSceneTest, WithoutASubtitleFileTheIntroPlaysWithoutSubtitles)

@@ -32,10 +32,11 @@
 
 namespace {
 
-// The intro's title card at full strength, 1.5 s in (at 60 frames a second); the main menu
-// once the 5 s intro is over and its welcome notice has unfolded.
-constexpr uint32_t kIntroFrame = 90;
-constexpr uint32_t kFrames = 370;
+// The intro's title card at full strength, 1.5 s into the video after its 1 s on black (at 60
+// frames a second); the main menu once the 5 s video is over and its welcome notice has
+// unfolded.
+constexpr uint32_t kIntroFrame = 150;
+constexpr uint32_t kFrames = 430;
 kgfx::test::Image introShot;
 bool introShotTaken = false;
 bool relationsProvided = false;
@@ -113,8 +114,8 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
 // 600 x 800, so the first frame sets it), turns landscape once the intro has given way to the
 // main menu, and the run ends a little later.
 constexpr uint32_t kPortraitFrame = 1;
-constexpr uint32_t kLandscapeFrame = 340;
-constexpr uint32_t kLastFrame = 360;
+constexpr uint32_t kLandscapeFrame = 400;
+constexpr uint32_t kLastFrame = 420;
 
 struct Seen {
     int surfaceW = 0, surfaceH = 0;

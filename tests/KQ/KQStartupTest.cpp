@@ -91,9 +91,9 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.
     EXPECT_GE(ran, std::chrono::milliseconds(250));
-    // The intro plays: after 300 ms it is still on.
+    // The intro plays (after 300 ms it is still on), and its marker is written as it begins.
     EXPECT_FALSE(trace.contains("Intro: \"videos/skeleton_p_EN.json\""));
-    EXPECT_FALSE(std::filesystem::exists(home / "firstrun"));
+    EXPECT_TRUE(std::filesystem::exists(home / "firstrun"));
     std::filesystem::remove_all(home);
 }
 
@@ -145,6 +145,7 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         const char* removedFromBundle;   // or null
         const char* damagedInDocuments;  // or null
         std::vector<const char*> lines;
+        // The intro has nothing to play and hands over to the main menu at once.
         bool introEnds;
         int status = 0;
         // Left in the documents folder afterwards, beside the damaged file when it stays.
@@ -197,7 +198,7 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         {"no intro video",
          "videos/skeleton_p_EN.json",
          nullptr,
-         {"Intro: \"videos/skeleton_p_EN.json\" is missing or has no \"intro\" animation: skipped"},
+         {"Intro: \"videos/skeleton_p_EN.json\" is missing or has no animation \"animation\": skipped"},
          true},
         {"no tile catalogue",
          "parts/types.yaml",
@@ -266,8 +267,10 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         }
         for (const char* file : c.remains)
             EXPECT_TRUE(fs::exists(home / file)) << file;
-        // An intro with nothing to play hands over to the main menu at once.
-        EXPECT_EQ(fs::exists(home / "firstrun"), c.introEnds);
+        // The marker is written as the intro begins, whether it plays or has nothing to play
+        // (and hands over to the main menu at once); only a start that never gets to it, or
+        // cannot write, leaves none.
+        EXPECT_EQ(fs::exists(home / "firstrun"), c.status == 0 && !c.documentsBlocked);
     }
     fs::remove_all(base);
 }

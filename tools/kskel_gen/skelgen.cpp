@@ -391,19 +391,20 @@ const char* kJunkMasterJson =
     "}\n}\n";
 
 // The intro: the title card grows in, stays, and fades out over five seconds. Its one
-// attachment is the picture "videos/intro_title.png"; the other language's intro is the same.
+// attachment is the picture "videos/podklady/intro_title.png" (the intro reads its pictures
+// from that folder); the other language's intro is the same.
 const char* kIntroJson =
-    "{\n\"skeleton\": {\"hash\": \"kskelgen-intro\", \"spine\": \"4.0.64\", \"x\": -360, \"y\": -240, "
-    "\"width\": 720, \"height\": 480},\n"
+    "{\n\"skeleton\": {\"hash\": \"kskelgen-intro\", \"spine\": \"4.0.64\", \"x\": -467, \"y\": -650, "
+    "\"width\": 934, \"height\": 1300},\n"
     "\"bones\": [\n"
     "  {\"name\": \"root\"},\n"
     "  {\"name\": \"title\", \"parent\": \"root\"}\n"
     "],\n\"slots\": [\n"
     "  {\"name\": \"title\", \"bone\": \"title\", \"attachment\": \"title\"}\n"
     "],\n\"skins\": [{\"name\": \"default\", \"attachments\": {\n"
-    "  \"title\": {\"title\": {\"path\": \"videos/intro_title\", \"width\": 720, \"height\": 480}}\n"
+    "  \"title\": {\"title\": {\"path\": \"intro_title\", \"width\": 934, \"height\": 1300}}\n"
     "}}],\n\"animations\": {\n"
-    "  \"intro\": {\n"
+    "  \"animation\": {\n"
     "    \"bones\": {\"title\": {\"scale\": [{\"time\": 0, \"x\": 0.6, \"y\": 0.6}, {\"time\": 1.5, \"x\": 1, "
     "\"y\": 1}, {\"time\": 5, \"x\": 1.05, \"y\": 1.05}]}},\n"
     "    \"slots\": {\"title\": {\"alpha\": [{\"time\": 0, \"value\": 0}, {\"time\": 1, \"value\": 1}, "
