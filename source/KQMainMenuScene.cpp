@@ -10,7 +10,9 @@
 #include "KQProfile.h"
 #include "KQUpdateProfileScene.h"
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnDataProvider.h"
 #include "Kiln/KilnFile.h"
@@ -247,7 +249,8 @@ void MainMenuScene::loadResources()
     for (const char* hint : {"DYK_hint_cockpit_swipe", "DYK_hint_cockpit_avatar", "DYK_hint_cockpit_box"})
         cockpitHints.push_back(Kiln::String(hint));
     // Until the hints take turns, the first one stands.
-    hintLabel->SetText(CommonText("DYK_hint_cockpit_swipe").c_str());
+    if (Ptr<TEV::StringManager> const hints = game ? game->GetStringManager("hintStrings") : nullptr)
+        hintLabel->SetText(hints->Msg(cockpitHints.front()).c_str());
     buildCounters();
     if (game)
         game->AskUnreadNewsCount();
@@ -335,7 +338,14 @@ void MainMenuScene::buildCentre(bool oldIPad)
             layer(*p, -1);
             root->Add(Ptr<TEV::Component>(p));
         }
-        planetTwin->SetAngle(3.14159265f);
+        // Both turn the same way, once in two minutes, for as long as the menu shows.
+        planetTwin->SetAngle(Kiln::kPi);
+        for (TEV::Area* p : {planet.Get(), planetTwin.Get()}) {
+            p->BeginAnimation();
+            p->SetAngle(p->GetAngle() + 2 * Kiln::kPi);
+            p->AddAnimationKeyframe(120.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+            p->SetAnimationRepeatCount(TEV::Component::ANIM_ANGLE_HASH, 0);
+        }
     }
     centerTop = image("mainMenu/centerTop.png", 1024, 0, 1536, 482);
     layer(*centerTop, 2);
@@ -820,7 +830,58 @@ void MainMenuScene::placeCamera()
     camera->dirty = true;
 }
 
-void MainMenuScene::look(Screen to)
+float MainMenuScene::looks() const
+{
+    Game* game = GetZUDeze();
+    return game ? game->GetLooksRandom().GetRand() : 0.5f;
+}
+
+namespace {
+const float kPanTime = 1.0f;
+const Kiln::AnimEaseType kPanEase = Kiln::ANIM_EASE_CUB_INOUT;
+
+// A moving part of the view change: what runs on it stops (the named track only, so that a
+// planet keeps turning), and what is set next becomes a new animation.
+void begin(TEV::Component* c, bool animated, const char* onlyTrack = nullptr)
+{
+    if (!c || !animated)
+        return;
+    if (onlyTrack)
+        c->RemoveAnimation(onlyTrack);
+    else
+        c->clearAnimations();
+    c->BeginAnimation();
+}
+
+// A quick fade-in where it now sits.
+void fadeIn(TEV::Component* c)
+{
+    c->clearAnimations();
+    c->modelValues.colour.a = 0;
+    c->BeginAnimation();
+    c->modelValues.colour.a = 255;
+    c->AddAnimationKeyframe(0.2f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void keyframe(TEV::Component* c, bool animated)
+{
+    if (c && animated)
+        c->AddAnimationKeyframe(kPanTime, kPanEase, kPanEase);
+}
+
+// Shown or hidden, cross-faded when animated.
+void fade(TEV::Component* c, bool on, bool animated)
+{
+    if (!c)
+        return;
+    begin(c, animated);
+    show(c, on);
+    if (animated)
+        c->CommitAnimation(kPanTime, Kiln::ANIM_EASE_NONE);
+}
+}  // namespace
+
+void MainMenuScene::look(Screen to, bool animated)
 {
     if (to == SCREEN_LEFT && !leftSideLoaded)
         LoadLeftSideResources();
@@ -832,45 +893,92 @@ void MainMenuScene::look(Screen to)
     screen = to;
     float const H = GetRoot()->GetHeight();
     float const shift = to == SCREEN_LEFT ? -200.0f : to == SCREEN_RIGHT ? 200.0f : 0.0f;
-    placeCamera();
+    if (camera && animated) {
+        if (Kiln::AnimTimeline* timeline = camera->GetTimeline())
+            timeline->clear();
+        CIwFVec2 const from = camera->curPos;
+        placeCamera();
+        // The pan starts from what is shown.
+        camera->curPos = from;
+        camera->lastKeyPos = from;
+        camera->BeginAnimation();
+        camera->CommitAnimation(kPanTime, kPanEase, kPanEase);
+    } else {
+        placeCamera();
+    }
     // The backgrounds and planets move a little less than the view: they lie further away.
     float const beyond = sideBeyond();
-    if (bgLeft)
-        bgLeft->SetX(0 + shift - beyond);
-    if (bgCenter)
-        bgCenter->SetX(1024 + shift);
-    if (bgRight)
-        bgRight->SetX(2560 + shift);
+    auto moveX = [&](TEV::Component* c, float x, const char* onlyTrack) {
+        if (!c)
+            return;
+        begin(c, animated, onlyTrack);
+        c->SetX(x);
+        keyframe(c, animated);
+    };
+    moveX(bgLeft.Get(), 0 + shift - beyond, nullptr);
+    moveX(bgCenter.Get(), 1024 + shift, nullptr);
+    moveX(bgRight.Get(), 2560 + shift, nullptr);
     if (planet && planetTwin && planetLens) {
-        planet->SetX(1800 + shift / 2);
-        planetTwin->SetX(1800 + shift / 2);
-        planetLens->SetX(1820 + shift / 2);
+        // They keep turning: only their move is replaced.
+        moveX(planet.Get(), 1800 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
+        moveX(planetTwin.Get(), 1800 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
+        moveX(planetLens.Get(), 1820 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
     }
-    show(profileNameLabel.Get(), to != SCREEN_LEFT);
-    show(leftBackLabel.Get(), to == SCREEN_LEFT);
-    show(extraLabel.Get(), to != SCREEN_RIGHT);
-    show(rightBackLabel.Get(), to == SCREEN_RIGHT);
+    fade(profileNameLabel.Get(), to != SCREEN_LEFT, animated);
+    fade(leftBackLabel.Get(), to == SCREEN_LEFT, animated);
+    fade(extraLabel.Get(), to != SCREEN_RIGHT, animated);
+    fade(rightBackLabel.Get(), to == SCREEN_RIGHT, animated);
     if (avatarHolder) {
+        // Where it is seen now: a change during another starts from there.
+        float const shownX = animated ? avatarHolder->animatedValues[TEV::Component::PARAM_X] : avatarHolder->GetX();
+        begin(avatarHolder.Get(), animated);
         CIwFVec2 const at = to == SCREEN_LEFT    ? CIwFVec2(370, 700)
                             : to == SCREEN_RIGHT ? CIwFVec2(1200, 1310)
                                                  : CIwFVec2(1200, H - 1180);
         avatarHolder->SetPosition(at.x, at.y);
         avatarHolder->SetAngle(to == SCREEN_LEFT ? 0.0f : 0.15f);
-        avatarHolder->SetScaleXY(1, 1);
+        // The picture jumps towards the player when it comes over from the other side.
+        bool const pop = animated && (to == SCREEN_LEFT    ? shownX > 1113
+                                      : to == SCREEN_RIGHT ? shownX < 1013
+                                                           : shownX < 1113);
+        if (pop) {
+            for (float const scale : {1.2f, 1.0f}) {
+                avatarHolder->SetScaleXY(scale, scale);
+                avatarHolder->AddAnimationKeyframe("scalex", kPanTime / 2, kPanEase, kPanEase, true);
+                avatarHolder->AddAnimationKeyframe("scaley", kPanTime / 2, kPanEase, kPanEase, true);
+            }
+        } else {
+            avatarHolder->SetScaleXY(1, 1);
+        }
+        if (animated) {
+            avatarHolder->AddAnimPosKeyframe(kPanTime, kPanEase, kPanEase);
+            avatarHolder->AddAnimRotKeyframe(kPanTime, kPanEase, kPanEase);
+        }
     }
-    show(menu.Get(), to == SCREEN_CENTER);
+    UpdateNumberOfGamesActiveUserIsOnTurn();
+    fade(menu.Get(), to == SCREEN_CENTER, animated);
     // The hint lies on the centre's dashboard: a side view would cut it at its edge.
-    show(hintLabel.Get(), to == SCREEN_CENTER);
-    show(profilePanel.Get(), to == SCREEN_LEFT);
-    show(gamesBadge.Get(), to == SCREEN_CENTER && game && game->ShowOnlineCounter());
-    if (gameBox && to == SCREEN_CENTER) {
-        gameBox->SetPosition(2190, H - 1370);
-        gameBox->SetScaleXY(1, 1);
+    fade(hintLabel.Get(), to == SCREEN_CENTER, animated);
+    fade(profilePanel.Get(), to == SCREEN_LEFT, animated);
+    if (gamesBadge) {
+        begin(gamesBadge.Get(), animated);
+        show(gamesBadge.Get(), to == SCREEN_CENTER && game && game->ShowOnlineCounter());
+        if (animated && to == SCREEN_CENTER)
+            gamesBadge->AddAnimationKeyframe(kPanTime, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        else if (animated)
+            gamesBadge->CommitAnimation(kPanTime, Kiln::ANIM_EASE_NONE);
+    }
+    if (gameBox && (to == SCREEN_CENTER || (to == SCREEN_RIGHT && boxPile))) {
+        begin(gameBox.Get(), animated);
+        if (to == SCREEN_CENTER) {
+            gameBox->SetPosition(2190, H - 1370);
+            gameBox->SetScaleXY(1, 1);
+        } else {
+            gameBox->SetScaleXY(0.9f, 0.9f);
+            gameBox->SetPosition(3200, boxPile->GetTop() - gameBox->GetHeight() * gameBox->GetScaleY() + 150);
+        }
         gameBox->SetAngle(0);
-    } else if (gameBox && to == SCREEN_RIGHT && boxPile) {
-        gameBox->SetScaleXY(0.9f, 0.9f);
-        gameBox->SetPosition(3200, boxPile->GetTop() - gameBox->GetHeight() * gameBox->GetScaleY() + 150);
-        gameBox->SetAngle(0);
+        keyframe(gameBox.Get(), animated);
     }
     if (to == SCREEN_CENTER)
         MoveUnreadNewsCounterCenter();
@@ -878,11 +986,9 @@ void MainMenuScene::look(Screen to)
         MoveUnreadNewsCounterRight();
 }
 
-// The pan between the views comes with the cockpit's animation; until then a view change
-// shows its view at once.
-void MainMenuScene::LookLeft(bool)
+void MainMenuScene::LookLeft(bool animated)
 {
-    look(SCREEN_LEFT);
+    look(SCREEN_LEFT, animated);
     Game* game = GetZUDeze();
     if (!game)
         return;
@@ -891,14 +997,203 @@ void MainMenuScene::LookLeft(bool)
         game->GetGameSocialServices().ReportScore(game->GetLeaderboardName().c_str(), account->rankScore);
 }
 
-void MainMenuScene::LookCenter(bool)
+void MainMenuScene::LookCenter(bool animated)
 {
-    look(SCREEN_CENTER);
+    look(SCREEN_CENTER, animated);
 }
 
-void MainMenuScene::LookRight(bool)
+void MainMenuScene::LookRight(bool animated)
 {
-    look(SCREEN_RIGHT);
+    look(SCREEN_RIGHT, animated);
+}
+
+void MainMenuScene::UpdateNumberOfGamesActiveUserIsOnTurn()
+{
+    Game* game = GetZUDeze();
+    if (!gamesBadge || !gamesBadgeLabel || !multiplayerHeader || !menu)
+        return;
+    int const n =
+        game ? game->GetNumberOfGamesActiveUserIsOnTurn() + (game->IsNewMultiplayerMissionAvailable() ? 1 : 0) : 0;
+    gamesBadge->SetVisible(n >= 1 && screen != SCREEN_RIGHT);
+    gamesBadgeLabel->SetText(Kiln::String::Format("%d", n).c_str());
+    // It pops in beside the online entry when the modes show, else beside the header.
+    gamesBadge->clearAnimations();
+    gamesBadge->BeginAnimation();
+    gamesBadge->modelValues.colour.a = 0;
+    gamesBadge->SetScaleXY(0, 0);
+    gamesBadge->AddAnimationKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    float const half = multiplayerHeader->GetWidth() / 2;
+    if (menu->IsExpanded(multiplayerHeader.Get()) && onlineEntry) {
+        Kiln::TextSimple* text = onlineEntry->GetTextObject();
+        gamesBadge->SetPosition(half + (text ? text->GetTextWidth() : 0.0f) / 2 + 20,
+                                onlineEntry->GetY() - multiplayerHeader->GetY() + 50);
+    } else {
+        Kiln::TextSimple* text = multiplayerHeader->GetTextObject();
+        gamesBadge->SetPosition(half + (text ? text->GetTextWidth() : 0.0f) / 2 + 20, 40);
+    }
+    gamesBadge->modelValues.colour.a = 255;
+    gamesBadge->SetScaleXY(1, 1);
+    gamesBadge->AddAnimationKeyframe(0.8f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void MainMenuScene::SetLeaderboardScore(float score)
+{
+    if (!scoreLabel)
+        return;
+    if (!(score > 0)) {
+        scoreLabel->SetVisible(false);
+        return;
+    }
+    scoreLabel->SetVisible(true);
+    int const rank = std::max(1, int(std::floor(double(score) + 0.5)));
+    // The rank sits under a line break with the rank sign after it.
+    Kiln::String parameter("<br />");
+    parameter.Append(Kiln::String::Format("%d\xc3\xb0", rank));
+    Kiln::String const text = gameStrings ? gameStrings->Msg(Kiln::String("top_rank"), parameter) : parameter;
+    scoreLabel->SetText(text, Kiln::TEXT_MODE_MARKUP);
+}
+
+const char* const MainMenuScene::kDebris[7] = {
+    "mainMenu/ifo/metalfatigue.png",   "mainMenu/ifo/nut.png",   "mainMenu/ifo/pipe.png",  "mainMenu/ifo/saltamortale1.png",
+    "mainMenu/ifo/saltamortale2.png", "mainMenu/ifo/screw.png", "mainMenu/ifo/wreck.png",
+};
+
+MainMenuScene::LampChange MainMenuScene::PickLamp(float r)
+{
+    // 14 outcomes: each lamp off or one of its pictures (4, 3 and 4 of them); a draw of
+    // exactly 1 gives the 15th, which changes nothing.
+    int const k = int(r * 14);
+    if (k < 5)
+        return {0, k};
+    if (k < 9)
+        return {1, k - 5};
+    if (k < 14)
+        return {2, k - 9};
+    return {-1, 0};
+}
+
+void MainMenuScene::RandomizePanels(float ms)
+{
+    panelTimer -= ms;
+    if (panelTimer > 0)
+        return;
+    panelTimer = float(int(looks() * 2000) + 500);
+    LampChange const change = PickLamp(looks());
+    static const char* const kNames[3] = {"mainMenu/cockpit_panel_left", "mainMenu/cockpit_panel_center",
+                                          "mainMenu/cockpit_panel_right"};
+    TEV::Area* lamp = change.lamp >= 0 ? GetLamp(change.lamp) : nullptr;
+    if (!lamp)
+        return;
+    if (change.picture == 0) {
+        lamp->SetVisible(false);
+        return;
+    }
+    Kiln::String file(kNames[change.lamp]);
+    file.Append(Kiln::String::Format("%d.png", change.picture));
+    lamp->SetTexture(file.c_str());
+    lamp->SetVisible(true);
+}
+
+MainMenuScene::Flight MainMenuScene::PlanFlight(const std::function<float()>& draw, float w, float h, float bottom)
+{
+    auto rx = [&] { return float(int(draw() * 4154) - 300); };
+    auto ry = [&] { return float(int(draw() * (bottom + 600)) - 300); };
+    Flight f{};
+    // A draw of exactly 1 would be a fifth way: it flies the last one.
+    switch (Kiln::Random::ToIndex(draw(), 4)) {
+    case 0:  // from the top down
+        f.start = CIwFVec2(rx(), -h / 2);
+        f.end = CIwFVec2(rx(), bottom + h / 2);
+        break;
+    case 1:  // from the bottom up
+        f.start = CIwFVec2(rx(), bottom + h / 2);
+        f.end = CIwFVec2(rx(), -h / 2);
+        break;
+    case 2:  // from left to right
+        f.start = CIwFVec2(-w / 2, ry());
+        f.end = CIwFVec2(kRootWidth + w / 2, ry());
+        break;
+    default:  // from right to left
+        f.start = CIwFVec2(kRootWidth + w / 2, ry());
+        f.end = CIwFVec2(-w / 2, ry());
+        break;
+    }
+    f.middle = CIwFVec2((f.start.x + f.end.x) / 2, (f.start.y + f.end.y) / 2);
+    f.middle.x += float(int(draw() * 1000) - 500);
+    f.middle.y += float(int(draw() * 1000) - 500);
+    f.angle = float(int(draw() * 1000)) / 1000 * 2 * Kiln::kPi;
+    f.scale = float(int(draw() * 100)) / 100 * 0.5f + 0.5f;
+    f.seconds = float(int(draw() * 100) + 10);
+    f.endAngle = float(int(draw() * 3000) - 1000) / 1000 * 2 * Kiln::kPi;
+    f.endScale = float(int(draw() * 100)) / 100 * 0.7f + 0.3f;
+    return f;
+}
+
+void MainMenuScene::LaunchIFO(float ms)
+{
+    debrisTimer -= ms;
+    if (debrisTimer > 0)
+        return;
+    debrisTimer = float(int(looks() * 5000) + 5000);
+    Ptr<TEV::Area> ifo = new TEV::Area(kDebris[Kiln::Random::ToIndex(looks(), 7)], TEV::Area::BG_IMAGE);
+    ifo->SetPivot(0.5f, 0.5f);
+    layer(*ifo, 0);
+    ifo->AcceptTap(false);
+    ifo->SetName(Kiln::String("ifo"));
+    GetRoot()->AddAfter(ifo, planetTwin.Get());
+    Flight const f = PlanFlight([this] { return looks(); }, ifo->GetWidth(), ifo->GetHeight(),
+                                GetRoot()->GetHeight() - 255);
+    ifo->SetPosition(f.start.x, f.start.y);
+    ifo->SetAngle(f.angle);
+    ifo->SetScaleXY(f.scale, f.scale);
+    ifo->BeginAnimation();
+    ifo->SetPosition(f.middle.x, f.middle.y);
+    ifo->AddAnimPosKeyframe(f.seconds / 2, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    ifo->SetPosition(f.end.x, f.end.y);
+    ifo->AddAnimPosKeyframe(f.seconds / 2, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    ifo->SetAnimInterpolation(2, TEV::Component::ANIM_POSITION_HASH);
+    ifo->SetAngle(f.endAngle);
+    ifo->SetScaleXY(f.endScale, f.endScale);
+    ifo->AddAnimationKeyframe(f.seconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    ifo->SetAnimationAutoRemoveCallback();
+}
+
+void MainMenuScene::HandleHints(float ms)
+{
+    hintTimer -= ms;
+    if (hintTimer > 0)
+        return;
+    hintTimer = 10000;
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> const hints = game ? game->GetStringManager("hintStrings") : nullptr;
+    if (!hints || !hintLabel)
+        return;
+    // Read once: a table without "DYK_" keys must not list its other keys again each time.
+    if (!hintsListed) {
+        hintsListed = true;
+        for (const Kiln::String& key : hints->GetKeysList())
+            (key.find("DYK_", true) >= 0 ? dykHints : generalHints).push_back(key);
+    }
+    Ptr<TEV::Profile> const profile = game->GetActiveProfile();
+    auto const* own = dynamic_cast<const Profile*>(profile.Get());
+    std::vector<Kiln::String> const* list = nullptr;
+    if (own && !own->HasSeenMenuSide() && int(looks() * 100) >= 26) {
+        list = &cockpitHints;
+        hintLabel->SetFontSize2Scale(45);
+        hintLabel->GetVisualStateParams().SetPulsing(1.5f, Kiln::ANIM_EASE_CUB_INOUT, 1.02f, 1.0f);
+        hintLabel->SetVisualState(4, false);
+    } else {
+        bool const dyk = int(looks() * 100) < 31;
+        list = dyk ? &dykHints : &generalHints;
+        hintLabel->SetFontSize2Scale(dyk ? 45 : 40);
+        hintLabel->ClearVisualState();
+    }
+    Kiln::Gender const gender = profile ? profile->gender : Kiln::GENDER_MALE;
+    Kiln::String text;
+    for (size_t tries = 0; tries < list->size() && text.isEmpty(); ++tries)
+        text = hints->Msg((*list)[size_t(Kiln::Random::ToIndex(looks(), int(list->size())))], gender);
+    if (!text.isEmpty())
+        hintLabel->SetText(text, Kiln::TEXT_MODE_MARKUP);
 }
 
 void MainMenuScene::releaseResources()
@@ -1091,12 +1386,16 @@ void MainMenuScene::ShowUnreadNewsCounter(int count, bool animated)
     }
 }
 
-void MainMenuScene::HideUnreadNewsCounter()
+void MainMenuScene::HideUnreadNewsCounter(bool animated)
 {
     if (!newsBadge)
         return;
-    newsBadge->clearAnimations();
-    newsBadge->SetVisible(false);
+    begin(newsBadge.Get(), animated);
+    show(newsBadge.Get(), false);
+    if (animated)
+        newsBadge->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    else
+        newsBadge->clearAnimations();
 }
 
 void MainMenuScene::MoveUnreadNewsCounterCenter()
@@ -1106,6 +1405,7 @@ void MainMenuScene::MoveUnreadNewsCounterCenter()
     newsBadge->RemoveFromParent();
     newsBadge->SetPosition(extraLabel->GetWidth() - 20, 30);
     extraLabel->Add(newsBadge);
+    fadeIn(newsBadge.Get());
 }
 
 void MainMenuScene::MoveUnreadNewsCounterRight()
@@ -1113,8 +1413,9 @@ void MainMenuScene::MoveUnreadNewsCounterRight()
     if (!newsBadge || !newsButton)
         return;
     newsBadge->RemoveFromParent();
-    newsBadge->SetPosition(newsButton->GetWidth() - 20, 30);
+    newsBadge->SetPosition(newsButton->GetWidth() - 80, 95);
     newsButton->Add(newsBadge);
+    fadeIn(newsBadge.Get());
 }
 
 bool MainMenuScene::update(float ms)
@@ -1131,8 +1432,14 @@ bool MainMenuScene::update(float ms)
                 MoveUnreadNewsCounterCenter();
         }
     } else if (newsBadge && newsBadge->IsVisible()) {
-        HideUnreadNewsCounter();
+        HideUnreadNewsCounter(false);
     }
+    if (panelLeft) {
+        // Not on the old tablet, which has no lamps.
+        RandomizePanels(ms);
+        LaunchIFO(ms);
+    }
+    HandleHints(ms);
     if (avatar) {
         Kiln::NetClient const* net = game ? game->GetNetClient() : nullptr;
         if (game && game->GetActiveProfileOnlineAccount()) {

@@ -14,8 +14,10 @@
 #include "Kiln/KilnUtils.h"
 
 #include "IwColour.h"
+#include "IwGeomFVec2.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Kiln {
@@ -75,10 +77,38 @@ public:
     // profile change).
     virtual void UpdateData();
 
-    // The three views; the first visit of a side view builds its panel.
+    // The three views; the first visit of a side view builds its panel. Animated, the
+    // camera pans for a second and the nearer pictures move more than the far ones; a
+    // change started during another takes over from where things are shown.
     void LookLeft(bool animated);
     void LookCenter(bool animated);
     void LookRight(bool animated);
+
+    // The cockpit's life, each frame: a lamp changes every 0.5 to 2.5 s, a piece of debris
+    // drifts past every 5 to 10 s, the hint line changes every 10 s. They only look: their
+    // draws come from the looks generator, never from the rules' one.
+    void RandomizePanels(float ms);
+    void LaunchIFO(float ms);
+    void HandleHints(float ms);
+    // One lamp draw: the lamp (0 left, 1 centre, 2 right; -1 none changes) and its picture
+    // number, 0 to switch it off.
+    struct LampChange {
+        int lamp;
+        int picture;
+    };
+    static LampChange PickLamp(float r);
+    // A drifting object's flight from its draws: start, bend and end, the turn and scale it
+    // starts with and ends with, and its seconds. w, h: its size; bottom: the picture's.
+    struct Flight {
+        CIwFVec2 start, middle, end;
+        float angle, scale, seconds, endAngle, endScale;
+    };
+    static Flight PlanFlight(const std::function<float()>& draw, float w, float h, float bottom);
+    static const char* const kDebris[7];
+    // The number of online games waiting for the player on the multiplayer header.
+    void UpdateNumberOfGamesActiveUserIsOnTurn();
+    // The rank on the leaderboard: rounded half up, at least 1; 0 or less hides it.
+    void SetLeaderboardScore(float score);
     void LoadLeftSideResources();
     void LoadRightSideResources();
 
@@ -113,6 +143,11 @@ public:
     TEV::BMLabel* GetMissionListSwitch() const { return missionListSwitch.Get(); }
     UpdateProfileScene* GetProfileScene() const { return profileScene.Get(); }
     const std::vector<Kiln::String>& GetCockpitHints() const { return cockpitHints; }
+    const std::vector<Kiln::String>& GetDykHints() const { return dykHints; }
+    const std::vector<Kiln::String>& GetGeneralHints() const { return generalHints; }
+    TEV::Area* GetAvatarHolder() const { return avatarHolder.Get(); }
+    TEV::Area* GetLamp(int i) const { return (i == 0 ? panelLeft : i == 1 ? panelCenter : panelRight).Get(); }
+    Kiln::Camera2D* GetCamera() const { return camera.Get(); }
 
 private:
     // A "gameStrings" text.
@@ -155,11 +190,13 @@ private:
     void showMusicState();
     // The counter of unread news, with the number; animated it pops up.
     void ShowUnreadNewsCounter(int count, bool animated);
-    void HideUnreadNewsCounter();
+    void HideUnreadNewsCounter(bool animated);
     void MoveUnreadNewsCounterCenter();
     void MoveUnreadNewsCounterRight();
-    // The view table's values for one view, without animation.
-    void look(Screen to);
+    // The view table's values for one view.
+    void look(Screen to, bool animated);
+    // A draw of the looks generator.
+    float looks() const;
     // Onto the current view, for the window's width.
     void placeCamera();
 
@@ -175,6 +212,8 @@ private:
     std::vector<Kiln::String> dykHints;
     std::vector<Kiln::String> cockpitHints;
     std::vector<Kiln::String> generalHints;
+    // The hint table was read into the lists (also when it has no "DYK_" keys).
+    bool hintsListed = false;
     Ptr<UpdateProfileScene> profileScene;
     Kiln::ResParticleLib* explosionLib = nullptr;
     Ptr<Kiln::Camera2D> camera;
