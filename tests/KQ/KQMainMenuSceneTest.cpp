@@ -8,10 +8,13 @@
 #include "KQAvatar.h"
 #include "KQGame.h"
 #include "KQMainMenuScene.h"
+#include "KQProfile.h"
 #include "KQProfiles.h"
 #include "KQUpdateProfileScene.h"
 
+#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnMusicManager.h"
@@ -19,6 +22,7 @@
 #include "Kiln/KilnResFontFT.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVButton.h"
 #include "TEV/UI/TEVAccordion.h"
 #include "TEV/TEVPopupScene.h"
@@ -33,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -311,6 +316,225 @@ TEST_F(MainMenuTest, WithOneLanguageTheFlagIsHidden)
     ASSERT_NE(menu->GetLanguageFlag(), nullptr);
     EXPECT_LE(game->GetAppLanguages().GetLanguages().size(), 1u);
     EXPECT_FALSE(menu->GetLanguageFlag()->IsVisible());
+}
+
+// ---- The views and the cockpit's life -------------------------------------------------------
+
+class MainMenuViewsTest : public MainMenuTest {
+protected:
+    // Frames of 16 ms for that many seconds.
+    void run(float seconds)
+    {
+        for (int i = 0; i * 16.0f < seconds * 1000.0f; ++i)
+            game->update(16.0f);
+    }
+    float shownScale() { return menu->GetAvatarHolder()->animatedValues[TEV::Component::PARAM_SCALE_X]; }
+    // The biggest scale the avatar shows during one second of a view change.
+    float popDuring(void (KQ::MainMenuScene::*look)(bool))
+    {
+        (menu.Get()->*look)(true);
+        float most = 0;
+        for (int i = 0; i < 70; ++i) {
+            game->update(16.0f);
+            most = std::max(most, shownScale());
+        }
+        return most;
+    }
+};
+
+TEST_F(MainMenuViewsTest, TheAvatarJumpsOnlyWhenItComesOverFromTheOtherSide)
+{
+    addProfile("Ann", false);
+    menu = new KQ::MainMenuScene(KQ::MainMenuScene::SCREEN_RIGHT);
+    game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+    game->update(16.0f);
+    struct Step {
+        void (KQ::MainMenuScene::*look)(bool);
+        int screen;
+        bool pops;
+        float x;
+    };
+    float const H = menu->GetRoot()->GetHeight();
+    // From the right two steps to the left, back to the centre and on to the right.
+    for (const Step& step : {Step{&KQ::MainMenuScene::LookCenter, 1, false, 1200},
+                             Step{&KQ::MainMenuScene::LookLeft, 0, true, 370},
+                             Step{&KQ::MainMenuScene::LookCenter, 1, true, 1200},
+                             Step{&KQ::MainMenuScene::LookRight, 2, false, 1200}}) {
+        float const most = popDuring(step.look);
+        EXPECT_EQ(menu->GetScreen(), step.screen);
+        if (step.pops)
+            EXPECT_NEAR(most, 1.2f, 0.02f) << "to screen " << step.screen;
+        else
+            EXPECT_FLOAT_EQ(most, 1.0f) << "to screen " << step.screen;
+        EXPECT_FLOAT_EQ(shownScale(), 1.0f);
+        TEV::Area* holder = menu->GetAvatarHolder();
+        EXPECT_FLOAT_EQ(holder->animatedValues[TEV::Component::PARAM_X], step.x) << "the pan has ended";
+        EXPECT_FLOAT_EQ(holder->animatedValues[TEV::Component::PARAM_Y],
+                        step.screen == 0 ? 700 : step.screen == 2 ? 1310 : H - 1180);
+    }
+    EXPECT_TRUE(menu->IsLeftSideLoaded()) << "built on the way";
+}
+
+TEST_F(MainMenuViewsTest, AViewChangeDuringAnotherEndsOnTheLaterViewFromWhereThingsWere)
+{
+    addProfile("Ann", false);
+    open();
+    Kiln::Camera2D* camera = menu->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    CIwFVec2 const centre = camera->curPos;
+    menu->LookLeft(true);
+    run(0.4f);
+    // Under way: the camera is between the two views.
+    EXPECT_GT(camera->curPos.x, 10.0f);
+    EXPECT_LT(camera->curPos.x, centre.x - 10.0f);
+    float const midway = camera->curPos.x;
+    menu->LookCenter(true);
+    game->update(16.0f);
+    EXPECT_NEAR(camera->curPos.x, midway, 20.0f) << "the second pan starts where the first stood";
+    run(1.1f);
+    EXPECT_FLOAT_EQ(camera->curPos.x, centre.x);
+    EXPECT_FLOAT_EQ(camera->curPos.y, centre.y);
+    EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_CENTER);
+    TEV::BMLabel* name = menu->GetProfileNameLabel();
+    EXPECT_TRUE(name->IsVisible());
+    EXPECT_EQ(name->animatedValues.colour.a, 255) << "faded back in";
+    EXPECT_TRUE(menu->GetMenu()->IsVisible());
+    EXPECT_FLOAT_EQ(menu->GetAvatarHolder()->animatedValues[TEV::Component::PARAM_X], 1200);
+}
+
+TEST_F(MainMenuViewsTest, TheOpeningViewMarksTheMenuSideSeen)
+{
+    addProfile("Ann", false);
+    auto* profile = dynamic_cast<KQ::Profile*>(game->GetActiveProfile().Get());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_FALSE(profile->HasSeenMenuSide());
+    open();
+    EXPECT_TRUE(profile->HasSeenMenuSide()) << "the centre, not animated, at load time";
+}
+
+TEST(MainMenuLooksTest, ALampDrawOfExactly1ChangesNoLamp)
+{
+    struct Case {
+        float r;
+        int lamp;
+        int picture;
+    };
+    for (const Case& c : {Case{0.0f, 0, 0}, Case{4.9f / 14, 0, 4}, Case{5.0f / 14, 1, 0}, Case{0.5f, 1, 2},
+                          Case{8.9f / 14, 1, 3}, Case{9.0f / 14, 2, 0}, Case{0.999f, 2, 4}, Case{1.0f, -1, 0}}) {
+        KQ::MainMenuScene::LampChange const change = KQ::MainMenuScene::PickLamp(c.r);
+        EXPECT_EQ(change.lamp, c.lamp) << c.r;
+        if (c.lamp >= 0)
+            EXPECT_EQ(change.picture, c.picture) << c.r;
+    }
+}
+
+TEST(MainMenuLooksTest, FlightsOfDrawsOf0HalfAnd1StayOnTheirPaths)
+{
+    float const w = 200, h = 100, B = 2048 + 275 - 255;
+    struct Case {
+        float r;
+        CIwFVec2 start, middle, end;
+        float angle, scale, seconds, endAngle, endScale;
+    };
+    float const pi2 = 2 * Kiln::kPi;
+    float const y = float(int(0.5f * (B + 600)) - 300);
+    for (const Case& c : {
+             // From the top down at the far left, the shortest flight, turning backwards.
+             Case{0.0f, {-300, -h / 2}, {-800, B / 2 - 500}, {-300, B + h / 2}, 0, 0.5f, 10, -pi2, 0.3f},
+             // From left to right.
+             Case{0.5f, {-w / 2, y}, {1777, y}, {3554 + w / 2, y}, pi2 / 2, 0.75f, 60, pi2 / 2, 0.65f},
+             // 1 is the last path, right to left, along the lowest line.
+             Case{1.0f, {3554 + w / 2, B + 300}, {1777 + 500, B + 800}, {-w / 2, B + 300}, pi2, 1.0f, 110, 2 * pi2,
+                  1.0f},
+         }) {
+        KQ::MainMenuScene::Flight const f = KQ::MainMenuScene::PlanFlight([&] { return c.r; }, w, h, B);
+        EXPECT_FLOAT_EQ(f.start.x, c.start.x) << c.r;
+        EXPECT_FLOAT_EQ(f.start.y, c.start.y) << c.r;
+        EXPECT_FLOAT_EQ(f.middle.x, c.middle.x) << c.r;
+        EXPECT_FLOAT_EQ(f.middle.y, c.middle.y) << c.r;
+        EXPECT_FLOAT_EQ(f.end.x, c.end.x) << c.r;
+        EXPECT_FLOAT_EQ(f.end.y, c.end.y) << c.r;
+        EXPECT_FLOAT_EQ(f.angle, c.angle) << c.r;
+        EXPECT_FLOAT_EQ(f.scale, c.scale) << c.r;
+        EXPECT_FLOAT_EQ(f.seconds, c.seconds) << c.r;
+        EXPECT_FLOAT_EQ(f.endAngle, c.endAngle) << c.r;
+        EXPECT_FLOAT_EQ(f.endScale, c.endScale) << c.r;
+    }
+}
+
+TEST_F(MainMenuViewsTest, DebrisFliesFromTheFirstFrameAndLampsLightAfterTwoSecondsFromTheLooksGenerator)
+{
+    addProfile("Ann", false);
+    uint32_t const rules = game->GetRandom().state;
+    uint32_t const looks = game->GetLooksRandom().state;
+    open();
+    auto debris = [&] {
+        int n = 0;
+        for (const auto& child : menu->GetRoot()->GetChildren())
+            n += child->HasName(Kiln::String("ifo"));
+        return n;
+    };
+    EXPECT_EQ(debris(), 1);
+    auto lit = [&] {
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            n += menu->GetLamp(i)->IsVisible();
+        return n;
+    };
+    run(1.9f);
+    EXPECT_EQ(lit(), 0);
+    // Lamps change every 0.5 to 2.5 s: in a minute most have been lit, some switched off.
+    bool anyLit = false;
+    for (int second = 0; second < 60; ++second) {
+        run(1.0f);
+        anyLit = anyLit || lit() > 0;
+    }
+    EXPECT_TRUE(anyLit);
+    EXPECT_GE(debris(), 1) << "one every 5 to 10 s, each flying 10 to 109 s";
+    EXPECT_EQ(game->GetRandom().state, rules);
+    EXPECT_NE(game->GetLooksRandom().state, looks);
+}
+
+TEST_F(MainMenuViewsTest, TheHintListsFillOnceEvenWithoutDidYouKnowKeys)
+{
+    addProfile("Ann", false);
+    Ptr<TEV::StringManager> table = new TEV::StringManager(Kiln::String("EN"));
+    table->Init();
+    table->SetText("tip_one", "The only tip.");
+    table->SetText("tip_empty", "");
+    game->SetStringManager(Kiln::String("hintStrings"), table);
+    open();
+    run(2.1f);
+    EXPECT_TRUE(menu->GetDykHints().empty());
+    ASSERT_EQ(menu->GetGeneralHints().size(), 2u);
+    EXPECT_EQ(menu->GetCockpitHints().size(), 3u);
+    // Ten rounds: the lists stay as read; the empty text is passed over when drawn, and a
+    // round that chose the empty list keeps the shown text.
+    for (int i = 0; i < 10; ++i) {
+        run(10.0f);
+        EXPECT_EQ(menu->GetGeneralHints().size(), 2u);
+        EXPECT_STREQ(menu->GetHintLabel()->GetText(), "The only tip.") << i;
+    }
+}
+
+TEST_F(MainMenuViewsTest, TheLeaderboardShowsTheScoreRoundedHalfUpAndAtLeast1)
+{
+    addProfile("Ann", false);
+    open();
+    struct Case {
+        float score;
+        const char* rank;  // null: hidden
+    };
+    for (const Case& c : {Case{0, nullptr}, Case{-3, nullptr}, Case{0.4f, "1"}, Case{1.49f, "1"}, Case{1.5f, "2"},
+                          Case{12.5f, "13"}}) {
+        menu->SetLeaderboardScore(c.score);
+        TEV::BMLabel* label = menu->GetScoreLabel();
+        EXPECT_EQ(label->IsVisible(), c.rank != nullptr) << c.score;
+        if (!c.rank)
+            continue;
+        std::string const expected = std::string("Rank<br />") + c.rank + "\xc3\xb0";
+        EXPECT_EQ(std::string(label->GetText()), expected) << c.score;
+    }
 }
 
 // ---- The menu drawn ------------------------------------------------------------------------
