@@ -36,12 +36,18 @@
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVWebViewScene.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/UI/TEVAccordion.h"
 #include "s3eFirebase.h"
+#include "s3eSurface.h"
+#include "s3eTimer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <iterator>
 
 namespace KQ {
 
@@ -254,6 +260,7 @@ void MainMenuScene::loadResources()
     buildCounters();
     if (game)
         game->AskUnreadNewsCount();
+    InitiateUnseenStatistics();
 
     if (screen == SCREEN_LEFT)
         LookLeft(false);
@@ -984,6 +991,8 @@ void MainMenuScene::look(Screen to, bool animated)
         MoveUnreadNewsCounterCenter();
     else if (to == SCREEN_RIGHT)
         MoveUnreadNewsCounterRight();
+    else
+        MoveUnseenStatisticsMarkToLeft(animated);
 }
 
 void MainMenuScene::LookLeft(bool animated)
@@ -1053,9 +1062,352 @@ void MainMenuScene::SetLeaderboardScore(float score)
     scoreLabel->SetText(text, Kiln::TEXT_MODE_MARKUP);
 }
 
+const char* const MainMenuScene::kNewsTimeFile = "last_seen_news_time";
+const char* const MainMenuScene::kFirstNewsTime = "140901010101";
+const char* const MainMenuScene::kStatisticsSeenFile = "statCheck.txt";
+const char* const MainMenuScene::kOnlineHintSeenFile = "onNotCheck.txt";
+const char* const MainMenuScene::kCloudHintSeenFile = "clNotCheck.txt";
+
+namespace {
+// The hosts of the news service and of the account service (production and test).
+const char* const kNewsHostSetting = "newsHost";
+const char* const kAccountHostSetting = "accountHost";
+const char* const kAccountTestHostSetting = "accountTestHost";
+
+bool twelveDigits(const Kiln::String& text)
+{
+    if (text.length() != 12)
+        return false;
+    for (int i = 0; i < 12; ++i)
+        if (text.c_str()[i] < '0' || text.c_str()[i] > '9')
+            return false;
+    return true;
+}
+
+Kiln::String encoded(const Kiln::String& value)
+{
+    Kiln::String out = value;
+    out.URLEncode("-_.~");
+    return out;
+}
+
+Kiln::String encoded(int value)
+{
+    return Kiln::String::Format("%d", value);
+}
+
+Kiln::String setting(const char* key)
+{
+    Game* game = GetZUDeze();
+    Kiln::Config* config = game ? game->GetConfig() : nullptr;
+    return config && config->HasKey(key) ? config->GetValueAsString(key) : Kiln::String();
+}
+
+// Only web pages open: anything else an address could be is refused.
+bool webAddress(const Kiln::String& address)
+{
+    bool const ok = address.find("https://", true) == 0 || address.find("http://", true) == 0;
+    if (!ok)
+        S3E_TRACE("GAME", "Main menu: \"%s\" is no web page and is not opened", address.c_str());
+    return ok;
+}
+
+int surfaceWidth()
+{
+    return s3eSurfaceGetInt(S3E_SURFACE_WIDTH);
+}
+
+int surfaceHeight()
+{
+    return s3eSurfaceGetInt(S3E_SURFACE_HEIGHT);
+}
+}  // namespace
+
+Kiln::String MainMenuScene::ReadLastSeenNewsTime()
+{
+    if (!Kiln::File::fileExists(kNewsTimeFile))
+        return Kiln::String(kFirstNewsTime);
+    Ptr<Kiln::Config> const stored = Kiln::Config::LoadFromBinaryFile(kNewsTimeFile, Kiln::Config::COMPRESSION_NONE);
+    Kiln::String const time = stored && stored->IsMap() && stored->HasKey("timestamp")
+                                  ? stored->GetValueAsString("timestamp")
+                                  : Kiln::String();
+    if (twelveDigits(time))
+        return time;
+    S3E_TRACE("GAME", "Main menu: \"%s\" is damaged: the news are new since the first time", kNewsTimeFile);
+    return Kiln::String(kFirstNewsTime);
+}
+
+void MainMenuScene::WriteLastSeenNewsTime()
+{
+    time_t const now = time_t(int64_t(s3eTimerGetUTC()) / 1000);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%y%m%d%H%M%S", &utc);
+    Ptr<Kiln::ConfigMapping> stored = new Kiln::ConfigMapping;
+    stored->Set("timestamp", text);
+    if (!stored->SaveAsBinaryFile(kNewsTimeFile, Kiln::Config::COMPRESSION_NONE))
+        S3E_TRACE("GAME", "Main menu: \"%s\" could not be written", kNewsTimeFile);
+}
+
+Kiln::String MainMenuScene::GetNewsURL(const Kiln::String& lastSeen) const
+{
+    Game* game = GetZUDeze();
+    Kiln::Options const* options = game ? game->GetOptions() : nullptr;
+    Kiln::String address("https://");
+    address.Append(setting(kNewsHostSetting));
+    address.Append(Kiln::String("/index.php?"));
+    Kiln::String const values[] = {
+        encoded(twelveDigits(lastSeen) ? lastSeen : Kiln::String(kFirstNewsTime)),
+        encoded(options ? options->GetLanguage() : Kiln::String("EN")),
+        encoded(Kiln::String("iPad")),
+        encoded(int(Kiln::VirtualScreen::GetScreenDPI())),
+        encoded(surfaceWidth()),
+        encoded(surfaceHeight()),
+    };
+    for (size_t i = 0; i < std::size(values); ++i) {
+        if (i)
+            address.Append(Kiln::String("&"));
+        address.Append(values[i]);
+    }
+    return address;
+}
+
+Kiln::String MainMenuScene::GetLeaderboardURL() const
+{
+    Game* game = GetZUDeze();
+    Kiln::Options const* options = game ? game->GetOptions() : nullptr;
+    Kiln::String const language = encoded(options ? options->GetLanguage() : Kiln::String("EN"));
+    Kiln::String const dpi = encoded(int(Kiln::VirtualScreen::GetScreenDPI()));
+    bool const production = !game || game->GetActiveLoginServerIndex() == 0;
+    Kiln::String address("https://");
+    address.Append(setting(production ? kAccountHostSetting : kAccountTestHostSetting));
+    address.Append(Kiln::String("/stat.php"));
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    if (profile && profile->onlineAccount) {
+        address.Append(Kiln::String("?gameID=") + encoded(game->GetGameID()));
+        address.Append(Kiln::String("&userID=") + encoded(profile->onlineAccount->GetUserID()));
+        address.Append(Kiln::String("&color=") + encoded(int(profile->GetFavouriteColor())));
+        address.Append(Kiln::String("&width=") + encoded(surfaceWidth()));
+        address.Append(Kiln::String("&dpi=") + dpi);
+        address.Append(Kiln::String("&lang=") + language);
+        address.Append(Kiln::String("&inapp=1"));
+    } else {
+        address.Append(Kiln::String("?gameID=1&width=") + encoded(surfaceWidth()));
+        address.Append(Kiln::String("&dpi=") + dpi);
+        address.Append(Kiln::String("&lang=") + language);
+    }
+    return address;
+}
+
+void MainMenuScene::ShowNews(bool on)
+{
+    if (!newsSurface || !newsTop || !newsMiddle || !newsBottom || !newsClose)
+        return;
+    // Open, the window takes the taps and swipes: the cockpit does not turn under it.
+    newsSurface->AcceptTap(!on);
+    newsSurface->AcceptDrag(!on);
+    newsSurface->AcceptSwipe(!on);
+    newsClose->AcceptTap(!on);
+    TEV::Area* const pieces[] = {newsTop.Get(), newsMiddle.Get(), newsBottom.Get()};
+    for (TEV::Area* piece : pieces) {
+        piece->clearAnimations();
+        if (on)
+            piece->SetVisible(true);
+        piece->BeginAnimation();
+    }
+    if (on) {
+        for (TEV::Area* piece : pieces)
+            piece->modelValues.colour.a = 255;
+        Game* game = GetZUDeze();
+        Kiln::VirtualScreen const* vs = game ? game->GetVirtualScreen() : nullptr;
+        float const screenHeight = vs ? float(int(vs->virtualScreenHeight)) : 2048.0f;
+        SetNewsWindowHeight(screenHeight - 200 - 2 * IphoneXHelper::GetOffsetB());
+    } else {
+        for (TEV::Area* piece : pieces) {
+            piece->SetVisible(false);
+            piece->modelValues.colour.a = 0;
+        }
+        SetNewsWindowHeight(440);
+    }
+    for (TEV::Area* piece : pieces)
+        piece->AddAnimationKeyframe(0.4f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    Game* game = GetZUDeze();
+    if (on) {
+        newsTop->SetAnimationStoppedCallback([this] { ShowNewsWebView(); }, nullptr);
+    } else if (game) {
+        game->CloseWebView();
+        game->AskUnreadNewsCount();
+    }
+    newsShown = on;
+}
+
+void MainMenuScene::SetNewsWindowHeight(float height)
+{
+    if (!newsSurface || !newsTop || !newsMiddle || !newsBottom)
+        return;
+    float const m = std::max(2.0f, height - newsTop->GetHeight() - newsBottom->GetHeight());
+    float const w = newsSurface->GetWidth();
+    float const h = newsSurface->GetHeight();
+    newsMiddle->SetSize(newsMiddle->GetWidth(), m + 90);
+    newsTop->SetPosition(w / 2, (h - newsTop->GetHeight() - newsMiddle->GetHeight()) / 2);
+    newsMiddle->SetPosition(w / 2, h / 2);
+    newsBottom->SetPosition(w / 2, h / 2 + newsBottom->GetHeight() / 2 + m / 2);
+}
+
+void MainMenuScene::ShowNewsWebView()
+{
+    Game* game = GetZUDeze();
+    if (!game || !newsMiddle)
+        return;
+    Kiln::String const address = GetNewsURL(ReadLastSeenNewsTime());
+    if (!webAddress(address))
+        return;
+    game->ShowWebViewAtRect(address.c_str(), newsMiddle->GetRectInSurfacePixels(40, 40, 0, 0, true));
+    WriteLastSeenNewsTime();
+}
+
+void MainMenuScene::ShowLeaderboard()
+{
+    Game* game = GetZUDeze();
+    Kiln::String const address = GetLeaderboardURL();
+    if (!game || !webAddress(address))
+        return;
+    TEV::WebViewInset inset;
+    inset.left = 75;
+    inset.top = 100;
+    inset.right = 75;
+    inset.bottom = 75;
+    game->ShowWebView(address.c_str(), inset);
+}
+
+bool MainMenuScene::ShouldShowUnseenStatisticsMark() const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    if (!profile || !profile->onlineAccount || profile->onlineAccount->rank < 2)
+        return false;
+    Kiln::String path = profile->GetProfileDirectory();
+    path.Append(Kiln::String(kStatisticsSeenFile));
+    return !Kiln::File::fileExists(path.c_str());
+}
+
+bool MainMenuScene::ShouldShowOnlineInfoNotif() const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    return profile && !profile->onlineAccount && !Kiln::File::fileExists(kOnlineHintSeenFile);
+}
+
+bool MainMenuScene::ShouldShowCloudInfoNotif() const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    return profile && profile->onlineAccount && !Kiln::File::fileExists(kCloudHintSeenFile);
+}
+
+void MainMenuScene::makeNoticeMark(TEV::Component* on, float x, float y)
+{
+    noticeMark = image("common/games_count.png", x, y, 64, 64);
+    noticeMark->SetPivot(0.5f, 0.5f);
+    layer(*noticeMark, 7);
+    Ptr<TEV::BMLabel> sign =
+        label("fonts/amorpheus.fnt", 11, 7.5f, 34, 34, Kiln::String("!"), 40, 0, CIwColour{255, 255, 255, 255});
+    sign->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    sign->SetTextAutoresizing(false);
+    layer(*sign, 7);
+    noticeMark->Add(Ptr<TEV::Component>(sign.Get()));
+    noticeMark->SetScaleXY(1.2f, 1.2f);
+    noticeMark->SetVisualState(4, false);
+    on->Add(Ptr<TEV::Component>(noticeMark.Get()));
+}
+
+void MainMenuScene::dropNoticeMark()
+{
+    if (noticeMark)
+        noticeMark->RemoveFromParent();
+    noticeMark = nullptr;
+    notice = NOTICE_NONE;
+}
+
+void MainMenuScene::InitiateUnseenStatistics()
+{
+    if (noticeMark || !profileNameLabel)
+        return;
+    if (ShouldShowUnseenStatisticsMark()) {
+        notice = NOTICE_STATISTICS;
+        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+        if (screen == SCREEN_LEFT)
+            MoveUnseenStatisticsMarkToLeft(false);
+    } else if (ShouldShowOnlineInfoNotif()) {
+        notice = NOTICE_ONLINE;
+        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+    } else if (ShouldShowCloudInfoNotif() && accountNameLabel) {
+        notice = NOTICE_CLOUD;
+        makeNoticeMark(accountNameLabel.Get(), accountNameLabel->GetWidth(), 70);
+    }
+}
+
+void MainMenuScene::MoveUnseenStatisticsMarkToLeft(bool animated)
+{
+    TEV::Component* to = notice == NOTICE_STATISTICS ? static_cast<TEV::Component*>(leaderboardLabel.Get())
+                         : notice == NOTICE_ONLINE   ? static_cast<TEV::Component*>(accountNameLabel.Get())
+                                                     : nullptr;
+    if (!noticeMark || !to)
+        return;
+    noticeMark->clearAnimations();
+    noticeMark->ChangeParent(Ptr<TEV::Component>(to), true);
+    float const x = notice == NOTICE_STATISTICS ? 330.0f : to->GetWidth();
+    if (!animated) {
+        noticeMark->SetPosition(x, 70);
+        return;
+    }
+    noticeMark->BeginAnimation();
+    noticeMark->AddAnimationDelay(notice == NOTICE_STATISTICS ? 1.0f : 0.2f);
+    noticeMark->SetPosition(x, 70);
+    noticeMark->AddAnimPosKeyframe(0.5f, Kiln::AnimEaseType(13), Kiln::AnimEaseType(13));
+}
+
+void MainMenuScene::SetStatisticsAsSeen()
+{
+    Game* game = GetZUDeze();
+    if (Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr) {
+        Kiln::String path = profile->GetProfileDirectory();
+        path.Append(Kiln::String(kStatisticsSeenFile));
+        if (!Kiln::File::fileExists(path.c_str()))
+            Kiln::File::fileCreateEmpty(path.c_str());
+    }
+    dropNoticeMark();
+}
+
+void MainMenuScene::SetOnlineInfoNotifAsSeen()
+{
+    if (!Kiln::File::fileExists(kOnlineHintSeenFile))
+        Kiln::File::fileCreateEmpty(kOnlineHintSeenFile);
+    dropNoticeMark();
+    InitiateUnseenStatistics();
+}
+
+void MainMenuScene::SetCloudInfoNotifAsSeen()
+{
+    if (!Kiln::File::fileExists(kCloudHintSeenFile))
+        Kiln::File::fileCreateEmpty(kCloudHintSeenFile);
+    dropNoticeMark();
+}
+
+bool MainMenuScene::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    auto const* config = dynamic_cast<const Kiln::NetMessageConfig*>(&message);
+    if (!config)
+        return false;
+    Kiln::String const query = config->GetQuery();
+    return query == "quick_match_update" || query == "session_started";
+}
+
 const char* const MainMenuScene::kDebris[7] = {
-    "mainMenu/ifo/metalfatigue.png",   "mainMenu/ifo/nut.png",   "mainMenu/ifo/pipe.png",  "mainMenu/ifo/saltamortale1.png",
-    "mainMenu/ifo/saltamortale2.png", "mainMenu/ifo/screw.png", "mainMenu/ifo/wreck.png",
+    "mainMenu/ifo/metalfatigue.png",  "mainMenu/ifo/nut.png",           "mainMenu/ifo/pipe.png",
+    "mainMenu/ifo/saltamortale1.png", "mainMenu/ifo/saltamortale2.png", "mainMenu/ifo/screw.png",
+    "mainMenu/ifo/wreck.png",
 };
 
 MainMenuScene::LampChange MainMenuScene::PickLamp(float r)
@@ -1141,8 +1493,8 @@ void MainMenuScene::LaunchIFO(float ms)
     ifo->AcceptTap(false);
     ifo->SetName(Kiln::String("ifo"));
     GetRoot()->AddAfter(ifo, planetTwin.Get());
-    Flight const f = PlanFlight([this] { return looks(); }, ifo->GetWidth(), ifo->GetHeight(),
-                                GetRoot()->GetHeight() - 255);
+    Flight const f =
+        PlanFlight([this] { return looks(); }, ifo->GetWidth(), ifo->GetHeight(), GetRoot()->GetHeight() - 255);
     ifo->SetPosition(f.start.x, f.start.y);
     ifo->SetAngle(f.angle);
     ifo->SetScaleXY(f.scale, f.scale);
@@ -1334,6 +1686,7 @@ void MainMenuScene::UpdateData()
     if (accountNameLabel)
         accountNameLabel->SetText(shown.account.c_str());
     showMusicState();
+    InitiateUnseenStatistics();
     if (shown.hasAccount) {
         Kiln::OnlineAccount* account = profile->onlineAccount.Get();
         if (scoreLabel)

@@ -22,6 +22,7 @@
 
 namespace Kiln {
 class Camera2D;
+class NetMessage;
 class ResParticleLib;
 }  // namespace Kiln
 
@@ -109,6 +110,42 @@ public:
     void UpdateNumberOfGamesActiveUserIsOnTurn();
     // The rank on the leaderboard: rounded half up, at least 1; 0 or less hides it.
     void SetLeaderboardScore(float score);
+
+    // ---- Notices and online pages ----
+    // The last opening of the news is kept in this file ("timestamp": "%y%m%d%H%M%S", UTC);
+    // a missing or damaged file, or a value that is not twelve digits, reads as the first.
+    static const char* const kNewsTimeFile;
+    static const char* const kFirstNewsTime;
+    static Kiln::String ReadLastSeenNewsTime();
+    static void WriteLastSeenNewsTime();
+    // The marker files: the profile's statistics seen, the two account hints seen.
+    static const char* const kStatisticsSeenFile;
+    static const char* const kOnlineHintSeenFile;
+    static const char* const kCloudHintSeenFile;
+    // The news page and the statistics page. Their hosts are settings; every value in the
+    // query is percent-encoded.
+    Kiln::String GetNewsURL(const Kiln::String& lastSeen) const;
+    Kiln::String GetLeaderboardURL() const;
+    // The news window: opened it grows to the screen and then shows the page; closed it
+    // shrinks, the page goes and the unread count is asked for again.
+    void ShowNews(bool show);
+    void SetNewsWindowHeight(float height);
+    void ShowNewsWebView();
+    void ShowLeaderboard();
+    bool IsNewsShown() const { return newsShown; }
+    // One "!" mark at a time: unseen statistics first, then the online-account hint, then
+    // the cloud-save hint (on the account's name, once the left panel was built).
+    bool ShouldShowUnseenStatisticsMark() const;
+    bool ShouldShowOnlineInfoNotif() const;
+    bool ShouldShowCloudInfoNotif() const;
+    void InitiateUnseenStatistics();
+    void MoveUnseenStatisticsMarkToLeft(bool animated);
+    void SetStatisticsAsSeen();
+    void SetOnlineInfoNotifAsSeen();
+    void SetCloudInfoNotifAsSeen();
+    TEV::Area* GetNoticeMark() const { return noticeMark.Get(); }
+    // Session news and quick-match updates are no business of the menu: consumed unseen.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void LoadLeftSideResources();
     void LoadRightSideResources();
 
@@ -299,6 +336,14 @@ private:
     // Debug mode only.
     Ptr<TEV::BMLabel> bugReportLabel;
     Ptr<TEV::BMLabel> missionListSwitch;
+
+    // The notice mark and what it marks.
+    enum Notice : int32_t { NOTICE_NONE, NOTICE_STATISTICS, NOTICE_ONLINE, NOTICE_CLOUD };
+    Ptr<TEV::Area> noticeMark;
+    Notice notice = NOTICE_NONE;
+    void makeNoticeMark(TEV::Component* on, float x, float y);
+    void dropNoticeMark();
+    bool newsShown = false;
 
     // The welcome notice while this menu shows it; it goes with the menu.
     Ptr<TEV::Component> welcome;

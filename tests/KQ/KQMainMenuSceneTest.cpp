@@ -20,7 +20,10 @@
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnResFontFT.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "s3eFile.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVButton.h"
@@ -356,10 +359,9 @@ TEST_F(MainMenuViewsTest, TheAvatarJumpsOnlyWhenItComesOverFromTheOtherSide)
     };
     float const H = menu->GetRoot()->GetHeight();
     // From the right two steps to the left, back to the centre and on to the right.
-    for (const Step& step : {Step{&KQ::MainMenuScene::LookCenter, 1, false, 1200},
-                             Step{&KQ::MainMenuScene::LookLeft, 0, true, 370},
-                             Step{&KQ::MainMenuScene::LookCenter, 1, true, 1200},
-                             Step{&KQ::MainMenuScene::LookRight, 2, false, 1200}}) {
+    for (const Step& step :
+         {Step{&KQ::MainMenuScene::LookCenter, 1, false, 1200}, Step{&KQ::MainMenuScene::LookLeft, 0, true, 370},
+          Step{&KQ::MainMenuScene::LookCenter, 1, true, 1200}, Step{&KQ::MainMenuScene::LookRight, 2, false, 1200}}) {
         float const most = popDuring(step.look);
         EXPECT_EQ(menu->GetScreen(), step.screen);
         if (step.pops)
@@ -369,8 +371,9 @@ TEST_F(MainMenuViewsTest, TheAvatarJumpsOnlyWhenItComesOverFromTheOtherSide)
         EXPECT_FLOAT_EQ(shownScale(), 1.0f);
         TEV::Area* holder = menu->GetAvatarHolder();
         EXPECT_FLOAT_EQ(holder->animatedValues[TEV::Component::PARAM_X], step.x) << "the pan has ended";
-        EXPECT_FLOAT_EQ(holder->animatedValues[TEV::Component::PARAM_Y],
-                        step.screen == 0 ? 700 : step.screen == 2 ? 1310 : H - 1180);
+        EXPECT_FLOAT_EQ(holder->animatedValues[TEV::Component::PARAM_Y], step.screen == 0   ? 700
+                                                                         : step.screen == 2 ? 1310
+                                                                                            : H - 1180);
     }
     EXPECT_TRUE(menu->IsLeftSideLoaded()) << "built on the way";
 }
@@ -444,7 +447,14 @@ TEST(MainMenuLooksTest, FlightsOfDrawsOf0HalfAnd1StayOnTheirPaths)
              // From left to right.
              Case{0.5f, {-w / 2, y}, {1777, y}, {3554 + w / 2, y}, pi2 / 2, 0.75f, 60, pi2 / 2, 0.65f},
              // 1 is the last path, right to left, along the lowest line.
-             Case{1.0f, {3554 + w / 2, B + 300}, {1777 + 500, B + 800}, {-w / 2, B + 300}, pi2, 1.0f, 110, 2 * pi2,
+             Case{1.0f,
+                  {3554 + w / 2, B + 300},
+                  {1777 + 500, B + 800},
+                  {-w / 2, B + 300},
+                  pi2,
+                  1.0f,
+                  110,
+                  2 * pi2,
                   1.0f},
          }) {
         KQ::MainMenuScene::Flight const f = KQ::MainMenuScene::PlanFlight([&] { return c.r; }, w, h, B);
@@ -525,8 +535,8 @@ TEST_F(MainMenuViewsTest, TheLeaderboardShowsTheScoreRoundedHalfUpAndAtLeast1)
         float score;
         const char* rank;  // null: hidden
     };
-    for (const Case& c : {Case{0, nullptr}, Case{-3, nullptr}, Case{0.4f, "1"}, Case{1.49f, "1"}, Case{1.5f, "2"},
-                          Case{12.5f, "13"}}) {
+    for (const Case& c :
+         {Case{0, nullptr}, Case{-3, nullptr}, Case{0.4f, "1"}, Case{1.49f, "1"}, Case{1.5f, "2"}, Case{12.5f, "13"}}) {
         menu->SetLeaderboardScore(c.score);
         TEV::BMLabel* label = menu->GetScoreLabel();
         EXPECT_EQ(label->IsVisible(), c.rank != nullptr) << c.score;
@@ -535,6 +545,172 @@ TEST_F(MainMenuViewsTest, TheLeaderboardShowsTheScoreRoundedHalfUpAndAtLeast1)
         std::string const expected = std::string("Rank<br />") + c.rank + "\xc3\xb0";
         EXPECT_EQ(std::string(label->GetText()), expected) << c.score;
     }
+}
+
+// ---- Notices and online pages -----------------------------------------------------------------
+
+class MainMenuNoticesTest : public MainMenuViewsTest {
+protected:
+    void SetUp() override
+    {
+        MainMenuViewsTest::SetUp();
+        for (const char* file : {KQ::MainMenuScene::kOnlineHintSeenFile, KQ::MainMenuScene::kCloudHintSeenFile,
+                                 KQ::MainMenuScene::kNewsTimeFile})
+            Kiln::File::fileDelete(file);
+    }
+    void addRanked(int rank)
+    {
+        addProfile("Ann", true);
+        Ptr<TEV::Profile> profile = game->GetActiveProfile();
+        profile->onlineAccount->rank = rank;
+        Kiln::String seen = profile->GetProfileDirectory();
+        seen.Append(Kiln::String(KQ::MainMenuScene::kStatisticsSeenFile));
+        Kiln::File::fileDelete(seen.c_str());
+    }
+    TEV::Component* markedOn() { return menu->GetNoticeMark() ? menu->GetNoticeMark()->GetParent() : nullptr; }
+};
+
+TEST_F(MainMenuNoticesTest, StatisticsThenTheCloudHintOnlyAtTheNextInitiation)
+{
+    addRanked(2);
+    open();
+    EXPECT_EQ(markedOn(), menu->GetProfileNameLabel()) << "unseen statistics come first";
+    menu->LookLeft(false);
+    EXPECT_NE(markedOn(), menu->GetProfileNameLabel()) << "it moves to the leaderboard";
+    menu->SetStatisticsAsSeen();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr) << "marking seen only takes the mark away";
+    menu->InitiateUnseenStatistics();
+    EXPECT_EQ(markedOn(), menu->GetAccountNameLabel()) << "the cloud-save hint now";
+    menu->SetCloudInfoNotifAsSeen();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr);
+    EXPECT_TRUE(Kiln::File::fileExists(KQ::MainMenuScene::kCloudHintSeenFile));
+    menu->InitiateUnseenStatistics();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr) << "a seen notice never returns";
+}
+
+TEST_F(MainMenuNoticesTest, Rank1ShowsNoStatisticsAndWithoutTheLeftPanelNoCloudHint)
+{
+    addRanked(1);
+    open();
+    EXPECT_FALSE(menu->ShouldShowUnseenStatisticsMark());
+    EXPECT_TRUE(menu->ShouldShowCloudInfoNotif());
+    EXPECT_FALSE(menu->ShouldShowOnlineInfoNotif());
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr) << "the cloud hint waits for the account's name";
+}
+
+TEST_F(MainMenuNoticesTest, WithoutAccountTheOnlineHintShowsUntilSeen)
+{
+    addProfile("Ann", false);
+    open();
+    EXPECT_FALSE(menu->ShouldShowUnseenStatisticsMark());
+    EXPECT_FALSE(menu->ShouldShowCloudInfoNotif());
+    EXPECT_EQ(markedOn(), menu->GetProfileNameLabel());
+    menu->SetOnlineInfoNotifAsSeen();
+    EXPECT_TRUE(Kiln::File::fileExists(KQ::MainMenuScene::kOnlineHintSeenFile));
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr);
+    menu->UpdateData();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr);
+}
+
+TEST_F(MainMenuNoticesTest, TheAddressesCarryCheckedEncodedValues)
+{
+    // The query after the host: the page's values in their fixed order.
+    auto query = [](const Kiln::String& address) {
+        std::string const text(address.c_str());
+        EXPECT_EQ(text.rfind("https://", 0), 0u) << text;
+        size_t const page = text.find('/', 8);
+        return page == std::string::npos ? text : text.substr(page);
+    };
+    addProfile("Ann", false);
+    open();
+    Kiln::String const language = game->GetOptions() ? game->GetOptions()->GetLanguage() : Kiln::String("EN");
+    std::string const screenValues = std::string("&") + language.c_str() + "&iPad&";
+    // The first start: the first time stands in, as for damaged files and bad values.
+    for (const char* stored : {"", "garbage", "1409010101", "14090101010a", "1409010101011"}) {
+        std::string const news = query(menu->GetNewsURL(KQ::MainMenuScene::ReadLastSeenNewsTime()));
+        EXPECT_EQ(news.rfind(std::string("/index.php?140901010101") + screenValues, 0), 0u) << stored << ": " << news;
+        EXPECT_EQ(query(menu->GetNewsURL(Kiln::String(stored))).rfind("/index.php?140901010101&", 0), 0u) << stored;
+        Kiln::File::fileDelete(KQ::MainMenuScene::kNewsTimeFile);
+        if (*stored) {
+            Ptr<Kiln::ConfigMapping> damaged = new Kiln::ConfigMapping;
+            damaged->Set("timestamp", stored);
+            damaged->SaveAsBinaryFile(KQ::MainMenuScene::kNewsTimeFile, Kiln::Config::COMPRESSION_NONE);
+        }
+    }
+    // A file that is not a configuration at all.
+    Kiln::File::fileDelete(KQ::MainMenuScene::kNewsTimeFile);
+    if (s3eFile* f = s3eFileOpen(KQ::MainMenuScene::kNewsTimeFile, "wb")) {
+        s3eFileWrite("\x01\x02not a mapping", 1, 15, f);
+        s3eFileClose(f);
+    }
+    EXPECT_STREQ(KQ::MainMenuScene::ReadLastSeenNewsTime().c_str(), "140901010101");
+    KQ::MainMenuScene::WriteLastSeenNewsTime();
+    Kiln::String const written = KQ::MainMenuScene::ReadLastSeenNewsTime();
+    EXPECT_EQ(written.length(), 12);
+    EXPECT_STRNE(written.c_str(), "140901010101") << "the opening's own time";
+    // A value of the page is encoded, never spliced in.
+    EXPECT_EQ(query(menu->GetNewsURL(Kiln::String("14&09=01#101"))).rfind("/index.php?140901010101&", 0), 0u);
+
+    // The statistics page without an account: the game's first id and no in-app flag.
+    std::string const plain = query(menu->GetLeaderboardURL());
+    EXPECT_EQ(plain.rfind("/stat.php?gameID=1&width=", 0), 0u) << plain;
+    EXPECT_EQ(plain.find("inapp"), std::string::npos);
+    EXPECT_NE(plain.find(std::string("&lang=") + language.c_str()), std::string::npos);
+    // With an account: its user id, colour and the in-app flag; a test login server uses
+    // the other host.
+    Ptr<TEV::Profile> profile = game->GetActiveProfile();
+    profile->onlineAccount = new Kiln::OnlineAccount(4711);
+    std::string const own = query(menu->GetLeaderboardURL());
+    EXPECT_EQ(own.rfind("/stat.php?gameID=1&userID=4711&color=", 0), 0u) << own;
+    EXPECT_EQ(own.substr(own.size() - 8), "&inapp=1");
+    Kiln::String const production = menu->GetLeaderboardURL();
+    profile->onlineAccount->loginServerIndex = 1;
+    Kiln::String const test = menu->GetLeaderboardURL();
+    if (game->GetConfig() && game->GetConfig()->HasKey("accountHost"))
+        EXPECT_STRNE(production.c_str(), test.c_str()) << "another host";
+    EXPECT_EQ(query(test), own);
+}
+
+TEST_F(MainMenuNoticesTest, OnlyQuickMatchAndSessionStartConfigurationsAreConsumed)
+{
+    addProfile("Ann", false);
+    open();
+    struct Case {
+        const char* query;
+        bool consumed;
+    };
+    for (const Case& c : {Case{"quick_match_update", true}, Case{"session_started", true},
+                          Case{"set_client_online_state", false}, Case{"", false}}) {
+        Kiln::NetMessageConfig const message(c.query, Kiln::SessionId(), false);
+        EXPECT_EQ(menu->ProcessNetMessage(message), c.consumed) << c.query;
+    }
+}
+
+TEST_F(MainMenuNoticesTest, TheNewsWindowGrowsToTheScreenAndShrinksBack)
+{
+    addProfile("Ann", false);
+    open();
+    menu->ShowNews(true);
+    EXPECT_FALSE(menu->IsNewsShown()) << "the right panel is not built yet";
+    menu->LookRight(false);
+    menu->ShowNews(true);
+    EXPECT_TRUE(menu->IsNewsShown());
+    run(0.5f);
+    float const H = game->GetVirtualScreen() ? float(game->GetVirtualScreen()->virtualScreenHeight) : 2048.0f;
+    TEV::Component* middle = nullptr;
+    for (const auto& child : menu->GetRoot()->GetChildren())
+        if (child->HasName(Kiln::String("_newsSurface")))
+            middle = child->GetChildren().at(1).Get();
+    ASSERT_NE(middle, nullptr);
+    EXPECT_FLOAT_EQ(middle->GetHeight(), H - 200 - 282 - 156 + 90);
+    EXPECT_TRUE(middle->IsVisible());
+    EXPECT_EQ(KQ::MainMenuScene::ReadLastSeenNewsTime().length(), 12);
+    EXPECT_STRNE(KQ::MainMenuScene::ReadLastSeenNewsTime().c_str(), "140901010101") << "the page was opened";
+    menu->ShowNews(false);
+    run(0.5f);
+    EXPECT_FALSE(menu->IsNewsShown());
+    EXPECT_FLOAT_EQ(middle->GetHeight(), 2 + 90) << "440 leaves the middle its least height";
+    EXPECT_FALSE(middle->IsVisible());
 }
 
 // ---- The menu drawn ------------------------------------------------------------------------
