@@ -495,9 +495,17 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     profilePanel->Add(Ptr<TEV::Component>(headerNameLabel.Get()));
 
     if (!oldIPad) {
-        panelLeft = area(1281, H - 504, 229, 174);
-        panelCenter = area(1500, H - 500, 199, 96);
-        panelRight = area(2010, H - 503, 229, 174);
+        // Pictures on the dashboard, chosen as they light up.
+        auto lamp = [](float x, float y, float w, float h) {
+            Ptr<TEV::Area> made = new TEV::Area(TEV::Area::BG_IMAGE);
+            made->SetPosition(x, y);
+            made->SetSize(w, h);
+            layer(*made, 3);
+            return made;
+        };
+        panelLeft = lamp(1281, H - 504, 229, 174);
+        panelCenter = lamp(1500, H - 500, 199, 96);
+        panelRight = lamp(2010, H - 503, 229, 174);
         for (TEV::Area* lamp : {panelLeft.Get(), panelCenter.Get(), panelRight.Get()}) {
             lamp->SetVisible(false);
             root->Add(Ptr<TEV::Component>(lamp));

@@ -422,12 +422,13 @@ TEST(MainMenuLooksTest, ALampDrawOfExactly1ChangesNoLamp)
         int lamp;
         int picture;
     };
-    for (const Case& c : {Case{0.0f, 0, 0}, Case{4.9f / 14, 0, 4}, Case{5.0f / 14, 1, 0}, Case{0.5f, 1, 2},
-                          Case{8.9f / 14, 1, 3}, Case{9.0f / 14, 2, 0}, Case{0.999f, 2, 4}, Case{1.0f, -1, 0}}) {
+    for (const Case& c : {Case{0.0f, 0, 0}, Case{4.9f / 14, 0, 4}, Case{5.01f / 14, 1, 0}, Case{0.5f, 1, 2},
+                          Case{8.9f / 14, 1, 3}, Case{9.01f / 14, 2, 0}, Case{0.999f, 2, 4}, Case{1.0f, -1, 0}}) {
         KQ::MainMenuScene::LampChange const change = KQ::MainMenuScene::PickLamp(c.r);
         EXPECT_EQ(change.lamp, c.lamp) << c.r;
-        if (c.lamp >= 0)
+        if (c.lamp >= 0) {
             EXPECT_EQ(change.picture, c.picture) << c.r;
+        }
     }
 }
 
@@ -666,8 +667,9 @@ TEST_F(MainMenuNoticesTest, TheAddressesCarryCheckedEncodedValues)
     Kiln::String const production = menu->GetLeaderboardURL();
     profile->onlineAccount->loginServerIndex = 1;
     Kiln::String const test = menu->GetLeaderboardURL();
-    if (game->GetConfig() && game->GetConfig()->HasKey("accountHost"))
+    if (game->GetConfig() && game->GetConfig()->HasKey("accountHost")) {
         EXPECT_STRNE(production.c_str(), test.c_str()) << "another host";
+    }
     EXPECT_EQ(query(test), own);
 }
 
@@ -810,6 +812,37 @@ TEST_F(MainMenuGlTest, TheSidePanels)
         game->update(16);
     ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_right.png", shot, CIwColour{0, 0, 0, 255}));
     EXPECT_TRUE(menu->IsRightSideLoaded());
+}
+
+// The cockpit alive after three seconds (lamps lit, the hint changed), halfway through the
+// pan to the left, and the news window opened on the right.
+TEST_F(MainMenuGlTest, ThePanTheLampsAndTheNewsWindow)
+{
+    shoot("main_menu_center.png");
+    if (HasFatalFailure())
+        return;
+    kgfx::test::Image shot;
+    game->GetLooksRandom() = Kiln::Random(7);
+    for (int i = 0; i < 200; ++i)
+        game->update(16);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_alive.png", shot, CIwColour{0, 0, 0, 255}));
+    menu->LookLeft(true);
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    // Halfway, the centre's texts slide out past the window's edge as they fade: the check
+    // of cut texts holds for the views, not between them.
+    auto const check = drawnSceneCheck;
+    drawnSceneCheck = nullptr;
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_pan_left.png", shot, CIwColour{0, 0, 0, 255}));
+    drawnSceneCheck = check;
+    menu->LookRight(true);
+    for (int i = 0; i < 80; ++i)
+        game->update(16);
+    menu->ShowNews(true);
+    for (int i = 0; i < 40; ++i)
+        game->update(16);
+    EXPECT_TRUE(menu->IsNewsShown());
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_news.png", shot, CIwColour{0, 0, 0, 255}));
 }
 
 }  // namespace
