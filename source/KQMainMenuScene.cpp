@@ -32,6 +32,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGameCenter.h"
 #include "TEV/TEVGameServiceStubs.h"
+#include "TEV/TEVGooglePlayScene.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
@@ -459,16 +460,28 @@ void MainMenuScene::buildMenu()
     registerHotkey("custom", customGameEntry.Get(), this);
     entry(tutorialEntry, singleplayerHeader.Get(), CommonText("tutorial"), "_mainTutorial");
     registerHotkey("tutorial", tutorialEntry.Get(), this);
-    // The expansion's entry.
-    entry(challengesEntry, singleplayerHeader.Get(), CommonText("challenges"), "_mainChallenges");
-    challengesEntry->SetColor(80, 218, 255, 255);
-    registerHotkey("voidrel", challengesEntry.Get(), this);
+    CreateVRBtn();
     header(multiplayerHeader, "multiplayer", "_mainMultiplayer");
     entry(passAndPlayEntry, multiplayerHeader.Get(), CommonText("pass_and_play"), "_mainHotseat");
     registerHotkey("passplay", passAndPlayEntry.Get(), this);
     entry(onlineEntry, multiplayerHeader.Get(), CommonText("online_game"), "_mainOnline2");
     registerHotkey("online", onlineEntry.Get(), this);
     menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
+}
+
+void MainMenuScene::CreateVRBtn()
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
+    float const entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
+    menu->SetFont(Kiln::String("#roboto"));
+    challengesEntry =
+        menu->AddSubBMLabel(CommonText("challenges").c_str(), singleplayerHeader.Get(), 70, entryHeight, false, 0.13f);
+    challengesEntry->SetName(Kiln::String("_mainChallenges"));
+    challengesEntry->SetColor(80, 218, 255, 255);
+    challengesEntry->SetVisible(true);
+    challengesEntry->AcceptTap(false);
+    registerHotkey("voidrel", challengesEntry.Get(), this);
 }
 
 void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
@@ -1401,6 +1414,62 @@ void MainMenuScene::SetCloudInfoNotifAsSeen()
     if (!Kiln::File::fileExists(kCloudHintSeenFile))
         Kiln::File::fileCreateEmpty(kCloudHintSeenFile);
     dropNoticeMark();
+}
+
+void MainMenuScene::ShowProfileScene(int style)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (!profileScene) {
+        profileScene = new UpdateProfileScene(this, UpdateProfileScene::STYLE_HIDDEN);
+        profileScene->SetProfile(game->GetActiveProfile());
+        game->AddScene(profileScene.Get());
+    }
+    profileScene->SetVisualizationStyle(style);
+}
+
+void MainMenuScene::ShowOnlineAccountWindow(bool create)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (create) {
+        ShowProfileScene(UpdateProfileScene::ONLINE_LOGIN);
+        ShowProfileScene(UpdateProfileScene::CREATE_ONLINE_ACCOUNT);
+    } else if (game->GetActiveProfileOnlineAccount()) {
+        ShowProfileScene(UpdateProfileScene::ONLINE_ACCOUNT_STATUS);
+    } else {
+        ShowProfileScene(UpdateProfileScene::ONLINE_LOGIN);
+        SetOnlineInfoNotifAsSeen();
+    }
+}
+
+void MainMenuScene::ShowGooglePlayScene()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    TEV::GooglePlayScene::Setting setting;
+    setting.windowBackground.type = TEV::Area::BG_IMAGE;
+    setting.windowBackground.image = "Profile/window_layout.png";
+    setting.closeButtonBackground.type = TEV::Area::BG_IMAGE;
+    setting.closeButtonBackground.image = "common/close_win.png";
+    setting.title.font = "fonts/amorpheus.fnt";
+    setting.title.text = "Game Services";
+    auto button = [&](TEV::GooglePlayScene::Setting::TextArea& area, const char* key) {
+        area.font = "fonts/amorpheus.fnt";
+        area.text = CommonText(key);
+        area.background.type = TEV::Area::BG_IMAGE;
+        area.background.image = "common/button_trimed.png";
+    };
+    button(setting.signInButton, "sign_in");
+    button(setting.achievementsButton, "achievements");
+    button(setting.leaderboardButton, "leaderboard");
+    button(setting.signOutButton, "sign_out");
+    setting.leaderboardName = game->GetLeaderboardName();
+    game->AddScene(new TEV::GooglePlayScene(setting));
+    game->GetAnalytics().GooglePlayServices();
 }
 
 bool MainMenuScene::ProcessNetMessage(const Kiln::NetMessage& message)

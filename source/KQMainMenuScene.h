@@ -144,6 +144,13 @@ public:
     void SetOnlineInfoNotifAsSeen();
     void SetCloudInfoNotifAsSeen();
     TEV::Area* GetNoticeMark() const { return noticeMark.Get(); }
+    // The profile overlay, made on first use, showing that style.
+    void ShowProfileScene(int style);
+    // The account's windows: with create the creation form over the login; else the
+    // account's state, or the login (which marks the online-account hint seen).
+    void ShowOnlineAccountWindow(bool create);
+    // The window of a game service that signs in on its own screen.
+    void ShowGooglePlayScene();
     // Session news and quick-match updates are no business of the menu: consumed unseen.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void LoadLeftSideResources();
@@ -218,6 +225,8 @@ private:
     Shown shownProfile();
     void buildCentre(bool firstGenerationIPad);
     void buildMenu();
+    // The expansion's entry, under the single-player modes.
+    void CreateVRBtn();
     void buildHeader(const Shown& shown, bool firstGenerationIPad);
     void buildCounters();
     void buildDebugEntries();

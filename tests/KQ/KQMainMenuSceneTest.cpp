@@ -27,6 +27,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVGooglePlayScene.h"
 #include "TEV/UI/TEVAccordion.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
@@ -713,6 +714,46 @@ TEST_F(MainMenuNoticesTest, TheNewsWindowGrowsToTheScreenAndShrinksBack)
     EXPECT_FALSE(menu->IsNewsShown());
     EXPECT_FLOAT_EQ(middle->GetHeight(), 2 + 90) << "440 leaves the middle its least height";
     EXPECT_FALSE(middle->IsVisible());
+}
+
+TEST_F(MainMenuNoticesTest, TheAccountWindowsOpenByTheAccountAndTheLoginMarksTheHintSeen)
+{
+    struct Case {
+        bool account;
+        bool create;
+        int style;
+        bool hintSeen;
+    };
+    for (const Case& c : {Case{false, false, KQ::UpdateProfileScene::ONLINE_LOGIN, true},
+                          Case{true, false, KQ::UpdateProfileScene::ONLINE_ACCOUNT_STATUS, false},
+                          Case{false, true, KQ::UpdateProfileScene::CREATE_ONLINE_ACCOUNT, false}}) {
+        Kiln::File::fileDelete(KQ::MainMenuScene::kOnlineHintSeenFile);
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        addProfile("Ann", c.account);
+        open();
+        menu->ShowOnlineAccountWindow(c.create);
+        ASSERT_NE(menu->GetProfileScene(), nullptr);
+        EXPECT_EQ(menu->GetProfileScene()->GetStyle(), c.style) << c.account << c.create;
+        EXPECT_EQ(Kiln::File::fileExists(KQ::MainMenuScene::kOnlineHintSeenFile), c.hintSeen) << c.account << c.create;
+        game->ClearScenes();
+    }
+}
+
+TEST_F(MainMenuNoticesTest, TheGameServicesWindowCarriesItsButtonsAndTheLeaderboard)
+{
+    addProfile("Ann", false);
+    open();
+    menu->ShowGooglePlayScene();
+    TEV::GooglePlayScene* window = nullptr;
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+        if (auto* found = dynamic_cast<TEV::GooglePlayScene*>(game->GetScene(i)))
+            window = found;
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->setting.title.text.c_str(), "Game Services");
+    EXPECT_STREQ(window->setting.signInButton.text.c_str(), "Sign in");
+    EXPECT_STREQ(window->setting.signOutButton.text.c_str(), "Sign out");
+    EXPECT_STREQ(window->setting.leaderboardName.c_str(), game->GetLeaderboardName().c_str());
 }
 
 // ---- The menu drawn ------------------------------------------------------------------------
