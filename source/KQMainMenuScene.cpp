@@ -37,6 +37,7 @@
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUrlNewsScene.h"
 #include "TEV/TEVWebViewScene.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
@@ -1790,11 +1791,12 @@ void MainMenuScene::openNewsLink()
     Ptr<Kiln::ConfigMapping> const link = game ? game->GetUrlNewsData() : nullptr;
     if (!link)
         return;
-    Kiln::String const overview = link->GetValueAsString("url_overview");
-    if (!overview.isEmpty()) {
-        // The news window is not built yet: the link is said and dropped like a shown one.
-        S3E_TRACE("GAME", "Main menu: a news link (%s) waits for the news window", overview.c_str());
-    }
+    Kiln::String const overview =
+        link->HasKey("url_overview") ? link->GetValueAsString("url_overview") : Kiln::String();
+    Kiln::String const detail = link->HasKey("url_detail") ? link->GetValueAsString("url_detail") : Kiln::String();
+    // Shown once: the link and its file go either way.
+    if (!overview.isEmpty())
+        game->AddScene(new TEV::UrlNewsScene(overview, detail, CommonText("msg_tell_me_more")));
     game->SetUrlNewsData(nullptr);
     if (Kiln::File::fileExists(kUrlNewsFile))
         Kiln::File::fileDelete(kUrlNewsFile);

@@ -33,9 +33,11 @@
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVHotKey.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUrlNewsScene.h"
 #include "TEV/TEVArea.h"
 #include "s3eDevice.h"
 #include "s3eDeviceBackend.h"
+#include "s3eWebView.h"
 
 #include "kgfx/kgfx_test.h"
 
@@ -203,6 +205,51 @@ TEST_F(MainMenuTest, ANewsLinkWithoutOverviewOpensNothingButIsClearedWithItsFile
         EXPECT_TRUE(dynamic_cast<KQ::MainMenuScene*>(scene) || dynamic_cast<KQ::UpdateProfileScene*>(scene) ||
                     dynamic_cast<TEV::PopupScene*>(scene))
             << i;
+    }
+}
+
+// A news link shows its page once over the menu; only web addresses are shown or opened.
+TEST_F(MainMenuTest, ANewsLinkShowsItsPageOnceAndOnlyWebAddressesOpen)
+{
+    struct Case {
+        const char* page;
+        const char* detail;
+        bool webView;
+        bool button;
+    };
+    for (const Case& c : {Case{"https://example.org/news", "https://example.org/news/1", true, true},
+                          Case{"https://example.org/news", "", true, false},
+                          Case{"file:///etc/passwd", "javascript:alert(1)", false, false}}) {
+        ASSERT_EQ(s3eWebViewInit(), S3E_RESULT_SUCCESS);
+        game->ClearScenes();
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        addProfile("Ann", false);
+        Ptr<Kiln::ConfigMapping> link = new Kiln::ConfigMapping;
+        link->Set("url_overview", c.page);
+        link->Set("url_detail", c.detail);
+        game->SetUrlNewsData(link);
+        open();
+        EXPECT_EQ(game->GetUrlNewsData(), nullptr);
+        TEV::UrlNewsScene* news = nullptr;
+        for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+            if (auto* found = dynamic_cast<TEV::UrlNewsScene*>(game->GetScene(i)))
+                news = found;
+        ASSERT_NE(news, nullptr) << c.page;
+        EXPECT_TRUE(news->IsShown());
+        EXPECT_EQ(news->HasWebView(), c.webView) << c.page;
+        EXPECT_EQ(news->GetButton()->IsVisible(), c.button) << c.detail;
+        EXPECT_STREQ(news->GetButtonLabel()->GetText(), "Tell me more");
+        // Every gesture stays with the overlay; the close image closes it for good.
+        Kiln::TapGestureEvent tap;
+        EXPECT_TRUE(news->ProcessGesture(news->GetButton(), &tap));
+        EXPECT_TRUE(news->IsShown());
+        EXPECT_TRUE(news->ProcessGesture(news->GetCloseImage(), &tap));
+        EXPECT_FALSE(news->IsShown());
+        EXPECT_FALSE(news->HasWebView());
+        EXPECT_FALSE(news->OnBackButtonTapped()) << "closed, the back key goes on below";
+        game->ClearScenes();
+        s3eWebViewTerminate();
     }
 }
 
