@@ -576,6 +576,39 @@ TEST_F(MainMenuViewsTest, TheHintListsFillOnceEvenWithoutDidYouKnowKeys)
     }
 }
 
+TEST_F(MainMenuViewsTest, TheGamesBadgeCountsWaitingGamesAndHidesOnTheRightPanel)
+{
+    addProfile("Ann", false);
+    open();
+    auto* profile = dynamic_cast<KQ::Profile*>(game->GetActiveProfile().Get());
+    ASSERT_NE(profile, nullptr);
+    struct Case {
+        bool newMission;
+        int screen;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{false, KQ::MainMenuScene::SCREEN_CENTER, false}, Case{true, KQ::MainMenuScene::SCREEN_CENTER, true},
+          Case{true, KQ::MainMenuScene::SCREEN_RIGHT, false}, Case{true, KQ::MainMenuScene::SCREEN_LEFT, false}}) {
+        profile->SetNewMultiplayerMissionAvailable(c.newMission);
+        if (c.screen == KQ::MainMenuScene::SCREEN_CENTER)
+            menu->LookCenter(true);
+        else if (c.screen == KQ::MainMenuScene::SCREEN_RIGHT)
+            menu->LookRight(true);
+        else
+            menu->LookLeft(true);
+        run(1.2f);
+        TEV::Area* badge = menu->GetGamesBadge();
+        EXPECT_EQ(badge->IsVisible() && badge->animatedValues.colour.a > 0, c.shown) << c.newMission << c.screen;
+        if (c.shown) {
+            auto* number = dynamic_cast<TEV::BMLabel*>(badge->GetChildren().at(0).Get());
+            ASSERT_NE(number, nullptr);
+            EXPECT_STREQ(number->GetText(), "1") << "the new mission";
+            EXPECT_FLOAT_EQ(badge->animatedValues[TEV::Component::PARAM_SCALE_X], 1.0f) << "popped in";
+        }
+    }
+}
+
 TEST_F(MainMenuViewsTest, TheLeaderboardShowsTheScoreRoundedHalfUpAndAtLeast1)
 {
     addProfile("Ann", false);
