@@ -11,7 +11,9 @@
 #include "KQProfile.h"
 #include "KQUpdateProfileScene.h"
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnDataProvider.h"
 #include "Kiln/KilnFile.h"
@@ -32,16 +34,24 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGameCenter.h"
 #include "TEV/TEVGameServiceStubs.h"
+#include "TEV/TEVGooglePlayScene.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUrlNewsScene.h"
+#include "TEV/TEVWebViewScene.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/UI/TEVAccordion.h"
 #include "s3eFirebase.h"
+#include "s3eSurface.h"
+#include "s3eTimer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <iterator>
 
 namespace KQ {
 
@@ -249,10 +259,12 @@ void MainMenuScene::loadResources()
     for (const char* hint : {"DYK_hint_cockpit_swipe", "DYK_hint_cockpit_avatar", "DYK_hint_cockpit_box"})
         cockpitHints.push_back(Kiln::String(hint));
     // Until the hints take turns, the first one stands.
-    hintLabel->SetText(CommonText("DYK_hint_cockpit_swipe").c_str());
+    if (Ptr<TEV::StringManager> const hints = game ? game->GetStringManager("hintStrings") : nullptr)
+        hintLabel->SetText(hints->Msg(cockpitHints.front()).c_str());
     buildCounters();
     if (game)
         game->AskUnreadNewsCount();
+    InitiateUnseenStatistics();
 
     if (screen == SCREEN_LEFT)
         LookLeft(false);
@@ -337,7 +349,14 @@ void MainMenuScene::buildCentre(bool oldIPad)
             layer(*p, -1);
             root->Add(Ptr<TEV::Component>(p));
         }
-        planetTwin->SetAngle(3.14159265f);
+        // Both turn the same way, once in two minutes, for as long as the menu shows.
+        planetTwin->SetAngle(Kiln::kPi);
+        for (TEV::Area* p : {planet.Get(), planetTwin.Get()}) {
+            p->BeginAnimation();
+            p->SetAngle(p->GetAngle() + 2 * Kiln::kPi);
+            p->AddAnimationKeyframe(120.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+            p->SetAnimationRepeatCount(TEV::Component::ANIM_ANGLE_HASH, 0);
+        }
     }
     centerTop = image("mainMenu/centerTop.png", 1024, 0, 1536, 482);
     layer(*centerTop, 2);
@@ -444,16 +463,28 @@ void MainMenuScene::buildMenu()
     registerHotkey("custom", customGameEntry.Get(), this);
     entry(tutorialEntry, singleplayerHeader.Get(), CommonText("tutorial"), "_mainTutorial");
     registerHotkey("tutorial", tutorialEntry.Get(), this);
-    // The expansion's entry.
-    entry(challengesEntry, singleplayerHeader.Get(), CommonText("challenges"), "_mainChallenges");
-    challengesEntry->SetColor(80, 218, 255, 255);
-    registerHotkey("voidrel", challengesEntry.Get(), this);
+    CreateVRBtn();
     header(multiplayerHeader, "multiplayer", "_mainMultiplayer");
     entry(passAndPlayEntry, multiplayerHeader.Get(), CommonText("pass_and_play"), "_mainHotseat");
     registerHotkey("passplay", passAndPlayEntry.Get(), this);
     entry(onlineEntry, multiplayerHeader.Get(), CommonText("online_game"), "_mainOnline2");
     registerHotkey("online", onlineEntry.Get(), this);
     menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
+}
+
+void MainMenuScene::CreateVRBtn()
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
+    float const entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
+    menu->SetFont(Kiln::String("#roboto"));
+    challengesEntry =
+        menu->AddSubBMLabel(CommonText("challenges").c_str(), singleplayerHeader.Get(), 70, entryHeight, false, 0.13f);
+    challengesEntry->SetName(Kiln::String("_mainChallenges"));
+    challengesEntry->SetColor(80, 218, 255, 255);
+    challengesEntry->SetVisible(true);
+    challengesEntry->AcceptTap(false);
+    registerHotkey("voidrel", challengesEntry.Get(), this);
 }
 
 void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
@@ -480,9 +511,17 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     profilePanel->Add(Ptr<TEV::Component>(headerNameLabel.Get()));
 
     if (!oldIPad) {
-        panelLeft = area(1281, H - 504, 229, 174);
-        panelCenter = area(1500, H - 500, 199, 96);
-        panelRight = area(2010, H - 503, 229, 174);
+        // Pictures on the dashboard, chosen as they light up.
+        auto lamp = [](float x, float y, float w, float h) {
+            Ptr<TEV::Area> made = new TEV::Area(TEV::Area::BG_IMAGE);
+            made->SetPosition(x, y);
+            made->SetSize(w, h);
+            layer(*made, 3);
+            return made;
+        };
+        panelLeft = lamp(1281, H - 504, 229, 174);
+        panelCenter = lamp(1500, H - 500, 199, 96);
+        panelRight = lamp(2010, H - 503, 229, 174);
         for (TEV::Area* lamp : {panelLeft.Get(), panelCenter.Get(), panelRight.Get()}) {
             lamp->SetVisible(false);
             root->Add(Ptr<TEV::Component>(lamp));
@@ -822,7 +861,58 @@ void MainMenuScene::placeCamera()
     camera->dirty = true;
 }
 
-void MainMenuScene::look(Screen to)
+float MainMenuScene::looks() const
+{
+    Game* game = GetZUDeze();
+    return game ? game->GetLooksRandom().GetRand() : 0.5f;
+}
+
+namespace {
+const float kPanTime = 1.0f;
+const Kiln::AnimEaseType kPanEase = Kiln::ANIM_EASE_CUB_INOUT;
+
+// A moving part of the view change: what runs on it stops (the named track only, so that a
+// planet keeps turning), and what is set next becomes a new animation.
+void begin(TEV::Component* c, bool animated, const char* onlyTrack = nullptr)
+{
+    if (!c || !animated)
+        return;
+    if (onlyTrack)
+        c->RemoveAnimation(onlyTrack);
+    else
+        c->clearAnimations();
+    c->BeginAnimation();
+}
+
+// A quick fade-in where it now sits.
+void fadeIn(TEV::Component* c)
+{
+    c->clearAnimations();
+    c->modelValues.colour.a = 0;
+    c->BeginAnimation();
+    c->modelValues.colour.a = 255;
+    c->AddAnimationKeyframe(0.2f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void keyframe(TEV::Component* c, bool animated)
+{
+    if (c && animated)
+        c->AddAnimationKeyframe(kPanTime, kPanEase, kPanEase);
+}
+
+// Shown or hidden, cross-faded when animated.
+void fade(TEV::Component* c, bool on, bool animated)
+{
+    if (!c)
+        return;
+    begin(c, animated);
+    show(c, on);
+    if (animated)
+        c->CommitAnimation(kPanTime, Kiln::ANIM_EASE_NONE);
+}
+}  // namespace
+
+void MainMenuScene::look(Screen to, bool animated)
 {
     if (to == SCREEN_LEFT && !leftSideLoaded)
         LoadLeftSideResources();
@@ -834,57 +924,104 @@ void MainMenuScene::look(Screen to)
     screen = to;
     float const H = GetRoot()->GetHeight();
     float const shift = to == SCREEN_LEFT ? -200.0f : to == SCREEN_RIGHT ? 200.0f : 0.0f;
-    placeCamera();
+    if (camera && animated) {
+        if (Kiln::AnimTimeline* timeline = camera->GetTimeline())
+            timeline->clear();
+        CIwFVec2 const from = camera->curPos;
+        placeCamera();
+        // The pan starts from what is shown.
+        camera->curPos = from;
+        camera->lastKeyPos = from;
+        camera->BeginAnimation();
+        camera->CommitAnimation(kPanTime, kPanEase, kPanEase);
+    } else {
+        placeCamera();
+    }
     // The backgrounds and planets move a little less than the view: they lie further away.
     float const beyond = sideBeyond();
-    if (bgLeft)
-        bgLeft->SetX(0 + shift - beyond);
-    if (bgCenter)
-        bgCenter->SetX(1024 + shift);
-    if (bgRight)
-        bgRight->SetX(2560 + shift);
+    auto moveX = [&](TEV::Component* c, float x, const char* onlyTrack) {
+        if (!c)
+            return;
+        begin(c, animated, onlyTrack);
+        c->SetX(x);
+        keyframe(c, animated);
+    };
+    moveX(bgLeft.Get(), 0 + shift - beyond, nullptr);
+    moveX(bgCenter.Get(), 1024 + shift, nullptr);
+    moveX(bgRight.Get(), 2560 + shift, nullptr);
     if (planet && planetTwin && planetLens) {
-        planet->SetX(1800 + shift / 2);
-        planetTwin->SetX(1800 + shift / 2);
-        planetLens->SetX(1820 + shift / 2);
+        // They keep turning: only their move is replaced.
+        moveX(planet.Get(), 1800 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
+        moveX(planetTwin.Get(), 1800 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
+        moveX(planetLens.Get(), 1820 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
     }
-    show(profileNameLabel.Get(), to != SCREEN_LEFT);
-    show(leftBackLabel.Get(), to == SCREEN_LEFT);
-    show(extraLabel.Get(), to != SCREEN_RIGHT);
-    show(rightBackLabel.Get(), to == SCREEN_RIGHT);
+    fade(profileNameLabel.Get(), to != SCREEN_LEFT, animated);
+    fade(leftBackLabel.Get(), to == SCREEN_LEFT, animated);
+    fade(extraLabel.Get(), to != SCREEN_RIGHT, animated);
+    fade(rightBackLabel.Get(), to == SCREEN_RIGHT, animated);
     if (avatarHolder) {
+        // Where it is seen now: a change during another starts from there.
+        float const shownX = animated ? avatarHolder->animatedValues[TEV::Component::PARAM_X] : avatarHolder->GetX();
+        begin(avatarHolder.Get(), animated);
         CIwFVec2 const at = to == SCREEN_LEFT    ? CIwFVec2(370, 700)
                             : to == SCREEN_RIGHT ? CIwFVec2(1200, 1310)
                                                  : CIwFVec2(1200, H - 1180);
         avatarHolder->SetPosition(at.x, at.y);
         avatarHolder->SetAngle(to == SCREEN_LEFT ? 0.0f : 0.15f);
-        avatarHolder->SetScaleXY(1, 1);
+        // The picture jumps towards the player when it comes over from the other side.
+        bool const pop = animated && (to == SCREEN_LEFT    ? shownX > 1113
+                                      : to == SCREEN_RIGHT ? shownX < 1013
+                                                           : shownX < 1113);
+        if (pop) {
+            for (float const scale : {1.2f, 1.0f}) {
+                avatarHolder->SetScaleXY(scale, scale);
+                avatarHolder->AddAnimationKeyframe("scalex", kPanTime / 2, kPanEase, kPanEase, true);
+                avatarHolder->AddAnimationKeyframe("scaley", kPanTime / 2, kPanEase, kPanEase, true);
+            }
+        } else {
+            avatarHolder->SetScaleXY(1, 1);
+        }
+        if (animated) {
+            avatarHolder->AddAnimPosKeyframe(kPanTime, kPanEase, kPanEase);
+            avatarHolder->AddAnimRotKeyframe(kPanTime, kPanEase, kPanEase);
+        }
     }
-    show(menu.Get(), to == SCREEN_CENTER);
+    UpdateNumberOfGamesActiveUserIsOnTurn();
+    fade(menu.Get(), to == SCREEN_CENTER, animated);
     // The hint lies on the centre's dashboard: a side view would cut it at its edge.
-    show(hintLabel.Get(), to == SCREEN_CENTER);
-    show(profilePanel.Get(), to == SCREEN_LEFT);
-    show(gamesBadge.Get(), to == SCREEN_CENTER && game && game->ShowOnlineCounter());
-    if (gameBox && to == SCREEN_CENTER) {
-        gameBox->SetPosition(2190, H - 1370);
-        gameBox->SetScaleXY(1, 1);
+    fade(hintLabel.Get(), to == SCREEN_CENTER, animated);
+    fade(profilePanel.Get(), to == SCREEN_LEFT, animated);
+    if (gamesBadge) {
+        begin(gamesBadge.Get(), animated);
+        show(gamesBadge.Get(), to == SCREEN_CENTER && game && game->ShowOnlineCounter());
+        if (animated && to == SCREEN_CENTER)
+            gamesBadge->AddAnimationKeyframe(kPanTime, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        else if (animated)
+            gamesBadge->CommitAnimation(kPanTime, Kiln::ANIM_EASE_NONE);
+    }
+    if (gameBox && (to == SCREEN_CENTER || (to == SCREEN_RIGHT && boxPile))) {
+        begin(gameBox.Get(), animated);
+        if (to == SCREEN_CENTER) {
+            gameBox->SetPosition(2190, H - 1370);
+            gameBox->SetScaleXY(1, 1);
+        } else {
+            gameBox->SetScaleXY(0.9f, 0.9f);
+            gameBox->SetPosition(3200, boxPile->GetTop() - gameBox->GetHeight() * gameBox->GetScaleY() + 150);
+        }
         gameBox->SetAngle(0);
-    } else if (gameBox && to == SCREEN_RIGHT && boxPile) {
-        gameBox->SetScaleXY(0.9f, 0.9f);
-        gameBox->SetPosition(3200, boxPile->GetTop() - gameBox->GetHeight() * gameBox->GetScaleY() + 150);
-        gameBox->SetAngle(0);
+        keyframe(gameBox.Get(), animated);
     }
     if (to == SCREEN_CENTER)
         MoveUnreadNewsCounterCenter();
     else if (to == SCREEN_RIGHT)
         MoveUnreadNewsCounterRight();
+    else
+        MoveUnseenStatisticsMarkToLeft(animated);
 }
 
-// The pan between the views comes with the cockpit's animation; until then a view change
-// shows its view at once.
-void MainMenuScene::LookLeft(bool)
+void MainMenuScene::LookLeft(bool animated)
 {
-    look(SCREEN_LEFT);
+    look(SCREEN_LEFT, animated);
     Game* game = GetZUDeze();
     if (!game)
         return;
@@ -893,14 +1030,602 @@ void MainMenuScene::LookLeft(bool)
         game->GetGameSocialServices().ReportScore(game->GetLeaderboardName().c_str(), account->rankScore);
 }
 
-void MainMenuScene::LookCenter(bool)
+void MainMenuScene::LookCenter(bool animated)
 {
-    look(SCREEN_CENTER);
+    look(SCREEN_CENTER, animated);
 }
 
-void MainMenuScene::LookRight(bool)
+void MainMenuScene::LookRight(bool animated)
 {
-    look(SCREEN_RIGHT);
+    look(SCREEN_RIGHT, animated);
+}
+
+void MainMenuScene::UpdateNumberOfGamesActiveUserIsOnTurn()
+{
+    Game* game = GetZUDeze();
+    if (!gamesBadge || !gamesBadgeLabel || !multiplayerHeader || !menu)
+        return;
+    int const n =
+        game ? game->GetNumberOfGamesActiveUserIsOnTurn() + (game->IsNewMultiplayerMissionAvailable() ? 1 : 0) : 0;
+    gamesBadge->SetVisible(n >= 1 && screen != SCREEN_RIGHT);
+    gamesBadgeLabel->SetText(Kiln::String::Format("%d", n).c_str());
+    // It pops in beside the online entry when the modes show, else beside the header.
+    gamesBadge->clearAnimations();
+    gamesBadge->BeginAnimation();
+    gamesBadge->modelValues.colour.a = 0;
+    gamesBadge->SetScaleXY(0, 0);
+    gamesBadge->AddAnimationKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    float const half = multiplayerHeader->GetWidth() / 2;
+    if (menu->IsExpanded(multiplayerHeader.Get()) && onlineEntry) {
+        Kiln::TextSimple* text = onlineEntry->GetTextObject();
+        gamesBadge->SetPosition(half + (text ? text->GetTextWidth() : 0.0f) / 2 + 20,
+                                onlineEntry->GetY() - multiplayerHeader->GetY() + 50);
+    } else {
+        Kiln::TextSimple* text = multiplayerHeader->GetTextObject();
+        gamesBadge->SetPosition(half + (text ? text->GetTextWidth() : 0.0f) / 2 + 20, 40);
+    }
+    gamesBadge->modelValues.colour.a = 255;
+    gamesBadge->SetScaleXY(1, 1);
+    gamesBadge->AddAnimationKeyframe(0.8f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void MainMenuScene::SetLeaderboardScore(float score)
+{
+    if (!scoreLabel)
+        return;
+    if (!(score > 0)) {
+        scoreLabel->SetVisible(false);
+        return;
+    }
+    scoreLabel->SetVisible(true);
+    int const rank = std::max(1, int(std::floor(double(score) + 0.5)));
+    // The rank sits under a line break with the rank sign after it.
+    Kiln::String parameter("<br />");
+    parameter.Append(Kiln::String::Format("%d\xc3\xb0", rank));
+    Kiln::String const text = gameStrings ? gameStrings->Msg(Kiln::String("top_rank"), parameter) : parameter;
+    scoreLabel->SetText(text, Kiln::TEXT_MODE_MARKUP);
+}
+
+const char* const MainMenuScene::kNewsTimeFile = "last_seen_news_time";
+const char* const MainMenuScene::kFirstNewsTime = "140901010101";
+const char* const MainMenuScene::kStatisticsSeenFile = "statCheck.txt";
+const char* const MainMenuScene::kOnlineHintSeenFile = "onNotCheck.txt";
+const char* const MainMenuScene::kCloudHintSeenFile = "clNotCheck.txt";
+
+namespace {
+// The hosts of the news service and of the account service (production and test).
+const char* const kNewsHostSetting = "newsHost";
+const char* const kAccountHostSetting = "accountHost";
+const char* const kAccountTestHostSetting = "accountTestHost";
+
+bool twelveDigits(const Kiln::String& text)
+{
+    if (text.length() != 12)
+        return false;
+    for (int i = 0; i < 12; ++i)
+        if (text.c_str()[i] < '0' || text.c_str()[i] > '9')
+            return false;
+    return true;
+}
+
+Kiln::String encoded(const Kiln::String& value)
+{
+    Kiln::String out = value;
+    out.URLEncode("-_.~");
+    return out;
+}
+
+Kiln::String encoded(int value)
+{
+    return Kiln::String::Format("%d", value);
+}
+
+Kiln::String setting(const char* key)
+{
+    Game* game = GetZUDeze();
+    Kiln::Config* config = game ? game->GetConfig() : nullptr;
+    return config && config->HasKey(key) ? config->GetValueAsString(key) : Kiln::String();
+}
+
+// Only web pages open: anything else an address could be is refused.
+bool webAddress(const Kiln::String& address)
+{
+    bool const ok = address.find("https://", true) == 0 || address.find("http://", true) == 0;
+    if (!ok)
+        S3E_TRACE("GAME", "Main menu: \"%s\" is no web page and is not opened", address.c_str());
+    return ok;
+}
+
+int surfaceWidth()
+{
+    return s3eSurfaceGetInt(S3E_SURFACE_WIDTH);
+}
+
+int surfaceHeight()
+{
+    return s3eSurfaceGetInt(S3E_SURFACE_HEIGHT);
+}
+}  // namespace
+
+Kiln::String MainMenuScene::ReadLastSeenNewsTime()
+{
+    if (!Kiln::File::fileExists(kNewsTimeFile))
+        return Kiln::String(kFirstNewsTime);
+    Ptr<Kiln::Config> const stored = Kiln::Config::LoadFromBinaryFile(kNewsTimeFile, Kiln::Config::COMPRESSION_NONE);
+    Kiln::String const time = stored && stored->IsMap() && stored->HasKey("timestamp")
+                                  ? stored->GetValueAsString("timestamp")
+                                  : Kiln::String();
+    if (twelveDigits(time))
+        return time;
+    S3E_TRACE("GAME", "Main menu: \"%s\" is damaged: the news are new since the first time", kNewsTimeFile);
+    return Kiln::String(kFirstNewsTime);
+}
+
+void MainMenuScene::WriteLastSeenNewsTime()
+{
+    time_t const now = time_t(int64_t(s3eTimerGetUTC()) / 1000);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%y%m%d%H%M%S", &utc);
+    Ptr<Kiln::ConfigMapping> stored = new Kiln::ConfigMapping;
+    stored->Set("timestamp", text);
+    if (!stored->SaveAsBinaryFile(kNewsTimeFile, Kiln::Config::COMPRESSION_NONE))
+        S3E_TRACE("GAME", "Main menu: \"%s\" could not be written", kNewsTimeFile);
+}
+
+Kiln::String MainMenuScene::GetNewsURL(const Kiln::String& lastSeen) const
+{
+    Game* game = GetZUDeze();
+    Kiln::Options const* options = game ? game->GetOptions() : nullptr;
+    Kiln::String address("https://");
+    address.Append(setting(kNewsHostSetting));
+    address.Append(Kiln::String("/index.php?"));
+    Kiln::String const values[] = {
+        encoded(twelveDigits(lastSeen) ? lastSeen : Kiln::String(kFirstNewsTime)),
+        encoded(options ? options->GetLanguage() : Kiln::String("EN")),
+        encoded(Kiln::String("iPad")),
+        encoded(int(Kiln::VirtualScreen::GetScreenDPI())),
+        encoded(surfaceWidth()),
+        encoded(surfaceHeight()),
+    };
+    for (size_t i = 0; i < std::size(values); ++i) {
+        if (i)
+            address.Append(Kiln::String("&"));
+        address.Append(values[i]);
+    }
+    return address;
+}
+
+Kiln::String MainMenuScene::GetLeaderboardURL() const
+{
+    Game* game = GetZUDeze();
+    Kiln::Options const* options = game ? game->GetOptions() : nullptr;
+    Kiln::String const language = encoded(options ? options->GetLanguage() : Kiln::String("EN"));
+    Kiln::String const dpi = encoded(int(Kiln::VirtualScreen::GetScreenDPI()));
+    bool const production = !game || game->GetActiveLoginServerIndex() == 0;
+    Kiln::String address("https://");
+    address.Append(setting(production ? kAccountHostSetting : kAccountTestHostSetting));
+    address.Append(Kiln::String("/stat.php"));
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    if (profile && profile->onlineAccount) {
+        address.Append(Kiln::String("?gameID=") + encoded(game->GetGameID()));
+        address.Append(Kiln::String("&userID=") + encoded(profile->onlineAccount->GetUserID()));
+        address.Append(Kiln::String("&color=") + encoded(int(profile->GetFavouriteColor())));
+        address.Append(Kiln::String("&width=") + encoded(surfaceWidth()));
+        address.Append(Kiln::String("&dpi=") + dpi);
+        address.Append(Kiln::String("&lang=") + language);
+        address.Append(Kiln::String("&inapp=1"));
+    } else {
+        address.Append(Kiln::String("?gameID=1&width=") + encoded(surfaceWidth()));
+        address.Append(Kiln::String("&dpi=") + dpi);
+        address.Append(Kiln::String("&lang=") + language);
+    }
+    return address;
+}
+
+void MainMenuScene::ShowNews(bool on)
+{
+    if (!newsSurface || !newsTop || !newsMiddle || !newsBottom || !newsClose)
+        return;
+    // Open, the window takes the taps and swipes: the cockpit does not turn under it.
+    newsSurface->AcceptTap(!on);
+    newsSurface->AcceptDrag(!on);
+    newsSurface->AcceptSwipe(!on);
+    newsClose->AcceptTap(!on);
+    TEV::Area* const pieces[] = {newsTop.Get(), newsMiddle.Get(), newsBottom.Get()};
+    for (TEV::Area* piece : pieces) {
+        piece->clearAnimations();
+        if (on)
+            piece->SetVisible(true);
+        piece->BeginAnimation();
+    }
+    if (on) {
+        for (TEV::Area* piece : pieces)
+            piece->modelValues.colour.a = 255;
+        Game* game = GetZUDeze();
+        Kiln::VirtualScreen const* vs = game ? game->GetVirtualScreen() : nullptr;
+        float const screenHeight = vs ? float(int(vs->virtualScreenHeight)) : 2048.0f;
+        SetNewsWindowHeight(screenHeight - 200 - 2 * IphoneXHelper::GetOffsetB());
+    } else {
+        for (TEV::Area* piece : pieces) {
+            piece->SetVisible(false);
+            piece->modelValues.colour.a = 0;
+        }
+        SetNewsWindowHeight(440);
+    }
+    for (TEV::Area* piece : pieces)
+        piece->AddAnimationKeyframe(0.4f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    Game* game = GetZUDeze();
+    if (on) {
+        newsTop->SetAnimationStoppedCallback([this] { ShowNewsWebView(); }, nullptr);
+    } else if (game) {
+        game->CloseWebView();
+        game->AskUnreadNewsCount();
+    }
+    newsShown = on;
+}
+
+void MainMenuScene::SetNewsWindowHeight(float height)
+{
+    if (!newsSurface || !newsTop || !newsMiddle || !newsBottom)
+        return;
+    float const m = std::max(2.0f, height - newsTop->GetHeight() - newsBottom->GetHeight());
+    float const w = newsSurface->GetWidth();
+    float const h = newsSurface->GetHeight();
+    newsMiddle->SetSize(newsMiddle->GetWidth(), m + 90);
+    newsTop->SetPosition(w / 2, (h - newsTop->GetHeight() - newsMiddle->GetHeight()) / 2);
+    newsMiddle->SetPosition(w / 2, h / 2);
+    newsBottom->SetPosition(w / 2, h / 2 + newsBottom->GetHeight() / 2 + m / 2);
+}
+
+void MainMenuScene::ShowNewsWebView()
+{
+    Game* game = GetZUDeze();
+    if (!game || !newsMiddle)
+        return;
+    Kiln::String const address = GetNewsURL(ReadLastSeenNewsTime());
+    if (!webAddress(address))
+        return;
+    game->ShowWebViewAtRect(address.c_str(), newsMiddle->GetRectInSurfacePixels(40, 40, 0, 0, true));
+    WriteLastSeenNewsTime();
+}
+
+void MainMenuScene::ShowLeaderboard()
+{
+    Game* game = GetZUDeze();
+    Kiln::String const address = GetLeaderboardURL();
+    if (!game || !webAddress(address))
+        return;
+    TEV::WebViewInset inset;
+    inset.left = 75;
+    inset.top = 100;
+    inset.right = 75;
+    inset.bottom = 75;
+    game->ShowWebView(address.c_str(), inset);
+}
+
+bool MainMenuScene::ShouldShowUnseenStatisticsMark() const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    if (!profile || !profile->onlineAccount || profile->onlineAccount->rank < 2)
+        return false;
+    Kiln::String path = profile->GetProfileDirectory();
+    path.Append(Kiln::String(kStatisticsSeenFile));
+    return !Kiln::File::fileExists(path.c_str());
+}
+
+bool MainMenuScene::ShouldShowOnlineInfoNotif() const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    return profile && !profile->onlineAccount && !Kiln::File::fileExists(kOnlineHintSeenFile);
+}
+
+bool MainMenuScene::ShouldShowCloudInfoNotif() const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    return profile && profile->onlineAccount && !Kiln::File::fileExists(kCloudHintSeenFile);
+}
+
+void MainMenuScene::makeNoticeMark(TEV::Component* on, float x, float y)
+{
+    noticeMark = image("common/games_count.png", x, y, 64, 64);
+    noticeMark->SetPivot(0.5f, 0.5f);
+    layer(*noticeMark, 7);
+    Ptr<TEV::BMLabel> sign =
+        label("fonts/amorpheus.fnt", 11, 7.5f, 34, 34, Kiln::String("!"), 40, 0, CIwColour{255, 255, 255, 255});
+    sign->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    sign->SetTextAutoresizing(false);
+    layer(*sign, 7);
+    noticeMark->Add(Ptr<TEV::Component>(sign.Get()));
+    noticeMark->SetScaleXY(1.2f, 1.2f);
+    noticeMark->SetVisualState(4, false);
+    on->Add(Ptr<TEV::Component>(noticeMark.Get()));
+}
+
+void MainMenuScene::dropNoticeMark()
+{
+    if (noticeMark)
+        noticeMark->RemoveFromParent();
+    noticeMark = nullptr;
+    notice = NOTICE_NONE;
+}
+
+void MainMenuScene::InitiateUnseenStatistics()
+{
+    if (noticeMark || !profileNameLabel)
+        return;
+    if (ShouldShowUnseenStatisticsMark()) {
+        notice = NOTICE_STATISTICS;
+        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+        if (screen == SCREEN_LEFT)
+            MoveUnseenStatisticsMarkToLeft(false);
+    } else if (ShouldShowOnlineInfoNotif()) {
+        notice = NOTICE_ONLINE;
+        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+    } else if (ShouldShowCloudInfoNotif() && accountNameLabel) {
+        notice = NOTICE_CLOUD;
+        makeNoticeMark(accountNameLabel.Get(), accountNameLabel->GetWidth(), 70);
+    }
+}
+
+void MainMenuScene::MoveUnseenStatisticsMarkToLeft(bool animated)
+{
+    TEV::Component* to = notice == NOTICE_STATISTICS ? static_cast<TEV::Component*>(leaderboardLabel.Get())
+                         : notice == NOTICE_ONLINE   ? static_cast<TEV::Component*>(accountNameLabel.Get())
+                                                     : nullptr;
+    if (!noticeMark || !to)
+        return;
+    noticeMark->clearAnimations();
+    noticeMark->ChangeParent(Ptr<TEV::Component>(to), true);
+    float const x = notice == NOTICE_STATISTICS ? 330.0f : to->GetWidth();
+    if (!animated) {
+        noticeMark->SetPosition(x, 70);
+        return;
+    }
+    noticeMark->BeginAnimation();
+    noticeMark->AddAnimationDelay(notice == NOTICE_STATISTICS ? 1.0f : 0.2f);
+    noticeMark->SetPosition(x, 70);
+    noticeMark->AddAnimPosKeyframe(0.5f, Kiln::AnimEaseType(13), Kiln::AnimEaseType(13));
+}
+
+void MainMenuScene::SetStatisticsAsSeen()
+{
+    Game* game = GetZUDeze();
+    if (Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr) {
+        Kiln::String path = profile->GetProfileDirectory();
+        path.Append(Kiln::String(kStatisticsSeenFile));
+        if (!Kiln::File::fileExists(path.c_str()))
+            Kiln::File::fileCreateEmpty(path.c_str());
+    }
+    dropNoticeMark();
+}
+
+void MainMenuScene::SetOnlineInfoNotifAsSeen()
+{
+    if (!Kiln::File::fileExists(kOnlineHintSeenFile))
+        Kiln::File::fileCreateEmpty(kOnlineHintSeenFile);
+    dropNoticeMark();
+    InitiateUnseenStatistics();
+}
+
+void MainMenuScene::SetCloudInfoNotifAsSeen()
+{
+    if (!Kiln::File::fileExists(kCloudHintSeenFile))
+        Kiln::File::fileCreateEmpty(kCloudHintSeenFile);
+    dropNoticeMark();
+}
+
+void MainMenuScene::ShowProfileScene(int style)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (!profileScene) {
+        profileScene = new UpdateProfileScene(this, UpdateProfileScene::STYLE_HIDDEN);
+        profileScene->SetProfile(game->GetActiveProfile());
+        game->AddScene(profileScene.Get());
+    }
+    profileScene->SetVisualizationStyle(style);
+}
+
+void MainMenuScene::ShowOnlineAccountWindow(bool create)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (create) {
+        ShowProfileScene(UpdateProfileScene::ONLINE_LOGIN);
+        ShowProfileScene(UpdateProfileScene::CREATE_ONLINE_ACCOUNT);
+    } else if (game->GetActiveProfileOnlineAccount()) {
+        ShowProfileScene(UpdateProfileScene::ONLINE_ACCOUNT_STATUS);
+    } else {
+        ShowProfileScene(UpdateProfileScene::ONLINE_LOGIN);
+        SetOnlineInfoNotifAsSeen();
+    }
+}
+
+void MainMenuScene::ShowGooglePlayScene()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    TEV::GooglePlayScene::Setting setting;
+    setting.windowBackground.type = TEV::Area::BG_IMAGE;
+    setting.windowBackground.image = "Profile/window_layout.png";
+    setting.closeButtonBackground.type = TEV::Area::BG_IMAGE;
+    setting.closeButtonBackground.image = "common/close_win.png";
+    setting.title.font = "fonts/amorpheus.fnt";
+    setting.title.text = "Game Services";
+    auto button = [&](TEV::GooglePlayScene::Setting::TextArea& area, const char* key) {
+        area.font = "fonts/amorpheus.fnt";
+        area.text = CommonText(key);
+        area.background.type = TEV::Area::BG_IMAGE;
+        area.background.image = "common/button_trimed.png";
+    };
+    button(setting.signInButton, "sign_in");
+    button(setting.achievementsButton, "achievements");
+    button(setting.leaderboardButton, "leaderboard");
+    button(setting.signOutButton, "sign_out");
+    setting.leaderboardName = game->GetLeaderboardName();
+    game->AddScene(new TEV::GooglePlayScene(setting));
+    game->GetAnalytics().GooglePlayServices();
+}
+
+bool MainMenuScene::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    auto const* config = dynamic_cast<const Kiln::NetMessageConfig*>(&message);
+    if (!config)
+        return false;
+    Kiln::String const query = config->GetQuery();
+    return query == "quick_match_update" || query == "session_started";
+}
+
+const char* const MainMenuScene::kDebris[7] = {
+    "mainMenu/ifo/metalfatigue.png",  "mainMenu/ifo/nut.png",           "mainMenu/ifo/pipe.png",
+    "mainMenu/ifo/saltamortale1.png", "mainMenu/ifo/saltamortale2.png", "mainMenu/ifo/screw.png",
+    "mainMenu/ifo/wreck.png",
+};
+
+MainMenuScene::LampChange MainMenuScene::PickLamp(float r)
+{
+    // 14 outcomes: each lamp off or one of its pictures (4, 3 and 4 of them); a draw of
+    // exactly 1 gives the 15th, which changes nothing.
+    int const k = int(r * 14);
+    if (k < 5)
+        return {0, k};
+    if (k < 9)
+        return {1, k - 5};
+    if (k < 14)
+        return {2, k - 9};
+    return {-1, 0};
+}
+
+void MainMenuScene::RandomizePanels(float ms)
+{
+    panelTimer -= ms;
+    if (panelTimer > 0)
+        return;
+    panelTimer = float(int(looks() * 2000) + 500);
+    LampChange const change = PickLamp(looks());
+    static const char* const kNames[3] = {"mainMenu/cockpit_panel_left", "mainMenu/cockpit_panel_center",
+                                          "mainMenu/cockpit_panel_right"};
+    TEV::Area* lamp = change.lamp >= 0 ? GetLamp(change.lamp) : nullptr;
+    if (!lamp)
+        return;
+    if (change.picture == 0) {
+        lamp->SetVisible(false);
+        return;
+    }
+    Kiln::String file(kNames[change.lamp]);
+    file.Append(Kiln::String::Format("%d.png", change.picture));
+    lamp->SetTexture(file.c_str());
+    lamp->SetVisible(true);
+}
+
+MainMenuScene::Flight MainMenuScene::PlanFlight(const std::function<float()>& draw, float w, float h, float bottom)
+{
+    auto rx = [&] { return float(int(draw() * 4154) - 300); };
+    auto ry = [&] { return float(int(draw() * (bottom + 600)) - 300); };
+    Flight f{};
+    // A draw of exactly 1 would be a fifth way: it flies the last one.
+    switch (Kiln::Random::ToIndex(draw(), 4)) {
+    case 0:  // from the top down
+        f.start = CIwFVec2(rx(), -h / 2);
+        f.end = CIwFVec2(rx(), bottom + h / 2);
+        break;
+    case 1:  // from the bottom up
+        f.start = CIwFVec2(rx(), bottom + h / 2);
+        f.end = CIwFVec2(rx(), -h / 2);
+        break;
+    case 2:  // from left to right
+        f.start = CIwFVec2(-w / 2, ry());
+        f.end = CIwFVec2(kRootWidth + w / 2, ry());
+        break;
+    default:  // from right to left
+        f.start = CIwFVec2(kRootWidth + w / 2, ry());
+        f.end = CIwFVec2(-w / 2, ry());
+        break;
+    }
+    f.middle = CIwFVec2((f.start.x + f.end.x) / 2, (f.start.y + f.end.y) / 2);
+    f.middle.x += float(int(draw() * 1000) - 500);
+    f.middle.y += float(int(draw() * 1000) - 500);
+    f.angle = float(int(draw() * 1000)) / 1000 * 2 * Kiln::kPi;
+    f.scale = float(int(draw() * 100)) / 100 * 0.5f + 0.5f;
+    f.seconds = float(int(draw() * 100) + 10);
+    f.endAngle = float(int(draw() * 3000) - 1000) / 1000 * 2 * Kiln::kPi;
+    f.endScale = float(int(draw() * 100)) / 100 * 0.7f + 0.3f;
+    return f;
+}
+
+void MainMenuScene::LaunchIFO(float ms)
+{
+    debrisTimer -= ms;
+    if (debrisTimer > 0)
+        return;
+    debrisTimer = float(int(looks() * 5000) + 5000);
+    Ptr<TEV::Area> ifo = new TEV::Area(kDebris[Kiln::Random::ToIndex(looks(), 7)], TEV::Area::BG_IMAGE);
+    ifo->SetPivot(0.5f, 0.5f);
+    layer(*ifo, 0);
+    ifo->AcceptTap(false);
+    ifo->SetName(Kiln::String("ifo"));
+    GetRoot()->AddAfter(ifo, planetTwin.Get());
+    Flight const f =
+        PlanFlight([this] { return looks(); }, ifo->GetWidth(), ifo->GetHeight(), GetRoot()->GetHeight() - 255);
+    ifo->SetPosition(f.start.x, f.start.y);
+    ifo->SetAngle(f.angle);
+    ifo->SetScaleXY(f.scale, f.scale);
+    ifo->BeginAnimation();
+    ifo->SetPosition(f.middle.x, f.middle.y);
+    ifo->AddAnimPosKeyframe(f.seconds / 2, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    ifo->SetPosition(f.end.x, f.end.y);
+    ifo->AddAnimPosKeyframe(f.seconds / 2, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    ifo->SetAnimInterpolation(2, TEV::Component::ANIM_POSITION_HASH);
+    ifo->SetAngle(f.endAngle);
+    ifo->SetScaleXY(f.endScale, f.endScale);
+    ifo->AddAnimationKeyframe(f.seconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    ifo->SetAnimationAutoRemoveCallback();
+}
+
+void MainMenuScene::HandleHints(float ms)
+{
+    hintTimer -= ms;
+    if (hintTimer > 0)
+        return;
+    hintTimer = 10000;
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> const hints = game ? game->GetStringManager("hintStrings") : nullptr;
+    if (!hints || !hintLabel)
+        return;
+    // Read once: a table without "DYK_" keys must not list its other keys again each time.
+    if (!hintsListed) {
+        hintsListed = true;
+        for (const Kiln::String& key : hints->GetKeysList())
+            (key.find("DYK_", true) >= 0 ? dykHints : generalHints).push_back(key);
+    }
+    Ptr<TEV::Profile> const profile = game->GetActiveProfile();
+    auto const* own = dynamic_cast<const Profile*>(profile.Get());
+    std::vector<Kiln::String> const* list = nullptr;
+    if (own && !own->HasSeenMenuSide() && int(looks() * 100) >= 26) {
+        list = &cockpitHints;
+        hintLabel->SetFontSize2Scale(45);
+        hintLabel->GetVisualStateParams().SetPulsing(1.5f, Kiln::ANIM_EASE_CUB_INOUT, 1.02f, 1.0f);
+        hintLabel->SetVisualState(4, false);
+    } else {
+        bool const dyk = int(looks() * 100) < 31;
+        list = dyk ? &dykHints : &generalHints;
+        hintLabel->SetFontSize2Scale(dyk ? 45 : 40);
+        hintLabel->ClearVisualState();
+    }
+    Kiln::Gender const gender = profile ? profile->gender : Kiln::GENDER_MALE;
+    Kiln::String text;
+    for (size_t tries = 0; tries < list->size() && text.isEmpty(); ++tries)
+        text = hints->Msg((*list)[size_t(Kiln::Random::ToIndex(looks(), int(list->size())))], gender);
+    if (!text.isEmpty())
+        hintLabel->SetText(text, Kiln::TEXT_MODE_MARKUP);
 }
 
 void MainMenuScene::releaseResources()
@@ -1045,6 +1770,7 @@ void MainMenuScene::UpdateData()
     if (accountNameLabel)
         accountNameLabel->SetText(shown.account.c_str());
     showMusicState();
+    InitiateUnseenStatistics();
     if (shown.hasAccount) {
         Kiln::OnlineAccount* account = profile->onlineAccount.Get();
         if (scoreLabel)
@@ -1071,11 +1797,12 @@ void MainMenuScene::openNewsLink()
     Ptr<Kiln::ConfigMapping> const link = game ? game->GetUrlNewsData() : nullptr;
     if (!link)
         return;
-    Kiln::String const overview = link->GetValueAsString("url_overview");
-    if (!overview.isEmpty()) {
-        // The news window is not built yet: the link is said and dropped like a shown one.
-        S3E_TRACE("GAME", "Main menu: a news link (%s) waits for the news window", overview.c_str());
-    }
+    Kiln::String const overview =
+        link->HasKey("url_overview") ? link->GetValueAsString("url_overview") : Kiln::String();
+    Kiln::String const detail = link->HasKey("url_detail") ? link->GetValueAsString("url_detail") : Kiln::String();
+    // Shown once: the link and its file go either way.
+    if (!overview.isEmpty())
+        game->AddScene(new TEV::UrlNewsScene(overview, detail, CommonText("msg_tell_me_more")));
     game->SetUrlNewsData(nullptr);
     if (Kiln::File::fileExists(kUrlNewsFile))
         Kiln::File::fileDelete(kUrlNewsFile);
@@ -1097,12 +1824,16 @@ void MainMenuScene::ShowUnreadNewsCounter(int count, bool animated)
     }
 }
 
-void MainMenuScene::HideUnreadNewsCounter()
+void MainMenuScene::HideUnreadNewsCounter(bool animated)
 {
     if (!newsBadge)
         return;
-    newsBadge->clearAnimations();
-    newsBadge->SetVisible(false);
+    begin(newsBadge.Get(), animated);
+    show(newsBadge.Get(), false);
+    if (animated)
+        newsBadge->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    else
+        newsBadge->clearAnimations();
 }
 
 void MainMenuScene::MoveUnreadNewsCounterCenter()
@@ -1112,6 +1843,7 @@ void MainMenuScene::MoveUnreadNewsCounterCenter()
     newsBadge->RemoveFromParent();
     newsBadge->SetPosition(extraLabel->GetWidth() - 20, 30);
     extraLabel->Add(newsBadge);
+    fadeIn(newsBadge.Get());
 }
 
 void MainMenuScene::MoveUnreadNewsCounterRight()
@@ -1119,8 +1851,9 @@ void MainMenuScene::MoveUnreadNewsCounterRight()
     if (!newsBadge || !newsButton)
         return;
     newsBadge->RemoveFromParent();
-    newsBadge->SetPosition(newsButton->GetWidth() - 20, 30);
+    newsBadge->SetPosition(newsButton->GetWidth() - 80, 95);
     newsButton->Add(newsBadge);
+    fadeIn(newsBadge.Get());
 }
 
 bool MainMenuScene::update(float ms)
@@ -1137,8 +1870,14 @@ bool MainMenuScene::update(float ms)
                 MoveUnreadNewsCounterCenter();
         }
     } else if (newsBadge && newsBadge->IsVisible()) {
-        HideUnreadNewsCounter();
+        HideUnreadNewsCounter(false);
     }
+    if (panelLeft) {
+        // Not on the old tablet, which has no lamps.
+        RandomizePanels(ms);
+        LaunchIFO(ms);
+    }
+    HandleHints(ms);
     if (avatar) {
         Kiln::NetClient const* net = game ? game->GetNetClient() : nullptr;
         if (game && game->GetActiveProfileOnlineAccount()) {

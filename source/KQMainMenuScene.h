@@ -14,12 +14,15 @@
 #include "Kiln/KilnUtils.h"
 
 #include "IwColour.h"
+#include "IwGeomFVec2.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Kiln {
 class Camera2D;
+class NetMessage;
 class ResParticleLib;
 }  // namespace Kiln
 
@@ -75,10 +78,81 @@ public:
     // profile change).
     virtual void UpdateData();
 
-    // The three views; the first visit of a side view builds its panel.
+    // The three views; the first visit of a side view builds its panel. Animated, the
+    // camera pans for a second and the nearer pictures move more than the far ones; a
+    // change started during another takes over from where things are shown.
     void LookLeft(bool animated);
     void LookCenter(bool animated);
     void LookRight(bool animated);
+
+    // The cockpit's life, each frame: a lamp changes every 0.5 to 2.5 s, a piece of debris
+    // drifts past every 5 to 10 s, the hint line changes every 10 s. They only look: their
+    // draws come from the looks generator, never from the rules' one.
+    void RandomizePanels(float ms);
+    void LaunchIFO(float ms);
+    void HandleHints(float ms);
+    // One lamp draw: the lamp (0 left, 1 centre, 2 right; -1 none changes) and its picture
+    // number, 0 to switch it off.
+    struct LampChange {
+        int lamp;
+        int picture;
+    };
+    static LampChange PickLamp(float r);
+    // A drifting object's flight from its draws: start, bend and end, the turn and scale it
+    // starts with and ends with, and its seconds. w, h: its size; bottom: the picture's.
+    struct Flight {
+        CIwFVec2 start, middle, end;
+        float angle, scale, seconds, endAngle, endScale;
+    };
+    static Flight PlanFlight(const std::function<float()>& draw, float w, float h, float bottom);
+    static const char* const kDebris[7];
+    // The number of online games waiting for the player on the multiplayer header.
+    void UpdateNumberOfGamesActiveUserIsOnTurn();
+    // The rank on the leaderboard: rounded half up, at least 1; 0 or less hides it.
+    void SetLeaderboardScore(float score);
+
+    // ---- Notices and online pages ----
+    // The last opening of the news is kept in this file ("timestamp": "%y%m%d%H%M%S", UTC);
+    // a missing or damaged file, or a value that is not twelve digits, reads as the first.
+    static const char* const kNewsTimeFile;
+    static const char* const kFirstNewsTime;
+    static Kiln::String ReadLastSeenNewsTime();
+    static void WriteLastSeenNewsTime();
+    // The marker files: the profile's statistics seen, the two account hints seen.
+    static const char* const kStatisticsSeenFile;
+    static const char* const kOnlineHintSeenFile;
+    static const char* const kCloudHintSeenFile;
+    // The news page and the statistics page. Their hosts are settings; every value in the
+    // query is percent-encoded.
+    Kiln::String GetNewsURL(const Kiln::String& lastSeen) const;
+    Kiln::String GetLeaderboardURL() const;
+    // The news window: opened it grows to the screen and then shows the page; closed it
+    // shrinks, the page goes and the unread count is asked for again.
+    void ShowNews(bool show);
+    void SetNewsWindowHeight(float height);
+    void ShowNewsWebView();
+    void ShowLeaderboard();
+    bool IsNewsShown() const { return newsShown; }
+    // One "!" mark at a time: unseen statistics first, then the online-account hint, then
+    // the cloud-save hint (on the account's name, once the left panel was built).
+    bool ShouldShowUnseenStatisticsMark() const;
+    bool ShouldShowOnlineInfoNotif() const;
+    bool ShouldShowCloudInfoNotif() const;
+    void InitiateUnseenStatistics();
+    void MoveUnseenStatisticsMarkToLeft(bool animated);
+    void SetStatisticsAsSeen();
+    void SetOnlineInfoNotifAsSeen();
+    void SetCloudInfoNotifAsSeen();
+    TEV::Area* GetNoticeMark() const { return noticeMark.Get(); }
+    // The profile overlay, made on first use, showing that style.
+    void ShowProfileScene(int style);
+    // The account's windows: with create the creation form over the login; else the
+    // account's state, or the login (which marks the online-account hint seen).
+    void ShowOnlineAccountWindow(bool create);
+    // The window of a game service that signs in on its own screen.
+    void ShowGooglePlayScene();
+    // Session news and quick-match updates are no business of the menu: consumed unseen.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void LoadLeftSideResources();
     void LoadRightSideResources();
 
@@ -113,6 +187,11 @@ public:
     TEV::BMLabel* GetMissionListSwitch() const { return missionListSwitch.Get(); }
     UpdateProfileScene* GetProfileScene() const { return profileScene.Get(); }
     const std::vector<Kiln::String>& GetCockpitHints() const { return cockpitHints; }
+    const std::vector<Kiln::String>& GetDykHints() const { return dykHints; }
+    const std::vector<Kiln::String>& GetGeneralHints() const { return generalHints; }
+    TEV::Area* GetAvatarHolder() const { return avatarHolder.Get(); }
+    TEV::Area* GetLamp(int i) const { return (i == 0 ? panelLeft : i == 1 ? panelCenter : panelRight).Get(); }
+    Kiln::Camera2D* GetCamera() const { return camera.Get(); }
 
 private:
     // A "gameStrings" text.
@@ -146,6 +225,8 @@ private:
     Shown shownProfile();
     void buildCentre(bool firstGenerationIPad);
     void buildMenu();
+    // The expansion's entry, under the single-player modes.
+    void CreateVRBtn();
     void buildHeader(const Shown& shown, bool firstGenerationIPad);
     void buildCounters();
     void buildDebugEntries();
@@ -155,11 +236,13 @@ private:
     void showMusicState();
     // The counter of unread news, with the number; animated it pops up.
     void ShowUnreadNewsCounter(int count, bool animated);
-    void HideUnreadNewsCounter();
+    void HideUnreadNewsCounter(bool animated);
     void MoveUnreadNewsCounterCenter();
     void MoveUnreadNewsCounterRight();
-    // The view table's values for one view, without animation.
-    void look(Screen to);
+    // The view table's values for one view.
+    void look(Screen to, bool animated);
+    // A draw of the looks generator.
+    float looks() const;
     // Onto the current view, for the window's width.
     void placeCamera();
 
@@ -175,6 +258,8 @@ private:
     std::vector<Kiln::String> dykHints;
     std::vector<Kiln::String> cockpitHints;
     std::vector<Kiln::String> generalHints;
+    // The hint table was read into the lists (also when it has no "DYK_" keys).
+    bool hintsListed = false;
     Ptr<UpdateProfileScene> profileScene;
     Kiln::ResParticleLib* explosionLib = nullptr;
     Ptr<Kiln::Camera2D> camera;
@@ -260,6 +345,14 @@ private:
     // Debug mode only.
     Ptr<TEV::BMLabel> bugReportLabel;
     Ptr<TEV::BMLabel> missionListSwitch;
+
+    // The notice mark and what it marks.
+    enum Notice : int32_t { NOTICE_NONE, NOTICE_STATISTICS, NOTICE_ONLINE, NOTICE_CLOUD };
+    Ptr<TEV::Area> noticeMark;
+    Notice notice = NOTICE_NONE;
+    void makeNoticeMark(TEV::Component* on, float x, float y);
+    void dropNoticeMark();
+    bool newsShown = false;
 
     // The welcome notice while this menu shows it; it goes with the menu.
     Ptr<TEV::Component> welcome;

@@ -8,31 +8,42 @@
 #include "KQAvatar.h"
 #include "KQGame.h"
 #include "KQMainMenuScene.h"
+#include "KQProfile.h"
 #include "KQProfiles.h"
 #include "KQUpdateProfileScene.h"
 
+#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnResFontFT.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "s3eFile.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVGooglePlayScene.h"
 #include "TEV/UI/TEVAccordion.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVHotKey.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUrlNewsScene.h"
 #include "TEV/TEVArea.h"
 #include "s3eDevice.h"
 #include "s3eDeviceBackend.h"
+#include "s3eWebView.h"
 
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -197,6 +208,51 @@ TEST_F(MainMenuTest, ANewsLinkWithoutOverviewOpensNothingButIsClearedWithItsFile
     }
 }
 
+// A news link shows its page once over the menu; only web addresses are shown or opened.
+TEST_F(MainMenuTest, ANewsLinkShowsItsPageOnceAndOnlyWebAddressesOpen)
+{
+    struct Case {
+        const char* page;
+        const char* detail;
+        bool webView;
+        bool button;
+    };
+    for (const Case& c : {Case{"https://example.org/news", "https://example.org/news/1", true, true},
+                          Case{"https://example.org/news", "", true, false},
+                          Case{"file:///etc/passwd", "javascript:alert(1)", false, false}}) {
+        ASSERT_EQ(s3eWebViewInit(), S3E_RESULT_SUCCESS);
+        game->ClearScenes();
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        addProfile("Ann", false);
+        Ptr<Kiln::ConfigMapping> link = new Kiln::ConfigMapping;
+        link->Set("url_overview", c.page);
+        link->Set("url_detail", c.detail);
+        game->SetUrlNewsData(link);
+        open();
+        EXPECT_EQ(game->GetUrlNewsData(), nullptr);
+        TEV::UrlNewsScene* news = nullptr;
+        for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+            if (auto* found = dynamic_cast<TEV::UrlNewsScene*>(game->GetScene(i)))
+                news = found;
+        ASSERT_NE(news, nullptr) << c.page;
+        EXPECT_TRUE(news->IsShown());
+        EXPECT_EQ(news->HasWebView(), c.webView) << c.page;
+        EXPECT_EQ(news->GetButton()->IsVisible(), c.button) << c.detail;
+        EXPECT_STREQ(news->GetButtonLabel()->GetText(), "Tell me more");
+        // Every gesture stays with the overlay; the close image closes it for good.
+        Kiln::TapGestureEvent tap;
+        EXPECT_TRUE(news->ProcessGesture(news->GetButton(), &tap));
+        EXPECT_TRUE(news->IsShown());
+        EXPECT_TRUE(news->ProcessGesture(news->GetCloseImage(), &tap));
+        EXPECT_FALSE(news->IsShown());
+        EXPECT_FALSE(news->HasWebView());
+        EXPECT_FALSE(news->OnBackButtonTapped()) << "closed, the back key goes on below";
+        game->ClearScenes();
+        s3eWebViewTerminate();
+    }
+}
+
 TEST_F(MainMenuTest, TheMenuDrawsNothingFromTheRulesGenerator)
 {
     addProfile("Ann", false);
@@ -313,6 +369,473 @@ TEST_F(MainMenuTest, WithOneLanguageTheFlagIsHidden)
     EXPECT_FALSE(menu->GetLanguageFlag()->IsVisible());
 }
 
+// ---- The views and the cockpit's life -------------------------------------------------------
+
+class MainMenuViewsTest : public MainMenuTest {
+protected:
+    // Frames of 16 ms for that many seconds.
+    void run(float seconds)
+    {
+        for (int i = 0; i * 16.0f < seconds * 1000.0f; ++i)
+            game->update(16.0f);
+    }
+    float shownScale() { return menu->GetAvatarHolder()->animatedValues[TEV::Component::PARAM_SCALE_X]; }
+    // The biggest scale the avatar shows during one second of a view change.
+    float popDuring(void (KQ::MainMenuScene::*look)(bool))
+    {
+        (menu.Get()->*look)(true);
+        float most = 0;
+        for (int i = 0; i < 70; ++i) {
+            game->update(16.0f);
+            most = std::max(most, shownScale());
+        }
+        return most;
+    }
+};
+
+TEST_F(MainMenuViewsTest, TheAvatarJumpsOnlyWhenItComesOverFromTheOtherSide)
+{
+    addProfile("Ann", false);
+    menu = new KQ::MainMenuScene(KQ::MainMenuScene::SCREEN_RIGHT);
+    game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+    game->update(16.0f);
+    struct Step {
+        void (KQ::MainMenuScene::*look)(bool);
+        int screen;
+        bool pops;
+        float x;
+    };
+    float const H = menu->GetRoot()->GetHeight();
+    // From the right two steps to the left, back to the centre and on to the right.
+    for (const Step& step :
+         {Step{&KQ::MainMenuScene::LookCenter, 1, false, 1200}, Step{&KQ::MainMenuScene::LookLeft, 0, true, 370},
+          Step{&KQ::MainMenuScene::LookCenter, 1, true, 1200}, Step{&KQ::MainMenuScene::LookRight, 2, false, 1200}}) {
+        float const most = popDuring(step.look);
+        EXPECT_EQ(menu->GetScreen(), step.screen);
+        if (step.pops)
+            EXPECT_NEAR(most, 1.2f, 0.02f) << "to screen " << step.screen;
+        else
+            EXPECT_FLOAT_EQ(most, 1.0f) << "to screen " << step.screen;
+        EXPECT_FLOAT_EQ(shownScale(), 1.0f);
+        TEV::Area* holder = menu->GetAvatarHolder();
+        EXPECT_FLOAT_EQ(holder->animatedValues[TEV::Component::PARAM_X], step.x) << "the pan has ended";
+        EXPECT_FLOAT_EQ(holder->animatedValues[TEV::Component::PARAM_Y], step.screen == 0   ? 700
+                                                                         : step.screen == 2 ? 1310
+                                                                                            : H - 1180);
+    }
+    EXPECT_TRUE(menu->IsLeftSideLoaded()) << "built on the way";
+}
+
+TEST_F(MainMenuViewsTest, AViewChangeDuringAnotherEndsOnTheLaterViewFromWhereThingsWere)
+{
+    addProfile("Ann", false);
+    open();
+    Kiln::Camera2D* camera = menu->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    CIwFVec2 const centre = camera->curPos;
+    menu->LookLeft(true);
+    run(0.4f);
+    // Under way: the camera is between the two views.
+    EXPECT_GT(camera->curPos.x, 10.0f);
+    EXPECT_LT(camera->curPos.x, centre.x - 10.0f);
+    float const midway = camera->curPos.x;
+    menu->LookCenter(true);
+    game->update(16.0f);
+    EXPECT_NEAR(camera->curPos.x, midway, 20.0f) << "the second pan starts where the first stood";
+    run(1.1f);
+    EXPECT_FLOAT_EQ(camera->curPos.x, centre.x);
+    EXPECT_FLOAT_EQ(camera->curPos.y, centre.y);
+    EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_CENTER);
+    TEV::BMLabel* name = menu->GetProfileNameLabel();
+    EXPECT_TRUE(name->IsVisible());
+    EXPECT_EQ(name->animatedValues.colour.a, 255) << "faded back in";
+    EXPECT_TRUE(menu->GetMenu()->IsVisible());
+    EXPECT_FLOAT_EQ(menu->GetAvatarHolder()->animatedValues[TEV::Component::PARAM_X], 1200);
+}
+
+TEST_F(MainMenuViewsTest, TheOpeningViewMarksTheMenuSideSeen)
+{
+    addProfile("Ann", false);
+    auto* profile = dynamic_cast<KQ::Profile*>(game->GetActiveProfile().Get());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_FALSE(profile->HasSeenMenuSide());
+    open();
+    EXPECT_TRUE(profile->HasSeenMenuSide()) << "the centre, not animated, at load time";
+}
+
+TEST(MainMenuLooksTest, ALampDrawOfExactly1ChangesNoLamp)
+{
+    struct Case {
+        float r;
+        int lamp;
+        int picture;
+    };
+    for (const Case& c : {Case{0.0f, 0, 0}, Case{4.9f / 14, 0, 4}, Case{5.01f / 14, 1, 0}, Case{0.5f, 1, 2},
+                          Case{8.9f / 14, 1, 3}, Case{9.01f / 14, 2, 0}, Case{0.999f, 2, 4}, Case{1.0f, -1, 0}}) {
+        KQ::MainMenuScene::LampChange const change = KQ::MainMenuScene::PickLamp(c.r);
+        EXPECT_EQ(change.lamp, c.lamp) << c.r;
+        if (c.lamp >= 0) {
+            EXPECT_EQ(change.picture, c.picture) << c.r;
+        }
+    }
+}
+
+TEST(MainMenuLooksTest, FlightsOfDrawsOf0HalfAnd1StayOnTheirPaths)
+{
+    float const w = 200, h = 100, B = 2048 + 275 - 255;
+    struct Case {
+        float r;
+        CIwFVec2 start, middle, end;
+        float angle, scale, seconds, endAngle, endScale;
+    };
+    float const pi2 = 2 * Kiln::kPi;
+    float const y = float(int(0.5f * (B + 600)) - 300);
+    for (const Case& c : {
+             // From the top down at the far left, the shortest flight, turning backwards.
+             Case{0.0f, {-300, -h / 2}, {-800, B / 2 - 500}, {-300, B + h / 2}, 0, 0.5f, 10, -pi2, 0.3f},
+             // From left to right.
+             Case{0.5f, {-w / 2, y}, {1777, y}, {3554 + w / 2, y}, pi2 / 2, 0.75f, 60, pi2 / 2, 0.65f},
+             // 1 is the last path, right to left, along the lowest line.
+             Case{1.0f,
+                  {3554 + w / 2, B + 300},
+                  {1777 + 500, B + 800},
+                  {-w / 2, B + 300},
+                  pi2,
+                  1.0f,
+                  110,
+                  2 * pi2,
+                  1.0f},
+         }) {
+        KQ::MainMenuScene::Flight const f = KQ::MainMenuScene::PlanFlight([&] { return c.r; }, w, h, B);
+        EXPECT_FLOAT_EQ(f.start.x, c.start.x) << c.r;
+        EXPECT_FLOAT_EQ(f.start.y, c.start.y) << c.r;
+        EXPECT_FLOAT_EQ(f.middle.x, c.middle.x) << c.r;
+        EXPECT_FLOAT_EQ(f.middle.y, c.middle.y) << c.r;
+        EXPECT_FLOAT_EQ(f.end.x, c.end.x) << c.r;
+        EXPECT_FLOAT_EQ(f.end.y, c.end.y) << c.r;
+        EXPECT_FLOAT_EQ(f.angle, c.angle) << c.r;
+        EXPECT_FLOAT_EQ(f.scale, c.scale) << c.r;
+        EXPECT_FLOAT_EQ(f.seconds, c.seconds) << c.r;
+        EXPECT_FLOAT_EQ(f.endAngle, c.endAngle) << c.r;
+        EXPECT_FLOAT_EQ(f.endScale, c.endScale) << c.r;
+    }
+}
+
+TEST_F(MainMenuViewsTest, DebrisFliesFromTheFirstFrameAndLampsLightAfterTwoSecondsFromTheLooksGenerator)
+{
+    addProfile("Ann", false);
+    uint32_t const rules = game->GetRandom().state;
+    uint32_t const looks = game->GetLooksRandom().state;
+    open();
+    auto debris = [&] {
+        int n = 0;
+        for (const auto& child : menu->GetRoot()->GetChildren())
+            n += child->HasName(Kiln::String("ifo"));
+        return n;
+    };
+    EXPECT_EQ(debris(), 1);
+    auto lit = [&] {
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            n += menu->GetLamp(i)->IsVisible();
+        return n;
+    };
+    run(1.9f);
+    EXPECT_EQ(lit(), 0);
+    // Lamps change every 0.5 to 2.5 s: in a minute most have been lit, some switched off.
+    bool anyLit = false;
+    for (int second = 0; second < 60; ++second) {
+        run(1.0f);
+        anyLit = anyLit || lit() > 0;
+    }
+    EXPECT_TRUE(anyLit);
+    EXPECT_GE(debris(), 1) << "one every 5 to 10 s, each flying 10 to 109 s";
+    EXPECT_EQ(game->GetRandom().state, rules);
+    EXPECT_NE(game->GetLooksRandom().state, looks);
+}
+
+TEST_F(MainMenuViewsTest, TheHintListsFillOnceEvenWithoutDidYouKnowKeys)
+{
+    addProfile("Ann", false);
+    Ptr<TEV::StringManager> table = new TEV::StringManager(Kiln::String("EN"));
+    table->Init();
+    table->SetText("tip_one", "The only tip.");
+    table->SetText("tip_empty", "");
+    game->SetStringManager(Kiln::String("hintStrings"), table);
+    open();
+    run(2.1f);
+    EXPECT_TRUE(menu->GetDykHints().empty());
+    ASSERT_EQ(menu->GetGeneralHints().size(), 2u);
+    EXPECT_EQ(menu->GetCockpitHints().size(), 3u);
+    // Ten rounds: the lists stay as read; the empty text is passed over when drawn, and a
+    // round that chose the empty list keeps the shown text.
+    for (int i = 0; i < 10; ++i) {
+        run(10.0f);
+        EXPECT_EQ(menu->GetGeneralHints().size(), 2u);
+        EXPECT_STREQ(menu->GetHintLabel()->GetText(), "The only tip.") << i;
+    }
+}
+
+TEST_F(MainMenuViewsTest, TheGamesBadgeCountsWaitingGamesAndHidesOnTheRightPanel)
+{
+    addProfile("Ann", false);
+    open();
+    auto* profile = dynamic_cast<KQ::Profile*>(game->GetActiveProfile().Get());
+    ASSERT_NE(profile, nullptr);
+    struct Case {
+        bool newMission;
+        int screen;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{false, KQ::MainMenuScene::SCREEN_CENTER, false}, Case{true, KQ::MainMenuScene::SCREEN_CENTER, true},
+          Case{true, KQ::MainMenuScene::SCREEN_RIGHT, false}, Case{true, KQ::MainMenuScene::SCREEN_LEFT, false}}) {
+        profile->SetNewMultiplayerMissionAvailable(c.newMission);
+        if (c.screen == KQ::MainMenuScene::SCREEN_CENTER)
+            menu->LookCenter(true);
+        else if (c.screen == KQ::MainMenuScene::SCREEN_RIGHT)
+            menu->LookRight(true);
+        else
+            menu->LookLeft(true);
+        run(1.2f);
+        TEV::Area* badge = menu->GetGamesBadge();
+        EXPECT_EQ(badge->IsVisible() && badge->animatedValues.colour.a > 0, c.shown) << c.newMission << c.screen;
+        if (c.shown) {
+            auto* number = dynamic_cast<TEV::BMLabel*>(badge->GetChildren().at(0).Get());
+            ASSERT_NE(number, nullptr);
+            EXPECT_STREQ(number->GetText(), "1") << "the new mission";
+            EXPECT_FLOAT_EQ(badge->animatedValues[TEV::Component::PARAM_SCALE_X], 1.0f) << "popped in";
+        }
+    }
+}
+
+TEST_F(MainMenuViewsTest, TheLeaderboardShowsTheScoreRoundedHalfUpAndAtLeast1)
+{
+    addProfile("Ann", false);
+    open();
+    struct Case {
+        float score;
+        const char* rank;  // null: hidden
+    };
+    for (const Case& c :
+         {Case{0, nullptr}, Case{-3, nullptr}, Case{0.4f, "1"}, Case{1.49f, "1"}, Case{1.5f, "2"}, Case{12.5f, "13"}}) {
+        menu->SetLeaderboardScore(c.score);
+        TEV::BMLabel* label = menu->GetScoreLabel();
+        EXPECT_EQ(label->IsVisible(), c.rank != nullptr) << c.score;
+        if (!c.rank)
+            continue;
+        std::string const expected = std::string("Rank<br />") + c.rank + "\xc3\xb0";
+        EXPECT_EQ(std::string(label->GetText()), expected) << c.score;
+    }
+}
+
+// ---- Notices and online pages -----------------------------------------------------------------
+
+class MainMenuNoticesTest : public MainMenuViewsTest {
+protected:
+    void SetUp() override
+    {
+        MainMenuViewsTest::SetUp();
+        for (const char* file : {KQ::MainMenuScene::kOnlineHintSeenFile, KQ::MainMenuScene::kCloudHintSeenFile,
+                                 KQ::MainMenuScene::kNewsTimeFile})
+            Kiln::File::fileDelete(file);
+    }
+    void addRanked(int rank)
+    {
+        addProfile("Ann", true);
+        Ptr<TEV::Profile> profile = game->GetActiveProfile();
+        profile->onlineAccount->rank = rank;
+        Kiln::String seen = profile->GetProfileDirectory();
+        seen.Append(Kiln::String(KQ::MainMenuScene::kStatisticsSeenFile));
+        Kiln::File::fileDelete(seen.c_str());
+    }
+    TEV::Component* markedOn() { return menu->GetNoticeMark() ? menu->GetNoticeMark()->GetParent() : nullptr; }
+};
+
+TEST_F(MainMenuNoticesTest, StatisticsThenTheCloudHintOnlyAtTheNextInitiation)
+{
+    addRanked(2);
+    open();
+    EXPECT_EQ(markedOn(), menu->GetProfileNameLabel()) << "unseen statistics come first";
+    menu->LookLeft(false);
+    EXPECT_NE(markedOn(), menu->GetProfileNameLabel()) << "it moves to the leaderboard";
+    menu->SetStatisticsAsSeen();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr) << "marking seen only takes the mark away";
+    menu->InitiateUnseenStatistics();
+    EXPECT_EQ(markedOn(), menu->GetAccountNameLabel()) << "the cloud-save hint now";
+    menu->SetCloudInfoNotifAsSeen();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr);
+    EXPECT_TRUE(Kiln::File::fileExists(KQ::MainMenuScene::kCloudHintSeenFile));
+    menu->InitiateUnseenStatistics();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr) << "a seen notice never returns";
+}
+
+TEST_F(MainMenuNoticesTest, Rank1ShowsNoStatisticsAndWithoutTheLeftPanelNoCloudHint)
+{
+    addRanked(1);
+    open();
+    EXPECT_FALSE(menu->ShouldShowUnseenStatisticsMark());
+    EXPECT_TRUE(menu->ShouldShowCloudInfoNotif());
+    EXPECT_FALSE(menu->ShouldShowOnlineInfoNotif());
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr) << "the cloud hint waits for the account's name";
+}
+
+TEST_F(MainMenuNoticesTest, WithoutAccountTheOnlineHintShowsUntilSeen)
+{
+    addProfile("Ann", false);
+    open();
+    EXPECT_FALSE(menu->ShouldShowUnseenStatisticsMark());
+    EXPECT_FALSE(menu->ShouldShowCloudInfoNotif());
+    EXPECT_EQ(markedOn(), menu->GetProfileNameLabel());
+    menu->SetOnlineInfoNotifAsSeen();
+    EXPECT_TRUE(Kiln::File::fileExists(KQ::MainMenuScene::kOnlineHintSeenFile));
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr);
+    menu->UpdateData();
+    EXPECT_EQ(menu->GetNoticeMark(), nullptr);
+}
+
+TEST_F(MainMenuNoticesTest, TheAddressesCarryCheckedEncodedValues)
+{
+    // The query after the host: the page's values in their fixed order.
+    auto query = [](const Kiln::String& address) {
+        std::string const text(address.c_str());
+        EXPECT_EQ(text.rfind("https://", 0), 0u) << text;
+        size_t const page = text.find('/', 8);
+        return page == std::string::npos ? text : text.substr(page);
+    };
+    addProfile("Ann", false);
+    open();
+    Kiln::String const language = game->GetOptions() ? game->GetOptions()->GetLanguage() : Kiln::String("EN");
+    std::string const screenValues = std::string("&") + language.c_str() + "&iPad&";
+    // The first start: the first time stands in, as for damaged files and bad values.
+    for (const char* stored : {"", "garbage", "1409010101", "14090101010a", "1409010101011"}) {
+        std::string const news = query(menu->GetNewsURL(KQ::MainMenuScene::ReadLastSeenNewsTime()));
+        EXPECT_EQ(news.rfind(std::string("/index.php?140901010101") + screenValues, 0), 0u) << stored << ": " << news;
+        EXPECT_EQ(query(menu->GetNewsURL(Kiln::String(stored))).rfind("/index.php?140901010101&", 0), 0u) << stored;
+        Kiln::File::fileDelete(KQ::MainMenuScene::kNewsTimeFile);
+        if (*stored) {
+            Ptr<Kiln::ConfigMapping> damaged = new Kiln::ConfigMapping;
+            damaged->Set("timestamp", stored);
+            damaged->SaveAsBinaryFile(KQ::MainMenuScene::kNewsTimeFile, Kiln::Config::COMPRESSION_NONE);
+        }
+    }
+    // A file that is not a configuration at all.
+    Kiln::File::fileDelete(KQ::MainMenuScene::kNewsTimeFile);
+    if (s3eFile* f = s3eFileOpen(KQ::MainMenuScene::kNewsTimeFile, "wb")) {
+        s3eFileWrite("\x01\x02not a mapping", 1, 15, f);
+        s3eFileClose(f);
+    }
+    EXPECT_STREQ(KQ::MainMenuScene::ReadLastSeenNewsTime().c_str(), "140901010101");
+    KQ::MainMenuScene::WriteLastSeenNewsTime();
+    Kiln::String const written = KQ::MainMenuScene::ReadLastSeenNewsTime();
+    EXPECT_EQ(written.length(), 12);
+    EXPECT_STRNE(written.c_str(), "140901010101") << "the opening's own time";
+    // A value of the page is encoded, never spliced in.
+    EXPECT_EQ(query(menu->GetNewsURL(Kiln::String("14&09=01#101"))).rfind("/index.php?140901010101&", 0), 0u);
+
+    // The statistics page without an account: the game's first id and no in-app flag.
+    std::string const plain = query(menu->GetLeaderboardURL());
+    EXPECT_EQ(plain.rfind("/stat.php?gameID=1&width=", 0), 0u) << plain;
+    EXPECT_EQ(plain.find("inapp"), std::string::npos);
+    EXPECT_NE(plain.find(std::string("&lang=") + language.c_str()), std::string::npos);
+    // With an account: its user id, colour and the in-app flag; a test login server uses
+    // the other host.
+    Ptr<TEV::Profile> profile = game->GetActiveProfile();
+    profile->onlineAccount = new Kiln::OnlineAccount(4711);
+    std::string const own = query(menu->GetLeaderboardURL());
+    EXPECT_EQ(own.rfind("/stat.php?gameID=1&userID=4711&color=", 0), 0u) << own;
+    EXPECT_EQ(own.substr(own.size() - 8), "&inapp=1");
+    Kiln::String const production = menu->GetLeaderboardURL();
+    profile->onlineAccount->loginServerIndex = 1;
+    Kiln::String const test = menu->GetLeaderboardURL();
+    if (game->GetConfig() && game->GetConfig()->HasKey("accountHost")) {
+        EXPECT_STRNE(production.c_str(), test.c_str()) << "another host";
+    }
+    EXPECT_EQ(query(test), own);
+}
+
+TEST_F(MainMenuNoticesTest, OnlyQuickMatchAndSessionStartConfigurationsAreConsumed)
+{
+    addProfile("Ann", false);
+    open();
+    struct Case {
+        const char* query;
+        bool consumed;
+    };
+    for (const Case& c : {Case{"quick_match_update", true}, Case{"session_started", true},
+                          Case{"set_client_online_state", false}, Case{"", false}}) {
+        Kiln::NetMessageConfig const message(c.query, Kiln::SessionId(), false);
+        EXPECT_EQ(menu->ProcessNetMessage(message), c.consumed) << c.query;
+    }
+}
+
+TEST_F(MainMenuNoticesTest, TheNewsWindowGrowsToTheScreenAndShrinksBack)
+{
+    addProfile("Ann", false);
+    open();
+    menu->ShowNews(true);
+    EXPECT_FALSE(menu->IsNewsShown()) << "the right panel is not built yet";
+    menu->LookRight(false);
+    menu->ShowNews(true);
+    EXPECT_TRUE(menu->IsNewsShown());
+    run(0.5f);
+    float const H = game->GetVirtualScreen() ? float(game->GetVirtualScreen()->virtualScreenHeight) : 2048.0f;
+    TEV::Component* middle = nullptr;
+    for (const auto& child : menu->GetRoot()->GetChildren())
+        if (child->HasName(Kiln::String("_newsSurface")))
+            middle = child->GetChildren().at(1).Get();
+    ASSERT_NE(middle, nullptr);
+    EXPECT_FLOAT_EQ(middle->GetHeight(), H - 200 - 282 - 156 + 90);
+    EXPECT_TRUE(middle->IsVisible());
+    EXPECT_EQ(KQ::MainMenuScene::ReadLastSeenNewsTime().length(), 12);
+    EXPECT_STRNE(KQ::MainMenuScene::ReadLastSeenNewsTime().c_str(), "140901010101") << "the page was opened";
+    menu->ShowNews(false);
+    run(0.5f);
+    EXPECT_FALSE(menu->IsNewsShown());
+    EXPECT_FLOAT_EQ(middle->GetHeight(), 2 + 90) << "440 leaves the middle its least height";
+    EXPECT_FALSE(middle->IsVisible());
+}
+
+TEST_F(MainMenuNoticesTest, TheAccountWindowsOpenByTheAccountAndTheLoginMarksTheHintSeen)
+{
+    struct Case {
+        bool account;
+        bool create;
+        int style;
+        bool hintSeen;
+    };
+    for (const Case& c : {Case{false, false, KQ::UpdateProfileScene::ONLINE_LOGIN, true},
+                          Case{true, false, KQ::UpdateProfileScene::ONLINE_ACCOUNT_STATUS, false},
+                          Case{false, true, KQ::UpdateProfileScene::CREATE_ONLINE_ACCOUNT, false}}) {
+        Kiln::File::fileDelete(KQ::MainMenuScene::kOnlineHintSeenFile);
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        addProfile("Ann", c.account);
+        open();
+        menu->ShowOnlineAccountWindow(c.create);
+        ASSERT_NE(menu->GetProfileScene(), nullptr);
+        EXPECT_EQ(menu->GetProfileScene()->GetStyle(), c.style) << c.account << c.create;
+        EXPECT_EQ(Kiln::File::fileExists(KQ::MainMenuScene::kOnlineHintSeenFile), c.hintSeen) << c.account << c.create;
+        game->ClearScenes();
+    }
+}
+
+TEST_F(MainMenuNoticesTest, TheGameServicesWindowCarriesItsButtonsAndTheLeaderboard)
+{
+    addProfile("Ann", false);
+    open();
+    menu->ShowGooglePlayScene();
+    TEV::GooglePlayScene* window = nullptr;
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+        if (auto* found = dynamic_cast<TEV::GooglePlayScene*>(game->GetScene(i)))
+            window = found;
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->setting.title.text.c_str(), "Game Services");
+    EXPECT_STREQ(window->setting.signInButton.text.c_str(), "Sign in");
+    EXPECT_STREQ(window->setting.signOutButton.text.c_str(), "Sign out");
+    EXPECT_STREQ(window->setting.leaderboardName.c_str(), game->GetLeaderboardName().c_str());
+}
+
 // ---- The menu drawn ------------------------------------------------------------------------
 
 class MainMenuGlTest : public CanvasGameGlFixture {
@@ -410,6 +933,37 @@ TEST_F(MainMenuGlTest, TheSidePanels)
         game->update(16);
     ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_right.png", shot, CIwColour{0, 0, 0, 255}));
     EXPECT_TRUE(menu->IsRightSideLoaded());
+}
+
+// The cockpit alive after three seconds (lamps lit, the hint changed), halfway through the
+// pan to the left, and the news window opened on the right.
+TEST_F(MainMenuGlTest, ThePanTheLampsAndTheNewsWindow)
+{
+    shoot("main_menu_center.png");
+    if (HasFatalFailure())
+        return;
+    kgfx::test::Image shot;
+    game->GetLooksRandom() = Kiln::Random(7);
+    for (int i = 0; i < 200; ++i)
+        game->update(16);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_alive.png", shot, CIwColour{0, 0, 0, 255}));
+    menu->LookLeft(true);
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    // Halfway, the centre's texts slide out past the window's edge as they fade: the check
+    // of cut texts holds for the views, not between them.
+    auto const check = drawnSceneCheck;
+    drawnSceneCheck = nullptr;
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_pan_left.png", shot, CIwColour{0, 0, 0, 255}));
+    drawnSceneCheck = check;
+    menu->LookRight(true);
+    for (int i = 0; i < 80; ++i)
+        game->update(16);
+    menu->ShowNews(true);
+    for (int i = 0; i < 40; ++i)
+        game->update(16);
+    EXPECT_TRUE(menu->IsNewsShown());
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_news.png", shot, CIwColour{0, 0, 0, 255}));
 }
 
 }  // namespace
