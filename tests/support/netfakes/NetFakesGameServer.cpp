@@ -492,6 +492,13 @@ void GameServer::EchoEvents(size_t bodySize, int32_t firstEventId)
     impl->nextEventId = firstEventId;
 }
 
+void GameServer::ReadEvents(size_t bodySize)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->echo = false;
+    impl->eventBodySize = bodySize;
+}
+
 void GameServer::AnswerLoadRequests(Node extraData)
 {
     std::lock_guard<std::mutex> hold(impl->lock);
