@@ -17,6 +17,8 @@
 
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/Network/KilnLoginResult.h"
+#include "Kiln/Network/KilnNetClientStatus.h"
 
 #include "Kiln/KilnFastDelegate.h"
 
@@ -72,7 +74,14 @@ public:
     // The design canvas: 1536 x 2048 units, portrait, its longer side extended to fill the screen.
     void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
-    void OnNetClientFailed() override {}
+    // The client's failure, reported as its status (HandleGenericError).
+    void OnNetClientFailed() override;
+    // A login that did not let the player in, reported as its status.
+    void HandleGenericLoginError(const Kiln::LoginServer::LoginResult& result);
+    // One popup per network status; one equal to the last within 900 ms is not shown again.
+    void HandleGenericError(const Kiln::NetClientStatus& status);
+    // The popup's text of a status; empty for the states that show none.
+    Kiln::String NetworkStatusText(const Kiln::NetClientStatus& status);
     // The framework's console, then the game's tab "KQ" with the component loader.
     void DrawImGui() override;
     float GetUIScaling() override { return 1.0f; }
@@ -301,6 +310,8 @@ public:
     Ptr<Kiln::BaseScene> returnScene;
     // The class name of the last scene given to changeScene.
     const char* currentSceneClassName;
+    // The network status last reported to the player.
+    Kiln::NetClientStatus lastNetworkStatus;
     // Whether start-up makes the friend list.
     bool friendsEnabled = true;
     // The font size scenes add to for their label sizes.

@@ -32,6 +32,7 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnEngineEvents.h"
+#include "Kiln/KilnMultiPlayerEventManager.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
@@ -173,7 +174,7 @@ void GameSession::CreateEventManager(bool singlePlayer)
     if (singlePlayer)
         eventManager = new Kiln::SinglePlayerEventManager;
     else
-        TEV::EventSession::CreateEventManager();
+        eventManager = new Kiln::MultiPlayerEventManager;
 }
 
 void GameSession::CleanUp()

@@ -72,6 +72,11 @@ BaseGame* GetGame()
     return currentGame;
 }
 
+void SetCurrentGame(BaseGame* game)
+{
+    currentGame = game;
+}
+
 BaseGame::BaseGame()
 {
     musicManager = new MusicManager;

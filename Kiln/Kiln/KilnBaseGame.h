@@ -296,6 +296,9 @@ protected:
 
 // The running game, or null.
 BaseGame* GetGame();
+// Makes the game the one GetGame answers on this thread (the newest game is at first). Only
+// tests keep two games side by side, as two clients of one online session.
+void SetCurrentGame(BaseGame* game);
 
 }  // namespace Kiln
 

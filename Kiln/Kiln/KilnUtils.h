@@ -37,6 +37,8 @@ enum Gender { GENDER_MALE = 0, GENDER_FEMALE = 1, GENDER_UNKNOWN = 2 };
 namespace KilnOnlineState {
 // Fixed width: the server may send a state this build does not know.
 enum OnlineState : int32_t { IN_LOBBY = 0, IN_SESSION = 1, IN_GAME = 2, OFFLINE = 3 };
+// "in_lobby", "in_session", "in_game"; "offline" for any other value.
+String GetOnlineStateString(OnlineState state);
 }
 
 enum StoreName {

@@ -560,6 +560,10 @@ void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvide
         OnPopupTapped(static_cast<PopupTapedEvent*>(event.Get())->config.Get());
     else if (event && event->Is(PopupHiddenEvent::CLASS_NAME))
         OnPopupHidden(static_cast<PopupHiddenEvent*>(event.Get())->config.Get());
+    else if (event && event->Is(Kiln::ConnectionEstablishedEvent::CLASS_NAME))
+        OnConnectionEstablished();
+    else if (event && event->Is(Kiln::ConnectionLostEvent::CLASS_NAME))
+        OnConnectionLost();
     else
         Kiln::BaseGame::ProcessDataEvent(event, provider);
 }

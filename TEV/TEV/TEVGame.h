@@ -308,6 +308,8 @@ public:
     // online session's puppet master steps down, the reconnect scene shows its information,
     // and the providers and scenes (bottom to top) hear of it.
     virtual void OnConnectionLost();
+    // The server confirmed the connection: the providers and scenes (bottom to top) hear of it.
+    virtual void OnConnectionEstablished();
     // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
     // a game session. The data is not sent.
     virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);

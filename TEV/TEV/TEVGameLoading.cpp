@@ -298,6 +298,26 @@ void Game::HideConnectionScene(bool onlyWhenNotWaiting)
     reconnectScene = nullptr;
 }
 
+namespace {
+
+// The providers fed by server messages, then the scenes bottom to top, hear of a connection
+// change. A listener may change either list: the walks go over copies.
+void tellConnectionChange(const std::vector<Ptr<Kiln::DataProvider>>& providerList,
+                          const std::vector<Ptr<Kiln::BaseScene>>& sceneList,
+                          void (Kiln::NetMessagesDataProvider::*toProvider)(), void (Kiln::BaseScene::*toScene)())
+{
+    const std::vector<Ptr<Kiln::DataProvider>> providers = providerList;
+    for (const Ptr<Kiln::DataProvider>& provider : providers)
+        if (provider && provider->Is(Kiln::NetMessagesDataProvider::CLASS_NAME))
+            (static_cast<Kiln::NetMessagesDataProvider*>(provider.Get())->*toProvider)();
+    const std::vector<Ptr<Kiln::BaseScene>> stack = sceneList;
+    for (const Ptr<Kiln::BaseScene>& scene : stack)
+        if (scene)
+            (scene.Get()->*toScene)();
+}
+
+}  // namespace
+
 void Game::OnConnectionLost()
 {
     if (loadingByPush) {
@@ -310,15 +330,14 @@ void Game::OnConnectionLost()
         session->RemovePuppetMaster();
     if (reconnectScene)
         reconnectScene->ShowInfo();
-    // A listener may change either list: walk copies.
-    const std::vector<Ptr<Kiln::DataProvider>> providers = dataProviders;
-    for (const Ptr<Kiln::DataProvider>& provider : providers)
-        if (provider && provider->Is(Kiln::NetMessagesDataProvider::CLASS_NAME))
-            static_cast<Kiln::NetMessagesDataProvider*>(provider.Get())->OnConnectionLost();
-    const std::vector<Ptr<Kiln::BaseScene>> stack = scenes;
-    for (const Ptr<Kiln::BaseScene>& scene : stack)
-        if (scene)
-            scene->OnConnectionLost();
+    tellConnectionChange(dataProviders, scenes, &Kiln::NetMessagesDataProvider::OnConnectionLost,
+                         &Kiln::BaseScene::OnConnectionLost);
+}
+
+void Game::OnConnectionEstablished()
+{
+    tellConnectionChange(dataProviders, scenes, &Kiln::NetMessagesDataProvider::OnConnectionEstablished,
+                         &Kiln::BaseScene::OnConnectionEstablished);
 }
 
 void Game::SendClientOnlineState(int state, Kiln::ConfigMapping*)

@@ -158,8 +158,13 @@ TEST(NetClientStatusTest, TheClientReportsWhereItsConnectionStands)
     EXPECT_EQ(client->AnalyzeState().state, NetClientStatus::CONNECTED);
     client->SetState(Kiln::NetClient::STATE_FAILED);
     EXPECT_EQ(client->AnalyzeState().state, NetClientStatus::FAILED_CLIENT_ERROR);
-    client->SetState(1);
-    EXPECT_EQ(client->AnalyzeState().state, NetClientStatus::CONNECTING);
+    // On the way, the text names the server the client waits for (a connection that never
+    // started counts as taking unusually long).
+    client->SetState(Kiln::NetClient::STATE_LOGGING_IN);
+    EXPECT_EQ(client->AnalyzeState().state, NetClientStatus::CONNECTING_TARDY);
+    EXPECT_STREQ(client->AnalyzeState().text.c_str(), "Login server");
+    client->SetState(Kiln::NetClient::STATE_CONNECTING);
+    EXPECT_EQ(client->AnalyzeState().state, NetClientStatus::CONNECTING_TARDY);
     EXPECT_STREQ(client->AnalyzeState().text.c_str(), "Game server");
 }
 

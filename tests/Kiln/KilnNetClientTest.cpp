@@ -11,6 +11,9 @@
 #include "Kiln/Network/KilnNetMessageObject.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
+#include "Kiln/KilnMultiPlayerEventManager.h"
+#include "Kiln/KilnOnlineResponseController.h"
+
 #include "Kiln/KilnBaseEventFactory.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +118,25 @@ public:
     void SetActiveProfile(Kiln::NetClientProfile* profile) { activeProfile = profile; }
     void AddSent(Ptr<Kiln::NetMessage> message) { sentMessages.push_back(message); }
     void AddOutgoing(Ptr<Kiln::NetMessage> message) { outgoingMessages.push_back(message); }
+    void SetFailure(FailedReason reason, const char* text)
+    {
+        failedReason = reason;
+        failedText = String(text);
+    }
+    void SetLoginStatus(LS::ResponseStatus status, const char* text)
+    {
+        loginStatus = status;
+        loginStatusText = String(text);
+    }
+    void SetLoginStartTime(int64_t ms) { loginStartTime = ms; }
+    // A login request at that progress whose next attempt is the given ms ahead.
+    void SetLoginProgress(uint8_t progress, int64_t retryInMs)
+    {
+        auto* impl = new LS::LoginRequestImpl(0, {}, String("ann"));
+        impl->progress = progress;
+        impl->nextAttemptTime = LS::NowMs() + retryInMs;
+        loginRequest = LS::LoginRequest(impl);
+    }
 };
 
 class NetTestGame : public Kiln::BaseGame {
@@ -683,6 +706,232 @@ TEST_F(NetClientTest, OpeningNeedsAProfileAnAccountAndASecureEndpoint)
     client()->RemoveListener(Kiln::WeakPtr<Kiln::DataListener>(&names));
 }
 
+// What the player sees of the connection -------------------------------------------------
+
+TEST_F(NetClientTest, EachStateAndFailureShowsItsStatus)
+{
+    using S = Kiln::NetClientStatus;
+    struct Case {
+        NetClient::State state;
+        NetClient::FailedReason reason;
+        const char* failedText;
+        S::State shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {NetClient::STATE_INACTIVE, NetClient::FAILED_NONE, "", S::INACTIVE, ""},
+        {NetClient::STATE_CONNECTING, NetClient::FAILED_NONE, "", S::CONNECTING, "Game server"},
+        {NetClient::STATE_CONNECTING_WAITING, NetClient::FAILED_NONE, "", S::CONNECTING, "Game server"},
+        {NetClient::STATE_CONNECTED, NetClient::FAILED_NONE, "", S::CONNECTED, ""},
+        {NetClient::STATE_FAILED, NetClient::FAILED_NONE, "no socket", S::FAILED_CLIENT_ERROR, "no socket"},
+        {NetClient::STATE_FAILED, NetClient::FAILED_CLIENT_ERROR, "bad auth", S::FAILED_CLIENT_ERROR, "bad auth"},
+        {NetClient::STATE_FAILED, NetClient::FAILED_CONNECTION_REFUSED, "Disconnected (Shutdown)",
+         S::FAILED_CONNECTION_REFUSED, "Disconnected (Shutdown)"},
+        {NetClient::STATE_FAILED, NetClient::FAILED_DISCONNECTED_BY_OTHER_CLIENT, "ignored",
+         S::FAILED_DISCONNECTED_BY_ANOTHER_CLIENT, ""},
+        {NetClient::STATE_FAILED, NetClient::FAILED_MERGE, "Merge failed", S::FAILED_MERGE_FAILURE, ""},
+        {NetClient::STATE_FAILED, NetClient::FailedReason(9), "odd", S::INACTIVE, ""},
+        // A refused login shows the login's own status.
+        {NetClient::STATE_FAILED, NetClient::FAILED_LOGIN_REFUSED, "Bad login server response",
+         S::FAILED_WRONG_CREDENTIALS, "Wrong password"},
+    };
+    client()->SetLoginStatus(LS::STATUS_WRONG_PASSWORD, "");
+    for (const Case& c : cases) {
+        client()->SetState(c.state);
+        client()->SetFailure(c.reason, c.failedText);
+        client()->SetLoginStartTime(LS::NowMs());
+        const Kiln::NetClientStatus status = client()->AnalyzeState();
+        EXPECT_EQ(S::ToString(status.state), std::string(S::ToString(c.shown)))
+            << NetClient::ToString(c.state) << " reason " << int(c.reason);
+        EXPECT_STREQ(status.text.c_str(), c.text) << NetClient::ToString(c.state) << " reason " << int(c.reason);
+        EXPECT_EQ(status.nextRetryMs, 0u);
+    }
+    client()->SetState(NetClient::STATE_INACTIVE);
+}
+
+TEST_F(NetClientTest, ConnectingTurnsTardyAfterTenSecondsAndASlowServerAfterFive)
+{
+    using S = Kiln::NetClientStatus;
+    client()->SetLoginStartTime(LS::NowMs());
+    for (NetClient::State state : {NetClient::STATE_CONNECTING, NetClient::STATE_CONNECTING_WAITING}) {
+        client()->SetState(state);
+        client()->SetLoginStartTime(LS::NowMs() - 10000);
+        EXPECT_EQ(client()->AnalyzeState().state, S::CONNECTING) << NetClient::ToString(state);
+        client()->SetLoginStartTime(LS::NowMs() - 10001);
+        EXPECT_EQ(client()->AnalyzeState().state, S::CONNECTING_TARDY) << NetClient::ToString(state);
+        EXPECT_STREQ(client()->AnalyzeState().text.c_str(), "Game server");
+    }
+    // Logging in, the login's text stays and the same threshold applies.
+    client()->SetState(NetClient::STATE_LOGGING_IN);
+    client()->SetLoginProgress(LS::PROGRESS_IN_FLIGHT, 0);
+    client()->SetLoginStartTime(LS::NowMs() - 10001);
+    Kiln::NetClientStatus status = client()->AnalyzeState();
+    EXPECT_EQ(status.state, S::CONNECTING_TARDY);
+    EXPECT_STREQ(status.text.c_str(), "Login server");
+    client()->SetLoginProgress(LS::PROGRESS_RETRY_OVERLOADED, 4000);
+    status = client()->AnalyzeState();
+    EXPECT_EQ(status.state, S::CONNECTING_SERVER_OVERLOADED);
+    EXPECT_EQ(status.nextRetryMs, uint64_t(LS::NowMs() + 4000));
+
+    // Connected: slow only with a controller whose oldest request waits more than 5 s.
+    client()->SetState(NetClient::STATE_CONNECTED);
+    EXPECT_EQ(client()->AnalyzeState().state, S::CONNECTED);
+    auto* controller = new Kiln::OnlineResponseController;
+    client()->SetResponseController(controller);
+    static const char kAsk[] = "ask_ranks";
+    controller->AddMessageAndResponses(kAsk, {"ranks"});
+    ASSERT_TRUE(client()->SendMessageConfigToServer(Query(kAsk).Get(), kAsk, nullptr, true));
+    FakeClock::advanceMs(5000);
+    EXPECT_EQ(client()->AnalyzeState().state, S::CONNECTED);
+    FakeClock::advanceMs(1);
+    EXPECT_EQ(client()->AnalyzeState().state, S::CONNECTED_TARDY);
+    // The answer ends the wait.
+    ReceiveConfig({netfakes::GameServer::Notice("ranks")}, 0);
+    EXPECT_FALSE(controller->IsWaitingForResponse());
+    EXPECT_EQ(client()->AnalyzeState().state, S::CONNECTED);
+    client()->SetState(NetClient::STATE_INACTIVE);
+}
+
+TEST_F(NetClientTest, LoginProgressShowsWaitingStatesWithTheirRetryTime)
+{
+    using S = Kiln::NetClientStatus;
+    struct Case {
+        uint8_t progress;
+        S::State shown;
+        const char* text;
+        bool retry;
+    };
+    const Case cases[] = {
+        {LS::PROGRESS_NONE, S::CONNECTING, "Login server", false},
+        {LS::PROGRESS_IN_FLIGHT, S::CONNECTING, "Login server", false},
+        {LS::PROGRESS_DELAYED_START, S::CONNECTING_SERVER_OFFLINE, "", true},
+        {LS::PROGRESS_RETRY_ERROR, S::CONNECTING_HAS_ERRORS, "", true},
+        {LS::PROGRESS_RETRY_OVERLOADED, S::CONNECTING_SERVER_OVERLOADED, "", true},
+        {LS::PROGRESS_RETRY_NO_SERVER, S::CONNECTING_SERVER_OFFLINE, "", true},
+        {LS::PROGRESS_RETRY_NETWORK, S::CONNECTING_CLIENT_OFFLINE, "", true},
+        {LS::PROGRESS_DONE, S::CONNECTING, "Login server", false},
+        {8, S::INACTIVE, "", false},
+    };
+    for (const Case& c : cases) {
+        auto* impl = new LS::LoginRequestImpl(0, {}, String("ann"));
+        impl->progress = c.progress;
+        impl->nextAttemptTime = LS::NowMs() + 2500;
+        const LS::LoginRequest request(impl);
+        const Kiln::NetClientStatus status = NetClient::AnalyzeLoginProgress(request);
+        EXPECT_EQ(status.state, c.shown) << int(c.progress);
+        EXPECT_STREQ(status.text.c_str(), c.text) << int(c.progress);
+        EXPECT_EQ(status.nextRetryMs, c.retry ? uint64_t(LS::NowMs() + 2500) : 0u) << int(c.progress);
+    }
+}
+
+TEST_F(NetClientTest, EachLoginStatusShowsItsStatusAndText)
+{
+    using S = Kiln::NetClientStatus;
+    struct Case {
+        int status;
+        const char* given;
+        S::State shown;
+        const char* text;
+    };
+    const char* unexpected = "Valid but unexpected login server response";
+    const Case cases[] = {
+        {0, "", S::FAILED_CLIENT_ERROR, "No login server response"},
+        {1, "", S::FAILED_SERVER_ERROR, unexpected},
+        {2, "", S::FAILED_SERVER_ERROR, unexpected},
+        {3, "", S::FAILED_SERVER_ERROR, unexpected},
+        {4, "", S::FAILED_SERVER_ERROR, unexpected},
+        {5, "", S::FAILED_UPDATE_REQUIRED, ""},
+        {6, "", S::FAILED_WRONG_CREDENTIALS, "Wrong credentials"},
+        {7, "", S::FAILED_WRONG_CREDENTIALS, "Wrong password"},
+        {8, "", S::FAILED_PRIVACY_POLICY_NOT_ACCEPTED, ""},
+        {9, "", S::FAILED_WRONG_CREDENTIALS, "Invalid token"},
+        {10, "", S::FAILED_SERVER_ERROR, unexpected},
+        {11, "", S::FAILED_SERVER_ERROR, unexpected},
+        {12, "", S::FAILED_CONNECTION_REFUSED, "No available server"},
+        {13, "", S::FAILED_BANNED, ""},
+        {14, "", S::FAILED_SERVER_ERROR, unexpected},
+        {15, "", S::FAILED_SERVER_ERROR, unexpected},
+        {16, "", S::FAILED_WRONG_CREDENTIALS, "Invalid Google Play Games user ID"},
+        {17, "", S::FAILED_WRONG_CREDENTIALS, "This Google Play Games account requires login"},
+        {18, "", S::FAILED_CONNECTION_REFUSED, "Too many logins, please try again"},
+        {19, "", S::FAILED_CONNECTION_REFUSED, "Server is overloaded"},
+        {20, "", S::FAILED_SERVER_ERROR, "Login server is experiencing errors"},
+        {21, "", S::FAILED_SERVER_ERROR, "Invalid login server response"},
+        {22, "", S::FAILED_SERVER_ERROR, "Likely transient server error"},
+        {22, "connect failed [[[NetworkError]]]", S::FAILED_CLIENT_ERROR, "connect failed [[[NetworkError]]]"},
+        {22, "bad gateway [[[ServerError]]]", S::FAILED_SERVER_ERROR, "bad gateway [[[ServerError]]]"},
+        {23, "", S::FAILED_SERVER_ERROR, "Login server is returning unknown errors"},
+        {24, "", S::INACTIVE, ""},
+        {200, "ignored", S::INACTIVE, ""},
+    };
+    for (const Case& c : cases) {
+        const Kiln::NetClientStatus status =
+            NetClient::AnalyzeLoginStatus(LS::ResponseStatus(c.status), String(c.given));
+        EXPECT_EQ(status.state, c.shown) << c.status << " " << c.given;
+        EXPECT_STREQ(status.text.c_str(), c.text) << c.status << " " << c.given;
+        EXPECT_EQ(status.nextRetryMs, 0u);
+    }
+}
+
+TEST_F(NetClientTest, StatusesEqualWithinAToleranceOfTheirRetryTimes)
+{
+    Kiln::NetClientStatus a;
+    a.state = Kiln::NetClientStatus::CONNECTING_SERVER_OFFLINE;
+    a.nextRetryMs = 1767225600000;
+    Kiln::NetClientStatus b = a;
+    b.nextRetryMs += 300;
+    EXPECT_TRUE(a.FuzzyEquals(b, 1000));
+    EXPECT_TRUE(b.FuzzyEquals(a, 1000));
+    EXPECT_FALSE(a.FuzzyEquals(b, 300));
+    EXPECT_FALSE(a == b);
+    Kiln::NetClientStatus c = a;
+    c.text = String("Server offline");
+    EXPECT_FALSE(a.FuzzyEquals(c, 1000)) << "the text must be equal";
+    c = a;
+    c.state = Kiln::NetClientStatus::CONNECTING_HAS_ERRORS;
+    EXPECT_FALSE(a.FuzzyEquals(c, 1000)) << "the state must be equal";
+}
+
+TEST_F(NetClientTest, TheClientReportsWhatItSendsAndReceivesToItsController)
+{
+    static const char kAsk[] = "ask_ranks";
+    auto* controller = new Kiln::OnlineResponseController;
+    client()->SetResponseController(controller);
+    EXPECT_EQ(client()->GetOnlineResponseController(), controller);
+    controller->AddMessageAndResponses(kAsk, {"ranks"});
+    controller->AddPossibleEventResponse("move_refused");
+    client()->SetSessionId(42);
+    // A query sent under its constant waits; the same text at another address does not.
+    const std::string copy = kAsk;
+    ASSERT_TRUE(client()->SendMessageConfigToServer(Query(kAsk).Get(), copy.c_str(), nullptr, true));
+    EXPECT_EQ(controller->GetWaitingMessagesCount(), 0u);
+    ASSERT_TRUE(client()->SendMessageConfigToServer(Query(kAsk).Get(), kAsk, nullptr, true));
+    EXPECT_EQ(controller->GetWaitingMessagesCount(), 1u);
+    for (int32_t ship : {1, 2, 3})
+        ASSERT_TRUE(client()->SendGameEventToServer(Convoy(ship).Get(), nullptr, true));
+    EXPECT_EQ(controller->GetWaitingEventsCount(), 3u);
+    // An event of the session coming back, and a refusal the application counts as an answer.
+    Receive(netfakes::WriteEventPacket({ServerConvoy(42, 1, 1)}, 350, 0));
+    EXPECT_EQ(controller->GetWaitingEventsCount(), 2u);
+    ReceiveConfig({netfakes::GameServer::Notice("move_refused")}, 0);
+    EXPECT_EQ(controller->GetWaitingEventsCount(), 1u);
+    // Fewer held events than waiting ones: the oldest go.
+    client()->ClearExcessWaitingOnlineResponseControllerEvents();
+    EXPECT_EQ(controller->GetWaitingEventsCount(), 0u);
+    EXPECT_EQ(controller->GetWaitingMessagesCount(), 1u);
+    ASSERT_TRUE(client()->SendGameEventToServer(Convoy(4).Get(), nullptr, true));
+    client()->CloseSession();
+    EXPECT_EQ(controller->GetWaitingEventsCount(), 0u) << "a closed session's events are not awaited";
+    // Entering CONNECTED forgets the old connection's requests.
+    client()->SetActiveProfile(profile.Get());
+    Receive(netfakes::WriteConfigPacket({netfakes::GameServer::Notice("Kiln_ClientConnectedMsg")}, 350, 0));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_CONNECTED);
+    EXPECT_FALSE(controller->IsWaitingForResponse());
+    // Removing the controller deletes it.
+    client()->SetResponseController(nullptr);
+    EXPECT_EQ(client()->GetOnlineResponseController(), nullptr);
+}
+
 // Against the fake servers -----------------------------------------------------------------
 
 // The token the fake login server hands out.
@@ -943,6 +1192,202 @@ TEST_F(NetClientOnlineTest, AClosedSocketReconnectsAndResendsWhatTheServerMissed
         otherSessionCopies += q && q->text == "other_session";
     }
     EXPECT_EQ(otherSessionCopies, 1) << "sent once, before the reconnection";
+}
+
+}  // namespace
+
+namespace {
+
+// Online moves --------------------------------------------------------------------------------
+
+// One client of an online session: what the server sends back goes to its session's manager.
+class SessionGame : public NetTestGame {
+public:
+    void ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event) override { manager->ProcessEventFromNetwork(event.Get()); }
+    // A move the player makes, through this game's client.
+    void Move(int32_t ship)
+    {
+        Kiln::SetCurrentGame(this);
+        manager->ProcessEvent(Convoy(ship).Get());
+    }
+    // The session applies its queue, front first.
+    void Apply()
+    {
+        while (manager->GetEventCount() > 0)
+            applied.push_back(static_cast<ConvoyEvent*>(manager->TakeEventFromStack().Get())->ship);
+    }
+    Ptr<Kiln::MultiPlayerEventManager> manager{new Kiln::MultiPlayerEventManager};
+    std::vector<int32_t> applied;
+};
+
+// Two clients of session 42, each on a game server of its own; the test is the session's
+// server, which puts every move of both into one order and sends it to both.
+class OnlineMovesTest : public NetClientTest {
+protected:
+    struct Seat {
+        Ptr<SessionGame> game;
+        Ptr<TestProfile> profile;
+        std::unique_ptr<netfakes::GameServer> server;
+        size_t relayed = 0;  // the moves of this seat's server already put in order
+    };
+
+    void SetUp() override
+    {
+        NetClientTest::SetUp();
+        certs = LoopbackTestCertificates();
+        if (certs.empty())
+            GTEST_SKIP() << "the openssl command could not make the test certificates";
+        for (Seat& seat : seats) {
+            seat.game = new SessionGame;
+            seat.game->SetConfig(Kiln::Config::LoadFromYamlString(String::Wrap("client_api_version: 350\n")));
+            seat.profile = new TestProfile(account);
+            seat.server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
+            seat.server->ConfirmClients(true);
+            seat.server->AnswerLoadRequests();
+            seat.server->ReadEvents(ConvoyBodySize(350));
+            LS::LoginResult::ConnectionParams params;
+            params.connectionToken = String("seat-token");
+            params.endpoints.push_back(String(seat.server->Url().c_str()));
+            params.serverVersion = 350;
+            params.lastAckMsg = 65535;
+            ASSERT_TRUE(seat.game->Client()->OpenConnection(seat.profile.Get(), params));
+        }
+        ASSERT_TRUE(Pump([&] { return Both(NetClient::STATE_CONNECTED); })) << Lines();
+        for (Seat& seat : seats)
+            ASSERT_TRUE(seat.game->Client()->SendLoadSessionRequest(42, true, false));
+        ASSERT_TRUE(Pump([&] {
+            for (Seat& seat : seats)
+                if (seat.game->Client()->GetSessionId() != 42 || seat.game->Client()->IsWaitingForSession())
+                    return false;
+            return true;
+        }));
+        for (Seat& seat : seats)
+            seat.game->Client()->SendEventMessagesToResend();
+    }
+    void TearDown() override
+    {
+        for (Seat& seat : seats) {
+            if (seat.game)
+                seat.game->Client()->CloseConnectionInternal();
+            if (seat.server)
+                seat.server->WaitForDisconnect(std::chrono::milliseconds(2000));
+            seat.server.reset();
+            seat.game = nullptr;
+        }
+        NetClientTest::TearDown();
+    }
+    bool Both(NetClient::State state) const
+    {
+        return seats[0].game->Client()->GetState() == state && seats[1].game->Client()->GetState() == state;
+    }
+    // The session's server: each new move of either seat gets the next event id and goes to
+    // both seats.
+    void Relay()
+    {
+        for (Seat& seat : seats) {
+            const std::vector<netfakes::GameEventSeen> seen = seat.server->ReceivedEvents();
+            for (; seat.relayed < seen.size(); ++seat.relayed) {
+                netfakes::GameEventSeen move = seen[seat.relayed];
+                move.eventId = nextEventId++;
+                order.push_back(move);
+                for (Seat& to : seats)
+                    EXPECT_TRUE(to.server->SendEvents({move}));
+            }
+        }
+    }
+    // Frames of both clients with the relay between them; false after about five seconds.
+    bool Pump(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2500; ++i) {
+            for (Seat& seat : seats)
+                seat.game->Client()->Update(0);
+            Relay();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    bool PumpUntilApplied(size_t count)
+    {
+        return Pump([&] {
+            for (Seat& seat : seats) {
+                seat.game->Apply();
+                if (seat.game->applied.size() < count)
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    std::string certs;
+    Seat seats[2];
+    std::vector<netfakes::GameEventSeen> order;
+    int32_t nextEventId = 1;
+};
+
+TEST_F(OnlineMovesTest, EachMoveIsAppliedOnlyWhenItComesBackAndBothApplyOneOrder)
+{
+    SessionGame& ann = *seats[0].game;
+    SessionGame& bob = *seats[1].game;
+    ann.Move(1);
+    bob.Move(2);
+    ann.Move(3);
+    EXPECT_EQ(ann.manager->GetEventCount(), 0) << "a local move waits for the server";
+    EXPECT_EQ(bob.manager->GetEventCount(), 0);
+    ASSERT_TRUE(PumpUntilApplied(3)) << order.size() << " moves relayed";
+    // Each applies the moves of both, its own among them, in the server's order.
+    std::vector<int32_t> serverOrder;
+    for (netfakes::GameEventSeen& move : order) {
+        Ptr<ConvoyEvent> decoded = Convoy(0);
+        Kiln::BitStream stream(move.body.data(), unsigned(move.body.size()), false);
+        Kiln::BitStreamFormatter formatter(&stream);
+        Kiln::Serializer s(&formatter);
+        s.writing = false;
+        s.version = 350;
+        ASSERT_EQ(decoded->Serialize(s), Kiln::SERIALIZATION_OK);
+        serverOrder.push_back(decoded->ship);
+    }
+    EXPECT_EQ(ann.applied, serverOrder);
+    EXPECT_EQ(bob.applied, serverOrder);
+    std::vector<int32_t> sorted = serverOrder;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(ann.Client()->GetLastSessionEventID(), 3);
+    EXPECT_EQ(bob.Client()->GetLastSessionEventID(), 3);
+
+    // A move the server delivers again is applied once.
+    ASSERT_TRUE(seats[1].server->SendEvents({order[1], order[2]}));
+    ASSERT_TRUE(seats[1].server->SendEvents({ServerConvoy(42, 4, 40)}));
+    ASSERT_TRUE(Pump([&] {
+        bob.Apply();
+        return bob.applied.size() >= 4;
+    }));
+    EXPECT_EQ(bob.applied.size(), 4u);
+    EXPECT_EQ(bob.applied.back(), 40);
+}
+
+TEST_F(OnlineMovesTest, AMoveWithoutASessionIsNeitherSentNorApplied)
+{
+    SessionGame& ann = *seats[0].game;
+    ann.Client()->CloseSession();
+    g_lines.clear();
+    ann.Move(7);
+    EXPECT_EQ(LinesWith("MultiPlayerEventManager Event").size(), 1u) << Lines();
+    EXPECT_TRUE(ann.Client()->GetOutgoingMessages().empty());
+    EXPECT_TRUE(ann.Client()->IsEventMessagesToResendEmpty());
+    // The other seat's move still reaches the other seat; nothing of Ann's goes out.
+    seats[1].game->Move(8);
+    ASSERT_TRUE(Pump([&] {
+        seats[1].game->Apply();
+        return !seats[1].game->applied.empty();
+    }));
+    for (int i = 0; i < 20; ++i)
+        ann.Client()->Update(0);
+    ann.Apply();
+    EXPECT_TRUE(seats[0].server->ReceivedEvents().empty());
+    EXPECT_TRUE(ann.applied.empty()) << "moves of a session the client left are not taken";
+    EXPECT_EQ(seats[1].game->applied, (std::vector<int32_t>{8}));
 }
 
 }  // namespace

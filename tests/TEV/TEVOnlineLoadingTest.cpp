@@ -933,6 +933,7 @@ class LossScene : public TEV::Scene {
 public:
     LossScene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
     void OnConnectionLost() override { log->push_back(name); }
+    void OnConnectionEstablished() override { log->push_back(name + " connected"); }
     std::string name;
     std::vector<std::string>* log;
 };
@@ -942,6 +943,7 @@ public:
     void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
     void RegisterMessages(Kiln::NetMessages&) override {}
     void OnConnectionLost() override { log->push_back("provider"); }
+    void OnConnectionEstablished() override { log->push_back("provider connected"); }
     std::vector<std::string>* log;
 };
 
@@ -982,6 +984,24 @@ TEST_F(OnlineLoadingTest, ALostConnectionEndsTheWaitsAndShowsTheReconnectInforma
         TearDown();
         game = new OnlineGame;
     }
+}
+
+TEST_F(OnlineLoadingTest, TheClientsConnectionEventsReachTheProvidersAndScenes)
+{
+    std::vector<std::string> heard;
+    game->AddDataProvider(new LossProvider(&heard));
+    game->AddScene(new LossScene("bottom", &heard));
+    game->AddScene(new LossScene("top", &heard));
+    game->ProcessDataEvent(Ptr<Kiln::DataEvent>(new Kiln::ConnectionEstablishedEvent(nullptr)), client());
+    EXPECT_EQ(heard, (std::vector<std::string>{"provider connected", "bottom connected", "top connected"}));
+    heard.clear();
+    game->ProcessDataEvent(Ptr<Kiln::DataEvent>(new Kiln::ConnectionLostEvent(nullptr)), client());
+    EXPECT_EQ(heard, (std::vector<std::string>{"provider", "bottom", "top"}));
+    // The client's other events are not connection changes.
+    heard.clear();
+    game->ProcessDataEvent(Ptr<Kiln::DataEvent>(new Kiln::RawConnectionEstablishedEvent(nullptr)), client());
+    EXPECT_TRUE(heard.empty());
+    game->ClearScenes();
 }
 
 }  // namespace

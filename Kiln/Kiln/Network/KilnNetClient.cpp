@@ -3,6 +3,7 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnLog.h"
+#include "Kiln/KilnOnlineResponseController.h"
 #include "Kiln/Network/KilnHttpActiveRequest.h"
 #include "Kiln/Network/KilnHttpRequest.h"
 #include "Kiln/Network/KilnLoginRequests.h"
@@ -103,6 +104,17 @@ const char* NetClient::ToString(int value)
 NetClient::NetClient(BaseGame* owner) : game(owner) {}
 
 NetClient::~NetClient() = default;
+
+void NetClient::SetResponseController(OnlineResponseController* controller)
+{
+    responseController.Reset(controller);
+}
+
+void NetClient::ClearExcessWaitingOnlineResponseControllerEvents()
+{
+    if (responseController)
+        responseController->ClearExcessWaitingEvents(GetEventMessagesToResendCount());
+}
 
 // Connection control -----------------------------------------------------------------------
 
@@ -249,6 +261,8 @@ void NetClient::DoTransition(State next, char const* text)
         else if (next == STATE_INACTIVE)
             DeliverEvent(new ConnectionClosedEvent(profile.Get()));
     }
+    if (next == STATE_CONNECTED && state == STATE_CONNECTED && responseController)
+        responseController->OnConnected();
 }
 
 void NetClient::TransitionToFailed(FailedReason reason, String const& text)
@@ -545,6 +559,8 @@ void NetClient::ReceiveMessages(PacketIncommingMessages& packet, PacketOutcome& 
                 body->SaveAsJsonString(json, false);
                 LogInfo(String("IncomingConfig"), json);
             }
+            if (responseController)
+                responseController->OnMessageReceived(query.c_str());
             if (query == "session_loaded") {
                 HandleSessionReply(body);
                 continue;
@@ -604,6 +620,8 @@ void NetClient::ReceiveMessages(PacketIncommingMessages& packet, PacketOutcome& 
                 message->GetEventId() <= lastSessionEventId)
                 continue;
             lastSessionEventId = message->GetEventId();
+            if (responseController)
+                responseController->OnEventRecieved();
             game->ProcessEventFromNetwork(message->GetEvent());
         }
     }
@@ -647,6 +665,8 @@ void NetClient::CloseSession()
     currentSessionId = NetMessage::NO_SESSION_ID;
     waitingForSession = false;
     lastSessionEventId = -1;
+    if (responseController)
+        responseController->ClearWaitingEvents();
 }
 
 void NetClient::SetSessionId(SessionId id)
@@ -753,6 +773,8 @@ unsigned short NetClient::GetNextMsgId() const
 bool NetClient::SendMessageConfigToServer(NetMessageConfig* message, char const* query, unsigned short* messageId,
                                           bool clone)
 {
+    if (query && responseController)
+        responseController->OnMessageSent(query);
     const bool open = HasOpenedCommServerConnection();
     if (waitingForSession) {
         if (message && message->GetSessionId() != NetMessage::NO_SESSION_ID && open && !IsInSession())
@@ -768,6 +790,8 @@ bool NetClient::SendMessageConfigToServer(NetMessageConfig* message, char const*
 
 bool NetClient::SendMessageObjectToServer(NetMessageObject& object, unsigned short* messageId, bool clone)
 {
+    if (responseController)
+        responseController->OnMessageSent(object.GetTEVClassName());
     Ptr<NetMessageConfig> message(new NetMessageConfig(object.GetSessionId(), object.IsSendFlagSet()));
     message->SetData(object.CreateDataConfig(GetVersionToCreateDataConfig()).Get());
     message->SetMessageID(String(object.GetTEVClassName()));
@@ -782,6 +806,8 @@ bool NetClient::SendGameEventToServer(BaseEvent* event, unsigned short* messageI
     }
     if (!event)
         return false;
+    if (responseController)
+        responseController->OnEventSent(event);
     if (messageId)
         *messageId = static_cast<unsigned short>(lastAckedMsgId + sentMessages.size() + outgoingMessages.size() + 1);
     NetMessages::Queue& queue = eventsAllowed ? outgoingMessages : eventMessagesToResend;

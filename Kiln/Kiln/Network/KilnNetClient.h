@@ -10,6 +10,7 @@
 
 #include "Kiln/KilnDataEvent.h"
 #include "Kiln/KilnDataProvider.h"
+#include "Kiln/KilnScopedPtr.h"
 #include "Kiln/Network/KilnInfoMsgID.h"
 #include "Kiln/Network/KilnLoginRequest.h"
 #include "Kiln/Network/KilnLoginResult.h"
@@ -27,6 +28,7 @@ class BaseGame;
 class NetMessageConfig;
 class NetMessageObject;
 class OnlineAccount;
+class OnlineResponseController;
 class PacketIncommingMessages;
 class WebSocketEvent;
 struct NetClientStatus;
@@ -105,6 +107,10 @@ public:
     static constexpr uint8_t kRetryPermits = 2;
     // How long an unknown error keeps the next one from being retried at once.
     static constexpr int64_t kNetworkRetryMs = 5000;
+    // From this many ms after the login started, connecting shows as taking unusually long.
+    static constexpr int64_t kTardyConnectingMs = 10001;
+    // A connected client waiting longer than this for an answer shows as slow.
+    static constexpr float kTardyResponseSec = 5.0f;
 
     // The state's name; "?State?" for any other value.
     static const char* ToString(int state);
@@ -141,6 +147,16 @@ public:
     LoginServer::LoginResult::ConnectionParams const& GetConnectionParams() const { return connectionParams; }
     // The connection's state as screens show it.
     NetClientStatus AnalyzeState() const;
+    // A running login request as screens show it; the retry time counts from now.
+    static NetClientStatus AnalyzeLoginProgress(const LoginServer::LoginRequest& request);
+    // A finished login that did not let the client in.
+    static NetClientStatus AnalyzeLoginStatus(LoginServer::ResponseStatus status, const String& text);
+
+    // The requests that wait for an answer; none unless the application installs one.
+    void SetResponseController(OnlineResponseController* controller);
+    OnlineResponseController* GetOnlineResponseController() const { return responseController.Get(); }
+    // The controller keeps no more waiting events than there are events held to resend.
+    void ClearExcessWaitingOnlineResponseControllerEvents();
 
     // max(253, min(the game's client API version, the server's version)).
     int GetVersion() const;
@@ -259,6 +275,7 @@ protected:
 
     BaseGame* game;
     NetMessages registry;
+    ScopedPtr<OnlineResponseController> responseController;
     uint64_t endpointRotation = 0;
     LoginServer::LoginResult::ConnectionParams connectionParams;
     State state = STATE_INACTIVE;

@@ -1,10 +1,16 @@
 #include "Kiln/Network/KilnNetMessagesDataProvider.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnUtils.h"
 
 namespace Kiln {
 
 KILN_DEFINE_CLASS_NAME(NetMessagesDataProvider, "NetMessagesDataProvider");
+
+String KilnOnlineState::GetOnlineStateString(OnlineState state)
+{
+    return Utils::GetOnlineStateAsStr(state);
+}
 
 NetMessagesDataProvider::NetMessagesDataProvider() : game(GetGame()) {}
 

@@ -502,6 +502,13 @@ void GameServer::Answer(std::string const& messageId, std::vector<Node> envelope
     impl->scriptedAnswers[messageId] = std::move(envelopes);
 }
 
+void GameServer::ReadEvents(size_t bodySize)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->echo = false;
+    impl->eventBodySize = bodySize;
+}
+
 void GameServer::AnswerLoadRequests(Node extraData)
 {
     std::lock_guard<std::mutex> hold(impl->lock);

@@ -67,6 +67,9 @@ public:
     // next event id of the server (starting at first); the body of each event is bodySize
     // bytes, which the server cannot tell from the bytes themselves.
     void EchoEvents(size_t bodySize, int32_t firstEventId = 1);
+    // Game events are recorded, not echoed (a test relays them); their bodies are bodySize
+    // bytes each.
+    void ReadEvents(size_t bodySize);
     // "KILN_LoadSessionMsg" is answered with "session_loaded" holding "sessionID" (the
     // requested one) and the extra fields.
     void AnswerLoadRequests(Node extraData = Node::Mapping());
