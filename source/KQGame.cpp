@@ -42,6 +42,8 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIWindowScene.h"
+#include "TEV/TEVChatCommunicationData.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnAppLanguage.h"
@@ -472,6 +474,14 @@ void Game::init()
     // The one account object of each other user, which the lobby, chat and friends share.
     if (!GetDataProvider(TEV::UsersData::CLASS_NAME))
         AddDataProvider(new TEV::UsersData);
+    // The chat groups, then the lobby, which follows them; the game hears the lobby first.
+    if (!GetDataProvider(TEV::ChatCommunicationData::CLASS_NAME))
+        AddDataProvider(new TEV::ChatCommunicationData);
+    if (!GetDataProvider(TEV::LobbyData::CLASS_NAME)) {
+        Ptr<TEV::LobbyData> lobby = new TEV::LobbyData(true, true, nullptr);
+        AddDataProvider(lobby.Get());
+        lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(this));
+    }
     // The game's achievements, unless a test registered its own.
     if (!TEV::GetAchievements()) {
         Ptr<Achievements> achievements = new Achievements;
