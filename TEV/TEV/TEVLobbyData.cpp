@@ -38,7 +38,8 @@ bool eraseFrom(LobbyData::SessionList& list, const MultiplayerSession* session)
 }  // namespace
 
 LobbyData::LobbyData(bool showFinished, bool liveSessionsFirst, LobbyOpenedSessionsComparator* comparator)
-    : showFinishedInRunning(showFinished), runningComparator(new LobbyRunningSessionsComparator),
+    : showFinishedInRunning(showFinished),
+      runningComparator(new LobbyRunningSessionsComparator),
       openedComparator(comparator ? comparator : new LobbyOpenedSessionsComparator(liveSessionsFirst ? -10 : 0))
 {
     if (game)
@@ -308,9 +309,10 @@ void LobbyData::RemoveSession(Ptr<MultiplayerSession> session)
 void LobbyData::SortOpenedSessions()
 {
     if (openSessionsFilter)
-        openSessionsOrdered.erase(std::remove_if(openSessionsOrdered.begin(), openSessionsOrdered.end(),
-                                                 [this](const Ptr<MultiplayerSession>& s) { return openSessionsFilter(s); }),
-                                  openSessionsOrdered.end());
+        openSessionsOrdered.erase(
+            std::remove_if(openSessionsOrdered.begin(), openSessionsOrdered.end(),
+                           [this](const Ptr<MultiplayerSession>& s) { return openSessionsFilter(s); }),
+            openSessionsOrdered.end());
     if (openedComparator)
         std::stable_sort(openSessionsOrdered.begin(), openSessionsOrdered.end(),
                          [this](const Ptr<MultiplayerSession>& a, const Ptr<MultiplayerSession>& b) {
@@ -682,7 +684,8 @@ void LobbyData::ProcessStartTurnUpdate(MultiplayerSession* session, const LobbyS
         return;
     const size_t count = update.users.size();
     if (update.timeouts.size() < count || update.reserves.size() < count)
-        S3E_TRACE("TEV", "LobbyData: session %d: a turn of %d users with %d time-outs and %d reserves; the missing are 0",
+        S3E_TRACE("TEV",
+                  "LobbyData: session %d: a turn of %d users with %d time-outs and %d reserves; the missing are 0",
                   int(session->GetSessionId()), int(count), int(update.timeouts.size()), int(update.reserves.size()));
     for (size_t i = 0; i < count; ++i) {
         const int32_t userId = update.users[i];

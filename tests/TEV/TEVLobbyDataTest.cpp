@@ -222,7 +222,8 @@ TEST_F(LobbyDataTest, AnAccountAsksWithTheLastTimestampAndAReplyLoadsTheLists)
 
     // Another user's lists answer another question.
     recorder.seen_.clear();
-    Dispatch<TEV::LobbyGetListResponse>(*lobby, R"({"_userID": 5, "session_list": {"open_sessions": [{"sessionID": 9}]}})");
+    Dispatch<TEV::LobbyGetListResponse>(*lobby,
+                                        R"({"_userID": 5, "session_list": {"open_sessions": [{"sessionID": 9}]}})");
     EXPECT_TRUE(recorder.seen_.empty());
     EXPECT_TRUE(lobby->GetOpenSessionsOrdered().empty());
 
@@ -288,7 +289,8 @@ TEST_F(LobbyDataTest, AListenerSeesTheNewOrderWithTheOldPositions)
     Loaded();
     // A new open session of the player goes first; the listener sees it at -1.
     Dispatch<TEV::LobbyNewSessionUpdate>(
-        *lobby, R"({"sessionID": 30, "sess_type": 0, "sess_config": {"sessionID": 30, "ownerID": 7, "users": [{"userID": 7}]}})");
+        *lobby,
+        R"({"sessionID": 30, "sess_type": 0, "sess_config": {"sessionID": 30, "ownerID": 7, "users": [{"userID": 7}]}})");
     ASSERT_EQ(recorder.seen_.size(), 1u);
     EXPECT_EQ(recorder.seen_[0].type, LobbyEvent::SessionCreated);
     EXPECT_EQ(recorder.seen_[0].open, "3:0 30:-1 1:1 2:2");
@@ -313,31 +315,46 @@ TEST_F(LobbyDataTest, EachUpdateChangesItsSessionAndRaisesItsEvent)
         std::vector<int> events;
         std::function<void(LobbyData&)> check;
     } rows[] = {
-        {"settings", [](LobbyData& l) { Dispatch<TEV::LobbySettingsUpdate>(l, R"({"sessionID": 1, "settings": {"speed": 2}})"); },
+        {"settings",
+         [](LobbyData& l) { Dispatch<TEV::LobbySettingsUpdate>(l, R"({"sessionID": 1, "settings": {"speed": 2}})"); },
          {LobbyEvent::SessionUpdateSettings},
          [](LobbyData& l) { EXPECT_EQ(l.GetSession(1)->GetSettings()->GetValueAsInt("speed", 0), 2); }},
-        {"status to the same state", [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 10, "status": 1})"); },
-         {}, [](LobbyData& l) { EXPECT_EQ(l.GetSession(10)->type, MultiplayerSession::Running); }},
-        {"status 3 removes", [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 10, "status": 3})"); },
-         {LobbyEvent::SessionCanceled}, [](LobbyData& l) { EXPECT_FALSE(l.GetSession(10)); }},
-        {"status 4 removes", [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 1, "status": 4})"); },
-         {LobbyEvent::SessionCanceled}, [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)); }},
-        {"status 1 without the player", [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 1, "status": 1})"); },
-         {LobbyEvent::SessionCanceled}, [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)); }},
-        {"status 0 reopens", [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 10, "status": 0})"); },
+        {"status to the same state",
+         [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 10, "status": 1})"); },
+         {},
+         [](LobbyData& l) { EXPECT_EQ(l.GetSession(10)->type, MultiplayerSession::Running); }},
+        {"status 3 removes",
+         [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 10, "status": 3})"); },
+         {LobbyEvent::SessionCanceled},
+         [](LobbyData& l) { EXPECT_FALSE(l.GetSession(10)); }},
+        {"status 4 removes",
+         [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 1, "status": 4})"); },
+         {LobbyEvent::SessionCanceled},
+         [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)); }},
+        {"status 1 without the player",
+         [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 1, "status": 1})"); },
+         {LobbyEvent::SessionCanceled},
+         [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)); }},
+        {"status 0 reopens",
+         [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 10, "status": 0})"); },
          {LobbyEvent::SessionUpdateStatus},
          [](LobbyData& l) {
              EXPECT_EQ(l.GetOpenSessions().count(10), 1u);
              EXPECT_EQ(l.GetRunningSessions().count(10), 0u);
              EXPECT_EQ(l.GetSession(10)->GetState(), 0);
          }},
-        {"status 2 stays", [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 11, "status": 2})"); },
+        {"status 2 stays",
+         [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 11, "status": 2})"); },
          {LobbyEvent::SessionUpdateStatus},
          [](LobbyData& l) {
              EXPECT_EQ(l.GetRunningSessions().count(11), 1u);
              EXPECT_EQ(l.GetSession(11)->GetState(), 2);
          }},
-        {"start turn", [](LobbyData& l) { Dispatch<TEV::LobbyStartTurnUpdate>(l, R"({"sessionID": 10, "users": [20, 99], "timeouts": ["60", "5"], "reserves": ["100", "7"]})"); },
+        {"start turn",
+         [](LobbyData& l) {
+             Dispatch<TEV::LobbyStartTurnUpdate>(
+                 l, R"({"sessionID": 10, "users": [20, 99], "timeouts": ["60", "5"], "reserves": ["100", "7"]})");
+         },
          {LobbyEvent::SessionUpdateTurn},
          [](LobbyData& l) {
              auto s = l.GetSession(10);
@@ -345,60 +362,102 @@ TEST_F(LobbyDataTest, EachUpdateChangesItsSessionAndRaisesItsEvent)
              EXPECT_EQ(s->GetOnlineUserByID(20)->GetTimeoutIn(), 60);
              EXPECT_EQ(s->usersOnTurn, (std::set<int32_t>{20, 99}));
          }},
-        {"end turn", [](LobbyData& l) { Dispatch<TEV::LobbyEndTurnUpdate>(l, R"({"sessionID": 11, "users": [7]})"); },
+        {"end turn",
+         [](LobbyData& l) { Dispatch<TEV::LobbyEndTurnUpdate>(l, R"({"sessionID": 11, "users": [7]})"); },
          {LobbyEvent::SessionUpdateTurn},
          [](LobbyData& l) {
              EXPECT_FALSE(l.GetSession(11)->GetOnlineUserByID(7)->onTurn);
              EXPECT_TRUE(l.GetSession(11)->usersOnTurn.empty());
          }},
-        {"remove", [](LobbyData& l) { Dispatch<TEV::LobbyRemoveSessionUpdate>(l, R"({"sessionID": 2})"); },
-         {LobbyEvent::SessionCanceled}, [](LobbyData& l) { EXPECT_FALSE(l.GetSession(2)); }},
-        {"decision", [](LobbyData& l) { Dispatch<TEV::LobbyDecisionUpdate>(l, R"({"sessionID": 10, "decision_time": "900"})"); },
+        {"remove",
+         [](LobbyData& l) { Dispatch<TEV::LobbyRemoveSessionUpdate>(l, R"({"sessionID": 2})"); },
+         {LobbyEvent::SessionCanceled},
+         [](LobbyData& l) { EXPECT_FALSE(l.GetSession(2)); }},
+        {"decision",
+         [](LobbyData& l) { Dispatch<TEV::LobbyDecisionUpdate>(l, R"({"sessionID": 10, "decision_time": "900"})"); },
          {LobbyEvent::SessionUpdateUserDecision},
          [](LobbyData& l) {
              EXPECT_TRUE(l.GetSession(10)->hasDecisionTime);
              EXPECT_EQ(l.GetSession(10)->decisionTime, 900);
          }},
-        {"owner", [](LobbyData& l) { Dispatch<TEV::LobbyChangeOwner>(l, R"({"sessionID": 1, "oID": 33})"); },
-         {LobbyEvent::SessionUpdateUserOwnerChange}, [](LobbyData& l) { EXPECT_EQ(l.GetSession(1)->ownerId, 33); }},
-        {"chat", [](LobbyData& l) { Dispatch<TEV::LobbyChatUpdate>(l, R"({"sessionID": 1, "timestamp": "77"})"); }, {},
+        {"owner",
+         [](LobbyData& l) { Dispatch<TEV::LobbyChangeOwner>(l, R"({"sessionID": 1, "oID": 33})"); },
+         {LobbyEvent::SessionUpdateUserOwnerChange},
+         [](LobbyData& l) { EXPECT_EQ(l.GetSession(1)->ownerId, 33); }},
+        {"chat",
+         [](LobbyData& l) { Dispatch<TEV::LobbyChatUpdate>(l, R"({"sessionID": 1, "timestamp": "77"})"); },
+         {},
          [](LobbyData& l) {
              EXPECT_EQ(l.GetSession(1)->updatedAt, 77);
              EXPECT_EQ(l.GetSession(1)->GetLobbyMsgs().size(), 1u);
          }},
-        {"unknown session", [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 404, "status": 3})"); },
-         {}, [](LobbyData& l) { EXPECT_EQ(l.GetOpenSessions().size() + l.GetRunningSessions().size(), 5u); }},
-        {"join", [](LobbyData& l) { Dispatch<TEV::LobbyUserJoinUpdate>(l, R"({"sessionID": 1, "userID": 40, "lobby_user": {"userID": 40, "login": "dan"}})"); },
-         {LobbyEvent::SessionUpdateUserJoin}, [](LobbyData& l) { EXPECT_TRUE(l.GetSession(1)->HasOnlineUser(40)); }},
-        {"left", [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftUpdate>(l, R"({"sessionID": 1, "userID": 20})"); },
-         {LobbyEvent::SessionUpdateUserLeft}, [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)->HasOnlineUser(20)); }},
-        {"left, user not in the session", [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftUpdate>(l, R"({"sessionID": 1, "userID": 55})"); },
-         {LobbyEvent::SessionUpdateUserLeft}, [](LobbyData& l) { EXPECT_TRUE(l.GetSession(1)->HasOnlineUser(20)); }},
-        {"add reservation", [](LobbyData& l) { Dispatch<TEV::LobbyUserAddReservationUpdate>(l, R"({"sessionID": 1, "userID": 41, "slotID": -1, "succeeded": true})"); },
-         {LobbyEvent::SessionUpdateUserSlotChange}, [](LobbyData& l) { EXPECT_TRUE(l.GetSession(1)->GetReservation(41)); }},
-        {"add reservation that failed", [](LobbyData& l) { Dispatch<TEV::LobbyUserAddReservationUpdate>(l, R"({"sessionID": 1, "userID": 41, "succeeded": false})"); },
-         {LobbyEvent::SessionUpdateUserSlotChange}, [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)->GetReservation(41)); }},
-        {"left game, another user", [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftGameUpdate>(l, R"({"sessionID": 10, "userID": 20})"); },
+        {"unknown session",
+         [](LobbyData& l) { Dispatch<TEV::LobbyStatusUpdate>(l, R"({"sessionID": 404, "status": 3})"); },
+         {},
+         [](LobbyData& l) { EXPECT_EQ(l.GetOpenSessions().size() + l.GetRunningSessions().size(), 5u); }},
+        {"join",
+         [](LobbyData& l) {
+             Dispatch<TEV::LobbyUserJoinUpdate>(
+                 l, R"({"sessionID": 1, "userID": 40, "lobby_user": {"userID": 40, "login": "dan"}})");
+         },
+         {LobbyEvent::SessionUpdateUserJoin},
+         [](LobbyData& l) { EXPECT_TRUE(l.GetSession(1)->HasOnlineUser(40)); }},
+        {"left",
+         [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftUpdate>(l, R"({"sessionID": 1, "userID": 20})"); },
+         {LobbyEvent::SessionUpdateUserLeft},
+         [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)->HasOnlineUser(20)); }},
+        {"left, user not in the session",
+         [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftUpdate>(l, R"({"sessionID": 1, "userID": 55})"); },
+         {LobbyEvent::SessionUpdateUserLeft},
+         [](LobbyData& l) { EXPECT_TRUE(l.GetSession(1)->HasOnlineUser(20)); }},
+        {"add reservation",
+         [](LobbyData& l) {
+             Dispatch<TEV::LobbyUserAddReservationUpdate>(
+                 l, R"({"sessionID": 1, "userID": 41, "slotID": -1, "succeeded": true})");
+         },
+         {LobbyEvent::SessionUpdateUserSlotChange},
+         [](LobbyData& l) { EXPECT_TRUE(l.GetSession(1)->GetReservation(41)); }},
+        {"add reservation that failed",
+         [](LobbyData& l) {
+             Dispatch<TEV::LobbyUserAddReservationUpdate>(l, R"({"sessionID": 1, "userID": 41, "succeeded": false})");
+         },
+         {LobbyEvent::SessionUpdateUserSlotChange},
+         [](LobbyData& l) { EXPECT_FALSE(l.GetSession(1)->GetReservation(41)); }},
+        {"left game, another user",
+         [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftGameUpdate>(l, R"({"sessionID": 10, "userID": 20})"); },
          {LobbyEvent::SessionUpdateUserGameLeft},
          [](LobbyData& l) {
              EXPECT_TRUE(l.GetSession(10)->GetOnlineUserByID(20)->leftGame);
              EXPECT_EQ(l.GetSession(10)->leftUsers.count(20), 1u);
          }},
-        {"left game, user not in the session", [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftGameUpdate>(l, R"({"sessionID": 10, "userID": 66})"); },
-         {LobbyEvent::SessionUpdateUserGameLeft}, [](LobbyData& l) { EXPECT_EQ(l.GetSession(10)->leftUsers.count(66), 1u); }},
-        {"left game, the player", [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftGameUpdate>(l, R"({"sessionID": 10, "userID": 7})"); },
-         {LobbyEvent::SessionCanceled}, [](LobbyData& l) { EXPECT_FALSE(l.GetSession(10)); }},
-        {"expired", [](LobbyData& l) { Dispatch<TEV::LobbySessionExpiredUpdate>(l, R"({"sessionID": 10, "userID": 7})"); },
-         {LobbyEvent::SessionUpdateUserExpired}, [](LobbyData& l) { EXPECT_TRUE(l.GetSession(10)); }},
-        {"user status", [](LobbyData& l) { Dispatch<TEV::LobbyUserStatusUpdate>(l, R"({"userID": 20, "state": 2, "gameID": 1, "online_session_id": 10})"); },
+        {"left game, user not in the session",
+         [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftGameUpdate>(l, R"({"sessionID": 10, "userID": 66})"); },
+         {LobbyEvent::SessionUpdateUserGameLeft},
+         [](LobbyData& l) { EXPECT_EQ(l.GetSession(10)->leftUsers.count(66), 1u); }},
+        {"left game, the player",
+         [](LobbyData& l) { Dispatch<TEV::LobbyUserLeftGameUpdate>(l, R"({"sessionID": 10, "userID": 7})"); },
+         {LobbyEvent::SessionCanceled},
+         [](LobbyData& l) { EXPECT_FALSE(l.GetSession(10)); }},
+        {"expired",
+         [](LobbyData& l) { Dispatch<TEV::LobbySessionExpiredUpdate>(l, R"({"sessionID": 10, "userID": 7})"); },
+         {LobbyEvent::SessionUpdateUserExpired},
+         [](LobbyData& l) { EXPECT_TRUE(l.GetSession(10)); }},
+        {"user status",
+         [](LobbyData& l) {
+             Dispatch<TEV::LobbyUserStatusUpdate>(
+                 l, R"({"userID": 20, "state": 2, "gameID": 1, "online_session_id": 10})");
+         },
          {LobbyEvent::UserUpdateStatus},
          [](LobbyData& l) {
              EXPECT_EQ(l.GetSession(1)->GetOnlineUserByID(20)->account->onlineState, Kiln::KilnOnlineState::IN_GAME);
              EXPECT_EQ(l.GetSession(10)->GetOnlineUserByID(20)->account->sessionId, 10);
          }},
-        {"login of a user in no session", [](LobbyData& l) { Dispatch<TEV::LobbyUserLoginUpdate>(l, R"({"userID": 500, "login": "x"})"); },
-         {LobbyEvent::UserUpdateLogin}, [](LobbyData&) {}},
-        {"numbers", [](LobbyData& l) { Dispatch<TEV::LobbyNumbersUpdate>(l, R"({"users_online": 12, "running_sessions": 4})"); },
+        {"login of a user in no session",
+         [](LobbyData& l) { Dispatch<TEV::LobbyUserLoginUpdate>(l, R"({"userID": 500, "login": "x"})"); },
+         {LobbyEvent::UserUpdateLogin},
+         [](LobbyData&) {}},
+        {"numbers",
+         [](LobbyData& l) { Dispatch<TEV::LobbyNumbersUpdate>(l, R"({"users_online": 12, "running_sessions": 4})"); },
          {LobbyEvent::LobbyNumbersUpdate},
          [](LobbyData& l) {
              EXPECT_EQ(l.usersOnline, 12);
@@ -433,9 +492,12 @@ TEST_F(LobbyDataTest, AStatusChangeSortsWithTheOldStateThenStoresTheNewOne)
 TEST_F(LobbyDataTest, ALiveJoinRaisesTheJoinThenAType20OfItsOwnClass)
 {
     Loaded();
-    Dispatch<TEV::LobbyNewSessionUpdate>(*lobby, R"({"sessionID": 50, "sess_type": 0, "sess_config": {"sessionID": 50, "is_live": true, "ownerID": 20, "users": [{"userID": 20}]}})");
+    Dispatch<TEV::LobbyNewSessionUpdate>(
+        *lobby,
+        R"({"sessionID": 50, "sess_type": 0, "sess_config": {"sessionID": 50, "is_live": true, "ownerID": 20, "users": [{"userID": 20}]}})");
     recorder.seen_.clear();
-    Dispatch<TEV::LobbyUserJoinUpdate>(*lobby, R"({"sessionID": 50, "userID": 41, "lobby_user": {"userID": 41, "login": "eve"}})");
+    Dispatch<TEV::LobbyUserJoinUpdate>(
+        *lobby, R"({"sessionID": 50, "userID": 41, "lobby_user": {"userID": 41, "login": "eve"}})");
     ASSERT_EQ(recorder.seen_.size(), 2u);
     EXPECT_EQ(recorder.seen_[0].type, LobbyEvent::SessionUpdateUserJoin);
     EXPECT_EQ(recorder.seen_[1].cls, "LobbyLiveSessionJoinEvent");
@@ -463,7 +525,8 @@ TEST_F(LobbyDataTest, ATurnWithShortTimeListsGivesTheMissingUsersZero)
 TEST_F(LobbyDataTest, ReservationUpdatesThatFailChangeNoSlotButStillReorder)
 {
     Loaded();
-    Dispatch<TEV::LobbyUserMoveReservationUpdate>(*lobby, R"({"sessionID": 1, "userID": 20, "slotID": 2, "_succeeded": false})");
+    Dispatch<TEV::LobbyUserMoveReservationUpdate>(
+        *lobby, R"({"sessionID": 1, "userID": 20, "slotID": 2, "_succeeded": false})");
     EXPECT_EQ(recorder.Types(), (std::vector<int>{LobbyEvent::SessionUpdateUserSlotChange}));
     EXPECT_EQ(lobby->GetSession(1)->GetSlotIdForUser(20), -1);
     Dispatch<TEV::LobbyUserRemoveReservationUpdate>(*lobby, R"({"sessionID": 1, "userID": 20, "succeeded": false})");
@@ -605,7 +668,8 @@ TEST_F(LobbyDataTest, TheRunningGameHearsOfJoinsAndStatusesAndTheReplacedPlayer)
     ASSERT_TRUE(session->AddPlayer(free.Get()));
     session->multiplayer = true;
 
-    Dispatch<TEV::LobbyUserJoinUpdate>(*lobby, R"({"sessionID": 10, "userID": 42, "lobby_user": {"userID": 42, "login": "fay", "avatar": "a3"}})");
+    Dispatch<TEV::LobbyUserJoinUpdate>(
+        *lobby, R"({"sessionID": 10, "userID": 42, "lobby_user": {"userID": 42, "login": "fay", "avatar": "a3"}})");
     EXPECT_EQ(free->userID, 42u);
     EXPECT_EQ(free->name, Kiln::String("fay"));
     EXPECT_EQ(free->avatar, Kiln::String("a3"));

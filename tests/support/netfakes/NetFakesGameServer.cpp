@@ -172,6 +172,9 @@ struct GameServer::Impl : ConnectionOwner {
     int32_t nextEventId = 1;
     bool answerLoads = false;
     Node loadExtra = Node::Mapping();
+    bool answerLists = false;
+    Node lists = Node::Mapping();
+    int64_t listTimestamp = 0;
     uint16_t lastReceived = 0xFFFF;
 
     void Accept();
@@ -422,6 +425,11 @@ void GameServer::Impl::Frame(Bytes const& frame)
                     data.entries.emplace_back("sessionID", Node::Int(id ? int32_t(id->integer) : -1));
                     answers.push_back(Node::Mapping({{"query", Node::Text("session_loaded")}, {"data", data}}));
                 }
+                if (answerLists && envelope.MessageId() == "TEV_LobbyGetListRequest")
+                    answers.push_back(GameServer::LobbyEnvelope(
+                        "TEV_LobbyGetListResponse",
+                        Node::Mapping(
+                            {{"timestamp", Node::Text(std::to_string(listTimestamp))}, {"session_list", lists}})));
                 received.push_back(std::move(envelope));
             }
             for (GameEventSeen& event : seen) {
@@ -490,6 +498,14 @@ void GameServer::EchoEvents(size_t bodySize, int32_t firstEventId)
     impl->echo = true;
     impl->eventBodySize = bodySize;
     impl->nextEventId = firstEventId;
+}
+
+void GameServer::AnswerListRequests(Node sessionLists, int64_t timestamp)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->answerLists = true;
+    impl->lists = std::move(sessionLists);
+    impl->listTimestamp = timestamp;
 }
 
 void GameServer::AnswerLoadRequests(Node extraData)
