@@ -243,6 +243,9 @@ Ptr<MultiplayerSession> LobbyData::OnNewOpenSession(const Kiln::SessionId& id, K
     Ptr<MultiplayerSession> session = CreateLobbySession(data, MultiplayerSession::Open);
     if (!session)
         return nullptr;
+    // The update names the session: a description naming another id must not leave the
+    // map's key and the session's id apart, or its removal would leave a ghost entry.
+    session->SetSessionId(id);
     if (const auto found = openSessions.find(id); found != openSessions.end())
         eraseFrom(openSessionsOrdered, found->second.Get());
     openSessions[id] = session;
@@ -257,6 +260,9 @@ Ptr<MultiplayerSession> LobbyData::OnNewRunningSession(const Kiln::SessionId& id
     Ptr<MultiplayerSession> session = CreateLobbySession(data, MultiplayerSession::Running);
     if (!session)
         return nullptr;
+    // The update names the session: a description naming another id must not leave the
+    // map's key and the session's id apart, or its removal would leave a ghost entry.
+    session->SetSessionId(id);
     if (const auto found = runningSessions.find(id); found != runningSessions.end())
         eraseFrom(runningSessionsOrdered, found->second.Get());
     runningSessions[id] = session;
@@ -274,7 +280,9 @@ void LobbyData::ProcessFullUpdateSession(const LobbyNewSessionUpdate& update, Mu
     session->ClearUsers();
     session->invites.clear();
     session->reservations.clear();
+    const Kiln::SessionId id = session->GetSessionId();
     session->UpdateWith(update.sessConfig.Get());
+    session->SetSessionId(id);
     MemorizeOldPositions(openSessionsOrdered);
     SortOpenedSessions();
 }

@@ -159,14 +159,16 @@ protected:
 TEST_F(LobbyDataLoopbackTest, TheListsArriveAndPushedUpdatesReachTheListenerInOrder)
 {
     using E = TEV::LobbyEvent;
-    const std::string loginJson = "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":65535,"
-                                  "\"endpoints\":[\"" +
-                                  server->Url() + "\"]}";
+    const std::string loginJson =
+        "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":65535,"
+        "\"endpoints\":[\"" +
+        server->Url() + "\"]}";
     login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(loginJson)));
     server->ConfirmClients(true);
     server->AnswerListRequests(
-        Node::Mapping({{"open_sessions", Node::Sequence({OpenSession(1, 20), OpenSession(2, 21)})},
-                       {"running_sessions", Node::Sequence({RunningSession(10), RunningSession(11), RunningSession(12)})}}),
+        Node::Mapping(
+            {{"open_sessions", Node::Sequence({OpenSession(1, 20), OpenSession(2, 21)})},
+             {"running_sessions", Node::Sequence({RunningSession(10), RunningSession(11), RunningSession(12)})}}),
         1234);
     ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
     ASSERT_TRUE(Pump([&] { return client()->GetState() == NetClient::STATE_CONNECTED; }))
@@ -195,17 +197,18 @@ TEST_F(LobbyDataLoopbackTest, TheListsArriveAndPushedUpdatesReachTheListenerInOr
             Node::Mapping({{"sessionID", Node::Int(6)}, {"sess_type", Node::Int(0)}, {"sess_config", mine}})),
         netfakes::GameServer::LobbyEnvelope(
             "TEV_LobbyUserJoinUpdate",
-            Node::Mapping({{"sessionID", Node::Int(6)}, {"userID", Node::Int(30)}, {"lobby_user", PilotUser(30, "cid")}})),
+            Node::Mapping(
+                {{"sessionID", Node::Int(6)}, {"userID", Node::Int(30)}, {"lobby_user", PilotUser(30, "cid")}})),
         netfakes::GameServer::LobbyEnvelope("TEV_LobbyStatusUpdate",
                                             Node::Mapping({{"sessionID", Node::Int(6)}, {"status", Node::Int(1)}})),
+        netfakes::GameServer::LobbyEnvelope("TEV_LobbyStartTurnUpdate",
+                                            Node::Mapping({{"sessionID", Node::Int(6)},
+                                                           {"users", Node::Sequence({Node::Int(kPilot)})},
+                                                           {"timeouts", Node::Sequence({Node::Text("60")})},
+                                                           {"reserves", Node::Sequence({Node::Text("300")})}})),
         netfakes::GameServer::LobbyEnvelope(
-            "TEV_LobbyStartTurnUpdate",
-            Node::Mapping({{"sessionID", Node::Int(6)},
-                           {"users", Node::Sequence({Node::Int(kPilot)})},
-                           {"timeouts", Node::Sequence({Node::Text("60")})},
-                           {"reserves", Node::Sequence({Node::Text("300")})}})),
-        netfakes::GameServer::LobbyEnvelope(
-            "TEV_LobbyNumbersUpdate", Node::Mapping({{"users_online", Node::Int(9)}, {"running_sessions", Node::Int(4)}})),
+            "TEV_LobbyNumbersUpdate",
+            Node::Mapping({{"users_online", Node::Int(9)}, {"running_sessions", Node::Int(4)}})),
     }));
     ASSERT_TRUE(Pump([&] { return events.types.size() >= 5; })) << ::testing::PrintToString(events.types);
     EXPECT_EQ(events.types, (std::vector<int>{E::SessionCreated, E::SessionUpdateUserJoin, E::SessionUpdateStatus,

@@ -9,6 +9,7 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyMessages.h"
 
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 
@@ -281,6 +282,15 @@ TEST_F(LobbyDataTest, ASessionListedTwiceKeepsOneRowTheLaterOne)
         rows += s == lobby->GetSession(4) ? 1 : 0;
     EXPECT_EQ(rows, 1);
     Dispatch<TEV::LobbyRemoveSessionUpdate>(*lobby, R"({"sessionID": 4})");
+    EXPECT_EQ(Ids(lobby->GetOpenSessionsOrdered()), "5");
+
+    // A new session whose description names another id is the update's session.
+    Dispatch<TEV::LobbyNewSessionUpdate>(*lobby,
+                                         R"({"sessionID": 9, "sess_type": 0, "sess_config": {"sessionID": 12}})");
+    ASSERT_TRUE(lobby->GetSession(9));
+    EXPECT_EQ(lobby->GetSession(9)->GetSessionId(), 9);
+    Dispatch<TEV::LobbyRemoveSessionUpdate>(*lobby, R"({"sessionID": 9})");
+    EXPECT_EQ(lobby->GetOpenSessions().size(), 1u);
     EXPECT_EQ(Ids(lobby->GetOpenSessionsOrdered()), "5");
 }
 
@@ -676,4 +686,18 @@ TEST_F(LobbyDataTest, TheRunningGameHearsOfJoinsAndStatusesAndTheReplacedPlayer)
 
     Dispatch<TEV::LobbyUserStatusUpdate>(*lobby, R"({"userID": 20, "state": 0})");
     EXPECT_EQ(seated->onlineState, Kiln::KilnOnlineState::IN_LOBBY);
+
+    // The player's own seat going to the computer is the lobby's to tell.
+    session->SetThisPlayer(seated.Get());
+    Ptr<Kiln::EventPlayerReplacedByAI> replaced = new Kiln::EventPlayerReplacedByAI;
+    replaced->gameSessionId = 10;
+    replaced->userID = 20;
+    session->ProcessUserReplacedWithAI(replaced.Get());
+    EXPECT_TRUE(lobby->userReplacedByAI);
+
+    // The session's answer ends the wait for it.
+    lobby->waitingForSession = true;
+    Ptr<Kiln::ConfigMapping> answer = new Kiln::ConfigMapping;
+    game->OnSessionResponse(answer.Get());
+    EXPECT_FALSE(lobby->waitingForSession);
 }
