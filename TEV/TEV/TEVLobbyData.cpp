@@ -310,8 +310,14 @@ void LobbyData::RemoveSession(Ptr<MultiplayerSession> session)
         map->erase(found);
     eraseFrom(*list, session.Get());
     MemorizeOldPositions(*list);
-    if (session->type == MultiplayerSession::Finished && showFinishedInRunning)
+    if (session->type == MultiplayerSession::Finished && showFinishedInRunning) {
         eraseFrom(runningSessionsOrdered, session.Get());
+        // A game finished here is also still in the running map: it goes from there too,
+        // or lookups would find a session that no list shows.
+        if (const auto running = runningSessions.find(session->GetSessionId());
+            running != runningSessions.end() && running->second == session)
+            runningSessions.erase(running);
+    }
 }
 
 void LobbyData::SortOpenedSessions()

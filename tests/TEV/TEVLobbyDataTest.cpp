@@ -649,6 +649,20 @@ TEST_F(LobbyDataTest, AFinishedGameMovesToTheFrontOfTheFinishedList)
     EXPECT_EQ(recorder.Types().size(), 1u);
 }
 
+TEST_F(LobbyDataTest, AGameFinishedHereStaysInTheRunningListUntilItIsRemoved)
+{
+    Ptr<LobbyData> shown = new LobbyData(true, true, nullptr);
+    shown->ChangeOnlineAccount(account);
+    Dispatch<TEV::LobbyGetListResponse>(*shown, kLists);
+    shown->FinishRunningSession(11);
+    EXPECT_EQ(Ids(shown->GetFinishedSessionsOrdered()), "11");
+    EXPECT_NE(Ids(shown->GetRunningSessionsOrdered()).find("11"), std::string::npos);
+    Dispatch<TEV::LobbyRemoveSessionUpdate>(*shown, R"({"sessionID": 11})");
+    EXPECT_FALSE(shown->GetSession(11)) << "no list shows it, so no lookup finds it";
+    EXPECT_EQ(Ids(shown->GetRunningSessionsOrdered()), "10");
+    EXPECT_TRUE(shown->GetFinishedSessionsOrdered().empty());
+}
+
 TEST_F(LobbyDataTest, ChatGroupsReachTheSessionsAndUnreadCountsRaiseTheirEvent)
 {
     Loaded();
