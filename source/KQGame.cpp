@@ -44,6 +44,7 @@
 #include "TEV/TEVUIWindowScene.h"
 #include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVLobbyData.h"
+#include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnAppLanguage.h"
@@ -482,6 +483,9 @@ void Game::init()
         AddDataProvider(lobby.Get());
         lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(this));
     }
+    // Friends, friend requests and the ignore list, as the server answers them.
+    if (!GetDataProvider(TEV::UserRelations::CLASS_NAME))
+        AddDataProvider(new TEV::UserRelations);
     // The game's achievements, unless a test registered its own.
     if (!TEV::GetAchievements()) {
         Ptr<Achievements> achievements = new Achievements;

@@ -213,8 +213,7 @@ void ShipBuildSceneBase::releaseResources()
             player->ship->ClearAllDescendantsParticleManagers();
             player->ship->ReleaseTextures();
         }
-    GameSession const* session = GetZUDezeSession();
-    if (game && game->missionHandler && !(session && session->IsLoading()))
+    if (game && game->missionHandler)
         game->missionHandler->HandleBuildEndScript();
     // Nothing may wait for an answer from a scene that is gone.
     if (ordinalTokensPile)

@@ -38,6 +38,16 @@ const char* gameNameKey(int gameId)
 
 }  // namespace
 
+UsersData* GetUsersData()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game)
+        return nullptr;
+    // The game's list keeps the provider alive; the handle only looks.
+    Ptr<Kiln::DataProvider> provider = game->GetDataProvider(UsersData::CLASS_NAME);
+    return static_cast<UsersData*>(provider.Get());
+}
+
 UsersData::UsersData() = default;
 
 UsersData::~UsersData() = default;

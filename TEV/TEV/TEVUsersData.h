@@ -56,6 +56,9 @@ private:
     std::map<int32_t, Ptr<Kiln::OnlineAccount>> users;
 };
 
+// The running game's users cache, or null.
+UsersData* GetUsersData();
+
 }  // namespace TEV
 
 #endif

@@ -1287,6 +1287,28 @@ TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
     EXPECT_FALSE(person->ship->resigned);
 }
 
+// A script gives the flight up by pushing the question already answered: its first update
+// gives up for this device's person, without a tap.
+TEST_F(FlightSceneTest, AQuestionPushedToConfirmAtItsFirstUpdateGivesUpAtOnce)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
+    person->RemoveAI();
+    session->SetThisPlayer(person.Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<FlightScene::RevealCardOrGiveUpState> const asking = new FlightScene::RevealCardOrGiveUpState(scene);
+    asking->confirmAtNextUpdate = true;
+    session->SetSubState(asking, true);
+    ASSERT_FALSE(person->ship->resigned);
+    asking->Update(16);
+    EXPECT_FALSE(asking->confirmAtNextUpdate);
+    EXPECT_TRUE(person->ship->resigned) << "the person gave up at the first update";
+    EXPECT_TRUE(asking->IsLocalDecisionDone());
+}
+
 // Two persons of this device, a computer player, a player on another device and a player who
 // already left: the persons decide with one tap, the give-up acts only for a person here, a
 // remote give-up waits for this device's decision, and the one who left holds nothing up.

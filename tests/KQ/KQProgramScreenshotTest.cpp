@@ -16,6 +16,8 @@
 #include "Kiln/KilnVirtualScreen.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVUserRelationsBase.h"
+#include "TEV/TEVUsersData.h"
 #include "s3eConfig.h"
 #include "s3eDevice.h"
 #include "s3eSurface.h"
@@ -36,12 +38,18 @@ constexpr uint32_t kIntroFrame = 90;
 constexpr uint32_t kFrames = 370;
 kgfx::test::Image introShot;
 bool introShotTaken = false;
+bool relationsProvided = false;
 
 // Ends the run after a few frames, however long the start took.
 void quitAfterFrames(uint32_t frameNumber, void*)
 {
-    if (frameNumber == kIntroFrame)
+    if (frameNumber == kIntroFrame) {
         introShotTaken = kgfx::test::backBuffer(introShot);
+        // The game's start made the users cache and the relations that read through it.
+        const Kiln::BaseGame* game = Kiln::GetGame();
+        relationsProvided = game && game->GetDataProvider(TEV::UsersData::CLASS_NAME) &&
+                            game->GetDataProvider(TEV::UserRelations::CLASS_NAME);
+    }
     if (frameNumber == kFrames)
         s3eDeviceRequestQuit();
 }
@@ -65,6 +73,7 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
     EXPECT_EQ(last.views[0].id, 0);
     EXPECT_EQ(last.views[0].clearFlags, kgfx::Clear::Color);
 
+    EXPECT_TRUE(relationsProvided);
     // The intro: its title card in the middle of a dark window.
     ASSERT_TRUE(introShotTaken);
     EXPECT_NE(introShot.pixel(introShot.width / 2, introShot.height / 2), introShot.pixel(2, 2)) << "the title card";

@@ -84,11 +84,8 @@ TEST(ScriptedMissionAutoplay, AScriptedMissionPlaysFromItsSetUpToItsEndAndReplay
     ASSERT_TRUE(replay.finished) << replay.stoppedAt;
     EXPECT_EQ(scoresOf(replay), scoresOf(live));
     EXPECT_EQ(replay.events, live.events) << "the replay makes no decision a second time";
-    // The live mission ends as the script reaches its end, before the scoring display logs;
-    // the load reaches it a moment later. Up to the live end the logs agree.
-    ASSERT_GE(replay.flightLog.size(), live.flightLog.size());
-    EXPECT_EQ(std::vector<std::string>(replay.flightLog.begin(), replay.flightLog.begin() + live.flightLog.size()),
-              live.flightLog);
+    // The script reaches its end at the same moment of the game, so the logs end alike.
+    EXPECT_EQ(replay.flightLog, live.flightLog);
     EXPECT_EQ(replay.script.variables, live.script.variables);
     EXPECT_EQ(replay.script.specialCondition, live.script.specialCondition);
     EXPECT_EQ(replay.script.randomState, live.script.randomState);

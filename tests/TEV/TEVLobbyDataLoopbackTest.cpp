@@ -165,11 +165,13 @@ TEST_F(LobbyDataLoopbackTest, TheListsArriveAndPushedUpdatesReachTheListenerInOr
         server->Url() + "\"]}";
     login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(loginJson)));
     server->ConfirmClients(true);
-    server->AnswerListRequests(
-        Node::Mapping(
-            {{"open_sessions", Node::Sequence({OpenSession(1, 20), OpenSession(2, 21)})},
-             {"running_sessions", Node::Sequence({RunningSession(10), RunningSession(11), RunningSession(12)})}}),
-        1234);
+    const Node lists = Node::Mapping(
+        {{"open_sessions", Node::Sequence({OpenSession(1, 20), OpenSession(2, 21)})},
+         {"running_sessions", Node::Sequence({RunningSession(10), RunningSession(11), RunningSession(12)})}});
+    server->Answer(
+        "TEV_LobbyGetListRequest",
+        {netfakes::GameServer::LobbyEnvelope(
+            "TEV_LobbyGetListResponse", Node::Mapping({{"timestamp", Node::Text("1234")}, {"session_list", lists}}))});
     ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
     ASSERT_TRUE(Pump([&] { return client()->GetState() == NetClient::STATE_CONNECTED; }))
         << NetClient::ToString(client()->GetState()) << " " << client()->GetFailedText().c_str();

@@ -172,9 +172,7 @@ struct GameServer::Impl : ConnectionOwner {
     int32_t nextEventId = 1;
     bool answerLoads = false;
     Node loadExtra = Node::Mapping();
-    bool answerLists = false;
-    Node lists = Node::Mapping();
-    int64_t listTimestamp = 0;
+    std::map<std::string, std::vector<Node>> scriptedAnswers;
     uint16_t lastReceived = 0xFFFF;
 
     void Accept();
@@ -425,11 +423,9 @@ void GameServer::Impl::Frame(Bytes const& frame)
                     data.entries.emplace_back("sessionID", Node::Int(id ? int32_t(id->integer) : -1));
                     answers.push_back(Node::Mapping({{"query", Node::Text("session_loaded")}, {"data", data}}));
                 }
-                if (answerLists && envelope.MessageId() == "TEV_LobbyGetListRequest")
-                    answers.push_back(GameServer::LobbyEnvelope(
-                        "TEV_LobbyGetListResponse",
-                        Node::Mapping(
-                            {{"timestamp", Node::Text(std::to_string(listTimestamp))}, {"session_list", lists}})));
+                const auto scripted = scriptedAnswers.find(envelope.MessageId());
+                if (scripted != scriptedAnswers.end())
+                    answers.insert(answers.end(), scripted->second.begin(), scripted->second.end());
                 received.push_back(std::move(envelope));
             }
             for (GameEventSeen& event : seen) {
@@ -500,12 +496,10 @@ void GameServer::EchoEvents(size_t bodySize, int32_t firstEventId)
     impl->nextEventId = firstEventId;
 }
 
-void GameServer::AnswerListRequests(Node sessionLists, int64_t timestamp)
+void GameServer::Answer(std::string const& messageId, std::vector<Node> envelopes)
 {
     std::lock_guard<std::mutex> hold(impl->lock);
-    impl->answerLists = true;
-    impl->lists = std::move(sessionLists);
-    impl->listTimestamp = timestamp;
+    impl->scriptedAnswers[messageId] = std::move(envelopes);
 }
 
 void GameServer::AnswerLoadRequests(Node extraData)

@@ -70,9 +70,9 @@ public:
     // "KILN_LoadSessionMsg" is answered with "session_loaded" holding "sessionID" (the
     // requested one) and the extra fields.
     void AnswerLoadRequests(Node extraData = Node::Mapping());
-    // "TEV_LobbyGetListRequest" is answered with "TEV_LobbyGetListResponse" holding the
-    // timestamp (as decimal text) and the lists as "session_list".
-    void AnswerListRequests(Node sessionLists, int64_t timestamp);
+    // Each envelope of that message id is answered with these envelopes (in one packet, with
+    // the other answers to the packet that brought it); a later call for the id replaces them.
+    void Answer(std::string const& messageId, std::vector<Node> envelopes);
     // The id the server starts acknowledging from, until the client sends (0xFFFF at first).
     void SetLastReceivedId(uint16_t id);
     uint16_t LastReceivedId() const;
