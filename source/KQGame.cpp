@@ -42,6 +42,8 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIWindowScene.h"
+#include "TEV/TEVChatCommunicationData.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 
@@ -473,6 +475,14 @@ void Game::init()
     // The one account object of each other user, which the lobby, chat and friends share.
     if (!GetDataProvider(TEV::UsersData::CLASS_NAME))
         AddDataProvider(new TEV::UsersData);
+    // The chat groups, then the lobby, which follows them; the game hears the lobby first.
+    if (!GetDataProvider(TEV::ChatCommunicationData::CLASS_NAME))
+        AddDataProvider(new TEV::ChatCommunicationData);
+    if (!GetDataProvider(TEV::LobbyData::CLASS_NAME)) {
+        Ptr<TEV::LobbyData> lobby = new TEV::LobbyData(true, true, nullptr);
+        AddDataProvider(lobby.Get());
+        lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(this));
+    }
     // Friends, friend requests and the ignore list, as the server answers them.
     if (!GetDataProvider(TEV::UserRelations::CLASS_NAME))
         AddDataProvider(new TEV::UserRelations);

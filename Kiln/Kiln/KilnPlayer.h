@@ -32,6 +32,8 @@ public:
     virtual bool HasAI() const { return false; }
     virtual void RemoveAI() { aiRemoved = true; }
     virtual void SetResigned() { resigned = true; }
+    // The avatar of the online user who takes the seat; the engine's player shows none.
+    virtual void SetOnlineAvatar(const String&) {}
 
     void SetName(String value) { name = static_cast<String&&>(value); }
     const PlayerID& GetID() const { return id; }
@@ -57,6 +59,8 @@ public:
     PlayerID id;
     // Online user id; 0 for local players.
     uint32_t userID = 0;
+    // As the lobby last reported the user.
+    KilnOnlineState::OnlineState onlineState = KilnOnlineState::OFFLINE;
     // Controlled on this device: a person here, or a computer opponent run here.
     bool local = true;
     bool active = false;

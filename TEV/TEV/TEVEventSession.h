@@ -25,6 +25,9 @@ class ConfigMapping;
 
 namespace TEV {
 
+class LobbyOnlineAccount;
+class LobbyUserEvent;
+
 class BaseGameEvent;
 class Component;
 class EventFlipCard;
@@ -93,6 +96,11 @@ public:
     // opponent, which the puppet master's device starts at once. Events of another session
     // change nothing.
     void ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* event) override;
+    // The joining online user takes the first player without a user id (id, login, avatar);
+    // that player, or null when every seat has a user.
+    Kiln::Player* JoinOnlineUser(LobbyOnlineAccount* user);
+    // A user-status event sets the online state of that user's players; others are ignored.
+    void UpdateOnlinePlayer(LobbyUserEvent* event);
     // This device's user has been replaced: the game leaves the mission.
     virtual void OnThisPlayerReplaced() {}
     virtual bool LeaveSessionWhenThisPlayerReplacedByAI() { return true; }

@@ -3,6 +3,7 @@
 #include "TEV/TEVEventSession.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVPuppetMasterMsg.h"
 #include "TEV/TEVState.h"
@@ -221,6 +222,10 @@ void EventSession::ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* even
     if (!event || Kiln::SessionId(event->gameSessionId) != GetSessionId())
         return;
     if (thisPlayer && thisPlayer->userID == event->userID) {
+        // The lobby tells the player that the seat went to the computer.
+        if (Kiln::BaseGame* game = Kiln::GetGame())
+            if (Ptr<Kiln::DataProvider> lobby = game->GetDataProvider(LobbyData::CLASS_NAME))
+                static_cast<LobbyData*>(lobby.Get())->userReplacedByAI = true;
         SetThisPlayer(nullptr);
         if (currentState)
             SetUI(true);
@@ -237,6 +242,29 @@ void EventSession::ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* even
                 ReplacePlayerWithAI(int(event->userID), event->replacementArgument);
             return;
         }
+}
+
+Kiln::Player* EventSession::JoinOnlineUser(LobbyOnlineAccount* user)
+{
+    if (!user || !user->account)
+        return nullptr;
+    for (const Ptr<Kiln::Player>& player : players)
+        if (player && player->userID == 0) {
+            player->userID = uint32_t(user->GetUserID());
+            player->SetName(user->GetLogin());
+            player->SetOnlineAvatar(user->account->avatar);
+            return player.Get();
+        }
+    return nullptr;
+}
+
+void EventSession::UpdateOnlinePlayer(LobbyUserEvent* event)
+{
+    if (!event || event->type != LobbyEvent::UserUpdateStatus)
+        return;
+    for (const Ptr<Kiln::Player>& player : players)
+        if (player && player->userID == uint32_t(event->userId))
+            player->onlineState = event->onlineState;
 }
 
 bool EventSession::IsChatEnabled() const

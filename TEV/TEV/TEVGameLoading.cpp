@@ -4,6 +4,7 @@
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGame.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVPuppetMasterMsg.h"
 #include "TEV/TEVReconnectScene.h"
@@ -81,6 +82,8 @@ void Game::SetLoadDataConfig(Ptr<Kiln::ConfigMapping> data)
 
 bool Game::OnSessionResponse(Kiln::ConfigMapping* answer)
 {
+    if (Ptr<Kiln::DataProvider> lobby = GetDataProvider(LobbyData::CLASS_NAME))
+        static_cast<LobbyData*>(lobby.Get())->waitingForSession = false;
     if (answer && answer->HasMap("data"))
         SetLoadDataConfig(Ptr<Kiln::ConfigMapping>((*answer)["data"].AsMapping()));
     return true;

@@ -173,7 +173,8 @@ public:
 
     // Chat and messages.
     void SetChatGroup(Ptr<ChatGroup> group) { chatGroup = group; }
-    bool HasValidChatGroup() const { return chatGroup != nullptr; }
+    // The chat provider's stand-in for a session without a group has no session id.
+    bool HasValidChatGroup() const { return chatGroup && chatGroup->GetSessionId() >= 1; }
     // Never negative; 0 without a group.
     int GetUnseenChatCount() const;
     // Keeps a copy made by the network client.

@@ -37,6 +37,7 @@ public:
     // Made once, on first need.
     void CreateOnlineTimer();
     CountDownTimer* GetOnlineTimer() const;
+    void SetOnlineAvatar(const Kiln::String& name) override { avatar = name; }
 
     void SetOrder(int32_t value) { order = value; }
     int32_t GetOrder() const { return order; }

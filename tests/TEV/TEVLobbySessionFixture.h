@@ -28,7 +28,7 @@ protected:
 
     void SetUp() override
     {
-        FakeClock::install();
+        ::FakeClock::install();
         SetNow(kNowSeconds);
         game = new TestGame;
         users = new UsersData;
@@ -37,11 +37,11 @@ protected:
     void TearDown() override
     {
         game = nullptr;
-        FakeClock::uninstall();
+        ::FakeClock::uninstall();
     }
 
     static void SetNow(int64_t seconds) { s3eTimerSetUTC_internal(seconds * 1000); }
-    static void Advance(int64_t seconds) { FakeClock::advanceMs(uint64_t(seconds) * 1000); }
+    static void Advance(int64_t seconds) { ::FakeClock::advanceMs(uint64_t(seconds) * 1000); }
 
     // The player of the active profile.
     void SignIn(int userId)

@@ -565,8 +565,7 @@ int main(int argc, char** argv)
         if (!game.finished)
             return 1;
         autoplay::GameResult const replay = driver.Replay(options.saveFinishedAs, options.frameCap);
-        bool const same = replay.finished && replay.events == game.events &&
-                          replay.flightLog == game.flightLog &&
+        bool const same = replay.finished && replay.events == game.events && replay.flightLog == game.flightLog &&
                           replay.script.variables == game.script.variables &&
                           replay.script.specialCondition == game.script.specialCondition &&
                           replay.script.randomState == game.script.randomState;

@@ -1,0 +1,226 @@
+// The lobby data against the fake login and game servers on loopback: the game logs in and
+// connects, the account reaches the lobby, which asks for its lists; the fake answers them
+// and then pushes updates, which reach the lobby's listener as events in order.
+#include "TEV/TEVLobbyData.h"
+#include "TEV/TEVLobbyMessages.h"
+#include "TEV/TEVUsersData.h"
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDataListener.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetClientProfile.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+
+#include "FakeClock.h"
+#include "NetFakesGameServer.h"
+#include "NetFakesLoginServer.h"
+#include "PlatformFixture.h"
+#include "TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace LS = Kiln::LoginServer;
+using Kiln::NetClient;
+using netfakes::Node;
+
+namespace lobby_loopback_test {
+
+constexpr int kPilot = 7;
+
+class LobbyGame : public Kiln::BaseGame {
+public:
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+};
+
+class PilotProfile : public Kiln::NetClientProfile {
+public:
+    explicit PilotProfile(Ptr<Kiln::OnlineAccount> account) : account(account) {}
+    Kiln::String GetNetClientProfileName() const override { return Kiln::String("pilot"); }
+    Kiln::OnlineAccount* GetNetClientAccount() const override { return account.Get(); }
+    void UpdateWithLoginResponse(const LS::LoginResult&) override {}
+    Ptr<Kiln::OnlineAccount> account;
+};
+
+class LobbyEvents : public Kiln::DataListener {
+public:
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*) override
+    {
+        if (event->Is(TEV::LobbyEvent::CLASS_NAME))
+            types.push_back(static_cast<TEV::LobbyEvent*>(event.Get())->type);
+    }
+    std::vector<int> types;
+};
+
+Node PilotUser(int id, const char* login)
+{
+    return Node::Mapping({{"userID", Node::Int(id)}, {"login", Node::Text(login)}});
+}
+
+Node OpenSession(int id, int owner)
+{
+    return Node::Mapping({{"sessionID", Node::Int(id)},
+                          {"ownerID", Node::Int(owner)},
+                          {"maxPlayers", Node::Int(4)},
+                          {"users", Node::Sequence({PilotUser(owner, "host")})}});
+}
+
+Node RunningSession(int id)
+{
+    return Node::Mapping({{"sessionID", Node::Int(id)},
+                          {"state", Node::Int(1)},
+                          {"users", Node::Sequence({PilotUser(kPilot, "ann"), PilotUser(20, "bea")})}});
+}
+
+}  // namespace lobby_loopback_test
+
+using namespace lobby_loopback_test;
+
+class LobbyDataLoopbackTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        FakeClock::advancePerReadUs = 0;
+        LS::Reset();
+        LS::debugForceError = 0;
+        certs = LoopbackTestCertificates();
+        if (certs.empty())
+            GTEST_SKIP() << "the openssl command could not make the test certificates";
+        game = new LobbyGame;
+        game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("version: 7\nclient_api_version: 350\n")));
+        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
+        ASSERT_TRUE(login->Ok());
+        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
+        account = new Kiln::OnlineAccount(kPilot);
+        account->login = "ann";
+        account->clientToken = "tok-123";
+        account->loginServerIndex = LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
+        profile = new PilotProfile(account);
+        // As in the game: the users cache first, so the lobby's users share their accounts.
+        game->AddDataProvider(new TEV::UsersData);
+        lobby = new TEV::LobbyData(false, true, nullptr);
+        game->AddDataProvider(lobby.Get());
+        lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&events));
+    }
+    void TearDown() override
+    {
+        if (lobby)
+            lobby->RemoveListener(Kiln::WeakPtr<Kiln::DataListener>(&events));
+        if (game)
+            game->GetNetClient()->CloseConnectionInternal();
+        if (server)
+            server->WaitForDisconnect(std::chrono::milliseconds(2000));
+        server.reset();
+        login.reset();
+        lobby = nullptr;
+        game = nullptr;
+        LS::Reset();
+        PlatformFixture::TearDown();
+    }
+    NetClient* client() const { return game->GetNetClient(); }
+    // Frames until the condition holds; false after about five seconds. A login attempt the
+    // transport lost waits to be retried on the still platform clock: that wait is stepped.
+    bool Pump(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2500; ++i) {
+            client()->Update(0);
+            if (done())
+                return true;
+            const uint8_t progress = client()->GetLoginRequest().GetProgress();
+            if (client()->GetState() == NetClient::STATE_LOGGING_IN && progress >= LS::PROGRESS_DELAYED_START &&
+                progress <= LS::PROGRESS_RETRY_NETWORK)
+                FakeClock::advanceMs(uint64_t(client()->GetLoginRequest().GetSecondsUntilNextRetry() * 1000.0f) + 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    std::string certs;
+    Ptr<LobbyGame> game;
+    std::unique_ptr<netfakes::LoginServer> login;
+    std::unique_ptr<netfakes::GameServer> server;
+    Ptr<Kiln::OnlineAccount> account;
+    Ptr<PilotProfile> profile;
+    Ptr<TEV::LobbyData> lobby;
+    LobbyEvents events;
+};
+
+TEST_F(LobbyDataLoopbackTest, TheListsArriveAndPushedUpdatesReachTheListenerInOrder)
+{
+    using E = TEV::LobbyEvent;
+    const std::string loginJson =
+        "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":65535,"
+        "\"endpoints\":[\"" +
+        server->Url() + "\"]}";
+    login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(loginJson)));
+    server->ConfirmClients(true);
+    const Node lists = Node::Mapping(
+        {{"open_sessions", Node::Sequence({OpenSession(1, 20), OpenSession(2, 21)})},
+         {"running_sessions", Node::Sequence({RunningSession(10), RunningSession(11), RunningSession(12)})}});
+    server->Answer(
+        "TEV_LobbyGetListRequest",
+        {netfakes::GameServer::LobbyEnvelope(
+            "TEV_LobbyGetListResponse", Node::Mapping({{"timestamp", Node::Text("1234")}, {"session_list", lists}}))});
+    ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
+    ASSERT_TRUE(Pump([&] { return client()->GetState() == NetClient::STATE_CONNECTED; }))
+        << NetClient::ToString(client()->GetState()) << " " << client()->GetFailedText().c_str();
+
+    // The account reaches every provider once the connection stands; the player is online.
+    account->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
+    game->OnLoginNotifyProviders(account.Get());
+    ASSERT_TRUE(Pump([&] { return lobby->IsListLoaded(); }));
+    EXPECT_EQ(events.types, (std::vector<int>{E::ListUpdate, E::ListLoading, E::ListUpdate}));
+    const std::vector<netfakes::Envelope> asked = server->Received();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().MessageId(), "TEV_LobbyGetListRequest");
+    ASSERT_TRUE(asked.back().Data());
+    ASSERT_TRUE(asked.back().Data()->Find("finished_day_limit"));
+    EXPECT_EQ(asked.back().Data()->Find("finished_day_limit")->integer, 7);
+    EXPECT_EQ(lobby->GetOpenSessionsOrdered().size(), 2u);
+    EXPECT_EQ(lobby->GetRunningSessionsOrdered().size(), 3u);
+    EXPECT_EQ(lobby->lastListTimestamp, 1234);
+
+    events.types.clear();
+    Node mine = OpenSession(6, kPilot);
+    ASSERT_TRUE(server->Send({
+        netfakes::GameServer::LobbyEnvelope(
+            "TEV_LobbyNewSessionUpdate",
+            Node::Mapping({{"sessionID", Node::Int(6)}, {"sess_type", Node::Int(0)}, {"sess_config", mine}})),
+        netfakes::GameServer::LobbyEnvelope(
+            "TEV_LobbyUserJoinUpdate",
+            Node::Mapping(
+                {{"sessionID", Node::Int(6)}, {"userID", Node::Int(30)}, {"lobby_user", PilotUser(30, "cid")}})),
+        netfakes::GameServer::LobbyEnvelope("TEV_LobbyStatusUpdate",
+                                            Node::Mapping({{"sessionID", Node::Int(6)}, {"status", Node::Int(1)}})),
+        netfakes::GameServer::LobbyEnvelope("TEV_LobbyStartTurnUpdate",
+                                            Node::Mapping({{"sessionID", Node::Int(6)},
+                                                           {"users", Node::Sequence({Node::Int(kPilot)})},
+                                                           {"timeouts", Node::Sequence({Node::Text("60")})},
+                                                           {"reserves", Node::Sequence({Node::Text("300")})}})),
+        netfakes::GameServer::LobbyEnvelope(
+            "TEV_LobbyNumbersUpdate",
+            Node::Mapping({{"users_online", Node::Int(9)}, {"running_sessions", Node::Int(4)}})),
+    }));
+    ASSERT_TRUE(Pump([&] { return events.types.size() >= 5; })) << ::testing::PrintToString(events.types);
+    EXPECT_EQ(events.types, (std::vector<int>{E::SessionCreated, E::SessionUpdateUserJoin, E::SessionUpdateStatus,
+                                              E::SessionUpdateTurn, E::LobbyNumbersUpdate}));
+    Ptr<TEV::MultiplayerSession> started = lobby->GetSession(6);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->type, TEV::MultiplayerSession::Running);
+    EXPECT_TRUE(started->HasOnlineUser(30));
+    EXPECT_EQ(started->usersOnTurn.count(kPilot), 1u);
+    EXPECT_EQ(lobby->GetRunningSessionsOrdered().front(), started) << "the player's turn goes first";
+    EXPECT_EQ(lobby->usersOnline, 9);
+    EXPECT_EQ(lobby->runningSessionsCount, 4);
+}
