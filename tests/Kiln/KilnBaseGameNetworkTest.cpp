@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,7 +129,10 @@ TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFold
 {
     Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
-    game->SendAskFiles({String("cards/new.txt"), String("kept.txt")});
+    // The unsafe names are asked too, so that their refusal is the path check's.
+    game->SendAskFiles({String("cards/new.txt"), String("kept.txt"), String("no-data.txt"), String("../outside.txt"),
+                        String("/tmp/skeldon-absolute.txt"), String("raw:///tmp/skeldon-raw.txt"),
+                        String("a/../../up.txt")});
     {
         std::ofstream(home / "kept.txt") << "old";
     }
@@ -140,7 +144,8 @@ TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFold
         "- {fileName: ../outside.txt, fileData: x}\n"
         "- {fileName: /tmp/skeldon-absolute.txt, fileData: x}\n"
         "- {fileName: 'raw:///tmp/skeldon-raw.txt', fileData: x}\n"
-        "- {fileName: a/../../up.txt, fileData: x}\n");
+        "- {fileName: a/../../up.txt, fileData: x}\n"
+        "- {fileName: planted.txt, fileData: never asked}\n");
     Ptr<NetMessageConfig> message(new NetMessageConfig("receive_files", Kiln::NetMessage::NO_SESSION_ID, true));
     message->SetData(files.Get());
     EXPECT_FALSE(game->ProcessConfigMessage(message.Get()));
@@ -148,8 +153,10 @@ TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFold
     EXPECT_EQ(text(home / "cards/new.txt"), "fresh");
     EXPECT_EQ(text(home / "kept.txt"), "old") << "an existing file is never overwritten";
     EXPECT_EQ(game->received, std::vector<std::string>{"cards/new.txt"});
-    EXPECT_TRUE(game->GetFilesToDownload().empty());
-    EXPECT_TRUE(game->GetOptions()->GetFilesToDownload().empty());
+    // "no-data.txt" had no bytes: it stays asked for.
+    EXPECT_EQ(game->GetFilesToDownload(), std::set<String>{String("no-data.txt")});
+    EXPECT_EQ(game->GetOptions()->GetFilesToDownload(), std::set<String>{String("no-data.txt")});
+    EXPECT_FALSE(std::filesystem::exists(home / "planted.txt")) << "a file never asked for is not written";
     EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "outside.txt"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/skeldon-absolute.txt"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/skeldon-raw.txt"));
