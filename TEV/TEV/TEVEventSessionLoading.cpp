@@ -4,7 +4,7 @@
 
 #include "TEV/TEVGame.h"
 #include "TEV/TEVOnlineSessionDescription.h"
-#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseEventManager.h"

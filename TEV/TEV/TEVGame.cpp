@@ -10,7 +10,9 @@
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
-#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/message/TEVNetMessages.h"
+#include "TEV/message/connect/TEVConnectionFailedMsg.h"
+#include "TEV/message/connect/TEVDisconnectByOtherClientMsg.h"
 #include "TEV/TEVReconnectScene.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVStringManager.h"
@@ -51,6 +53,9 @@ Game::Game() : reconnectSetting(std::make_unique<ReconnectSceneSetting>())
         engine->addDispatcher(this);
     // With the client, so that a choice arriving before init is not lost.
     RegisterNetMsgListener(PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+    // Heard and left to the client, which acts on both itself.
+    RegisterNetMsgListener(DisconnectByOtherClientMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+    RegisterNetMsgListener(ConnectionFailedMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
 }
 
 Game::~Game()
