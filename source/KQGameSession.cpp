@@ -33,6 +33,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
@@ -597,6 +598,30 @@ bool GameSession::IsNegativeScoreEnabled() const
 void GameSession::SetOnlineGameSpeed(int speed)
 {
     onlineGameSpeed = std::clamp(speed, 0, 6);
+}
+
+int GameSession::GetReserveTimeFactor(int32_t shipType)
+{
+    static const int kFactors[] = {2, 3, 4, 4};
+    return shipType >= 1 && shipType <= 4 ? kFactors[shipType - 1] : 1;
+}
+
+void GameSession::SendTBGameTimeParametersConfigEvent()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    MissionHandler const* handler = sessionMission(*this);
+    const int32_t shipType = handler ? int32_t(handler->GetCurrentShipType()) : 0;
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("time_reserve", GetTimeForAction(TIME_RESERVE) * GetReserveTimeFactor(shipType));
+    payload->Set("time_for_poll", GetTimeForAction(TIME_POLL));
+    payload->Set("sessionID", int(GetSessionId()));
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
+    message->SetData(payload.Get());
+    message->GetAttachedNetMessageObjects()->Set("message_number", int(timeParametersSent));
+    ++timeParametersSent;
+    game->SendConfigEvent(message.Get(), "session_time_parameters", nullptr, false);
 }
 
 int GameSession::GetTimeForAction(TimePeriodType period)

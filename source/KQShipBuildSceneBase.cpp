@@ -199,6 +199,9 @@ void ShipBuildSceneBase::loadResources()
     MissionDescription const* mission = runningMission();
     if (game)
         game->SendClientOnlineState(mission && mission->isOnline ? 1 : 2, nullptr);
+    if (GameSession* session = GetZUDezeSession();
+        session && mission && mission->isOnline && mission->gameType != MissionDescriptionTypes::RealTime)
+        session->SendTBGameTimeParametersConfigEvent();
 }
 
 void ShipBuildSceneBase::releaseResources()
