@@ -1274,6 +1274,69 @@ void Game::SendAskRunningGameSessions()
     PreloadAndSendConfigEvent(payload.Get(), "ask_running_sessions");
 }
 
+bool Game::IsMultiplayerLobbyCurrent() const
+{
+    Ptr<Kiln::BaseScene> scene = getCurrentScene();
+    return scene && scene->Is(MultiplayerLobbyV2::CLASS_NAME);
+}
+
+void Game::AddLobbyInfoLines(const std::vector<Kiln::String>& lines)
+{
+    Ptr<Kiln::BaseScene> scene = getCurrentScene();
+    if (scene && scene->Is(MultiplayerLobbyV2::CLASS_NAME))
+        static_cast<MultiplayerLobbyV2*>(scene.Get())->AddInfoLines(lines);
+}
+
+void Game::SendQuickMatchStart()
+{
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (!account)
+        return;
+    const int rank = account->rank;
+    GetRandom().Randomize();
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("userID", account->GetUserID());
+    payload->Set("login", account->login);
+    payload->Set("gameID", GetConfig() ? GetConfig()->GetValueAsInt("gameID", 0) : 0);
+    payload->Set("rank_low", rank < 2 ? 1 : rank - 1);
+    payload->Set("rank_high", rank + 1);
+    payload->Set("user_rank", rank);
+    payload->Set("is_quick_match", true);
+    payload->Set("is_live", true);
+    payload->Set("seed", int(GetRandom().seed));
+    Ptr<Kiln::ConfigMapping> settings(new Kiln::ConfigMapping);
+    settings->Set("flight_I", true);
+    settings->Set("flight_II", true);
+    settings->Set("flight_III", true);
+    settings->Set("is_realtime", true);
+    settings->Set("speed", 4);
+    settings->Set("is_quick_match", true);
+    settings->Set("deck", "digitalDeck");
+    settings->Set("user_1", "required");
+    settings->Set("user_2", "required");
+    settings->Set("user_3", "closed");
+    settings->Set("user_4", "closed");
+    settings->Set("maxPlayers", 2);
+    settings->Set("flight_option", "noGivingUp");
+    payload->Add("settings", settings.Get());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
+    message->SetData(payload.Get());
+    SendConfigEvent(message.Get(), "quick_match_start", nullptr, false);
+}
+
+void Game::SendQuickMatchStop()
+{
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (!account)
+        return;
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("userID", account->GetUserID());
+    payload->Set("gameID", GetConfig() ? GetConfig()->GetValueAsInt("gameID", 0) : 0);
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
+    message->SetData(payload.Get());
+    SendConfigEvent(message.Get(), "quick_match_stop", nullptr, false);
+}
+
 void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)
 {
     TEV::Game::ProcessUserOnlineGamesInfo(message);

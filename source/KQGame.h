@@ -311,8 +311,16 @@ public:
     void SendAskMultiplayerMissionsList();
     // Asks the server for the active online user's running sessions; nothing offline.
     void SendAskRunningGameSessions();
+    // The quick match's search for an opponent of a near rank (one below, but at least 1, to
+    // one above), with the settings of a quick duel and a fresh seed; and its end. Nothing
+    // without an online account.
+    void SendQuickMatchStart();
+    void SendQuickMatchStop();
     // The framework keeps the information; the game also keeps it for the next start.
     void ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message) override;
+    // The lobby's news lines go to the online lobby while it is the current scene.
+    bool IsMultiplayerLobbyCurrent() const override;
+    void AddLobbyInfoLines(const std::vector<Kiln::String>& lines) override;
     // The server's notices, as popups (their texts are escaped: they are the server's).
     void ProcessUserReplacedWithAI(Kiln::NetMessageConfig* message) override;
     void ProcessServerDefinedMessage(Kiln::NetMessageConfig* message) override;

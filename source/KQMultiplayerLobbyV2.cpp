@@ -26,6 +26,13 @@ void MultiplayerLobbyV2::releaseResources()
     ModeScene::releaseResources();
 }
 
+void MultiplayerLobbyV2::AddInfoLines(const std::vector<Kiln::String>& lines)
+{
+    infoLines.insert(infoLines.end(), lines.begin(), lines.end());
+    if (infoLines.size() > kMaxInfoLines)
+        infoLines.erase(infoLines.begin(), infoLines.end() - long(kMaxInfoLines));
+}
+
 bool MultiplayerLobbyV2::ProcessNetMessage(const Kiln::NetMessage& message)
 {
     if (!message.Is(Kiln::NetMessageConfig::CLASS_NAME))

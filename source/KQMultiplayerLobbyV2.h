@@ -29,11 +29,17 @@ public:
     // list again, now that mission files may have arrived. Both are handled here.
     bool ProcessConfigMessage(Kiln::NetMessageConfig* message);
 
+    // The server's news lines (markup), the newest last; the oldest go beyond the limit.
+    void AddInfoLines(const std::vector<Kiln::String>& lines);
+    const std::vector<Kiln::String>& GetInfoLines() const { return infoLines; }
+    static constexpr size_t kMaxInfoLines = 50;
+
     // The missions of the last list, each as the server described it (a mapping with "name").
     const std::vector<Ptr<Kiln::ConfigMapping>>& GetMissions() const { return missions; }
 
 private:
     std::vector<Ptr<Kiln::ConfigMapping>> missions;
+    std::vector<Kiln::String> infoLines;
 };
 
 }  // namespace KQ

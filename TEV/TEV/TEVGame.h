@@ -325,6 +325,14 @@ public:
     // while the kept information is the active online user's; 0 and none otherwise.
     virtual int GetNumberOfGamesActiveUserIsOnTurn() const;
     std::vector<int> GetSessionIDsOfGamesActiveUserIsOnTurn() const;
+    // The server's lobby news ("messages" of "server_lobby_info" and its batch form) become
+    // lines of the multiplayer lobby, only while it is the current scene; entries of an
+    // unknown kind are skipped, and the server's texts in them are escaped.
+    void ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool batch) override;
+    static constexpr int kMaxLobbyInfoEntries = 100;
+    // The game names its lobby scene and takes the lines (markup).
+    virtual bool IsMultiplayerLobbyCurrent() const { return false; }
+    virtual void AddLobbyInfoLines(const std::vector<Kiln::String>&) {}
     // Sends a query: the payload gets the game's identity ("gameID", "version", "appID")
     // and travels as "data" of a new configuration message of no session.
     void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);

@@ -206,6 +206,46 @@ TEST_F(KQGameQueriesTest, RunningSessionsAreAskedWithTheIdentityOnlyForAnOnlineP
     EXPECT_EQ(SentQueries().size(), 1u);
 }
 
+TEST_F(KQGameQueriesTest, AQuickMatchSearchesTheRanksNextToTheUsersOwn)
+{
+    ann->onlineAccount->login = "ann";
+    struct Case {
+        int rank;
+        int low;
+        int high;
+    } const cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}, {5, 4, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        ann->onlineAccount->rank = c.rank;
+        game->SendQuickMatchStart();
+        const Kiln::NetMessageConfig* sent = Sent().back();
+        EXPECT_STREQ(sent->GetQuery().c_str(), "quick_match_start");
+        EXPECT_EQ(sent->GetSessionId(), 0);
+        EXPECT_TRUE(sent->IsSendFlagSet());
+        Kiln::Config* data = sent->GetData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetValueAsInt("rank_low"), c.low);
+        EXPECT_EQ(data->GetValueAsInt("rank_high"), c.high);
+        EXPECT_EQ(data->GetValueAsInt("user_rank"), c.rank);
+        EXPECT_EQ(data->GetValueAsInt("userID"), 7);
+        EXPECT_STREQ(data->GetValueAsString("login").c_str(), "ann");
+        EXPECT_EQ(data->GetValueAsInt("gameID", -1), 1);
+        EXPECT_EQ(uint32_t(data->GetValueAsInt("seed")), game->GetRandom().seed);
+        ASSERT_TRUE(data->HasMap("settings"));
+        EXPECT_EQ((*data)["settings"].GetValueAsInt("maxPlayers"), 2);
+        EXPECT_STREQ((*data)["settings"].GetValueAsString("flight_option").c_str(), "noGivingUp");
+    }
+    game->SendQuickMatchStop();
+    EXPECT_STREQ(Sent().back()->GetQuery().c_str(), "quick_match_stop");
+    EXPECT_EQ(Sent().back()->GetData()->GetSize(), 2);
+
+    ann->onlineAccount = nullptr;
+    const size_t before = Sent().size();
+    game->SendQuickMatchStart();
+    game->SendQuickMatchStop();
+    EXPECT_EQ(Sent().size(), before);
+}
+
 TEST_F(KQGameQueriesTest, ServerNoticesShowAsPopupsWithTheirTextsEscaped)
 {
     struct Case {
@@ -264,6 +304,38 @@ TEST_F(KQGameQueriesTest, ReceivedFilesAreStoredBeforeTheLobbyAsksForTheMissionL
     EXPECT_TRUE(game->GetNetClient()->GetNetMessages().InvokeListeners(*answer));
     ASSERT_EQ(lobby->GetMissions().size(), 2u);
     EXPECT_STREQ(lobby->GetMissions()[1]->GetValueAsString("name").c_str(), "ion_storm");
+}
+
+TEST_F(KQGameQueriesTest, LobbyNewsBecomeEscapedLinesOnlyWhileTheLobbyIsCurrent)
+{
+    const std::string news =
+        "{messages: ["
+        "{identifier: lobby_chat, login: '<Zed>', msg: 'hi & <b>bye</b>', userID: 3},"
+        "{identifier: session_finished, session_name: Orbit, winner_login: Ann},"
+        "{identifier: quick_duel_searching, user_login: Bo, rank_low: 2, rank_high: 4},"
+        "{identifier: unknown_kind, user_login: Bo},"
+        "{user_login: 'no identifier'}, plain]}";
+    // Elsewhere nothing changes, and the query still counts as handled.
+    EXPECT_TRUE(game->ProcessNetMessage(*Query("server_lobby_info", news)));
+
+    Ptr<KQ::MultiplayerLobbyV2> lobby = new KQ::MultiplayerLobbyV2;
+    game->changeScene(Ptr<Kiln::BaseScene>(lobby.Get()));
+    game->update(16.0f);
+    ASSERT_TRUE(game->IsMultiplayerLobbyCurrent());
+    EXPECT_TRUE(lobby->GetInfoLines().empty());
+    EXPECT_TRUE(game->ProcessNetMessage(*Query("server_lobby_info_batch", news)));
+    std::vector<std::string> lines;
+    for (const String& line : lobby->GetInfoLines())
+        lines.push_back(line.c_str());
+    EXPECT_EQ(lines, (std::vector<std::string>{"&lt;Zed&gt;: hi &amp; &lt;b&gt;bye&lt;/b&gt;", "Ann won Orbit",
+                                               "Bo looks for a quick duel, ranks 2-4"}));
+
+    // The lobby keeps the newest lines only.
+    for (size_t i = 0; i < KQ::MultiplayerLobbyV2::kMaxInfoLines; ++i)
+        game->ProcessNetMessage(
+            *Query("server_lobby_info", "{messages: [{identifier: user_in_lobby, user_login: Cy}]}"));
+    EXPECT_EQ(lobby->GetInfoLines().size(), KQ::MultiplayerLobbyV2::kMaxInfoLines);
+    EXPECT_STREQ(lobby->GetInfoLines().back().c_str(), "Cy is in the lobby");
 }
 
 TEST_F(KQGameQueriesTest, ATurnBasedSessionsReserveGrowsWithTheShipClass)
