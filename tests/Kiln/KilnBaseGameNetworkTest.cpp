@@ -116,13 +116,21 @@ TEST_F(GameNetworkTest, FilesAreAskedOnceAndTheListSurvivesInTheOptions)
     EXPECT_EQ(game->GetNetClient()->GetSentMessages().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(home / "options.v2"));
 
+    // One new name among pending ones: only it is asked.
+    game->SendAskFiles({String("cards/a.yaml"), String("cards/c.yaml"), String("cards/b.yaml")});
+    ASSERT_EQ(game->GetNetClient()->GetSentMessages().size(), 2u);
+    const Kiln::Config& asked = (*lastSent(*game)->GetData())["fileNames"];
+    ASSERT_EQ(asked.GetSize(), 1);
+    EXPECT_STREQ(asked.AsSeq()[0]->AsString().c_str(), "cards/c.yaml");
+    EXPECT_TRUE(std::filesystem::exists(home / "options.v2"));
+
     // After a restart the waiting names are asked again.
     game->GetOptions()->Save();
     Ptr<NetworkTestGame> later = new NetworkTestGame;
     later->LoadOptions("options");
     later->AskWaitingFilesToDownload();
     ASSERT_NE(lastSent(*later), nullptr);
-    EXPECT_EQ((*lastSent(*later)->GetData())["fileNames"].GetSize(), 2);
+    EXPECT_EQ((*lastSent(*later)->GetData())["fileNames"].GetSize(), 3);
 }
 
 TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFolder)
