@@ -608,20 +608,9 @@ int GameSession::GetReserveTimeFactor(int32_t shipType)
 
 void GameSession::SendTBGameTimeParametersConfigEvent()
 {
-    Game* game = GetZUDeze();
-    if (!game)
-        return;
     MissionHandler const* handler = sessionMission(*this);
     const int32_t shipType = handler ? int32_t(handler->GetCurrentShipType()) : 0;
-    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
-    payload->Set("time_reserve", GetTimeForAction(TIME_RESERVE) * GetReserveTimeFactor(shipType));
-    payload->Set("time_for_poll", GetTimeForAction(TIME_POLL));
-    payload->Set("sessionID", int(GetSessionId()));
-    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
-    message->SetData(payload.Get());
-    message->GetAttachedNetMessageObjects()->Set("message_number", int(timeParametersSent));
-    ++timeParametersSent;
-    game->SendConfigEvent(message.Get(), "session_time_parameters", nullptr, false);
+    SendTimeParameters(GetTimeForAction(TIME_RESERVE) * GetReserveTimeFactor(shipType), 0, true);
 }
 
 int GameSession::GetTimeForAction(TimePeriodType period)

@@ -150,7 +150,6 @@ public:
     void SendTBGameTimeParametersConfigEvent();
     // Classes I to IIIA (1 to 4): 2, 3, 4, 4; any other 1.
     static int GetReserveTimeFactor(int32_t shipType);
-    int32_t GetTimeParametersSent() const { return timeParametersSent; }
 
     // Highest total first; a player goes before every earlier one it equals.
     std::vector<Ptr<Player>> GetPlayersSortedMostTotalCreditsToLeast() const;
@@ -180,7 +179,6 @@ public:
     bool allEnemiesDefeated = true;
 
 private:
-    int32_t timeParametersSent = 0;
     int onlineGameSpeed = 4;
     // Every chat line shown in this game, in arrival order.
     std::vector<Ptr<TEV::ChatMsg>> chatHistory;

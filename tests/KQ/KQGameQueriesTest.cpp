@@ -360,6 +360,18 @@ TEST_F(KQGameQueriesTest, ATurnBasedSessionsReserveGrowsWithTheShipClass)
     // Without a mission the class is none: the reserve goes as it is.
     EXPECT_EQ(data->GetValueAsInt("time_reserve"), session->GetTimeForAction(TEV::EventSession::TIME_RESERVE));
     EXPECT_EQ(data->GetValueAsInt("time_for_poll"), session->GetTimeForAction(TEV::EventSession::TIME_POLL));
+
+    // The framework's form, for a real-time session: its own session, not re-sent, the same count.
+    session->isRealTime = true;
+    session->multiplayer = true;
+    session->SendTimeParametersConfigEvent();
+    const Kiln::NetMessageConfig* realTime = Sent().back();
+    EXPECT_STREQ(realTime->GetQuery().c_str(), "session_time_parameters");
+    EXPECT_EQ(realTime->GetSessionId(), 31);
+    EXPECT_FALSE(realTime->IsSendFlagSet());
+    EXPECT_EQ(realTime->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 2);
+    EXPECT_EQ(realTime->GetData()->GetValueAsInt("time_reserve"),
+              session->GetTimeForAction(TEV::EventSession::TIME_RESERVE));
 }
 
 }  // namespace
