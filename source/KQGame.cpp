@@ -57,6 +57,7 @@
 #include "Kiln/KilnResFontFT.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
@@ -70,6 +71,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -1178,6 +1180,236 @@ void Game::FileReceived(const Kiln::String& path)
     campaignScript->LoadFromFile(path);
     campaignScript->AssignVariables();
     campaignScript->Reset();
+}
+
+// ---- Queries ------------------------------------------------------------------------------------
+
+bool Game::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    if (message.Is(Kiln::NetMessageConfig::CLASS_NAME))
+        // The registry hands messages out as const; the handlers only read them.
+        ProcessGameConfigMessage(
+            const_cast<Kiln::NetMessageConfig*>(static_cast<const Kiln::NetMessageConfig*>(&message)));
+    return TEV::Game::ProcessNetMessage(message);
+}
+
+bool Game::ProcessGameConfigMessage(Kiln::NetMessageConfig* message)
+{
+    if (message && message->GetQuery() == "multiplayermissions_lists")
+        CheckNewMultiplayerMissions(message->GetData());
+    return false;
+}
+
+namespace {
+
+// A mission's name from the server becomes a file name: only a plain name is taken.
+bool isPlainMissionName(const Kiln::String& name)
+{
+    if (name.isEmpty() || name.length() > 64)
+        return false;
+    for (const char* c = name.c_str(); *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_' && *c != '-')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void Game::CheckNewMultiplayerMissions(Kiln::Config* data)
+{
+    if (!data || !data->IsMap() || !data->HasSeq("missions"))
+        return;
+    std::vector<Kiln::String> names;
+    for (const Ptr<Kiln::Config>& mission : (*data)["missions"].AsSeq()) {
+        const Kiln::String name = mission && mission->IsMap() ? mission->GetValueAsString("name") : Kiln::String();
+        if (!isPlainMissionName(name)) {
+            S3E_TRACE("GAME", "Multiplayer missions: an entry without a usable name skipped");
+            continue;
+        }
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    std::vector<Kiln::String> missing;
+    for (const Kiln::String& name : names) {
+        const Kiln::String path = Kiln::String("multiplayermissions/") + name + Kiln::String(".yaml");
+        if (!Kiln::File::fileExists(path.c_str()))
+            missing.push_back(path);
+    }
+    if (!missing.empty())
+        SendAskFiles(missing);
+    auto* profile = dynamic_cast<Profile*>(GetActiveProfile().Get());
+    if (!profile)
+        return;
+    // The first list only teaches the profile its missions; later lists announce new ones.
+    const bool heardBefore = profile->HasKnownMultiplayerMissions();
+    std::vector<Kiln::String> known = profile->GetKnownMultiplayerMissions();
+    bool added = false;
+    for (const Kiln::String& name : names) {
+        if (std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        known.push_back(name);
+        added = true;
+    }
+    if (!added && heardBefore)
+        return;
+    profile->SetKnownMultiplayerMissions(known);
+    if (added && heardBefore)
+        profile->SetNewMultiplayerMissionAvailable(true);
+}
+
+void Game::SendAskMultiplayerMissionsList()
+{
+    if (missionListFromServer) {
+        Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
+        Ptr<Kiln::ConfigMapping> empty(new Kiln::ConfigMapping);
+        message->SetData(empty.Get());
+        SendConfigEvent(message.Get(), "ask_multiplayermissions_list", nullptr, false);
+        return;
+    }
+    Ptr<Kiln::Config> list =
+        Kiln::File::fileExists(kMissionsListFile) ? Kiln::Config::LoadFromYaml(kMissionsListFile) : Ptr<Kiln::Config>();
+    if (!list) {
+        S3E_TRACE("GAME", "Multiplayer missions: \"%s\" is missing or damaged", kMissionsListFile);
+        return;
+    }
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
+    message->SetQuery(Kiln::String("multiplayermissions_lists"));
+    message->SetData(list.Get());
+    ProcessGameConfigMessage(message.Get());
+}
+
+void Game::SendAskRunningGameSessions()
+{
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (!account)
+        return;
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("userID", account->GetUserID());
+    PreloadAndSendConfigEvent(payload.Get(), "ask_running_sessions");
+}
+
+bool Game::IsMultiplayerLobbyCurrent() const
+{
+    Ptr<Kiln::BaseScene> scene = getCurrentScene();
+    return scene && scene->Is(MultiplayerLobbyV2::CLASS_NAME);
+}
+
+void Game::AddLobbyInfoLines(const std::vector<Kiln::String>& lines)
+{
+    Ptr<Kiln::BaseScene> scene = getCurrentScene();
+    if (scene && scene->Is(MultiplayerLobbyV2::CLASS_NAME))
+        static_cast<MultiplayerLobbyV2*>(scene.Get())->AddInfoLines(lines);
+}
+
+void Game::SendQuickMatchStart()
+{
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (!account)
+        return;
+    const int rank = account->rank;
+    GetRandom().Randomize();
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("userID", account->GetUserID());
+    payload->Set("login", account->login);
+    payload->Set("gameID", GetConfig() ? GetConfig()->GetValueAsInt("gameID", 0) : 0);
+    payload->Set("rank_low", rank < 2 ? 1 : rank - 1);
+    payload->Set("rank_high", rank + 1);
+    payload->Set("user_rank", rank);
+    payload->Set("is_quick_match", true);
+    payload->Set("is_live", true);
+    payload->Set("seed", int(GetRandom().seed));
+    Ptr<Kiln::ConfigMapping> settings(new Kiln::ConfigMapping);
+    settings->Set("flight_I", true);
+    settings->Set("flight_II", true);
+    settings->Set("flight_III", true);
+    settings->Set("is_realtime", true);
+    settings->Set("speed", 4);
+    settings->Set("is_quick_match", true);
+    settings->Set("deck", "digitalDeck");
+    settings->Set("user_1", "required");
+    settings->Set("user_2", "required");
+    settings->Set("user_3", "closed");
+    settings->Set("user_4", "closed");
+    settings->Set("maxPlayers", 2);
+    settings->Set("flight_option", "noGivingUp");
+    payload->Add("settings", settings.Get());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
+    message->SetData(payload.Get());
+    SendConfigEvent(message.Get(), "quick_match_start", nullptr, false);
+}
+
+void Game::SendQuickMatchStop()
+{
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (!account)
+        return;
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("userID", account->GetUserID());
+    payload->Set("gameID", GetConfig() ? GetConfig()->GetValueAsInt("gameID", 0) : 0);
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
+    message->SetData(payload.Get());
+    SendConfigEvent(message.Get(), "quick_match_stop", nullptr, false);
+}
+
+void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)
+{
+    TEV::Game::ProcessUserOnlineGamesInfo(message);
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (!data || !data->IsMap())
+        return;
+    if (!data->SaveAsBinaryFile(kOnlineGamesInfoFile, Kiln::Config::COMPRESSION_NONE))
+        S3E_TRACE("GAME", "Online games: \"%s\" could not be written", kOnlineGamesInfoFile);
+}
+
+namespace {
+
+constexpr int kServerNoticeFontSize = 72;
+
+Kiln::String escaped(const Kiln::String& text)
+{
+    return Kiln::String::escapeHTML(text.c_str());
+}
+
+}  // namespace
+
+void Game::ProcessUserReplacedWithAI(Kiln::NetMessageConfig* message)
+{
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (!data || !data->IsMap() || !data->HasKey("replaced_user_login") || !data->HasKey("session_name"))
+        return;
+    const Kiln::String session = escaped(data->GetValueAsString("session_name"));
+    const Kiln::String login = escaped(data->GetValueAsString("replaced_user_login"));
+    Ptr<TEV::StringManager> texts = GetCommonTexts();
+    const Kiln::String text = texts ? texts->Msg(Kiln::String("notify_user_replaced_with_ai"), session, login)
+                                    : login + Kiln::String(" was replaced by the computer in ") + session;
+    const TEV::UIManager* ui = TEV::UIManager::Get();
+    CreateAndShowPopup(text, Kiln::String("common/info_bg.png"), Kiln::String(), 2500, Kiln::String(), false,
+                       Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), kServerNoticeFontSize,
+                       nullptr);
+}
+
+void Game::ProcessServerDefinedMessage(Kiln::NetMessageConfig* message)
+{
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (!data || !data->IsMap() || !data->HasKey("message"))
+        return;
+    const TEV::UIManager* ui = TEV::UIManager::Get();
+    CreateAndShowPopup(escaped(data->GetValueAsString("message")), Kiln::String("common/info_bg.png"), Kiln::String(),
+                       3000, Kiln::String(), false,
+                       Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), kServerNoticeFontSize,
+                       nullptr);
+}
+
+void Game::ProcessServerDefinedError(Kiln::NetMessageConfig* message)
+{
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (!data || !data->IsMap() || !data->HasKey("error"))
+        return;
+    const TEV::UIManager* ui = TEV::UIManager::Get();
+    CreateAndShowPopup(escaped(data->GetValueAsString("error")), Kiln::String("multiplayerMenu/warning_bg.png"),
+                       Kiln::String(), 3000, Kiln::String(), false,
+                       Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), kServerNoticeFontSize,
+                       nullptr);
 }
 
 Kiln::String Game::CreateBugReportData()

@@ -306,6 +306,34 @@ public:
     bool debugMode = false;
     // The online mission list comes from the server rather than from the bundle's file.
     bool missionListFromServer = false;
+    static constexpr const char* kMissionsListFile = "multiplayermissions/missions_list.yaml";
+
+    // The game's own queries first ("multiplayermissions_lists", never reported handled, so
+    // that the online lobby hears it too), then the framework's.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    bool ProcessGameConfigMessage(Kiln::NetMessageConfig* message);
+    // "missions" of a mission list: mission files the bundle lacks are asked from the server,
+    // and names the profile has not heard of before mark new missions.
+    void CheckNewMultiplayerMissions(Kiln::Config* data);
+    // Asks the server for the online mission list, or, with the developer switch on FILE,
+    // reads the bundle's list and handles it as the server's answer.
+    void SendAskMultiplayerMissionsList();
+    // Asks the server for the active online user's running sessions; nothing offline.
+    void SendAskRunningGameSessions();
+    // The quick match's search for an opponent of a near rank (one below, but at least 1, to
+    // one above), with the settings of a quick duel and a fresh seed; and its end. Nothing
+    // without an online account.
+    void SendQuickMatchStart();
+    void SendQuickMatchStop();
+    // The framework keeps the information; the game also keeps it for the next start.
+    void ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message) override;
+    // The lobby's news lines go to the online lobby while it is the current scene.
+    bool IsMultiplayerLobbyCurrent() const override;
+    void AddLobbyInfoLines(const std::vector<Kiln::String>& lines) override;
+    // The server's notices, as popups (their texts are escaped: they are the server's).
+    void ProcessUserReplacedWithAI(Kiln::NetMessageConfig* message) override;
+    void ProcessServerDefinedMessage(Kiln::NetMessageConfig* message) override;
+    void ProcessServerDefinedError(Kiln::NetMessageConfig* message) override;
     // A scene to return to instead of the last mode's.
     Ptr<Kiln::BaseScene> returnScene;
     // The class name of the last scene given to changeScene.

@@ -34,6 +34,7 @@
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnMultiPlayerEventManager.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
@@ -598,6 +599,19 @@ bool GameSession::IsNegativeScoreEnabled() const
 void GameSession::SetOnlineGameSpeed(int speed)
 {
     onlineGameSpeed = std::clamp(speed, 0, 6);
+}
+
+int GameSession::GetReserveTimeFactor(int32_t shipType)
+{
+    static const int kFactors[] = {2, 3, 4, 4};
+    return shipType >= 1 && shipType <= 4 ? kFactors[shipType - 1] : 1;
+}
+
+void GameSession::SendTBGameTimeParametersConfigEvent()
+{
+    MissionHandler const* handler = sessionMission(*this);
+    const int32_t shipType = handler ? int32_t(handler->GetCurrentShipType()) : 0;
+    SendTimeParameters(GetTimeForAction(TIME_RESERVE) * GetReserveTimeFactor(shipType), 0, true);
 }
 
 int GameSession::GetTimeForAction(TimePeriodType period)

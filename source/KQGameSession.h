@@ -144,6 +144,12 @@ public:
     int GetTimeForAction(TimePeriodType period) override;
     // Seconds for the action at the speed, by how the game builds.
     static int GetTimeForAction(bool realTime, int speed, TimePeriodType period);
+    // Tells the server a turn-based session's time limits ("session_time_parameters"): the
+    // reserve is multiplied by the ship class's factor, the poll time goes as it is. Each
+    // query carries the session's running number of such queries.
+    void SendTBGameTimeParametersConfigEvent();
+    // Classes I to IIIA (1 to 4): 2, 3, 4, 4; any other 1.
+    static int GetReserveTimeFactor(int32_t shipType);
 
     // Highest total first; a player goes before every earlier one it equals.
     std::vector<Ptr<Player>> GetPlayersSortedMostTotalCreditsToLeast() const;

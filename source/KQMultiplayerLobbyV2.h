@@ -5,12 +5,41 @@
 
 #include "KQModeScene.h"
 
+#include "Kiln/KilnConfig.h"
+
+#include <vector>
+
+namespace Kiln {
+class NetMessageConfig;
+}  // namespace Kiln
+
 namespace KQ {
 
 class MultiplayerLobbyV2 : public ModeScene {
 public:
     MultiplayerLobbyV2();
     KILN_CLASS_NAME(TEV::Scene)
+
+    // Listens for the server's queries while loaded (after the game object, which stores
+    // received files before the lobby asks for the list again).
+    void loadResources() override;
+    void releaseResources() override;
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    // "multiplayermissions_lists" rebuilds the mission list; "receive_files" asks for the
+    // list again, now that mission files may have arrived. Both are handled here.
+    bool ProcessConfigMessage(Kiln::NetMessageConfig* message);
+
+    // The server's news lines (markup), the newest last; the oldest go beyond the limit.
+    void AddInfoLines(const std::vector<Kiln::String>& lines);
+    const std::vector<Kiln::String>& GetInfoLines() const { return infoLines; }
+    static constexpr size_t kMaxInfoLines = 50;
+
+    // The missions of the last list, each as the server described it (a mapping with "name").
+    const std::vector<Ptr<Kiln::ConfigMapping>>& GetMissions() const { return missions; }
+
+private:
+    std::vector<Ptr<Kiln::ConfigMapping>> missions;
+    std::vector<Kiln::String> infoLines;
 };
 
 }  // namespace KQ

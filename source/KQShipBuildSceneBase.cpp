@@ -199,6 +199,12 @@ void ShipBuildSceneBase::loadResources()
     MissionDescription const* mission = runningMission();
     if (game)
         game->SendClientOnlineState(mission && mission->isOnline ? 1 : 2, nullptr);
+    if (GameSession* session = GetZUDezeSession(); session && mission && mission->isOnline) {
+        if (mission->gameType == MissionDescriptionTypes::RealTime)
+            session->SendTimeParametersConfigEvent();
+        else
+            session->SendTBGameTimeParametersConfigEvent();
+    }
 }
 
 void ShipBuildSceneBase::releaseResources()

@@ -991,9 +991,17 @@ void BaseGame::ProcessReceiveFiles(Config* data)
         if (!entry || !entry->IsMap() || !entry->HasKey("fileName") || !entry->HasKey("fileData"))
             continue;
         const String name = entry->GetValueAsString("fileName");
-        filesToDownload.erase(name);
-        if (options)
+        // Only a file this game asked for is written: the server cannot plant others.
+        bool pending = filesToDownload.erase(name) > 0;
+        if (options) {
+            // The saved list counts too: the set is emptied while the connection is down.
+            pending = options->GetFilesToDownload().count(name) > 0 || pending;
             options->RemoveFileToDownload(name);
+        }
+        if (!pending) {
+            S3E_TRACE("NETWORK", "Refused a received file that was not asked for: %s", name.c_str());
+            continue;
+        }
         // Names come from the server: only plain relative paths inside the documents folder.
         if (!Utils::IsPlainRelativePath(name)) {
             S3E_TRACE("NETWORK", "Refused a received file outside the documents folder: %s", name.c_str());

@@ -102,6 +102,28 @@ void EventSession::SendStartTurnConfigEvent(int turn, const std::vector<uint32_t
     game->SendConfigEvent(message.Get(), "start_turn", nullptr, false);
 }
 
+void EventSession::SendTimeParametersConfigEvent()
+{
+    if (multiplayer)
+        SendTimeParameters(GetTimeForAction(TIME_RESERVE), GetSessionId(), false);
+}
+
+void EventSession::SendTimeParameters(int timeReserve, Kiln::SessionId messageSession, bool send)
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game)
+        return;
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("time_reserve", timeReserve);
+    payload->Set("time_for_poll", GetTimeForAction(TIME_POLL));
+    payload->Set("sessionID", int(GetSessionId()));
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(messageSession, send));
+    message->SetData(payload.Get());
+    message->GetAttachedNetMessageObjects()->Set("message_number", int(timeParametersSent));
+    ++timeParametersSent;
+    game->SendConfigEvent(message.Get(), "session_time_parameters", nullptr, false);
+}
+
 void EventSession::SendEndTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data)
 {
     Kiln::BaseGame* game = Kiln::GetGame();

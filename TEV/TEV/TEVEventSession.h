@@ -119,6 +119,10 @@ public:
     virtual void SendStartTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, TimePeriodType period,
                                           Kiln::Config* data, bool restart);
     virtual void SendEndTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data);
+    // Tells the server the session's time limits ("session_time_parameters": the reserve and
+    // the poll time) when its building starts; each query carries the session's running
+    // number of such queries. Nothing outside an online session.
+    virtual void SendTimeParametersConfigEvent();
     // Outside an online game only the local player sends control events; then the
     // current state decides.
     virtual bool IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID sender);
@@ -240,6 +244,11 @@ public:
     int32_t chatMode = CHAT_AS_PROFILE;
 
 protected:
+    // Sends "session_time_parameters" with the reserve given, in a message of that session
+    // and send flag, numbered by the queries sent so far.
+    void SendTimeParameters(int timeReserve, Kiln::SessionId messageSession, bool send);
+    int32_t timeParametersSent = 0;
+
     // A fast replay steps states with no time until one waits, and the frame's loop steps
     // them until one waits: this many steps without a wait give the frame back.
     static const int kStateStepLimit = 10000;

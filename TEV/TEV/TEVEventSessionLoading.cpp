@@ -5,7 +5,7 @@
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVOnlineSessionDescription.h"
-#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseEventManager.h"

@@ -10,7 +10,9 @@
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
-#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/message/TEVNetMessages.h"
+#include "TEV/message/connect/TEVConnectionFailedMsg.h"
+#include "TEV/message/connect/TEVDisconnectByOtherClientMsg.h"
 #include "TEV/TEVReconnectScene.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVStringManager.h"
@@ -51,6 +53,9 @@ Game::Game() : reconnectSetting(std::make_unique<ReconnectSceneSetting>())
         engine->addDispatcher(this);
     // With the client, so that a choice arriving before init is not lost.
     RegisterNetMsgListener(PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+    // Heard and left to the client, which acts on both itself.
+    RegisterNetMsgListener(DisconnectByOtherClientMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+    RegisterNetMsgListener(ConnectionFailedMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
 }
 
 Game::~Game()
@@ -441,6 +446,52 @@ constexpr int kNoticeTime = 5000;
 constexpr int kNoticeFontSize = 72;
 
 }  // namespace
+
+void Game::ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool)
+{
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (!IsMultiplayerLobbyCurrent() || !data || !data->IsMap() || !data->HasSeq("messages"))
+        return;
+    std::vector<Kiln::String> lines;
+    int entries = 0;
+    for (const Ptr<Kiln::Config>& entry : (*data)["messages"].AsSeq()) {
+        // A batch has a bound: the rest would only scroll out of the lobby at once.
+        if (++entries > kMaxLobbyInfoEntries)
+            break;
+        if (!entry || !entry->IsMap() || !entry->HasScalar("identifier"))
+            continue;
+        const Kiln::String kind = entry->GetValueAsString("identifier");
+        auto typed = [&entry](const char* key) { return asTyped(entry->GetValueAsString(key)); };
+        if (kind == "user_rank_update") {
+            const Kiln::String rank = Kiln::String::Format("%d", entry->GetValueAsInt("user_rank"));
+            lines.push_back(noticeText("lobby_info_rank_update",
+                                       typed("user_login") + Kiln::String(" reached rank ") + rank, typed("user_login"),
+                                       rank));
+        } else if (kind == "session_started") {
+            lines.push_back(noticeText("lobby_info_session_started",
+                                       Kiln::String("Game ") + typed("session_name") + Kiln::String(" has started"),
+                                       typed("session_name")));
+        } else if (kind == "session_finished") {
+            lines.push_back(noticeText("lobby_info_session_finished",
+                                       typed("winner_login") + Kiln::String(" won ") + typed("session_name"),
+                                       typed("session_name"), typed("winner_login")));
+        } else if (kind == "quick_duel_searching") {
+            const Kiln::String ranks =
+                Kiln::String::Format("%d-%d", entry->GetValueAsInt("rank_low"), entry->GetValueAsInt("rank_high"));
+            lines.push_back(noticeText("lobby_info_quick_duel",
+                                       typed("user_login") + Kiln::String(" looks for a quick duel, ranks ") + ranks,
+                                       typed("user_login"), ranks));
+        } else if (kind == "user_in_lobby") {
+            lines.push_back(noticeText("lobby_info_user_in_lobby",
+                                       typed("user_login") + Kiln::String(" is in the lobby"), typed("user_login")));
+        } else if (kind == "lobby_chat") {
+            lines.push_back(noticeText("lobby_info_chat", typed("login") + Kiln::String(": ") + typed("msg"),
+                                       typed("login"), typed("msg")));
+        }
+    }
+    if (!lines.empty())
+        AddLobbyInfoLines(lines);
+}
 
 void Game::CreateAndShowRescueMissionAvailablePopup()
 {

@@ -321,8 +321,23 @@ public:
 
     // The user's online games as the server last reported them (a mapping); may be null.
     Ptr<Kiln::Config> userOnlineGamesInfo;
-    // The online games waiting for the active user's move; 0 while no server has told.
-    virtual int GetNumberOfGamesActiveUserIsOnTurn() const { return 0; }
+    // Keeps the "data" mapping of "user_online_games_info"; nothing for another shape.
+    void ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message) override;
+    // The online games waiting for the active user's move ("on_turn_count", "sessionIDs"),
+    // while the kept information is the active online user's; 0 and none otherwise.
+    virtual int GetNumberOfGamesActiveUserIsOnTurn() const;
+    std::vector<int> GetSessionIDsOfGamesActiveUserIsOnTurn() const;
+    // The server's lobby news ("messages" of "server_lobby_info" and its batch form) become
+    // lines of the multiplayer lobby, only while it is the current scene; entries of an
+    // unknown kind are skipped, and the server's texts in them are escaped.
+    void ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool batch) override;
+    static constexpr int kMaxLobbyInfoEntries = 100;
+    // The game names its lobby scene and takes the lines (markup).
+    virtual bool IsMultiplayerLobbyCurrent() const { return false; }
+    virtual void AddLobbyInfoLines(const std::vector<Kiln::String>&) {}
+    // Sends a query: the payload gets the game's identity ("gameID", "version", "appID")
+    // and travels as "data" of a new configuration message of no session.
+    void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);
     // The news link a notification brought ("url_overview", "url_detail"), kept until the
     // main menu opens it; null when there is none.
     Ptr<Kiln::ConfigMapping> GetUrlNewsData() const;

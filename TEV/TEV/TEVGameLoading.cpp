@@ -6,7 +6,7 @@
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVOnlineSessionDescription.h"
-#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/KilnBaseEventManager.h"
@@ -341,6 +341,58 @@ void Game::OnConnectionEstablished()
 {
     tellConnectionChange(dataProviders, scenes, &Kiln::NetMessagesDataProvider::OnConnectionEstablished,
                          &Kiln::BaseScene::OnConnectionEstablished);
+}
+
+void Game::PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query)
+{
+    if (!payload)
+        return;
+    payload->Set("gameID", GetGameID());
+    payload->Set("version", GetConfigVersion());
+    payload->Set("appID", GetApplicationIdentifier());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
+    message->SetData(payload);
+    SendConfigEvent(message.Get(), query, nullptr, false);
+}
+
+void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)
+{
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (!data || !data->IsMap())
+        return;
+    userOnlineGamesInfo = Ptr<Kiln::Config>(data);
+}
+
+namespace {
+
+// The kept information when it is the active online user's.
+Kiln::Config* activeUsersGamesInfo(const Game& game)
+{
+    Kiln::Config* info = game.userOnlineGamesInfo.Get();
+    Ptr<Kiln::OnlineAccount> account = game.GetActiveProfileOnlineAccount();
+    if (!info || !info->IsMap() || !account || info->GetValueAsInt("userID", -1) != account->GetUserID())
+        return nullptr;
+    return info;
+}
+
+}  // namespace
+
+int Game::GetNumberOfGamesActiveUserIsOnTurn() const
+{
+    Kiln::Config* info = activeUsersGamesInfo(*this);
+    return info ? info->GetValueAsInt("on_turn_count", 0) : 0;
+}
+
+std::vector<int> Game::GetSessionIDsOfGamesActiveUserIsOnTurn() const
+{
+    std::vector<int> ids;
+    Kiln::Config* info = activeUsersGamesInfo(*this);
+    if (!info || !info->HasSeq("sessionIDs"))
+        return ids;
+    for (const Ptr<Kiln::Config>& id : (*info)["sessionIDs"].AsSeq())
+        if (id && id->IsScalar())
+            ids.push_back(id->AsInt());
+    return ids;
 }
 
 void Game::SendClientOnlineState(int state, Kiln::ConfigMapping*)

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,20 +116,31 @@ TEST_F(GameNetworkTest, FilesAreAskedOnceAndTheListSurvivesInTheOptions)
     EXPECT_EQ(game->GetNetClient()->GetSentMessages().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(home / "options.v2"));
 
+    // One new name among pending ones: only it is asked.
+    game->SendAskFiles({String("cards/a.yaml"), String("cards/c.yaml"), String("cards/b.yaml")});
+    ASSERT_EQ(game->GetNetClient()->GetSentMessages().size(), 2u);
+    const Kiln::Config& asked = (*lastSent(*game)->GetData())["fileNames"];
+    ASSERT_EQ(asked.GetSize(), 1);
+    EXPECT_STREQ(asked.AsSeq()[0]->AsString().c_str(), "cards/c.yaml");
+    EXPECT_TRUE(std::filesystem::exists(home / "options.v2"));
+
     // After a restart the waiting names are asked again.
     game->GetOptions()->Save();
     Ptr<NetworkTestGame> later = new NetworkTestGame;
     later->LoadOptions("options");
     later->AskWaitingFilesToDownload();
     ASSERT_NE(lastSent(*later), nullptr);
-    EXPECT_EQ((*lastSent(*later)->GetData())["fileNames"].GetSize(), 2);
+    EXPECT_EQ((*lastSent(*later)->GetData())["fileNames"].GetSize(), 3);
 }
 
 TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFolder)
 {
     Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
-    game->SendAskFiles({String("cards/new.txt"), String("kept.txt")});
+    // The unsafe names are asked too, so that their refusal is the path check's.
+    game->SendAskFiles({String("cards/new.txt"), String("kept.txt"), String("no-data.txt"), String("../outside.txt"),
+                        String("/tmp/skeldon-absolute.txt"), String("raw:///tmp/skeldon-raw.txt"),
+                        String("a/../../up.txt")});
     {
         std::ofstream(home / "kept.txt") << "old";
     }
@@ -140,7 +152,8 @@ TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFold
         "- {fileName: ../outside.txt, fileData: x}\n"
         "- {fileName: /tmp/skeldon-absolute.txt, fileData: x}\n"
         "- {fileName: 'raw:///tmp/skeldon-raw.txt', fileData: x}\n"
-        "- {fileName: a/../../up.txt, fileData: x}\n");
+        "- {fileName: a/../../up.txt, fileData: x}\n"
+        "- {fileName: planted.txt, fileData: never asked}\n");
     Ptr<NetMessageConfig> message(new NetMessageConfig("receive_files", Kiln::NetMessage::NO_SESSION_ID, true));
     message->SetData(files.Get());
     EXPECT_FALSE(game->ProcessConfigMessage(message.Get()));
@@ -148,8 +161,10 @@ TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFold
     EXPECT_EQ(text(home / "cards/new.txt"), "fresh");
     EXPECT_EQ(text(home / "kept.txt"), "old") << "an existing file is never overwritten";
     EXPECT_EQ(game->received, std::vector<std::string>{"cards/new.txt"});
-    EXPECT_TRUE(game->GetFilesToDownload().empty());
-    EXPECT_TRUE(game->GetOptions()->GetFilesToDownload().empty());
+    // "no-data.txt" had no bytes: it stays asked for.
+    EXPECT_EQ(game->GetFilesToDownload(), std::set<String>{String("no-data.txt")});
+    EXPECT_EQ(game->GetOptions()->GetFilesToDownload(), std::set<String>{String("no-data.txt")});
+    EXPECT_FALSE(std::filesystem::exists(home / "planted.txt")) << "a file never asked for is not written";
     EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "outside.txt"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/skeldon-absolute.txt"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/skeldon-raw.txt"));

@@ -627,6 +627,14 @@ TEST_F(NetClientTest, InfoMessagesTheServerHasSeenAreRefused)
     EXPECT_FALSE(client()->SendInfoMessageToServer(other, 6, nullptr, true));
     EXPECT_TRUE(client()->SendInfoMessageToServer(info, 5, nullptr, true));
     EXPECT_EQ(client()->GetInfoMsgSent().order, 1);
+
+    // An answer with the id but without the order leaves the server's number as it was.
+    ReceiveConfig(
+        {Node::Mapping({{"query", Node::Text("session_loaded")},
+                        {"data", Node::Mapping({{"sessionID", Node::Int(42)}, {"info_msg_id", Node::Int(9)}})}})},
+        uint16_t(client()->GetLastAckedMsgId()));
+    EXPECT_EQ(client()->GetInfoMsgSeenByServer().gameEventId, 5);
+    EXPECT_EQ(client()->GetInfoMsgSeenByServer().order, 0);
 }
 
 TEST_F(NetClientTest, AReconnectionResendsConfigurationAtOnceAndHoldsEvents)

@@ -8,7 +8,7 @@
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVProfile.h"
-#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"

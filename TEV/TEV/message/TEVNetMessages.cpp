@@ -1,4 +1,6 @@
-#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/message/TEVNetMessages.h"
+
+#include "TEV/message/TEVMessageConventions.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnMessageFactory.h"
@@ -7,8 +9,17 @@ namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(PuppetMasterMsg, "TEV_PuppetMasterMsg");
 
-const bool PuppetMasterMsg::registered = Kiln::MessageFactory::GetInstance()->RegisterMessage(
-    Kiln::String(PuppetMasterMsg::CLASS_NAME), &Kiln::CreateMessage<PuppetMasterMsg>);
+bool PuppetMasterMsg::_registeredInMessageFactory = false;
+
+namespace {
+
+// The file's classes, in their order; each flag keeps the factory's answer.
+const bool kNetMessagesRegistered = [] {
+    PuppetMasterMsg::_registeredInMessageFactory = Msg::Register<PuppetMasterMsg>();
+    return true;
+}();
+
+}  // namespace
 
 void PuppetMasterMsg::Init(Kiln::Config* config)
 {

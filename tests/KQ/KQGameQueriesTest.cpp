@@ -1,0 +1,377 @@
+// The game's side of the configuration queries: what it sends (the mission list from the
+// server or the bundle, the running sessions, a turn-based session's time limits) and what
+// each received payload makes it do (missing mission files asked, new missions marked,
+// server notices shown escaped, received files stored before the online lobby asks for
+// the mission list again).
+#include "KQGameFilesFixture.h"
+
+#include "KQGameSession.h"
+#include "KQMultiplayerLobbyV2.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVComponent.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetMessages.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kiln::String;
+
+// What the game shows as popups: the text and the time of each.
+class QueriesGame : public KQ::Game {
+public:
+    void ShowPopup(Ptr<TEV::Component> panel, int time, const String&, Kiln::Config*) override
+    {
+        std::vector<TEV::Component*> labels;
+        panel->GetChildrenByType(TEV::BMLabel::CLASS_NAME, labels, true);
+        popups.push_back(
+            {labels.empty() ? std::string() : std::string(static_cast<TEV::BMLabel*>(labels[0])->GetText()), time});
+    }
+    struct Popup {
+        std::string text;
+        int time;
+    };
+    std::vector<Popup> popups;
+};
+
+Ptr<Kiln::Config> Yaml(const std::string& text)
+{
+    return Kiln::Config::LoadFromYamlString(text.data(), int(text.size()));
+}
+
+Ptr<Kiln::NetMessageConfig> Query(const char* query, const std::string& data)
+{
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(query, Kiln::NetMessage::NO_SESSION_ID, true));
+    // As the server sends it: listeners are found by the message id.
+    message->SetMessageID(String(Kiln::NetMessageConfig::CLASS_NAME));
+    if (!data.empty())
+        message->SetData(Yaml(data).Get());
+    return message;
+}
+
+class KQGameQueriesTest : public KQGameFilesTest {
+protected:
+    void SetUp() override
+    {
+        KQGameFilesTest::SetUp();
+        game = nullptr;
+        queries = new QueriesGame;
+        game = queries.Get();
+        game->SetOptions(new Kiln::Options("options"));
+        game->SetConfig(Yaml("version: 350\ngameID: 1\n"));
+        list = new KQ::Profiles;
+        game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+        ann = new KQ::Profile(String("Ann"));
+        ann->onlineAccount = new Kiln::OnlineAccount(7);
+        list->AddProfile(ann.Get(), true);
+    }
+    void TearDown() override
+    {
+        queries = nullptr;
+        KQGameFilesTest::TearDown();
+    }
+    // The queries the client holds for the server, oldest first.
+    std::vector<const Kiln::NetMessageConfig*> Sent() const
+    {
+        std::vector<const Kiln::NetMessageConfig*> sent;
+        for (const auto& message : game->GetNetClient()->GetSentMessages())
+            if (message && message->Is(Kiln::NetMessageConfig::CLASS_NAME))
+                sent.push_back(static_cast<const Kiln::NetMessageConfig*>(message.Get()));
+        return sent;
+    }
+    std::vector<std::string> SentQueries() const
+    {
+        std::vector<std::string> names;
+        for (const Kiln::NetMessageConfig* message : Sent())
+            names.push_back(message->GetQuery().c_str());
+        return names;
+    }
+    std::vector<std::string> AskedFiles() const
+    {
+        std::vector<std::string> names;
+        for (const Kiln::NetMessageConfig* message : Sent())
+            if (message->GetQuery() == "ask_files" && message->GetData())
+                for (const Ptr<Kiln::Config>& name : (*message->GetData())["fileNames"].AsSeq())
+                    names.push_back(name->AsString().c_str());
+        return names;
+    }
+
+    Ptr<QueriesGame> queries;
+    Ptr<KQ::Profiles> list;
+    Ptr<KQ::Profile> ann;
+};
+
+TEST_F(KQGameQueriesTest, AMissionListAsksForMissingFilesAndMarksOnlyMissionsNewToTheProfile)
+{
+    struct Case {
+        const char* what;
+        const char* known;  // null: the profile has never had a list
+        std::string payload;
+        std::vector<std::string> asked;
+        std::string knownAfter;
+        bool newMark;
+    } const cases[] = {
+        {"the first list only teaches the names",
+         nullptr,
+         "{missions: [{name: salvage_run}]}",
+         {},
+         "salvage_run",
+         false},
+        {"a new mission without its file",
+         "salvage_run",
+         "{missions: [{name: salvage_run}, {name: ion_storm, available: true}]}",
+         {"multiplayermissions/ion_storm.yaml"},
+         "salvage_run,ion_storm",
+         true},
+        {"names that are no plain file names are skipped",
+         "salvage_run",
+         "{missions: [{name: ../options}, {name: a/b}, {name: ''}, {available: true}, plain]}",
+         {},
+         "salvage_run",
+         false},
+        {"no missions key", "salvage_run", "{other: 1}", {}, "salvage_run", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ann->SetNewMultiplayerMissionAvailable(false);
+        // The first case runs on the fresh profile, which has never had a list.
+        if (c.known)
+            ann->SetCustomDataItem(String("multiplayer_missions"), String(c.known));
+        EXPECT_EQ(ann->HasKnownMultiplayerMissions(), c.known != nullptr);
+        const size_t before = AskedFiles().size();
+        Ptr<Kiln::NetMessageConfig> message = Query("multiplayermissions_lists", c.payload);
+        // Never handled: the online lobby hears the list too.
+        EXPECT_FALSE(game->ProcessNetMessage(*message));
+        const std::vector<std::string> asked = AskedFiles();
+        EXPECT_EQ(std::vector<std::string>(asked.begin() + long(before), asked.end()), c.asked);
+        std::string known;
+        for (const String& name : ann->GetKnownMultiplayerMissions())
+            known += (known.empty() ? "" : ",") + std::string(name.c_str());
+        EXPECT_EQ(known, c.knownAfter);
+        EXPECT_EQ(ann->IsNewMultiplayerMissionAvailable(), c.newMark);
+    }
+}
+
+TEST_F(KQGameQueriesTest, TheMissionListComesFromTheServerOrFromTheBundlesFile)
+{
+    game->missionListFromServer = true;
+    game->SendAskMultiplayerMissionsList();
+    ASSERT_EQ(SentQueries(), std::vector<std::string>{"ask_multiplayermissions_list"});
+    const Kiln::NetMessageConfig* asked = Sent().back();
+    EXPECT_EQ(asked->GetSessionId(), 0);
+    EXPECT_TRUE(asked->IsSendFlagSet());
+    ASSERT_NE(asked->GetData(), nullptr);
+    EXPECT_EQ(asked->GetData()->GetSize(), 0);
+
+    // From the bundle: handled as the server's answer, and every mission in it has its file.
+    game->missionListFromServer = false;
+    game->SendAskMultiplayerMissionsList();
+    EXPECT_EQ(SentQueries().size(), 1u);
+    EXPECT_TRUE(AskedFiles().empty());
+    const std::vector<String> known = ann->GetKnownMultiplayerMissions();
+    ASSERT_FALSE(known.empty());
+    for (const String& name : known)
+        EXPECT_TRUE(Kiln::File::fileExists(("multiplayermissions/" + std::string(name.c_str()) + ".yaml").c_str()))
+            << name.c_str();
+}
+
+TEST_F(KQGameQueriesTest, RunningSessionsAreAskedWithTheIdentityOnlyForAnOnlineProfile)
+{
+    game->SendAskRunningGameSessions();
+    ASSERT_EQ(SentQueries(), std::vector<std::string>{"ask_running_sessions"});
+    Kiln::Config* data = Sent().back()->GetData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetValueAsInt("userID"), 7);
+    EXPECT_EQ(data->GetValueAsInt("gameID"), game->GetGameID());
+    EXPECT_EQ(data->GetValueAsInt("version"), 350);
+    EXPECT_STREQ(data->GetValueAsString("appID").c_str(), game->GetApplicationIdentifier().c_str());
+    EXPECT_EQ(Sent().back()->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
+
+    ann->onlineAccount = nullptr;
+    game->SendAskRunningGameSessions();
+    EXPECT_EQ(SentQueries().size(), 1u);
+}
+
+TEST_F(KQGameQueriesTest, AQuickMatchSearchesTheRanksNextToTheUsersOwn)
+{
+    ann->onlineAccount->login = "ann";
+    struct Case {
+        int rank;
+        int low;
+        int high;
+    } const cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}, {5, 4, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        ann->onlineAccount->rank = c.rank;
+        game->SendQuickMatchStart();
+        const Kiln::NetMessageConfig* sent = Sent().back();
+        EXPECT_STREQ(sent->GetQuery().c_str(), "quick_match_start");
+        EXPECT_EQ(sent->GetSessionId(), 0);
+        EXPECT_TRUE(sent->IsSendFlagSet());
+        Kiln::Config* data = sent->GetData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetValueAsInt("rank_low"), c.low);
+        EXPECT_EQ(data->GetValueAsInt("rank_high"), c.high);
+        EXPECT_EQ(data->GetValueAsInt("user_rank"), c.rank);
+        EXPECT_EQ(data->GetValueAsInt("userID"), 7);
+        EXPECT_STREQ(data->GetValueAsString("login").c_str(), "ann");
+        EXPECT_EQ(data->GetValueAsInt("gameID", -1), 1);
+        EXPECT_EQ(uint32_t(data->GetValueAsInt("seed")), game->GetRandom().seed);
+        ASSERT_TRUE(data->HasMap("settings"));
+        EXPECT_EQ((*data)["settings"].GetValueAsInt("maxPlayers"), 2);
+        EXPECT_STREQ((*data)["settings"].GetValueAsString("flight_option").c_str(), "noGivingUp");
+    }
+    game->SendQuickMatchStop();
+    EXPECT_STREQ(Sent().back()->GetQuery().c_str(), "quick_match_stop");
+    EXPECT_EQ(Sent().back()->GetData()->GetSize(), 2);
+
+    ann->onlineAccount = nullptr;
+    const size_t before = Sent().size();
+    game->SendQuickMatchStart();
+    game->SendQuickMatchStop();
+    EXPECT_EQ(Sent().size(), before);
+}
+
+TEST_F(KQGameQueriesTest, ServerNoticesShowAsPopupsWithTheirTextsEscaped)
+{
+    struct Case {
+        const char* query;
+        std::string payload;
+        bool shown;
+        std::vector<std::string> parts;  // in the popup's text
+        int time;
+    } const cases[] = {
+        {"notification_user_replaced_with_ai",
+         "{replaced_user_login: '<b>Zed</b>', session_name: 'Run & gun'}",
+         true,
+         {"&lt;b&gt;Zed&lt;/b&gt;", "Run &amp; gun"},
+         2500},
+        {"notification_user_replaced_with_ai", "{replaced_user_login: Zed}", false, {}, 0},
+        {"server_defined_message", "{message: 'Maintenance at <i>noon</i>'}", true, {"&lt;i&gt;noon"}, 3000},
+        {"server_defined_message", "{text: ignored}", false, {}, 0},
+        {"server_defined_error", "{error: 'Rank reset'}", true, {"Rank reset"}, 3000},
+        {"server_defined_error", "", false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " " + c.payload);
+        queries->popups.clear();
+        Ptr<Kiln::NetMessageConfig> message = Query(c.query, c.payload);
+        EXPECT_TRUE(game->ProcessNetMessage(*message));
+        ASSERT_EQ(queries->popups.size(), c.shown ? 1u : 0u);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(queries->popups[0].time, c.time);
+        for (const std::string& part : c.parts)
+            EXPECT_NE(queries->popups[0].text.find(part), std::string::npos) << "[" << queries->popups[0].text << "]";
+    }
+}
+
+TEST_F(KQGameQueriesTest, ReceivedFilesAreStoredBeforeTheLobbyAsksForTheMissionListAgain)
+{
+    game->missionListFromServer = true;
+    game->SendAskFiles({String("multiplayermissions/ion_storm.yaml")});
+    Ptr<KQ::MultiplayerLobbyV2> lobby = new KQ::MultiplayerLobbyV2;
+    game->changeScene(Ptr<Kiln::BaseScene>(lobby.Get()));
+    game->update(16.0f);
+
+    // As the client delivers it: to every listener of configuration messages, in order.
+    Ptr<Kiln::NetMessageConfig> files = Query("receive_files", "");
+    files->SetData(Yaml("- {fileName: multiplayermissions/ion_storm.yaml, fileData: 'InfoBoards: []'}\n"
+                        "- {fileName: multiplayermissions/planted.yaml, fileData: 'x: 1'}\n")
+                       .Get());
+    EXPECT_TRUE(game->GetNetClient()->GetNetMessages().InvokeListeners(*files));
+    EXPECT_TRUE(Kiln::File::fileExists("multiplayermissions/ion_storm.yaml"));
+    EXPECT_FALSE(std::filesystem::exists(home / "multiplayermissions/planted.yaml"));
+    EXPECT_EQ(SentQueries(), (std::vector<std::string>{"ask_files", "ask_multiplayermissions_list"}));
+
+    // The lobby rebuilds its list from the answer; entries without a name are left out.
+    Ptr<Kiln::NetMessageConfig> answer =
+        Query("multiplayermissions_lists", "{missions: [{name: salvage_run}, {available: true}, {name: ion_storm}]}");
+    EXPECT_TRUE(game->GetNetClient()->GetNetMessages().InvokeListeners(*answer));
+    ASSERT_EQ(lobby->GetMissions().size(), 2u);
+    EXPECT_STREQ(lobby->GetMissions()[1]->GetValueAsString("name").c_str(), "ion_storm");
+}
+
+TEST_F(KQGameQueriesTest, LobbyNewsBecomeEscapedLinesOnlyWhileTheLobbyIsCurrent)
+{
+    const std::string news =
+        "{messages: ["
+        "{identifier: lobby_chat, login: '<Zed>', msg: 'hi & <b>bye</b>', userID: 3},"
+        "{identifier: session_finished, session_name: Orbit, winner_login: Ann},"
+        "{identifier: quick_duel_searching, user_login: Bo, rank_low: 2, rank_high: 4},"
+        "{identifier: unknown_kind, user_login: Bo},"
+        "{user_login: 'no identifier'}, plain]}";
+    // Elsewhere nothing changes, and the query still counts as handled.
+    EXPECT_TRUE(game->ProcessNetMessage(*Query("server_lobby_info", news)));
+
+    Ptr<KQ::MultiplayerLobbyV2> lobby = new KQ::MultiplayerLobbyV2;
+    game->changeScene(Ptr<Kiln::BaseScene>(lobby.Get()));
+    game->update(16.0f);
+    ASSERT_TRUE(game->IsMultiplayerLobbyCurrent());
+    EXPECT_TRUE(lobby->GetInfoLines().empty());
+    EXPECT_TRUE(game->ProcessNetMessage(*Query("server_lobby_info_batch", news)));
+    std::vector<std::string> lines;
+    for (const String& line : lobby->GetInfoLines())
+        lines.push_back(line.c_str());
+    EXPECT_EQ(lines, (std::vector<std::string>{"&lt;Zed&gt;: hi &amp; &lt;b&gt;bye&lt;/b&gt;", "Ann won Orbit",
+                                               "Bo looks for a quick duel, ranks 2-4"}));
+
+    // The lobby keeps the newest lines only.
+    for (size_t i = 0; i < KQ::MultiplayerLobbyV2::kMaxInfoLines; ++i)
+        game->ProcessNetMessage(
+            *Query("server_lobby_info", "{messages: [{identifier: user_in_lobby, user_login: Cy}]}"));
+    EXPECT_EQ(lobby->GetInfoLines().size(), KQ::MultiplayerLobbyV2::kMaxInfoLines);
+    EXPECT_STREQ(lobby->GetInfoLines().back().c_str(), "Cy is in the lobby");
+}
+
+TEST_F(KQGameQueriesTest, ATurnBasedSessionsReserveGrowsWithTheShipClass)
+{
+    const int expected[] = {1, 2, 3, 4, 4, 1};
+    for (int shipType = 0; shipType <= 5; ++shipType)
+        EXPECT_EQ(KQ::GameSession::GetReserveTimeFactor(shipType), expected[shipType]) << shipType;
+
+    Ptr<KQ::GameSession> session = new KQ::GameSession;
+    session->isRealTime = false;
+    session->SetSessionId(31);
+    session->SendTBGameTimeParametersConfigEvent();
+    session->SendTBGameTimeParametersConfigEvent();
+    ASSERT_EQ(SentQueries(), (std::vector<std::string>{"session_time_parameters", "session_time_parameters"}));
+    const Kiln::NetMessageConfig* second = Sent().back();
+    EXPECT_EQ(second->GetSessionId(), 0);
+    EXPECT_TRUE(second->IsSendFlagSet());
+    EXPECT_EQ(second->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 1);
+    Kiln::Config* data = second->GetData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetValueAsInt("sessionID"), 31);
+    // Without a mission the class is none: the reserve goes as it is.
+    EXPECT_EQ(data->GetValueAsInt("time_reserve"), session->GetTimeForAction(TEV::EventSession::TIME_RESERVE));
+    EXPECT_EQ(data->GetValueAsInt("time_for_poll"), session->GetTimeForAction(TEV::EventSession::TIME_POLL));
+
+    // The framework's form, for a real-time session: its own session, not re-sent, the same count.
+    session->isRealTime = true;
+    session->multiplayer = true;
+    session->SendTimeParametersConfigEvent();
+    const Kiln::NetMessageConfig* realTime = Sent().back();
+    EXPECT_STREQ(realTime->GetQuery().c_str(), "session_time_parameters");
+    EXPECT_EQ(realTime->GetSessionId(), 31);
+    EXPECT_FALSE(realTime->IsSendFlagSet());
+    EXPECT_EQ(realTime->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 2);
+    EXPECT_EQ(realTime->GetData()->GetValueAsInt("time_reserve"),
+              session->GetTimeForAction(TEV::EventSession::TIME_RESERVE));
+}
+
+}  // namespace
