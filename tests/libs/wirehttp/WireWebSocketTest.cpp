@@ -7,6 +7,7 @@
 
 #include "wirehttp.h"
 
+#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -279,6 +280,29 @@ TEST_F(WireWebSocket, SendsWaitForAFlushAndPingsAreAnsweredAfterThem)
     ASSERT_TRUE(close);
     EXPECT_EQ(close->opcode, 0x8);
     EXPECT_TRUE(close->payload.empty());
+    EXPECT_EQ(next(client).type, 2);
+    EXPECT_TRUE(server.PeerClosed());
+    websocket_free(client);
+}
+
+// Code beside the transport that shuts asio sockets down itself (as the fake game server
+// does) puts its own copy of asio's shutdown in the program. Were the transport built with
+// asio configured otherwise, its close would run that copy, made for another return type,
+// and crash on the sanitizer build.
+TEST_F(WireWebSocket, ACloseFromTheAppStillEndsTheSendingSideBesideOtherAsioCode)
+{
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket unconnected(context);
+    unconnected.open(boost::asio::ip::tcp::v4());
+    boost::system::error_code ec;
+    unconnected.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ec);
+    EXPECT_TRUE(ec) << "an unconnected socket has no sending side to end";
+
+    WsClient* const client = open();
+    websocket_close(client);
+    auto const close = server.ReadFrame();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->opcode, 0x8);
     EXPECT_EQ(next(client).type, 2);
     EXPECT_TRUE(server.PeerClosed());
     websocket_free(client);
