@@ -281,7 +281,8 @@ TEST_F(DialogTest, AHelpPictureWaitsForATapAndAMissingOneIsASquare)
 {
     // No picture loads here: the width is kept and the height follows it.
     dialog->ShowHelpImage(50, 40, 60, "tutorial/missing.png");
-    TEV::Area* picture = dialog->GetHelpImage();
+    // Held here, so that it can be looked at after the tap lets it go.
+    Ptr<TEV::Area> const picture(dialog->GetHelpImage());
     ASSERT_NE(picture, nullptr);
     float const unit = std::trunc(KQ::DialogCharWindow::ScreenWidth() / 100.0f);
     EXPECT_FLOAT_EQ(picture->GetWidth(), unit * 60);
