@@ -22,6 +22,8 @@ inline KQ::Game& ProfileGame()
         made->GetProfiles()->SetActiveProfileInMemory(new TEV::Profile(Kiln::String("fuzz")));
         return made;
     }();
+    // Other targets keep games of their own: this one is the running game while it is used.
+    Kiln::SetCurrentGame(game.Get());
     return *game;
 }
 

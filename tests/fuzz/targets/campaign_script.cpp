@@ -33,6 +33,8 @@ KQ::Game& scriptGame()
         made->missionHandler = new KQ::MissionHandler;
         return made;
     }();
+    // Other targets keep games of their own: this one is the running game while it is used.
+    Kiln::SetCurrentGame(game.Get());
     return *game;
 }
 

@@ -23,6 +23,8 @@ KQ::Game& deckGame()
         made->changeGameSession(new KQ::GameSession, true);
         return made;
     }();
+    // Other targets keep games of their own: this one is the running game while it is used.
+    Kiln::SetCurrentGame(game.Get());
     return *game;
 }
 
