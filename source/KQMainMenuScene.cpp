@@ -975,8 +975,10 @@ void MainMenuScene::look(Screen to, bool animated)
         if (pop) {
             for (float const scale : {1.2f, 1.0f}) {
                 avatarHolder->SetScaleXY(scale, scale);
-                avatarHolder->AddAnimationKeyframe("scalex", kPanTime / 2, kPanEase, kPanEase, true);
-                avatarHolder->AddAnimationKeyframe("scaley", kPanTime / 2, kPanEase, kPanEase, true);
+                avatarHolder->AddAnimationKeyframe(TEV::Component::ANIM_SCALEX_HASH, kPanTime / 2, kPanEase, kPanEase,
+                                                   true);
+                avatarHolder->AddAnimationKeyframe(TEV::Component::ANIM_SCALEY_HASH, kPanTime / 2, kPanEase, kPanEase,
+                                                   true);
             }
         } else {
             avatarHolder->SetScaleXY(1, 1);
