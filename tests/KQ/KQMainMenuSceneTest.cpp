@@ -37,6 +37,7 @@
 #include "TEV/TEVArea.h"
 #include "s3eDevice.h"
 #include "s3eDeviceBackend.h"
+#include "s3eOSExec.h"
 #include "s3eWebView.h"
 
 #include "kgfx/kgfx_test.h"
@@ -72,11 +73,18 @@ public:
     std::vector<int> sentStates;
 };
 
+// Pages the menu would hand the desktop's browser: kept here, never opened.
+int keepOpenedPage(const char*)
+{
+    return 0;
+}
+
 class MainMenuTest : public GameSessionFixture<MenuGame> {
 protected:
     void SetUp() override
     {
         GameSessionFixture<MenuGame>::SetUp();
+        s3eOSExecSetOpener_internal(keepOpenedPage);
         s3eFileReadConfig();
         profiles = new KQ::Profiles;
         game->SetProfiles(profiles);
@@ -87,6 +95,7 @@ protected:
         menu = nullptr;
         game->ClearScenes();
         game->SetProfiles(nullptr);
+        s3eOSExecSetOpener_internal(nullptr);
         GameSessionFixture<MenuGame>::TearDown();
     }
     void open()
@@ -194,7 +203,7 @@ TEST_F(MainMenuTest, ANewsLinkWithoutOverviewOpensNothingButIsClearedWithItsFile
     ASSERT_TRUE(Kiln::File::fileExists("urlNewsData.yaml"));
     Ptr<Kiln::ConfigMapping> link = new Kiln::ConfigMapping;
     link->Set("url_overview", "");
-    link->Set("url_detail", "https://example.org/news/1");
+    link->Set("url_detail", "https://127.0.0.1/news/1");
     game->SetUrlNewsData(link);
     open();
     EXPECT_EQ(game->GetUrlNewsData(), nullptr);
@@ -217,8 +226,8 @@ TEST_F(MainMenuTest, ANewsLinkShowsItsPageOnceAndOnlyWebAddressesOpen)
         bool webView;
         bool button;
     };
-    for (const Case& c : {Case{"https://example.org/news", "https://example.org/news/1", true, true},
-                          Case{"https://example.org/news", "", true, false},
+    for (const Case& c : {Case{"https://127.0.0.1/news", "https://127.0.0.1/news/1", true, true},
+                          Case{"https://127.0.0.1/news", "", true, false},
                           Case{"file:///etc/passwd", "javascript:alert(1)", false, false}}) {
         ASSERT_EQ(s3eWebViewInit(), S3E_RESULT_SUCCESS);
         game->ClearScenes();
