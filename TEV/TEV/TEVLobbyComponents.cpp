@@ -68,6 +68,26 @@ void shrinkWhenTooWide(BMLabel& label)
         label.ResizeTextToFitBMLabel();
 }
 
+// An item a whole list wide with its background inset by 20: the background's size.
+CIwFVec2 layOutItem(Component& item, Area& background, Component* container, float height)
+{
+    const float width = container ? container->GetWidth() : 0.0f;
+    item.SetSize(width, height);
+    background.SetPosition(20, 20);
+    background.SetSize(width - 40, height - 20);
+    return CIwFVec2(background.GetWidth(), background.GetHeight());
+}
+
+// The name label at (10, 10) inside the background.
+void showName(BMLabel& label, const MultiplayerSession* session, const CIwFVec2& size)
+{
+    label.SetPosition(10, 10);
+    label.SetSize(size.x, size.y);
+    fitLabelText(label);
+    showSessionName(label, session);
+    shrinkWhenTooWide(label);
+}
+
 template <class Item>
 Item* itemOf(const Ptr<Component>& view)
 {
@@ -211,20 +231,10 @@ Ptr<Component> OpenSessionAdapter::GetComponent(int index, Component* reuse, Com
     const Ptr<MultiplayerSession> session = GetSessionOn(index);
     item->session = session.Get();
 
-    const float width = container ? container->GetWidth() : 0.0f;
-    item->SetSize(width, kItemHeight);
-    Area& background = *item->background;
-    background.SetPosition(20, 20);
-    background.SetSize(width - 40, kItemHeight - 20);
-    const float bw = background.GetWidth();
-    const float bh = background.GetHeight();
-
-    BMLabel& name = *item->nameLabel;
-    name.SetPosition(10, 10);
-    name.SetSize(bw - 20, bh * 0.5f - 10);
-    fitLabelText(name);
-    showSessionName(name, session.Get());
-    shrinkWhenTooWide(name);
+    const CIwFVec2 inner = layOutItem(*item, *item->background, container, kItemHeight);
+    const float bw = inner.x;
+    const float bh = inner.y;
+    showName(*item->nameLabel, session.Get(), CIwFVec2(bw - 20, bh * 0.5f - 10));
 
     // A view that showed another session shows none of its seats: every seat starts as a
     // fresh item has it, and this session's seats are drawn over that.
@@ -284,20 +294,11 @@ Ptr<Component> RunningSessionAdapter::GetComponent(int index, Component* reuse, 
     const Ptr<MultiplayerSession> session = GetSessionOn(index);
     item->session = session.Get();
 
-    const float width = container ? container->GetWidth() : 0.0f;
-    item->SetSize(width, kItemHeight);
-    Area& background = *item->background;
-    background.SetPosition(20, 20);
-    background.SetSize(width - 40, kItemHeight - 20);
-    const float bw = background.GetWidth();
-    const float bh = background.GetHeight();
-
+    const CIwFVec2 inner = layOutItem(*item, *item->background, container, kItemHeight);
+    const float bw = inner.x;
+    const float bh = inner.y;
     BMLabel& name = *item->nameLabel;
-    name.SetPosition(10, 10);
-    name.SetSize(bw - 40 - bh, bh - 20);
-    fitLabelText(name);
-    showSessionName(name, session.Get());
-    shrinkWhenTooWide(name);
+    showName(name, session.Get(), CIwFVec2(bw - 40 - bh, bh - 20));
 
     BMLabel& unseen = *item->unseenLabel;
     unseen.SetPosition(name.GetRight() + 10, 10);

@@ -4,6 +4,7 @@
 // (an offscreen window, Mesa's llvmpipe) the picture is kept as lobby_lists.png for people
 // to look at.
 #include "TEVGlPictureFixture.h"
+#include "TEVLobbyListsFixture.h"
 #include "TEVRecordingDrawTest.h"
 
 #include "TEV/TEVArea.h"
@@ -27,55 +28,28 @@ namespace lobby_lists_gl_test {
 using RC = Kiln::RefCountedPtr<TEV::Component>;
 using Sessions = std::vector<Ptr<TEV::MultiplayerSession>>;
 
-constexpr int kNobody = -1;
-
-struct Seat {
-    int status;
-    const char* reservedLogin;
-    int onlineStatus;
-};
-
-Ptr<TEV::MultiplayerSession> lobbySession(int id, const char* name, int maxPlayers, const std::vector<Seat>& seats,
-                                          int unseen = 0)
-{
-    Ptr<TEV::MultiplayerSession> session = new TEV::MultiplayerSession(id, name);
-    session->maxPlayers = maxPlayers;
-    for (size_t i = 0; i < seats.size(); ++i) {
-        TEV::LobbySlot slot;
-        slot.id = int(i);
-        slot.status = seats[i].status;
-        slot.reservedLogin = Kiln::String(seats[i].reservedLogin);
-        if (seats[i].onlineStatus != kNobody) {
-            Ptr<Kiln::OnlineAccount> account = new Kiln::OnlineAccount(100 * id + int(i));
-            account->onlineState = Kiln::KilnOnlineState::OnlineState(seats[i].onlineStatus);
-            slot.user = new TEV::LobbyOnlineAccount(account.Get());
-        }
-        session->slots.push_back(slot);
-    }
-    if (unseen)
-        session->SetChatGroup(new TEV::ChatGroup(id, unseen));
-    return session;
-}
+constexpr int kNobody = TEV::test::LobbySeat::kEmpty;
+using TEV::test::LobbyListSession;
 
 // Seat statuses: 0 required, 2 optional. Player statuses: 0 lobby, 1 session, 2 menus, 3 offline.
 Sessions openFixture()
 {
     return {
-        lobbySession(1, "Nebula run", 4, {{0, "", 0}, {2, "vera", kNobody}, {0, "", kNobody}, {2, "", kNobody}}),
-        lobbySession(2, "Quick pair", 2, {{0, "", 0}, {2, "", 1}, {2, "", kNobody}, {2, "", kNobody}}),
-        lobbySession(3, "<Pilots> & co", 3, {{0, "", 3}, {0, "", 2}, {2, "", kNobody}}),
-        lobbySession(4, "Five seats", 5,
-                     {{0, "", 0}, {2, "", 0}, {2, "", kNobody}, {2, "", kNobody}, {2, "", kNobody}}),
-        lobbySession(5, "Night shift", 4, {{0, "", 0}, {0, "", 0}, {0, "", 3}, {0, "", 1}}),
+        LobbyListSession(1, "Nebula run", 4, {{0, "", 0}, {2, "vera", kNobody}, {0, "", kNobody}, {2, "", kNobody}}),
+        LobbyListSession(2, "Quick pair", 2, {{0, "", 0}, {2, "", 1}, {2, "", kNobody}, {2, "", kNobody}}),
+        LobbyListSession(3, "<Pilots> & co", 3, {{0, "", 3}, {0, "", 2}, {2, "", kNobody}}),
+        LobbyListSession(4, "Five seats", 5,
+                         {{0, "", 0}, {2, "", 0}, {2, "", kNobody}, {2, "", kNobody}, {2, "", kNobody}}),
+        LobbyListSession(5, "Night shift", 4, {{0, "", 0}, {0, "", 0}, {0, "", 3}, {0, "", 1}}),
     };
 }
 
 Sessions runningFixture()
 {
     return {
-        lobbySession(11, "Long haul", 2, {{0, "", 1}, {0, "", 1}}, 3),
-        lobbySession(12, "Derelict", 2, {{0, "", 1}, {0, "", 3}}),
-        lobbySession(13, "Weekend cup", 4, {{0, "", 1}, {0, "", 1}}, 12),
+        LobbyListSession(11, "Long haul", 2, {{0, "", 1}, {0, "", 1}}, 3),
+        LobbyListSession(12, "Derelict", 2, {{0, "", 1}, {0, "", 3}}),
+        LobbyListSession(13, "Weekend cup", 4, {{0, "", 1}, {0, "", 1}}, 12),
     };
 }
 

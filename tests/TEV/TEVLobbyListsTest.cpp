@@ -3,6 +3,7 @@
 // for another session, the list's slide and grow-in animations read at chosen times, the
 // small session entries and the older session panel; names always shown as typed.
 #include "TEVFakeClock.h"
+#include "TEVLobbyListsFixture.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVChatGroup.h"
@@ -36,30 +37,10 @@ using Sessions = std::vector<Ptr<MultiplayerSession>>;
 constexpr const char* kMarkupName = "<b>Ann</b> & \"co\"";
 constexpr const char* kMarkupShown = "&lt;b&gt;Ann&lt;/b&gt; &amp; &quot;co&quot;";
 
-struct Seat {
-    int status;
-    const char* reservedLogin;
-    // -1: nobody sits there.
-    int onlineStatus;
-};
-
-Ptr<MultiplayerSession> makeSession(int id, const char* name, int maxPlayers, const std::vector<Seat>& seats)
+Ptr<MultiplayerSession> makeSession(int id, const char* name, int maxPlayers,
+                                    const std::vector<TEV::test::LobbySeat>& seats)
 {
-    Ptr<MultiplayerSession> session = new MultiplayerSession(id, name);
-    session->maxPlayers = maxPlayers;
-    for (size_t i = 0; i < seats.size(); ++i) {
-        TEV::LobbySlot slot;
-        slot.id = int(i);
-        slot.status = seats[i].status;
-        slot.reservedLogin = Kiln::String(seats[i].reservedLogin);
-        if (seats[i].onlineStatus >= 0) {
-            Ptr<Kiln::OnlineAccount> account = new Kiln::OnlineAccount(100 * id + int(i));
-            account->onlineState = Kiln::KilnOnlineState::OnlineState(seats[i].onlineStatus);
-            slot.user = new TEV::LobbyOnlineAccount(account.Get());
-        }
-        session->slots.push_back(slot);
-    }
-    return session;
+    return TEV::test::LobbyListSession(id, name, maxPlayers, seats);
 }
 
 std::string rgba(const CIwColour& c)
