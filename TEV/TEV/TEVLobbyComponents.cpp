@@ -79,7 +79,7 @@ CIwFVec2 layOutItem(Component& item, Area& background, Component* container, flo
 }
 
 // The name label at (10, 10) inside the background.
-void showName(BMLabel& label, const MultiplayerSession* session, const CIwFVec2& size)
+void layOutName(BMLabel& label, const MultiplayerSession* session, const CIwFVec2& size)
 {
     label.SetPosition(10, 10);
     label.SetSize(size.x, size.y);
@@ -234,7 +234,7 @@ Ptr<Component> OpenSessionAdapter::GetComponent(int index, Component* reuse, Com
     const CIwFVec2 inner = layOutItem(*item, *item->background, container, kItemHeight);
     const float bw = inner.x;
     const float bh = inner.y;
-    showName(*item->nameLabel, session.Get(), CIwFVec2(bw - 20, bh * 0.5f - 10));
+    layOutName(*item->nameLabel, session.Get(), CIwFVec2(bw - 20, bh * 0.5f - 10));
 
     // A view that showed another session shows none of its seats: every seat starts as a
     // fresh item has it, and this session's seats are drawn over that.
@@ -298,7 +298,7 @@ Ptr<Component> RunningSessionAdapter::GetComponent(int index, Component* reuse, 
     const float bw = inner.x;
     const float bh = inner.y;
     BMLabel& name = *item->nameLabel;
-    showName(name, session.Get(), CIwFVec2(bw - 40 - bh, bh - 20));
+    layOutName(name, session.Get(), CIwFVec2(bw - 40 - bh, bh - 20));
 
     BMLabel& unseen = *item->unseenLabel;
     unseen.SetPosition(name.GetRight() + 10, 10);

@@ -11,10 +11,10 @@ namespace TEV {
 
 namespace {
 
-constexpr const char* kButtonImage = "common/button.png";
-constexpr const char* kCloseImage = "common/close_win.png";
-constexpr int kTitleFontSize = 60;
-constexpr int kButtonFontSize = 50;
+constexpr const char* kPanelButtonImage = "common/button.png";
+constexpr const char* kPanelCloseImage = "common/close_win.png";
+constexpr int kPanelTitleFontSize = 60;
+constexpr int kPanelButtonFontSize = 50;
 
 const char* panelFont()
 {
@@ -23,17 +23,17 @@ const char* panelFont()
 }
 
 // A hidden image button with its caption centred on it.
-void addButton(MultiplayerSessionDetail& panel, Ptr<Area>& area, Ptr<BMLabel>& label, const char* caption, float x,
+void addPanelButton(MultiplayerSessionDetail& panel, Ptr<Area>& area, Ptr<BMLabel>& label, const char* caption, float x,
                float y)
 {
-    area = new Area(kButtonImage, Area::BG_IMAGE);
+    area = new Area(kPanelButtonImage, Area::BG_IMAGE);
     area->SetPosition(x, y);
     area->SetSize(300, 150);
     area->SetVisible(false);
     area->AcceptTap(false);
     panel.Add(Ptr<Component>(area.Get()));
     label = new BMLabel(panelFont(), 0, 0, 300, 150, caption, false);
-    label->SetFontSize2Scale(kButtonFontSize);
+    label->SetFontSize2Scale(kPanelButtonFontSize);
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     label->SetTextAutoresizing(true);
@@ -48,15 +48,15 @@ MultiplayerSessionDetail::MultiplayerSessionDetail()
     titleLabel = new BMLabel(panelFont(), "No Name", false);
     titleLabel->SetPosition(50, 50);
     titleLabel->SetSize(300, 85);
-    titleLabel->SetFontSize2Scale(kTitleFontSize);
+    titleLabel->SetFontSize2Scale(kPanelTitleFontSize);
     Add(Ptr<Component>(titleLabel.Get()));
-    addButton(*this, joinArea, joinLabel, "join", 450, 300);
-    addButton(*this, leaveArea, leaveLabel, "leave", 450, 300);
-    addButton(*this, startArea, startLabel, "start", 450, 300);
-    addButton(*this, cancelArea, cancelLabel, "cancel", 50, 300);
-    addButton(*this, loadArea, loadLabel, "load", 450, 300);
-    addButton(*this, dropArea, dropLabel, "drop", 50, 300);
-    closeArea = new Area(kCloseImage, Area::BG_IMAGE);
+    addPanelButton(*this, joinArea, joinLabel, "join", 450, 300);
+    addPanelButton(*this, leaveArea, leaveLabel, "leave", 450, 300);
+    addPanelButton(*this, startArea, startLabel, "start", 450, 300);
+    addPanelButton(*this, cancelArea, cancelLabel, "cancel", 50, 300);
+    addPanelButton(*this, loadArea, loadLabel, "load", 450, 300);
+    addPanelButton(*this, dropArea, dropLabel, "drop", 50, 300);
+    closeArea = new Area(kPanelCloseImage, Area::BG_IMAGE);
     closeArea->SetPosition(720, 0);
     closeArea->SetSize(52, 52);
     closeArea->AcceptTap(false);

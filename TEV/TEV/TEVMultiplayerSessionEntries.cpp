@@ -26,7 +26,7 @@ Ptr<BMLabel> addNameLabel(Component& entry, float x, float y)
 }
 
 // Session names are typed by players: markup in them shows as typed.
-void showName(BMLabel& label, const MultiplayerSession& session)
+void showEntryName(BMLabel& label, const MultiplayerSession& session)
 {
     label.SetText(Kiln::String::escapeHTML(session.GetName().c_str()), Kiln::TEXT_MODE_MARKUP);
 }
@@ -46,7 +46,7 @@ void OpenMultiplayerSession::LoadFromMultiplayerSession(Ptr<MultiplayerSession> 
     if (!session)
         return;
     sessionId = session->GetSessionId();
-    showName(*nameLabel, *session);
+    showEntryName(*nameLabel, *session);
 }
 
 RunningMultiplayerSession::RunningMultiplayerSession()
@@ -62,7 +62,7 @@ void RunningMultiplayerSession::LoadFromMultiplayerSession(Ptr<MultiplayerSessio
     if (!session)
         return;
     sessionId = session->GetSessionId();
-    showName(*nameLabel, *session);
+    showEntryName(*nameLabel, *session);
 }
 
 }  // namespace TEV

@@ -2,7 +2,8 @@
 // seats of every kind and three running ones with and without unseen chat. On the recording
 // back end the seat boxes and dots are drawn in the colours of their seats; on the GL back end
 // (an offscreen window, Mesa's llvmpipe) the picture is kept as lobby_lists.png for people
-// to look at.
+// to look at, and the older session panel of a long-named running session as
+// session_detail_panel.png.
 #include "TEVGlPictureFixture.h"
 #include "TEVLobbyListsFixture.h"
 #include "TEVRecordingDrawTest.h"
@@ -12,6 +13,7 @@
 #include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
+#include "TEV/TEVMultiplayerSessionDetail.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVUIManager.h"
 
@@ -213,6 +215,38 @@ TEST_F(LobbyListsGlTest, BothListsOfAFixtureLobby)
     EXPECT_GT(countInk(2), 20);
     EXPECT_EQ(at(kRunningX + 25, kRunningY + kRunningH - 25), required) << "the running item's colour";
     EXPECT_EQ(at(kRunningX + kRunningW / 2, kRunningY + kRunningH + 20), ground_);
+}
+
+TEST_F(LobbyListsGlTest, TheOlderPanelOfARunningSessionWithALongName)
+{
+    newScene(false);
+    TEV::UIManager::Get()->defaultFont = "#roboto";
+    TEV::Component* root = scene->GetRoot();
+    root->SetSize(kPictureWidth, kPictureHeight);
+    Ptr<TEV::Area> ground = TEV::Area::CreateColor(20, 24, 32, 255);
+    ground->SetSize(kPictureWidth, kPictureHeight);
+    root->Add(RC(ground));
+
+    Ptr<TEV::MultiplayerSessionDetail> panel = new TEV::MultiplayerSessionDetail;
+    panel->SetBgType(TEV::Area::BG_COLOR);
+    panel->SetBgColor(41, 80, 109, 255);
+    panel->SetPosition(100, 270);
+    panel->LoadFromMultiplayerSession(LobbyListSession(21, "The <long> voyage of the Kestrel", 4, {}));
+    panel->SetSessionType(TEV::MultiplayerSessionDetail::TYPE_RUNNING);
+    root->Add(RC(panel));
+
+    scene->update(16);
+    scene->update(16);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("session_detail_panel.png", shot));
+    const uint32_t panelColour = shot.pixel(110, 280);
+    // The name keeps to its box: nothing of it right of the box, up to the close button.
+    EXPECT_GT(inkIn(shot, 150, 320, 450, 405, panelColour), 50);
+    EXPECT_EQ(inkIn(shot, 452, 320, 800, 405, panelColour), 0);
+    // Load on the right, drop on the left; the close button in the top right corner.
+    EXPECT_GT(inkIn(shot, 560, 580, 840, 710, panelColour), 1000);
+    EXPECT_GT(inkIn(shot, 160, 580, 440, 710, panelColour), 1000);
+    EXPECT_GT(inkIn(shot, 820, 270, 872, 322, panelColour), 100);
 }
 
 }  // namespace lobby_lists_gl_test
