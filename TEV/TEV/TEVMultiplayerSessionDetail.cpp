@@ -24,7 +24,7 @@ const char* panelFont()
 
 // A hidden image button with its caption centred on it.
 void addPanelButton(MultiplayerSessionDetail& panel, Ptr<Area>& area, Ptr<BMLabel>& label, const char* caption, float x,
-               float y)
+                    float y)
 {
     area = new Area(kPanelButtonImage, Area::BG_IMAGE);
     area->SetPosition(x, y);
