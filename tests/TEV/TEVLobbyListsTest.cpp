@@ -4,15 +4,18 @@
 // small session entries and the older session panel; names always shown as typed.
 #include "TEVFakeClock.h"
 #include "TEVLobbyListsFixture.h"
+#include "TEVLobbySessionFixture.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVChatGroup.h"
 #include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVLobbyData.h"
+#include "TEV/TEVLobbyMessages.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVMultiplayerSessionDetail.h"
 #include "TEV/TEVMultiplayerSessionEntries.h"
 
+#include "Kiln/KilnDataListener.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +407,91 @@ TEST_F(LobbyListTest, TheListKeepsItsScrollPositionThroughAChange)
     insertInFront();
     EXPECT_EQ(list->GetCanvas()->GetY(), -300.0f);
     EXPECT_EQ(list->GetContentSize(), 1400.0f);
+}
+
+// The lobby data's own updates drive the list: the scene hands the adapter the open list
+// on every lobby event, and the list slides and grows from the positions the data leaves.
+class LobbyListFromTheLobbyDataTest : public TEV::test::LobbySessionFixture, public Kiln::DataListener {
+protected:
+    void SetUp() override
+    {
+        LobbySessionFixture::SetUp();
+        SignIn(7);
+        lobby = new LobbyData(false, false, nullptr);
+        game->AddDataProvider(lobby.Get());
+        lobby->ChangeOnlineAccount(new Kiln::OnlineAccount(7));
+        root = new Component;
+        root->SetSize(600, 800);
+        list = new LobbyList(TEV::UIScrollList::LIST_SQUEEZE, true, false);
+        list->SetSize(600, 800);
+        list->DisableRescrollAfterChange(false);
+        root->Add(Ptr<Component>(list.Get()));
+        adapter = new OpenSessionAdapter;
+        list->SetAdapter(adapter.Get());
+        lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(this));
+    }
+    void TearDown() override
+    {
+        lobby->RemoveListener(Kiln::WeakPtr<Kiln::DataListener>(this));
+        list = nullptr;
+        root = nullptr;
+        adapter = nullptr;
+        lobby = nullptr;
+        LobbySessionFixture::TearDown();
+    }
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>&, Kiln::DataProvider*) override
+    {
+        adapter->SetList(lobby->GetOpenSessionsOrdered());
+    }
+    template <class T>
+    void Dispatch(const char* json)
+    {
+        T message;
+        Ptr<Kiln::Config> tree = Kiln::Config::LoadFromJsonString(Kiln::String(json));
+        ASSERT_TRUE(tree) << json;
+        message.Init(tree.Get());
+        lobby->ProcessNetMessage(message);
+    }
+    Component* viewOf(int index) const
+    {
+        const auto found = list->GetShownViews().find(index);
+        return found == list->GetShownViews().end() ? nullptr : found->second.Get();
+    }
+    std::string names() const
+    {
+        std::string out;
+        for (const auto& entry : list->GetShownViews())
+            out += (out.empty() ? "" : " ") +
+                   std::string(static_cast<OpenSessionArea*>(entry.second.Get())->nameLabel->GetText());
+        return out;
+    }
+
+    Ptr<LobbyData> lobby;
+    Ptr<Component> root;
+    Ptr<LobbyList> list;
+    Ptr<OpenSessionAdapter> adapter;
+};
+
+TEST_F(LobbyListFromTheLobbyDataTest, ARemovedSessionLosesItsViewAndTheOthersSlideUp)
+{
+    Dispatch<TEV::LobbyGetListResponse>(R"({"timestamp": "1", "session_list": {"open_sessions": [
+        {"sessionID": 1, "ownerID": 20, "name": "Alpha", "maxPlayers": 2},
+        {"sessionID": 2, "ownerID": 21, "name": "Beta", "maxPlayers": 2},
+        {"sessionID": 3, "ownerID": 22, "name": "Gamma", "maxPlayers": 2}]}})");
+    ASSERT_EQ(names(), "Alpha Beta Gamma");
+    RunFrame(root.Get(), 16);
+    Ptr<Component> alpha = viewOf(0);
+    Ptr<Component> gamma = viewOf(2);
+
+    Dispatch<TEV::LobbyRemoveSessionUpdate>(R"({"sessionID": 2})");
+    EXPECT_EQ(names(), "Alpha Gamma");
+    EXPECT_EQ(viewOf(0), alpha.Get());
+    EXPECT_EQ(viewOf(1), gamma.Get()) << "Gamma's view moved with it";
+    RunFrame(root.Get(), 150);
+    EXPECT_NEAR(gamma->animatedValues[Component::PARAM_Y], 300.0f, 0.5f) << "half-way from 400 to 200";
+    RunFrame(root.Get(), 150);
+    EXPECT_NEAR(gamma->animatedValues[Component::PARAM_Y], 200.0f, 0.5f);
+    EXPECT_EQ(alpha->animatedValues[Component::PARAM_Y], 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
