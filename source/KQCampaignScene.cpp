@@ -60,6 +60,10 @@ CampaignScene::~CampaignScene()
 void CampaignScene::loadResources()
 {
     ModeScene::loadResources();
+    // A second load builds a new root: the map's parts of the old one go with it.
+    infoWindow = nullptr;
+    background = nullptr;
+    playersPanel = nullptr;
     if (!worldState())
         return;
     BindCampaignStructure();
@@ -72,6 +76,7 @@ void CampaignScene::buildMap()
     TEV::Component* root = GetRoot();
     if (!root || background)
         return;
+    // The map covers the mode's stand-in page.
     background = new CampaignBackground;
     root->Add(Ptr<TEV::Component>(background.Get()));
     playersPanel = new CampaignPlayersPanel;

@@ -50,7 +50,7 @@ constexpr int32 kIos = 14;
 constexpr const char* kNodes = R"(- name: harbour
   caption: Harbour
   description: "The yard."
-  image: harbour
+  image: harbour.png
   coordinates: [0, 0]
   shuttles:
     - [mine, 30]
@@ -179,7 +179,7 @@ TEST_F(CampaignMapViewsTest, AStationsLookFollowsWhatThePlayerKnowsWhereHeIsAndW
         if (view->alertIcon->HasVisualState(TEV::Component::VS_PULSING))
             looks += "p";
         EXPECT_EQ(looks, c.looks) << c.what;
-        EXPECT_EQ(view->picturePath, Kiln::String("campaign/campaignMap/big/harbour")) << c.what;
+        EXPECT_EQ(view->picturePath, Kiln::String("campaign/campaignMap/big/harbour.png")) << c.what;
     }
 }
 
