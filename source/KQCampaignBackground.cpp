@@ -15,10 +15,7 @@
 
 namespace KQ {
 
-namespace {
-
-// The virtual screen truncated to whole units; the design canvas without a game screen.
-CIwFVec2 screenSize()
+CIwFVec2 CampaignBackground::ScreenSize()
 {
     Game* game = GetZUDeze();
     Kiln::VirtualScreen const* s = game ? game->GetVirtualScreen() : nullptr;
@@ -27,11 +24,9 @@ CIwFVec2 screenSize()
     return CIwFVec2(std::trunc(s->GetVirtualWidth()), std::trunc(s->GetVirtualHeight()));
 }
 
-}  // namespace
-
 CampaignBackground::CampaignBackground()
 {
-    float const w = screenSize().x;
+    float const w = ScreenSize().x;
     mapArea = new TEV::Area("campaign/bg.jpg", TEV::Area::BG_IMAGE);
     Kiln::Texture* picture = mapArea->GetTexture();
     float pictureWidth = kNominalWidth, pictureHeight = kNominalHeight;
@@ -55,7 +50,7 @@ CampaignBackground::~CampaignBackground() = default;
 
 void CampaignBackground::MoveMapAbs(float x, float y)
 {
-    CIwFVec2 const screen = screenSize();
+    CIwFVec2 const screen = ScreenSize();
     float const w = GetFinalScaledWidth(), h = GetFinalScaledHeight();
     float nx = std::min(x, 0.0f);
     if (nx < -(w - screen.x))

@@ -6,6 +6,8 @@
 
 #include "TEV/TEVComponent.h"
 
+#include "IwGeomFVec2.h"
+
 namespace TEV {
 class Area;
 }
@@ -23,6 +25,9 @@ public:
     // A drag's movement since its previous move; moves only while dragging is enabled, and
     // is handled in every case.
     bool onMultiPointDrag(int touches, float x, float y, float dx, float dy);
+
+    // The game's virtual screen truncated to whole units; the design canvas without one.
+    static CIwFVec2 ScreenSize();
 
     static constexpr float kMinimalWidthInches = 5.5f;
     // The picture's proportions when it cannot be loaded.

@@ -1,5 +1,6 @@
 #include "KQCampaignInfoWindow.h"
 
+#include "KQCampaignBackground.h"
 #include "KQCampaignNode.h"
 #include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
@@ -49,12 +50,6 @@ Kiln::VirtualScreen const* screen()
 {
     Game* game = GetZUDeze();
     return game ? game->GetVirtualScreen() : nullptr;
-}
-
-float screenHeight()
-{
-    Kiln::VirtualScreen const* s = screen();
-    return s && s->GetVirtualHeight() > 0 ? std::trunc(s->GetVirtualHeight()) : 1920.0f;
 }
 
 void layers(TEV::Component& c, int layer)
@@ -245,7 +240,8 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
                                              : buttonViews.back()->GetY() + buttonViews.back()->GetHeight() + 50.0f;
     SetSize(kWidth, height);
     if (windowKind == KIND_NODE)
-        SetPosition(70.0f, screenHeight() - height - 40.0f - IphoneXHelper::GetCampaignNodeInfoOffset());
+        SetPosition(70.0f,
+                    CampaignBackground::ScreenSize().y - height - 40.0f - IphoneXHelper::GetCampaignNodeInfoOffset());
     else
         SetPosition(70.0f, 600.0f);
 

@@ -34,6 +34,9 @@ CampaignNode::CampaignNode(const Ptr<CampaignNodeStructure>& node)
 {
     nodeName = node->name;
     picturePath = Kiln::String("campaign/campaignMap/big/") + node->image;
+    // The node file names pictures without their extension; the map's are PNG files.
+    if (!node->image.isEmpty() && node->image.find('.') < 0)
+        picturePath = picturePath + Kiln::String(".png");
     SetDrawLayer(2);
     SetAnimLayer(2);
     SetPivot(0.5f, 0.5f);

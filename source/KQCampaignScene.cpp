@@ -23,15 +23,6 @@ KILN_DEFINE_CLASS_NAME(CampaignScene, "CampaignScene");
 
 namespace {
 
-CIwFVec2 screenSize()
-{
-    Game* game = GetZUDeze();
-    Kiln::VirtualScreen const* s = game ? game->GetVirtualScreen() : nullptr;
-    if (!s || s->GetVirtualWidth() <= 0 || s->GetVirtualHeight() <= 0)
-        return CIwFVec2(1080.0f, 1920.0f);
-    return CIwFVec2(std::trunc(s->GetVirtualWidth()), std::trunc(s->GetVirtualHeight()));
-}
-
 CampaignStructure* worldState()
 {
     Game* game = GetZUDeze();
@@ -48,7 +39,7 @@ bool sameEnds(const CampaignPathStructure& a, const CampaignPathStructure& b)
 
 CampaignScene::CampaignScene() : ModeScene(Game::MODE_CAMPAIGN, "mode_campaign")
 {
-    nodeOffsetX = std::trunc(screenSize().x) * 0.25f;
+    nodeOffsetX = std::trunc(CampaignBackground::ScreenSize().x) * 0.25f;
 }
 
 CampaignScene::~CampaignScene()
@@ -239,7 +230,7 @@ void CampaignScene::centreOn(TEV::Component& target, bool animated)
     if (!background)
         return;
     background->RemoveAnimation(nullptr);
-    CIwFVec2 const screen = screenSize();
+    CIwFVec2 const screen = CampaignBackground::ScreenSize();
     float const sx = background->realSizeFactor.x, sy = background->realSizeFactor.y;
     float const x = screen.x * 0.5f - target.GetX() * sx;
     float const y = screen.y * 0.5f - target.GetY() * sy + screen.y * 0.25f;

@@ -1,16 +1,19 @@
 // The campaign map's views: a station's looks by what the player knows of it, where he is
 // and what wants his attention; a flight's ship, line and tint from where he stands; the
 // map's clamped moves; the information windows of stations and flights with their buttons,
-// the shuttle's credit test and a mission's autosave; the campaign save dialog's names; and
-// the mends: the rating prompt once per first arrival, a missing map picture, a path whose
+// the shuttle's credit test and a mission's autosave; the campaign save dialog's names and the
+// load dialog; and the mends: the rating prompt once per first arrival, a missing map picture, a path whose
 // station has no view.
 #include "KQCampaignBackground.h"
 #include "KQCampaignInfoWindow.h"
+#include "KQCampaignLoadScene.h"
 #include "KQCampaignNode.h"
 #include "KQCampaignPath.h"
 #include "KQCampaignPlayersPanel.h"
 #include "KQCampaignSaveScene.h"
 #include "KQCampaignScene.h"
+#include "KQCampaignFile.h"
+#include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
 #include "KQDialogButton.h"
@@ -50,7 +53,7 @@ constexpr int32 kIos = 14;
 constexpr const char* kNodes = R"(- name: harbour
   caption: Harbour
   description: "The yard."
-  image: harbour.png
+  image: harbour
   coordinates: [0, 0]
   shuttles:
     - [mine, 30]
@@ -499,6 +502,49 @@ TEST_F(CampaignMapViewsTest, AUniqueClassThreeFlightsWindowAndItsStartSavingTheC
         << "no ship-class piece for another class";
 }
 
+TEST_F(CampaignMapViewsTest, AnActionButtonRunsItsScriptItemItsMissionOrNothingForAnUnknownName)
+{
+    game->campaignScript = std::make_unique<KQ::CampaignScript>(handler.Get());
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT harbourRepairs SET x END_OF_SCRIPT MISSION ms_firstRun SET y "
+        "END_OF_MISSION END_OF_SCRIPTS",
+        "actions.txt");
+    ASSERT_TRUE(game->campaignScript->LoadFromFile(file));
+    KQ::CampaignScene& scene = showMap();
+    world->AddMission(Kiln::String("firstRun"));
+    world->MovePlayerToNode(Kiln::String("harbour"));
+    Ptr<KQ::CampaignNodeStructure> harbour = world->GetNode(Kiln::String("harbour"));
+
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* runs;  // the item then running, "" for none
+    } const cases[] = {
+        {"a station's script item", "harbourRepairs", "harbourRepairs"},
+        {"a name no item has", "noSuchItem", ""},
+    };
+    for (const Case& c : cases) {
+        game->campaignScript->Reset();
+        harbour->buttons.clear();
+        harbour->AddButton(
+            KQ::ButtonInfo(Kiln::String("harbour"), Kiln::String("act"), Kiln::String("Act"), Kiln::String(c.script)));
+        scene.ShowNodeInfoWindow(Ptr<KQ::CampaignNode>(scene.GetNodeView(Kiln::String("harbour"))));
+        ASSERT_EQ(scene.GetInfoWindow()->buttonViews.size(), 1u) << c.what;
+        scene.OnButtonTapped(100);
+        const auto& running = game->campaignScript->GetCurrentItem();
+        EXPECT_EQ(std::string(running ? running->GetName().c_str() : ""), c.runs) << c.what;
+    }
+    // A flight's button names its mission even though it is no SCRIPT item.
+    game->campaignScript->Reset();
+    scene.ShowPathInfoWindow(world->paths[0]);
+    scene.OnButtonTapped(100);
+    const auto& running = game->campaignScript->GetCurrentItem();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->GetName(), Kiln::String("ms_firstRun"));
+    EXPECT_TRUE(handler->IsMissionStarted());
+}
+
 TEST_F(CampaignMapViewsTest, APathWhoseStationHasNoViewIsNotDrawnAndLeavesNoEmptyEntry)
 {
     KQ::CampaignScene& scene = showMap();
@@ -529,6 +575,14 @@ TEST_F(CampaignMapViewsTest, TheCampaignSaveDialogTakesAPlainFileNameOnly)
     EXPECT_FALSE(KQ::CampaignStructure::SaveExists(folder + Kiln::String("../escape")));
     EXPECT_TRUE(save->OnSave(Kiln::String("before the drift")));
     EXPECT_TRUE(KQ::CampaignStructure::SaveExists(folder + Kiln::String("before the drift")));
+
+    // The load dialog lists that save and loads it as the running campaign.
+    game->campaignStructure = new KQ::CampaignStructure;
+    Ptr<KQ::CampaignLoadScene> load = new KQ::CampaignLoadScene("", "", "", "");
+    EXPECT_EQ(load->GetFolder(), folder);
+    load->OnLoad(Kiln::String("before the drift"));
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_NE(game->campaignStructure->GetNode(Kiln::String("harbour")), nullptr);
 }
 
 }  // namespace
