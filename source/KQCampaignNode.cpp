@@ -85,7 +85,8 @@ CampaignNode::CampaignNode(const Ptr<CampaignNodeStructure>& node)
 
 CampaignNode::~CampaignNode()
 {
-    if (structure) {
+    // A path may keep a view the map has dropped; the node's newer view keeps its binding.
+    if (structure && structure->OnKnownChanged == fastdelegate::MakeDelegate(this, &CampaignNode::SetIsKnown)) {
         structure->OnButtonsChanged.clear();
         structure->OnPlayerHereChanged.clear();
         structure->OnInterestingChanged.clear();

@@ -22,7 +22,7 @@ namespace KQ {
 class CampaignNode : public TEV::Component {
 public:
     explicit CampaignNode(const Ptr<CampaignNodeStructure>& node);
-    // Empties the node's four callbacks, whoever bound them.
+    // Empties the node's four callbacks while they are still this view's.
     ~CampaignNode() override;
     KILN_CLASS_NAME(TEV::Component)
     bool Update(float dt) override;

@@ -9,6 +9,7 @@
 #include "KQCampaignLoadScene.h"
 #include "KQCampaignNode.h"
 #include "KQCampaignPath.h"
+#include "KQCampaignPathArrow.h"
 #include "KQCampaignPlayersPanel.h"
 #include "KQCampaignSaveScene.h"
 #include "KQCampaignScene.h"
@@ -27,6 +28,7 @@
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnTextSimple.h"
 
@@ -68,7 +70,7 @@ constexpr const char* kNodes = R"(- name: harbour
 - name: forge
   caption: Forge
   image: forge
-  coordinates: [600, 0]
+  coordinates: [600, 600]
 )";
 
 constexpr const char* kMissions = R"(- name: firstRun
@@ -543,6 +545,84 @@ TEST_F(CampaignMapViewsTest, AnActionButtonRunsItsScriptItemItsMissionOrNothingF
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->GetName(), Kiln::String("ms_firstRun"));
     EXPECT_TRUE(handler->IsMissionStarted());
+}
+
+TEST_F(CampaignMapViewsTest, TapsOpenAndCloseWindowsAndTheMapDragsOnlyWithoutOne)
+{
+    KQ::CampaignScene& scene = showMap();
+    world->AddMission(Kiln::String("firstRun"));
+    world->SetNodeKnown(Kiln::String("mine"));
+    world->MovePlayerToNode(Kiln::String("harbour"));
+    KQ::CampaignBackground* bg = scene.GetBackground();
+    ASSERT_NE(bg, nullptr);
+    bg->MoveMapAbs(-300.0f, -300.0f);
+    Kiln::TapGestureEvent tap;
+    Kiln::MultiPointDragMoveGestureEvent drag;
+    drag.numTouches = 2;
+    drag.dx = 20.0f;
+    drag.dy = 10.0f;
+
+    // A tap on the ship of the flight that leaves the player's station.
+    ASSERT_EQ(scene.GetPathViews().size(), 1u);
+    KQ::CampaignPathArrow* ship = scene.GetPathViews()[0]->arrow.Get();
+    EXPECT_TRUE(scene.ProcessGesture(ship, &tap));
+    ASSERT_NE(scene.GetInfoWindow(), nullptr);
+    EXPECT_EQ(scene.GetInfoWindow()->windowKind, KQ::CampaignInfoWindow::KIND_PATH);
+    EXPECT_TRUE(scene.ProcessGesture(scene.GetInfoWindow(), &tap)) << "a tap on the window stays there";
+    EXPECT_TRUE(scene.ProcessGesture(bg, &drag));
+    EXPECT_FLOAT_EQ(bg->GetX(), -300.0f) << "no dragging under a window";
+
+    // A station's tap replaces the window; a tap on the map closes it and dragging returns.
+    EXPECT_TRUE(scene.ProcessGesture(scene.GetNodeView(Kiln::String("mine")), &tap));
+    ASSERT_NE(scene.GetInfoWindow(), nullptr);
+    EXPECT_EQ(scene.GetInfoWindow()->windowKind, KQ::CampaignInfoWindow::KIND_NODE);
+    EXPECT_EQ(scene.GetRoot()->GetChildIndex(scene.GetInfoWindow()) >= 0, true);
+    EXPECT_TRUE(scene.ProcessGesture(bg, &tap));
+    EXPECT_EQ(scene.GetInfoWindow(), nullptr);
+    EXPECT_TRUE(scene.ProcessGesture(bg, &drag));
+    EXPECT_FLOAT_EQ(bg->GetX(), -280.0f);
+    EXPECT_FLOAT_EQ(bg->GetY(), -290.0f);
+
+    // The close button's id closes the window too.
+    scene.ShowNodeInfoWindow(Ptr<KQ::CampaignNode>(scene.GetNodeView(Kiln::String("harbour"))));
+    scene.OnButtonTapped(KQ::CampaignInfoWindow::kCloseButtonId);
+    EXPECT_EQ(scene.GetInfoWindow(), nullptr);
+}
+
+TEST_F(CampaignMapViewsTest, CentringPutsTheStationMidWidthThreeQuartersDownClampedAtTheEdges)
+{
+    KQ::CampaignScene& scene = showMap();
+    world->AddNode(Kiln::String("harbour"));
+    world->AddNode(Kiln::String("forge"));
+    KQ::CampaignBackground* bg = scene.GetBackground();
+    KQ::CampaignNode* forge = scene.GetNodeView(Kiln::String("forge"));
+    ASSERT_NE(forge, nullptr);
+    // Each view is shifted by a quarter of the screen's width and by 1024 down.
+    EXPECT_FLOAT_EQ(forge->GetX(), 600.0f + 270.0f);
+    EXPECT_FLOAT_EQ(forge->GetY(), 600.0f + 1024.0f);
+    scene.CenterToNode(Kiln::String("forge"), false);
+    EXPECT_FLOAT_EQ(bg->GetX() + forge->GetX(), 540.0f);
+    EXPECT_FLOAT_EQ(bg->GetY() + forge->GetY(), 1440.0f);
+    // The harbour lies at the map's top left corner: the map stops at its edges.
+    scene.CenterToNode(Kiln::String("harbour"), false);
+    EXPECT_FLOAT_EQ(bg->GetX(), 0.0f);
+    EXPECT_FLOAT_EQ(bg->GetY(), 0.0f);
+    scene.CenterToNode(Kiln::String("nowhere"), false);
+    EXPECT_FLOAT_EQ(bg->GetX(), 0.0f) << "an unknown name moves nothing";
+}
+
+TEST_F(CampaignMapViewsTest, AStationViewDroppedAfterANewerOneLeavesTheNewerOnesBinding)
+{
+    Ptr<KQ::CampaignNodeStructure> n = node("mine", true, false);
+    Ptr<KQ::CampaignNode> old = new KQ::CampaignNode(n);
+    Ptr<KQ::CampaignNode> newer = new KQ::CampaignNode(n);
+    old = nullptr;
+    n->buttons[Kiln::String("repairs")].focus = true;
+    ASSERT_TRUE(n->OnButtonsChanged);
+    n->OnButtonsChanged();
+    EXPECT_TRUE(newer->alertIcon->IsVisible());
+    newer = nullptr;
+    EXPECT_FALSE(n->OnButtonsChanged) << "the last view unbinds";
 }
 
 TEST_F(CampaignMapViewsTest, APathWhoseStationHasNoViewIsNotDrawnAndLeavesNoEmptyEntry)
