@@ -1,15 +1,84 @@
-// The campaign map: the mode the campaign returns to.
+// The campaign map: one large picture the player drags around, on which every station of
+// the campaign's world state is a node view and every open flight a path view with a
+// tappable ship, with the players panel in a corner and at most one information window.
+// The world state belongs to the game; the map mirrors it through the world state's
+// callbacks. Without a world state it still shows the mode's stand-in page.
 #ifndef KQ_CAMPAIGN_SCENE_H
 #define KQ_CAMPAIGN_SCENE_H
 
+#include "KQCampaignNodeStructure.h"
+#include "KQCampaignPathStructure.h"
 #include "KQModeScene.h"
 
+#include "Kiln/KilnString.h"
+
+#include <map>
+#include <vector>
+
 namespace KQ {
+
+class CampaignBackground;
+class CampaignInfoWindow;
+class CampaignNode;
+class CampaignPath;
+class CampaignPlayersPanel;
 
 class CampaignScene : public ModeScene {
 public:
     CampaignScene();
+    // Unbinds the world state's callbacks while they still point at this map.
+    ~CampaignScene() override;
     KILN_CLASS_NAME(TEV::Scene)
+
+    // With a world state: the map, its panel and views, centred on the player.
+    void loadResources() override;
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+    // 10 closes the window; 100 and above carry the window's action out, then close it.
+    void OnButtonTapped(int id) override;
+
+    void BindCampaignStructure();
+    void UnBindCampaignStructure();
+    // Every view made again from the world state; the background and the panel first when
+    // the map has none yet.
+    void InitFromCampaignStructure();
+
+    void PlayerMoveToNode(const Kiln::String& from, const Kiln::String& to);
+    void NodeStructureAdded(const Ptr<CampaignNodeStructure>& node);
+    void NodeStructureRemoved(const Ptr<CampaignNodeStructure>& node);
+    // A path whose end has no view gets no view either (a trace line says so).
+    void PathStructureAdded(const Ptr<CampaignPathStructure>& path);
+    void PathStructureRemoved(const Kiln::String& name);
+    void CreditsChanged(int credits);
+
+    // The target at the middle of the screen's width and three quarters down, clamped.
+    void CenterToNode(CampaignNode* view, bool animated);
+    void CenterToNode(const Kiln::String& name, bool animated);
+    void CenterToCurrentNode(bool animated);
+
+    void ShowNodeInfoWindow(const Ptr<CampaignNode>& view);
+    void ShowPathInfoWindow(const Ptr<CampaignPathStructure>& path);
+    void CloseInfoWindows();
+
+    CampaignBackground* GetBackground() const { return background.Get(); }
+    CampaignPlayersPanel* GetPlayersPanel() const { return playersPanel.Get(); }
+    CampaignInfoWindow* GetInfoWindow() const { return infoWindow.Get(); }
+    CampaignNode* GetNodeView(const Kiln::String& name) const;
+    const std::vector<Ptr<CampaignPath>>& GetPathViews() const { return pathViews; }
+    size_t GetNodeViewCount() const { return nodeViews.size(); }
+
+    float nodeOffsetX = 0.0f;
+    float nodeOffsetY = 1024.0f;
+
+private:
+    void buildMap();
+    void centreOn(TEV::Component& target, bool animated);
+    void showWindow(const Ptr<CampaignInfoWindow>& window);
+
+    Ptr<CampaignPlayersPanel> playersPanel;
+    Ptr<CampaignInfoWindow> infoWindow;
+    Ptr<CampaignBackground> background;
+    std::map<Kiln::String, Ptr<CampaignNode>> nodeViews;
+    std::vector<Ptr<CampaignPath>> pathViews;
 };
 
 }  // namespace KQ

@@ -1,5 +1,6 @@
 #include "KQCampaignScriptHandler.h"
 
+#include "KQCampaignSaveScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptCommand.h"
 #include "KQCampaignStructure.h"
@@ -363,7 +364,7 @@ Kiln::String CampaignScriptHandler::GetShipFilePath(const Kiln::String& file)
     // The folder is the profile's; a name that leaves it, or names another drive, is no ship
     // of the campaign's.
     const char* name = file.c_str();
-    bool const bare = !file.isEmpty() && std::strpbrk(name, "/\\:") == nullptr && file != "." && file != "..";
+    bool const bare = CampaignSaveScene::IsSaveName(file);
     if (!bare) {
         S3E_TRACE("CAMPAIGN", "Campaign script: ship file \"%s\" is not a bare file name; refused", name);
         return Kiln::String();
@@ -572,17 +573,9 @@ void CampaignScriptHandler::HideDialog(bool resume)
         dialogHiddenCallback();
 }
 
-Kiln::String CampaignScriptHandler::GetDialogueText(const Kiln::String& text)
+Kiln::String CampaignScriptHandler::ConvertForLocalPlayer(const Kiln::String& text)
 {
     Game* game = GetZUDeze();
-    Kiln::String out(text);
-    out.replaceAll("[NAME]", kNameMark, true);
-    Kiln::String result("0");
-    auto* flight = dynamic_cast<FlightScene*>(GetFlightScene());
-    if (flight && game && game->campaignScript)
-        result = Kiln::String::Format("%d", int(game->campaignScript->specConditionValue));
-    out.replace("[missionResult]", result.c_str(), true);
-
     Kiln::Options* options = game ? game->GetOptions() : nullptr;
     Kiln::StringManager const strings(options ? options->GetLanguage() : Kiln::String(Kiln::KILN_DEFAULT_LANGUAGE));
     Ptr<Kiln::Player> local;
@@ -593,9 +586,22 @@ Kiln::String CampaignScriptHandler::GetDialogueText(const Kiln::String& text)
     auto const* player = dynamic_cast<Kiln::KilnPlayerI const*>(local.Get());
     int const none = Kiln::StringManager::FAKE_NULL_INT;
     float const noneF = Kiln::StringManager::FAKE_NULL_FLOAT;
-    out = strings.Convert(out, player, nullptr, nullptr, nullptr, nullptr, none, none, none, none, none, noneF, noneF,
-                          noneF, noneF, Kiln::String(), Kiln::String(), Kiln::String(), Kiln::String(), false, false,
-                          false, false, Kiln::StringManager::PlayerList(), Kiln::StringManager::TextList());
+    return strings.Convert(text, player, nullptr, nullptr, nullptr, nullptr, none, none, none, none, none, noneF, noneF,
+                           noneF, noneF, Kiln::String(), Kiln::String(), Kiln::String(), Kiln::String(), false, false,
+                           false, false, Kiln::StringManager::PlayerList(), Kiln::StringManager::TextList());
+}
+
+Kiln::String CampaignScriptHandler::GetDialogueText(const Kiln::String& text)
+{
+    Game* game = GetZUDeze();
+    Kiln::String out(text);
+    out.replaceAll("[NAME]", kNameMark, true);
+    Kiln::String result("0");
+    auto* flight = dynamic_cast<FlightScene*>(GetFlightScene());
+    if (flight && game && game->campaignScript)
+        result = Kiln::String::Format("%d", int(game->campaignScript->specConditionValue));
+    out.replace("[missionResult]", result.c_str(), true);
+    out = ConvertForLocalPlayer(out);
 
     // The name as typed: the text is shown as markup, so its markup characters are escaped.
     Kiln::String name;

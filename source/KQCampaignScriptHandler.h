@@ -129,6 +129,9 @@ public:
     void HideDialog(bool resume);
     bool IsDialogShown() const { return dialogShown; }
     void SetSkipDialogOption(bool on) { skipDialogOption = on; }
+    // The text's string-table keys and inline tags resolved for the local player (the running
+    // session's, else one made from the local start record), in the options' language.
+    static Kiln::String ConvertForLocalPlayer(const Kiln::String& text);
     // The text a script shows: "[NAME]" is the profile's name as typed, the first
     // "[missionResult]" the flight's measured value (0 outside a flight), then the inline
     // tag language for the local player.

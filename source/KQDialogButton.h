@@ -56,6 +56,8 @@ public:
     TEV::Area* GetImportantMarker() const { return important.Get(); }
     int GetKind() const { return kind; }
     const Kiln::String& GetScriptName() const { return scriptName; }
+    // A flight's mission button runs its mission by name even where a script item has it.
+    void SetScriptName(const Kiln::String& name) { scriptName = name; }
     const Kiln::String& GetShuttleDestination() const { return shuttleDestination; }
     int GetShuttleCost() const { return shuttleCost; }
 

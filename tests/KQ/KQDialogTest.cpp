@@ -13,6 +13,7 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVMultiArea.h"
 
 #include "Kiln/KilnAnimTimeline.h"
 

@@ -235,6 +235,13 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                               "- {name: a, shuttles: [[c, 5]]}\n- {name: b}\n");
          },
          "campaign/campaignScriptsEN/nodes.yaml: a: has a shuttle to \"c\", which is no station"},
+        {"a station whose picture the map's folder lacks",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/nodes.yaml",
+                              "- {name: a, image: dock}\n- {name: b}\n");
+         },
+         "campaign/campaignScriptsEN/nodes.yaml: a: names \"campaign/campaignMap/big/dock.png\", which is not in the "
+         "bundle (add it to data/assets.tsv or data/)"},
         {"a language without its campaign definitions",
          [](DataCheckTest& t) { fs::remove(t.bundle / "campaign/campaignScriptsEN/missions.yaml"); },
          "campaign/campaignScriptsEN/missions.yaml: is not in the bundle or not a list of entries"},

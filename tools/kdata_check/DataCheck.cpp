@@ -857,6 +857,12 @@ private:
             for (Ptr<Kiln::Config> const& node : nodes) {
                 std::string const where =
                     folder + "/nodes.yaml: " + std::string(node->GetValueAsString("name").c_str());
+                // The map shows the station's picture from its own folder, a PNG file where the
+                // name has no extension.
+                std::string const image = node->HasKey("image") ? node->GetValueAsString("image").c_str() : "";
+                if (!image.empty())
+                    needPath(where, "campaign/campaignMap/big/" + image +
+                                        (image.find('.') == std::string::npos ? ".png" : ""));
                 if (node->HasSeq("shuttles"))
                     for (Ptr<Kiln::Config> const& shuttle : node->GetValueAsSeq("shuttles"))
                         if (shuttle->IsSeq() && shuttle->GetSize() >= 2 && !stations.count(text(*shuttle, 0)))

@@ -6,6 +6,7 @@
 #include "PsdBytes.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -364,6 +365,54 @@ uint32_t IrisPixel(int x, int y, int w, int h)
     return r2 > r * r ? 0 : r2 < r * r / 9 ? 0x101010ffu : 0xffffffffu;
 }
 
+// The campaign map's ship of a flight: a hull pointing up whose "background" layer the game
+// tints by the kind of flight, and a layer of dark marks, one bar per ship class.
+uint32_t ShipHullPixel(int x, int y, int w, int h)
+{
+    // A dart: the nose at the top centre, the wings spreading to the bottom corners.
+    float const cx = w / 2.0f, fy = (y + 0.5f) / h, half = (0.12f + 0.38f * fy) * w;
+    bool const inHull = std::abs(x + 0.5f - cx) <= half && !(fy > 0.8f && std::abs(x + 0.5f - cx) < half * 0.45f);
+    return inHull ? 0xf4f4f4ffu : 0;
+}
+
+template <int kClass>
+uint32_t ShipMarksPixel(int x, int y, int w, int h)
+{
+    // kClass short bars side by side across the middle of the hull.
+    int const barW = 6, gap = 5, total = kClass * barW + (kClass - 1) * gap, left = (w - total) / 2;
+    int const top = h * 45 / 100, bottom = h * 70 / 100;
+    if (y < top || y >= bottom || x < left || x >= left + total)
+        return 0;
+    return (x - left) % (barW + gap) < barW ? 0x1a1a1affu : 0;
+}
+
+// The information window's panel: a light rounded plate (the game tints it) with a brighter
+// rim, so the text on it keeps its contrast once tinted.
+uint32_t WindowPanelPixel(int x, int y, int w, int h)
+{
+    int const r = 40;
+    int const dx = x < r ? r - x : x >= w - r ? x - (w - r - 1) : 0;
+    int const dy = y < r ? r - y : y >= h - r ? y - (h - r - 1) : 0;
+    if (dx * dx + dy * dy > r * r)
+        return 0;
+    bool const rim = x < 6 || y < 6 || x >= w - 6 || y >= h - 6 || dx * dx + dy * dy > (r - 6) * (r - 6);
+    uint32_t const shade = rim ? 0xe8u : 0x30u;
+    return shade << 24 | shade << 16 | shade << 8 | 0xffu;
+}
+
+// The players panel: a dark plate with a light edge holding the avatar and the credits, and
+// a frame layer the map keeps hidden.
+uint32_t PlayersPanelPixel(int x, int y, int w, int h)
+{
+    bool const edge = y < 4 || y >= h - 4 || x >= w - 4;
+    return edge ? 0x00aeefffu : 0x0e1a2ae6u;
+}
+
+uint32_t PlayersFramePixel(int x, int y, int w, int h)
+{
+    return x < 8 || y < 8 || x >= w - 8 || y >= h - 8 ? 0xf0f0f0ffu : 0;
+}
+
 std::string Psd(int docW, int docH, const std::vector<Layer>& layers);
 
 std::string PanelPsd()
@@ -382,6 +431,30 @@ std::string EyePsd()
                {
                    {"eye", 0, 0, 126, 126, true, false, 255, EyePixel},
                    {"eyecolor", 40, 40, 46, 46, true, false, 255, IrisPixel},
+               });
+}
+
+template <int kClass>
+std::string ShipPsd()
+{
+    return Psd(126, 82,
+               {
+                   {"background", 0, 0, 126, 82, true, false, 255, ShipHullPixel},
+                   {"marks", 0, 0, 126, 82, true, false, 255, ShipMarksPixel<kClass>},
+               });
+}
+
+std::string WindowPsd()
+{
+    return Psd(1417, 600, {{"background", 0, 0, 1417, 600, true, false, 255, WindowPanelPixel}});
+}
+
+std::string PlayersPanelPsd()
+{
+    return Psd(629, 226,
+               {
+                   {"panel", 0, 0, 629, 226, true, false, 255, PlayersPanelPixel},
+                   {"frame", 0, 0, 629, 226, true, false, 255, PlayersFramePixel},
                });
 }
 
@@ -477,7 +550,12 @@ int main(int argc, char** argv)
               WriteFile(root, "particles/welding_cooling_vertical.p", WeldingCooling(false)) &&
               WriteFile(root, "particles/battery.p", BatteryGlow()) &&
               WriteFile(root, "campaign/panel.psd", PanelPsd()) &&
-              WriteFile(root, "buildScene/eye.psd", EyePsd(), false);
+              WriteFile(root, "buildScene/eye.psd", EyePsd(), false) &&
+              WriteFile(root, "campaign/campaignMap/shipI.psd", ShipPsd<1>(), false) &&
+              WriteFile(root, "campaign/campaignMap/shipII.psd", ShipPsd<2>(), false) &&
+              WriteFile(root, "campaign/campaignMap/shipIII.psd", ShipPsd<3>(), false) &&
+              WriteFile(root, "campaign/campaignMap/window.psd", WindowPsd(), false) &&
+              WriteFile(root, "campaign/campaignMap/playerspanel.psd", PlayersPanelPsd(), false);
     if (!ok) {
         std::fprintf(stderr, "kfx_gen: cannot write into %s\n", argv[1]);
         return 1;

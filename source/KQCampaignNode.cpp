@@ -1,0 +1,206 @@
+#include "KQCampaignNode.h"
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+
+#include "TEV/TEVArea.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnStringManager.h"
+
+#include <cstring>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(CampaignNode, "CampaignNode");
+
+namespace {
+
+const CIwColour kWhite{255, 255, 255, 255};
+const CIwColour kOutlineTint{0, 177, 245, 150};
+
+void centreIn(TEV::Component& part, const TEV::Component& view)
+{
+    part.SetPosition(view.GetWidth() * 0.5f, view.GetHeight() * 0.5f);
+}
+
+}  // namespace
+
+CampaignNode::CampaignNode(const Ptr<CampaignNodeStructure>& node)
+    : structure(node),
+      unknownTexture("campaign/campaignMap/unknown.png"),
+      outlineTexture("campaign/campaignMap/base_outline.png"),
+      hereOutlineTexture("campaign/campaignMap/inbase_outline.png")
+{
+    nodeName = node->name;
+    picturePath = Kiln::String("campaign/campaignMap/big/") + node->image;
+    // The node file names pictures without their extension; the map's are PNG files.
+    if (!node->image.isEmpty() && node->image.find('.') < 0)
+        picturePath = picturePath + Kiln::String(".png");
+    SetDrawLayer(2);
+    SetAnimLayer(2);
+    SetPivot(0.5f, 0.5f);
+    SetSize(kSize, kSize);
+
+    outline = new TEV::Area(TEV::Area::BG_IMAGE);
+    outline->SetPivot(0.5f, 0.5f);
+    outline->SetDrawLayer(2);
+    outline->SetAnimLayer(2);
+    outline->SetSize(kSize, kSize);
+    outline->modelValues.colour.a = 150;
+    Add(Ptr<TEV::Component>(outline.Get()));
+
+    picture = new TEV::Area(TEV::Area::BG_IMAGE);
+    picture->SetPivot(0.5f, 0.5f);
+    picture->SetTexture(picturePath.c_str());
+    picture->SetSize(kSize * 0.96f, kSize * 0.96f);
+    picture->SetDrawLayer(2);
+    picture->SetAnimLayer(2);
+    Add(Ptr<TEV::Component>(picture.Get()));
+
+    alertIcon = new TEV::Area("campaign/campaignMap/alert.png", TEV::Area::BG_IMAGE);
+    alertIcon->SetSize(85.0f, 85.0f);
+    alertIcon->SetVisualState(TEV::Component::VS_PULSING, false);
+    Add(Ptr<TEV::Component>(alertIcon.Get()), outline->GetWidth() - 65.0f, 20.0f);
+    alertIcon->SetDrawLayer(2);
+    alertIcon->SetAnimLayer(2);
+    alertIcon->SetVisible(false);
+
+    SetIsPlayerHere();
+    SetPosition(node->coordinates.x, node->coordinates.y);
+    node->OnButtonsChanged = fastdelegate::MakeDelegate(this, &CampaignNode::CheckFocus);
+    node->OnPlayerHereChanged = fastdelegate::MakeDelegate(this, &CampaignNode::SetIsPlayerHere);
+    node->OnInterestingChanged = fastdelegate::MakeDelegate(this, &CampaignNode::SetIsInteresting);
+    node->OnKnownChanged = fastdelegate::MakeDelegate(this, &CampaignNode::SetIsKnown);
+    if (!node->isKnown) {
+        showUnknown();
+    } else {
+        picture->SetVisible(true);
+        SetIsPlayerHere();
+    }
+    CheckFocus();
+    AcceptTap(false);
+    hitMargin = TEV::Component::Margin{40.0f, 40.0f, 40.0f, 40.0f};
+}
+
+CampaignNode::~CampaignNode()
+{
+    // A path may keep a view the map has dropped; the node's newer view keeps its binding.
+    if (structure && structure->OnKnownChanged == fastdelegate::MakeDelegate(this, &CampaignNode::SetIsKnown)) {
+        structure->OnButtonsChanged.clear();
+        structure->OnPlayerHereChanged.clear();
+        structure->OnInterestingChanged.clear();
+        structure->OnKnownChanged.clear();
+    }
+}
+
+void CampaignNode::showUnknown()
+{
+    outline->modelValues.colour = kWhite;
+    picture->SetVisible(false);
+    outline->SetTexture(unknownTexture.c_str());
+}
+
+void CampaignNode::SetIsPlayerHere()
+{
+    if (structure->isPlayerHere) {
+        outline->SetTexture(hereOutlineTexture.c_str());
+        outline->modelValues.colour = kWhite;
+        outline->SetSize(GetWidth() * 1.1f, GetHeight() * 1.1f);
+    } else {
+        outline->SetTexture(outlineTexture.c_str());
+        outline->modelValues.colour = kOutlineTint;
+        outline->SetSize(GetWidth(), GetHeight());
+        ratingAsked = false;
+    }
+    if (structure->isPlayerHere && structure->firstTimeVisited)
+        askForRating();
+    centreIn(*outline, *this);
+    centreIn(*picture, *this);
+}
+
+void CampaignNode::askForRating()
+{
+    // The known and the player-here refreshes of one arrival both come here, and a saved
+    // session replaying its moves is no arrival at all.
+    if (ratingAsked)
+        return;
+    GameSession* session = GetZUDezeSession();
+    if (session && session->IsLoading())
+        return;
+    static const char* const kMilestones[] = {"brownHome", "forge", "mine2", "lab"};
+    for (int i = 0; i < 4; ++i) {
+        if (nodeName == kMilestones[i]) {
+            ratingAsked = true;
+            if (Game* game = GetZUDeze())
+                game->ShowRateUsWindow(i);
+            return;
+        }
+    }
+}
+
+void CampaignNode::SetIsKnown()
+{
+    if (structure->isKnown) {
+        picture->SetVisible(true);
+        SetIsPlayerHere();
+    } else {
+        showUnknown();
+    }
+}
+
+void CampaignNode::SetIsInteresting()
+{
+    if (!structure->isInteresting && structure->IsFocus())
+        return;
+    SetVisualState(TEV::Component::VS_FLASHING, true);
+    alertIcon->SetVisible(false);
+}
+
+void CampaignNode::CheckFocus()
+{
+    if (structure->IsFocus()) {
+        alertIcon->SetVisualState(TEV::Component::VS_PULSING, false);
+        SetVisualState(TEV::Component::VS_FLASHING, false);
+        alertIcon->SetVisible(true);
+    } else if (!structure->isInteresting) {
+        SetVisualState(TEV::Component::VS_FLASHING, true);
+        alertIcon->SetVisible(false);
+    }
+    if (!structure->isPlayerHere)
+        alertIcon->SetVisualState(TEV::Component::VS_PULSING, true);
+}
+
+bool CampaignNode::Update(float dt)
+{
+    if (structure->isPlayerHere)
+        outline->SetAngle(outline->GetAngle() + dt * kTurnRate);
+    return TEV::Component::Update(dt);
+}
+
+void CampaignNode::ShowShuttle(int cost)
+{
+    shownShuttleCost = cost;
+    if (structure->isKnown)
+        ShowShuttleIcon(cost);
+}
+
+void CampaignNode::ShowShuttleIcon(int)
+{
+    if (shuttleIcon)
+        return;
+    shuttleIcon = new TEV::Area("campaign/campaignMap/shuttle.png", TEV::Area::BG_IMAGE);
+    shuttleIcon->SetSize(67.0f, 85.0f);
+    shuttleIcon->SetVisualState(TEV::Component::VS_PULSING, false);
+    Add(Ptr<TEV::Component>(shuttleIcon.Get()), -20.0f, 20.0f);
+}
+
+void CampaignNode::RemoveShuttle()
+{
+    if (!shuttleIcon)
+        return;
+    shuttleIcon->RemoveFromParent();
+    shuttleIcon = nullptr;
+}
+
+}  // namespace KQ

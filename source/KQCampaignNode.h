@@ -1,0 +1,65 @@
+// A station on the campaign map: its picture (or the unknown look until the player has been
+// told of it), an outline that turns white, grows and slowly spins while the player stands
+// there, an alert that flashes while one of its buttons wants attention and a shuttle icon
+// while a shuttle flies there. It follows the node through the node's four callbacks.
+#ifndef KQ_CAMPAIGN_NODE_H
+#define KQ_CAMPAIGN_NODE_H
+
+#include "KQCampaignNodeStructure.h"
+
+#include "TEV/TEVComponent.h"
+
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+
+namespace TEV {
+class Area;
+}
+
+namespace KQ {
+
+class CampaignNode : public TEV::Component {
+public:
+    explicit CampaignNode(const Ptr<CampaignNodeStructure>& node);
+    // Empties the node's four callbacks while they are still this view's.
+    ~CampaignNode() override;
+    KILN_CLASS_NAME(TEV::Component)
+    bool Update(float dt) override;
+
+    void SetIsPlayerHere();
+    void SetIsKnown();
+    void SetIsInteresting();
+    void CheckFocus();
+    // An unknown node keeps the cost and shows no icon until it is known.
+    void ShowShuttle(int cost);
+    void ShowShuttleIcon(int);
+    void RemoveShuttle();
+
+    static constexpr float kSize = 260.0f;
+    // Radians per millisecond of the outline's turn while the player is here.
+    static constexpr float kTurnRate = 0.0003f;
+
+    int32_t shownShuttleCost = 0;
+    Kiln::String nodeName;
+    Ptr<CampaignNodeStructure> structure;
+    Ptr<TEV::Area> alertIcon;
+    Ptr<TEV::Area> outline;
+    Ptr<TEV::Area> picture;
+    Ptr<TEV::Area> shuttleIcon;
+    Kiln::String picturePath;
+    Kiln::String unknownTexture;
+    Kiln::String outlineTexture;
+    Kiln::String hereOutlineTexture;
+
+private:
+    void showUnknown();
+    // The rating prompt of a first arrival at one of the milestone stations.
+    void askForRating();
+    // A refresh of the look asks once per first arrival, not at every refresh.
+    bool ratingAsked = false;
+};
+
+}  // namespace KQ
+
+#endif
