@@ -76,6 +76,9 @@ public:
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     // The client's failure, reported as its status (HandleGenericError).
     void OnNetClientFailed() override;
+    // The framework's handling; then an opened connection forgets the last status reported,
+    // so that its first failure is reported even when it equals an earlier one.
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
     // A login that did not let the player in, reported as its status.
     void HandleGenericLoginError(const Kiln::LoginServer::LoginResult& result);
     // One popup per network status; one equal to the last within 900 ms is not shown again.
