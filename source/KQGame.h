@@ -321,6 +321,11 @@ public:
     // Asks the server for the online mission list, or, with the developer switch on FILE,
     // reads the bundle's list and handles it as the server's answer.
     void SendAskMultiplayerMissionsList();
+    // The link question over the main menu (nothing elsewhere), and its two answers: yes
+    // links the active profile with its account; both mark it asked, so it is asked once.
+    void ShowSyncDialog();
+    void ShowSyncDialogYesCallback();
+    void ShowSyncDialogNoCallback();
     // Asks the server for the active online user's running sessions; nothing offline.
     void SendAskRunningGameSessions();
     // The quick match's search for an opponent of a near rank (one below, but at least 1, to
