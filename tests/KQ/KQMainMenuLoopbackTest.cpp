@@ -26,6 +26,7 @@
 #include "s3eOSExec.h"
 
 #include "FakeClock.h"
+#include "KilnNetClientPump.h"
 #include "NetFakesGameServer.h"
 #include "NetFakesLoginServer.h"
 #include "TestCertificates.h"
@@ -127,22 +128,10 @@ protected:
         return "{\"login\":\"ann_online\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
                server->Url() + "\"]}";
     }
-    // Frames of the game until the condition holds; false after about five seconds. A login
-    // attempt that waits to be retried (one the transport lost) is stepped over.
     bool Pump(const std::function<bool()>& done)
     {
-        NetClient* client = game->GetNetClient();
-        for (int i = 0; i < 2500; ++i) {
-            game->update(16.0f);
-            if (done())
-                return true;
-            const uint8_t progress = client->GetLoginRequest().GetProgress();
-            if (client->GetState() == NetClient::STATE_LOGGING_IN && progress >= LS::PROGRESS_DELAYED_START &&
-                progress <= LS::PROGRESS_RETRY_NETWORK)
-                FakeClock::advanceMs(uint64_t(client->GetLoginRequest().GetSecondsUntilNextRetry() * 1000.0f) + 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return PumpNetClient(
+            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
     }
     // Logs in and waits for the server's confirmation.
     void Connect()
