@@ -1099,6 +1099,13 @@ TEST_F(MainMenuLoginTest, TheLeaderboardPageHasItsOwnCloseButtonAndBackground)
     EXPECT_FLOAT_EQ(background->GetY(), 155);
     EXPECT_FLOAT_EQ(background->GetWidth(), 1376);
     EXPECT_FLOAT_EQ(background->GetHeight(), page->GetRoot()->GetHeight() - 550);
+    // Opened again over the open page: one background, the new one.
+    Ptr<TEV::Area> first = background;
+    menu->ShowLeaderboard();
+    ASSERT_EQ(game->GetWebViewScene(), page);
+    EXPECT_NE(page->GetBackground(), first.Get());
+    EXPECT_EQ(first->GetParent(), nullptr) << "the first background left the page";
+    EXPECT_EQ(page->GetBackground()->GetParent(), page->GetRoot());
 }
 
 // ---- The menu drawn ------------------------------------------------------------------------
