@@ -656,6 +656,42 @@ void Game::ShowProfileWindow(int userId)
     AddScene(new TEV::UIWindowScene(window.Get(), false));
 }
 
+void Game::ShowSyncDialog()
+{
+    Ptr<Kiln::BaseScene> main = GetMainScene();
+    auto* menu = main ? dynamic_cast<MainMenuScene*>(main.Get()) : nullptr;
+    if (!menu)
+        return;
+    analytics.SyncDialog();
+    menu->ShowSyncDialog();
+}
+
+void Game::ShowSyncDialogYesCallback()
+{
+    analytics.SyncDialogAccept();
+    Ptr<TEV::Profile> profile = GetActiveProfile();
+    if (!profile)
+        return;
+    profile->linked = true;
+    profile->linkAttempt = true;
+    if (Ptr<TEV::Profiles> all = GetProfiles())
+        all->SaveProfilesToMemory();
+    TEV::Achievements* achievements = TEV::GetAchievements();
+    if (achievements && profile->onlineAccount && profile->onlineAccount->onlineState != Kiln::KilnOnlineState::OFFLINE)
+        achievements->EnableSync(true);
+}
+
+void Game::ShowSyncDialogNoCallback()
+{
+    analytics.SyncDialogRefuse();
+    Ptr<TEV::Profile> profile = GetActiveProfile();
+    if (!profile)
+        return;
+    profile->linkAttempt = true;
+    if (Ptr<TEV::Profiles> all = GetProfiles())
+        all->SaveProfilesToMemory();
+}
+
 void Game::PlayIntro(bool replay)
 {
     const Kiln::String language = GetCurrentLanguageAsString();

@@ -76,6 +76,9 @@ public:
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     // The client's failure, reported as its status (HandleGenericError).
     void OnNetClientFailed() override;
+    // The framework's handling; then an opened connection forgets the last status reported,
+    // so that its first failure is reported even when it equals an earlier one.
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
     // A login that did not let the player in, reported as its status.
     void HandleGenericLoginError(const Kiln::LoginServer::LoginResult& result);
     // One popup per network status; one equal to the last within 900 ms is not shown again.
@@ -318,6 +321,11 @@ public:
     // Asks the server for the online mission list, or, with the developer switch on FILE,
     // reads the bundle's list and handles it as the server's answer.
     void SendAskMultiplayerMissionsList();
+    // The link question over the main menu (nothing elsewhere), and its two answers: yes
+    // links the active profile with its account; both mark it asked, so it is asked once.
+    void ShowSyncDialog();
+    void ShowSyncDialogYesCallback();
+    void ShowSyncDialogNoCallback();
     // Asks the server for the active online user's running sessions; nothing offline.
     void SendAskRunningGameSessions();
     // The quick match's search for an opponent of a near rank (one below, but at least 1, to

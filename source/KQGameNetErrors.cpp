@@ -5,6 +5,7 @@
 #include "KQGameSession.h"
 #include "KQMainMenuScene.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQUpdateProfileScene.h"
 
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
@@ -48,6 +49,13 @@ void Game::OnNetClientFailed()
 {
     if (Kiln::NetClient* client = GetNetClient())
         HandleGenericError(client->AnalyzeState());
+}
+
+void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider)
+{
+    TEV::Game::ProcessDataEvent(event, provider);
+    if (event && event->Is(Kiln::ConnectionOpenedEvent::CLASS_NAME))
+        lastNetworkStatus = Kiln::NetClientStatus();
 }
 
 void Game::HandleGenericLoginError(const Kiln::LoginServer::LoginResult& result)
@@ -161,6 +169,15 @@ void Game::HandleGenericError(const Kiln::NetClientStatus& status)
     const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
     CreateAndShowPopup(NetworkStatusText(status), Kiln::String(background), Kiln::String(), time, Kiln::String(), false,
                        Kiln::String(font), kPopupFontSize, nullptr);
+    // The account's login was refused: the menu offers the login again.
+    if (status.state == S::FAILED_WRONG_CREDENTIALS || status.state == S::FAILED_MERGE_FAILURE) {
+        for (unsigned i = 0; i < GetSceneCount(); ++i) {
+            if (auto* menu = dynamic_cast<MainMenuScene*>(GetScene(i))) {
+                menu->ShowProfileScene(UpdateProfileScene::ONLINE_RELOGIN);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace KQ

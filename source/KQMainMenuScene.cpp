@@ -5,10 +5,12 @@
 #include "IwDebug.h"
 #include "KQAvatar.h"
 #include "KQCreditsScene.h"
+#include "KQGDPRWindow.h"
 #include "KQGameSession.h"
 #include "KQGameStartMenuScene.h"
 #include "KQIphoneXHelper.h"
 #include "KQProfile.h"
+#include "KQSyncDialog.h"
 #include "KQUpdateProfileScene.h"
 
 #include "Kiln/KilnAnimTimeline.h"
@@ -35,10 +37,12 @@
 #include "TEV/TEVGameCenter.h"
 #include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVGooglePlayScene.h"
+#include "TEV/TEVMoreGamesWindow.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUIWindowScene.h"
 #include "TEV/TEVUrlNewsScene.h"
 #include "TEV/TEVWebViewScene.h"
 #include "TEV/TEVUITextArea.h"
@@ -57,7 +61,7 @@ namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(MainMenuScene, "MainMenuScene");
 
-float Height = 0.0f;
+float Height = 2048.0f;
 
 // The cockpit's atlases: a scene that goes empties the default group, also after the menu
 // has loaded (the intro leaves after it).
@@ -242,6 +246,7 @@ void MainMenuScene::loadResources()
 
     float const H = rootHeight();
     GetRoot()->SetSize(kRootWidth, H);
+    Height = H - kRootExtraHeight;
     GetRoot()->AcceptSwipe(false);
     if (game)
         gameStrings = game->GetStringManager("gameStrings");
@@ -1305,6 +1310,24 @@ void MainMenuScene::ShowLeaderboard()
     inset.right = 75;
     inset.bottom = 75;
     game->ShowWebView(address.c_str(), inset);
+    TEV::WebViewScene* page = game->GetWebViewScene();
+    if (!page)
+        return;
+    // The page lies on a frame of its own with a close button at its corner.
+    Kiln::VirtualScreen const* vs = game->GetVirtualScreen();
+    float const w = vs ? float(vs->virtualScreenWidth) : 1536.0f;
+    page->SetWebViewCloseButtonPosition(w * 7 / 8, 159);
+    TEV::Component* pageRoot = page->GetRoot();
+    float const h = pageRoot ? pageRoot->GetHeight() : (vs ? float(vs->virtualScreenHeight) : 2048.0f);
+    page->SetWebViewBG("multiplayerMenu/detail.png", 80, 155, 1376, h - 550);
+    if (TEV::Area* close = page->GetCloseButton()) {
+        close->SetTexture("common/close_win.png");
+        close->SetPosition(close->GetX() + 20, close->GetY() + 20);
+        page->SetWebViewCloseButtonSize(52, 52);
+        constexpr float kReach = 70.0f;
+        close->hitMargin = TEV::Component::Margin{kReach, kReach, kReach, kReach};
+    }
+    page->ShowWebViewBG();
 }
 
 bool MainMenuScene::ShouldShowUnseenStatisticsMark() const
@@ -1659,10 +1682,136 @@ void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& virtualScreen
     }
 }
 
-void MainMenuScene::ProcessDataEvent(const Ptr<Kiln::DataEvent>&, Kiln::DataProvider*) {}
+void MainMenuScene::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*)
+{
+    if (!event || !event->Is(Kiln::SuccessfulLoginEvent::CLASS_NAME))
+        return;
+    auto const* login = static_cast<Kiln::SuccessfulLoginEvent const*>(event.Get());
+    if (profileScene) {
+        if (TEV::UIManager* manager = TEV::UIManager::Get())
+            manager->ClearFocused(nullptr, false);
+        profileScene->SetVisualizationStyle(UpdateProfileScene::STYLE_HIDDEN);
+    }
+    auto* profile = dynamic_cast<TEV::Profile*>(login->profile);
+    Game* game = GetZUDeze();
+    if (login->result && login->result->status == Kiln::LoginServer::STATUS_OK_CONDITIONAL) {
+        // Logged in on a condition: the consent comes first, offline until it is given.
+        Ptr<Kiln::BaseScene> main = game ? game->GetMainScene() : nullptr;
+        if (profile && main && dynamic_cast<MainMenuScene*>(main.Get()))
+            profile->SetOfflineMode(true);
+        if (profile && profile->linkAttempt) {
+            ShowGDPRWindow();
+        } else {
+            ShowSyncDialog();
+            gdprPending = true;
+        }
+    } else if (!profile || !profile->linkAttempt) {
+        ShowSyncDialog();
+    }
+    UpdateData();
+}
+
+void MainMenuScene::ShowSyncDialog()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : nullptr;
+    // Its texts name the profile and the account.
+    if (!profile || !profile->onlineAccount)
+        return;
+    syncDialog = new SyncDialog(!profile->linkAttempt);
+    syncDialog->SetBackdrop(0, 0, 0, 120, true);
+    syncDialog->SetUnmovableAndCentered();
+    syncDialog->SetSize(1200, 1000);
+    syncDialog->removeOnClose = true;
+    syncDialog->RegisterListener(TEV::UIDialogSubmitEvent::CLASS_NAME, this);
+    syncDialog->RegisterListener(UIShowGDPREvent::CLASS_NAME, this);
+    syncDialog->SetConfirmHotkey(Kiln::String("confirm"));
+    syncDialog->SetCancelHotkey(Kiln::String("cancel"));
+    game->AddScene(new TEV::UIWindowScene(syncDialog.Get(), false));
+}
+
+void MainMenuScene::ShowGDPRWindow()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    Ptr<GDPRWindow> window = new GDPRWindow;
+    window->SetName(Kiln::String("gdpr_window"));
+    window->SetBackdrop(255, 255, 255, 0, true);
+    window->removeOnClose = true;
+    window->SetDrawLayer(7);
+    window->SetAnimLayer(7);
+    root->Add(Ptr<TEV::Component>(window.Get()));
+    window->SetSize(1250, 2150);
+    float const x = screen == SCREEN_LEFT ? 768.0f : screen == SCREEN_CENTER ? 1792.0f : 2786.0f;
+    float const y = screen == SCREEN_CENTER ? Height / 2 : Height / 2 + 275;
+    window->SetPosition(x, y);
+    window->OpenWindow(true);
+}
+
+void MainMenuScene::ShowMoreGames()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    game->GetAnalytics().MoreGames();
+    TEV::MoreGamesSetting setting;
+    setting.sectionEnabled = {{TEV::MORE_GAMES_UNTITLED, true},
+                              {TEV::MORE_GAMES_APPS, true},
+                              {TEV::MORE_GAMES_BOARDGAMES, true},
+                              {TEV::MORE_GAMES_EXPANSIONS, false}};
+    setting.sectionTexts = {{TEV::MORE_GAMES_APPS, CommonText("moregames_apps")},
+                            {TEV::MORE_GAMES_EXPANSIONS, CommonText("moregames_expansions")},
+                            {TEV::MORE_GAMES_BOARDGAMES, CommonText("moregames_boardgames")}};
+    setting.windowBg.type = TEV::Area::BG_IMAGE;
+    setting.windowBg.image = "multiplayerMenu/detail.png";
+    setting.closeBg.type = TEV::Area::BG_IMAGE;
+    setting.closeBg.image = "common/close_win.png";
+    setting.titleFont = "fonts/amorpheus.fnt";
+    setting.titleFontSize = 70;
+    setting.titleColor = TEV::PackColour(239, 206, 53, 255);
+    setting.titleBg.type = TEV::Area::BG_IMAGE;
+    setting.titleBg.image = "mainMenu/extras_title_bg.png";
+    setting.captionFont = "#roboto";
+    setting.captionFontSize = 30;
+    setting.captionColor = TEV::PackColour(255, 255, 255, 255);
+    Ptr<TEV::MoreGamesWindow> window = new TEV::MoreGamesWindow(setting);
+    window->closeOnTap = true;
+    window->SetBackdrop(255, 255, 255, 0, true);
+    Kiln::VirtualScreen const* vs = game->GetVirtualScreen();
+    float const w = vs ? float(vs->virtualScreenWidth) : 1536.0f;
+    float const h = vs ? float(vs->virtualScreenHeight) : 2048.0f;
+    window->SetSize(w - 200, h - 300);
+    window->SetPosition(100, 150);
+    // The cached list comes with its provider; without one the window shows its frame.
+    Ptr<Kiln::DataProvider> list = game->GetDataProvider("MoreGamesData");
+    window->Set(nullptr);
+    if (list)
+        S3E_TRACE("GAME", "More games: the cached list is not read yet");
+    game->AddScene(new TEV::UIWindowScene(window.Get(), false));
+}
 
 bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
 {
+    // The synchronisation dialog's OK: the consent window when it is to follow.
+    if (event && event->Is(UIShowGDPREvent::CLASS_NAME)) {
+        if (gdprPending) {
+            gdprPending = false;
+            ShowGDPRWindow();
+        }
+        return TEV::Scene::ProcessGesture(accepter, event);
+    }
+    if (event && event->Is(TEV::UIDialogSubmitEvent::CLASS_NAME) && syncDialog &&
+        accepter == syncDialog->GetAccepterFace()) {
+        if (Game* game = GetZUDeze()) {
+            if (syncDialog->IsConfirmed())
+                game->ShowSyncDialogYesCallback();
+            else
+                game->ShowSyncDialogNoCallback();
+        }
+        syncDialog = nullptr;
+        return true;
+    }
     auto* tapped = dynamic_cast<TEV::Component*>(accepter);
     if (!event || !tapped || !event->Is(Kiln::TapGestureEvent::CLASS_NAME))
         return TEV::Scene::ProcessGesture(accepter, event);

@@ -38,6 +38,7 @@ class UITextButton;
 namespace KQ {
 
 class Avatar;
+class SyncDialog;
 class UpdateProfileScene;
 
 // The root area's height when the menu last loaded (the virtual screen's height); windows
@@ -151,6 +152,14 @@ public:
     void ShowOnlineAccountWindow(bool create);
     // The window of a game service that signs in on its own screen.
     void ShowGooglePlayScene();
+    // After a login: asks whether to link the active profile with its online account.
+    void ShowSyncDialog();
+    // The consent window over the current view.
+    void ShowGDPRWindow();
+    // The window of other titles and extras, from the cached list.
+    void ShowMoreGames();
+    SyncDialog* GetSyncDialog() const { return syncDialog.Get(); }
+    bool IsGDPRPending() const { return gdprPending; }
     // Session news and quick-match updates are no business of the menu: consumed unseen.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void LoadLeftSideResources();
@@ -353,6 +362,9 @@ private:
     void makeNoticeMark(TEV::Component* on, float x, float y);
     void dropNoticeMark();
     bool newsShown = false;
+    // The consent window follows the synchronisation dialog's OK.
+    bool gdprPending = false;
+    Ptr<SyncDialog> syncDialog;
 
     // The welcome notice while this menu shows it; it goes with the menu.
     Ptr<TEV::Component> welcome;

@@ -218,6 +218,9 @@ void WebViewScene::SetWebViewCloseButtonSize(float width, float height)
 
 void WebViewScene::SetWebViewBG(const char* image, float x, float y, float width, float height)
 {
+    // A page opened again over the open scene replaces its background.
+    if (background)
+        background->RemoveFromParent();
     background = new Area(image, Area::BG_IMAGE);
     background->SetPosition(x, y);
     background->SetSize(width, height);

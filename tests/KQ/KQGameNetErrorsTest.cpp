@@ -104,6 +104,24 @@ TEST_F(GameNetErrorsTest, AnEqualFailureWithin900MsIsReportedOnce)
     EXPECT_EQ(popups->shownTimes, (std::vector<int>{3000}));
 }
 
+TEST_F(GameNetErrorsTest, AnOpenedConnectionReportsTheSameFailureAgain)
+{
+    const S refused = Status(S::FAILED_CONNECTION_REFUSED, "Full");
+    popups->HandleGenericError(refused);
+    popups->HandleGenericError(refused);
+    EXPECT_EQ(popups->shownTimes.size(), 1u);
+    // Another event of the client forgets nothing.
+    popups->ProcessDataEvent(Ptr<Kiln::DataEvent>(new Kiln::ConnectionClosedEvent(nullptr)), nullptr);
+    popups->HandleGenericError(refused);
+    EXPECT_EQ(popups->shownTimes.size(), 1u);
+    // A new connection's failure is news, even when it reads the same.
+    popups->ProcessDataEvent(Ptr<Kiln::DataEvent>(new Kiln::ConnectionOpenedEvent(nullptr)), nullptr);
+    popups->HandleGenericError(refused);
+    EXPECT_EQ(popups->shownTimes.size(), 2u);
+    popups->HandleGenericError(refused);
+    EXPECT_EQ(popups->shownTimes.size(), 2u);
+}
+
 TEST_F(GameNetErrorsTest, EachStateShowsItsTextForItsTime)
 {
     const int64_t now = Kiln::Utils::GetTimeSinceEpochMS();

@@ -6,10 +6,12 @@
 #include "KQSessionFixture.h"
 
 #include "KQAvatar.h"
+#include "KQGDPRWindow.h"
 #include "KQGame.h"
 #include "KQMainMenuScene.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
+#include "KQSyncDialog.h"
 #include "KQUpdateProfileScene.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -20,6 +22,9 @@
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnResFontFT.h"
+#include "Kiln/Network/KilnLoginResult.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetClientStatus.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -28,6 +33,11 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVGooglePlayScene.h"
+#include "TEV/TEVMoreGamesWindow.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUIWindowScene.h"
+#include "TEV/TEVWebViewScene.h"
 #include "TEV/UI/TEVAccordion.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
@@ -845,6 +855,259 @@ TEST_F(MainMenuNoticesTest, TheGameServicesWindowCarriesItsButtonsAndTheLeaderbo
     EXPECT_STREQ(window->setting.leaderboardName.c_str(), game->GetLeaderboardName().c_str());
 }
 
+// ---- Login reactions ------------------------------------------------------------------------
+
+class MainMenuLoginTest : public MainMenuNoticesTest {
+protected:
+    // The window over the menu of that kind, the newest first.
+    template <class Window>
+    Window* windowOnStack()
+    {
+        for (unsigned i = game->GetSceneCount(); i-- > 0;)
+            if (auto* scene = dynamic_cast<TEV::UIWindowScene*>(game->GetScene(i)))
+                if (auto* window = dynamic_cast<Window*>(scene->GetWindow()))
+                    return window;
+        return nullptr;
+    }
+    KQ::GDPRWindow* consentWindow()
+    {
+        for (const auto& child : menu->GetRoot()->GetChildren())
+            if (child->HasName(Kiln::String("gdpr_window")))
+                return dynamic_cast<KQ::GDPRWindow*>(child.Get());
+        return nullptr;
+    }
+    void login(Kiln::LoginServer::ResponseStatus status)
+    {
+        Kiln::LoginServer::LoginResult result;
+        result.status = status;
+        Ptr<Kiln::DataEvent> event = new Kiln::SuccessfulLoginEvent(game->GetActiveProfile().Get(), &result);
+        menu->ProcessDataEvent(event, game->GetNetClient());
+    }
+    void push(KQ::SyncDialog* dialog, bool yes)
+    {
+        TEV::UIButtonEvent pushed;
+        TEV::UITextButton* button = yes ? dialog->GetSubmitButton() : dialog->GetNoButton();
+        ASSERT_TRUE(button->IsVisible()) << (yes ? "yes" : "no");
+        EXPECT_TRUE(dialog->ProcessGesture(button->GetAccepterFace(), &pushed));
+    }
+    std::string text(const char* key, const char* a = nullptr, const char* b = nullptr)
+    {
+        Ptr<TEV::StringManager> strings = game->GetCommonTexts();
+        if (b)
+            return strings->Msg(Kiln::String(key), Kiln::String(a), Kiln::String(b)).c_str();
+        return (a ? strings->Msg(Kiln::String(key), Kiln::String(a)) : strings->Msg(Kiln::String(key))).c_str();
+    }
+};
+
+TEST_F(MainMenuLoginTest, ALoginOpensTheLinkQuestionOrTheConsentByItsStatusAndTheProfile)
+{
+    namespace LS = Kiln::LoginServer;
+    struct Case {
+        LS::ResponseStatus status;
+        bool asked;  // the profile's "linkAttempt"
+        bool question;
+        bool pending;
+        bool consent;
+        bool offline;
+    };
+    for (const Case& c : {Case{LS::STATUS_OK_CONDITIONAL, false, true, true, false, true},
+                          Case{LS::STATUS_OK_CONDITIONAL, true, false, false, true, true},
+                          Case{LS::STATUS_OK, false, true, false, false, false},
+                          Case{LS::STATUS_OK, true, false, false, false, false}}) {
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        addProfile("Ann", true);
+        game->GetActiveProfile()->linkAttempt = c.asked;
+        open();
+        menu->ShowProfileScene(KQ::UpdateProfileScene::ONLINE_LOGIN);
+        login(c.status);
+        std::string const name = std::to_string(int(c.status)) + (c.asked ? " asked" : " new");
+        EXPECT_EQ(menu->GetProfileScene()->GetStyle(), KQ::UpdateProfileScene::STYLE_HIDDEN) << name;
+        EXPECT_EQ(windowOnStack<KQ::SyncDialog>() != nullptr, c.question) << name;
+        EXPECT_EQ(menu->GetSyncDialog() != nullptr, c.question) << name;
+        EXPECT_EQ(menu->IsGDPRPending(), c.pending) << name;
+        EXPECT_EQ(consentWindow() != nullptr, c.consent) << name;
+        EXPECT_EQ(game->GetActiveProfile()->offlineMode, c.offline) << name;
+        game->ClearScenes();
+    }
+}
+
+TEST_F(MainMenuLoginTest, OtherEventsAndAProfileWithoutAccountOpenNoQuestion)
+{
+    addProfile("Ann", false);
+    open();
+    menu->ProcessDataEvent(Ptr<Kiln::DataEvent>(new Kiln::ConnectionEstablishedEvent(nullptr)), nullptr);
+    menu->ProcessDataEvent(Ptr<Kiln::DataEvent>(), nullptr);
+    EXPECT_EQ(windowOnStack<KQ::SyncDialog>(), nullptr);
+    // Its texts need the account.
+    login(Kiln::LoginServer::STATUS_OK);
+    EXPECT_EQ(windowOnStack<KQ::SyncDialog>(), nullptr);
+    EXPECT_EQ(menu->GetSyncDialog(), nullptr);
+}
+
+TEST_F(MainMenuLoginTest, TheAnswerIsStoredAndTheOkOpensTheConsentOnlyWhenItIsToFollow)
+{
+    struct Case {
+        bool conditional;  // the login was conditional: the consent follows
+        bool yes;
+        const char* shown;
+        bool linked;
+    };
+    for (const Case& c : {Case{true, true, "prof_link_accept", true}, Case{true, false, "prof_link_refuse", false},
+                          Case{false, true, "prof_link_accept", true}, Case{false, false, "prof_link_refuse", false}}) {
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        addProfile("Ann", true);
+        open();
+        login(c.conditional ? Kiln::LoginServer::STATUS_OK_CONDITIONAL : Kiln::LoginServer::STATUS_OK);
+        KQ::SyncDialog* dialog = windowOnStack<KQ::SyncDialog>();
+        ASSERT_NE(dialog, nullptr);
+        std::string const name = std::string(c.conditional ? "conditional " : "") + (c.yes ? "yes" : "no");
+        EXPECT_EQ(dialog->GetState(), KQ::SyncDialog::FIRST_QUESTION);
+        EXPECT_EQ(dialog->GetTextArea()->GetText().c_str(), text("prof_link_account_first", "Ann", "ann_online"));
+        push(dialog, c.yes);
+        EXPECT_EQ(menu->GetSyncDialog(), nullptr) << name << ": the answer was taken";
+        EXPECT_EQ(dialog->GetState(), c.yes ? KQ::SyncDialog::ACCEPTED : KQ::SyncDialog::REFUSED);
+        EXPECT_EQ(dialog->GetTextArea()->GetText().c_str(), c.yes ? text(c.shown, "ann_online") : text(c.shown))
+            << name;
+        EXPECT_TRUE(game->GetActiveProfile()->linkAttempt) << name;
+        EXPECT_EQ(game->GetActiveProfile()->linked, c.linked) << name;
+        // One OK, centred; the other answer is gone.
+        TEV::UITextButton* ok = c.yes ? dialog->GetSubmitButton() : dialog->GetNoButton();
+        TEV::UITextButton* gone = c.yes ? dialog->GetNoButton() : dialog->GetSubmitButton();
+        EXPECT_FALSE(gone->IsVisible()) << name;
+        EXPECT_FLOAT_EQ(ok->GetX() + ok->GetWidth() / 2, 450.0f) << name;
+        EXPECT_EQ(consentWindow(), nullptr) << name << ": not before the OK";
+        push(dialog, c.yes);
+        EXPECT_EQ(consentWindow() != nullptr, c.conditional) << name;
+        EXPECT_FALSE(menu->IsGDPRPending()) << name;
+        run(0.5f);
+        EXPECT_EQ(windowOnStack<KQ::SyncDialog>(), nullptr) << name << ": closed with its scene";
+        game->ClearScenes();
+    }
+    // Asked before, the question says so.
+    open();
+    menu->ShowSyncDialog();
+    ASSERT_NE(windowOnStack<KQ::SyncDialog>(), nullptr);
+    EXPECT_EQ(windowOnStack<KQ::SyncDialog>()->GetState(), KQ::SyncDialog::REPEATED_QUESTION);
+    EXPECT_EQ(windowOnStack<KQ::SyncDialog>()->GetTextArea()->GetText().c_str(),
+              text("prof_link_account", "Ann", "ann_online"));
+}
+
+TEST_F(MainMenuLoginTest, TheConsentWindowStandsOverTheView)
+{
+    addProfile("Ann", true);
+    open();
+    float const H = game->GetVirtualScreen() ? float(game->GetVirtualScreen()->virtualScreenHeight) : 2048.0f;
+    struct Case {
+        void (KQ::MainMenuScene::*look)(bool);
+        float x, y;
+    };
+    for (const Case& c :
+         {Case{&KQ::MainMenuScene::LookLeft, 768, H / 2 + 275}, Case{&KQ::MainMenuScene::LookCenter, 1792, H / 2},
+          Case{&KQ::MainMenuScene::LookRight, 2786, H / 2 + 275}}) {
+        (menu.Get()->*c.look)(false);
+        menu->ShowGDPRWindow();
+        KQ::GDPRWindow* window = consentWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FLOAT_EQ(window->GetContent()->GetX(), c.x);
+        EXPECT_FLOAT_EQ(window->GetContent()->GetY(), c.y);
+        EXPECT_FLOAT_EQ(window->GetContent()->GetWidth(), 1250);
+        EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), 2150);
+        EXPECT_EQ(window->GetDrawLayer(), 7);
+        EXPECT_STREQ(window->GetMainText()->GetText().c_str(), text("gdpr_win_text").c_str());
+        window->CloseWindow(false);
+        game->update(16.0f);
+        EXPECT_EQ(consentWindow(), nullptr) << "removed when closed";
+    }
+}
+
+TEST_F(MainMenuLoginTest, AWrongLoginOrAFailedMergeOffersTheLoginAgain)
+{
+    using S = Kiln::NetClientStatus;
+    addProfile("Ann", true);
+    open();
+    struct Case {
+        S::State state;
+        int style;
+    };
+    for (const Case& c : {Case{S::FAILED_CONNECTION_REFUSED, KQ::UpdateProfileScene::STYLE_HIDDEN},
+                          Case{S::FAILED_WRONG_CREDENTIALS, KQ::UpdateProfileScene::ONLINE_RELOGIN},
+                          Case{S::FAILED_MERGE_FAILURE, KQ::UpdateProfileScene::ONLINE_RELOGIN}}) {
+        menu->ShowProfileScene(KQ::UpdateProfileScene::STYLE_HIDDEN);
+        S status;
+        status.state = c.state;
+        game->HandleGenericError(status);
+        EXPECT_EQ(menu->GetProfileScene()->GetStyle(), c.style) << S::ToString(c.state);
+    }
+}
+
+TEST_F(MainMenuLoginTest, TheMoreGamesWindowCarriesItsLookAndWithoutAListOnlyItsFrame)
+{
+    addProfile("Ann", false);
+    open();
+    menu->ShowMoreGames();
+    TEV::MoreGamesWindow* window = windowOnStack<TEV::MoreGamesWindow>();
+    ASSERT_NE(window, nullptr);
+    const TEV::MoreGamesSetting& s = window->GetSetting();
+    EXPECT_TRUE(s.sectionEnabled.at(TEV::MORE_GAMES_UNTITLED));
+    EXPECT_TRUE(s.sectionEnabled.at(TEV::MORE_GAMES_APPS));
+    EXPECT_TRUE(s.sectionEnabled.at(TEV::MORE_GAMES_BOARDGAMES));
+    EXPECT_FALSE(s.sectionEnabled.at(TEV::MORE_GAMES_EXPANSIONS));
+    EXPECT_EQ(s.sectionTexts.count(TEV::MORE_GAMES_UNTITLED), 0u);
+    EXPECT_STREQ(s.sectionTexts.at(TEV::MORE_GAMES_APPS).c_str(), text("moregames_apps").c_str());
+    EXPECT_STRNE(s.sectionTexts.at(TEV::MORE_GAMES_BOARDGAMES).c_str(), "moregames_boardgames");
+    EXPECT_STREQ(s.windowBg.image.c_str(), "multiplayerMenu/detail.png");
+    EXPECT_STREQ(s.titleBg.image.c_str(), "mainMenu/extras_title_bg.png");
+    EXPECT_EQ(s.titleColor, TEV::PackColour(239, 206, 53, 255));
+    EXPECT_EQ(s.titleFontSize, 70);
+    EXPECT_EQ(s.captionFontSize, 30);
+    EXPECT_TRUE(window->closeOnTap);
+    Kiln::VirtualScreen const* vs = game->GetVirtualScreen();
+    float const W = vs ? float(vs->virtualScreenWidth) : 1536.0f;
+    float const H = vs ? float(vs->virtualScreenHeight) : 2048.0f;
+    EXPECT_FLOAT_EQ(window->GetContent()->GetWidth(), W - 200);
+    EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), H - 300);
+    // No list: the frame and its close button in the top right corner, nothing else.
+    TEV::UITextButton* close = window->GetCloseButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_FLOAT_EQ(close->GetX(), W - 200 - 60 - 40);
+    EXPECT_FLOAT_EQ(close->GetY(), 40);
+    EXPECT_EQ(window->GetContent()->GetChildren().back().Get(), close) << "drawn over the rest";
+}
+
+TEST_F(MainMenuLoginTest, TheLeaderboardPageHasItsOwnCloseButtonAndBackground)
+{
+    addProfile("Ann", false);
+    open();
+    menu->ShowLeaderboard();
+    TEV::WebViewScene* page = game->GetWebViewScene();
+    ASSERT_NE(page, nullptr);
+    float const W = game->GetVirtualScreen() ? float(game->GetVirtualScreen()->virtualScreenWidth) : 1536.0f;
+    TEV::Area* close = page->GetCloseButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_FLOAT_EQ(close->GetX(), W * 7 / 8 + 20);
+    EXPECT_FLOAT_EQ(close->GetY(), 159 + 20);
+    EXPECT_FLOAT_EQ(close->GetWidth(), 52);
+    EXPECT_FLOAT_EQ(close->GetHeight(), 52);
+    EXPECT_FLOAT_EQ(close->hitMargin.left, 70);
+    EXPECT_FLOAT_EQ(close->hitMargin.bottom, 70);
+    TEV::Area* background = page->GetBackground();
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(background->IsVisible());
+    EXPECT_FLOAT_EQ(background->GetX(), 80);
+    EXPECT_FLOAT_EQ(background->GetY(), 155);
+    EXPECT_FLOAT_EQ(background->GetWidth(), 1376);
+    EXPECT_FLOAT_EQ(background->GetHeight(), page->GetRoot()->GetHeight() - 550);
+    // Opened again over the open page: one background, the new one.
+    Ptr<TEV::Area> first = background;
+    menu->ShowLeaderboard();
+    ASSERT_EQ(game->GetWebViewScene(), page);
+    EXPECT_NE(page->GetBackground(), first.Get());
+    EXPECT_EQ(first->GetParent(), nullptr) << "the first background left the page";
+    EXPECT_EQ(page->GetBackground()->GetParent(), page->GetRoot());
+}
+
 // ---- The menu drawn ------------------------------------------------------------------------
 
 class MainMenuGlTest : public CanvasGameGlFixture {
@@ -973,6 +1236,56 @@ TEST_F(MainMenuGlTest, ThePanTheLampsAndTheNewsWindow)
         game->update(16);
     EXPECT_TRUE(menu->IsNewsShown());
     ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_news.png", shot, CIwColour{0, 0, 0, 255}));
+}
+
+// After a login over the centre view: the link question, its answer, then the consent
+// window; and the more-games window without a list.
+TEST_F(MainMenuGlTest, TheLinkQuestionTheConsentAndTheMoreGamesWindow)
+{
+    Ptr<TEV::Profile> profile = game->GetActiveProfile();
+    profile->onlineAccount = new Kiln::OnlineAccount;
+    profile->onlineAccount->login = "kormidelnik_77";
+    shoot("main_menu_center.png");
+    if (HasFatalFailure())
+        return;
+    auto window = [&]() -> Kiln::BaseScene* {
+        for (unsigned i = game->GetSceneCount(); i-- > 0;)
+            if (dynamic_cast<TEV::UIWindowScene*>(game->GetScene(i)))
+                return game->GetScene(i);
+        return nullptr;
+    };
+    kgfx::test::Image shot;
+    menu->ShowSyncDialog();
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_TRUE(
+        shootScenes(*game, {menu.Get(), window()}, "main_menu_link_question.png", shot, CIwColour{0, 0, 0, 255}));
+    KQ::SyncDialog* dialog = menu->GetSyncDialog();
+    ASSERT_NE(dialog, nullptr);
+    TEV::UIButtonEvent push;
+    dialog->ProcessGesture(dialog->GetSubmitButton()->GetAccepterFace(), &push);
+    for (int i = 0; i < 10; ++i)
+        game->update(16);
+    ASSERT_TRUE(
+        shootScenes(*game, {menu.Get(), window()}, "main_menu_link_accepted.png", shot, CIwColour{0, 0, 0, 255}));
+    dialog->ProcessGesture(dialog->GetSubmitButton()->GetAccepterFace(), &push);
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    EXPECT_EQ(window(), nullptr);
+    menu->ShowGDPRWindow();
+    for (int i = 0; i < 150; ++i)
+        game->update(16);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_consent.png", shot, CIwColour{0, 0, 0, 255}));
+    for (const auto& child : menu->GetRoot()->GetChildren())
+        if (auto* consent = dynamic_cast<KQ::GDPRWindow*>(child.Get()))
+            consent->CloseWindow(false);
+    game->update(16);
+    menu->ShowMoreGames();
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get(), window()}, "main_menu_more_games.png", shot, CIwColour{0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "FakeClock.h"
+#include "KilnNetClientPump.h"
 #include "NetFakesGameServer.h"
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
@@ -127,22 +128,10 @@ protected:
         PlatformFixture::TearDown();
     }
 
-    // Runs frames until the condition holds; false after about five seconds. A login attempt
-    // that waits to be retried is stepped over.
     bool Pump(const std::function<bool()>& done)
     {
-        NetClient* client = game->GetNetClient();
-        for (int i = 0; i < 2500; ++i) {
-            client->Update(0);
-            if (done())
-                return true;
-            const uint8_t progress = client->GetLoginRequest().GetProgress();
-            if (client->GetState() == NetClient::STATE_LOGGING_IN && progress >= LS::PROGRESS_DELAYED_START &&
-                progress <= LS::PROGRESS_RETRY_NETWORK)
-                FakeClock::advanceMs(uint64_t(client->GetLoginRequest().GetSecondsUntilNextRetry() * 1000.0f) + 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return PumpNetClient(
+            *game->GetNetClient(), [&] { game->GetNetClient()->Update(0); }, done);
     }
     bool PumpToEvent(const std::string& name)
     {

@@ -1,0 +1,240 @@
+// The main menu against the fake login and game servers on loopback: a login with a
+// condition (the login server's 402) asks to link the profile and then opens the consent
+// window, a plain login only asks; of the server's configuration messages the menu keeps
+// the session and quick-match news to itself; the avatar's online mark follows the
+// connection going up and down.
+#include "KQSessionFixture.h"
+
+#include "KQAvatar.h"
+#include "KQGDPRWindow.h"
+#include "KQGame.h"
+#include "KQMainMenuScene.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
+#include "KQSyncDialog.h"
+
+#include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUIWindowScene.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+#include "s3eFile.h"
+#include "s3eOSExec.h"
+
+#include "FakeClock.h"
+#include "KilnNetClientPump.h"
+#include "NetFakesGameServer.h"
+#include "NetFakesLoginServer.h"
+#include "TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace LS = Kiln::LoginServer;
+using Kiln::NetClient;
+using netfakes::Node;
+
+int keepLoopbackPage(const char*)
+{
+    return 0;
+}
+
+// The token the fake login server hands out.
+std::string MenuLoginToken()
+{
+    std::string token(256, '\0');
+    for (size_t i = 0; i < token.size(); ++i)
+        token[i] = char('A' + i % 26);
+    return token;
+}
+
+// The configuration queries that reach the listeners after the menu's.
+struct LaterListener : Kiln::NetMessagesListener {
+    bool ProcessNetMessage(Kiln::NetMessage const& message) override
+    {
+        if (message.Is(Kiln::NetMessageConfig::CLASS_NAME))
+            queries.push_back(static_cast<Kiln::NetMessageConfig const&>(message).GetQuery().c_str());
+        return false;
+    }
+    std::vector<std::string> queries;
+};
+
+class MainMenuLoopbackTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        // Trusted before the game starts the transport.
+        certs = LoopbackTestCertificates();
+        GameSessionFixture<KQ::Game>::SetUp();
+        if (certs.empty())
+            GTEST_SKIP() << "the openssl command could not make the test certificates";
+        s3eOSExecSetOpener_internal(keepLoopbackPage);
+        s3eFileReadConfig();
+        FakeClock::advancePerReadUs = 0;
+        LS::Reset();
+        if (!game->GetConfig())
+            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        Kiln::File::fileDelete(KQ::Profile::kCounterFile);
+        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
+        ASSERT_TRUE(login->Ok());
+        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
+        server->ExpectToken(MenuLoginToken());
+        server->ConfirmClients(true);
+
+        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ann"));
+        profile->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
+        profile->onlineAccount->login = "ann_online";
+        profile->onlineAccount->clientToken = "tok-123";
+        profile->onlineAccount->loginServerIndex =
+            LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
+        profiles->AddProfile(profile.Get(), true);
+        menu = new KQ::MainMenuScene;
+        game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+        game->update(16.0f);
+    }
+    void TearDown() override
+    {
+        if (server) {
+            game->GetNetClient()->CloseConnectionInternal();
+            // The transport sees the close through before the servers go.
+            server->WaitForDisconnect(std::chrono::milliseconds(2000));
+        }
+        server.reset();
+        login.reset();
+        menu = nullptr;
+        game->ClearScenes();
+        game->SetProfiles(nullptr);
+        s3eOSExecSetOpener_internal(nullptr);
+        LS::Reset();
+        GameSessionFixture<KQ::Game>::TearDown();
+    }
+
+    std::string LoginJson() const
+    {
+        return "{\"login\":\"ann_online\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
+               server->Url() + "\"]}";
+    }
+    bool Pump(const std::function<bool()>& done)
+    {
+        return PumpNetClient(
+            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
+    }
+    // Logs in and waits for the server's confirmation.
+    void Connect()
+    {
+        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(LoginJson())));
+        NetClient* client = game->GetNetClient();
+        ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
+        ASSERT_TRUE(Pump([&] { return client->GetState() == NetClient::STATE_CONNECTED; }))
+            << NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+    }
+    KQ::SyncDialog* syncDialog()
+    {
+        for (unsigned i = game->GetSceneCount(); i-- > 0;)
+            if (auto* scene = dynamic_cast<TEV::UIWindowScene*>(game->GetScene(i)))
+                if (auto* dialog = dynamic_cast<KQ::SyncDialog*>(scene->GetWindow()))
+                    return dialog;
+        return nullptr;
+    }
+    bool consentShown()
+    {
+        for (const auto& child : menu->GetRoot()->GetChildren())
+            if (child->HasName(Kiln::String("gdpr_window")) && dynamic_cast<KQ::GDPRWindow*>(child.Get()))
+                return true;
+        return false;
+    }
+
+    std::string certs;
+    std::unique_ptr<netfakes::LoginServer> login;
+    std::unique_ptr<netfakes::GameServer> server;
+    Ptr<KQ::Profiles> profiles;
+    Ptr<KQ::MainMenuScene> menu;
+};
+
+TEST_F(MainMenuLoopbackTest, ALoginWithAConditionAsksToLinkAndThenOpensTheConsent)
+{
+    // The account's data without a connection token: no game server until the consent.
+    login->Script(std::vector<netfakes::LoginReply>(
+        3, netfakes::LoginReply::Status(402, "{\"login\":\"ann_online\",\"userid\":42,\"server_version\":350}")));
+    ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
+    ASSERT_TRUE(Pump([&] { return syncDialog() != nullptr; }));
+    EXPECT_EQ(login->Requests().size(), 1u);
+    Ptr<TEV::Profile> profile = game->GetActiveProfile();
+    EXPECT_TRUE(profile->offlineMode) << "offline until the consent is given";
+    KQ::SyncDialog* dialog = syncDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetState(), KQ::SyncDialog::FIRST_QUESTION);
+    EXPECT_TRUE(menu->IsGDPRPending());
+    EXPECT_FALSE(consentShown());
+
+    TEV::UIButtonEvent push;
+    EXPECT_TRUE(dialog->ProcessGesture(dialog->GetSubmitButton()->GetAccepterFace(), &push));
+    EXPECT_TRUE(profile->linked);
+    EXPECT_TRUE(profile->linkAttempt);
+    EXPECT_TRUE(dialog->ProcessGesture(dialog->GetSubmitButton()->GetAccepterFace(), &push));
+    EXPECT_TRUE(consentShown());
+    EXPECT_FALSE(menu->IsGDPRPending());
+}
+
+TEST_F(MainMenuLoopbackTest, APlainLoginOnlyAsksToLink)
+{
+    Connect();
+    EXPECT_FALSE(game->GetActiveProfile()->offlineMode);
+    KQ::SyncDialog* dialog = syncDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(menu->IsGDPRPending());
+    TEV::UIButtonEvent push;
+    EXPECT_TRUE(dialog->ProcessGesture(dialog->GetNoButton()->GetAccepterFace(), &push));
+    EXPECT_FALSE(game->GetActiveProfile()->linked);
+    EXPECT_TRUE(game->GetActiveProfile()->linkAttempt);
+    EXPECT_TRUE(dialog->ProcessGesture(dialog->GetNoButton()->GetAccepterFace(), &push));
+    EXPECT_FALSE(consentShown()) << "nothing was to follow";
+}
+
+TEST_F(MainMenuLoopbackTest, TheMenuKeepsSessionAndQuickMatchNewsToItself)
+{
+    Connect();
+    LaterListener later;
+    game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, &later, Kiln::NetMessages::PRIORITY_NORMAL);
+    auto query = [](const char* name) {
+        return Node::Mapping({{"query", Node::Text(name)},
+                              {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
+                              {"data", Node::Mapping()}});
+    };
+    ASSERT_TRUE(server->Send({query("quick_match_update"), query("session_started"), query("weather_report")}));
+    ASSERT_TRUE(Pump([&] { return !later.queries.empty(); }));
+    EXPECT_EQ(later.queries, std::vector<std::string>{"weather_report"});
+    game->GetNetClient()->RemoveNetMsgListener(&later);
+}
+
+TEST_F(MainMenuLoopbackTest, TheAvatarsOnlineMarkFollowsTheConnection)
+{
+    KQ::Avatar* avatar = menu->GetAvatar();
+    ASSERT_NE(avatar, nullptr);
+    game->update(16.0f);
+    EXPECT_TRUE(avatar->IsOnlineMarkerVisible());
+    EXPECT_EQ(avatar->GetOnlineState(), TEV::Avatar::ONLINE_STATE_OFFLINE);
+    Connect();
+    EXPECT_EQ(avatar->GetOnlineState(), TEV::Avatar::ONLINE_STATE_SAME_SESSION) << "up";
+    ASSERT_TRUE(server->CloseClient());
+    ASSERT_TRUE(Pump([&] { return !game->GetNetClient()->IsConnected(); }));
+    game->update(16.0f);
+    EXPECT_EQ(avatar->GetOnlineState(), TEV::Avatar::ONLINE_STATE_OFFLINE) << "down";
+    EXPECT_TRUE(avatar->IsOnlineMarkerVisible());
+}
+
+}  // namespace
