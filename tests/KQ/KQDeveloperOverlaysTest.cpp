@@ -26,6 +26,7 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetClient.h"
 
 #include "s3eFile.h"
 
@@ -241,12 +242,44 @@ TEST_F(DeveloperOverlaysTest, TheConnectingOverlayShowsForItsTimeThenFadesOut)
     EXPECT_TRUE(scene->Is(TEV::Scene::CLASS_NAME));
 }
 
-TEST_F(DeveloperOverlaysTest, TheConnectionMarkerShowsTheOfflinePictureWithoutAConnection)
+// A client whose connection the test switches.
+class SwitchedClient : public Kiln::NetClient {
+public:
+    using Kiln::NetClient::NetClient;
+    bool IsConnected() const override { return up; }
+    bool up = false;
+};
+
+class SwitchedGame : public OverlayGame {
+public:
+    SwitchedGame() : OverlayGame(1536, 2048)
+    {
+        client = new SwitchedClient(this);
+        netClient = client;
+    }
+    SwitchedClient* client;
+};
+
+TEST_F(DeveloperOverlaysTest, TheConnectionMarkerFollowsTheConnectionAtEveryDraw)
 {
     Ptr<KQ::ConnectionVisualizer> marker = new KQ::ConnectionVisualizer;
     EXPECT_FLOAT_EQ(marker->GetWidth(), 100.0f);
-    EXPECT_STREQ(KQ::ConnectionVisualizer::CurrentPicture(), KQ::ConnectionVisualizer::kOfflinePicture);
+    EXPECT_STREQ(KQ::ConnectionVisualizer::CurrentPicture(), KQ::ConnectionVisualizer::kOfflinePicture)
+        << "a game without a client is offline";
+
+    game = nullptr;
+    Ptr<SwitchedGame> switched = new SwitchedGame;
     marker->DrawContent(TEV::Component::DrawParams{});
+    EXPECT_STREQ(KQ::ConnectionVisualizer::CurrentPicture(), KQ::ConnectionVisualizer::kOfflinePicture);
+    EXPECT_EQ(marker->GetTexture(), TEV::Area::FindTexture(KQ::ConnectionVisualizer::kOfflinePicture));
+    // No event of its own: the next draw shows the new state.
+    switched->client->up = true;
+    marker->DrawContent(TEV::Component::DrawParams{});
+    EXPECT_STREQ(KQ::ConnectionVisualizer::CurrentPicture(), KQ::ConnectionVisualizer::kOnlinePicture);
+    EXPECT_EQ(marker->GetTexture(), TEV::Area::FindTexture(KQ::ConnectionVisualizer::kOnlinePicture));
+    switched->client->up = false;
+    marker->DrawContent(TEV::Component::DrawParams{});
+    EXPECT_STREQ(KQ::ConnectionVisualizer::CurrentPicture(), KQ::ConnectionVisualizer::kOfflinePicture);
 }
 
 // ---- Deck settings combo box ----------------------------------------------------------------
