@@ -308,9 +308,12 @@ void LobbyData::RemoveSession(Ptr<MultiplayerSession> session)
     }
     if (const auto found = map->find(session->GetSessionId()); found != map->end() && found->second == session)
         map->erase(found);
-    eraseFrom(*list, session.Get());
+    // The others keep the places they had before, so that the lists can slide them up; the
+    // caller renumbers once its listeners have been told.
     MemorizeOldPositions(*list);
+    eraseFrom(*list, session.Get());
     if (session->type == MultiplayerSession::Finished && showFinishedInRunning) {
+        MemorizeOldPositions(runningSessionsOrdered);
         eraseFrom(runningSessionsOrdered, session.Get());
         // A game finished here is also still in the running map: it goes from there too,
         // or lookups would find a session that no list shows.
@@ -837,6 +840,7 @@ void LobbyData::SendCancelSession(const Kiln::SessionId& id)
     RemoveSession(id);
     SortOpenedSessions();
     raiseSession(LobbyEvent::SessionCanceled, session);
+    renumber();
     sendRequest(request);
 }
 
@@ -862,6 +866,7 @@ void LobbyData::SendDropSession(const Kiln::SessionId& id)
     Ptr<MultiplayerSession> session = GetSession(id);
     RemoveSession(id);
     raiseSession(LobbyEvent::SessionCanceled, session);
+    renumber();
     sendRequest(request);
 }
 

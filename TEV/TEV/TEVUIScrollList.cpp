@@ -347,7 +347,7 @@ void UIScrollList::UpdateViewport()
         Ptr<Component> view = adapter->GetComponent(i, nullptr, this, IsSelected(i));
         if (!view)
             continue;
-        const bool isNew = adapter->GetOldPosition(i) == -1;
+        const bool isNew = adapter->GetOldPosition(i) < 0;
         PositionView(i, view.Get(), isNew, isNew);
         const float edge = farEdge(i, view.Get());
         if (edge > far) {

@@ -317,6 +317,38 @@ TEST_F(LobbyDataTest, AListenerSeesTheNewOrderWithTheOldPositions)
     EXPECT_EQ(lobby->GetOpenSessions().count(3), 0u);
 }
 
+TEST_F(LobbyDataTest, ASessionThatLeavesLeavesTheOthersAtTheirOldPositionsWhileTold)
+{
+    struct Row {
+        const char* name;
+        void (*leave)(LobbyData&);
+        std::string whileTold;
+        std::string after;
+        bool running;
+    };
+    const Row rows[] = {
+        {"removed by the server",
+         [](LobbyData& l) { Dispatch<TEV::LobbyRemoveSessionUpdate>(l, R"({"sessionID": 1})"); }, "3:0 2:2", "3:0 2:1",
+         false},
+        {"cancelled here", [](LobbyData& l) { l.SendCancelSession(1); }, "3:0 2:2", "3:0 2:1", false},
+        {"dropped here", [](LobbyData& l) { l.SendDropSession(11); }, "10:1", "10:0", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lobby->RemoveListener(Kiln::WeakPtr<Kiln::DataListener>(&recorder));
+        recorder.seen_.clear();
+        Loaded();
+        recorder.seen_.clear();
+        const LobbyData::SessionList& list =
+            row.running ? lobby->GetRunningSessionsOrdered() : lobby->GetOpenSessionsOrdered();
+        ASSERT_EQ(Describe(list), row.running ? "11:0 10:1" : "3:0 1:1 2:2");
+        row.leave(*lobby);
+        ASSERT_EQ(recorder.seen_.size(), 1u);
+        EXPECT_EQ(row.running ? recorder.seen_[0].running : recorder.seen_[0].open, row.whileTold);
+        EXPECT_EQ(Describe(list), row.after);
+    }
+}
+
 TEST_F(LobbyDataTest, EachUpdateChangesItsSessionAndRaisesItsEvent)
 {
     const struct {
