@@ -107,6 +107,14 @@ TEST_F(DeveloperOverlaysTest, TheVariablesListInByteOrderAndFlipBetweenZeroAndOn
         EXPECT_TRUE(script.GetVariables().at(c.name).set) << "flipped counts as set";
     }
     EXPECT_EQ(entries(overlay->GetList()), (std::vector<std::string>{"aa: 0", "b: 0", "c: 1"}));
+    // Picked by a tap on its line, then flipped by the load button.
+    TEV::test::RunFrame(overlay->GetRoot());
+    Kiln::TapGestureEvent onFirst;
+    onFirst.Set(400 + 50 + 100, 100 + 100 + 35);
+    overlay->ProcessGesture(overlay->GetList(), &onFirst);
+    EXPECT_EQ(overlay->GetSelectedEntry(), "aa: 0");
+    overlay->ProcessGesture(overlay->GetLoadButton(), &tap);
+    EXPECT_EQ(script.GetVariable("aa"), 1);
     // A name no variable has changes nothing.
     overlay->OnLoad("zz: 3");
     EXPECT_FALSE(script.HasVariable("zz"));
