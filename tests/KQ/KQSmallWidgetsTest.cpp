@@ -10,6 +10,7 @@
 #include "KQCountdown.h"
 #include "KQFlashQueue.h"
 #include "KQGame.h"
+#include "KQGameSession.h"
 #include "KQTokens.h"
 
 #include "TEV/TEVArea.h"
@@ -173,6 +174,22 @@ TEST_F(SmallWidgetsTest, PlayingAgainWhileRunningStartsOverFromTheFirstText)
     EXPECT_FLOAT_EQ(countdown->timePerText, 1.0f);
     EXPECT_FLOAT_EQ(countdown->endScale, 0.3f);
     EXPECT_EQ(countdown->endAlpha, 50);
+}
+
+TEST_F(SmallWidgetsTest, ASilentReplayRunsThroughTheTextsAtOnceLeavingNothingOnScreen)
+{
+    Ptr<KQ::GameSession> session = new KQ::GameSession;
+    game->changeGameSession(session, true);
+    session->SetIsLoading(true);
+    Steps steps;
+    Ptr<KQ::Countdown> countdown = countdownOf({"Ready", "Steady", "Go"}, steps, root.Get());
+    countdown->stepIndex = 2;
+    countdown->Play();
+    EXPECT_EQ(steps.seen, (std::vector<std::string>{"step@2", "finished"}));
+    run(10.0f);
+    EXPECT_TRUE(countdown->GetChildren().empty()) << "no text stays behind";
+    session->SetIsLoading(false);
+    game->changeGameSession(nullptr, true);
 }
 
 // ---- Flash queue ----------------------------------------------------------------------------
