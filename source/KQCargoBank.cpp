@@ -1,5 +1,7 @@
 #include "KQCargoBank.h"
 
+#include <cstring>
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(CargoBank, "CargoBank");
@@ -8,6 +10,8 @@ CargoBank::CargoBank()
 {
     // The goods lie in rows the player can read at a glance.
     SetArranged(true);
+    // The grid knows the tokens' size: a full bank lays them in rows, not over each other.
+    SetBasicVariables(kTokenSize, kTokenSize, false);
     SetBgType(BG_COLOR);
 }
 
@@ -18,18 +22,43 @@ void CargoBank::LoadTokens(const std::vector<TokenType>& types)
     RemoveAllTokens();
     for (TokenType const& type : types) {
         Ptr<Token> const token = type.CreateToken();
-        if (!token)
-            continue;
-        SetTokenSize(token.Get());
-        token->SetDrawLayer(GetDrawLayer() + 1);
-        token->SetAnimLayer(GetAnimLayer() + 1);
-        PutToken(token.Get());
+        if (token)
+            putNew(token);
     }
+}
+
+void CargoBank::LoadCargo(const char* cargo)
+{
+    RemoveAllTokens();
+    if (!cargo)
+        return;
+    static const char kLetters[] = "bgyr";
+    for (const char* pair = cargo; pair[0] && pair[1]; pair += 2) {
+        const char* const letter = std::strchr(kLetters, pair[0]);
+        int const count = pair[1] - '0';
+        if (!letter || count < 1 || count > 9)
+            continue;
+        auto const colour = TokenCargo::CargoType(TokenCargo::Blue + (letter - kLetters));
+        for (int i = 0; i < count; ++i)
+            putNew(new TokenCargo(colour));
+    }
+}
+
+void CargoBank::putNew(const Ptr<Token>& token)
+{
+    SetTokenSize(token.Get());
+    token->SetDrawLayer(GetDrawLayer() + 1);
+    token->SetAnimLayer(GetAnimLayer() + 1);
+    PutToken(token.Get());
 }
 
 void CargoBank::SetTokenSize(Token* token) const
 {
-    if (token)
+    if (!token)
+        return;
+    if (token->kind == Token::Battery)
+        token->SetSize(kBatteryWidth, kBatteryHeight);
+    else
         token->SetSize(kTokenSize, kTokenSize);
 }
 

@@ -17,12 +17,22 @@ public:
     ~CargoBank() override;
     KILN_CLASS_NAME(TEV::TokenBank)
 
-    // The side of a token lying in the bank.
-    static constexpr float kTokenSize = 80.0f;
+    // A token lying in the bank: a battery is narrow and tall, the others square.
+    static constexpr float kBatteryWidth = 44.0f;
+    static constexpr float kBatteryHeight = 130.0f;
+    static constexpr float kTokenSize = 120.0f;
 
     // The bank holds new tokens of exactly these types, in order, above the bank.
     void LoadTokens(const std::vector<TokenType>& types);
+    // Pairs of a colour letter (b, g, y, r) and a count 1 to 9, as "b2r1": the bank holds
+    // that cargo; a pair with another letter or count is skipped, an odd last character
+    // ignored.
+    void LoadCargo(const char* cargo);
+    // Null does nothing.
     void SetTokenSize(Token* token) const;
+
+private:
+    void putNew(const Ptr<Token>& token);
 };
 
 }  // namespace KQ

@@ -4,86 +4,92 @@
 
 #include "TEV/TEVBMLabel.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(Countdown, "Countdown");
 
-Countdown::Countdown(const std::vector<Kiln::String>& texts) : TEV::Area(TEV::Area::BG_NONE)
+Countdown::Countdown(const std::vector<Kiln::String>& list) : texts(list) {}
+
+Countdown::Countdown(const Kiln::String& text) : texts{text} {}
+
+Countdown::~Countdown()
 {
-    for (Kiln::String const& text : texts)
-        entries.push_back(Entry{text, Kiln::String(), 1.0f});
-    label = new TEV::BMLabel("#roboto", "", false);
-    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-    label->SetPivot(0.5f, 0.5f);
-    label->SetVisible(false);
-    Add(Ptr<TEV::Component>(label.Get()));
+    // The label's animation end calls back into this countdown.
+    if (label)
+        label->clearAnimations();
 }
 
-Countdown::Countdown(const Kiln::String& text) : Countdown(std::vector<Kiln::String>{text}) {}
-
-Countdown::~Countdown() = default;
-
-void Countdown::SetTextDisplayTime(int index, float seconds)
+void Countdown::Init()
 {
-    if (index >= 0 && size_t(index) < entries.size())
-        entries[size_t(index)].seconds = seconds;
-}
-
-void Countdown::SetSecondsPerText(float seconds)
-{
-    for (Entry& entry : entries)
-        entry.seconds = seconds;
-}
-
-void Countdown::SetTextSound(int index, const Kiln::String& sound)
-{
-    if (index >= 0 && size_t(index) < entries.size())
-        entries[size_t(index)].sound = sound;
+    current = 0;
+    timePerText = kTimePerText;
+    endScale = kEndScale;
+    endAlpha = kEndAlpha;
 }
 
 void Countdown::Play()
 {
-    shownMs = 0.0f;
-    show(0);
+    // A running text must not step on its own any more.
+    if (label)
+        label->clearAnimations();
+    current = 0;
+    PlayAnim();
 }
 
-void Countdown::show(int index)
+bool Countdown::IsPlaying() const
 {
-    if (index < 0 || size_t(index) >= entries.size()) {
-        current = -1;
-        label->SetVisible(false);
+    return label && label->GetParent() == this && label->IsTimelinePlaying();
+}
+
+void Countdown::PlayAnim()
+{
+    // Usually called from the old label's own animation end: it leaves once the tree's
+    // walk is done with it, its animation left alone.
+    if (label)
+        label->SafeRemoveFromParent();
+    if (stepIndex >= 0 && stepIndex == current && stepCallback)
+        stepCallback();
+    if (texts.empty() || current < 0 || size_t(current) >= texts.size()) {
+        if (finishedCallback)
+            finishedCallback();
         return;
     }
-    current = index;
-    Entry const& entry = entries[size_t(index)];
-    label->SetPosition(GetWidth() * 0.5f, GetHeight() * 0.5f);
-    label->SetText(entry.text.c_str());
-    label->SetVisible(true);
-    label->clearAnimations();
+    Sounds::PlayIfAny("BuildTickCountdown");
+    Create(texts[size_t(current)]);
+    ++current;
+
     label->SetScaleXY(1.0f, 1.0f);
+    label->SetVisible(true);
     label->modelValues.colour.a = 255;
     label->BeginAnimation();
-    label->SetScaleXY(0.3f, 0.3f);
-    label->modelValues.colour.a = 50;
-    label->CommitAnimation(entry.seconds, Kiln::AnimEaseType(0));
-    if (!entry.sound.isEmpty())
-        Sounds::PlayIfAny(entry.sound.c_str());
-    if (index == callbackIndex && callback)
-        callback();
+    // A text that ends at once would step again inside this call: the shortest step is
+    // one frame's worth.
+    float const seconds = std::max(timePerText, 0.001f);
+    label->AddAnimationDelay(seconds / 5.0f);
+    label->modelValues.colour.a = uint8_t(std::clamp(endAlpha, 0, 255));
+    label->SetScaleXY(endScale, endScale);
+    label->AddAnimationKeyframe(seconds - seconds / 5.0f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    // A silent replay animates nothing: the text is over at once, so nothing is left on the
+    // screen and the callbacks still come, in order (as many steps as texts at most).
+    if (!label->SetAnimationStoppedCallback(fastdelegate::MakeDelegate(this, &Countdown::PlayAnim), nullptr))
+        PlayAnim();
 }
 
-bool Countdown::Update(float dtMs)
+void Countdown::Create(const Kiln::String& text)
 {
-    // One text per step at most: a long frame does not skip a callback.
-    if (current >= 0) {
-        shownMs += dtMs;
-        float const due = entries[size_t(current)].seconds * 1000.0f;
-        if (shownMs >= due) {
-            shownMs -= due;
-            show(current + 1);
-        }
-    }
-    return true;
+    label = new TEV::BMLabel("fonts/amorpheus.fnt", 0.0f, 0.0f, GetWidth(), GetHeight(), text.c_str(), false);
+    label->SetTextAutoresizing(true);
+    label->SetPivot(0.5f, 0.5f);
+    label->SetLayersToAll(5);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    label->SetFontSize2Scale(150);
+    label->SetVisible(false);
+    label->SetColor(254, 202, 4, 255);
+    label->modelValues.colour.a = 255;
+    Add(Ptr<TEV::Component>(label.Get()), GetWidth() * 0.5f, GetHeight() * 0.5f - 350.0f);
 }
 
 }  // namespace KQ

@@ -1,11 +1,12 @@
-// Texts shown one after another in the middle of the scene, each for its own time and with
-// its own tick, calling back when a chosen text appears: the "ready, steady, go" before
-// real-time building and the build scenes' time-left notices. Each text appears large and
-// opaque and shrinks and fades while it shows.
+// Texts shown one after another in large letters in the middle of the parent, each appearing
+// at full size and then shrinking and fading, with a tick at every text: the "ready, steady,
+// go" before real-time building, the last ten seconds and the build scenes' notices. It can
+// call back when a chosen step begins and when the whole sequence is over. The steps run on
+// the labels' animations, so they follow the animation clock and a paused scene pauses them.
 #ifndef KQ_COUNTDOWN_H
 #define KQ_COUNTDOWN_H
 
-#include "TEV/TEVArea.h"
+#include "TEV/TEVComponent.h"
 
 #include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnString.h"
@@ -18,41 +19,43 @@ class BMLabel;
 
 namespace KQ {
 
-class Countdown : public TEV::Area {
+class Countdown : public TEV::Component {
 public:
+    static constexpr float kEndScale = 0.3f;
+    static constexpr int kEndAlpha = 50;
+    static constexpr float kTimePerText = 1.0f;
+
+    // No size of its own: the owner gives it the parent's size and adds it at the origin.
     explicit Countdown(const std::vector<Kiln::String>& texts);
     explicit Countdown(const Kiln::String& text);
     ~Countdown() override;
-    KILN_CLASS_NAME(TEV::Area)
+    KILN_CLASS_NAME(TEV::Component)
 
-    // Seconds; an index outside the texts changes nothing.
-    void SetTextDisplayTime(int index, float seconds);
-    // The same time for every text.
-    void SetSecondsPerText(float seconds);
-    // The named sound that ticks as the text appears.
-    void SetTextSound(int index, const Kiln::String& sound);
-    void SetCallbackIndex(int index) { callbackIndex = index; }
+    // Back to the first text and the default timing and look.
+    void Init();
+    // From the first text; again while running starts over.
     void Play();
-    bool IsPlaying() const { return current >= 0; }
-    // The text shown, -1 before and after.
-    int GetCurrentIndex() const { return current; }
-    bool Update(float dtMs) override;
+    // One step: the next text, or the end of the sequence. Each label's animation end runs it.
+    void PlayAnim();
+    // The label of one text, replacing the previous one.
+    void Create(const Kiln::String& text);
 
-    fastdelegate::FastDelegate0<> callback;
+    // Whether a text is still on its way (false before Play and once the sequence is over).
+    bool IsPlaying() const;
+
+    fastdelegate::FastDelegate0<> finishedCallback;
+    // Just before the text of index stepIndex shows; with stepIndex equal to the count, after
+    // the last text and just before finishedCallback.
+    fastdelegate::FastDelegate0<> stepCallback;
+    std::vector<Kiln::String> texts;
     Ptr<TEV::BMLabel> label;
-
-private:
-    struct Entry {
-        Kiln::String text;
-        Kiln::String sound;
-        float seconds = 1.0f;
-    };
-    void show(int index);
-
-    std::vector<Entry> entries;
-    int callbackIndex = -1;
-    int current = -1;
-    float shownMs = 0.0f;
+    // The next text to show.
+    int current = 0;
+    int stepIndex = -1;
+    float endScale = kEndScale;
+    int endAlpha = kEndAlpha;
+    // Seconds from one text to the next: a fifth held, the rest shrinking and fading.
+    float timePerText = kTimePerText;
 };
 
 }  // namespace KQ

@@ -4,11 +4,16 @@
 #include "KQMainMenuScene.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponentsLoader.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUITextButton.h"
 
 #include "Kiln/KilnFile.h"
+
+#include "IwDebug.h"
+
+#include <algorithm>
 
 namespace KQ {
 
@@ -21,6 +26,8 @@ void CreateComponentsScene::loadResources()
 {
     TEV::Scene::loadResources();
     TEV::Component* root = GetRoot();
+    if (!root)
+        return;
     previewFrame = new TEV::Area(0, 0, 0, 0);
     previewFrame->SetSize(root->GetWidth(), root->GetHeight());
     root->Add(Ptr<TEV::Component>(previewFrame.Get()));
@@ -34,10 +41,14 @@ void CreateComponentsScene::loadResources()
     pathInput->CenterX();
     pathInput->CenterY();
     pathInput->SetText(kStartPath);
+    if (TEV::BMLabel* label = pathInput->GetLabel())
+        label->SetFontSize2Scale(40);
 
     confirmButton =
         new TEV::UITextButton("Confirm", 50, 50, 200, 255, TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
     confirmButton->SetSize(350, 100);
+    if (TEV::BMLabel* label = confirmButton->GetLabel())
+        label->SetFontSize2Scale(40);
     root->Add(Ptr<TEV::Component>(confirmButton.Get()));
     confirmButton->CenterY();
     confirmButton->SetX(pathInput->GetX() + pathInput->GetWidth() + 30);
@@ -81,14 +92,16 @@ int CreateComponentsScene::ProcessKeyboardEvent(s3eKeyboardEvent* event)
         uiScale += 0.1f;
         break;
     case s3eKeyS:
-        uiScale -= 0.1f;
+        // Below 0 every layout would come out mirrored; 0 would collapse it.
+        uiScale = std::max(uiScale - 0.1f, kMinUIScale);
         break;
     case s3eKeyR:
         break;
     default:
         return false;
     }
-    previewFrame->SetSize(width, height);
+    // A frame that shrank to nothing would leave nothing to look at, or turn inside out.
+    previewFrame->SetSize(std::max(width, kMinFrameSide), std::max(height, kMinFrameSide));
     previewFrame->CenterX();
     previewFrame->CenterY();
     UpdateComponents();
@@ -105,6 +118,8 @@ void CreateComponentsScene::UpdateComponents()
     loader.SetUIScale(uiScale);
     if (loader.Load(filePath))
         loader.Resize(true);
+    else
+        S3E_TRACE("GAME", "Component loader: \"%s\" does not load; nothing is built", filePath.c_str());
 }
 
 bool CreateComponentsScene::OnBackButtonTapped()

@@ -18,6 +18,8 @@ namespace KQ {
 class CreateComponentsScene : public TEV::Scene {
 public:
     static constexpr const char* kStartPath = "ComponentsConf/common/message_window.yaml";
+    static constexpr float kMinFrameSide = 20.0f;
+    static constexpr float kMinUIScale = 0.1f;
 
     CreateComponentsScene();
     ~CreateComponentsScene() override;

@@ -1,60 +1,89 @@
 #include "KQFlashQueue.h"
 
-#include "TEV/TEVBMLabel.h"
-
-#include <algorithm>
-
 namespace KQ {
 
-FlashQueue::FlashQueue(TEV::Component* owner) : parent(owner) {}
-
-FlashQueue::~FlashQueue()
+FlashLabel::FlashLabel(float width, float height, const char* text)
+    : TEV::BMLabel("fonts/amorpheus.fnt", 0.0f, 0.0f, width, height, text ? text : "", true)
 {
-    if (label)
-        label->RemoveFromParent();
+    SetTextAutoresizing(true);
+    SetFontSize2Scale(100);
+    SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    SetLayersToAll(7);
 }
 
-void FlashQueue::AddLabel(const Kiln::String& text)
+FlashLabel::~FlashLabel() = default;
+
+void FlashLabel::CenterToParent()
 {
-    if (text.isEmpty() || waiting.size() >= kMaxWaiting)
+    TEV::Component* owner = GetParent();
+    if (!owner)
         return;
-    waiting.push_back(text);
+    SetSize(owner->GetWidth(), 500.0f);
+    SetPivot(0.5f, 0.5f);
+    CenterX();
+    CenterY();
+}
+
+FlashQueue::FlashQueue(Ptr<TEV::Component> owner) : parent(owner) {}
+
+FlashQueue::~FlashQueue() = default;
+
+void FlashQueue::AddLabel(const char* text)
+{
+    pending.emplace_back(text ? text : "");
 }
 
 Kiln::String FlashQueue::GetShownText() const
 {
-    return label && label->GetParent() ? Kiln::String(label->GetText()) : Kiln::String();
+    return shownLabel && shownLabel->GetParent() ? Kiln::String(shownLabel->GetText()) : Kiln::String();
 }
 
-void FlashQueue::Update(float dt)
+void FlashQueue::Update()
 {
-    if (label && label->GetParent()) {
-        shownMs += std::max(0.0f, dt);
-        float const left = kShowMs - shownMs;
-        label->modelValues.colour.a = uint8_t(255.0f * std::clamp(left / kFadeMs, 0.0f, 1.0f));
-        if (left > 0)
-            return;
-        label->RemoveFromParent();
-    }
-    if (waiting.empty() || !parent)
+    if (shownLabel && shownLabel->IsTimelinePlaying())
         return;
-    if (!label) {
-        label = new TEV::BMLabel("#roboto", "", true);
-        label->SetColor(255, 216, 0, 255);
-        label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-        label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-        // A line longer than the screen is wide wraps, and shrinks where it still does not fit.
-        label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
-        label->SetTextAutoresizing(true);
-        label->SetLayersToAll(7);
+    QueueNext();
+}
+
+float FlashQueue::ReadingSeconds(const char* text)
+{
+    int visible = 0;
+    bool inTag = false;
+    for (const char* c = text; c && *c; ++c) {
+        if (*c == '<')
+            inTag = true;
+        else if (*c == '>')
+            inTag = false;
+        // A UTF-8 continuation byte belongs to the character before it.
+        else if (!inTag && (static_cast<unsigned char>(*c) & 0xC0) != 0x80)
+            ++visible;
     }
-    label->SetSize(parent->GetWidth() * 0.8f, 200.0f);
-    label->SetText(waiting.front(), Kiln::TEXT_MODE_MARKUP);
-    waiting.pop_front();
-    label->SetPosition(parent->GetWidth() * 0.1f, parent->GetHeight() * 0.4f);
-    label->modelValues.colour.a = 255;
-    parent->Add(Ptr<TEV::Component>(label.Get()));
-    shownMs = 0.0f;
+    return 1.0f + float(visible) / 20.0f;
+}
+
+void FlashQueue::QueueNext()
+{
+    if (pending.empty() || !parent)
+        return;
+    Kiln::String const text = pending.front();
+    pending.pop_front();
+    // The previous label's own animation takes it off the screen.
+    shownLabel = new FlashLabel(parent->GetWidth(), parent->GetHeight() / 5.0f, text.c_str());
+    parent->Add(Ptr<TEV::Component>(shownLabel.Get()));
+    shownLabel->CenterToParent();
+
+    shownLabel->SetScaleXY(2.0f, 2.0f);
+    shownLabel->modelValues.colour.a = 0;
+    shownLabel->BeginAnimation();
+    shownLabel->SetScaleXY(1.0f, 1.0f);
+    shownLabel->modelValues.colour.a = 255;
+    shownLabel->AddAnimationKeyframe(kAppearSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_QUAD_INOUT);
+    shownLabel->AddAnimationDelay(ReadingSeconds(text.c_str()));
+    shownLabel->SetScaleXY(0.8f, 0.8f);
+    shownLabel->modelValues.colour.a = 0;
+    shownLabel->AddAnimationKeyframe(kDisappearSeconds, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
+    shownLabel->SetAnimationAutoRemoveCallback();
 }
 
 }  // namespace KQ

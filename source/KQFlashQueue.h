@@ -1,44 +1,55 @@
-// Short messages that flash over a scene one after the other: each shows for a moment in the
-// middle of its parent and fades out before the next one comes.
+// Short messages that flash over a component one at a time: each zooms in, stays readable
+// for a time that grows with its length, then shrinks away, and the next one follows. The
+// flight scene keeps one over its root; its card states add the messages.
 #ifndef KQ_FLASH_QUEUE_H
 #define KQ_FLASH_QUEUE_H
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
 
 #include "Kiln/KilnString.h"
 
 #include <deque>
 
-namespace TEV {
-class BMLabel;
-}
-
 namespace KQ {
+
+// The label of one flashed message (markup allowed).
+class FlashLabel : public TEV::BMLabel {
+public:
+    FlashLabel(float width, float height, const char* text);
+    ~FlashLabel() override;
+
+    // The parent's width by 500, pivot in the middle, centred in the parent.
+    void CenterToParent();
+};
 
 class FlashQueue : public Kiln::RefCount {
 public:
-    // Milliseconds a message shows, its last share fading.
-    static constexpr float kShowMs = 2000.0f;
-    static constexpr float kFadeMs = 500.0f;
-    // Messages beyond this many waiting are dropped: a burst cannot hold the screen for long.
-    static constexpr size_t kMaxWaiting = 8;
+    static constexpr float kAppearSeconds = 0.5f;
+    static constexpr float kDisappearSeconds = 0.4f;
 
-    explicit FlashQueue(TEV::Component* parent);
+    explicit FlashQueue(Ptr<TEV::Component> parent);
     ~FlashQueue() override;
 
-    void AddLabel(const Kiln::String& text);
-    // Once per frame, milliseconds.
-    void Update(float dt);
+    // Waits for the next Update; messages show in the order added, however many.
+    void AddLabel(const char* text);
+    // Once per frame: the next message once the shown one has finished its animation.
+    void Update();
+    void QueueNext();
 
-    // The message showing now, empty when none.
+    // Seconds a message stays readable: 1 plus a twentieth of a second per character
+    // outside markup tags (code points, not bytes; nothing after an unclosed '<').
+    static float ReadingSeconds(const char* text);
+
+    // The message on screen, empty when none.
     Kiln::String GetShownText() const;
-    size_t GetWaitingCount() const { return waiting.size(); }
+    size_t GetWaitingCount() const { return pending.size(); }
+    FlashLabel* GetShownLabel() const { return shownLabel.Get(); }
 
 private:
-    TEV::Component* parent;
-    std::deque<Kiln::String> waiting;
-    Ptr<TEV::BMLabel> label;
-    float shownMs = 0.0f;
+    Ptr<TEV::Component> parent;
+    std::deque<Kiln::String> pending;
+    Ptr<FlashLabel> shownLabel;
 };
 
 }  // namespace KQ

@@ -585,7 +585,7 @@ bool FlightScene::update(float ms)
 {
     TEV::Scene::update(ms);
     if (flashQueue)
-        flashQueue->Update(ms);
+        flashQueue->Update();
     GameSession* session = GetZUDezeSession();
     if (!session || !fastForwardButton)
         return true;
@@ -1247,7 +1247,7 @@ void FlightScene::removePlayers(const std::vector<Kiln::WeakPtr<Player>>& player
     if (!text || !*text)
         return;
     if (animate && session && session->GetLoadingMode() != TEV::EventSession::LOADING_SILENT && flashQueue)
-        flashQueue->AddLabel(Kiln::String(text));
+        flashQueue->AddLabel(text);
     if (session && session->log) {
         if (giveUp) {
             session->log->UnIndent();

@@ -820,7 +820,7 @@ void FlightScene::ProjectileImpactState::stepDecisionsDone()
             restoreShip(player.Get());
     restoreRandom();
     if (scene && scene->flashQueue)
-        scene->flashQueue->AddLabel(scene->flightString("replaying"));
+        scene->flashQueue->AddLabel(scene->flightString("replaying").c_str());
     Delay(kReplayingMs);
     step = NextProjectileStep;
 }

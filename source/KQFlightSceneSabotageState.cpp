@@ -132,7 +132,7 @@ void FlightScene::SabotageState::stepCompare()
     scene->detailBorder = scene->defaultDetailBorder + 1.0f;
     SetView(true, ship);
     if (!session->IsLoading() && scene->flashQueue && scene->strings)
-        scene->flashQueue->AddLabel(scene->strings->Msg("faces_sabotage", target.Get()));
+        scene->flashQueue->AddLabel(scene->strings->Msg("faces_sabotage", target.Get()).c_str());
     Delay(FlightLane::LANE_PARAMS.animTime * 1000.0f + 1500.0f);
     scene->SetAxisLabelsEnabled(true);
     if (scene->shownShip)

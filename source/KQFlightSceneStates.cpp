@@ -448,7 +448,7 @@ bool FlightScene::VisualState::SkipCardForLoneShip(const char* flashKey)
     if (!scene || !session || !scene->lane || scene->lane->GetPlayersInOrder().size() != 1)
         return false;
     if (scene->flashQueue)
-        scene->flashQueue->AddLabel(scene->flightString(flashKey));
+        scene->flashQueue->AddLabel(scene->flightString(flashKey).c_str());
     session->SetSubState(new WaitingForNextCardState(scene), true);
     return true;
 }

@@ -32,6 +32,10 @@ namespace Kiln {
 class Config;
 }
 
+namespace TEV {
+class NetChatMessage;
+}
+
 namespace KQ {
 
 class CampaignScript;
@@ -154,6 +158,9 @@ public:
     Ptr<TEV::StringManager> GetCommonTexts();
     // The "gameStrings" text of the key; the key itself while the table is missing.
     Kiln::String CommonText(const char* key);
+    // What a session chat message shows: the text of a "gameStrings" or "chatStrings" key,
+    // else the text as written.
+    Kiln::String LocalizeServerMsg(const TEV::NetChatMessage& message);
     Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
 
     // The campaign-mission load marker: written before a campaign mission loads, deleted

@@ -7,6 +7,7 @@
 #include "KQSounds.h"
 
 #include "TEV/TEVComponent.h"
+#include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
@@ -192,6 +193,16 @@ void Game::ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& na
             panel->SetScaleXY(0.5f, 0.5f);
     }
     TEV::Game::ShowPopup(panel, time, name, config);
+}
+
+Kiln::String Game::LocalizeServerMsg(const TEV::NetChatMessage& message)
+{
+    for (const char* table : {"gameStrings", "chatStrings"}) {
+        Ptr<TEV::StringManager> const strings = GetStringManager(Kiln::String(table));
+        if (strings && !message.text.isEmpty() && strings->HasText(message.text))
+            return strings->Msg(message.text);
+    }
+    return message.text;
 }
 
 }  // namespace KQ

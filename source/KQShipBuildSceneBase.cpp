@@ -346,12 +346,9 @@ void ShipBuildSceneBase::CreateCountdown()
     for (const char* key : kSteps)
         texts.push_back(strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key));
     startCountdown = new Countdown(texts);
-    for (int i = 0; i < 3; ++i) {
-        startCountdown->SetTextDisplayTime(i, 1.5f);
-        startCountdown->SetTextSound(i, Kiln::String(kSteps[i]));
-    }
+    startCountdown->timePerText = 1.5f;
     // Building starts on "go".
-    startCountdown->SetCallbackIndex(2);
+    startCountdown->stepIndex = 2;
     if (TEV::Component* root = GetRoot()) {
         startCountdown->SetSize(root->GetWidth(), root->GetHeight());
         root->Add(Ptr<TEV::Component>(startCountdown.Get()), 0.0f, 0.0f);
@@ -362,7 +359,7 @@ void ShipBuildSceneBase::startBuilding()
 {
     GameSession const* session = GetZUDezeSession();
     if (startCountdown && !(session && session->IsLoading())) {
-        startCountdown->callback = fastdelegate::MakeDelegate(this, &ShipBuildSceneBase::Start);
+        startCountdown->stepCallback = fastdelegate::MakeDelegate(this, &ShipBuildSceneBase::Start);
         startCountdown->Play();
     } else {
         Start();

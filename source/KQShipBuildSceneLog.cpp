@@ -169,7 +169,7 @@ void ShipBuildSceneBase::ShowReplacedByAIFlashLabel(Player* player)
         return;
     TEV::RegistrationPause const noIds;
     Ptr<Countdown> notice = new Countdown(table->Msg(Kiln::String("user_replaced_by_ai"), player));
-    notice->SetTextDisplayTime(0, 3.0f);
+    notice->timePerText = 3.0f;
     notice->SetSize(root->GetWidth(), root->GetHeight());
     root->Add(Ptr<TEV::Component>(notice.Get()), 0.0f, 0.0f);
     notice->Play();

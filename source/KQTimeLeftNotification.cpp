@@ -30,9 +30,7 @@ void TimeLeftNotification::stopShowing()
 void TimeLeftNotification::start(Ptr<Countdown> next, float secondsPerText)
 {
     countdown = next;
-    countdown->SetSecondsPerText(secondsPerText);
-    for (int i = 0; i < 10; ++i)
-        countdown->SetTextSound(i, "BuildTickCountdown");
+    countdown->timePerText = secondsPerText;
     countdown->SetSize(float(int(GetWidth())), float(int(GetHeight())));
     Add(Ptr<TEV::Component>(countdown.Get()));
     countdown->Play();

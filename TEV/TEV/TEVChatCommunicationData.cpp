@@ -4,6 +4,7 @@ namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(ChatGroupsInfoAvailable, "ChatGroupsInfoAvailable");
 KILN_DEFINE_CLASS_NAME(ChatGroupUnreadMsgsCount, "ChatGroupUnreadMsgsCount");
+KILN_DEFINE_CLASS_NAME(ChatMessageReceived, "ChatMessageReceived");
 KILN_DEFINE_CLASS_NAME(ChatCommunicationData, "ChatCommunicationData");
 
 const Ptr<ChatGroup> ChatCommunicationData::InvalidGroup(new ChatGroup);
@@ -62,6 +63,15 @@ void ChatCommunicationData::SetUnreadCount(const Kiln::SessionId& id, int32_t un
     else
         group->SetUnseenMsgsCnt(unseen);
     Ptr<ChatGroupUnreadMsgsCount> event(new ChatGroupUnreadMsgsCount(group));
+    InvokeListeners(event.Get());
+}
+
+void ChatCommunicationData::MessageReceived(const Kiln::SessionId& id, const NetChatMessage& message)
+{
+    Ptr<ChatGroup>& group = groups[id];
+    if (!group)
+        group = new ChatGroup(id, 0);
+    Ptr<ChatMessageReceived> event(new ChatMessageReceived(group, message));
     InvokeListeners(event.Get());
 }
 

@@ -1,10 +1,12 @@
-// The chat provider as the lobby sees it so far: the chat groups of the player's sessions
-// with their unread counts, and the two events that tell the lobby when they are known and
-// when a count changes. The chat's own wire messages come with the lobby chat.
+// The chat provider as the lobby and the game scenes see it so far: the chat groups of the
+// player's sessions with their unread counts, the events that tell the lobby when they are
+// known and when a count changes, and the one that hands on a message pushed into a group.
+// The chat's own wire messages come with the lobby chat.
 #ifndef TEV_CHAT_COMMUNICATION_DATA_H
 #define TEV_CHAT_COMMUNICATION_DATA_H
 
 #include "TEV/TEVChatGroup.h"
+#include "TEV/TEVNetChatMessage.h"
 
 #include "Kiln/KilnDataEvent.h"
 #include "Kiln/Network/KilnNetMessagesDataProvider.h"
@@ -26,6 +28,17 @@ public:
 
     // May be null.
     Ptr<ChatGroup> group;
+};
+
+// A message arrived in a group; the group names its session.
+class ChatMessageReceived : public Kiln::DataEvent {
+public:
+    ChatMessageReceived(Ptr<ChatGroup> group, const NetChatMessage& message) : group(group), message(message) {}
+    KILN_CLASS_NAME(Kiln::DataEvent)
+
+    // May be null.
+    Ptr<ChatGroup> group;
+    NetChatMessage message;
 };
 
 class ChatCommunicationData : public Kiln::NetMessagesDataProvider {
@@ -53,6 +66,9 @@ public:
     // A group's unread count changed (a group not known yet is added); raises
     // ChatGroupUnreadMsgsCount.
     void SetUnreadCount(const Kiln::SessionId& id, int32_t unseen);
+    // A message pushed into the session's group (a group not known yet is added); raises
+    // ChatMessageReceived.
+    void MessageReceived(const Kiln::SessionId& id, const NetChatMessage& message);
     bool AreGroupsKnown() const { return groupsKnown; }
     bool WasAskedForGroups() const { return groupsAsked; }
 

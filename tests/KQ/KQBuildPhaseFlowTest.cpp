@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnRandom.h"
 
 #include <algorithm>
@@ -88,8 +89,10 @@ protected:
     void Frames(int n, bool withScene = false)
     {
         for (int i = 0; i < n; ++i) {
-            // The platform clock runs with the frames, as the autoplay driver's does.
+            // The platform clock and the animations' frame count run with the frames, as the
+            // game's update makes them.
             FakeClock::advanceMs(16);
+            Kiln::AnimTimeline::updateRunCount();
             session->ProcessEvents(16);
             session->update(16);
             if (withScene && scene)

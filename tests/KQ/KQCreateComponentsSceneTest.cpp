@@ -16,7 +16,11 @@
 
 #include "s3eKeyboard.h"
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -110,14 +114,37 @@ TEST_F(CreateComponentsSceneTest, TheKeysResizeTheFrameAndChangeTheScale)
         EXPECT_EQ(scene->GetPreviewFrame()->GetHeight(), c.height);
         EXPECT_NEAR(scene->GetUIScale(), c.scale, 1e-5);
     }
-    // Nothing clamps the scale.
+    // The scale stops at a tenth: below 0 every layout would come out mirrored.
     for (int n = 0; n < 12; ++n)
         key(s3eKeyS);
-    EXPECT_LT(scene->GetUIScale(), 0.0f);
+    EXPECT_NEAR(scene->GetUIScale(), 0.1f, 1e-5);
+    EXPECT_TRUE(key(s3eKeyD));
+    EXPECT_NEAR(scene->GetUIScale(), 0.2f, 1e-5);
+    // The frame never shrinks below 20 x 20, however often the keys are pressed.
+    for (int n = 0; n < 110; ++n) {
+        key(s3eKeyRight);
+        key(s3eKeyDown);
+    }
+    EXPECT_EQ(scene->GetPreviewFrame()->GetWidth(), 20.0f);
+    EXPECT_EQ(scene->GetPreviewFrame()->GetHeight(), 20.0f);
+    EXPECT_TRUE(key(s3eKeyLeft));
+    EXPECT_EQ(scene->GetPreviewFrame()->GetWidth(), 40.0f);
     EXPECT_FALSE(key(s3eKeyA));
 
     EXPECT_TRUE(scene->OnBackButtonTapped());
     EXPECT_EQ(game->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+}
+
+TEST_F(CreateComponentsSceneTest, AFileThatDoesNotLoadLeavesATraceLineAndBuildsNothing)
+{
+    TraceCapture trace;
+    // The keys act before a file is chosen: the loader gets the empty path.
+    EXPECT_TRUE(key(s3eKeyR));
+    EXPECT_TRUE(scene->GetPreviewFrame()->GetChildren().empty());
+    bool traced = false;
+    for (const std::string& line : TraceCapture::lines())
+        traced = traced || line.find("does not load; nothing is built") != std::string::npos;
+    EXPECT_TRUE(traced);
 }
 
 }  // namespace

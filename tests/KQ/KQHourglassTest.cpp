@@ -21,6 +21,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnBaseEventManager.h"
 
 #include "TraceCapture.h"
@@ -436,12 +437,20 @@ TEST_F(HourglassPhasesTest, BuildingStartsOnGoAndOpponentsBuildOnlyWhileItRuns)
     scene->CreateCountdown();
     ASSERT_TRUE(scene->startCountdown);
     scene->startBuilding();
-    EXPECT_EQ(scene->startCountdown->GetCurrentIndex(), 0);
+    EXPECT_EQ(scene->startCountdown->current, 1) << "\"ready\" shows";
     scene->update(16.0f);
     EXPECT_EQ(ai->frames, 0) << "not while waiting for the start";
-    for (int step : {1, 2}) {
-        scene->startCountdown->Update(1500.0f);
-        EXPECT_EQ(scene->startCountdown->GetCurrentIndex(), step);
+    // Each text takes 1.5 s of the labels' animation clock.
+    Ptr<KQ::Countdown> const countdown = scene->startCountdown;
+    auto const animate = [&](float ms) {
+        for (float t = 0.0f; t < ms; t += 10.0f) {
+            Kiln::AnimTimeline::updateRunCount();
+            countdown->UpdateComponent(10.0f);
+        }
+    };
+    for (int step : {2, 3}) {
+        animate(1520.0f);
+        EXPECT_EQ(scene->startCountdown->current, step);
     }
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning) << "on \"go\"";
     EXPECT_EQ(scene->hourglassPhases->hourglass->GetState(), KQ::Hourglass::Flipping);

@@ -36,6 +36,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
@@ -965,8 +966,14 @@ TEST_F(TurnBuildingTest, TheTimeLeftNoticesReplaceEachOtherAndFillTheNotificatio
     EXPECT_FLOAT_EQ(ten->GetWidth(), 1536.0f);
     EXPECT_FLOAT_EQ(ten->GetHeight(), 2048.0f);
     EXPECT_STREQ(ten->label->GetText(), "10");
-    for (int i = 0; i < 3; ++i)
-        ten->Update(1000.0f);
+    // The texts step on the labels' animation clock, 10 ms frames.
+    auto const animate = [](KQ::Countdown* countdown, float ms) {
+        for (float t = 0.0f; t < ms; t += 10.0f) {
+            Kiln::AnimTimeline::updateRunCount();
+            countdown->UpdateComponent(10.0f);
+        }
+    };
+    animate(ten.Get(), 3100.0f);
     EXPECT_STREQ(ten->label->GetText(), "7");
     // Again: it starts over at "10".
     notice->StartLastTenSecCountdown();
@@ -979,9 +986,9 @@ TEST_F(TurnBuildingTest, TheTimeLeftNoticesReplaceEachOtherAndFillTheNotificatio
     ASSERT_TRUE(final);
     EXPECT_EQ(notice->GetChildren().size(), 1u);
     EXPECT_STREQ(final->label->GetText(), "final_countdown") << "the key without the string table";
-    final->Update(2900.0f);
+    animate(final.Get(), 2900.0f);
     EXPECT_TRUE(final->IsPlaying()) << "three seconds";
-    final->Update(200.0f);
+    animate(final.Get(), 200.0f);
     EXPECT_FALSE(final->IsPlaying());
     notice->play(1);
     EXPECT_TRUE(notice->GetChildren().empty());
