@@ -16,6 +16,7 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnUtils.h"
@@ -27,8 +28,6 @@ namespace KQ {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kUnique = 1;
 const CIwColour kUniqueColour{0xff, 0x27, 0xc4, 255};
 const CIwColour kAccent{0, 174, 239, 255};
 
@@ -93,7 +92,7 @@ CampaignInfoWindow::CampaignInfoWindow(const Ptr<CampaignPathStructure>& path)
       titleFontSize(60),
       isPathWindow(true)
 {
-    bool const unique = path->missionType == kUnique;
+    bool const unique = path->missionType == CampaignPathStructure::MISSION_UNIQUE;
     buttonTexture = unique ? "campaign/campaignMap/buttonp.png" : "common/button.png";
     if (unique) {
         panelColor = CIwColour{222, 0, 200, 230};
@@ -108,8 +107,9 @@ CampaignInfoWindow::~CampaignInfoWindow() = default;
 
 Kiln::String CampaignInfoWindow::PathMarkup(const CampaignPathStructure& path)
 {
-    Kiln::String markup = path.missionType == kUnique ? piece(kUniqueColour, "camp_uniqueJourney", "</div> <br /> ")
-                                                      : piece(kAccent, "camp_regularJourney", "</div> <br />");
+    Kiln::String markup = path.missionType == CampaignPathStructure::MISSION_UNIQUE
+                              ? piece(kUniqueColour, "camp_uniqueJourney", "</div> <br /> ")
+                              : piece(kAccent, "camp_regularJourney", "</div> <br />");
     switch (path.license) {
     case 1:
         markup = markup + piece(CIwColour{0x80, 0xff, 0x00, 255}, "camp_classIShip", "</div>");
@@ -175,7 +175,7 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
         ship->SetPivot(0.5f, 0.5f);
         if (TEV::Area* hull = ship->GetArea("background"))
             hull->modelValues.colour = panelColor;
-        ship->SetAngle(-kPi / 4.0f);
+        ship->SetAngle(-Kiln::kPi / 4.0f);
         Add(Ptr<TEV::Component>(ship.Get()), width * 0.5f - frameWidth * 0.5f + 120.0f, 260.0f);
     }
 

@@ -5,6 +5,7 @@
 
 #include "TEV/TEVArea.h"
 
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnUtils.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ KILN_DEFINE_CLASS_NAME(CampaignPath, "CampaignPath");
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kUnique = 1;
 constexpr int kSpecial = 2;
 
 }  // namespace
@@ -47,8 +46,9 @@ CampaignPath::CampaignPath(const Ptr<CampaignNode>& source, const Ptr<CampaignNo
     }
     arrow = new CampaignPathArrow(imageSet);
     if (TEV::Area* hull = arrow->GetArea("background"))
-        hull->modelValues.colour =
-            path->missionType == kUnique ? CIwColour{222, 0, 200, 255} : CIwColour{0, 174, 239, 255};
+        hull->modelValues.colour = path->missionType == CampaignPathStructure::MISSION_UNIQUE
+                                       ? CIwColour{222, 0, 200, 255}
+                                       : CIwColour{0, 174, 239, 255};
     line = new TEV::Area("campaign/campaignMap/flight_line_g.png", TEV::Area::BG_IMAGE);
     Add(Ptr<TEV::Component>(line.Get()), 0.0f, 0.0f);
     Add(Ptr<TEV::Component>(arrow.Get()), 10.0f, l - 500.0f);
@@ -85,7 +85,7 @@ void CampaignPath::CalcPosAndRot()
     float const d = ArrowDistance(structure->license, l);
     float const sx = sourceView->GetX(), sy = sourceView->GetY();
     float const dx = destinationView->GetX(), dy = destinationView->GetY();
-    float const towardsDestination = -kPi / 2.0f - Kiln::Utils::GetAngle(dx, dy, sx, sy);
+    float const towardsDestination = -Kiln::kPi / 2.0f - Kiln::Utils::GetAngle(dx, dy, sx, sy);
     uint8_t alpha = 255;
     if (structure->sourceNode && structure->sourceNode->isPlayerHere) {
         arrow->SetVisible(true);
@@ -94,7 +94,7 @@ void CampaignPath::CalcPosAndRot()
         arrow->SetPosition(arrow->GetX(), l - d);
     } else if (structure->destinationNode && structure->destinationNode->isPlayerHere) {
         arrow->SetVisible(true);
-        SetAngle(-kPi / 2.0f - Kiln::Utils::GetAngle(sx, sy, dx, dy));
+        SetAngle(-Kiln::kPi / 2.0f - Kiln::Utils::GetAngle(sx, sy, dx, dy));
         line->SetScaleXY(1.0f, -1.0f);
         arrow->SetPosition(arrow->GetX(), -d);
     } else {
@@ -107,7 +107,7 @@ void CampaignPath::CalcPosAndRot()
     CIwColour tint = licenseColor;
     if (structure->missionType == kSpecial)
         tint = CIwColour{255, 50, 100, alpha};
-    else if (structure->missionType != kUnique)
+    else if (structure->missionType != CampaignPathStructure::MISSION_UNIQUE)
         tint.a = alpha;
     line->modelValues.colour = tint;
 }
@@ -132,7 +132,7 @@ bool CampaignPath::onTap(float, float)
 
 void CampaignPath::CalcArrowPosition(const CIwFVec2& a, const CIwFVec2& b)
 {
-    SetAngle(-kPi / 2.0f - std::atan2(b.y - a.y, b.x - a.x));
+    SetAngle(-Kiln::kPi / 2.0f - std::atan2(b.y - a.y, b.x - a.x));
 }
 
 }  // namespace KQ

@@ -53,6 +53,8 @@ public:
     Kiln::String description;
     ButtonInfo button;
     ShipPlan::Type license = ShipPlan::TypeUnknown;
+    // A unique flight can be flown once; the map and its window draw it apart.
+    static constexpr int32_t MISSION_UNIQUE = 1;
     int32_t missionType = 0;
 
     // The mission file's well-formed entries, shared by every path; null while not read.
