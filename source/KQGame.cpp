@@ -46,6 +46,7 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
+#include "TEV/message/connect/TEVClientConnectedMsg.h"
 
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
@@ -467,6 +468,8 @@ void Game::init()
         S3E_TRACE("GAME", "Engine configuration: none loaded");
     }
     SetReconnectInputBlock(true);
+    // A session named by a tapped push notification is loaded once the server confirms us.
+    RegisterNetMsgListener(TEV::ClientConnectedMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
     TEV::GameStateLogger::GetInstance();
     if (!ExpansionsSettings::GetIfAny()) {
         ExpansionsSettings::CreateInstance();
@@ -1190,7 +1193,34 @@ bool Game::ProcessNetMessage(const Kiln::NetMessage& message)
         // The registry hands messages out as const; the handlers only read them.
         ProcessGameConfigMessage(
             const_cast<Kiln::NetMessageConfig*>(static_cast<const Kiln::NetMessageConfig*>(&message)));
+    else if (message.Is(TEV::ClientConnectedMsg::CLASS_NAME))
+        TryLoadSessionFromPush();
     return TEV::Game::ProcessNetMessage(message);
+}
+
+void Game::OnLaunchThroughNotification(Kiln::String payload)
+{
+    if (payload.isEmpty())
+        return;
+    Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromJsonString(payload);
+    if (!parsed || !parsed->IsMap() || !parsed->HasKey("user_id") || !parsed->HasKey("sessionID")) {
+        S3E_TRACE("GAME", "Push notification: no user and session in its data; ignored");
+        return;
+    }
+    pushNotificationSession.userId = parsed->GetValueAsInt("user_id", -1);
+    pushNotificationSession.sessionId = parsed->GetValueAsInt("sessionID", -1);
+    pushNotificationSession.pending = true;
+}
+
+void Game::TryLoadSessionFromPush()
+{
+    if (!pushNotificationSession.pending)
+        return;
+    // Consumed once, whether or not it is the active user's.
+    pushNotificationSession.pending = false;
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (account && account->GetUserID() == pushNotificationSession.userId)
+        LoadSessionFromPush(pushNotificationSession.sessionId);
 }
 
 bool Game::ProcessGameConfigMessage(Kiln::NetMessageConfig* message)
