@@ -46,6 +46,7 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
+#include "TEV/message/account/TEVUserDataUpdateMsg.h"
 #include "TEV/message/connect/TEVClientConnectedMsg.h"
 
 #include "Kiln/KilnAppLanguage.h"
@@ -1316,6 +1317,34 @@ void Game::SendAskRunningGameSessions()
     Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
     payload->Set("userID", account->GetUserID());
     PreloadAndSendConfigEvent(payload.Get(), "ask_running_sessions");
+}
+
+void Game::UpdateProfileDataOnline()
+{
+    Ptr<TEV::Profile> profile = GetActiveProfile();
+    Kiln::OnlineAccount* account = profile ? profile->onlineAccount.Get() : nullptr;
+    if (!account)
+        return;
+    TEV::UserDataUpdateMsg message;
+    bool changed = false;
+    if (profile->gender != account->GetGender()) {
+        message.sex = Kiln::Utils::GetGenderAsStr(profile->gender);
+        account->SetGender(profile->gender);
+        changed = true;
+    }
+    if (profile->GetFavouriteColor() != account->GetColor()) {
+        message.color = int(profile->GetFavouriteColor());
+        message.colorSet = true;
+        account->SetColor(profile->GetFavouriteColor());
+        changed = true;
+    }
+    if (profile->avatar != account->avatar) {
+        message.avatar = profile->avatar;
+        account->SetAvatar(profile->avatar);
+        changed = true;
+    }
+    if (changed)
+        SendMessageObject(message, nullptr, false);
 }
 
 bool Game::IsMultiplayerLobbyCurrent() const

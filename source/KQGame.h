@@ -331,6 +331,10 @@ public:
     void SendAskMultiplayerMissionsList();
     // Asks the server for the active online user's running sessions; nothing offline.
     void SendAskRunningGameSessions();
+    // The active profile's sex, colour and avatar that differ from its online account go to
+    // the server in one data update, and the account takes them; nothing when none differs
+    // or the profile has no account.
+    void UpdateProfileDataOnline();
     // The quick match's search for an opponent of a near rank (one below, but at least 1, to
     // one above), with the settings of a quick duel and a fresh seed; and its end. Nothing
     // without an online account.
