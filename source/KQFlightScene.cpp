@@ -41,10 +41,15 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCardSlot.h"
 #include "TEV/TEVDice.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/message/account/TEVServerUpdateUserRankResponseMessage.h"
+
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessages.h"
 
 #include "Kiln/KilnCamera.h"
 #include "Kiln/KilnMusicManager.h"
@@ -165,6 +170,9 @@ std::vector<Player*> FlightScene::GetLaneAsVector() const
 void FlightScene::loadResources()
 {
     TEV::Scene::loadResources();
+    if (Game* game = GetZUDeze())
+        game->RegisterNetMsgListener(TEV::ServerUpdateUserRankResponseMessage::CLASS_NAME, this,
+                                     Kiln::NetMessages::PRIORITY_HIGH);
     InfoWindowComponent::_infoWindowsList.clear();
     Game* game = GetZUDeze();
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
@@ -531,8 +539,26 @@ void FlightScene::AutopilotInit()
                 player->flightAI = new FlightAI(player.Get());
 }
 
+bool FlightScene::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    if (!message.Is(TEV::ServerUpdateUserRankResponseMessage::CLASS_NAME))
+        return false;
+    const auto& report = static_cast<const TEV::ServerUpdateUserRankResponseMessage&>(message);
+    Game* game = GetZUDeze();
+    rankUpdateData = RankUpdateData::FromConfig(report.updateConfig.Get(),
+                                                game ? game->GetCurrentLanguageAsString() : Kiln::String("EN"));
+    rankUpdateReceived = true;
+    if (game)
+        if (Ptr<Kiln::DataProvider> lobby = game->GetDataProvider(TEV::LobbyData::CLASS_NAME))
+            if (Kiln::GameSession* session = game->getGameSession())
+                static_cast<TEV::LobbyData*>(lobby.Get())->FinishRunningSession(session->GetSessionId());
+    return true;
+}
+
 void FlightScene::releaseResources()
 {
+    if (Game* game = GetZUDeze(); game && game->GetNetClient())
+        game->GetNetClient()->RemoveNetMsgListener(this);
     TEV::Scene::releaseResources();
     InfoWindow::Drop(infoWindowScene);
     if (Sounds* sounds = Sounds::GetIfAny())

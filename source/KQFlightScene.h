@@ -9,6 +9,7 @@
 #define KQ_FLIGHT_SCENE_H
 
 #include "KQAdventureCardJunkyard.h"
+#include "KQRankUpdateData.h"
 #include "KQTokens.h"
 
 #include "TEV/TEVScene.h"
@@ -128,6 +129,11 @@ public:
     // refuses the flight: a trace line, and the mission is left.
     void loadResources() override;
     void releaseResources() override;
+    // The server's rank report after a ranked game: its data is kept for the rank screen and
+    // the lobby's running session is finished. Reported handled.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    const RankUpdateData& GetRankUpdateData() const { return rankUpdateData; }
+    bool HasRankUpdate() const { return rankUpdateReceived; }
     // Shows the rules page in the scene's rules window, made on first use.
     void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
     // The status bar shows the text, about the player.
@@ -500,6 +506,8 @@ public:
     bool combatZoneMark = false;
 
 private:
+    RankUpdateData rankUpdateData;
+    bool rankUpdateReceived = false;
     // KeepPictureOnCanvas for what is drawn `offset` from the billboard's point, `size` large
     // (both before the perspective's scale); a picture given is shrunk to `largest`.
     CIwFVec2 keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CIwFVec2 offset, CIwFVec2 size, float largest,

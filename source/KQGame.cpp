@@ -46,6 +46,8 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
+#include "TEV/message/account/TEVUserDataUpdateMsg.h"
+#include "TEV/message/connect/TEVClientConnectedMsg.h"
 
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
@@ -467,6 +469,8 @@ void Game::init()
         S3E_TRACE("GAME", "Engine configuration: none loaded");
     }
     SetReconnectInputBlock(true);
+    // A session named by a tapped push notification is loaded once the server confirms us.
+    RegisterNetMsgListener(TEV::ClientConnectedMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
     TEV::GameStateLogger::GetInstance();
     if (!ExpansionsSettings::GetIfAny()) {
         ExpansionsSettings::CreateInstance();
@@ -1226,7 +1230,34 @@ bool Game::ProcessNetMessage(const Kiln::NetMessage& message)
         // The registry hands messages out as const; the handlers only read them.
         ProcessGameConfigMessage(
             const_cast<Kiln::NetMessageConfig*>(static_cast<const Kiln::NetMessageConfig*>(&message)));
+    else if (message.Is(TEV::ClientConnectedMsg::CLASS_NAME))
+        TryLoadSessionFromPush();
     return TEV::Game::ProcessNetMessage(message);
+}
+
+void Game::OnLaunchThroughNotification(Kiln::String payload)
+{
+    if (payload.isEmpty())
+        return;
+    Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromJsonString(payload);
+    if (!parsed || !parsed->IsMap() || !parsed->HasKey("user_id") || !parsed->HasKey("sessionID")) {
+        S3E_TRACE("GAME", "Push notification: no user and session in its data; ignored");
+        return;
+    }
+    pushNotificationSession.userId = parsed->GetValueAsInt("user_id", -1);
+    pushNotificationSession.sessionId = parsed->GetValueAsInt("sessionID", -1);
+    pushNotificationSession.pending = true;
+}
+
+void Game::TryLoadSessionFromPush()
+{
+    if (!pushNotificationSession.pending)
+        return;
+    // Consumed once, whether or not it is the active user's.
+    pushNotificationSession.pending = false;
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (account && account->GetUserID() == pushNotificationSession.userId)
+        LoadSessionFromPush(pushNotificationSession.sessionId);
 }
 
 bool Game::ProcessGameConfigMessage(Kiln::NetMessageConfig* message)
@@ -1322,6 +1353,34 @@ void Game::SendAskRunningGameSessions()
     Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
     payload->Set("userID", account->GetUserID());
     PreloadAndSendConfigEvent(payload.Get(), "ask_running_sessions");
+}
+
+void Game::UpdateProfileDataOnline()
+{
+    Ptr<TEV::Profile> profile = GetActiveProfile();
+    Kiln::OnlineAccount* account = profile ? profile->onlineAccount.Get() : nullptr;
+    if (!account)
+        return;
+    TEV::UserDataUpdateMsg message;
+    bool changed = false;
+    if (profile->gender != account->GetGender()) {
+        message.sex = Kiln::Utils::GetGenderAsStr(profile->gender);
+        account->SetGender(profile->gender);
+        changed = true;
+    }
+    if (profile->GetFavouriteColor() != account->GetColor()) {
+        message.color = int(profile->GetFavouriteColor());
+        message.colorSet = true;
+        account->SetColor(profile->GetFavouriteColor());
+        changed = true;
+    }
+    if (profile->avatar != account->avatar) {
+        message.avatar = profile->avatar;
+        account->SetAvatar(profile->avatar);
+        changed = true;
+    }
+    if (changed)
+        SendMessageObject(message, nullptr, false);
 }
 
 bool Game::IsMultiplayerLobbyCurrent() const

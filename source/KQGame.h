@@ -322,6 +322,17 @@ public:
     // that the online lobby hears it too), then the framework's.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     bool ProcessGameConfigMessage(Kiln::NetMessageConfig* message);
+    // The session a tapped push notification named ({"user_id", "sessionID"} as JSON): kept
+    // until the server confirms the next connection, then loaded once when the active
+    // profile's online user is the notified one.
+    void OnLaunchThroughNotification(Kiln::String payload) override;
+    void TryLoadSessionFromPush();
+    struct PushNotificationSession {
+        int32_t userId = -1;
+        int32_t sessionId = -1;
+        bool pending = false;
+    };
+    const PushNotificationSession& GetPushNotificationSession() const { return pushNotificationSession; }
     // "missions" of a mission list: mission files the bundle lacks are asked from the server,
     // and names the profile has not heard of before mark new missions.
     void CheckNewMultiplayerMissions(Kiln::Config* data);
@@ -335,6 +346,10 @@ public:
     void ShowSyncDialogNoCallback();
     // Asks the server for the active online user's running sessions; nothing offline.
     void SendAskRunningGameSessions();
+    // The active profile's sex, colour and avatar that differ from its online account go to
+    // the server in one data update, and the account takes them; nothing when none differs
+    // or the profile has no account.
+    void UpdateProfileDataOnline();
     // The quick match's search for an opponent of a near rank (one below, but at least 1, to
     // one above), with the settings of a quick duel and a fresh seed; and its end. Nothing
     // without an online account.
@@ -349,6 +364,7 @@ public:
     void ProcessUserReplacedWithAI(Kiln::NetMessageConfig* message) override;
     void ProcessServerDefinedMessage(Kiln::NetMessageConfig* message) override;
     void ProcessServerDefinedError(Kiln::NetMessageConfig* message) override;
+    PushNotificationSession pushNotificationSession;
     // A scene to return to instead of the last mode's.
     Ptr<Kiln::BaseScene> returnScene;
     // The class name of the last scene given to changeScene.

@@ -1,24 +1,27 @@
-// One player's line of the end-of-game message: the online user, the place and the score.
+// One player's line of the game's end-of-game message: the online user, the place and the
+// credits, with the rank fields the server fills in.
 #ifndef KQ_KQ_PLAYER_STAT_H
 #define KQ_KQ_PLAYER_STAT_H
 
-#include "Kiln/KilnRefCount.h"
-#include "Kiln/KilnString.h"
+#include "Kiln/Network/KilnPlayerStat.h"
 
 #include <cstdint>
 
 namespace KQ {
 
-class KQPlayerStat : public Kiln::RefCount {
+class KQPlayerStat : public Kiln::PlayerStat {
 public:
-    int32_t userID = 0;
+    // The base's keys, then each of the game's keys that is present.
+    void Init(Kiln::Config* config) override;
+    // The base's mapping with "order", "score", "originalRank", "rankScore" and "rank".
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int protocol) const override;
+
     // 1 first; equal totals share a place.
     int32_t order = 0;
     float score = 0.0f;
-    Kiln::String login;
-    Kiln::String avatar;
     int32_t originalRank = 0;
-    float rankScore = 0.0f;
+    int32_t rankScore = 0;
+    int32_t rank = 1;
 };
 
 }  // namespace KQ

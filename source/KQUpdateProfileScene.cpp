@@ -883,6 +883,8 @@ void UpdateProfileScene::updateProfile()
     if (menu)
         menu->UpdateData();
     list->SaveProfilesToMemory();
+    // The other players see the new looks too.
+    game->UpdateProfileDataOnline();
 }
 
 void UpdateProfileScene::closeToStyle(int next)

@@ -7,9 +7,12 @@
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVFrameworkEvents.h"
 #include "TEV/TEVState.h"
+#include "TEV/message/turn/TEVEndTurnMessage.h"
+#include "TEV/message/turn/TEVStartTurnMessage.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnBaseScene.h"
@@ -71,35 +74,25 @@ int EventSession::GetTimeForAction(TimePeriodType period)
     }
 }
 
-namespace {
-
-Ptr<Kiln::ConfigMapping> turnConfigBody(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data)
+void EventSession::SendStartTurnConfigEvent(int inGameState, const std::vector<uint32_t>& userIds,
+                                            TimePeriodType period, Kiln::Config* data, bool resetReserve)
 {
-    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
-    body->Set("turn", turn);
-    Ptr<Kiln::ConfigSequence> users(new Kiln::ConfigSequence);
-    for (uint32_t id : userIds)
-        users->Add(Ptr<Kiln::Config>(new Kiln::ConfigScalar(id)).Get());
-    body->Add("users", users.Get());
-    if (data)
-        body->Add("data", data);
-    return body;
+    if (!multiplayer)
+        return;
+    StartTurnMessage message(GetSessionId(), inGameState, userIds, GetTimeForAction(period), resetReserve);
+    message.customData = data;
+    SendInfoMsg(message);
 }
 
-}  // namespace
-
-void EventSession::SendStartTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, TimePeriodType period,
-                                            Kiln::Config* data, bool restart)
+void EventSession::SendInfoMsg(InfoMessage& message)
 {
     Kiln::BaseGame* game = Kiln::GetGame();
-    if (!multiplayer || !game)
+    Kiln::NetClient* client = game ? game->GetNetClient() : nullptr;
+    // A replay of many saved events would only repeat what went out when they were made.
+    if (!client || (IsLoading() && GetNotSentEventsNum() > kInfoMsgUnsentEventsLimit))
         return;
-    Ptr<Kiln::ConfigMapping> body = turnConfigBody(turn, userIds, data);
-    body->Set("time_period_type", int(period));
-    body->Set("time", GetTimeForAction(period));
-    body->Set("restart", restart);
-    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(body, GetSessionId(), true));
-    game->SendConfigEvent(message.Get(), "start_turn", nullptr, false);
+    // Numbered by the events processed so far, so that a replayed notice is not sent again.
+    client->SendInfoMessageToServer(message, processedEventCount, nullptr, true);
 }
 
 void EventSession::SendTimeParametersConfigEvent()
@@ -124,14 +117,13 @@ void EventSession::SendTimeParameters(int timeReserve, Kiln::SessionId messageSe
     game->SendConfigEvent(message.Get(), "session_time_parameters", nullptr, false);
 }
 
-void EventSession::SendEndTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data)
+void EventSession::SendEndTurnConfigEvent(int inGameState, const std::vector<uint32_t>& userIds, Kiln::Config* data)
 {
-    Kiln::BaseGame* game = Kiln::GetGame();
-    if (!multiplayer || !game)
+    if (!multiplayer)
         return;
-    Ptr<Kiln::NetMessageConfig> message(
-        new Kiln::NetMessageConfig(turnConfigBody(turn, userIds, data), GetSessionId(), true));
-    game->SendConfigEvent(message.Get(), "end_turn", nullptr, false);
+    EndTurnMessage message(GetSessionId(), inGameState, userIds);
+    message.customData = data;
+    SendInfoMsg(message);
 }
 
 void EventSession::SetEventManager(Ptr<Kiln::BaseEventManager> manager)

@@ -31,6 +31,7 @@ class LobbyUserEvent;
 class BaseGameEvent;
 class Component;
 class EventFlipCard;
+class InfoMessage;
 struct OnlineSessionDescription;
 class PuppetMasterMsg;
 class State;
@@ -113,12 +114,16 @@ public:
     virtual void ReleaseAllAI();
     // Seconds an online player has for the action: a turn 1200, a decision 600, else 300.
     virtual int GetTimeForAction(TimePeriodType period);
-    // The game server times the listed users' turn: the start names the kind of period and
-    // carries its seconds; the end stops the timer. Users are named by their online ids;
-    // nothing is sent outside an online session.
-    virtual void SendStartTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, TimePeriodType period,
-                                          Kiln::Config* data, bool restart);
-    virtual void SendEndTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data);
+    // The game server times the listed users' turn: the start carries the seconds of the
+    // kind of period; the end stops the timer. Users are named by their online ids; both go
+    // as info messages, nothing outside an online session.
+    virtual void SendStartTurnConfigEvent(int inGameState, const std::vector<uint32_t>& userIds, TimePeriodType period,
+                                          Kiln::Config* data, bool resetReserve);
+    virtual void SendEndTurnConfigEvent(int inGameState, const std::vector<uint32_t>& userIds, Kiln::Config* data);
+    // Through the client, numbered by the processed events; nothing while a load still has
+    // more than kInfoMsgUnsentEventsLimit saved events to replay.
+    void SendInfoMsg(InfoMessage& message);
+    static constexpr int kInfoMsgUnsentEventsLimit = 4;
     // Tells the server the session's time limits ("session_time_parameters": the reserve and
     // the poll time) when its building starts; each query carries the session's running
     // number of such queries. Nothing outside an online session.

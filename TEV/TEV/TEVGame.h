@@ -308,8 +308,13 @@ public:
     // online session's puppet master steps down, the reconnect scene shows its information,
     // and the providers and scenes (bottom to top) hear of it.
     virtual void OnConnectionLost();
-    // The server confirmed the connection: the providers and scenes (bottom to top) hear of it.
+    // The server confirmed the connection: the providers and scenes (bottom to top) hear of it,
+    // then the session to go on with is asked for (or the client's session closed).
     virtual void OnConnectionEstablished();
+    void ProcessServerConnectionEstablished() override;
+    // Files still awaited are asked again, the lobby's online state told; the result is the
+    // session to load (a push's, else the running online one), -1 for none.
+    virtual Kiln::SessionId HandleServerConnectedActions();
     // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
     // a game session. The data is not sent.
     virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);

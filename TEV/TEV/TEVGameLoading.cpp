@@ -341,6 +341,31 @@ void Game::OnConnectionEstablished()
 {
     tellConnectionChange(dataProviders, scenes, &Kiln::NetMessagesDataProvider::OnConnectionEstablished,
                          &Kiln::BaseScene::OnConnectionEstablished);
+    ProcessServerConnectionEstablished();
+}
+
+void Game::ProcessServerConnectionEstablished()
+{
+    const Kiln::SessionId id = HandleServerConnectedActions();
+    Kiln::NetClient* client = GetNetClient();
+    if (!client)
+        return;
+    if (id == Kiln::NetMessage::NO_SESSION_ID)
+        client->CloseSession();
+    else
+        client->SendLoadSessionRequest(id, true, false);
+}
+
+Kiln::SessionId Game::HandleServerConnectedActions()
+{
+    // Files asked for before the connection went are asked again.
+    AskWaitingFilesToDownload();
+    if (IsMultiplayerLobbyCurrent())
+        SendClientOnlineState(0, nullptr);
+    const Kiln::SessionId id = GetCurrentSessionIDAfterLogin(true);
+    if (id != Kiln::NetMessage::NO_SESSION_ID)
+        StartWaitingForSessionLoad();
+    return id;
 }
 
 void Game::PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query)

@@ -1,7 +1,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "TEV/TEVGame.h"
-#include "TEV/TEVUserDataUpdateMsg.h"
+#include "TEV/message/account/TEVUserDataUpdateMsg.h"
 
 #include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnFile.h"

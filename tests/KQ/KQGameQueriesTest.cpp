@@ -12,6 +12,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
+#include "TEV/message/connect/TEVClientConnectedMsg.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
@@ -372,6 +373,42 @@ TEST_F(KQGameQueriesTest, ATurnBasedSessionsReserveGrowsWithTheShipClass)
     EXPECT_EQ(realTime->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 2);
     EXPECT_EQ(realTime->GetData()->GetValueAsInt("time_reserve"),
               session->GetTimeForAction(TEV::EventSession::TIME_RESERVE));
+}
+
+TEST_F(KQGameQueriesTest, APushNotificationsSessionLoadsOnceTheServerConfirmsItsUser)
+{
+    struct Case {
+        const char* what;
+        const char* payload;
+        bool loads;
+    } const cases[] = {
+        {"the active online user's session", R"({"user_id": 7, "sessionID": 42})", true},
+        {"another user's session is dropped", R"({"user_id": 8, "sessionID": 42})", false},
+        {"no session named", R"({"user_id": 7})", false},
+        {"not a mapping", "[7, 42]", false},
+        {"not JSON", "user 7, session 42", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queries = nullptr;
+        queries = new QueriesGame;
+        game = queries.Get();
+        game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+        queries->OnLaunchThroughNotification(String(c.payload));
+        // Nothing before the server confirms the connection.
+        EXPECT_FALSE(queries->IsLoadingByPush());
+        queries->ProcessNetMessage(TEV::ClientConnectedMsg());
+        EXPECT_FALSE(queries->GetPushNotificationSession().pending);
+        EXPECT_EQ(queries->IsLoadingByPush(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(queries->GetPushSessionId(), 42);
+        }
+        // Consumed once: after the connection goes, the next confirmation loads nothing.
+        queries->OnConnectionLost();
+        queries->ProcessNetMessage(TEV::ClientConnectedMsg());
+        EXPECT_FALSE(queries->IsLoadingByPush());
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Kiln/Network/KilnPacketOutgoingMessages.h"
 #include "Kiln/Network/KilnWebSocket.h"
 #include "NetFakesGameServer.h"
+#include "TEVLoopbackLink.h"
 
 #include <gtest/gtest.h>
 
@@ -41,74 +42,7 @@ public:
     void OnNetClientFailed() override {}
 };
 
-// What the game-server connection will do: send the client's queued messages in packets and
-// hand each received configuration message to the client's listener registry.
-class LoopbackLink : public Kiln::PacketOutgoingMessagesPeer {
-public:
-    explicit LoopbackLink(std::string const& url) : socket(url.c_str()) {}
-
-    void Send(unsigned char const* data, unsigned int length) override
-    {
-        socket.SendBinary(data, length);
-        socket.Flush();
-    }
-
-    // Polls until the socket opens; false on an error, a close or after the limit.
-    bool WaitOpen()
-    {
-        for (int i = 0; i < 500; ++i) {
-            const int kind = socket.Poll().GetEventType();
-            if (kind == 1)
-                return true;
-            if (kind == 2 || kind == 3)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-    void SendQueued(Kiln::NetClient const& client)
-    {
-        Kiln::PacketOutgoingMessages writer(this, kProtocolVersion);
-        Kiln::NetMessages::Queue const& queue = client.GetSentMessages();
-        for (unsigned at = 0; at < queue.size();) {
-            const int sent = writer.SendMessagesBatch(static_cast<unsigned short>(1 + at), queue, at, false);
-            at += static_cast<unsigned>(sent > 0 ? sent : 1 - sent);
-        }
-    }
-
-    // Dispatches the messages of received packets until count have arrived or the limit passes.
-    int Receive(Kiln::NetClient& client, int count)
-    {
-        int dispatched = 0;
-        for (int i = 0; i < 500 && dispatched < count; ++i) {
-            Kiln::WebSocketEvent event = socket.Poll();
-            if (event.GetEventType() != 4) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
-            }
-            auto const* frame = reinterpret_cast<unsigned char const*>(event.GetMsg());
-            Kiln::PacketIncommingMessages packet(frame, static_cast<unsigned>(event.GetMsgLen()));
-            if (packet.GetTransferType() != Kiln::NET_TRANSFER_CONFIG)
-                continue;
-            unsigned short id = 0;
-            const int n = packet.ReadHead(&id);
-            for (int k = 0; k < n; ++k) {
-                if (!packet.IsMsgContained(static_cast<unsigned>(k)))
-                    continue;
-                Kiln::NetMessageConfig message;
-                if (message.Serialize(*packet.GetArchive()) != Kiln::SERIALIZATION_OK)
-                    break;
-                client.GetNetMessages().InvokeListeners(message);
-                ++dispatched;
-            }
-        }
-        return dispatched;
-    }
-
-private:
-    Kiln::WebSocket socket;
-};
+using LoopbackLink = TEV::test::LoopbackLink;
 
 struct TurnListener : Kiln::NetMessagesListener {
     bool ProcessNetMessage(Kiln::NetMessage const& message) override
@@ -145,7 +79,7 @@ TEST_F(LobbyLoopbackTest, AJoinRequestArrivesAsItsEnvelopeAndATurnStartComesBack
     Ptr<LoopbackGame> game = new LoopbackGame;
     ASSERT_TRUE(game->GetNetClient());
     std::optional<LoopbackLink> link;
-    link.emplace(server.Url());
+    link.emplace(server.Url(), kProtocolVersion);
     ASSERT_TRUE(link->WaitOpen());
     ASSERT_TRUE(server.WaitForClient());
 

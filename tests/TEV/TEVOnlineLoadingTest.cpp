@@ -1004,4 +1004,42 @@ TEST_F(OnlineLoadingTest, TheClientsConnectionEventsReachTheProvidersAndScenes)
     game->ClearScenes();
 }
 
+TEST_F(OnlineLoadingTest, AConfirmedConnectionAsksForTheSessionToGoOnWithOrClosesTheClientsSession)
+{
+    struct Case {
+        const char* what;
+        bool online;
+        int push;   // 0: none
+        int asked;  // -1: the client's session is closed
+    } const cases[] = {
+        {"the running online session is reloaded", true, 0, 42},
+        {"a push goes before the running session", true, 7, 7},
+        {"a game of this device only", false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        session->multiplayer = c.online;
+        client()->SetSessionId(42);
+        if (c.push)
+            game->LoadSessionFromPush(c.push);
+        const std::vector<int> before = Requested();
+        game->Loopback()->SetConnected(true);
+        game->ProcessDataEvent(Ptr<Kiln::DataEvent>(new Kiln::ConnectionEstablishedEvent(nullptr)), client());
+        std::vector<int> expected = before;
+        if (c.asked != -1)
+            expected.push_back(c.asked);
+        EXPECT_EQ(Requested(), expected);
+        if (c.asked == -1) {
+            EXPECT_EQ(client()->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
+            EXPECT_EQ(client()->GetLastSessionEventID(), -1);
+        } else {
+            EXPECT_TRUE(game->IsWaitingForSessionLoad());
+        }
+        TearDown();
+        game = new OnlineGame;
+    }
+    SetUp();
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include "TEVTestGame.h"
 
 #include "TEV/TEVProfile.h"
-#include "TEV/TEVUserDataUpdateMsg.h"
+#include "TEV/message/account/TEVUserDataUpdateMsg.h"
 
 #include "Kiln/Network/KilnMessageFactory.h"
 

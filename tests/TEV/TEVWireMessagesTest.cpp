@@ -11,6 +11,14 @@
 #include "TEV/message/connect/TEVDisconnectAllClientsMsg.h"
 #include "TEV/message/connect/TEVDisconnectByOtherClientMsg.h"
 #include "TEV/message/connect/TEVDisconnectClientMsg.h"
+#include "TEV/message/account/TEVAskAutocompleteLoginMessage.h"
+#include "TEV/message/account/TEVAutocompleteLoginResponseMessage.h"
+#include "TEV/message/account/TEVServerUpdateUserRankResponseMessage.h"
+#include "TEV/message/account/TEVUserDataUpdateMsg.h"
+#include "TEV/message/session/TEVLoadSessionMsg.h"
+#include "TEV/message/session/TEVStartSessionMsg.h"
+#include "TEV/message/turn/TEVEndTurnMessage.h"
+#include "TEV/message/turn/TEVStartTurnMessage.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
@@ -87,6 +95,31 @@ TEST(WireMessageConventions, EachClassRegistersItsWireNameAndWritesItsDefaults)
         {"KILN_CustomClientDialogMsg",
          TEV::CustomClientDialogMsg::_registeredInMessageFactory,
          {{"text", ""}, {"btn", ""}}},
+        {"KILN_LoadSessionMsg",
+         TEV::LoadSessionMsg::_registeredInMessageFactory,
+         {{"sessionToLoad", "-1"}, {"lastSessionEvent", "-1"}}},
+        {"KILN_StartSessionMsg", TEV::StartSessionMsg::_registeredInMessageFactory, {{"sessionToStart", "-1"}}},
+        {"KILN_StartTurnMessage",
+         TEV::StartTurnMessage::_registeredInMessageFactory,
+         {{"info_msg_id", "{}"},
+          {"sessionID", "-1"},
+          {"in_game_state", "0"},
+          {"users", "[]"},
+          {"time", "0"},
+          {"reset_reserve", "false"}}},
+        {"KILN_EndTurnMessage",
+         TEV::EndTurnMessage::_registeredInMessageFactory,
+         {{"info_msg_id", "{}"}, {"sessionID", "-1"}, {"in_game_state", "0"}, {"users", "[]"}}},
+        {"KILN_AskAutocompleteLoginMessage",
+         TEV::AskAutocompleteLoginMessage::_registeredInMessageFactory,
+         {{"_login", ""}}},
+        {"KILN_AutocompleteLoginResponseMessage",
+         TEV::AutocompleteLoginResponseMessage::_registeredInMessageFactory,
+         {{"_logins", "{}"}}},
+        {"KILN_UserDataUpdateMsg", TEV::UserDataUpdateMsg::_registeredInMessageFactory, {}},
+        {"KILN_ServerUpdateUserRankResponseMessage",
+         TEV::ServerUpdateUserRankResponseMessage::_registeredInMessageFactory,
+         {{"main", "{}"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wireName);
@@ -117,11 +150,26 @@ TEST(WireMessageConventions, EachClassSetsItsEnvelope)
         {new TEV::DisconnectByOtherClientMsg, -1, ""},
         {new TEV::CustomClientDialogMsg, -1, ""},
         {new TEV::PuppetMasterMsg, -1, ""},
+        {new TEV::LoadSessionMsg, 2, "TevGame"},
+        {new TEV::StartSessionMsg, -1, ""},
+        {new TEV::StartTurnMessage, 2, "TevGame"},
+        {new TEV::EndTurnMessage, 2, "TevGame"},
+        {new TEV::AskAutocompleteLoginMessage, 2, "TevGame"},
+        {new TEV::AutocompleteLoginResponseMessage, -1, ""},
+        {new TEV::UserDataUpdateMsg, 2, "TevGame"},
+        {new TEV::ServerUpdateUserRankResponseMessage, -1, ""},
     };
+    // The messages sent with the send flag set.
+    const char* const flagged[] = {TEV::MessageQuery::CLASS_NAME, TEV::StartTurnMessage::CLASS_NAME,
+                                   TEV::EndTurnMessage::CLASS_NAME, TEV::UserDataUpdateMsg::CLASS_NAME,
+                                   TEV::ServerUpdateUserRankResponseMessage::CLASS_NAME};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message->GetTEVClassName());
         if (!c.message->Is(TEV::PuppetMasterMsg::CLASS_NAME)) {
-            EXPECT_EQ(c.message->IsSendFlagSet(), c.message->Is(TEV::MessageQuery::CLASS_NAME));
+            bool sent = false;
+            for (const char* name : flagged)
+                sent = sent || c.message->GetTEVClassName() == name;
+            EXPECT_EQ(c.message->IsSendFlagSet(), sent);
         }
         EXPECT_EQ(c.message->GetRoutingDirectiveType(), c.directive);
         EXPECT_STREQ(c.message->GetMessageServiceType().c_str(), c.service);

@@ -1,7 +1,7 @@
-// The framework's connection notices and the query object as the game server's "data"
-// trees: byte 0 picks a class, bit 0 of byte 1 the form of the rest (JSON text, or the
-// binary form, which keeps each scalar's kind). Init must take any tree without harm, and
-// what the message then writes must read into a new object that writes the same again.
+// The framework's connection notices, session, turn and account messages and the query
+// object as the game server's "data" trees: byte 0 picks a class, bit 0 of byte 1 the form of the rest (JSON text, or
+// the binary form, which keeps each scalar's kind). Init must take any tree without harm, and what the message then
+// writes must read into a new object that writes the same again.
 #include "FuzzTarget.h"
 
 #include "TEV/message/TEVMessageQuery.h"
@@ -13,6 +13,13 @@
 #include "TEV/message/connect/TEVDisconnectAllClientsMsg.h"
 #include "TEV/message/connect/TEVDisconnectByOtherClientMsg.h"
 #include "TEV/message/connect/TEVDisconnectClientMsg.h"
+#include "TEV/message/account/TEVAskAutocompleteLoginMessage.h"
+#include "TEV/message/account/TEVAutocompleteLoginResponseMessage.h"
+#include "TEV/message/account/TEVServerUpdateUserRankResponseMessage.h"
+#include "TEV/message/session/TEVLoadSessionMsg.h"
+#include "TEV/message/session/TEVStartSessionMsg.h"
+#include "TEV/message/turn/TEVEndTurnMessage.h"
+#include "TEV/message/turn/TEVStartTurnMessage.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnMessageFactory.h"
@@ -26,11 +33,22 @@ namespace {
 using Kiln::CreateMessage;
 
 const Kiln::MessageFactory::Creator kClasses[] = {
-    CreateMessage<TEV::PuppetMasterMsg>,         CreateMessage<TEV::MessageQuery>,
-    CreateMessage<TEV::ConnectClientMsg>,        CreateMessage<TEV::ClientConnectedMsg>,
-    CreateMessage<TEV::ConnectionFailedMsg>,     CreateMessage<TEV::DisconnectClientMsg>,
-    CreateMessage<TEV::DisconnectAllClientsMsg>, CreateMessage<TEV::DisconnectByOtherClientMsg>,
+    CreateMessage<TEV::PuppetMasterMsg>,
+    CreateMessage<TEV::MessageQuery>,
+    CreateMessage<TEV::ConnectClientMsg>,
+    CreateMessage<TEV::ClientConnectedMsg>,
+    CreateMessage<TEV::ConnectionFailedMsg>,
+    CreateMessage<TEV::DisconnectClientMsg>,
+    CreateMessage<TEV::DisconnectAllClientsMsg>,
+    CreateMessage<TEV::DisconnectByOtherClientMsg>,
     CreateMessage<TEV::CustomClientDialogMsg>,
+    CreateMessage<TEV::LoadSessionMsg>,
+    CreateMessage<TEV::StartSessionMsg>,
+    CreateMessage<TEV::StartTurnMessage>,
+    CreateMessage<TEV::EndTurnMessage>,
+    CreateMessage<TEV::AskAutocompleteLoginMessage>,
+    CreateMessage<TEV::AutocompleteLoginResponseMessage>,
+    CreateMessage<TEV::ServerUpdateUserRankResponseMessage>,
 };
 
 Kiln::String Binary(Kiln::ConfigMapping const& mapping)

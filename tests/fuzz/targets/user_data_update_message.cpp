@@ -4,7 +4,7 @@
 // then writes must read into a new one that writes the same mapping again.
 #include "FuzzTarget.h"
 
-#include "TEV/TEVUserDataUpdateMsg.h"
+#include "TEV/message/account/TEVUserDataUpdateMsg.h"
 
 #include "Kiln/KilnConfig.h"
 

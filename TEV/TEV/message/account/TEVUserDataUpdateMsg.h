@@ -1,4 +1,4 @@
-// The player's own data sent to the server ("KILN_UserDataUpdateMsg"): avatar, gender text,
+// The player's own data sent to the server ("KILN_UserDataUpdateMsg"): avatar, gender word,
 // colour, or one item of the account's custom data.
 #ifndef TEV_USER_DATA_UPDATE_MSG_H
 #define TEV_USER_DATA_UPDATE_MSG_H
@@ -11,12 +11,18 @@ namespace TEV {
 
 class UserDataUpdateMsg : public Kiln::NetMessageObject {
 public:
+    UserDataUpdateMsg();
     KILN_CLASS_NAME(Kiln::NetMessageObject)
 
+    // "avatar", "sex" and the colour read empty (unset) when absent; "key" and "custom" keep
+    // their values.
     void Init(Kiln::Config* config) override;
-    // "avatar", "sex" and "key" only when not empty, "color" only when set, "custom" only
-    // when there is one.
+    // "avatar", "sex" and "key" only when not empty, "color" only when set (so colour 0
+    // can be sent), "custom" only when there is one.
     Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    Kiln::String GetColorAsStr() const;
+
+    static bool _registeredInMessageFactory;
 
     Kiln::String avatar;
     Kiln::String sex;
@@ -24,8 +30,6 @@ public:
     bool colorSet = false;
     Kiln::String key;
     Ptr<Kiln::Config> custom;
-
-    static const bool registered;
 };
 
 }  // namespace TEV
