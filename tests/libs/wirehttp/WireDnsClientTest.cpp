@@ -198,6 +198,9 @@ TEST_F(WireDnsClient, AtMostTwoLookupsAreInFlightAtOnce)
         dns.Set(names.back(), entry);
     }
     dns.ResetCounts();
+    // Slow answers, not lost ones: on a busy machine 150 ms of delay came close to the usual
+    // 200 ms query time-out, and a query that timed out was asked again.
+    options.queryTimeout = 3s;
     // The same name twice: the second waits and is answered from the first one's answer.
     names.push_back(names[0]);
     auto const [results, sent] = lookUp(names);
