@@ -815,7 +815,14 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     EXPECT_TRUE(pick->ProcessEvent(buttons->GetButtons()[size_t(free)], &tap));
     EXPECT_EQ(buttons->IsSelected(free), person);
     EXPECT_EQ(buttons->GetSelection().size(), taken + 1);
-    for (int i = 0; i < 60; ++i)
+    // The picture waits for the camera's move to the overview to end: a shot taken halfway
+    // shows the ships askew.
+    auto* camera = dynamic_cast<Kiln::Camera3D*>(scene->lane->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 60 || (camera->IsAnimating() && i < 60 * 10); ++i)
+        RunFlightFrame(*game);
+    EXPECT_FALSE(camera->IsAnimating()) << "the camera settles";
+    for (int i = 0; i < 30; ++i)
         RunFlightFrame(*game);
 
     // In the overview too, the bubbles pass beside or below the ships, his own among them.
