@@ -2,6 +2,7 @@
 
 #include "KQAvatar.h"
 #include "KQDialogBubble.h"
+#include "KQFlightLane.h"
 #include "KQGame.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -153,8 +154,51 @@ bool FlightScene::ChoiceButtonsManager::preferredPositionsFree() const
     return true;
 }
 
+void FlightScene::ChoiceButtonsManager::SetPictures(std::vector<Ptr<TEV::Component>> beside, float margin)
+{
+    pictures = std::move(beside);
+    pictureMargin = margin;
+}
+
+void FlightScene::ChoiceButtonsManager::clearOverviewShips(bool animate)
+{
+    if (!scene || scene->shownShip || !scene->lane || pictures.empty())
+        return;
+    std::vector<CanvasBox> tiles;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+        if (player && player->ship) {
+            std::vector<CanvasBox> const more = TileBoxesOnCanvas(*player->ship);
+            tiles.insert(tiles.end(), more.begin(), more.end());
+        }
+    for (size_t i = 0; i < pictures.size() && i < buttons.size() && i < preferredPositions.size(); ++i) {
+        TEV::Component& picture = *pictures[i];
+        TEV::Component const& button = *buttons[i];
+        float const radius = picture.GetWidth() * picture.GetScaleX() / 2.0f;
+        float const half = std::max(radius, buttonHeight / 2.0f);
+        // The avatar that takes an option stands about a button's height past its end.
+        auto covers = [&](float dx) {
+            CanvasBox const band{picture.GetX() + dx - radius, picture.GetY() - half,
+                                 preferredPositions[i].x + dx + button.GetWidth() / 2.0f + buttonHeight,
+                                 picture.GetY() + half};
+            return std::any_of(tiles.begin(), tiles.end(), [&band](CanvasBox const& t) {
+                return band.left < t.right && t.left < band.right && band.top < t.bottom && t.top < band.bottom;
+            });
+        };
+        float const dx = pictureMargin + radius - picture.GetX();
+        if (dx >= 0.0f || !covers(0.0f))
+            continue;
+        if (animate)
+            picture.BeginAnimation();
+        picture.SetX(picture.GetX() + dx);
+        if (animate)
+            picture.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+        preferredPositions[i].x += dx;
+    }
+}
+
 void FlightScene::ChoiceButtonsManager::UpdateUI(bool animate)
 {
+    clearOverviewShips(animate);
     bool const preferred = preferredPositionsFree();
     float const top = scene ? scene->cardHeight : 0.0f;
     TEV::Component const* root = scene ? scene->GetRoot() : nullptr;
