@@ -384,6 +384,19 @@ void AdventureCard::PlaceProjectileIcon(bool isMeteor, char code, int y, float s
     pointArrow(*arrow, code);
 }
 
+namespace {
+
+// A billiard arrow's width and the room before it, as shares of its projectile's size.
+constexpr float kBilliardArrowShare = 0.7f;
+constexpr float kBilliardApartShare = 0.06f;
+
+}  // namespace
+
+float AdventureCard::SpaceBilliardSpan(float size)
+{
+    return size * (1.0f + kBilliardApartShare + kBilliardArrowShare);
+}
+
 Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, int x, int row, float size,
                                                                     bool isMeteor, Ptr<TEV::Component> container)
 {
@@ -393,9 +406,11 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
     Ptr<TEV::Area> const arrow =
         AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 73.6f : 49.6f, large ? 64.0f : 43.2f);
+    // The arrow stands beside its projectile, not over its letter.
+    float const arrowWidth = kBilliardArrowShare * size;
     Ptr<TEV::Area> const mark = AdventureCard::CreateImageArea("advCards/icons/highlight.png");
     mark->SetPosition(float(x) - 5.0f, rowY - 0.7f * size);
-    mark->SetSize(arrow->GetWidth() / 3.0f + size + 3.0f, 1.4f * size);
+    mark->SetSize(SpaceBilliardSpan(size) + 10.0f, 1.4f * size);
     mark->SetVisible(false);
     highlightItems.emplace_back(mark.Get());
     icon->Add(Kiln::RefCountedPtr<TEV::Component>(arrow.Get()));
@@ -403,8 +418,8 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
     arrow->SetPivot(0.5f, 0.5f);
     icon->SetPosition(float(x) + 0.5f * size, rowY);
     icon->SetSize(size, size);
-    arrow->SetPosition(1.5f * size - 0.5f * arrow->GetWidth(), size / 2.0f + 5.0f);
-    float const arrowScale = isMeteor ? 0.7273f : 0.545475f;
+    arrow->SetPosition(size * (1.0f + kBilliardApartShare) + arrowWidth / 2.0f, size / 2.0f);
+    float const arrowScale = arrowWidth / arrow->GetWidth();
     arrow->SetScaleXY(arrowScale, arrowScale);
     if (container) {
         container->Add(Kiln::RefCountedPtr<TEV::Component>(mark.Get()));

@@ -84,6 +84,8 @@ public:
     void PlaceProjectileIcon(bool isMeteor, char code, int y, float size, Ptr<TEV::Component> container);
     Ptr<TEV::Component> PlaceSpaceBilliardProjectileIcon(char code, int x, int row, float size, bool isMeteor,
                                                          Ptr<TEV::Component> container);
+    // The width a billiard projectile of the size takes from x, its arrow beside it.
+    static float SpaceBilliardSpan(float size);
 
     Type type = None;
     Kiln::String name;

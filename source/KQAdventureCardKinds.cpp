@@ -46,6 +46,8 @@ Kiln::String decimal(int value)
 constexpr float kShotsTop = 67.0f;
 constexpr float kShotsBottom = 286.0f;
 constexpr float kMeteorsBottom = 350.0f;
+// The width a row of projectiles may take across a card, from its left margin.
+constexpr float kCardRowWidth = 218.0f;
 // The least room between two projectiles of a column.
 constexpr float kLeastGap = 3.0f;
 
@@ -495,11 +497,17 @@ void AdventureCardSpaceBilliard::Compose()
         std::vector<Ptr<TEV::Component>> icons;
         float x0 = 10.0f;
         Kiln::String const& row = meteorRows[i];
+        // A row of meteors with their arrows fits the card's width: a long one shrinks.
+        float span = 0.0f;
+        for (int k = 0; k < row.length(); ++k)
+            span += SpaceBilliardSpan(largeLetter(row[k]) ? 54.0f : 34.0f);
+        float const gap = 8.0f;
+        float const room = kCardRowWidth - gap * float(std::max(row.length() - 1, 0));
+        float const scale = span > room ? room / span : 1.0f;
         for (int k = 0; k < row.length(); ++k) {
-            bool const large = largeLetter(row[k]);
-            float const size = large ? 54.0f : 34.0f;
+            float const size = scale * (largeLetter(row[k]) ? 54.0f : 34.0f);
             icons.push_back(PlaceSpaceBilliardProjectileIcon(row[k], int(x0), int(i), size, true, nullptr));
-            x0 += size + (large ? 15.0f : 10.0f);
+            x0 += SpaceBilliardSpan(size) + gap;
         }
         rowIcons.push_back(std::move(icons));
     }
@@ -528,7 +536,7 @@ Ptr<TEV::Component> AdventureCardSpaceBilliard::GetMeteorsComponent(unsigned row
             bool const large = largeLetter(letters[k]);
             float const size = large ? 86.4f : 54.4f;
             PlaceSpaceBilliardProjectileIcon(letters[k], int(x0), int(row), size, true, out);
-            x0 += size + 20.0f + (large ? 15.0f : 10.0f);
+            x0 += SpaceBilliardSpan(size) + 14.0f;
         }
     }
     out->SetSize(x0, 86.4f);

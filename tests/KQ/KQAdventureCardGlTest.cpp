@@ -230,7 +230,8 @@ TEST_F(AdventureCardGlTest, ShotsMeteorsAndTheirArrowsStandApart)
         for (auto const& c : deck->GetCards()) {
             Ptr<KQ::AdventureCard> const card = dynamic_cast<KQ::AdventureCard*>(c.Get());
             if (!card || (card->type != KQ::AdventureCard::Pirates && card->type != KQ::AdventureCard::Meteoric &&
-                          card->type != KQ::AdventureCard::CombatZone))
+                          card->type != KQ::AdventureCard::CombatZone &&
+                          card->type != KQ::AdventureCard::SpaceBilliards && card->type != KQ::AdventureCard::Junkyard))
                 continue;
             showAlone(*card);
             std::vector<Box> boxes;
