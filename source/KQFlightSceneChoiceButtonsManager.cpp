@@ -170,29 +170,41 @@ void FlightScene::ChoiceButtonsManager::clearOverviewShips(bool animate)
             std::vector<CanvasBox> const more = TileBoxesOnCanvas(*player->ship);
             tiles.insert(tiles.end(), more.begin(), more.end());
         }
+    float const roomWidth = scene->GetRoot() ? scene->GetRoot()->GetWidth() : 0.0f;
     for (size_t i = 0; i < pictures.size() && i < buttons.size() && i < preferredPositions.size(); ++i) {
         TEV::Component& picture = *pictures[i];
-        TEV::Component const& button = *buttons[i];
+        float const w = buttons[i]->GetWidth();
         float const radius = picture.GetWidth() * picture.GetScaleX() / 2.0f;
-        float const half = std::max(radius, buttonHeight / 2.0f);
-        // The avatar that takes an option stands about a button's height past its end.
-        auto covers = [&](float dx) {
-            CanvasBox const band{picture.GetX() + dx - radius, picture.GetY() - half,
-                                 preferredPositions[i].x + dx + button.GetWidth() / 2.0f + buttonHeight,
-                                 picture.GetY() + half};
+        // The button centred at the place, with the avatar that takes an option about a
+        // button's height past its end.
+        auto covers = [&](CIwFVec2 at) {
+            at.x = std::max(at.x, w / 2.0f);
+            if (roomWidth > 0.0f)
+                at.x = std::min(at.x, roomWidth - w / 2.0f - buttonHeight);
+            CanvasBox const band{at.x - w / 2.0f, at.y - buttonHeight / 2.0f, at.x + w / 2.0f + buttonHeight,
+                                 at.y + buttonHeight / 2.0f};
             return std::any_of(tiles.begin(), tiles.end(), [&band](CanvasBox const& t) {
                 return band.left < t.right && t.left < band.right && band.top < t.bottom && t.top < band.bottom;
             });
         };
-        float const dx = pictureMargin + radius - picture.GetX();
-        if (dx >= 0.0f || !covers(0.0f))
+        CIwFVec2 const here = preferredPositions[i];
+        if (!covers(here))
             continue;
-        if (animate)
-            picture.BeginAnimation();
-        picture.SetX(picture.GetX() + dx);
-        if (animate)
-            picture.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
-        preferredPositions[i].x += dx;
+        // First the picture and its button go left, to the margin; where that is not far
+        // enough, the button stands under its picture, or over it.
+        float const dx = std::min(0.0f, pictureMargin + radius - picture.GetX());
+        CIwFVec2 const left(here.x + dx, here.y);
+        CIwFVec2 const below(picture.GetX() + dx, picture.GetY() + radius + buttonHeight / 2.0f);
+        CIwFVec2 const above(picture.GetX() + dx, picture.GetY() - radius - buttonHeight / 2.0f);
+        CIwFVec2 const place = !covers(left) ? left : !covers(below) ? below : !covers(above) ? above : left;
+        if (dx < 0.0f) {
+            if (animate)
+                picture.BeginAnimation();
+            picture.SetX(picture.GetX() + dx);
+            if (animate)
+                picture.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+        }
+        preferredPositions[i] = place;
     }
 }
 
