@@ -345,29 +345,32 @@ void AdventureCard::PlaceBigImage(Kiln::String const& path)
     bigImage = addPicture(path, 120.0f, 212.0f, 216.0f, 216.0f, true);
 }
 
-void AdventureCard::PlaceProjectileIcon(bool isMeteor, char code, int y, float size, bool shifted,
-                                        Ptr<TEV::Component> container)
+void AdventureCard::PlaceProjectileIcon(bool isMeteor, char code, int y, float size, Ptr<TEV::Component> container)
 {
-    float const column = isMeteor ? 102.0f : 80.0f;
-    float const offset = shifted ? column : 0.0f;
     bool const large = isLarge(code);
     Ptr<TEV::Area> const icon = AdventureCard::CreateImageArea(projectilePicture(isMeteor, large));
     Ptr<TEV::Area> const arrow =
         AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 92.0f : 62.0f, large ? 80.0f : 54.0f);
+    // The arrow stands beside its shot, a little apart, at a width that follows the shot's
+    // size: a badge laid over the shot would hide its letter.
+    float const arrowWidth = (isMeteor ? 0.95f : 0.85f) * size;
+    float const apart = 0.06f * size;
+    float const d = container ? 34.0f : isMeteor ? 54.0f : 44.0f;
+    float const left = d - size / 2.0f;
+    float const width = size + apart + arrowWidth;
     Ptr<TEV::Area> const mark = AdventureCard::CreateImageArea("advCards/icons/highlight.png");
-    mark->SetPosition(container ? offset - 0.15f * column : (shifted ? 110.0f : 10.0f), float(y) - 0.7f * size);
-    mark->SetSize(container ? 1.3f * column : 120.0f, 1.4f * size);
+    mark->SetPosition(left - 0.1f * size, float(y) - 0.7f * size);
+    mark->SetSize(width + 0.2f * size, 1.4f * size);
     mark->SetVisible(false);
     highlightItems.emplace_back(mark.Get());
     icon->Add(Kiln::RefCountedPtr<TEV::Component>(arrow.Get()));
     icon->SetPivot(0.5f, 0.5f);
     arrow->SetPivot(0.5f, 0.5f);
-    float const d = container ? 34.0f : isMeteor ? 54.0f : 51.0f;
-    icon->SetPosition(offset + d, float(y));
+    icon->SetPosition(d, float(y));
     icon->SetSize(size, size);
-    arrow->SetPosition((isMeteor ? 42.0f : 25.0f) + 0.5f * size, size / 2.0f + 5.0f);
-    float const arrowScale = isMeteor ? 0.7273f : 0.545475f;
+    arrow->SetPosition(size + apart + arrowWidth / 2.0f, size / 2.0f);
+    float const arrowScale = arrowWidth / arrow->GetWidth();
     arrow->SetScaleXY(arrowScale, arrowScale);
     if (container) {
         container->Add(Kiln::RefCountedPtr<TEV::Component>(mark.Get()));
@@ -381,6 +384,19 @@ void AdventureCard::PlaceProjectileIcon(bool isMeteor, char code, int y, float s
     pointArrow(*arrow, code);
 }
 
+namespace {
+
+// A billiard arrow's width and the room before it, as shares of its projectile's size.
+constexpr float kBilliardArrowShare = 0.7f;
+constexpr float kBilliardApartShare = 0.06f;
+
+}  // namespace
+
+float AdventureCard::SpaceBilliardSpan(float size)
+{
+    return size * (1.0f + kBilliardApartShare + kBilliardArrowShare);
+}
+
 Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, int x, int row, float size,
                                                                     bool isMeteor, Ptr<TEV::Component> container)
 {
@@ -390,9 +406,11 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
     Ptr<TEV::Area> const arrow =
         AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 73.6f : 49.6f, large ? 64.0f : 43.2f);
+    // The arrow stands beside its projectile, not over its letter.
+    float const arrowWidth = kBilliardArrowShare * size;
     Ptr<TEV::Area> const mark = AdventureCard::CreateImageArea("advCards/icons/highlight.png");
     mark->SetPosition(float(x) - 5.0f, rowY - 0.7f * size);
-    mark->SetSize(arrow->GetWidth() / 3.0f + size + 3.0f, 1.4f * size);
+    mark->SetSize(SpaceBilliardSpan(size) + 10.0f, 1.4f * size);
     mark->SetVisible(false);
     highlightItems.emplace_back(mark.Get());
     icon->Add(Kiln::RefCountedPtr<TEV::Component>(arrow.Get()));
@@ -400,8 +418,8 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
     arrow->SetPivot(0.5f, 0.5f);
     icon->SetPosition(float(x) + 0.5f * size, rowY);
     icon->SetSize(size, size);
-    arrow->SetPosition(1.5f * size - 0.5f * arrow->GetWidth(), size / 2.0f + 5.0f);
-    float const arrowScale = isMeteor ? 0.7273f : 0.545475f;
+    arrow->SetPosition(size * (1.0f + kBilliardApartShare) + arrowWidth / 2.0f, size / 2.0f);
+    float const arrowScale = arrowWidth / arrow->GetWidth();
     arrow->SetScaleXY(arrowScale, arrowScale);
     if (container) {
         container->Add(Kiln::RefCountedPtr<TEV::Component>(mark.Get()));

@@ -81,9 +81,11 @@ public:
     static std::vector<Kiln::String> ParseRewardCrew(Kiln::String const& crew);
     void ArrangeRewardCrew(Kiln::String const& crew);
     void PlaceBigImage(Kiln::String const& path);
-    void PlaceProjectileIcon(bool isMeteor, char code, int y, float size, bool shifted, Ptr<TEV::Component> container);
+    void PlaceProjectileIcon(bool isMeteor, char code, int y, float size, Ptr<TEV::Component> container);
     Ptr<TEV::Component> PlaceSpaceBilliardProjectileIcon(char code, int x, int row, float size, bool isMeteor,
                                                          Ptr<TEV::Component> container);
+    // The width a billiard projectile of the size takes from x, its arrow beside it.
+    static float SpaceBilliardSpan(float size);
 
     Type type = None;
     Kiln::String name;

@@ -298,7 +298,8 @@ void AdventureCardJunkyard::AddProjectilesToContainer(TEV::ComponentContainer& c
         char const letter = letters[i];
         bool const large = std::isupper(static_cast<unsigned char>(letter)) != 0;
         Ptr<TEV::Component> const group = new TEV::Component;
-        float arrowX = 40.0f, arrowY = 0.0f;
+        // Each arrow stands beside its projectile's picture, clear of its letter.
+        float arrowX = 84.0f, arrowY = 10.0f;
         if (large) {
             addChild(*group,
                      junkyardPicture(meteor ? "advCards/icons/meteor_large.png" : "advCards/icons/shot_large.png", 0.0f,
@@ -306,10 +307,10 @@ void AdventureCardJunkyard::AddProjectilesToContainer(TEV::ComponentContainer& c
                          .Get());
         } else if (meteor) {
             addChild(*group, junkyardPicture("advCards/icons/meteor_small.png", 0.0f, 0.0f, 60.0f, 60.0f).Get());
-            arrowX = 30.0f, arrowY = 20.0f;
+            arrowX = 64.0f, arrowY = 0.0f;
         } else {
             addChild(*group, junkyardPicture("advCards/icons/shot_small.png", 0.0f, 20.0f, 60.0f, 60.0f).Get());
-            arrowX = 30.0f, arrowY = 0.0f;
+            arrowX = 64.0f, arrowY = 20.0f;
         }
         Kiln::String arrowPath = GetProjectileArrowImage(letter);
         if (arrowPath.isEmpty())
@@ -320,12 +321,13 @@ void AdventureCardJunkyard::AddProjectilesToContainer(TEV::ComponentContainer& c
         arrow->SetScaleXY(60.0f / h, 60.0f / h);
         addChild(*group, arrow.Get());
         if (withMarks) {
-            Ptr<TEV::Area> const mark = junkyardPicture("advCards/icons/highlight.png", -10.0f, -10.0f, 130.0f, 100.0f);
+            Ptr<TEV::Area> const mark =
+                junkyardPicture("advCards/icons/highlight.png", -10.0f, -10.0f, arrowX + 60.0f * w / h + 20.0f, 100.0f);
             mark->SetVisible(false);
             highlightItems.emplace_back(mark.Get());
             addChild(*group, mark.Get());
         }
-        group->SetSize(100.0f, 80.0f);
+        group->SetSize(arrowX + 60.0f * w / h, 80.0f);
         container.AddComponent(Kiln::RefCountedPtr<TEV::Component>(group.Get()), 0.0f);
     }
 }

@@ -41,6 +41,44 @@ Kiln::String decimal(int value)
     return Kiln::String::Format("%d", value);
 }
 
+// The column of shots or meteors: it starts under the caption and ends above an enemy's
+// reward (or the card's foot for meteors).
+constexpr float kShotsTop = 67.0f;
+constexpr float kShotsBottom = 286.0f;
+constexpr float kMeteorsBottom = 350.0f;
+// The width a row of projectiles may take across a card, from its left margin.
+constexpr float kCardRowWidth = 218.0f;
+// The least room between two projectiles of a column.
+constexpr float kLeastGap = 3.0f;
+
+float columnLength(Kiln::String const& codes, float large, float small)
+{
+    float sum = 0.0f;
+    for (int i = 0; i < codes.length(); ++i)
+        sum += largeLetter(codes[i]) ? large : small;
+    return sum;
+}
+
+// The scale at which the projectiles fit from `top` to `bottom` with the least gaps.
+float fitColumn(Kiln::String const& codes, float large, float small, float top, float bottom)
+{
+    float const sum = columnLength(codes, large, small);
+    float const gaps = kLeastGap * float(std::max(codes.length() - 1, 0));
+    if (sum <= 0.0f || sum + gaps <= bottom - top)
+        return 1.0f;
+    return std::max(0.3f, (bottom - top - gaps) / sum);
+}
+
+// The gap between projectiles: the usual one where it fits, less where it does not.
+float columnGap(Kiln::String const& codes, float large, float small, float gap, float room, float scale)
+{
+    int const between = codes.length() - 1;
+    if (between <= 0)
+        return gap;
+    float const free = (room - scale * columnLength(codes, large, small)) / float(between);
+    return std::clamp(free, kLeastGap, gap);
+}
+
 }  // namespace
 
 // ---- Abandoned station -----------------------------------------------------------------
@@ -378,12 +416,14 @@ void AdventureCardPirates::LoadFromCfg(Kiln::Config& record)
 void AdventureCardPirates::Compose()
 {
     composeEnemy("pirates");
-    // A little room between two shots, so that each one's arrow stays its own.
-    constexpr float gap = 10.0f;
-    float y0 = 67.0f;
+    // The shots stand in a column between the caption and the reward; a long salvo closes
+    // up, then shrinks, rather than reach the reward.
+    float const scale = fitColumn(fire, 60.0f, 38.0f, kShotsTop, kShotsBottom);
+    float const gap = columnGap(fire, 60.0f, 38.0f, 10.0f, kShotsBottom - kShotsTop, scale);
+    float y0 = kShotsTop;
     for (int i = 0; i < fire.length(); ++i) {
-        float const size = largeLetter(fire[i]) ? 60.0f : 38.0f;
-        PlaceProjectileIcon(false, fire[i], int(y0 + size / 2.0f), size, false, nullptr);
+        float const size = scale * (largeLetter(fire[i]) ? 60.0f : 38.0f);
+        PlaceProjectileIcon(false, fire[i], int(y0 + size / 2.0f), size, nullptr);
         y0 += size + gap;
     }
     placeEnemyReward(*this);
@@ -414,16 +454,15 @@ void AdventureCardMeteoric::LoadFromCfg(Kiln::Config& record)
 
 void AdventureCardMeteoric::Compose()
 {
-    float y0 = 67.0f;
-    bool shifted = false;
+    // One column down the card: a long swarm closes up, then shrinks, rather than spill
+    // into a second column where the arrows would reach past the card's edge.
+    float const scale = fitColumn(meteors, 68.0f, 48.0f, kShotsTop, kMeteorsBottom);
+    float const gap = columnGap(meteors, 68.0f, 48.0f, 4.0f, kMeteorsBottom - kShotsTop, scale);
+    float y0 = kShotsTop;
     for (int i = 0; i < meteors.length(); ++i) {
-        float const size = largeLetter(meteors[i]) ? 68.0f : 48.0f;
-        if (y0 + size > 348.0f) {
-            y0 = 67.0f;
-            shifted = true;
-        }
-        PlaceProjectileIcon(true, meteors[i], int(y0 + size / 2.0f), size, shifted, nullptr);
-        y0 += size;
+        float const size = scale * (largeLetter(meteors[i]) ? 68.0f : 48.0f);
+        PlaceProjectileIcon(true, meteors[i], int(y0 + size / 2.0f), size, nullptr);
+        y0 += size + gap;
     }
 }
 
@@ -458,11 +497,17 @@ void AdventureCardSpaceBilliard::Compose()
         std::vector<Ptr<TEV::Component>> icons;
         float x0 = 10.0f;
         Kiln::String const& row = meteorRows[i];
+        // A row of meteors with their arrows fits the card's width: a long one shrinks.
+        float span = 0.0f;
+        for (int k = 0; k < row.length(); ++k)
+            span += SpaceBilliardSpan(largeLetter(row[k]) ? 54.0f : 34.0f);
+        float const gap = 8.0f;
+        float const room = kCardRowWidth - gap * float(std::max(row.length() - 1, 0));
+        float const scale = span > room ? room / span : 1.0f;
         for (int k = 0; k < row.length(); ++k) {
-            bool const large = largeLetter(row[k]);
-            float const size = large ? 54.0f : 34.0f;
+            float const size = scale * (largeLetter(row[k]) ? 54.0f : 34.0f);
             icons.push_back(PlaceSpaceBilliardProjectileIcon(row[k], int(x0), int(i), size, true, nullptr));
-            x0 += size + (large ? 15.0f : 10.0f);
+            x0 += SpaceBilliardSpan(size) + gap;
         }
         rowIcons.push_back(std::move(icons));
     }
@@ -491,7 +536,7 @@ Ptr<TEV::Component> AdventureCardSpaceBilliard::GetMeteorsComponent(unsigned row
             bool const large = largeLetter(letters[k]);
             float const size = large ? 86.4f : 54.4f;
             PlaceSpaceBilliardProjectileIcon(letters[k], int(x0), int(row), size, true, out);
-            x0 += size + 20.0f + (large ? 15.0f : 10.0f);
+            x0 += SpaceBilliardSpan(size) + 14.0f;
         }
     }
     out->SetSize(x0, 86.4f);
@@ -592,16 +637,13 @@ void AdventureCardCombatZone::Compose()
         }
         case PenaltyFire: {
             Ptr<TEV::Component> const shots = new TEV::Component;
+            // One column, scaled below to the row's room: a second column would put its
+            // shots on the first one's arrows.
             float y0 = 0.0f;
-            bool shifted = false;
             for (int k = 0; k < penaltyFire.length(); ++k) {
                 float const size = largeLetter(penaltyFire[k]) ? 68.0f : 48.0f;
-                if (k == 3) {
-                    y0 = 0.0f;
-                    shifted = true;
-                }
-                PlaceProjectileIcon(false, penaltyFire[k], int(y0 + size / 2.0f), size, shifted, shots);
-                y0 += size;
+                PlaceProjectileIcon(false, penaltyFire[k], int(y0 + size / 2.0f), size, shots);
+                y0 += size + kLeastGap;
             }
             shots->SetPosition(108.0f, y - 24.0f);
             float const w = shots->GetWidth(), h = shots->GetHeight();

@@ -37,6 +37,8 @@ constexpr float kWideRearRoom = 0.25f;
 constexpr float kWideFootRoom = 60.0f;
 // The least share of the whole window's length a wide screen's view of the ships spans.
 constexpr float kWideLeastSpan = 0.6f;
+// The pitch of a wide screen's usual overview, in degrees (the narrow one's is 50).
+constexpr float kWideCamTheta = 15.0f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -730,10 +732,16 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     constexpr double pi = 3.14159265358979323846;
     int32_t const f = std::clamp(firstVisibleDay, 0, int32_t(days.size()) - 1);
     int32_t const l = std::clamp(lastVisibleDay, f, int32_t(days.size()) - 1);
+    ScreenSize const screen = screenSize();
+    // A wide screen is short: at the usual pitch the far ships of a track that runs up the
+    // screen shrink to specks. Its usual view looks down more steeply, so that every ship
+    // is drawn near the same size and its shape shows; a card's own pitch holds.
+    bool const wide = screen.width > screen.height;
+    float const theta = wide && camTheta == defaultCamTheta ? std::min(camTheta, kWideCamTheta) : camTheta;
     double yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
     double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
-    if (camTheta < 50.0f)
-        yF += (50.0 - camTheta) * (yB - yF) * p.frontMarginFactor / 50.0;
+    if (theta < 50.0f)
+        yF += (50.0 - theta) * (yB - yF) * p.frontMarginFactor / 50.0;
     // A ship's tiles may reach past its day: the whole of every ship is shown, `front` ahead
     // of the leader's bow and `rear` behind the last stern.
     auto reach = [&](double front, double rear, double& first, double& last) {
@@ -759,11 +767,10 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     // never much nearer than the whole window's view, so that a ship or two alone stay ships
     // on a track. The leader's bow stays a little clear of the status bar across the
     // screen's top (measured on the screen below where the bar is known).
-    ScreenSize const screen = screenSize();
     double const leastSpan = kWideLeastSpan * (yB - yF);
     reach(double(kFrontRoom * p.unit), 0.0, yF, yB);
     double tightF = 1e30, tightB = -1e30;
-    bool tight = screen.width > screen.height && camTheta == defaultCamTheta && topClear > 0.0f;
+    bool tight = wide && camTheta == defaultCamTheta && topClear > 0.0f;
     if (tight) {
         reach(0.0, double(kWideRearRoom * p.unit), tightF, tightB);
         tight = tightB - tightF >= leastSpan;
@@ -774,11 +781,11 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     }
     double const v = double(camera->GetFOV(false).y) * pi / 180.0;
     double const h = v / 2.0;
-    double const th = double(camTheta) * pi / 180.0;
+    double const th = double(theta) * pi / 180.0;
     float const projection = camera->GetProjDist(false);
     auto frame = [&] {
         double const D = std::abs(yF - yB) * std::sin(pi / 2.0 - h + th) / std::sin(v) / std::sin(th + pi / 2.0);
-        camera->theta = camTheta;
+        camera->theta = theta;
         camera->phi = 0.0f;
         camera->dist = projection > 0 ? float(std::sin(pi / 2.0 - h - th) * D / projection) : 1.0f;
         // The track stands at x 0 but in the score view, which moves it away from the camera.

@@ -2,6 +2,7 @@
 
 #include "KQAvatar.h"
 #include "KQDialogBubble.h"
+#include "KQFlightLane.h"
 #include "KQGame.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -153,8 +154,63 @@ bool FlightScene::ChoiceButtonsManager::preferredPositionsFree() const
     return true;
 }
 
+void FlightScene::ChoiceButtonsManager::SetPictures(std::vector<Ptr<TEV::Component>> beside, float margin)
+{
+    pictures = std::move(beside);
+    pictureMargin = margin;
+}
+
+void FlightScene::ChoiceButtonsManager::clearOverviewShips(bool animate)
+{
+    if (!scene || scene->shownShip || !scene->lane || pictures.empty())
+        return;
+    std::vector<CanvasBox> tiles;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+        if (player && player->ship) {
+            std::vector<CanvasBox> const more = TileBoxesOnCanvas(*player->ship);
+            tiles.insert(tiles.end(), more.begin(), more.end());
+        }
+    float const roomWidth = scene->GetRoot() ? scene->GetRoot()->GetWidth() : 0.0f;
+    for (size_t i = 0; i < pictures.size() && i < buttons.size() && i < preferredPositions.size(); ++i) {
+        TEV::Component& picture = *pictures[i];
+        float const w = buttons[i]->GetWidth();
+        float const radius = picture.GetWidth() * picture.GetScaleX() / 2.0f;
+        // The button centred at the place, with the avatar that takes an option about a
+        // button's height past its end.
+        auto covers = [&](CIwFVec2 at) {
+            at.x = std::max(at.x, w / 2.0f);
+            if (roomWidth > 0.0f)
+                at.x = std::min(at.x, roomWidth - w / 2.0f - buttonHeight);
+            CanvasBox const band{at.x - w / 2.0f, at.y - buttonHeight / 2.0f, at.x + w / 2.0f + buttonHeight,
+                                 at.y + buttonHeight / 2.0f};
+            return std::any_of(tiles.begin(), tiles.end(), [&band](CanvasBox const& t) {
+                return band.left < t.right && t.left < band.right && band.top < t.bottom && t.top < band.bottom;
+            });
+        };
+        CIwFVec2 const here = preferredPositions[i];
+        if (!covers(here))
+            continue;
+        // First the picture and its button go left, to the margin; where that is not far
+        // enough, the button stands under its picture, or over it.
+        float const dx = std::min(0.0f, pictureMargin + radius - picture.GetX());
+        CIwFVec2 const left(here.x + dx, here.y);
+        CIwFVec2 const below(picture.GetX() + dx, picture.GetY() + radius + buttonHeight / 2.0f);
+        CIwFVec2 const above(picture.GetX() + dx, picture.GetY() - radius - buttonHeight / 2.0f);
+        CIwFVec2 const place = !covers(left) ? left : !covers(below) ? below : !covers(above) ? above : left;
+        if (dx < 0.0f) {
+            if (animate)
+                picture.BeginAnimation();
+            picture.SetX(picture.GetX() + dx);
+            if (animate)
+                picture.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+        }
+        preferredPositions[i] = place;
+    }
+}
+
 void FlightScene::ChoiceButtonsManager::UpdateUI(bool animate)
 {
+    clearOverviewShips(animate);
     bool const preferred = preferredPositionsFree();
     float const top = scene ? scene->cardHeight : 0.0f;
     TEV::Component const* root = scene ? scene->GetRoot() : nullptr;

@@ -46,6 +46,11 @@ public:
     // New places for the buttons, centres or corners as the constructor took them; they
     // take effect at the next UpdateUI.
     void SetPreferredPositions(std::vector<CIwFVec2> positions) { preferredPositions = std::move(positions); }
+    // The pictures the buttons stand beside (a planet each, by index; centred ones): in the
+    // overview, where a button with the avatar that takes it would cover a ship's tile, its
+    // picture and the button go left together, the picture to `margin` from the canvas's
+    // edge.
+    void SetPictures(std::vector<Ptr<TEV::Component>> beside, float margin);
     // The height a text button starts with: a least height on the canvas and on the screen.
     static float StartButtonHeight();
     // False, and nothing changes, for an index outside the buttons, a disabled one or one
@@ -89,12 +94,15 @@ private:
     void removeAvatar(int index);
     bool preferredPositionsFree() const;
     void separateCentred(std::vector<CIwFVec2>& places, const std::vector<bool>& centred, float roomHeight) const;
+    void clearOverviewShips(bool animate);
     void fadeIn();
     void fadeAll(uint8_t alpha);
 
     FlightScene* scene;
     std::vector<CIwFVec2> preferredPositions;
     std::vector<Ptr<TEV::Component>> buttons;
+    std::vector<Ptr<TEV::Component>> pictures;
+    float pictureMargin = 0.0f;
     std::vector<std::pair<Ptr<TEV::Area>, Ptr<TEV::Area>>> emptySlots;
     std::map<int, Player*> selection;
     std::map<int, Ptr<TEV::Component>> avatars;

@@ -214,11 +214,14 @@ void FlightScene::PlanetsState::makeButtons()
     }
     buttons = new ChoiceButtonsManager(scene, texts, positions);
     // Each button stands at its planet's right, leaving the number in the middle free.
+    std::vector<Ptr<TEV::Component>> beside;
     for (size_t j = 0; j < positions.size() && j < planetPictures.size() && j < buttons->Count(); ++j) {
         TEV::Area const& planet = *planetPictures[j];
         float const radius = planet.GetWidth() * planet.GetScaleX() / 2.0f;
         positions[j].x += radius * kButtonReach + buttons->GetButtons()[j]->GetWidth() / 2.0f;
+        beside.push_back(planetPictures[j]);
     }
+    buttons->SetPictures(std::move(beside), kPlanetMargin);
     buttons->SetPreferredPositions(positions);
     buttons->UpdateUI(false);
     ClearDialogs();

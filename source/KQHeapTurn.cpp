@@ -2,6 +2,7 @@
 
 #include "KQShipPart.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVRegistrationPause.h"
 
@@ -22,12 +23,22 @@ constexpr float kStackGap = 20.0f;
 constexpr float kStackTop = 10.0f;
 constexpr int kCounterScale = 64;
 constexpr int kCounterScaleLandscape = 40;
+constexpr const char* kBadgePicture = "buildScene/pile_count.png";
+// The badge's size and the offset of its centre from the stack's, as shares of a tile: wide
+// enough for three digits.
+constexpr float kBadgeWidthShare = 0.64f;
+constexpr float kBadgeHeightShare = 0.4f;
+constexpr float kBadgeOffsetX = 0.3f;
+constexpr float kBadgeOffsetY = 0.47f;
+// The counter's font on its badge.
+constexpr int kBadgeCounterScale = 40;
 
 }  // namespace
 
 HeapTurn::HeapTurn()
 {
     countLabel = makeCounter();
+    countBadge = makeBadge();
 }
 
 HeapTurn::~HeapTurn() = default;
@@ -50,18 +61,35 @@ Ptr<TEV::BMLabel> HeapTurn::makeCounter()
     return label;
 }
 
+Ptr<TEV::Area> HeapTurn::makeBadge()
+{
+    TEV::RegistrationPause pause;
+    Ptr<TEV::Area> badge = new TEV::Area(kBadgePicture, TEV::Area::BG_IMAGE);
+    badge->SetPivot(0.5f, 0.5f);
+    badge->SetDrawLayer(GetDrawLayer() + 1);
+    badge->SetAnimLayer(GetDrawLayer() + 1);
+    return badge;
+}
+
 void HeapTurn::CreateSpecialPartsCounter()
 {
     if (!specialCountLabel)
         specialCountLabel = makeCounter();
+    if (!specialCountBadge)
+        specialCountBadge = makeBadge();
 }
 
 std::pair<float, float> HeapTurn::GetPartPosition(ShipPart* part, bool useGameRandom)
 {
     (void)useGameRandom;
+    return stackCentre(part && part->special);
+}
+
+std::pair<float, float> HeapTurn::stackCentre(bool special) const
+{
     float const t = float(GetTileSize());
     float x = GetWidth() * 0.5f;
-    if (part && part->special)
+    if (special)
         x += t + kStackGap;
     return {x, t * 0.5f + kStackTop};
 }
@@ -119,9 +147,26 @@ void HeapTurn::attachCounters()
     if (!parent)
         return;
     TEV::RegistrationPause pause;
-    for (Ptr<TEV::BMLabel> const& label : {countLabel, specialCountLabel})
-        if (label && !label->GetParent())
-            parent->Add(Ptr<TEV::Component>(label.Get()), label->GetX(), label->GetY());
+    // Each badge before its counter, so that the number is drawn over it.
+    for (TEV::Component* item :
+         {static_cast<TEV::Component*>(countBadge.Get()), static_cast<TEV::Component*>(countLabel.Get()),
+          static_cast<TEV::Component*>(specialCountBadge.Get()), static_cast<TEV::Component*>(specialCountLabel.Get())})
+        if (item && !item->GetParent())
+            parent->Add(Ptr<TEV::Component>(item), item->GetX(), item->GetY());
+}
+
+void HeapTurn::placeCounter(TEV::BMLabel& label, TEV::Area* badge, float x, float y)
+{
+    float const t = float(GetTileSize());
+    float const cx = GetX() + x + kBadgeOffsetX * t;
+    float const cy = GetY() + y + kBadgeOffsetY * t;
+    label.SetFontSize2Scale(kBadgeCounterScale);
+    label.SetSize(kBadgeWidthShare * t, kBadgeHeightShare * t);
+    label.SetPosition(cx, cy);
+    if (badge) {
+        badge->SetSize(kBadgeWidthShare * t, kBadgeHeightShare * t);
+        badge->SetPosition(cx, cy);
+    }
 }
 
 void HeapTurn::UpdateLabels()
@@ -141,15 +186,14 @@ void HeapTurn::UpdateLabels()
 void HeapTurn::SetLabelPositionAndScale()
 {
     attachCounters();
-    float const t = float(GetTileSize());
-    float const y = GetY() + GetHeight() * 0.5f - 5.0f;
+    // At the corner of each stack's top tile.
     if (countLabel) {
-        countLabel->SetFontSize2Scale(kCounterScale);
-        countLabel->SetPosition(GetX() + t * 0.5f, y);
+        auto const [x, y] = stackCentre(false);
+        placeCounter(*countLabel, countBadge.Get(), x, y);
     }
     if (specialCountLabel) {
-        specialCountLabel->SetFontSize2Scale(kCounterScale);
-        specialCountLabel->SetPosition(GetX() + t * 0.5f + t + kStackGap, y);
+        auto const [x, y] = stackCentre(true);
+        placeCounter(*specialCountLabel, specialCountBadge.Get(), x, y);
     }
 }
 

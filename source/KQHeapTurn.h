@@ -7,8 +7,9 @@
 #include "KQHeap.h"
 
 namespace TEV {
+class Area;
 class BMLabel;
-}
+}  // namespace TEV
 
 namespace KQ {
 
@@ -36,9 +37,18 @@ public:
 
     Ptr<TEV::BMLabel> countLabel;
     Ptr<TEV::BMLabel> specialCountLabel;
+    // The dark plates the counters stand on, at each stack's lower right corner: the stack's
+    // face-down picture keeps its rocket in sight.
+    Ptr<TEV::Area> countBadge;
+    Ptr<TEV::Area> specialCountBadge;
 
 private:
     Ptr<TEV::BMLabel> makeCounter();
+    Ptr<TEV::Area> makeBadge();
+    // Where a stack's top tile lies in the pile.
+    std::pair<float, float> stackCentre(bool special) const;
+    // A counter and its badge at a stack's corner, the stack's centre given in the pile.
+    void placeCounter(TEV::BMLabel& label, TEV::Area* badge, float x, float y);
     // The counters stand in the pile's parent, over its stacks; the pile is made before its
     // scene is current, so they join the parent once the pile has one.
     void attachCounters();

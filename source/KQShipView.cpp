@@ -233,7 +233,9 @@ void Ship::CreatePlayerNameLabel()
     if (playerNameLabel)
         playerNameLabel->RemoveFromParent();
     playerNameLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, avatar->GetWidth() + 50.0f, 100.0f, "", false);
-    playerNameLabel->SetText(owner->GetMsgName(), Kiln::TextMode(0));
+    // The name alone: the label takes the player's colour itself, and the messages' coloured
+    // form would show its markup as letters here.
+    playerNameLabel->SetText(owner->name, Kiln::TEXT_MODE_PLAIN);
     playerNameLabel->SetPivot(0.5f, 0.5f);
     uint32_t const rgb = owner->GetPlayerColorAsIwColour();
     playerNameLabel->SetColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255);

@@ -101,19 +101,31 @@ TEST_F(AdventureCardFaceTest, CubesFillRowsFromTheBottomInListOrder)
     }
 }
 
-TEST_F(AdventureCardFaceTest, MeteorsContinueInASecondColumnAndEachHasAMark)
+TEST_F(AdventureCardFaceTest, MeteorsCloseUpInOneColumnAndEachHasAMark)
 {
     auto const card = composed<KQ::AdventureCardMeteoric>("{type: meteoric, round: 1, meteors: LLLLLl}");
     std::vector<Placed> const icons = pictures(*card, "meteor_");
     ASSERT_EQ(icons.size(), 6u);
-    EXPECT_FLOAT_EQ(icons[0].x, 54);
-    EXPECT_FLOAT_EQ(icons[0].y, 101);
-    EXPECT_FLOAT_EQ(icons[3].y, 67 + 3 * 68 + 34);
-    // The fifth would end below 348: it starts the shifted column.
-    EXPECT_FLOAT_EQ(icons[4].x, 102 + 54);
-    EXPECT_FLOAT_EQ(icons[4].y, 101);
-    EXPECT_FLOAT_EQ(icons[5].x, 102 + 54);
-    EXPECT_FLOAT_EQ(icons[5].w, 48);
+    // Six would end far below the card's foot at their usual sizes: they shrink alike, in
+    // one column, the small one still smaller, each below the last.
+    for (size_t i = 0; i < icons.size(); ++i) {
+        EXPECT_FLOAT_EQ(icons[i].x, 54);
+        if (i > 0) {
+            EXPECT_GE(icons[i].y - icons[i].w / 2, icons[i - 1].y + icons[i - 1].w / 2);
+        }
+    }
+    EXPECT_LT(icons[0].w, 68);
+    EXPECT_NEAR(icons[5].w / icons[0].w, 48.0 / 68.0, 0.01);
+    EXPECT_NEAR(icons[0].y - icons[0].w / 2, 67, 1);
+    EXPECT_LE(icons[5].y + icons[5].w / 2, 350);
+    EXPECT_GE(icons[5].y + icons[5].w / 2, 340) << "the column uses the card's length";
+    // A short swarm keeps the usual sizes.
+    auto const few = composed<KQ::AdventureCardMeteoric>("{type: meteoric, round: 1, meteors: Ll}");
+    std::vector<Placed> const two = pictures(*few, "meteor_");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_FLOAT_EQ(two[0].w, 68);
+    EXPECT_FLOAT_EQ(two[1].w, 48);
+    EXPECT_FLOAT_EQ(two[0].y, 101);
     ASSERT_EQ(card->highlightItems.size(), 6u);
     for (auto const& mark : card->highlightItems)
         EXPECT_FALSE(mark->IsVisible());

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -190,6 +191,121 @@ TEST_F(AdventureCardGlTest, EnemyPicturesLeaveTheNumbersShotsRewardAndDaysClear)
         }
     }
     EXPECT_GE(enemies, 15);
+}
+
+// Every shot and meteor of every deck stands apart from its arrow and from the next one,
+// inside the card, and none of them is drawn where a number, the reward or the days are:
+// a badge over a shot hides the letter that tells its size. The busiest, a six-meteor
+// swarm, is kept as card_meteoric_6.png.
+TEST_F(AdventureCardGlTest, ShotsMeteorsAndTheirArrowsStandApart)
+{
+    struct Box {
+        float left, top, right, bottom;
+        std::string what;
+    };
+    auto boxOf = [](TEV::Component& c) {
+        Box b{1e9f, 1e9f, -1e9f, -1e9f, c.GetName().c_str()};
+        for (int corner = 0; corner < 4; ++corner) {
+            CIwFVec2 const at =
+                c.GetWorldPosCenter2(CIwFVec2(corner % 2 ? c.GetWidth() : 0.0f, corner / 2 ? c.GetHeight() : 0.0f));
+            b.left = std::min(b.left, at.x);
+            b.right = std::max(b.right, at.x);
+            b.top = std::min(b.top, at.y);
+            b.bottom = std::max(b.bottom, at.y);
+        }
+        return b;
+    };
+    auto projectile = [](TEV::Component const& c) {
+        std::string const name = c.GetName().c_str();
+        for (const char* part : {"icons/shot_", "icons/meteor_", "icons/arr_"})
+            if (name.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    int cards = 0;
+    for (const char* file : {"advCards/basic_deck.yaml", "advCards/variable_deck.yaml", "advCards/rough_deck.yaml",
+                             "advCards/vr__variable_deck.yaml", "advCards/vr__rough_deck.yaml"}) {
+        Ptr<KQ::AdventureCardsDeck> const deck = new KQ::AdventureCardsDeck;
+        deck->LoadFromCfg(file);
+        for (auto const& c : deck->GetCards()) {
+            Ptr<KQ::AdventureCard> const card = dynamic_cast<KQ::AdventureCard*>(c.Get());
+            if (!card || (card->type != KQ::AdventureCard::Pirates && card->type != KQ::AdventureCard::Meteoric &&
+                          card->type != KQ::AdventureCard::CombatZone &&
+                          card->type != KQ::AdventureCard::SpaceBilliards && card->type != KQ::AdventureCard::Junkyard))
+                continue;
+            showAlone(*card);
+            std::vector<Box> boxes;
+            std::vector<Ptr<TEV::Component>> shots, rest;
+            std::vector<TEV::Component*> open{card->GetFrontArea()};
+            while (!open.empty()) {
+                TEV::Component* at = open.back();
+                open.pop_back();
+                for (Ptr<TEV::Component> const& child : at->GetChildren()) {
+                    if (projectile(*child)) {
+                        boxes.push_back(boxOf(*child));
+                        if (at == card->GetFrontArea() || !projectile(*at))
+                            shots.push_back(child);
+                    } else if (at == card->GetFrontArea() && child->IsVisible() &&
+                               child.Get() != card->bigImage.Get()) {
+                        rest.push_back(child);
+                    }
+                    open.push_back(child.Get());
+                }
+            }
+            if (boxes.empty())
+                continue;
+            ++cards;
+            std::string const where = std::string(file) + " " + KQ::AdventureCard::GetTypeWord(card->type) + " level " +
+                                      std::to_string(card->round);
+            SCOPED_TRACE(where);
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                Box const& a = boxes[i];
+                EXPECT_TRUE(a.left >= 0.0f && a.top >= 0.0f && a.right <= kShotWidth && a.bottom <= kShotHeight)
+                    << a.what << " reaches past the card: " << a.left << "," << a.top << " to " << a.right << ","
+                    << a.bottom;
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    Box const& b = boxes[j];
+                    // Boxes that only touch may differ in the last float bit.
+                    constexpr float touch = 0.01f;
+                    EXPECT_TRUE(a.right <= b.left + touch || b.right <= a.left + touch || a.bottom <= b.top + touch ||
+                                b.bottom <= a.top + touch)
+                        << a.what << " at " << a.left << "," << a.top << " covers " << b.what << " at " << b.left << ","
+                        << b.top;
+                }
+            }
+            // Drawn apart from the card's numbers and words: the pixels the projectiles
+            // change and those the rest of the face changes are not the same.
+            auto show = [](std::vector<Ptr<TEV::Component>> const& list, bool on) {
+                for (Ptr<TEV::Component> const& item : list)
+                    item->SetVisible(on);
+            };
+            bool const pictured = card->bigImage && card->bigImage->IsVisible();
+            if (pictured)
+                card->bigImage->SetVisible(false);
+            kgfx::test::Image bare, withShots, withRest;
+            show(shots, false);
+            show(rest, false);
+            ASSERT_TRUE(shoot("", bare));
+            show(shots, true);
+            ASSERT_TRUE(shoot("", withShots));
+            show(shots, false);
+            show(rest, true);
+            ASSERT_TRUE(shoot("", withRest));
+            show(shots, true);
+            if (pictured)
+                card->bigImage->SetVisible(true);
+            int overlaps = 0;
+            for (int y = 0; y < kShotHeight; ++y)
+                for (int x = 0; x < kShotWidth; ++x)
+                    overlaps += withShots.pixel(x, y) != bare.pixel(x, y) && withRest.pixel(x, y) != bare.pixel(x, y);
+            EXPECT_EQ(overlaps, 0) << "pixels where a projectile lies on the face's numbers or words";
+            if (card->type == KQ::AdventureCard::Meteoric && boxes.size() == 12) {
+                kgfx::test::Image all;
+                ASSERT_TRUE(shoot("card_meteoric_6.png", all));
+            }
+        }
+    }
+    EXPECT_GE(cards, 20);
 }
 
 }  // namespace

@@ -815,12 +815,44 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     EXPECT_TRUE(pick->ProcessEvent(buttons->GetButtons()[size_t(free)], &tap));
     EXPECT_EQ(buttons->IsSelected(free), person);
     EXPECT_EQ(buttons->GetSelection().size(), taken + 1);
-    for (int i = 0; i < 60; ++i)
+    // The picture waits for the camera's move to the overview to end: a shot taken halfway
+    // shows the ships askew.
+    auto* camera = dynamic_cast<Kiln::Camera3D*>(scene->lane->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 60 || (camera->IsAnimating() && i < 60 * 10); ++i)
+        RunFlightFrame(*game);
+    EXPECT_FALSE(camera->IsAnimating()) << "the camera settles";
+    for (int i = 0; i < 30; ++i)
         RunFlightFrame(*game);
 
-    // In the overview too, the bubbles pass beside or below the ships, his own among them.
+    // In the overview too, the bubbles pass beside or below the ships, his own among them,
+    // and no planet's button or the avatar on it covers a ship's tile.
     for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
         EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *player->ship).empty()) << "a bubble covers a ship";
+    auto boxOf = [](TEV::Component& c) {
+        KQ::FlightScene::CanvasBox box{1e9f, 1e9f, -1e9f, -1e9f};
+        for (int corner = 0; corner < 4; ++corner) {
+            CIwFVec2 const at =
+                c.GetWorldPosCenter2(CIwFVec2(corner % 2 ? c.GetWidth() : 0.0f, corner / 2 ? c.GetHeight() : 0.0f));
+            box = {std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x),
+                   std::max(box.bottom, at.y)};
+        }
+        return box;
+    };
+    for (size_t b = 0; b < buttons->Count(); ++b) {
+        TEV::Component& button = *buttons->GetButtons()[b];
+        std::vector<KQ::FlightScene::CanvasBox> drawn{boxOf(button)};
+        for (Ptr<TEV::Component> const& child : button.GetChildren())
+            if (child->IsVisible())
+                drawn.push_back(boxOf(*child));
+        for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+            for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(*player->ship))
+                for (KQ::FlightScene::CanvasBox const& part : drawn)
+                    EXPECT_TRUE(part.right <= tile.left || part.left >= tile.right || part.bottom <= tile.top ||
+                                part.top >= tile.bottom)
+                        << "planet " << b << "'s button covers " << player->name.c_str() << "'s tile at " << tile.left
+                        << "," << tile.top;
+    }
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
 

@@ -52,6 +52,13 @@ using KQ::FlightScene;
 class ViewsGame : public KQ::Game {
 public:
     ViewsGame() { virtualScreen = TabletCanvas(); }
+    // The canvas of a wide window (the design's height, twice as wide).
+    void MakeWide()
+    {
+        virtualScreen->virtualWidth = 4096.0f;
+        virtualScreen->virtualScreenWidth = 4096;
+        virtualScreen->screenWidth = 4096;
+    }
     void FinishMission() override { finished = true; }
     bool finished = false;
 };
@@ -375,6 +382,41 @@ TEST_F(FlightViewsTest, TheOverviewFramesTheVisibleWindowAndALowPitchMovesItsFro
     CIwFVec2 const after = lane.TrackToScreen(lane.GetDay(4)->GetX(), lane.GetDay(4)->GetY());
     EXPECT_NEAR(after.x, before.x, 0.01f);
     EXPECT_NEAR(after.y, before.y, 0.01f);
+    session->ClearStates();
+}
+
+// A wide window is short: its overview of four ships looks down steeply enough that the
+// ship at the far end of the track is drawn near the size of the nearest one, each large
+// enough for its shape to show, and all of them on the canvas.
+TEST_F(FlightViewsTest, AWideOverviewDrawsEveryShipNearOneSize)
+{
+    game->MakeWide();
+    FlightScene* scene = start(4);
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    scene->SetView(false, nullptr, false);
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    float W = 0, H = 0;
+    FlightScene::VirtualScreenSize(W, H);
+    ASSERT_GT(W, H);
+    float smallest = 1e9f, largest = 0.0f;
+    for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder()) {
+        std::vector<FlightScene::CanvasBox> const tiles = FlightScene::TileBoxesOnCanvas(*player->ship);
+        ASSERT_FALSE(tiles.empty());
+        float sum = 0.0f;
+        for (FlightScene::CanvasBox const& t : tiles) {
+            sum += t.bottom - t.top;
+            EXPECT_TRUE(t.left >= 0.0f && t.right <= W && t.top >= 0.0f && t.bottom <= H)
+                << player->name.c_str() << "'s tile off the canvas at " << t.left << "," << t.top;
+        }
+        float const tile = sum / float(tiles.size());
+        smallest = std::min(smallest, tile);
+        largest = std::max(largest, tile);
+    }
+    EXPECT_GE(smallest, 0.45f * largest) << "the far ship shrinks to a speck";
+    EXPECT_GE(smallest, 0.03f * H) << "a tile is too small to show a ship's shape";
     session->ClearStates();
 }
 

@@ -1007,6 +1007,8 @@ TEST_F(TileMovesTest, TheOwnersNameAndTheGrowingOutlineTakeNoIdsWhileTheCellsDo)
     ASSERT_TRUE(ship.playerNameLabel && ship.avatar);
     EXPECT_EQ(ship.playerNameLabel->GetParent(), ship.avatar.Get());
     EXPECT_EQ(ship.playerNameLabel->GetComponentID(), -1);
+    EXPECT_EQ(std::string(ship.playerNameLabel->GetText()), std::string(a->name.c_str()))
+        << "the name itself, no markup shown as letters";
     ASSERT_TRUE(ship.growingPlanBorders);
     ASSERT_FALSE(ship.growingPlanBorders->GetChildren().empty());
     for (auto const& piece : ship.growingPlanBorders->GetChildren())

@@ -12,6 +12,7 @@
 #include "KQNextPlayerScene.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
+#include "KQHeapTurn.h"
 #include "KQMessageWindowScene.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
@@ -28,6 +29,7 @@
 #include "TEV/TEVStatusBar.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnTextSimple.h"
 
 #include "kgfx/kgfx_test.h"
 
@@ -121,6 +123,32 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     points.SetPointsCount(9, 7, 3, 10, true);
     points.UsePoints(2);
     Settle();
+    // The pile's count stands on its plate at the stack's corner, clear of the rocket in the
+    // middle of the face-down picture.
+    auto* pile = dynamic_cast<KQ::HeapTurn*>(scene->heap.Get());
+    ASSERT_TRUE(pile && pile->countLabel && pile->countBadge);
+    {
+        TEV::BMLabel& count = *pile->countLabel;
+        TEV::Area const& plate = *pile->countBadge;
+        EXPECT_EQ(plate.GetParent(), count.GetParent());
+        float const t = float(pile->GetTileSize());
+        float const middleX = pile->GetX() + pile->GetWidth() / 2.0f, middleY = pile->GetY() + 10.0f + t / 2.0f;
+        float const plateLeft = plate.GetX() - plate.GetWidth() / 2.0f,
+                    plateTop = plate.GetY() - plate.GetHeight() / 2.0f;
+        // The count's laid-out digits, as drawing lays them out in the label's box.
+        Kiln::TextSimple* digits = count.GetTextObject();
+        ASSERT_TRUE(digits);
+        digits->SetPosition(0.0f, 0.0f);
+        digits->SetSize(count.GetWidth(), count.GetHeight());
+        float const inkLeft = count.GetX() - count.GetWidth() / 2.0f + digits->GetTextX();
+        float const inkTop = count.GetY() - count.GetHeight() / 2.0f + digits->GetTextY();
+        EXPECT_GE(inkLeft, plateLeft) << count.GetText();
+        EXPECT_LE(inkLeft + digits->GetTextWidth(), plateLeft + plate.GetWidth()) << count.GetText();
+        EXPECT_GE(inkTop + digits->GetTextHeight() / 2.0f, plateTop) << count.GetText();
+        EXPECT_LE(inkTop + digits->GetTextHeight() / 2.0f, plateTop + plate.GetHeight()) << count.GetText();
+        EXPECT_TRUE(plateLeft >= middleX + 0.26f * t || plateTop >= middleY + 0.26f * t)
+            << "the plate covers the rocket's disc";
+    }
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "turn_build_scene.png", shot, CIwColour{16, 20, 32, 255}));
 
