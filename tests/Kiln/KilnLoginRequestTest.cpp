@@ -91,11 +91,12 @@ protected:
         PlatformFixture::TearDown();
     }
 
-    // Polls without retrying until the attempt in flight has ended (at most five seconds of
-    // the transport's own time); the progress it came to.
+    // Polls without retrying until the attempt in flight has ended (at most thirty seconds of
+    // the transport's own time: a loopback TLS exchange took over five on a machine loaded
+    // far beyond its cores); the progress it came to.
     static uint8_t finishAttempt(LS::LoginRequest& request)
     {
-        for (int i = 0; i < 2500; ++i) {
+        for (int i = 0; i < 15000; ++i) {
             const uint8_t progress = request.UpdateLoginRequest(false);
             if (progress != LS::PROGRESS_IN_FLIGHT)
                 return progress;

@@ -81,16 +81,16 @@ public:
     uint16_t LastReceivedId() const;
 
     // True once a client has finished the websocket handshake.
-    bool WaitForClient(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    bool WaitForClient(std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
     // Handshakes finished so far, and handshakes refused for their token.
     int Connections() const;
     int RefusedHandshakes() const;
     // The request targets of the handshakes, in order (path and query).
     std::vector<std::string> HandshakeTargets() const;
     // True once at least count envelopes have arrived.
-    bool WaitForEnvelopes(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    bool WaitForEnvelopes(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
     std::vector<Envelope> Received() const;
-    bool WaitForEvents(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    bool WaitForEvents(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
     std::vector<GameEventSeen> ReceivedEvents() const;
     // Frames that were not packets this server reads (counted, not recorded).
     int UnreadFrames() const;
@@ -106,7 +106,7 @@ public:
     // Ends the client's connection with a close frame.
     bool CloseClient();
     // Waits until the client's connection has ended; false after the limit.
-    bool WaitForDisconnect(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    bool WaitForDisconnect(std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
 
 private:
     struct Impl;

@@ -59,7 +59,7 @@ public:
 
     void Script(std::vector<LoginReply> replies);
     // True once at least count requests have been read.
-    bool WaitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
+    bool WaitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) const;
     std::vector<LoginRequestSeen> Requests() const;
 
 private:
