@@ -151,7 +151,7 @@ void AlterEgoBuildingPaPAI::ProcessAlterEgo()
 void AlterEgoBuildingPaPAI::ProcessAlterCheckPoints()
 {
     Heap const* heap = scene->heap.Get();
-    if (points > PointsToStore() && heap && !heap->GetParts().empty()) {
+    if (points > PointsToStore() && heap && heap->CountParts() != 0) {
         intention = RevealPart;
         stepCountdown += 10.0f;
     } else {

@@ -378,7 +378,7 @@ void BuildingPaPAI::ProcessCheckPoints()
         FinishBuilding();
         return;
     }
-    if (scene->heap && scene->heap->GetParts().empty() && expectedImprovement < -400) {
+    if (scene->heap && scene->heap->CountParts() == 0 && expectedImprovement < -400) {
         BuildFirstPossible();
         return;
     }
@@ -562,7 +562,7 @@ void BuildingPaPAI::ProcessCheckNextLevel()
     AISettings const* tuning = GetSettings();
     Heap const* heap = scene->heap.Get();
     auto dropForNothing = [&] {
-        bool const pileLeft = heap && !heap->GetParts().empty();
+        bool const pileLeft = heap && heap->CountParts() != 0;
         DropExpectations(tuning ? (pileLeft ? tuning->dropImprovementConst : tuning->expectedImprovementInit) : 0);
         intention = RevealPart;
         stepCountdown += 30.0f;
@@ -595,7 +595,7 @@ void BuildingPaPAI::ProcessCheckNextLevel()
             // next rounds would try every parent with every tile again, thousands of frames
             // each, for the rest of the game. The hopes fall to the last resort's at once,
             // which places what still fits tile by tile.
-            if (!parents.empty() && !levelFits && heap && heap->GetParts().empty())
+            if (!parents.empty() && !levelFits && heap && heap->CountParts() == 0)
                 expectedImprovement = std::min(expectedImprovement, kLastResortBelow - 1);
             dropForNothing();
             return;
@@ -909,7 +909,7 @@ int32_t BuildingPaPAI::CountPartsValue()
     // What the face-down pile and the belts still hold of each type.
     std::vector<float> present(typeCount, 0.0f);
     Heap const* heap = scene ? scene->heap.Get() : nullptr;
-    float total = float((heap ? heap->GetParts().size() : 0) + beltParts.size());
+    float total = float((heap ? heap->CountParts() : 0) + beltParts.size());
     if (total <= 0.0f)
         total = 0.1f;
     for (size_t i = 0; i < typeCount; ++i)

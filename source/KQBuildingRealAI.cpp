@@ -288,7 +288,7 @@ void BuildingRealAI::ProcessCheckANewPart()
         return;
     }
     bestTestedPart = nullptr;
-    size_t const onHeap = heap->GetParts().size();
+    size_t const onHeap = heap->CountParts();
     int32_t const m = onHeap > testedParts.size() ? expectedImprovement : -900;
     for (Ptr<TestedPart> const& tested : testedParts)
         if (tested->fits && tested->value >= m && tested->part && tested->part->state == ShipPart::OnHeap &&

@@ -43,13 +43,33 @@ void Heap::SetBuildingAcceptEvents()
         part->SetBuildingAcceptEvents();
 }
 
+namespace {
+
+// A tile among the pile's children, told by its class name: the computer players ask the pile
+// many times a step, and a cast that walks the class tree costs more than the rest of the ask.
+ShipPart* tileOf(TEV::Component* child)
+{
+    return child && child->Is(ShipPart::CLASS_NAME) ? static_cast<ShipPart*>(child) : nullptr;
+}
+
+}  // namespace
+
 std::vector<Ptr<ShipPart>> Heap::GetParts() const
 {
     std::vector<Ptr<ShipPart>> parts;
+    parts.reserve(GetChildren().size());
     for (Ptr<TEV::Component> const& child : GetChildren())
-        if (auto* part = dynamic_cast<ShipPart*>(child.Get()))
+        if (ShipPart* part = tileOf(child.Get()))
             parts.emplace_back(part);
     return parts;
+}
+
+size_t Heap::CountParts() const
+{
+    size_t n = 0;
+    for (Ptr<TEV::Component> const& child : GetChildren())
+        n += tileOf(child.Get()) ? 1 : 0;
+    return n;
 }
 
 void Heap::ShuffleParts()
@@ -95,23 +115,36 @@ Ptr<ShipPart> Heap::GetPart(float x, float y)
     return nullptr;
 }
 
+// The draw is over the matching tiles in child order; they are counted, then the drawn one is
+// found, without a list of them.
 Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random, bool revealed)
 {
-    std::vector<Ptr<ShipPart>> candidates;
-    for (Ptr<ShipPart> const& part : GetParts())
-        if (part->revealed == revealed)
-            candidates.push_back(part);
-    if (!random || candidates.empty())
+    auto matches = [revealed](TEV::Component* child) {
+        ShipPart const* part = tileOf(child);
+        return part && part->revealed == revealed;
+    };
+    int count = 0;
+    for (Ptr<TEV::Component> const& child : GetChildren())
+        count += matches(child.Get()) ? 1 : 0;
+    if (!random || count == 0)
         return nullptr;
-    return candidates[size_t(Kiln::Random::ToIndex(random->GetRand(), int(candidates.size())))];
+    int left = Kiln::Random::ToIndex(random->GetRand(), count);
+    for (Ptr<TEV::Component> const& child : GetChildren())
+        if (matches(child.Get()) && left-- == 0)
+            return Ptr<ShipPart>(tileOf(child.Get()));
+    return nullptr;
 }
 
 Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random)
 {
-    std::vector<Ptr<ShipPart>> const parts = GetParts();
-    if (!random || parts.empty())
+    size_t const count = CountParts();
+    if (!random || count == 0)
         return nullptr;
-    return parts[size_t(Kiln::Random::ToIndex(random->GetRand(), int(parts.size())))];
+    int left = Kiln::Random::ToIndex(random->GetRand(), int(count));
+    for (Ptr<TEV::Component> const& child : GetChildren())
+        if (tileOf(child.Get()) && left-- == 0)
+            return Ptr<ShipPart>(tileOf(child.Get()));
+    return nullptr;
 }
 
 int32_t* Heap::typeEntry(const ShipPartType* type)

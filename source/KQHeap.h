@@ -55,6 +55,8 @@ public:
     Ptr<ShipPart> GetRandomPart(Kiln::Random* random);
     // The tiles in child order.
     std::vector<Ptr<ShipPart>> GetParts() const;
+    // How many tiles GetParts would give, without making the list.
+    size_t CountParts() const;
 
     void CalcTypesCounts();
     void CalcTypeCnt(ShipPartType* type);

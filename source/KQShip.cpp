@@ -340,7 +340,7 @@ int Ship::GetAvailableSlotsCnt() const
 {
     int count = 0;
     for (Ptr<ShipSlot> const& slot : slots)
-        if (slot && !slot->GetPart() && !LinkedPart(slot.Get()) && slot->graphicsState != ShipSlot::Forbidden &&
+        if (slot && !slot->HeldPart() && !LinkedPart(slot.Get()) && slot->graphicsState != ShipSlot::Forbidden &&
             slot->graphicsState != ShipSlot::Hidden)
             ++count;
     return count;

@@ -23,6 +23,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -243,6 +244,42 @@ TEST_F(HeapTest, CountsFollowThePileByTypeAndIgnoreTypesTheTableDoesNotKnow)
     b->revealed = true;
     EXPECT_EQ(heap->GetRandomPart(&game->GetRandom(), true), b);
     EXPECT_EQ(heap->GetRandomPart(&game->GetRandom(), false), nullptr);
+}
+
+// The pile counts and draws its tiles without a list of them: a child that is not a tile is
+// no tile, and a draw picks the tile a draw over the list of the matching tiles would pick,
+// with the same use of the generator.
+TEST_F(HeapTest, CountsAndRandomDrawsSkipOtherChildrenAndMatchADrawOverTheTileList)
+{
+    Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
+    KQ::ShipPartType* cabin = Manager::Get()->Get("cabin");
+    heap->Add(Ptr<TEV::Component>(new TEV::BMLabel()), 0, 0);
+    for (int i = 0; i < 9; ++i) {
+        Ptr<KQ::ShipPart> part = new KQ::ShipPart(cabin, i % 4, 1, 1, 1);
+        part->revealed = i % 3 == 0;
+        heap->Add(Ptr<TEV::Component>(part.Get()), 0, 0);
+        if (i == 4)
+            heap->Add(Ptr<TEV::Component>(new TEV::BMLabel()), 0, 0);
+    }
+    std::vector<Ptr<KQ::ShipPart>> const parts = heap->GetParts();
+    ASSERT_EQ(parts.size(), 9u);
+    EXPECT_EQ(heap->CountParts(), 9u);
+    for (int kind = 0; kind < 3; ++kind)
+        for (int round = 0; round < 20; ++round) {
+            Kiln::Random& random = game->GetRandom();
+            Kiln::Random copy(0);
+            copy.state = random.state;
+            std::vector<Ptr<KQ::ShipPart>> candidates;
+            for (Ptr<KQ::ShipPart> const& part : parts)
+                if (kind == 2 || part->revealed == (kind == 1))
+                    candidates.push_back(part);
+            Ptr<KQ::ShipPart> const expected =
+                candidates[size_t(Kiln::Random::ToIndex(copy.GetRand(), int(candidates.size())))];
+            Ptr<KQ::ShipPart> const drawn =
+                kind == 2 ? heap->GetRandomPart(&random) : heap->GetRandomPart(&random, kind == 1);
+            EXPECT_EQ(drawn, expected) << "kind " << kind << ", round " << round;
+            EXPECT_EQ(random.state, copy.state) << "one draw of the generator";
+        }
 }
 
 TEST_F(HeapTest, ADropIsKeptInsideTheAreaAndOutOfTheTokensCorner)
