@@ -80,7 +80,7 @@ function(skeldon_tests name)
     set(props PROPERTIES ${T_PROPERTIES})
   endif()
   if(SKELDON_SANITIZE)
-    skeldon_gtest_shards(${name} COST ${T_SHARD_COST} ENVIRONMENT ${env})
+    skeldon_gtest_shards(${name} COST ${T_SHARD_COST} ENVIRONMENT ${env} PROPERTIES ${T_PROPERTIES})
   elseif(T_SLOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SLOW}" ${props})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SLOW}"
@@ -100,7 +100,7 @@ set(SKELDON_SHARD_COSTS ${PROJECT_SOURCE_DIR}/tests/sanitizer-costs.tsv)
 set(SKELDON_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_shard.py)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SKELDON_SHARD_COSTS})
 function(skeldon_gtest_shards name)
-  cmake_parse_arguments(S "" "COST" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(S "" "COST" "ENVIRONMENT;PROPERTIES" ${ARGN})
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   execute_process(COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} plan --costs ${SKELDON_SHARD_COSTS}
       --shard-seconds ${SKELDON_SANITIZE_SHARD_SECONDS} --max-shards ${SKELDON_SANITIZE_TEST_SHARDS} ${name}
@@ -117,7 +117,7 @@ function(skeldon_gtest_shards name)
     add_test(NAME ${name}.shard${shard} COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} run
       --costs ${SKELDON_SHARD_COSTS} --executable ${name} --shards ${shards} --index ${shard}
       --record ${CMAKE_BINARY_DIR}/shard-times/${name}.shard${shard}.xml -- $<TARGET_FILE:${name}>)
-    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}")
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" ${S_PROPERTIES})
     if(NOT cost EQUAL 0)
       set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost})
     endif()
