@@ -44,7 +44,8 @@ enum OnlineState : int32_t { IN_LOBBY = 0, IN_SESSION = 1, IN_GAME = 2, OFFLINE 
 String GetOnlineStateString(OnlineState state);
 }
 
-enum StoreName {
+// Fixed width, as the colours.
+enum StoreName : int32_t {
     STORE_APPSTORE = 0,
     STORE_GOOGLEPLAY,
     STORE_AMAZON,
