@@ -72,7 +72,7 @@ function(skeldon_tests name)
     # The leak checker's record of the GL driver's dynamic TLS goes stale and its scan at
     # exit then crashes. Our code is linked statically and has no dynamic TLS, so nothing
     # of ours goes unscanned.
-    list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0)
+    list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0 ${SKELDON_UBSAN_OPTIONS})
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   set(props)
