@@ -12,8 +12,9 @@ build, where a process per test would cost minutes of start-up and GoogleTest's 
       Prints "NAME SHARDS SECONDS_PER_SHARD" for each executable: as many shards as keep each
       near S seconds (at least 1, at most M), for CMake.
   gtest_shard.py update --costs TABLE XML ...
-      Writes TABLE anew from the test times of GoogleTest XML reports (the --record files of a
-      sanitizer run), keeping the rows of executables the reports do not cover.
+      Writes TABLE anew from the test times of GoogleTest XML reports (the --record files of
+      every shard of a sanitizer run), keeping the rows of executables the reports do not
+      cover; tests under LISTED_SECONDS share one row.
 
 TABLE holds one test a line: "executable<TAB>Suite.Test<TAB>seconds".
 """
@@ -26,6 +27,11 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 DEFAULT_COST = 1.0
+# Tests quicker than this share one row, "executable<TAB>*<TAB>their mean", which keeps the
+# table short; a test the table does not name counts as that row says.
+LISTED_SECONDS = 0.5
+OTHERS = "*"
+OTHERS_COUNT = "(quick tests)"  # how many share that row
 
 
 def read_costs(path):
@@ -66,7 +72,11 @@ def parse_test_list(text):
 def deal(tests, known, shards):
     """[[test, ...] per shard]: the costliest first, each to the shard with the least cost so far
     (ties to the lower shard), so the shards end within one test of each other."""
-    fallback = statistics.median(known.values()) if known else DEFAULT_COST
+    known = {t: s for t, s in known.items() if t != OTHERS_COUNT}
+    if OTHERS in known:
+        fallback = known[OTHERS]
+    else:
+        fallback = statistics.median(known.values()) if known else DEFAULT_COST
     order = sorted(tests, key=lambda t: (-known.get(t, fallback), t))
     loads = [0.0] * shards
     dealt = [[] for _ in range(shards)]
@@ -101,7 +111,9 @@ def command_run(args):
 def command_plan(args):
     costs = read_costs(args.costs)
     for name in args.executables:
-        total = sum(costs.get(name, {}).values())
+        known = costs.get(name, {})
+        total = sum(s for t, s in known.items() if t not in (OTHERS, OTHERS_COUNT))
+        total += known.get(OTHERS, 0) * known.get(OTHERS_COUNT, 0)
         if total <= 0:
             shards, per = args.max_shards, 0.0
         else:
@@ -127,7 +139,13 @@ def command_update(args):
                 continue
             name = case.get("classname", "") + "." + case.get("name", "")
             fresh.setdefault(executable, {})[name] = float(case.get("time", "0"))
-    costs.update(fresh)
+    for executable, tests in fresh.items():
+        quick = [s for s in tests.values() if s < LISTED_SECONDS]
+        rows = {t: s for t, s in tests.items() if s >= LISTED_SECONDS}
+        if quick:
+            rows[OTHERS] = sum(quick) / len(quick)
+            rows[OTHERS_COUNT] = len(quick)
+        costs[executable] = rows
     with open(args.costs, "w", encoding="utf-8") as f:
         f.write("# Seconds each test took in a sanitizer run, for dealing the tests to shards of equal\n"
                 "# cost (cmake/gtest_shard.py update). Only the shares matter: stale rows deal worse,\n"

@@ -104,15 +104,20 @@ class ShardTest(unittest.TestCase):
             f.write('<?xml version="1.0"?><testsuites><testsuite name="Flight">'
                     '<testcase name="Launch" status="run" result="completed" time="70.5" classname="Flight"/>'
                     '<testcase name="Land" status="run" result="completed" time="0.25" classname="Flight"/>'
+                    '<testcase name="Turn" status="run" result="completed" time="0.15" classname="Flight"/>'
                     '</testsuite></testsuites>')
         subprocess.run([sys.executable, SHARD, "update", "--costs", self.costs, report], check=True)
         rows = [line.split("\t") for line in open(self.costs).read().splitlines() if not line.startswith("#")]
-        self.assertEqual(rows, [["fake_tests", "Flight.Land", "0.250"], ["fake_tests", "Flight.Launch", "70.500"],
-                                ["other_tests", "Kept.Test", "40.000"]])
+        # The quick tests share one row, with their count; the old rows of the executable go.
+        self.assertEqual(rows, [["fake_tests", "(quick tests)", "2.000"], ["fake_tests", "*", "0.200"],
+                                ["fake_tests", "Flight.Launch", "70.500"], ["other_tests", "Kept.Test", "40.000"]])
         plan = subprocess.run([sys.executable, SHARD, "plan", "--costs", self.costs, "--shard-seconds", "30",
                                "--max-shards", "8", "fake_tests", "other_tests", "new_tests"],
                               capture_output=True, text=True, check=True).stdout.split("\n")
         self.assertEqual(plan[:3], ["fake_tests 3 24", "other_tests 2 20", "new_tests 8 0"])
+        # A test the table does not name counts as a quick one: the costly test alone in a shard.
+        _, first = self.run_shard(2, 0)
+        self.assertEqual(first, ["Flight.Launch"])
 
 
 if __name__ == "__main__":
