@@ -72,7 +72,7 @@ function(skeldon_tests name)
     # The leak checker's record of the GL driver's dynamic TLS goes stale and its scan at
     # exit then crashes. Our code is linked statically and has no dynamic TLS, so nothing
     # of ours goes unscanned.
-    list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0)
+    list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0 ${SKELDON_UBSAN_OPTIONS})
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   set(props)
@@ -80,7 +80,7 @@ function(skeldon_tests name)
     set(props PROPERTIES ${T_PROPERTIES})
   endif()
   if(SKELDON_SANITIZE)
-    skeldon_gtest_shards(${name} COST ${T_SHARD_COST})
+    skeldon_gtest_shards(${name} COST ${T_SHARD_COST} ENVIRONMENT ${env} PROPERTIES ${T_PROPERTIES})
   elseif(T_SLOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SLOW}" ${props})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SLOW}"
@@ -92,16 +92,34 @@ endfunction()
 
 # A process takes about a tenth of a second of processor time to start under the sanitizers,
 # minutes over one process per test: there a GoogleTest executable runs as a few CTest tests
-# NAME.shardN, each a share of its tests (GoogleTest's own sharding), every test still run.
+# NAME.shardN, each a share of its tests, every test still run. The shares are dealt by each
+# test's cost in a sanitizer run (tests/sanitizer-costs.tsv, cmake/gtest_shard.py), so the
+# shards take about equally long; an executable gets as many shards as keep each near
+# SKELDON_SANITIZE_SHARD_SECONDS, and CTest starts the costliest shards first.
+set(SKELDON_SHARD_COSTS ${PROJECT_SOURCE_DIR}/tests/sanitizer-costs.tsv)
+set(SKELDON_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_shard.py)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SKELDON_SHARD_COSTS})
 function(skeldon_gtest_shards name)
-  cmake_parse_arguments(S "" "COST" "ENVIRONMENT" ${ARGN})
-  math(EXPR last "${SKELDON_SANITIZE_TEST_SHARDS} - 1")
+  cmake_parse_arguments(S "" "COST" "ENVIRONMENT;PROPERTIES" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} plan --costs ${SKELDON_SHARD_COSTS}
+      --shard-seconds ${SKELDON_SANITIZE_SHARD_SECONDS} --max-shards ${SKELDON_SANITIZE_TEST_SHARDS} ${name}
+    OUTPUT_VARIABLE plan OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE " " ";" plan "${plan}")
+  list(GET plan 1 shards)
+  list(GET plan 2 cost)
+  # An executable the table does not know yet takes the rough cost it was given.
+  if(cost EQUAL 0 AND S_COST)
+    set(cost ${S_COST})
+  endif()
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}.shard${shard} COMMAND ${name})
-    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
-      "${S_ENVIRONMENT};GTEST_TOTAL_SHARDS=${SKELDON_SANITIZE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
-    if(S_COST)
-      set_tests_properties(${name}.shard${shard} PROPERTIES COST ${S_COST})
+    add_test(NAME ${name}.shard${shard} COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} run
+      --costs ${SKELDON_SHARD_COSTS} --executable ${name} --shards ${shards} --index ${shard}
+      --record ${CMAKE_BINARY_DIR}/shard-times/${name}.shard${shard}.xml -- $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" ${S_PROPERTIES})
+    if(NOT cost EQUAL 0)
+      set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost})
     endif()
   endforeach()
 endfunction()

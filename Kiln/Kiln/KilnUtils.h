@@ -17,7 +17,9 @@
 
 namespace Kiln {
 
-enum Color {
+// Fixed width: a stored or received colour number this build does not know stays a value the
+// texts and checks can refuse.
+enum Color : int32_t {
     COLOR_NONE = 0,
     COLOR_RED,
     COLOR_BLUE,
@@ -32,7 +34,8 @@ enum Color {
     COLOR_CYAN
 };
 
-enum Gender { GENDER_MALE = 0, GENDER_FEMALE = 1, GENDER_UNKNOWN = 2 };
+// Fixed width, as the colours.
+enum Gender : int32_t { GENDER_MALE = 0, GENDER_FEMALE = 1, GENDER_UNKNOWN = 2 };
 
 namespace KilnOnlineState {
 // Fixed width: the server may send a state this build does not know.
@@ -41,7 +44,8 @@ enum OnlineState : int32_t { IN_LOBBY = 0, IN_SESSION = 1, IN_GAME = 2, OFFLINE 
 String GetOnlineStateString(OnlineState state);
 }
 
-enum StoreName {
+// Fixed width, as the colours.
+enum StoreName : int32_t {
     STORE_APPSTORE = 0,
     STORE_GOOGLEPLAY,
     STORE_AMAZON,

@@ -10,7 +10,9 @@
 
 #include "s3eTypes.h"
 
-typedef enum s3eAccelerometerProperty {
+/* Fixed width: a caller may ask for a property this module does not answer, and gets a
+   parameter error. */
+typedef enum s3eAccelerometerProperty : int32 {
     S3E_ACCELEROMETER_AVAILABLE = 0,  /* 1 while the module is started */
     S3E_ACCELEROMETER_ACTIVE = 2,     /* the sensor delivers samples */
     S3E_ACCELEROMETER_UPDATE_RATE = 3 /* samples per second */

@@ -14,7 +14,9 @@
 
 typedef struct s3eFile s3eFile;
 
-typedef enum s3eAudioProperty {
+/* Fixed width: a caller may ask for a property this module does not answer, and gets a
+   parameter error. */
+typedef enum s3eAudioProperty : int32 {
     S3E_AUDIO_VOLUME = 0,   /* requested volume 0-256 */
     S3E_AUDIO_STATUS = 1,   /* s3eAudioStatus */
     S3E_AUDIO_POSITION = 2, /* ms; writing seeks */

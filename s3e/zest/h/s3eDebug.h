@@ -39,8 +39,9 @@ typedef enum s3eErrorShowResult {
     S3E_ERROR_SHOW_NOT_HANDLED = 3
 } s3eErrorShowResult;
 
-/* s3eDebugGetInt / s3eDebugSetInt properties. */
-typedef enum s3eDebugProperty {
+/* s3eDebugGetInt / s3eDebugSetInt properties. Fixed width: a caller may ask for a property
+   this module does not answer, and gets a parameter error. */
+typedef enum s3eDebugProperty : int32 {
     S3E_DEBUG_TRACE_ENABLED = 0,
     S3E_DEBUG_TRACE_TO_FILE = 1,
     S3E_DEBUG_ASSERT_ENABLED = 2,

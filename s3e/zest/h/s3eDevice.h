@@ -51,8 +51,9 @@ typedef enum s3eDeviceCallback {
 #define S3E_DEVICE_STATE_QUITTING 4
 #define S3E_DEVICE_STATE_RUNNING 5
 
-/* Device properties answered by this module. */
-typedef enum s3eDeviceProperty {
+/* Device properties answered by this module. Fixed width: a caller may ask for a property this
+   module does not answer, and gets a parameter error. */
+typedef enum s3eDeviceProperty : int32 {
     S3E_DEVICE_OS = 0, /* the operating system's name: "LINUX", "OSX", "IPHONE", "ANDROID", ... */
     S3E_DEVICE_STATE = 5,
     S3E_DEVICE_MEM_FREE = 6,  /* bytes; the KiB of property 30 times 1024 */

@@ -51,8 +51,9 @@ typedef enum s3eFileError {
     S3E_FILE_ERR_EOF = 1005
 } s3eFileError;
 
-/* Properties of a path, s3eFileGetFileInt and s3eFileGetFileString. */
-typedef enum s3eFileProperty {
+/* Properties of a path, s3eFileGetFileInt and s3eFileGetFileString. Fixed width: a caller
+   may ask for a property this module does not answer, and gets a parameter error. */
+typedef enum s3eFileProperty : int32 {
     S3E_FILE_ISFILE = 0,        /* int: a regular file exists */
     S3E_FILE_ISDIR = 1,         /* int: a directory exists */
     S3E_FILE_ISUSER = 2,        /* int: served only by a user file system */
@@ -65,8 +66,8 @@ typedef enum s3eFileProperty {
     S3E_FILE_REAL_PATH = 9      /* string: host path */
 } s3eFileProperty;
 
-/* Properties of the module, s3eFileGetInt. */
-typedef enum s3eFileModuleProperty {
+/* Properties of the module, s3eFileGetInt. Fixed width, as the path properties. */
+typedef enum s3eFileModuleProperty : int32 {
     S3E_FILE_ROM_EXISTS = 1, /* "rom://" has a host folder */
     S3E_FILE_RAM_TOTAL = 2,  /* total bytes of the volume of "ram://", capped at 2^31-1 */
     S3E_FILE_RAM_FREE = 3    /* free bytes of "ram://", capped at 2^31-1 */

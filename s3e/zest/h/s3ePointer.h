@@ -46,8 +46,9 @@ typedef enum s3ePointerCallback {
     S3E_POINTER_CALLBACK_MAX = 5
 } s3ePointerCallback;
 
-/* Properties of s3ePointerGetInt / s3ePointerSetInt. */
-typedef enum s3ePointerProperty {
+/* Properties of s3ePointerGetInt / s3ePointerSetInt. Fixed width: a caller may ask for a
+   property this module does not answer, and gets a parameter error. */
+typedef enum s3ePointerProperty : int32 {
     S3E_POINTER_AVAILABLE = 0,   /* 1 while the module runs */
     S3E_POINTER_HIDE_CURSOR = 1, /* settable: non-zero hides the cursor */
     S3E_POINTER_TYPE = 2,        /* 0 */

@@ -21,8 +21,9 @@ typedef struct s3eSurfaceGlobals {
     uint64 showTime;    /* s3eTimerGetMs at s3eSurfaceShow */
 } s3eSurfaceGlobals;
 
-/* Surface properties. */
-typedef enum s3eSurfaceProperty {
+/* Surface properties. Fixed width: a caller may ask for a property this module does not
+   answer, and gets a parameter error. */
+typedef enum s3eSurfaceProperty : int32 {
     S3E_SURFACE_WIDTH = 0,
     S3E_SURFACE_HEIGHT = 1,
     S3E_SURFACE_DEVICE_WIDTH = 4,

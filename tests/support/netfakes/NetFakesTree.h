@@ -31,6 +31,11 @@ struct Node {
         UNSIGNED_LONG_LONG = 11,
     };
 
+    // Declared, not defaulted: clang, asking whether a mapping's entry (which holds a Node)
+    // can be default-constructed, would otherwise need the entry complete inside its own
+    // definition and fail to compile the tree.
+    Node() {}
+
     Kind kind = NONE;
     std::string text;
     int64_t integer = 0;  // INT, LONG_LONG, UNSIGNED and UNSIGNED_LONG_LONG (as its bits)

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Splits a GoogleTest executable's tests into shards of about equal cost for the sanitizer
+build, where a process per test would cost minutes of start-up and GoogleTest's own sharding
+(by position) leaves one shard with twice the work of another.
+
+  gtest_shard.py run --costs TABLE --executable NAME --shards N --index I [--record XML] -- PROGRAM [ARGS]
+      Lists PROGRAM's tests, deals them to N shards by their costs in TABLE (the costliest
+      first, each to the shard with the least so far) and runs the tests of shard I. Every
+      shard deals the same way, so every test runs in exactly one shard; a test the table does
+      not know counts as the median test of its executable.
+  gtest_shard.py plan --costs TABLE --shard-seconds S --max-shards M NAME ...
+      Prints "NAME SHARDS SECONDS_PER_SHARD" for each executable: as many shards as keep each
+      near S seconds (at least 1, at most M), for CMake.
+  gtest_shard.py update --costs TABLE XML ...
+      Writes TABLE anew from the test times of GoogleTest XML reports (the --record files of
+      every shard of a sanitizer run), keeping the rows of executables the reports do not
+      cover; tests under LISTED_SECONDS share one row.
+
+TABLE holds one test a line: "executable<TAB>Suite.Test<TAB>seconds".
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+
+DEFAULT_COST = 1.0
+# Tests quicker than this share one row, "executable<TAB>*<TAB>their mean", which keeps the
+# table short; a test the table does not name counts as that row says.
+LISTED_SECONDS = 0.5
+OTHERS = "*"
+OTHERS_COUNT = "(quick tests)"  # how many share that row
+
+
+def read_costs(path):
+    """{executable: {test: seconds}}; a missing table is empty."""
+    costs = {}
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                fields = line.rstrip("\n").split("\t")
+                if len(fields) != 3:
+                    continue
+                try:
+                    costs.setdefault(fields[0], {})[fields[1]] = float(fields[2])
+                except ValueError:
+                    pass
+    except OSError:
+        pass
+    return costs
+
+
+def parse_test_list(text):
+    """The full names of --gtest_list_tests output, in its order."""
+    tests = []
+    suite = None
+    for line in text.splitlines():
+        if not line.strip():
+            continue
+        if not line.startswith(" "):
+            # "Suite." or "Prefix/Suite.  # TypeParam = int"
+            suite = line.split("#", 1)[0].strip()
+        elif suite is not None:
+            tests.append(suite + line.split("#", 1)[0].strip())
+    return tests
+
+
+def deal(tests, known, shards):
+    """[[test, ...] per shard]: the costliest first, each to the shard with the least cost so far
+    (ties to the lower shard), so the shards end within one test of each other."""
+    known = {t: s for t, s in known.items() if t != OTHERS_COUNT}
+    if OTHERS in known:
+        fallback = known[OTHERS]
+    else:
+        fallback = statistics.median(known.values()) if known else DEFAULT_COST
+    order = sorted(tests, key=lambda t: (-known.get(t, fallback), t))
+    loads = [0.0] * shards
+    dealt = [[] for _ in range(shards)]
+    for test in order:
+        shard = min(range(shards), key=lambda s: (loads[s], s))
+        loads[shard] += known.get(test, fallback)
+        dealt[shard].append(test)
+    return dealt
+
+
+def command_run(args):
+    listing = subprocess.run(args.program + ["--gtest_list_tests"], capture_output=True, text=True)
+    if listing.returncode != 0:
+        sys.stdout.write(listing.stdout)
+        sys.stderr.write(listing.stderr)
+        print(f"gtest_shard: listing the tests of {args.program[0]} failed ({listing.returncode})", file=sys.stderr)
+        return 1
+    tests = parse_test_list(listing.stdout)
+    known = read_costs(args.costs).get(args.executable, {})
+    mine = deal(tests, known, args.shards)[args.index]
+    if not mine:
+        print(f"gtest_shard: shard {args.index} of {args.shards} has none of the {len(tests)} tests")
+        return 0
+    print(f"gtest_shard: shard {args.index} of {args.shards}: {len(mine)} of {len(tests)} tests", flush=True)
+    command = args.program + ["--gtest_filter=" + ":".join(mine)]
+    if args.record:
+        os.makedirs(os.path.dirname(os.path.abspath(args.record)), exist_ok=True)
+        command.append("--gtest_output=xml:" + args.record)
+    return subprocess.run(command).returncode
+
+
+def command_plan(args):
+    costs = read_costs(args.costs)
+    for name in args.executables:
+        known = costs.get(name, {})
+        total = sum(s for t, s in known.items() if t not in (OTHERS, OTHERS_COUNT))
+        total += known.get(OTHERS, 0) * known.get(OTHERS_COUNT, 0)
+        if total <= 0:
+            shards, per = args.max_shards, 0.0
+        else:
+            shards = max(1, min(args.max_shards, -(-int(total) // args.shard_seconds)))
+            per = total / shards
+        print(f"{name} {shards} {per:.0f}")
+    return 0
+
+
+def command_update(args):
+    costs = read_costs(args.costs)
+    fresh = {}
+    for path in args.reports:
+        # NAME.shardI.xml
+        executable = os.path.basename(path).split(".shard")[0]
+        try:
+            root = ElementTree.parse(path).getroot()
+        except (OSError, ElementTree.ParseError) as e:
+            print(f"gtest_shard: {path}: {e}", file=sys.stderr)
+            return 1
+        for case in root.iter("testcase"):
+            if case.get("result", "completed") != "completed" and case.get("status") != "run":
+                continue
+            name = case.get("classname", "") + "." + case.get("name", "")
+            fresh.setdefault(executable, {})[name] = float(case.get("time", "0"))
+    for executable, tests in fresh.items():
+        quick = [s for s in tests.values() if s < LISTED_SECONDS]
+        rows = {t: s for t, s in tests.items() if s >= LISTED_SECONDS}
+        if quick:
+            rows[OTHERS] = sum(quick) / len(quick)
+            rows[OTHERS_COUNT] = len(quick)
+        costs[executable] = rows
+    with open(args.costs, "w", encoding="utf-8") as f:
+        f.write("# Seconds each test took in a sanitizer run, for dealing the tests to shards of equal\n"
+                "# cost (cmake/gtest_shard.py update). Only the shares matter: stale rows deal worse,\n"
+                "# never drop a test.\n")
+        for executable in sorted(costs):
+            for test, seconds in sorted(costs[executable].items()):
+                f.write(f"{executable}\t{test}\t{seconds:.3f}\n")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    run = sub.add_parser("run")
+    run.add_argument("--costs", required=True)
+    run.add_argument("--executable", required=True)
+    run.add_argument("--shards", type=int, required=True)
+    run.add_argument("--index", type=int, required=True)
+    run.add_argument("--record")
+    run.add_argument("program", nargs="+")
+    plan = sub.add_parser("plan")
+    plan.add_argument("--costs", required=True)
+    plan.add_argument("--shard-seconds", type=int, required=True)
+    plan.add_argument("--max-shards", type=int, required=True)
+    plan.add_argument("executables", nargs="+")
+    update = sub.add_parser("update")
+    update.add_argument("--costs", required=True)
+    update.add_argument("reports", nargs="+")
+    args = parser.parse_args()
+    if args.command == "run" and not 0 <= args.index < args.shards:
+        parser.error("--index must be below --shards")
+    return {"run": command_run, "plan": command_plan, "update": command_update}[args.command](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
