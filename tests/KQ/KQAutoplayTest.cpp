@@ -163,6 +163,22 @@ TEST_F(AutoplayTest, ATurnBasedMissionOfThreeComputerPlayersPlaysTheSameTwiceAnd
 // shards share them instead of one shard replaying a whole game's worth.
 constexpr int kPrefixParts = 4;
 
+// Under the address sanitizer each replay costs about ten times as much, and every prefix took
+// more than half of that build's test time: there a spread sample of them (every fourth, each
+// part's in turn) looks for memory faults on the load paths, while the normal build still
+// replays every prefix.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPrefixSample = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kPrefixSample = 4;
+#else
+constexpr int kPrefixSample = 1;
+#endif
+#else
+constexpr int kPrefixSample = 1;
+#endif
+
 class SavedPrefixTest : public ::testing::TestWithParam<std::tuple<const char*, int>> {
 protected:
     static void SetUpTestSuite() { driver = std::make_unique<autoplay::Driver>(); }
@@ -187,7 +203,10 @@ TEST_P(SavedPrefixTest, EveryPrefixOfASavedGameLoadsAndPlaysToTheEnd)
     ASSERT_TRUE(game.finished) << game.stoppedAt;
     ASSERT_GT(game.events, 10);
     int stalled = 0;
-    for (int keep = part; keep <= game.events; keep += kPrefixParts) {
+    int const stride = kPrefixParts * kPrefixSample;
+    // Each part starts its sample at another place in the stride, so the parts together spread
+    // over the whole game.
+    for (int keep = part * kPrefixSample + (part % kPrefixSample); keep <= game.events; keep += stride) {
         autoplay::GameResult const resumed = driver->Replay("prefixes", 60 * 60 * 20, keep);
         if (!resumed.finished && ++stalled <= 5)
             ADD_FAILURE() << "the first " << keep << " of " << game.events << " moves: " << resumed.stoppedAt;
