@@ -774,6 +774,37 @@ TEST_F(CampaignMapViewsTest, TheMapLoadsTheAutosaveOrMakesANewWorldThatRunsInitc
     EXPECT_EQ(game->campaignStructure->credits, 5);
 }
 
+TEST_F(CampaignMapViewsTest, ThePauseMenusResetStartsTheCampaignAgainOnTheMapShownAndLeavingKeepsIt)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign AddMission firstRun MovePlayerToNode harbour AddCredits 5 "
+          "END_OF_SCRIPT END_OF_SCRIPTS");
+    game->RemoveScripts();
+    game->campaignStructure = nullptr;
+    KQ::CampaignScene& scene = startCampaign();
+    for (int frame = 0; frame < 5; ++frame)
+        game->update(16.0f);
+    runScript("MovePlayerToNode mine AddCredits 20 HidePath firstRun");
+    KQ::CampaignStructure* before = game->campaignStructure.Get();
+    ASSERT_EQ(before->credits, 25);
+    ASSERT_TRUE(scene.GetPathViews().empty());
+
+    scene.GetPauseScene()->Choose(KQ::PauseScene::CHOICE_RESET_CAMPAIGN);
+    for (int frame = 0; frame < 5; ++frame)
+        game->update(16.0f);
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_NE(game->campaignStructure.Get(), before) << "a new world";
+    EXPECT_EQ(game->campaignStructure->credits, 5) << "begun again by initcampaign";
+    EXPECT_EQ(scene.GetPathViews().size(), 1u) << "the map shown mirrors the new world";
+    EXPECT_EQ(scene.GetPlayersPanel()->shownCredits, 5);
+
+    scene.GetPauseScene()->Choose(KQ::PauseScene::CHOICE_LEAVE_MAP);
+    for (int frame = 0; frame < 3; ++frame)
+        game->update(16.0f);
+    EXPECT_STREQ(game->getCurrentScene()->GetTEVClassName(), "MainMenuScene");
+    EXPECT_NE(game->campaignStructure, nullptr) << "the campaign waits for the next visit";
+}
+
 TEST_F(CampaignMapViewsTest, AnOldMapDroppedAfterANewOneLeavesTheWorldBoundToTheNewOne)
 {
     Ptr<KQ::CampaignScene> old = new KQ::CampaignScene;
