@@ -8,13 +8,23 @@
 #include "KQCampaignPlayersPanel.h"
 #include "KQCampaignStructure.h"
 #include "KQGame.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQIphoneXHelper.h"
+#include "KQPauseScene.h"
+
+#include "TEV/TEVProfile.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnGameStateLogger.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "s3eKeyboard.h"
 
 #include "IwDebug.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace KQ {
@@ -29,10 +39,30 @@ CampaignStructure* worldState()
     return game ? game->campaignStructure.Get() : nullptr;
 }
 
+const char* const kAutosave = "autosavecampaign";
+
+void runInitCampaign(Game& game)
+{
+    if (game.campaignScript)
+        game.campaignScript->RunItem(Kiln::String("initcampaign"));
+}
+
+// A path the script joins by its stations' names may have no mission entry that names them:
+// its linked stations do.
+const Kiln::String& sourceName(const CampaignPathStructure& path)
+{
+    return path.sourceNode ? path.sourceNode->name : path.source;
+}
+
+const Kiln::String& destinationName(const CampaignPathStructure& path)
+{
+    return path.destinationNode ? path.destinationNode->name : path.destination;
+}
+
 bool sameEnds(const CampaignPathStructure& a, const CampaignPathStructure& b)
 {
-    return (a.source == b.source && a.destination == b.destination) ||
-           (a.source == b.destination && a.destination == b.source);
+    return (sourceName(a) == sourceName(b) && destinationName(a) == destinationName(b)) ||
+           (sourceName(a) == destinationName(b) && destinationName(a) == sourceName(b));
 }
 
 }  // namespace
@@ -40,6 +70,7 @@ bool sameEnds(const CampaignPathStructure& a, const CampaignPathStructure& b)
 CampaignScene::CampaignScene() : ModeScene(Game::MODE_CAMPAIGN, "mode_campaign")
 {
     nodeOffsetX = std::trunc(CampaignBackground::ScreenSize().x) * 0.25f;
+    BindCampaignStructure();
 }
 
 CampaignScene::~CampaignScene()
@@ -50,16 +81,83 @@ CampaignScene::~CampaignScene()
 
 void CampaignScene::loadResources()
 {
+    Game* game = GetZUDeze();
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    // A finished mission's tiles and cards are not needed on the map.
+    if (resources) {
+        resources->RemoveGroup(RG_SHIP);
+        resources->RemoveGroup(RG_ADVCARDS);
+    }
+    if (game)
+        game->SendClientOnlineState(2, nullptr);
+    // Records the campaign as the last mode played.
     ModeScene::loadResources();
     // A second load builds a new root: the map's parts of the old one go with it.
     infoWindow = nullptr;
     background = nullptr;
     playersPanel = nullptr;
-    if (!worldState())
+    if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
+        log->LogWithoutTimeStamp("ActualScene", "CampaignScene");
+        log->LogCurrTime();
+    }
+    if (!game)
         return;
-    BindCampaignStructure();
+    if (pauseScene)
+        game->RemoveScene(pauseScene, true);
+    Ptr<PauseScene> const pause = new PauseScene(PauseScene::KIND_CAMPAIGN_MAP);
+    pauseScene = pause.Get();
+    game->AddScene(pause.Get());
+    buildMap();
+
+    bool const hadWorldState = game->campaignStructure != nullptr;
+    game->LoadScripts();
+    Kiln::String autosaveStem = game->GetCampaignSaveFolder();
+    bool const hasFolder = !autosaveStem.isEmpty();
+    autosaveStem.Append(Kiln::String(kAutosave));
+    bool const autosave = hasFolder && CampaignStructure::SaveExists(autosaveStem);
+    if (!hadWorldState && autosave && game->LoadCampaign(Kiln::String(kAutosave))) {
+        // Loading rebuilt the map.
+    } else if (!hadWorldState) {
+        game->CreateCampaignStructure();
+        InitFromScript();
+    }
     InitFromCampaignStructure();
+    if (initCampaignPending) {
+        runInitCampaign(*game);
+    } else if (nodeViews.empty() && game->campaignScript) {
+        // A world with no station is no campaign: it starts from its beginning.
+        game->campaignScript->Reset();
+        runInitCampaign(*game);
+    }
+    if (CampaignScriptHandler* handler = game->campaignScriptHandler.Get())
+        handler->SetScriptAbleToProcess(true);
+    resourcesLoaded = true;
+    game->StartScenePlaylist(Kiln::String("campaign"));
     CenterToCurrentNode(false);
+    ShowShuttles();
+    game->ClearCampaignMissionLoadCheck();
+    CampaignPathStructure::LoadConfig();
+    CampaignNodeStructure::LoadConfig();
+    if (resources) {
+        resources->CreatePSD("campaign/campaignMap/window.psd");
+        resources->CreateTexture("campaign/campaignMap/quest_window_frame.png", true);
+    }
+    Ptr<TEV::Profile> const profile = game->GetActiveProfile();
+    if (profile && profile->GetNetClientAccount())
+        if (TEV::Scene* friends = game->AddFriendsScene(false))
+            if (TEV::Component* root = friends->GetRoot())
+                root->SetScaleXY(game->GetUIScaling(), game->GetUIScaling());
+}
+
+void CampaignScene::InitFromScript()
+{
+    Game* game = GetZUDeze();
+    if (!resourcesLoaded) {
+        initCampaignPending = true;
+        return;
+    }
+    if (game)
+        runInitCampaign(*game);
 }
 
 void CampaignScene::buildMap()
@@ -70,6 +168,8 @@ void CampaignScene::buildMap()
     // The map covers the mode's stand-in page.
     background = new CampaignBackground;
     root->Add(Ptr<TEV::Component>(background.Get()));
+    // The mouse wheel pans the map too.
+    background->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);
     playersPanel = new CampaignPlayersPanel;
     root->Add(Ptr<TEV::Component>(playersPanel.Get()), -80.0f, IphoneXHelper::GetOffsetB() + 50.0f);
 }
@@ -127,6 +227,7 @@ void CampaignScene::InitFromCampaignStructure()
     for (const Ptr<CampaignPathStructure>& path : paths)
         if (path)
             PathStructureAdded(path);
+    ShowShuttles();
 }
 
 CampaignNode* CampaignScene::GetNodeView(const Kiln::String& name) const
@@ -165,12 +266,12 @@ void CampaignScene::PathStructureAdded(const Ptr<CampaignPathStructure>& path)
 {
     if (!path)
         return;
-    CampaignNode* source = GetNodeView(path->source);
-    CampaignNode* destination = GetNodeView(path->destination);
+    CampaignNode* source = GetNodeView(sourceName(*path));
+    CampaignNode* destination = GetNodeView(destinationName(*path));
     if (!source || !destination) {
         // A line to nowhere cannot be drawn; the path stays in the world state.
         S3E_TRACE("CAMPAIGN", "Campaign map: path %s has no station view at %s; it is not drawn", path->name.c_str(),
-                  (source ? path->destination : path->source).c_str());
+                  (source ? destinationName(*path) : sourceName(*path)).c_str());
         return;
     }
     bool visible = !(path->destinationNode && path->destinationNode->isPlayerHere);
@@ -213,6 +314,23 @@ void CampaignScene::PlayerMoveToNode(const Kiln::String& from, const Kiln::Strin
         else if (path.sourceNode && path.sourceNode->isPlayerHere)
             view->SetVisible(true);
     }
+    ShowShuttles();
+}
+
+void CampaignScene::ShowShuttles()
+{
+    CampaignStructure* map = worldState();
+    if (!map || !map->currNode || !map->shuttlesAvailable)
+        return;
+    const std::vector<ShuttleInfo>& shuttles = map->currNode->shuttles;
+    for (const auto& [name, view] : nodeViews) {
+        auto const found = std::find_if(shuttles.begin(), shuttles.end(),
+                                        [&name = name](const ShuttleInfo& shuttle) { return shuttle.node == name; });
+        if (found != shuttles.end())
+            view->ShowShuttle(found->cost);
+        else
+            view->RemoveShuttle();
+    }
 }
 
 void CampaignScene::CreditsChanged(int credits)
@@ -232,8 +350,14 @@ void CampaignScene::centreOn(TEV::Component& target, bool animated)
     background->RemoveAnimation(nullptr);
     CIwFVec2 const screen = CampaignBackground::ScreenSize();
     float const sx = background->realSizeFactor.x, sy = background->realSizeFactor.y;
-    float const x = screen.x * 0.5f - target.GetX() * sx;
-    float const y = screen.y * 0.5f - target.GetY() * sy + screen.y * 0.25f;
+    // The target's place on the map, whatever lies between it and the map.
+    float px = 0.0f, py = 0.0f;
+    for (TEV::Component* at = &target; at && at != background.Get(); at = at->GetParent()) {
+        px += at->GetX();
+        py += at->GetY();
+    }
+    float const x = std::trunc(screen.x) * 0.5f - px * sx;
+    float const y = std::trunc(screen.y) * 0.5f - py * sy + std::trunc(screen.y) * 0.25f;
     if (!animated) {
         background->MoveMapAbs(x, y);
         return;
@@ -260,6 +384,22 @@ void CampaignScene::CenterToCurrentNode(bool animated)
         (void)name;
         if (view->structure->isPlayerHere) {
             CenterToNode(view.Get(), animated);
+            return;
+        }
+    }
+}
+
+void CampaignScene::CenterToPath(CampaignPath* view, bool animated)
+{
+    if (view && view->arrow)
+        centreOn(*view->arrow, animated);
+}
+
+void CampaignScene::CenterToPath(const Kiln::String& name, bool animated)
+{
+    for (const Ptr<CampaignPath>& view : pathViews) {
+        if (view->structure->name == name) {
+            CenterToPath(view.Get(), animated);
             return;
         }
     }
@@ -310,12 +450,56 @@ void CampaignScene::OnButtonTapped(int id)
     }
 }
 
+void CampaignScene::pan(float dx, float dy, float seconds)
+{
+    if (!background)
+        return;
+    background->RemoveAnimation(nullptr);
+    background->BeginAnimation();
+    background->MoveMap(dx, dy);
+    background->AddAnimationKeyframe(seconds, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
+int CampaignScene::ProcessKeyboardEvent(s3eKeyboardEvent* event)
+{
+    if (!event || !event->m_Pressed)
+        return 0;
+    float dx = 0.0f, dy = 0.0f;
+    switch (event->m_Key) {
+    case s3eKeyLeft:
+        dx = 50.0f;
+        break;
+    case s3eKeyUp:
+        dy = 50.0f;
+        break;
+    case s3eKeyRight:
+        dx = -50.0f;
+        break;
+    case s3eKeyDown:
+        dy = -50.0f;
+        break;
+    default:
+        return 0;
+    }
+    pan(dx, dy, 0.2f);
+    return 2;
+}
+
+bool CampaignScene::OnBackButtonTapped()
+{
+    if (pauseScene)
+        pauseScene->ShowPauseMenu();
+    return true;
+}
+
 bool CampaignScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
 {
     if (!background || !event)
         return ModeScene::ProcessGesture(accepter, event);
     bool const tap = event->Is(Kiln::TapGestureEvent::CLASS_NAME);
     auto* component = dynamic_cast<TEV::Component*>(accepter);
+    if (component == background.Get() && event->Is(Kiln::ScrollGestureEvent::CLASS_NAME))
+        pan(0.0f, event->Is(Kiln::ScrollUpGestureEvent::CLASS_NAME) ? 15.0f : -15.0f, 0.3f);
     if (component && component == infoWindow.Get()) {
         if (tap)
             return true;

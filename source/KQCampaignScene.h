@@ -22,6 +22,7 @@ class CampaignInfoWindow;
 class CampaignNode;
 class CampaignPath;
 class CampaignPlayersPanel;
+class PauseScene;
 
 class CampaignScene : public ModeScene {
 public:
@@ -32,15 +33,22 @@ public:
 
     // With a world state: the map, its panel and views, centred on the player.
     void loadResources() override;
+    bool IsUpdatePaused() const override { return false; }
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // 10 closes the window; 100 and above carry the window's action out, then close it.
     void OnButtonTapped(int id) override;
+    // Arrow keys pan the map by 50 units in 0.2 s.
+    int ProcessKeyboardEvent(s3eKeyboardEvent* event) override;
+    // The pause menu.
+    bool OnBackButtonTapped() override;
 
     void BindCampaignStructure();
     void UnBindCampaignStructure();
     // Every view made again from the world state; the background and the panel first when
     // the map has none yet.
     void InitFromCampaignStructure();
+    // "initcampaign" at once once the map is loaded; before, when the load has built the views.
+    void InitFromScript();
 
     void PlayerMoveToNode(const Kiln::String& from, const Kiln::String& to);
     void NodeStructureAdded(const Ptr<CampaignNodeStructure>& node);
@@ -54,6 +62,12 @@ public:
     void CenterToNode(CampaignNode* view, bool animated);
     void CenterToNode(const Kiln::String& name, bool animated);
     void CenterToCurrentNode(bool animated);
+    // On the path's ship.
+    void CenterToPath(CampaignPath* view, bool animated);
+    void CenterToPath(const Kiln::String& name, bool animated);
+    // The current node's shuttle flights as icons on the stations they reach, once the
+    // campaign has made shuttles available.
+    void ShowShuttles();
 
     void ShowNodeInfoWindow(const Ptr<CampaignNode>& view);
     void ShowPathInfoWindow(const Ptr<CampaignPathStructure>& path);
@@ -65,15 +79,22 @@ public:
     CampaignNode* GetNodeView(const Kiln::String& name) const;
     const std::vector<Ptr<CampaignPath>>& GetPathViews() const { return pathViews; }
     size_t GetNodeViewCount() const { return nodeViews.size(); }
+    PauseScene* GetPauseScene() const { return pauseScene; }
+    bool IsInitCampaignPending() const { return initCampaignPending; }
 
     float nodeOffsetX = 0.0f;
     float nodeOffsetY = 1024.0f;
 
 private:
     void buildMap();
+    void pan(float dx, float dy, float seconds);
     void centreOn(TEV::Component& target, bool animated);
     void showWindow(const Ptr<CampaignInfoWindow>& window);
 
+    bool initCampaignPending = false;
+    bool resourcesLoaded = false;
+    // The scene stack owns it.
+    PauseScene* pauseScene = nullptr;
     Ptr<CampaignPlayersPanel> playersPanel;
     Ptr<CampaignInfoWindow> infoWindow;
     Ptr<CampaignBackground> background;

@@ -1,16 +1,20 @@
 #include "KQCampaignScriptHandler.h"
 
 #include "KQCampaignSaveScene.h"
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptCommand.h"
 #include "KQCampaignStructure.h"
 #include "KQDialog.h"
 #include "KQDialogScene.h"
+#include "KQFlightAvatar.h"
+#include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
+#include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQAISettings.h"
@@ -21,6 +25,8 @@
 #include "KQShipPart.h"
 #include "KQShipPartHelper.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVProfile.h"
@@ -34,6 +40,7 @@
 #include "IwDebug.h"
 #include "s3eTimer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -717,7 +724,209 @@ void setPile(CampaignScriptHandler& handler, const CampaignScriptCommand& c, boo
     (secret ? cards.secretPileCardCounts : cards.pileCardCounts)[c.Int(0)] = c.Int(1);
 }
 
+// The map commands act on the world state; without a campaign loaded there is none.
+CampaignStructure* mapOf(CampaignScriptHandler& handler, const Kiln::String& word)
+{
+    CampaignStructure* map = handler.GetMap();
+    if (!map)
+        S3E_TRACE("CAMPAIGN", "Campaign script: %s with no campaign loaded; nothing changes", word.c_str());
+    return map;
+}
+
+CampaignScene* campaignMapScene(CampaignScriptHandler& handler)
+{
+    Kiln::BaseScene* scene = handler.GetFlightScene();
+    return scene && scene->Is(CampaignScene::CLASS_NAME) ? static_cast<CampaignScene*>(scene) : nullptr;
+}
+
+// A player's credits in the running mission change by `change`; on the flight scene the
+// player's avatar says `shown` ("+5$", "0$", "-3$") when the script's step ends.
+void changeMissionCredits(CampaignScriptHandler& handler, const Kiln::String& word, int index, int change, int shown)
+{
+    GameSession* session = handler.GetGameSession();
+    Player* player = nullptr;
+    if (session && index < session->GetPlayersCount())
+        player = dynamic_cast<Player*>((index < 0 ? session->GetThisPlayer() : session->GetPlayer(index)).Get());
+    if (!player) {
+        S3E_TRACE("CAMPAIGN", "Campaign script: %s for player %d, who is not in the game; nothing changes",
+                  word.c_str(), index);
+        return;
+    }
+    player->flightCredits += change;
+    auto* flight = dynamic_cast<FlightScene*>(handler.GetFlightScene());
+    FlightAvatar* avatar = flight && flight->lane ? flight->lane->GetAvatarByPlayer(player) : nullptr;
+    if (!avatar)
+        return;
+    avatar->SetText(CampaignScriptHandler::MissionCreditsText(shown), true);
+    avatar->scriptDialoguePending = true;
+}
+
+// Achievements a replay reaches were counted when they were played.
+Ptr<TEV::Achievement> scriptAchievement(const CampaignScriptCommand& c)
+{
+    TEV::Achievements* achievements = c.loadingFlag ? nullptr : TEV::GetAchievements();
+    return achievements ? achievements->GetAchievement(c.Text(0)) : Ptr<TEV::Achievement>();
+}
+
+void effectOnMap(CampaignScriptHandler& h, const CampaignScriptCommand& c,
+                 void (CampaignStructure::*operation)(const Kiln::String&))
+{
+    if (CampaignStructure* map = mapOf(h, c.keyword))
+        (map->*operation)(c.Text(0));
+}
+
+#define KQ_MAP_EFFECT(word, operation)                                       \
+    {                                                                        \
+        word, [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { \
+            effectOnMap(h, c, &CampaignStructure::operation);                \
+        }                                                                    \
+    }
+
 const CommandEffect kEffects[] = {
+    KQ_MAP_EFFECT("AddNode", AddNode),
+    KQ_MAP_EFFECT("ShowNode", AddNode),
+    KQ_MAP_EFFECT("HideNode", RemoveNode),
+    KQ_MAP_EFFECT("SetNodeInfoFromConfigFile", SetNodeFromFile),
+    KQ_MAP_EFFECT("SetNodeInteresting", SetNodeInteresting),
+    KQ_MAP_EFFECT("SetNodeBoring", SetNodeBoring),
+    KQ_MAP_EFFECT("SetNodeUnknown", SetNodeUnknown),
+    KQ_MAP_EFFECT("SetNodeKnown", SetNodeKnown),
+    KQ_MAP_EFFECT("AddNodeButton", AddNodeButton),
+    KQ_MAP_EFFECT("ShowButton", AddNodeButton),
+    KQ_MAP_EFFECT("RemoveNodeButton", RemoveNodeButton),
+    KQ_MAP_EFFECT("HideButton", RemoveNodeButton),
+    KQ_MAP_EFFECT("SetNodeButtonFocus", SetNodeButtonFocus),
+    KQ_MAP_EFFECT("SetFocus", SetNodeButtonFocus),
+    KQ_MAP_EFFECT("ClearNodeButtonFocus", ClearNodeButtonFocus),
+    KQ_MAP_EFFECT("ResetFocus", ClearNodeButtonFocus),
+    KQ_MAP_EFFECT("AddMission", AddMission),
+    KQ_MAP_EFFECT("ShowPath", AddMission),
+    KQ_MAP_EFFECT("RemovePath", RemovePath),
+    KQ_MAP_EFFECT("HidePath", RemovePath),
+    {"SetFocusIfCredits",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (CampaignStructure* map = mapOf(h, c.keyword))
+             map->SetButtonFocusIfCredits(c.Text(0), c.Int(1));
+     }},
+    {"AddPath",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (CampaignStructure* map = mapOf(h, c.keyword))
+             map->AddPath(c.Text(0), c.Text(1), c.Text(2));
+     }},
+    {"HideAllPaths",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (CampaignStructure* map = mapOf(h, c.keyword))
+             map->RemoveAllPaths(c.Text(0), c.Text(1));
+     }},
+    {"MovePlayerToNode",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (mapOf(h, c.keyword))
+             h.MovePlayerToNode(c.Text(0));
+     }},
+    {"CenterMapByNode",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (CampaignScene* scene = campaignMapScene(h))
+             scene->CenterToNode(c.Text(0), true);
+     }},
+    {"CenterMapByPath",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (CampaignScene* scene = campaignMapScene(h))
+             scene->CenterToPath(c.Text(0), true);
+     }},
+    {"UnlockShuttles",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         CampaignStructure* map = mapOf(h, c.keyword);
+         if (!map)
+             return;
+         map->shuttlesAvailable = true;
+         if (CampaignScene* scene = campaignMapScene(h))
+             scene->ShowShuttles();
+     }},
+    {"AddCredits",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (CampaignStructure* map = mapOf(h, c.keyword))
+             map->SetCredits(int(std::min<int64_t>(int64_t(map->credits) + c.Int(0), INT32_MAX)));
+     }},
+    {"SetCredits",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (CampaignStructure* map = mapOf(h, c.keyword))
+             map->SetCredits(c.Int(0));
+     }},
+    {"AddMissionCredits",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         changeMissionCredits(h, c.keyword, -1, c.Int(0), c.Int(0));
+     }},
+    {"AddMissionCreditsByResult",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         int const result = c.item && c.item->script ? int(c.item->script->specConditionValue) : 0;
+         changeMissionCredits(h, c.keyword, -1, result, result);
+     }},
+    {"SubOpponentCreditsByResult",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         int const result = c.item && c.item->script ? int(c.item->script->specConditionValue) : 0;
+         changeMissionCredits(h, c.keyword, 1, -result, -result);
+     }},
+    {"AddOpponentsCredits",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         // A negative index names no player (the helper reads it as the own player).
+         if (c.Int(0) < 0)
+             S3E_TRACE("CAMPAIGN", "Campaign script: AddOpponentsCredits for player %d; nothing changes", c.Int(0));
+         else
+             changeMissionCredits(h, c.keyword, c.Int(0), c.Int(1), c.Int(1));
+     }},
+    {"UnlockAchievement",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         if (Ptr<TEV::Achievement> const achievement = scriptAchievement(c))
+             achievement->AchieveObjective();
+     }},
+    {"SetAchievementProgress",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         if (Ptr<TEV::Achievement> const achievement = scriptAchievement(c))
+             achievement->SetObjectivesAchieved(c.Int(1));
+     }},
+    {"SetAchievementAttempt",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         if (Ptr<TEV::Achievement> const achievement = scriptAchievement(c))
+             achievement->SetObjectivesAttempt(c.Int(1));
+     }},
+    {"ResetAchievement",
+     [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
+         if (Ptr<TEV::Achievement> const achievement = scriptAchievement(c))
+             achievement->ResetProgress();
+     }},
+    {"UnlockChallenge", [](CampaignScriptHandler&, const CampaignScriptCommand&) {}},
+    {"UnlockAvatar", [](CampaignScriptHandler&, const CampaignScriptCommand&) {}},
+    {"Announce",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
+         if (Game* game = GetZUDeze())
+             game->ShowMessageWindow(Kiln::String(), h.GetDialogueText(c.Text(0)));
+     }},
+    {"SaveState",
+     [](CampaignScriptHandler&, const CampaignScriptCommand&) {
+         if (Game* game = GetZUDeze())
+             game->SaveCampaign(Kiln::String("scriptSave"));
+     }},
+    {"LoadState",
+     [](CampaignScriptHandler& h, const CampaignScriptCommand&) {
+         Game* game = GetZUDeze();
+         if (!game)
+             return;
+         Kiln::String const name("loadInstances");
+         // The load resets the variables: the count of loads is carried over it.
+         int const before = game->campaignScript ? game->campaignScript->GetVariable(name) : 0;
+         h.RemoveCampaignAutoSaveFile(true);
+         game->LoadCampaign(Kiln::String("scriptSave"));
+         if (CampaignScript* script = game->campaignScript.get())
+             script->SetVariable(name, std::max(before, script->GetVariable(name)) + 1);
+     }},
+    {"QuitCampaign",
+     [](CampaignScriptHandler&, const CampaignScriptCommand&) {
+         Game* game = GetZUDeze();
+         if (!game)
+             return;
+         game->MissionQuitCleanUp();
+         game->changeScene(Ptr<Kiln::BaseScene>(new MainMenuScene()));
+     }},
     {"INIT_BUILD", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.StartBuildPhase(c.commandId); }},
     {"INIT_FLIGHT", [](CampaignScriptHandler& h, const CampaignScriptCommand& c) { h.StartFlightPhase(c.commandId); }},
     {"START_BUILDING", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.StartBuild(); }},
@@ -890,6 +1099,11 @@ const CommandEffect kEffects[] = {
 };
 
 }  // namespace
+
+Kiln::String CampaignScriptHandler::MissionCreditsText(int shown)
+{
+    return Kiln::String::Format("%s%d$", shown > 0 ? "+" : "", shown);
+}
 
 void CampaignScriptHandler::RunCommand(const CampaignScriptCommand& command)
 {

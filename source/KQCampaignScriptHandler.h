@@ -162,6 +162,8 @@ public:
 
     // The game's side of a command the interpreter does not carry out itself; a word it
     // has no effect for is passed over with a trace line.
+    // The avatar's text for a change of mission credits: "+5$", "0$", "-3$".
+    static Kiln::String MissionCreditsText(int shown);
     void RunCommand(const CampaignScriptCommand& command);
 
     // Whether a saved game replays now: the analytics and achievements then stay as they are.

@@ -411,7 +411,10 @@ public:
     // A campaign game saved under a name takes the campaign's state along: the autosave's
     // world, variables and decisions files are copied to that name, where they exist.
     void CopyCampaignSave(const Kiln::String& name);
+    // A new world state; the map shown mirrors it.
     void CreateCampaignStructure();
+    // The main menu's campaign: the map, with the world state it finds, loads or makes.
+    void StartCampaign();
     // Only when a campaign is loaded.
     void RecreateCampaign();
     void RemoveCampaignStructure();

@@ -2,6 +2,7 @@
 // saves, and the missions a script starts.
 #include "KQGame.h"
 
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
@@ -127,6 +128,34 @@ void resetInterpreter(Game& game)
 
 }  // namespace
 
+namespace {
+
+CampaignScene* currentMap(Game& game)
+{
+    Kiln::BaseScene* scene = game.getCurrentScene().Get();
+    return scene && scene->Is(CampaignScene::CLASS_NAME) ? static_cast<CampaignScene*>(scene) : nullptr;
+}
+
+// A new world on the map being shown: the map mirrors it from now on.
+void rebuildMap(Game& game, bool runInit)
+{
+    CampaignScene* map = currentMap(game);
+    if (!map)
+        return;
+    map->UnBindCampaignStructure();
+    map->BindCampaignStructure();
+    map->InitFromCampaignStructure();
+    if (runInit)
+        map->InitFromScript();
+}
+
+}  // namespace
+
+void Game::StartCampaign()
+{
+    changeScene(Ptr<Kiln::BaseScene>(new CampaignScene));
+}
+
 void Game::SaveCampaign(const Kiln::String& name)
 {
     Kiln::String const base = GetCampaignSaveFolder();
@@ -155,6 +184,7 @@ bool Game::LoadCampaign(const Kiln::String& name)
     campaignStructure->LoadFromFile(base + name);
     if (campaignScript)
         campaignScript->LoadStateFromFile(base + name + Kiln::String(".script"));
+    rebuildMap(*this, false);
     SaveCampaign(Kiln::String(kCampaignAutosave));
     return true;
 }
@@ -175,6 +205,7 @@ void Game::CreateCampaignStructure()
 {
     campaignStructure = new CampaignStructure;
     resetInterpreter(*this);
+    rebuildMap(*this, false);
 }
 
 void Game::RecreateCampaign()
@@ -189,6 +220,8 @@ void Game::RemoveCampaignStructure()
 {
     if (!campaignStructure)
         return;
+    if (CampaignScene* map = currentMap(*this))
+        map->UnBindCampaignStructure();
     campaignStructure = nullptr;
     resetInterpreter(*this);
 }
@@ -208,6 +241,7 @@ void Game::ResetCampaign()
 {
     RecreateCampaign();
     DeleteCampaignSave();
+    rebuildMap(*this, true);
 }
 
 bool Game::IsTreasurePlanetActive() const

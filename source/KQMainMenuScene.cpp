@@ -1824,6 +1824,11 @@ bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::
                 menu->Expand(header);
             return true;
         }
+    if (tapped == campaignEntry.Get()) {
+        if (Game* game = GetZUDeze())
+            game->StartCampaign();
+        return true;
+    }
     if (tapped == customGameEntry.Get()) {
         OnButtonTapped(CustomGameId);
         return true;

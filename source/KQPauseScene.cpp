@@ -64,11 +64,26 @@ void PauseScene::ShowPauseMenu()
         return;
     menuShown = true;
     std::vector<MessageButtonInfo> buttons;
-    buttons.push_back({text("pause_resume"), fastdelegate::MakeDelegate(this, &PauseScene::onResume),
-                       MessageButtonInfo::NORMAL, {}});
+    buttons.push_back(
+        {text("pause_resume"), fastdelegate::MakeDelegate(this, &PauseScene::onResume), MessageButtonInfo::NORMAL, {}});
+    if (kind == KIND_CAMPAIGN_MAP) {
+        // The map keeps its autosave: leaving it loses nothing.
+        buttons.push_back({text("pause_leave_campaign_map"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onLeaveMap),
+                           MessageButtonInfo::NORMAL,
+                           {}});
+        buttons.push_back({text("pause_reset_campaign"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onAskReset),
+                           MessageButtonInfo::NORMAL,
+                           {}});
+        game->ShowMessageWindow(text("pause_title"), text("pause_campaign_text"), buttons);
+        return;
+    }
     if (kind != KIND_FLIGHT)
-        buttons.push_back({text("pause_finish_building"), fastdelegate::MakeDelegate(this, &PauseScene::onFinish),
-                           MessageButtonInfo::NORMAL, {}});
+        buttons.push_back({text("pause_finish_building"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onFinish),
+                           MessageButtonInfo::NORMAL,
+                           {}});
     if (IsAbleToGiveUpFlight())
         buttons.push_back({text("pause_give_up_flight"),
                            fastdelegate::MakeDelegate(this, &PauseScene::onGiveUp),
@@ -85,9 +100,29 @@ void PauseScene::onQuit()
     leaveToAsk = true;
 }
 
+void PauseScene::onAskReset()
+{
+    menuShown = false;
+    resetToAsk = true;
+}
+
 bool PauseScene::update(float ms)
 {
     Game* game = GetZUDeze();
+    if (resetToAsk && game && !game->GetMessageWindow().shown) {
+        resetToAsk = false;
+        menuShown = true;
+        std::vector<MessageButtonInfo> buttons;
+        buttons.push_back({text("pause_reset_confirm"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onResetConfirmed),
+                           MessageButtonInfo::NORMAL,
+                           {}});
+        buttons.push_back({text("pause_quit_cancel"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onLeaveCancelled),
+                           MessageButtonInfo::NORMAL,
+                           {}});
+        game->ShowMessageWindow(text("pause_reset_title"), text("pause_reset_question"), buttons);
+    }
     // The menu's window closes after its button's call: the question follows it.
     if (leaveToAsk && game && !game->GetMessageWindow().shown) {
         leaveToAsk = false;
@@ -119,6 +154,14 @@ void PauseScene::Choose(int32_t choice)
         break;
     case CHOICE_GIVE_UP:
         GiveUpFlight();
+        break;
+    case CHOICE_LEAVE_MAP:
+        S3E_TRACE("GAME", "Pause menu: the campaign map is left");
+        game->GoToMenu();
+        break;
+    case CHOICE_RESET_CAMPAIGN:
+        S3E_TRACE("GAME", "Pause menu: the campaign starts again");
+        game->ResetCampaign();
         break;
     case CHOICE_QUIT:
         S3E_TRACE("GAME", "Pause menu: the mission is left");

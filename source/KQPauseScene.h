@@ -20,10 +20,19 @@ public:
     enum Kind : int32_t {
         KIND_FLIGHT = 0,
         KIND_REALTIME_BUILDING = 1,
+        KIND_CAMPAIGN_MAP = 2,
         KIND_TURN_BASED_BUILDING = 3,
     };
     // The menu's buttons, in their order.
-    enum Choice : int32_t { CHOICE_RESUME = 0, CHOICE_FINISH_BUILDING = 1, CHOICE_QUIT = 2, CHOICE_GIVE_UP = 3 };
+    enum Choice : int32_t {
+        CHOICE_RESUME = 0,
+        CHOICE_FINISH_BUILDING = 1,
+        CHOICE_QUIT = 2,
+        CHOICE_GIVE_UP = 3,
+        // The campaign map's: the map is left for the main menu; the campaign starts again.
+        CHOICE_LEAVE_MAP = 4,
+        CHOICE_RESET_CAMPAIGN = 5,
+    };
     static constexpr int kPauseButtonId = 1;
 
     explicit PauseScene(int32_t kind);
@@ -58,8 +67,13 @@ private:
     void onGiveUp() { Choose(CHOICE_GIVE_UP); }
     void onLeaveConfirmed() { Choose(CHOICE_QUIT); }
     void onLeaveCancelled() { Choose(CHOICE_RESUME); }
+    void onLeaveMap() { Choose(CHOICE_LEAVE_MAP); }
+    // Starting the campaign again loses it: it is asked first.
+    void onAskReset();
+    void onResetConfirmed() { Choose(CHOICE_RESET_CAMPAIGN); }
     bool menuShown = false;
     bool leaveToAsk = false;
+    bool resetToAsk = false;
 };
 
 }  // namespace KQ

@@ -3,6 +3,8 @@
 // harbour's window with its buttons and shuttle, a flight's window and a unique flight's
 // window. Kept as campaign_map_<shape>_station.png, campaign_map_<shape>_flight.png and
 // campaign_map_<shape>_unique.png; the drawn scene's check fails the test where a text is cut.
+// Then a new campaign begun as the main menu begins it, by the campaign's own opening script:
+// campaign_map_<shape>_begun.png.
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQCampaignBackground.h"
@@ -128,6 +130,25 @@ TEST_P(CampaignMapGlTest, FourStationsThreeFlightsAndTheirWindows)
     bazaarRun->license = KQ::ShipPlan::TypeIII;
     map->ShowPathInfoWindow(bazaarRun);
     shoot("unique");
+}
+
+TEST_P(CampaignMapGlTest, ANewCampaignBegunFromTheMenuShowsItsOpening)
+{
+    game->RemoveScripts();
+    game->StartCampaign();
+    for (int frame = 0; frame < 10; ++frame)
+        game->update(16.0f);
+    map = dynamic_cast<KQ::CampaignScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(game->campaignStructure, nullptr);
+    KQ::CampaignStructure& world = *game->campaignStructure;
+    EXPECT_EQ(world.credits, 50);
+    ASSERT_NE(world.currNode, nullptr);
+    EXPECT_EQ(world.currNode->name, Kiln::String("harbour"));
+    EXPECT_EQ(map->GetNodeViewCount(), 3u);
+    EXPECT_EQ(map->GetPathViews().size(), 2u);
+    EXPECT_STREQ(map->GetPlayersPanel()->creditsLabel->GetText(), "50");
+    shoot("begun");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CampaignMapGlTest,

@@ -3,7 +3,9 @@
 // map's clamped moves; the information windows of stations and flights with their buttons,
 // the shuttle's credit test and a mission's autosave; the campaign save dialog's names and the
 // load dialog; and the mends: the rating prompt once per first arrival, a missing map picture, a path whose
-// station has no view.
+// station has no view. Then the map played: which flights show from where the player stands,
+// the shuttle icons, the ways the map loads its world, panning by keys and wheel, the pause
+// menu, and the scripts' map, credit and save commands.
 #include "KQCampaignBackground.h"
 #include "KQCampaignInfoWindow.h"
 #include "KQCampaignLoadScene.h"
@@ -19,6 +21,9 @@
 #include "KQCampaignStructure.h"
 #include "KQDialogButton.h"
 #include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPauseScene.h"
+#include "KQPlayer.h"
 
 #include "KQSessionFixture.h"
 #include "TraceCapture.h"
@@ -34,6 +39,7 @@
 
 #include "s3eDevice.h"
 #include "s3eDeviceBackend.h"
+#include "s3eKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -139,11 +145,44 @@ protected:
         return n;
     }
 
+    // The text as a SCRIPT of its own in the game's interpreter, run to its end.
+    void runScript(const std::string& body)
+    {
+        if (!game->campaignScript)
+            game->RemoveScripts();
+        std::string const name = "s" + std::to_string(++scriptsRun);
+        KQ::CampaignFile file;
+        file.OpenForReadFromMemory("SCRIPTS SCRIPT " + name + " " + body + " END_OF_SCRIPT END_OF_SCRIPTS", "test.txt");
+        ASSERT_TRUE(game->campaignScript->LoadFromFile(file)) << body;
+        game->campaignScript->RunItem(Kiln::String(name.c_str()));
+        for (int steps = 0; steps < 1000 && game->campaignScript && game->campaignScript->ProcessScript(); ++steps) {
+        }
+    }
+    // The main menu's way onto the map: the scene change, then a few frames.
+    KQ::CampaignScene& startCampaign()
+    {
+        game->StartCampaign();
+        for (int frame = 0; frame < 3; ++frame)
+            game->update(16.0f);
+        map = dynamic_cast<KQ::CampaignScene*>(game->getCurrentScene().Get());
+        EXPECT_NE(map, nullptr);
+        return *map;
+    }
+    bool pathShown(const char* name) const
+    {
+        for (const Ptr<KQ::CampaignPath>& view : map->GetPathViews())
+            if (view->structure->name == name)
+                return view->IsVisible();
+        ADD_FAILURE() << "no view of path " << name;
+        return false;
+    }
+
     Ptr<KQ::CampaignScriptHandler> handler;
     Ptr<TEV::Profiles> profiles;
     Ptr<TEV::Profile> profile;
     KQ::CampaignStructure* world = nullptr;
     Ptr<KQ::CampaignScene> map;
+    int scriptsRun = 0;
 };
 
 // ---- Station views --------------------------------------------------------------------------
@@ -640,6 +679,267 @@ TEST_F(CampaignMapViewsTest, APathWhoseStationHasNoViewIsNotDrawnAndLeavesNoEmpt
     EXPECT_EQ(scene.GetNodeViewCount(), 2u) << "no view made up for the missing station";
     EXPECT_EQ(scene.GetNodeView(Kiln::String("nowhere")), nullptr);
     EXPECT_FALSE(trace.matching({"Campaign map: path plain has no station view at nowhere; it is not drawn"}).empty());
+}
+
+// ---- The map played -------------------------------------------------------------------------
+
+TEST_F(CampaignMapViewsTest, AFlightShowsFromItsSourceHidesAtItsEndAndOnlyOneOfAPairShows)
+{
+    showMap();
+    for (const char* name : {"harbour", "mine", "forge"})
+        world->AddNode(Kiln::String(name));
+    // Harbour to mine, added while the player stands at its end.
+    world->MovePlayerToNode(Kiln::String("mine"));
+    world->AddPath(Kiln::String("harbour"), Kiln::String("mine"), Kiln::String("out"));
+    EXPECT_FALSE(pathShown("out"));
+    world->MovePlayerToNode(Kiln::String("harbour"));
+    EXPECT_TRUE(pathShown("out")) << "shown from its source";
+    world->MovePlayerToNode(Kiln::String("forge"));
+    EXPECT_TRUE(pathShown("out")) << "a third station changes nothing";
+
+    // The way back while the way out shows stays hidden, also once the way out is gone,
+    // until the player reaches the way out's end.
+    world->AddPath(Kiln::String("mine"), Kiln::String("harbour"), Kiln::String("back"));
+    EXPECT_FALSE(pathShown("back"));
+    world->RemovePath(Kiln::String("out"));
+    EXPECT_FALSE(pathShown("back"));
+    world->MovePlayerToNode(Kiln::String("mine"));
+    EXPECT_TRUE(pathShown("back"));
+}
+
+TEST_F(CampaignMapViewsTest, ShuttleIconsFollowTheCurrentStationsListOnceShuttlesAreAvailable)
+{
+    KQ::CampaignScene& scene = showMap();
+    for (const char* name : {"harbour", "mine", "forge"}) {
+        world->AddNode(Kiln::String(name));
+        world->SetNodeKnown(Kiln::String(name));
+    }
+    world->MovePlayerToNode(Kiln::String("harbour"));
+    KQ::CampaignNode* mine = scene.GetNodeView(Kiln::String("mine"));
+    KQ::CampaignNode* forge = scene.GetNodeView(Kiln::String("forge"));
+    forge->ShowShuttle(10);
+    scene.ShowShuttles();
+    EXPECT_EQ(mine->shuttleIcon, nullptr) << "no shuttles yet: nothing changes";
+    EXPECT_NE(forge->shuttleIcon, nullptr);
+
+    runScript("UnlockShuttles");
+    EXPECT_TRUE(world->shuttlesAvailable);
+    EXPECT_NE(mine->shuttleIcon, nullptr);
+    EXPECT_EQ(mine->shownShuttleCost, 30);
+    EXPECT_EQ(forge->shuttleIcon, nullptr) << "not on the harbour's list";
+    EXPECT_EQ(scene.GetNodeView(Kiln::String("harbour"))->shuttleIcon, nullptr);
+
+    // From the mine, which lists no shuttle, every icon goes.
+    world->MovePlayerToNode(Kiln::String("mine"));
+    EXPECT_EQ(mine->shuttleIcon, nullptr);
+}
+
+TEST_F(CampaignMapViewsTest, TheMapLoadsTheAutosaveOrMakesANewWorldThatRunsInitcampaignOnce)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign AddMission firstRun MovePlayerToNode harbour AddCredits 5 "
+          "END_OF_SCRIPT END_OF_SCRIPTS");
+    game->RemoveScripts();
+    game->campaignStructure = nullptr;
+    world = nullptr;
+    // No world and no autosave: a new world, and its first script once the views exist.
+    KQ::CampaignScene& scene = startCampaign();
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_TRUE(scene.IsInitCampaignPending());
+    for (int frame = 0; frame < 10; ++frame)
+        game->update(16.0f);
+    EXPECT_EQ(scene.GetNodeViewCount(), 2u);
+    EXPECT_EQ(game->campaignStructure->credits, 5) << "initcampaign ran once";
+    ASSERT_NE(scene.GetPauseScene(), nullptr);
+    EXPECT_EQ(scene.GetPauseScene()->kind, KQ::PauseScene::KIND_CAMPAIGN_MAP);
+    Kiln::String const folder = game->GetCampaignSaveFolder();
+    EXPECT_TRUE(KQ::CampaignStructure::SaveExists(folder + Kiln::String("autosavecampaign")))
+        << "what ran on the map is autosaved";
+
+    // No world but the autosave: the saved world comes back and no script runs.
+    game->campaignStructure = nullptr;
+    KQ::CampaignScene& again = startCampaign();
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_FALSE(again.IsInitCampaignPending());
+    for (int frame = 0; frame < 5; ++frame)
+        game->update(16.0f);
+    EXPECT_EQ(game->campaignStructure->credits, 5);
+    EXPECT_EQ(again.GetNodeViewCount(), 2u);
+    EXPECT_TRUE(game->campaignStructure->GetNode(Kiln::String("harbour"))->isPlayerHere);
+
+    // A world with stations already: the map mirrors it and starts nothing.
+    KQ::CampaignScene& third = startCampaign();
+    EXPECT_FALSE(third.IsInitCampaignPending());
+    EXPECT_FALSE(game->campaignScript->IsRunning());
+    EXPECT_EQ(game->campaignStructure->credits, 5);
+}
+
+TEST_F(CampaignMapViewsTest, ThePauseMenusResetStartsTheCampaignAgainOnTheMapShownAndLeavingKeepsIt)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign AddMission firstRun MovePlayerToNode harbour AddCredits 5 "
+          "END_OF_SCRIPT END_OF_SCRIPTS");
+    game->RemoveScripts();
+    game->campaignStructure = nullptr;
+    KQ::CampaignScene& scene = startCampaign();
+    for (int frame = 0; frame < 5; ++frame)
+        game->update(16.0f);
+    runScript("MovePlayerToNode mine AddCredits 20 HidePath firstRun");
+    KQ::CampaignStructure* before = game->campaignStructure.Get();
+    ASSERT_EQ(before->credits, 25);
+    ASSERT_TRUE(scene.GetPathViews().empty());
+
+    scene.GetPauseScene()->Choose(KQ::PauseScene::CHOICE_RESET_CAMPAIGN);
+    for (int frame = 0; frame < 5; ++frame)
+        game->update(16.0f);
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_NE(game->campaignStructure.Get(), before) << "a new world";
+    EXPECT_EQ(game->campaignStructure->credits, 5) << "begun again by initcampaign";
+    EXPECT_EQ(scene.GetPathViews().size(), 1u) << "the map shown mirrors the new world";
+    EXPECT_EQ(scene.GetPlayersPanel()->shownCredits, 5);
+
+    scene.GetPauseScene()->Choose(KQ::PauseScene::CHOICE_LEAVE_MAP);
+    for (int frame = 0; frame < 3; ++frame)
+        game->update(16.0f);
+    EXPECT_STREQ(game->getCurrentScene()->GetTEVClassName(), "MainMenuScene");
+    EXPECT_NE(game->campaignStructure, nullptr) << "the campaign waits for the next visit";
+}
+
+TEST_F(CampaignMapViewsTest, AnOldMapDroppedAfterANewOneLeavesTheWorldBoundToTheNewOne)
+{
+    Ptr<KQ::CampaignScene> old = new KQ::CampaignScene;
+    KQ::CampaignScene& scene = showMap();
+    old = nullptr;
+    world->AddNode(Kiln::String("harbour"));
+    EXPECT_NE(scene.GetNodeView(Kiln::String("harbour")), nullptr) << "the new map still mirrors the world";
+    game->ClearScenes();
+    game->SetMainScene(nullptr);
+    map = nullptr;
+    EXPECT_FALSE(world->OnNodeStructureAdded) << "the last map unbinds";
+}
+
+TEST_F(CampaignMapViewsTest, ArrowKeysAndTheWheelPanTheMapAndTheBackKeyOpensThePauseMenu)
+{
+    KQ::CampaignScene& scene = showMap();
+    world->AddNode(Kiln::String("forge"));
+    KQ::CampaignBackground* bg = scene.GetBackground();
+    bg->MoveMapAbs(-300.0f, -300.0f);
+    struct Case {
+        int32 key;
+        int32 pressed;
+        int handled;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {s3eKeyLeft, 1, 2, 50.0f, 0.0f},  {s3eKeyUp, 1, 2, 0.0f, 50.0f},  {s3eKeyRight, 1, 2, -50.0f, 0.0f},
+        {s3eKeyDown, 1, 2, 0.0f, -50.0f}, {s3eKeyLeft, 0, 0, 0.0f, 0.0f}, {s3eKeySpace, 1, 0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        bg->MoveMapAbs(-300.0f, -300.0f);
+        s3eKeyboardEvent event{c.key, c.pressed};
+        EXPECT_EQ(scene.ProcessKeyboardEvent(&event), c.handled) << c.key;
+        bg->RemoveAnimation(nullptr);
+        EXPECT_FLOAT_EQ(bg->GetX(), -300.0f + c.dx * bg->realSizeFactor.x) << c.key;
+        EXPECT_FLOAT_EQ(bg->GetY(), -300.0f + c.dy * bg->realSizeFactor.y) << c.key;
+    }
+    bg->MoveMapAbs(-300.0f, -300.0f);
+    Kiln::ScrollUpGestureEvent up;
+    scene.ProcessGesture(bg, &up);
+    EXPECT_FLOAT_EQ(bg->GetY(), -300.0f + 15.0f * bg->realSizeFactor.y);
+    Kiln::ScrollDownGestureEvent down;
+    scene.ProcessGesture(bg, &down);
+    EXPECT_FLOAT_EQ(bg->GetY(), -300.0f);
+
+    EXPECT_TRUE(scene.OnBackButtonTapped());
+    ASSERT_NE(scene.GetPauseScene(), nullptr);
+    EXPECT_TRUE(scene.GetPauseScene()->IsMenuShown());
+}
+
+TEST_F(CampaignMapViewsTest, ScriptsShapeTheMapAndItsCreditsAndCentreItOnlyOnTheMap)
+{
+    KQ::CampaignScene& scene = showMap();
+    runScript(
+        "AddMission firstRun ShowNode forge SetNodeKnown mine MovePlayerToNode harbour "
+        "SetCredits 30 AddCredits -50 AddCredits 7 CenterMapByNode forge");
+    EXPECT_EQ(scene.GetNodeViewCount(), 3u);
+    EXPECT_TRUE(world->GetNode(Kiln::String("mine"))->isKnown);
+    EXPECT_TRUE(world->GetNode(Kiln::String("harbour"))->isPlayerHere);
+    EXPECT_EQ(handler->GetNodeScript(), Kiln::String("harbour_init"));
+    EXPECT_EQ(world->credits, 7) << "30 - 50 stops at 0, then 7";
+    EXPECT_EQ(scene.GetPlayersPanel()->shownCredits, 7);
+    KQ::CampaignBackground* bg = scene.GetBackground();
+    bg->RemoveAnimation(nullptr);
+    KQ::CampaignNode* forge = scene.GetNodeView(Kiln::String("forge"));
+    EXPECT_FLOAT_EQ(bg->GetX() + forge->GetX() * bg->realSizeFactor.x, 540.0f);
+    runScript("HidePath firstRun HideNode forge");
+    EXPECT_TRUE(scene.GetPathViews().empty());
+    EXPECT_EQ(scene.GetNodeView(Kiln::String("forge")), nullptr);
+
+    // Away from the map the world still changes; the map's view does not move.
+    game->ClearScenes();
+    map = nullptr;
+    runScript("CenterMapByPath firstRun AddCredits 3 UnlockChallenge x UnlockAvatar y");
+    EXPECT_EQ(world->credits, 10);
+    // Without a world nothing changes and nothing breaks.
+    game->campaignStructure = nullptr;
+    TraceCapture trace;
+    runScript("AddCredits 5 UnlockShuttles AddNode harbour");
+    EXPECT_FALSE(trace.matching({"Campaign script: AddCredits with no campaign loaded; nothing changes"}).empty());
+}
+
+TEST_F(CampaignMapViewsTest, MissionCreditsGoToExistingPlayersOnlyAndReadAsTheAvatarSaysThem)
+{
+    struct Shown {
+        int value;
+        const char* text;
+    };
+    for (const Shown& c : {Shown{5, "+5$"}, Shown{0, "0$"}, Shown{-3, "-3$"}, Shown{-4, "-4$"}, Shown{2, "+2$"}})
+        EXPECT_EQ(KQ::CampaignScriptHandler::MissionCreditsText(c.value), Kiln::String(c.text)) << c.value;
+
+    Ptr<KQ::Player> own = new KQ::Player;
+    own->SetID(Kiln::PlayerID(1));
+    ASSERT_TRUE(session->AddPlayer(own.Get()));
+    session->SetThisPlayer(own.Get());
+    runScript("AddMissionCredits 4");
+    EXPECT_EQ(own->flightCredits, 4) << "changed on the map, shown nowhere";
+    game->RemoveScripts();
+    game->campaignScript->specConditionValue = 3;
+    runScript("AddMissionCreditsByResult");
+    EXPECT_EQ(own->flightCredits, 7);
+
+    // Players that are not in the game: nothing changes, a trace line says so.
+    TraceCapture trace;
+    runScript("SubOpponentCreditsByResult AddOpponentsCredits 5 10 AddOpponentsCredits -1 10");
+    EXPECT_EQ(own->flightCredits, 7);
+    EXPECT_FALSE(
+        trace
+            .matching(
+                {"Campaign script: SubOpponentCreditsByResult for player 1, who is not in the game; nothing changes"})
+            .empty());
+    EXPECT_FALSE(
+        trace.matching({"Campaign script: AddOpponentsCredits for player 5, who is not in the game; nothing changes"})
+            .empty());
+    Ptr<KQ::Player> rival = new KQ::Player;
+    rival->SetID(Kiln::PlayerID(2));
+    ASSERT_TRUE(session->AddPlayer(rival.Get()));
+    game->campaignScript->specConditionValue = 4;
+    runScript("SubOpponentCreditsByResult AddOpponentsCredits 1 10");
+    EXPECT_EQ(rival->flightCredits, 6);
+}
+
+TEST_F(CampaignMapViewsTest, TheScriptSaveComesBackAndCountsItsLoads)
+{
+    showMap();
+    runScript("AddMission firstRun MovePlayerToNode harbour SetCredits 12 SaveState");
+    runScript("MovePlayerToNode mine SetCredits 1 LoadState");
+    world = game->campaignStructure.Get();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->credits, 12);
+    EXPECT_TRUE(world->GetNode(Kiln::String("harbour"))->isPlayerHere);
+    EXPECT_EQ(map->GetPlayersPanel()->shownCredits, 12) << "the map mirrors the loaded world";
+    EXPECT_EQ(game->campaignScript->GetVariable(Kiln::String("loadInstances")), 1);
+    runScript("LoadState");
+    EXPECT_EQ(game->campaignScript->GetVariable(Kiln::String("loadInstances")), 2);
 }
 
 // ---- The campaign save dialog ---------------------------------------------------------------
