@@ -260,6 +260,7 @@ TEST_F(CreateSessionDialogTest, ConfirmingAReservation)
         {"a new login", {}, "Mira", "Mira", 2, {{"Mira", 42}}},
         {"markup is kept as typed", {}, "<b>Mira</b>", "<b>Mira</b>", 2, {{"<b>Mira</b>", 42}}},
         {"one's own login", {}, "ann", "", 1, {}},
+        {"an empty login names nobody", {}, "", "", 1, {}},
         {"a login reserved on another seat", {{1, "Mira"}}, "Mira", "", 1, {{"Mira", 42}}},
         {"another login on a reserved seat", {{2, "Mira"}}, "Zed", "Zed", 2, {{"Zed", 42}}},
         {"one's own login on a reserved seat", {{2, "Mira"}}, "ann", "", 2, {}},
