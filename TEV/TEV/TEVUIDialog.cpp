@@ -58,6 +58,20 @@ void UIDialog::SetConfirmHotkey(const Kiln::String& key)
         submitButton->SetPushHotkey(key);
 }
 
+void UIDialog::SetFlatButtonLook(UITextButton* button, const CIwColour& colour, float padding)
+{
+    if (!button)
+        return;
+    button->SetBgType(BG_COLOR);
+    button->Area::SetBgColor(colour);
+    button->SetNormalBgColor(colour);
+    button->UpdateUIState();
+    button->SetPadding(padding, padding, padding, padding);
+    button->SetTextfit(UITextArea::TEXTFIT_SHRINK_TEXT);
+    button->UpdateLabel(button->GetPadding());
+    button->SetTextColor(0, 0, 0, 255);
+}
+
 void UIDialog::Submit()
 {
     submitted = true;
@@ -133,7 +147,10 @@ bool UIConfirmDialog::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::
 
 // ---- UIConfirmDialogText ----
 
-UIConfirmDialogText::UIConfirmDialogText(const char* question) : UIConfirmDialog(150, 150, 150, 255)
+UIConfirmDialogText::UIConfirmDialogText(const char* question) : UIConfirmDialogText(question, 150, 150, 150, 255) {}
+
+UIConfirmDialogText::UIConfirmDialogText(const char* question, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    : UIConfirmDialog(r, g, b, a)
 {
     textArea = new UITextArea(question, UITextArea::TEXTFIT_NONE, nullptr);
     Add(Ptr<Component>(textArea.Get()));
@@ -163,17 +180,8 @@ void UIConfirmDialogText::InitUI()
 {
     content->SetBgType(BG_COLOR);
     content->SetBgColor(150, 150, 150, 255);
-    const CIwColour buttonGrey{180, 180, 180, 255};
-    for (UITextButton* button : {submitButton.Get(), noButton.Get()}) {
-        button->SetBgType(BG_COLOR);
-        button->Area::SetBgColor(buttonGrey);
-        button->SetNormalBgColor(buttonGrey);
-        button->UpdateUIState();
-        button->SetPadding(15, 15, 15, 15);
-        button->SetTextfit(UITextArea::TEXTFIT_SHRINK_TEXT);
-        button->UpdateLabel(button->GetPadding());
-        button->SetTextColor(0, 0, 0, 255);
-    }
+    for (UITextButton* button : {submitButton.Get(), noButton.Get()})
+        SetFlatButtonLook(button, CIwColour{180, 180, 180, 255}, 15);
 }
 
 }  // namespace TEV

@@ -11,6 +11,8 @@
 
 #include "Kiln/KilnString.h"
 
+#include "IwColour.h"
+
 namespace TEV {
 
 class UITextArea;
@@ -38,6 +40,10 @@ public:
 
     UITextButton* GetSubmitButton() const { return submitButton.Get(); }
     bool IsSubmitted() const { return submitted; }
+
+    // The flat look of a dialog's buttons: a colour background that the pressed and
+    // disabled states start from, black text shrunk into the padding.
+    static void SetFlatButtonLook(UITextButton* button, const CIwColour& colour, float padding);
 
 protected:
     void Init();
@@ -81,6 +87,8 @@ class UIConfirmDialogText : public UIConfirmDialog {
 public:
     explicit UIConfirmDialogText(const char* question);
     ~UIConfirmDialogText() override;
+    // The same question window on another flat colour.
+    UIConfirmDialogText(const char* question, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
     // The window's resize, then the question above and the two buttons along the bottom.
     void SetSize(float width, float height) override;

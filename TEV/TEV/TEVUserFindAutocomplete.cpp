@@ -24,7 +24,19 @@ UserFindAutocomplete::UserFindAutocomplete(Type fieldType, uint8_t r, uint8_t g,
     }
 }
 
+UserFindAutocomplete::UserFindAutocomplete(Type fieldType, int32_t localUserId, uint8_t r, uint8_t g, uint8_t b)
+    : UserFindAutocomplete(fieldType, r, g, b, 255)
+{
+    ownUserId = localUserId;
+}
+
 UserFindAutocomplete::~UserFindAutocomplete() = default;
+
+int32_t UserFindAutocomplete::GetSelectedUserId() const
+{
+    const int row = GetList() ? GetList()->GetSelectedPosition() : -1;
+    return row >= 0 && row < int(suggestedIds.size()) ? suggestedIds[size_t(row)] : -1;
+}
 
 bool UserFindAutocomplete::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event)
 {

@@ -27,6 +27,8 @@ public:
     };
 
     UserFindAutocomplete(Type type, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // Opaque, for the given local user, whom it never suggests.
+    UserFindAutocomplete(Type type, int32_t localUserId, uint8_t r, uint8_t g, uint8_t b);
     ~UserFindAutocomplete() override;
 
     using UIComboBox::ProcessGesture;
@@ -40,6 +42,8 @@ public:
 
     // The user ids of the suggestions, row by row.
     const std::vector<int32_t>& GetSuggestedIds() const { return suggestedIds; }
+    // The user id of the suggestion the list has chosen, -1 for none.
+    int32_t GetSelectedUserId() const;
     // The row whose login equals the text, -1 for none.
     int GetMatchedRow() const { return matchedRow; }
 

@@ -1,6 +1,7 @@
 // The lobby data against the fake login and game servers on loopback: the game logs in and
 // connects, the account reaches the lobby, which asks for its lists; the fake answers them
 // and then pushes updates, which reach the lobby's listener as events in order.
+#include "TEV/TEVCreateSessionDialog.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyMessages.h"
 #include "TEV/TEVUsersData.h"
@@ -17,6 +18,8 @@
 #include "NetFakesGameServer.h"
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
+#include "TEVCreateSessionDialogFixture.h"
+#include "TEVUITestWidgets.h"
 #include "TestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,27 @@ protected:
     }
 
     std::string certs;
+    // Logs in and connects; the lists the lobby then asks for come back empty.
+    void Connect()
+    {
+        const std::string loginJson =
+            "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":65535,"
+            "\"endpoints\":[\"" +
+            server->Url() + "\"]}";
+        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(loginJson)));
+        server->ConfirmClients(true);
+        server->Answer("TEV_LobbyGetListRequest",
+                       {netfakes::GameServer::LobbyEnvelope(
+                           "TEV_LobbyGetListResponse",
+                           Node::Mapping({{"timestamp", Node::Text("1")}, {"session_list", Node::Mapping()}}))});
+        ASSERT_TRUE(client()->OpenConnectionAutomatic(profile.Get()));
+        ASSERT_TRUE(Pump([&] { return client()->GetState() == NetClient::STATE_CONNECTED; }))
+            << NetClient::ToString(client()->GetState()) << " " << client()->GetFailedText().c_str();
+        account->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
+        game->OnLoginNotifyProviders(account.Get());
+        ASSERT_TRUE(Pump([&] { return lobby->IsListLoaded(); }));
+    }
+
     Ptr<LobbyGame> game;
     std::unique_ptr<netfakes::LoginServer> login;
     std::unique_ptr<netfakes::GameServer> server;
@@ -223,4 +247,83 @@ TEST_F(LobbyDataLoopbackTest, TheListsArriveAndPushedUpdatesReachTheListenerInOr
     EXPECT_EQ(lobby->GetRunningSessionsOrdered().front(), started) << "the player's turn goes first";
     EXPECT_EQ(lobby->usersOnline, 9);
     EXPECT_EQ(lobby->runningSessionsCount, 4);
+}
+
+TEST_F(LobbyDataLoopbackTest, CreateGameSendsTheSessionAndTheServersNewSessionReachesTheLobby)
+{
+    using E = TEV::LobbyEvent;
+    Connect();
+    if (HasFatalFailure())
+        return;
+    server->Answer("TEV_LobbyCreateSessionRequest",
+                   {netfakes::GameServer::LobbyEnvelope("TEV_LobbyNewSessionUpdate",
+                                                        Node::Mapping({{"sessionID", Node::Int(30)},
+                                                                       {"sess_type", Node::Int(0)},
+                                                                       {"sess_config", OpenSession(30, kPilot)}}))});
+    Ptr<TEV::CreateSessionDialog> dialog = new TEV::CreateSessionDialog(lobby.Get(), nullptr, 4);
+    dialog->InitUI();
+    dialog->SetSize(1500, 1000);
+    // Stands in for the lobby scene: the dialog's answer sends the create request.
+    std::vector<std::string> answers;
+    Ptr<TEV::test::LogListener> scene = new TEV::test::LogListener("lobby", &answers);
+    scene->onCall = [&] { lobby->SendCreateSession(dialog->GetNewSession()); };
+    dialog->RegisterListener(TEV::UIDialogSubmitEvent::CLASS_NAME, scene.Get());
+    const TEV::test::CreateSessionDriver drive{dialog.Get()};
+    drive.reserve(1, "Mira", 42);
+    drive.chooseSlot(2, 3);
+    events.types.clear();
+    const size_t before = server->Received().size();
+    drive.press(dialog.Get(), dialog->GetSubmitButton());
+    EXPECT_EQ(answers, std::vector<std::string>{"lobby:UIDialogSubmitEvent"});
+
+    ASSERT_TRUE(Pump([&] { return !events.types.empty(); }));
+    EXPECT_EQ(events.types, std::vector<int>{E::SessionCreated});
+    const std::vector<netfakes::Envelope> received = server->Received();
+    ASSERT_EQ(received.size(), before + 1);
+    const netfakes::Envelope& request = received.back();
+    EXPECT_EQ(request.MessageId(), "TEV_LobbyCreateSessionRequest");
+    ASSERT_TRUE(request.Data());
+    EXPECT_EQ(netfakes::CreateSessionRequestFault(*request.Data()), "") << request.Data()->Describe();
+    const Node* settings = request.Data()->Find("settings");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->Find("user_2")->text, "reserved");
+    EXPECT_EQ(settings->Find("maxPlayers")->integer, 3) << "seat 3 is closed";
+    const Node* reservations = request.Data()->Find("reservations");
+    ASSERT_TRUE(reservations);
+    ASSERT_EQ(reservations->items.size(), 1u);
+    EXPECT_EQ(reservations->items[0].integer, 42);
+    EXPECT_EQ(request.Data()->Find("name")->text, "ann's game");
+
+    Ptr<TEV::MultiplayerSession> made = lobby->GetSession(30);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->ownerId, kPilot);
+}
+
+TEST(CreateSessionRequestFault, TheFakeRefusesMalformedCreateRequests)
+{
+    const auto request = [](Node settings, Node reservations = Node()) {
+        Node data = Node::Mapping({{"settings", std::move(settings)}});
+        if (reservations.kind != Node::NONE)
+            data.entries.emplace_back("reservations", std::move(reservations));
+        return data;
+    };
+    const auto seats = [](std::initializer_list<std::pair<std::string, Node>> extra) {
+        Node settings = Node::Mapping({{"user_1", Node::Text("required")},
+                                       {"user_2", Node::Text("optional")},
+                                       {"required_players", Node::Int(2)},
+                                       {"maxPlayers", Node::Int(2)}});
+        for (const auto& entry : extra)
+            for (auto& kept : settings.entries)
+                if (kept.first == entry.first)
+                    kept.second = entry.second;
+        return settings;
+    };
+    EXPECT_EQ(netfakes::CreateSessionRequestFault(request(seats({}), Node::Sequence({Node::Int(4)}))), "");
+    EXPECT_NE(netfakes::CreateSessionRequestFault(Node::Mapping()), "");
+    EXPECT_NE(netfakes::CreateSessionRequestFault(request(seats({{"maxPlayers", Node::Int(3)}}))), "");
+    EXPECT_NE(netfakes::CreateSessionRequestFault(request(seats({{"user_2", Node::Text("closed")}}))), "");
+    EXPECT_NE(netfakes::CreateSessionRequestFault(request(seats({{"required_players", Node::Int(1)}}))), "");
+    EXPECT_NE(netfakes::CreateSessionRequestFault(request(
+                  seats({}), Node::Sequence({Node::Mapping({{"userID", Node::Int(4)}, {"slotID", Node::Int(1)}})}))),
+              "");
 }

@@ -640,4 +640,36 @@ bool GameServer::WaitForDisconnect(std::chrono::milliseconds limit)
     return impl->changed.wait_for(hold, limit, [this] { return !impl->connected; });
 }
 
+std::string CreateSessionRequestFault(Node const& data)
+{
+    Node const* settings = data.Find("settings");
+    if (!settings || settings->kind != Node::MAPPING)
+        return "no settings mapping";
+    Node const* seats = settings->Find("maxPlayers");
+    Node const* required = settings->Find("required_players");
+    if (!seats || seats->kind != Node::INT || seats->integer < 1)
+        return "no maxPlayers";
+    if (!required || required->kind != Node::INT || required->integer < 2 || required->integer > seats->integer)
+        return "required_players missing or outside 2 to maxPlayers";
+    for (int64_t n = 1; n <= seats->integer + 1; ++n) {
+        Node const* seat = settings->Find("user_" + std::to_string(n));
+        if (n > seats->integer) {
+            if (seat)
+                return "a seat beyond maxPlayers: user_" + std::to_string(n);
+            break;
+        }
+        if (!seat || seat->kind != Node::TEXT ||
+            (seat->text != "required" && seat->text != "reserved" && seat->text != "optional"))
+            return "user_" + std::to_string(n) + " missing or no open seat kind";
+    }
+    if (Node const* reservations = data.Find("reservations")) {
+        if (reservations->kind != Node::SEQUENCE)
+            return "reservations not a sequence";
+        for (Node const& entry : reservations->items)
+            if (entry.kind != Node::INT)
+                return "a reservation that is not a bare user id";
+    }
+    return "";
+}
+
 }  // namespace netfakes

@@ -44,6 +44,12 @@ Bytes WriteEventPacket(std::vector<GameEventSeen> const& events, int32_t version
 // Standard Base64 or its URL-safe form, "=" padding kept.
 std::string EncodeBase64(std::string const& bytes, bool urlSafe);
 
+// What the lobby service would refuse in the data of a "TEV_LobbyCreateSessionRequest",
+// empty when nothing: its "settings" must name the kind of seats "user_1" to "user_N" and no
+// more, N being its "maxPlayers", and hold "required_players" between 2 and N; its
+// "reservations", when present, must be bare user ids.
+std::string CreateSessionRequestFault(Node const& data);
+
 class GameServer {
 public:
     // Speaks the given protocol version in the packets it writes; TLS when a certificate and
