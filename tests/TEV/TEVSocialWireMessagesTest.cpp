@@ -163,6 +163,13 @@ TEST(RelationWireMessages, StampsRoundTripWholeAndOnlyAnAccountIsWrittenAsOnline
     Ptr<Kiln::ConfigMapping> written = viaInfo.CreateDataConfig(350);
     EXPECT_TRUE(written->HasMap("onlineAccount"));
     EXPECT_FALSE(written->HasKey("accountInfo"));
+    // The other user's record never points this client's credentials elsewhere.
+    TEV::Relation elsewhere;
+    elsewhere.Init(
+        Json(R"({"targetID": 8, "onlineAccount": {"userID": 8, "loginServerUrl": "https://login.invalid/"}})")
+            ->AsMapping());
+    ASSERT_TRUE(elsewhere.onlineAccount);
+    EXPECT_EQ(elsewhere.onlineAccount->loginServerIndex, Kiln::OnlineAccount().loginServerIndex);
     TEV::Relation noUser;
     noUser.Init(Json(R"({"targetID": 6, "onlineAccount": {"login": "tal"}})")->AsMapping());
     EXPECT_FALSE(noUser.onlineAccount) << "an account without a user id is none";
