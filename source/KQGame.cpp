@@ -9,6 +9,7 @@
 #include "KQCampaignStructure.h"
 #include "KQCreateComponentsScene.h"
 #include "KQMessageWindowScene.h"
+#include "KQUpdateProfileScene.h"
 #include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
 #include "KQGameEvents.h"
@@ -46,6 +47,7 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
+#include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/account/TEVUserDataUpdateMsg.h"
 #include "TEV/message/connect/TEVClientConnectedMsg.h"
 
@@ -1232,6 +1234,11 @@ bool Game::ProcessNetMessage(const Kiln::NetMessage& message)
             const_cast<Kiln::NetMessageConfig*>(static_cast<const Kiln::NetMessageConfig*>(&message)));
     else if (message.Is(TEV::ClientConnectedMsg::CLASS_NAME))
         TryLoadSessionFromPush();
+    else if (message.Is(TEV::RemoveFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME)) {
+        if (auto* scene = static_cast<UpdateProfileScene*>(GetSceneByHash(UpdateProfileScene::CLASS_NAME)))
+            scene->OnFirebaseTokenRemovalResponse(
+                static_cast<const TEV::RemoveFirebaseCloudMessagingTokenResponseMessage&>(message));
+    }
     return TEV::Game::ProcessNetMessage(message);
 }
 

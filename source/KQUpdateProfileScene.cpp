@@ -7,6 +7,7 @@
 #include "KQMainMenuScene.h"
 #include "KQProfiles.h"
 
+#include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
@@ -936,6 +937,11 @@ bool UpdateProfileScene::update(float ms)
     }
     AnimatePlanet(loginRequest.GetProgress() != Kiln::LoginServer::PROGRESS_NONE);
     return true;
+}
+
+void UpdateProfileScene::OnFirebaseTokenRemovalResponse(const TEV::RemoveFirebaseCloudMessagingTokenResponseMessage&)
+{
+    tokenRemovalWait = false;
 }
 
 bool UpdateProfileScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)

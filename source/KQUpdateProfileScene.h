@@ -22,6 +22,7 @@ class BMLabel;
 class Button;
 class GameCenter;
 class Profile;
+class RemoveFirebaseCloudMessagingTokenResponseMessage;
 class StringManager;
 class UIInputBox;
 }  // namespace TEV
@@ -60,6 +61,9 @@ public:
     UpdateProfileScene(MainMenuScene* menu, int style);
     ~UpdateProfileScene() override;
     KILN_CLASS_NAME(TEV::Scene)
+    // The server's answer to taking the push token off a profile being removed: the overlay
+    // stops waiting for it and takes gestures again.
+    void OnFirebaseTokenRemovalResponse(const TEV::RemoveFirebaseCloudMessagingTokenResponseMessage& answer);
 
     // Nothing without a root.
     void loadResources() override;

@@ -7,6 +7,10 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnUtils.h"
+#include "Kiln/Network/KilnNetMessages.h"
+
+#include "TEV/message/TEVNetMessages.h"
+#include "s3eTimer.h"
 
 #include "IwDebug.h"
 
@@ -176,6 +180,90 @@ void Achievements::OnAckMessage(unsigned messageId)
     synchronizing = false;
     lastSynchronization = synchronizationSentAt;
     SaveToFile();
+}
+
+void Achievements::RegisterMessages(Kiln::NetMessages& messages)
+{
+    const char* const names[] = {SynchronizeAchievementsMsg::CLASS_NAME, AchievementProgressMsg::CLASS_NAME,
+                                 AchievementProgressBulkMsg::CLASS_NAME, AchievementProgressIncreaseMsg::CLASS_NAME,
+                                 ClaimAchievementResponseMsg::CLASS_NAME};
+    for (const char* name : names)
+        messages.RegisterListener(Kiln::String(name), this, Kiln::NetMessages::PRIORITY_NORMAL);
+}
+
+bool Achievements::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    const int64_t time = int64_t(s3eTimerGetUTC());
+    if (message.Is(SynchronizeAchievementsMsg::CLASS_NAME)) {
+        const SynchronizeAchievementsMsg copy(static_cast<const SynchronizeAchievementsMsg&>(message));
+        overwriteRequested = copy.overwrite;
+        for (const AchievementBrief& brief : copy.list) {
+            if (Ptr<Achievement> achievement = GetAchievement(brief.name))
+                achievement->Merge(brief, time);
+            else
+                S3E_TRACE("TEV", "Achievements: the server's achievement \"%s\" is not known here", brief.name.c_str());
+        }
+        SaveToFile();
+        Ptr<AchievsUpdateEvent> const event = new AchievsUpdateEvent;
+        InvokeListeners(event.Get());
+        return true;
+    }
+    if (message.Is(AchievementProgressMsg::CLASS_NAME)) {
+        const AchievementBrief brief = static_cast<const AchievementProgressMsg&>(message).brief;
+        Ptr<Achievement> achievement = GetAchievement(brief.name);
+        if (!achievement) {
+            S3E_TRACE("TEV", "Achievements: progress of unknown achievement \"%s\" ignored", brief.name.c_str());
+            return true;
+        }
+        achievement->Update(brief, time);
+        SaveToFile();
+        Ptr<AchievEvent> const event = new AchievEvent(achievement);
+        InvokeListeners(event.Get());
+        return true;
+    }
+    return false;
+}
+
+void Achievements::LoadAchievementChanges()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game)
+        return;
+    RequestChangedAchievements request;
+    request.lastSynchro = lastSynchronization;
+    game->SendMessageObject(request, nullptr, false);
+}
+
+void Achievements::SynchronizeAchievements()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game)
+        return;
+    SynchronizeAchievementsMsg message;
+    for (const Ptr<Achievement>& a : GetVisibleAchievementsList())
+        if (a->lastChange > lastSynchronization || (overwriteRequested && a->progress >= 1))
+            message.list.emplace_back(a->name, a->progress, a->bestProgress, a->achievedObjectives, a->GetCustomData(),
+                                      a->achievedAt);
+    const int64_t sentAt = int64_t(s3eTimerGetUTC());
+    unsigned short messageId = 0;
+    if (!game->SendMessageObject(message, &messageId, false))
+        return;
+    synchronizing = true;
+    SynchronizationSent(messageId, sentAt);
+}
+
+void Achievements::SendAchievProgress(Achievement* achievement)
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!achievement || !game)
+        return;
+    AchievementProgressMsg message;
+    message.brief =
+        AchievementBrief(achievement->name, achievement->progress, achievement->bestProgress,
+                         achievement->achievedObjectives, achievement->GetCustomData(), achievement->achievedAt);
+    unsigned short messageId = 0;
+    if (game->SendMessageObject(message, &messageId, false))
+        achievement->progressMessageId = messageId;
 }
 
 void Achievements::SaveToFile()

@@ -75,8 +75,19 @@ public:
     ~Achievements() override;
 
     void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
-    // The server's achievement messages come with synchronisation.
-    void RegisterMessages(Kiln::NetMessages&) override {}
+    // The five achievement messages the server sends; the bulk, increase and claim answers
+    // are heard and left alone.
+    void RegisterMessages(Kiln::NetMessages& messages) override;
+    // A synchronisation list or one achievement's state from the server is applied (and
+    // saved); false for every other message.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    // Asks the server for what changed since the last confirmed synchronisation.
+    void LoadAchievementChanges();
+    // Sends the visible achievements changed since the last synchronisation (all with
+    // progress when the server asked to overwrite); it counts once acknowledged.
+    void SynchronizeAchievements();
+    // One achievement's state at once; its message number is kept with it.
+    void SendAchievProgress(Achievement* achievement);
 
     // Back to the bundle's structure with no progress; the stored counts and hidden
     // categories stay.

@@ -56,6 +56,10 @@ Game::Game() : reconnectSetting(std::make_unique<ReconnectSceneSetting>())
     // Heard and left to the client, which acts on both itself.
     RegisterNetMsgListener(DisconnectByOtherClientMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
     RegisterNetMsgListener(ConnectionFailedMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+    RegisterNetMsgListener(UpdateFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME, this,
+                           Kiln::NetMessages::PRIORITY_NORMAL);
+    RegisterNetMsgListener(RemoveFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME, this,
+                           Kiln::NetMessages::PRIORITY_NORMAL);
 }
 
 Game::~Game()

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Kiln {
@@ -34,6 +35,7 @@ class EventSession;
 struct OnlineSessionDescription;
 class PopupScene;
 class PuppetMasterMsg;
+class RemoveFirebaseCloudMessagingTokenResponseMessage;
 class ReconnectScene;
 struct ReconnectSceneSetting;
 class StringManager;
@@ -95,6 +97,22 @@ public:
     // To the running event session; while load data waits, kept in that data for the
     // session the data builds (once, and only for the data's own session).
     bool ProcessPuppetMasterMsg(const PuppetMasterMsg& message);
+
+    // Push notifications. The device's token goes to the server for the online users of the
+    // local profiles that have none; an upload older than seven days, another token, a user
+    // without it or (when asked) another language renews it for those that have it. Nothing
+    // is sent without a token or without a user. Whether it was sent.
+    static constexpr int64_t kPushTokenRenewalMs = 604800000;
+    bool SendUpdateFirebaseCloudMessagingToken(bool compareLanguage);
+    // Takes the uploaded token off the profile's online user; false when the profile has no
+    // account or no token uploaded, and then nothing is sent.
+    bool DoSendRemoveFirebaseCloudMessagingToken(Profile* profile);
+    // The server holds the token for the users in that language: their profiles have it, and
+    // the list keeps the token, its time and language.
+    virtual void OnFirebaseTokenUpdateResponse(const std::set<int32_t>& users, const Kiln::String& token,
+                                               const Kiln::String& language);
+    // The token left the user's profile when the server removed it.
+    virtual void OnFirebaseTokenRemovalResponse(bool success, int32_t userId, const Kiln::String& token);
 
     // Applies the queued events of the current event session.
     void ProcessEvents(float ms) override;

@@ -254,6 +254,17 @@ bool Game::ProcessNetMessage(const Kiln::NetMessage& message)
 {
     if (message.Is(PuppetMasterMsg::CLASS_NAME))
         return ProcessPuppetMasterMsg(static_cast<const PuppetMasterMsg&>(message));
+    if (message.Is(UpdateFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME)) {
+        const auto& answer = static_cast<const UpdateFirebaseCloudMessagingTokenResponseMessage&>(message);
+        OnFirebaseTokenUpdateResponse(answer.users, answer.token, answer.language);
+        return true;
+    }
+    // Not taken: the game's own handler carries on with the profile being removed.
+    if (message.Is(RemoveFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME)) {
+        const auto& answer = static_cast<const RemoveFirebaseCloudMessagingTokenResponseMessage&>(message);
+        OnFirebaseTokenRemovalResponse(answer.removalSuccess, answer.userId, answer.token);
+        return false;
+    }
     return Kiln::BaseGame::ProcessNetMessage(message);
 }
 

@@ -28,13 +28,12 @@ void Relation::Init(const Kiln::ConfigMapping* record)
         lastUpdate = record->GetValueAsLLInt("lastUpdate", lastUpdate);
     if (record->HasScalar("seen"))
         seen = record->GetValueAsBool("seen", seen);
+    // Both may come; the later one names the account held.
     const char* const keys[] = {"onlineAccount", "accountInfo"};
     for (const char* key : keys) {
         Ptr<Kiln::Config> account = record->GetValue(key);
-        if (account && account->IsMap()) {
+        if (account && account->IsMap())
             onlineAccount = sharedAccount(account->AsMapping());
-            break;
-        }
     }
 }
 
@@ -42,11 +41,11 @@ Ptr<Kiln::ConfigMapping> Relation::CreateDataConfig(int version) const
 {
     Ptr<Kiln::ConfigMapping> out(new Kiln::ConfigMapping);
     out->Set("targetID", targetId);
-    out->Set("type", int32_t(type));
     out->Set("lastUpdate", static_cast<long long>(lastUpdate));
-    out->Set("seen", seen);
+    out->Set("type", int32_t(type));
     if (onlineAccount)
         out->Add("onlineAccount", onlineAccount->CreateDataConfig(version).Get());
+    out->Set("seen", seen);
     return out;
 }
 

@@ -19,21 +19,24 @@ class Relation : public Kiln::RefCount, public Kiln::RemoveSoftLinks {
 public:
     // The numbers travel on the wire and key the relations table, lowest first.
     enum Type : int32_t {
+        Unset = -13,    // no type given: a relation made without one, or read from a record without "type"
         Rejected = -2,  // a request to the player that the player rejected
         Ignored = -1,   // on the player's ignore list
-        None = 0,       // no link any more: a former friend or an un-ignored user
+        Removed = 0,    // no link any more: a former friend or an un-ignored user
         Friend = 1,
         Requested = 2,     // the player's request; stays after the other user declines
         RequestForMe = 3,  // another user's request to the player, not answered yet
     };
 
-    explicit Relation(int32_t targetId = -1, Type type = None) : targetId(targetId), type(type) {}
+    explicit Relation(int32_t targetId = 0, Type type = Unset) : targetId(targetId), type(type) {}
 
-    // "targetID", "type", "lastUpdate", "seen" overwrite their fields when present. The
-    // account ("onlineAccount", else "accountInfo") is the users cache's entry for that user,
-    // added or refreshed from the record.
+    // "targetID", "type", "lastUpdate", "seen" overwrite their fields when present;
+    // "lastUpdate" is read whole, as the 64-bit value it is written as. The account
+    // ("onlineAccount", then "accountInfo") is the users cache's entry for that user, added
+    // or refreshed from the record; a record without "userID" gives none.
     void Init(const Kiln::ConfigMapping* record);
-    // The same keys; the account under "onlineAccount" when there is one.
+    // The keys in the order targetID, lastUpdate, type, onlineAccount (only with an account),
+    // seen.
     Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) const;
 
     int32_t targetId;

@@ -1,6 +1,7 @@
 #include "TEV/TEVRelationMessages.h"
 
 #include "TEV/TEVMultiplayerLobbySession.h"
+#include "TEV/message/TEVMessageConventions.h"
 
 #include "Kiln/Network/KilnMessageFactory.h"
 
@@ -25,25 +26,45 @@ KILN_DEFINE_CLASS_NAME(FriendRemoveResponse, "TEV_FriendRemoveResponse");
 KILN_DEFINE_CLASS_NAME(IgnoreUserResponseMsg, "TEV_IgnoreUserResponseMsg");
 KILN_DEFINE_CLASS_NAME(UnignoreUserResponseMsg, "TEV_UnignoreUserResponseMsg");
 
-#define TEV_RELATION_REGISTER(Class)                                                     \
-    const bool Class::registered = Kiln::MessageFactory::GetInstance()->RegisterMessage( \
-        Kiln::String(Class::CLASS_NAME), &Kiln::CreateMessage<Class>)
+#define TEV_RELATION_FLAG(Class) bool Class::_registeredInMessageFactory = false
 
-TEV_RELATION_REGISTER(AskRelationListMsg);
-TEV_RELATION_REGISTER(SetRelationsSeenMsg);
-TEV_RELATION_REGISTER(FriendRequestMsg);
-TEV_RELATION_REGISTER(FriendRequestResponseMsg);
-TEV_RELATION_REGISTER(FriendRemoveMsg);
-TEV_RELATION_REGISTER(IgnoreUserMsg);
-TEV_RELATION_REGISTER(UnignoreUserMsg);
-TEV_RELATION_REGISTER(RelationsListMsg);
-TEV_RELATION_REGISTER(IncomingFriendRequestMsg);
-TEV_RELATION_REGISTER(FriendRequestResponseConfirmMsg);
-TEV_RELATION_REGISTER(FriendRemoveResponse);
-TEV_RELATION_REGISTER(IgnoreUserResponseMsg);
-TEV_RELATION_REGISTER(UnignoreUserResponseMsg);
+TEV_RELATION_FLAG(AskRelationListMsg);
+TEV_RELATION_FLAG(SetRelationsSeenMsg);
+TEV_RELATION_FLAG(RelationsListMsg);
+TEV_RELATION_FLAG(FriendRequestMsg);
+TEV_RELATION_FLAG(IncomingFriendRequestMsg);
+TEV_RELATION_FLAG(FriendRequestResponseMsg);
+TEV_RELATION_FLAG(FriendRemoveMsg);
+TEV_RELATION_FLAG(FriendRemoveResponse);
+TEV_RELATION_FLAG(IgnoreUserMsg);
+TEV_RELATION_FLAG(IgnoreUserResponseMsg);
+TEV_RELATION_FLAG(UnignoreUserMsg);
+TEV_RELATION_FLAG(UnignoreUserResponseMsg);
+TEV_RELATION_FLAG(FriendRequestResponseConfirmMsg);
 
-#undef TEV_RELATION_REGISTER
+#undef TEV_RELATION_FLAG
+
+namespace {
+
+// The file's classes, in their order; each flag keeps the factory's answer.
+const bool kRelationMessagesRegistered = [] {
+    AskRelationListMsg::_registeredInMessageFactory = Msg::Register<AskRelationListMsg>();
+    SetRelationsSeenMsg::_registeredInMessageFactory = Msg::Register<SetRelationsSeenMsg>();
+    RelationsListMsg::_registeredInMessageFactory = Msg::Register<RelationsListMsg>();
+    FriendRequestMsg::_registeredInMessageFactory = Msg::Register<FriendRequestMsg>();
+    IncomingFriendRequestMsg::_registeredInMessageFactory = Msg::Register<IncomingFriendRequestMsg>();
+    FriendRequestResponseMsg::_registeredInMessageFactory = Msg::Register<FriendRequestResponseMsg>();
+    FriendRemoveMsg::_registeredInMessageFactory = Msg::Register<FriendRemoveMsg>();
+    FriendRemoveResponse::_registeredInMessageFactory = Msg::Register<FriendRemoveResponse>();
+    IgnoreUserMsg::_registeredInMessageFactory = Msg::Register<IgnoreUserMsg>();
+    IgnoreUserResponseMsg::_registeredInMessageFactory = Msg::Register<IgnoreUserResponseMsg>();
+    UnignoreUserMsg::_registeredInMessageFactory = Msg::Register<UnignoreUserMsg>();
+    UnignoreUserResponseMsg::_registeredInMessageFactory = Msg::Register<UnignoreUserResponseMsg>();
+    FriendRequestResponseConfirmMsg::_registeredInMessageFactory = Msg::Register<FriendRequestResponseConfirmMsg>();
+    return true;
+}();
+
+}  // namespace
 
 namespace {
 
@@ -98,7 +119,7 @@ Ptr<Relation> readRelation(const ConfigMapping* record)
 
 }  // namespace
 
-RelationCommandMsg::RelationCommandMsg()
+RelationCommandMsg::RelationCommandMsg() : NetMessageObject(NO_SESSION_ID, false)
 {
     SetRouting(2, "TevGame");
 }
@@ -128,6 +149,7 @@ Ptr<ConfigMapping> FriendRequestResponseMsg::CreateDataConfig(int)
 
 void RelationsListMsg::Init(Config* config)
 {
+    relations.clear();
     const ConfigMapping* data = body(config);
     if (!data)
         return;
@@ -175,7 +197,7 @@ void IncomingFriendRequestMsg::Init(Config* config)
 
 Ptr<ConfigMapping> IncomingFriendRequestMsg::CreateDataConfig(int version)
 {
-    return relation ? relation->CreateDataConfig(version) : Ptr<ConfigMapping>(new ConfigMapping);
+    return relation ? relation->CreateDataConfig(version) : Relation().CreateDataConfig(version);
 }
 
 void FriendRequestResponseConfirmMsg::Init(Config* config)
@@ -206,7 +228,9 @@ void IgnoreUserResponseMsg::Init(Config* config)
 {
     const ConfigMapping* data = body(config);
     readInt(data, "ignoredUserId", ignoredUserId);
-    relation = data ? data->GetValueAsInt("relation", 0) : 0;
+    // A body without it gives 0; no body leaves the default.
+    if (data)
+        relation = data->GetValueAsInt("relation", 0);
 }
 
 Ptr<ConfigMapping> IgnoreUserResponseMsg::CreateDataConfig(int)

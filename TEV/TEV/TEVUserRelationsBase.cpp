@@ -90,7 +90,7 @@ bool UserRelations::ProcessNetMessage(const Kiln::NetMessage& message)
 bool UserRelations::CanSendFriendRequest(int userId)
 {
     const Ptr<Relation> relation = GetRelation(userId);
-    return !relation || relation->type == Relation::None || relation->type == Relation::Rejected;
+    return !relation || relation->type == Relation::Removed || relation->type == Relation::Rejected;
 }
 
 void UserRelations::UpdateRelations(Kiln::DataListener* listener)
@@ -287,7 +287,7 @@ void UserRelations::ProcessFriendRemove(const FriendRemoveResponse& message)
     Ptr<Relation> relation = GetRelation(Relation::Friend, userId);
     if (relation) {
         GetRelationList(Relation::Friend).erase(userId);
-        File(relation, Relation::None, userId);
+        File(relation, Relation::Removed, userId);
     } else {
         // Ignoring a friend ends the friendship too; this answer follows the ignore answer.
         relation = GetRelation(Relation::Ignored, userId);
@@ -325,7 +325,7 @@ void UserRelations::ProcessUnignoreUserResponse(const UnignoreUserResponseMsg& m
     if (!relation)
         return;
     GetRelationList(Relation::Ignored).erase(userId);
-    File(relation, Relation::None, userId);
+    File(relation, Relation::Removed, userId);
     InvokeRelationStatusChange(relation.Get());
     Ptr<UserUnignoredDE> event = new UserUnignoredDE(userId);
     InvokeListeners(event.Get());

@@ -276,7 +276,7 @@ TEST_F(UserRelationsTest, TheLowestTypeAnswersForAUserFiledTwice)
     Deliver("TEV_IncomingFriendRequestMsg", R"({"targetID": 7, "type": 3})");
     EXPECT_EQ(Filed(kOther), "0 3");
     ASSERT_TRUE(relations->GetRelation(kOther));
-    EXPECT_EQ(relations->GetRelation(kOther)->type, Relation::None);
+    EXPECT_EQ(relations->GetRelation(kOther)->type, Relation::Removed);
     EXPECT_TRUE(relations->IsRelatoin(kOther));
     EXPECT_FALSE(relations->IsRequestForMe(kOther));
     EXPECT_FALSE(relations->IsFriend(kOther));

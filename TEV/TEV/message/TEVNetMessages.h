@@ -3,7 +3,13 @@
 #ifndef TEV_NET_MESSAGES_H
 #define TEV_NET_MESSAGES_H
 
+#include "TEV/message/TEVAchievementBrief.h"
+
 #include "Kiln/Network/KilnNetMessageObject.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
 
 namespace TEV {
 
@@ -20,6 +26,162 @@ public:
 
     // The registration with the message factory, made before the application starts.
     static bool _registeredInMessageFactory;
+};
+
+// Asks for the achievements changed since the client's last synchronisation
+// ("lastSynchro", milliseconds since 1970 UTC).
+class RequestChangedAchievements : public Kiln::NetMessageObject {
+public:
+    RequestChangedAchievements();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    int64_t lastSynchro = 0;
+};
+
+// A list of achievement states, both ways. The server's "overwrite" asks the client to
+// answer with every achievement that has progress, not only the changed ones.
+class SynchronizeAchievementsMsg : public Kiln::NetMessageObject {
+public:
+    SynchronizeAchievementsMsg();
+    // Takes the session id and send flag; routing and attached objects stay the copy's own.
+    SynchronizeAchievementsMsg(const SynchronizeAchievementsMsg& other);
+    SynchronizeAchievementsMsg(SynchronizeAchievementsMsg&& other) noexcept;
+    SynchronizeAchievementsMsg& operator=(const SynchronizeAchievementsMsg& other);
+    SynchronizeAchievementsMsg& operator=(SynchronizeAchievementsMsg&& other) noexcept;
+    void Swap(SynchronizeAchievementsMsg& other) noexcept;
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    // The list is emptied first, so each body gives exactly its own briefs.
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    std::vector<AchievementBrief> list;
+    bool overwrite = false;
+};
+
+// One achievement's state, both ways; the brief's keys are the body's own.
+class AchievementProgressMsg : public Kiln::NetMessageObject {
+public:
+    AchievementProgressMsg();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+    void SetParams(const std::set<Kiln::String>& params) { brief.params = params; }
+
+    AchievementBrief brief;
+};
+
+// Several progress messages attached to one; an empty "main".
+class AchievementProgressBulkMsg : public Kiln::NetMessageObject {
+public:
+    AchievementProgressBulkMsg();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+};
+
+// The server raised an achievement's progress ("TEV_AchievementProgressIncreaseMessage").
+class AchievementProgressIncreaseMsg : public Kiln::NetMessageObject {
+public:
+    AchievementProgressIncreaseMsg();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    AchievementBrief brief;
+};
+
+// Claims an achievement's reward by its key, under "main".
+class ClaimAchievementRequestMsg : public Kiln::NetMessageObject {
+public:
+    ClaimAchievementRequestMsg();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    Kiln::String name;
+};
+
+// The claimed achievement's state and the server's result code, under "main" (or at the
+// top level of the body from servers that write no "main").
+class ClaimAchievementResponseMsg : public Kiln::NetMessageObject {
+public:
+    ClaimAchievementResponseMsg();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+    void SetParams(const std::set<Kiln::String>& params) { brief.params = params; }
+
+    AchievementBrief brief;
+    int32_t result = 0;
+};
+
+// Registers the device's push token for the online users of the local profiles; renewing
+// an earlier upload also names that token and the users that have it.
+class UpdateFirebaseCloudMessagingTokenMessage : public Kiln::NetMessageObject {
+public:
+    UpdateFirebaseCloudMessagingTokenMessage();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    Kiln::String currentToken;
+    Kiln::String uploadedToken;
+    // Ascending, so that the written bytes are the same in every run.
+    std::set<int32_t> usersWithNoToken;
+    std::set<int32_t> usersWithUploadedToken;
+    Kiln::String language;
+};
+
+// The token the server now holds, for which users and in which language.
+class UpdateFirebaseCloudMessagingTokenResponseMessage : public Kiln::NetMessageObject {
+public:
+    UpdateFirebaseCloudMessagingTokenResponseMessage();
+    UpdateFirebaseCloudMessagingTokenResponseMessage(const UpdateFirebaseCloudMessagingTokenResponseMessage& other);
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    Kiln::String token;
+    std::set<int32_t> users;
+    Kiln::String language;
+};
+
+// Takes the uploaded token off one user (a profile being deleted).
+class RemoveFirebaseCloudMessagingTokenMessage : public Kiln::NetMessageObject {
+public:
+    RemoveFirebaseCloudMessagingTokenMessage();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    Kiln::String token;
+    int32_t userId = -1;
+};
+
+// Whether the server removed the token for the user.
+class RemoveFirebaseCloudMessagingTokenResponseMessage : public Kiln::NetMessageObject {
+public:
+    RemoveFirebaseCloudMessagingTokenResponseMessage();
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+    static bool _registeredInMessageFactory;
+
+    Kiln::String token;
+    int32_t userId = -1;
+    bool removalSuccess = false;
 };
 
 }  // namespace TEV

@@ -1,11 +1,13 @@
-// The framework's connection notices, session, turn and account messages and the query
-// object as the game server's "data" trees: byte 0 picks a class, bit 0 of byte 1 the form of the rest (JSON text, or
-// the binary form, which keeps each scalar's kind). Init must take any tree without harm, and what the message then
-// writes must read into a new object that writes the same again.
+// The framework's connection notices, session, turn, account, achievement, push-token,
+// profile backup and relation messages and the query object as the game server's "data" trees: byte 0 picks a class,
+// bit 0 of byte 1 the form of the rest (JSON text, or the binary form, which keeps each scalar's kind). Init must take
+// any tree without harm, and what the message then writes must read into a new object that writes the same again.
 #include "FuzzTarget.h"
 
 #include "TEV/message/TEVMessageQuery.h"
+#include "TEV/TEVRelationMessages.h"
 #include "TEV/message/TEVNetMessages.h"
+#include "TEV/message/TEVProfileCloudMessages.h"
 #include "TEV/message/connect/TEVClientConnectedMsg.h"
 #include "TEV/message/connect/TEVConnectClientMsg.h"
 #include "TEV/message/connect/TEVConnectionFailedMsg.h"
@@ -49,6 +51,36 @@ const Kiln::MessageFactory::Creator kClasses[] = {
     CreateMessage<TEV::AskAutocompleteLoginMessage>,
     CreateMessage<TEV::AutocompleteLoginResponseMessage>,
     CreateMessage<TEV::ServerUpdateUserRankResponseMessage>,
+    CreateMessage<TEV::RequestChangedAchievements>,
+    CreateMessage<TEV::SynchronizeAchievementsMsg>,
+    CreateMessage<TEV::AchievementProgressMsg>,
+    CreateMessage<TEV::AchievementProgressBulkMsg>,
+    CreateMessage<TEV::AchievementProgressIncreaseMsg>,
+    CreateMessage<TEV::ClaimAchievementRequestMsg>,
+    CreateMessage<TEV::ClaimAchievementResponseMsg>,
+    CreateMessage<TEV::UpdateFirebaseCloudMessagingTokenMessage>,
+    CreateMessage<TEV::UpdateFirebaseCloudMessagingTokenResponseMessage>,
+    CreateMessage<TEV::RemoveFirebaseCloudMessagingTokenMessage>,
+    CreateMessage<TEV::RemoveFirebaseCloudMessagingTokenResponseMessage>,
+    CreateMessage<TEV::AskProfilesList>,
+    CreateMessage<TEV::ServerProfilesListMsg>,
+    CreateMessage<TEV::AskDownloadProfileMsg>,
+    CreateMessage<TEV::DownloadProfileMsg>,
+    CreateMessage<TEV::UploadProfileMsg>,
+    CreateMessage<TEV::UploadProfileAck>,
+    CreateMessage<TEV::AskRelationListMsg>,
+    CreateMessage<TEV::SetRelationsSeenMsg>,
+    CreateMessage<TEV::RelationsListMsg>,
+    CreateMessage<TEV::FriendRequestMsg>,
+    CreateMessage<TEV::IncomingFriendRequestMsg>,
+    CreateMessage<TEV::FriendRequestResponseMsg>,
+    CreateMessage<TEV::FriendRemoveMsg>,
+    CreateMessage<TEV::FriendRemoveResponse>,
+    CreateMessage<TEV::IgnoreUserMsg>,
+    CreateMessage<TEV::IgnoreUserResponseMsg>,
+    CreateMessage<TEV::UnignoreUserMsg>,
+    CreateMessage<TEV::UnignoreUserResponseMsg>,
+    CreateMessage<TEV::FriendRequestResponseConfirmMsg>,
 };
 
 Kiln::String Binary(Kiln::ConfigMapping const& mapping)
