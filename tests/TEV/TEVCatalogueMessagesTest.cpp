@@ -19,9 +19,12 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnMessageFactory.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessages.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
+#include "NetFakesTree.h"
 #include "PlatformFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +165,42 @@ TEST(CatalogueMessages, EachBodyReadsAndWritesAsTheServiceExpects)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.wireName) + " " + c.body);
         EXPECT_EQ(ReadAndWritten(c.wireName, c.body), c.written);
+    }
+}
+
+// The bodies as the fake game server decodes their bytes: each scalar's kind as the
+// service reads it (64-bit numbers end in L, text in quotes).
+TEST(CatalogueMessages, TheWrittenBytesCarryEachValueInTheKindTheServiceReads)
+{
+    TEV::RewardGetListResponse rewards;
+    rewards.reward_list.push_back({String("gold"), 3, int64_t(1) << 40});
+    TEV::RateUsDataForUserMessage rating(2, {9, 4}, 1700000000000LL);
+    TEV::CreateUserResponse answer;
+    answer.sex = Kiln::GENDER_FEMALE;
+    answer.responseType = -56;
+    TEV::UserOffersMsg offers;
+    offers.offers.offers.push_back(new TEV::UserOffer);
+    TEV::UserNotificationSeenUpdateMessage seen;
+    seen.seen = {{12, 0}, {7, 1}};
+    struct Case {
+        Kiln::NetMessageObject* message;
+        const char* decoded;
+    } const cases[] = {
+        {&rewards, R"({"reward_list":[{"amount":3,"id":"gold","last_change":"1099511627776"}]})"},
+        {&rating, R"({"lastRateUsTimestamp":1700000000000L,"state":2,"usedVariableConditions":[4,9]})"},
+        {&answer, R"({"avatar":"","color":"red","email":"","gameID":0,"login":"","password":"","rank":0,"rankScore":0,)"
+                  R"("responseType":-56,"scoreToNextRank":0,"scoreToPrevRank":0,"server_version":0,"sex":"Female",)"
+                  R"("success":true,"usedLoginName":"","userID":0,"version":0})"},
+        {&offers, R"([{"active":false,"gameId":0,"offerId":0,"rank":0}])"},
+        {&seen, R"({"data":{"12":0,"7":1}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message->GetTEVClassName());
+        String bytes;
+        c.message->CreateDataTree(350)->SaveAsBinaryString(bytes, Kiln::Config::COMPRESSION_NONE);
+        netfakes::Node decoded;
+        ASSERT_TRUE(netfakes::DecodeTree(netfakes::Bytes(bytes.c_str(), bytes.c_str() + bytes.length()), decoded));
+        EXPECT_EQ(decoded.Describe(), c.decoded);
     }
 }
 
@@ -471,6 +510,40 @@ TEST_F(CatalogueSenders, TheRewardAndQuotaProvidersAskForTheAccountAndKeepTheLat
     EXPECT_EQ(heard.count, 1);
     EXPECT_FALSE(quotas->ProcessNetMessage(list)) << "another message is left alone";
     EXPECT_EQ(heard.count, 1);
+}
+
+// A game whose sending goes to its own network client, which is not connected.
+class ClientGame : public Kiln::BaseGame {
+public:
+    ClientGame() { netClient = new Kiln::NetClient(this); }
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+};
+
+TEST_F(CatalogueSenders, AListBodyLeavesAsTheListAndACopyOfTheMessageReadsIt)
+{
+    Ptr<ClientGame> game = new ClientGame;
+    game->SetConfig(Json(R"({"version": 7, "client_api_version": 350})"));
+    TEV::UserOffersMsg offers;
+    offers.offers.offers.push_back(new TEV::UserOffer);
+    offers.offers.offers.back()->offerId = 6;
+    ASSERT_TRUE(game->SendMessageObject(offers, nullptr, false));
+    Kiln::NetClient* client = game->GetNetClient();
+    std::vector<Ptr<Kiln::NetMessage>> queued(client->GetSentMessages().begin(), client->GetSentMessages().end());
+    queued.insert(queued.end(), client->GetOutgoingMessages().begin(), client->GetOutgoingMessages().end());
+    ASSERT_EQ(queued.size(), 1u);
+    ASSERT_TRUE(queued[0]->Is(Kiln::NetMessageConfig::CLASS_NAME));
+    Kiln::Config* data = static_cast<Kiln::NetMessageConfig&>(*queued[0]).GetData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(Canon(data), R"([{"active":false,"gameId":0,"offerId":6,"rank":0}])");
+
+    Ptr<Kiln::NetMessage> copy = Kiln::NetMessages::CloneMessage(&offers, 350);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->Is(TEV::UserOffersMsg::CLASS_NAME));
+    ASSERT_EQ(static_cast<TEV::UserOffersMsg&>(*copy).offers.offers.size(), 1u);
+    EXPECT_EQ(static_cast<TEV::UserOffersMsg&>(*copy).offers.offers[0]->offerId, 6);
+    client->CloseConnectionInternal();
 }
 
 TEST(CatalogueSendersOffset, TheTimeZoneGoesAsWholeSecondsTowardZero)
