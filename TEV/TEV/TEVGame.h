@@ -361,6 +361,10 @@ public:
     // Sends a query: the payload gets the game's identity ("gameID", "version", "appID")
     // and travels as "data" of a new configuration message of no session.
     void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);
+    // Tells the game service the player's time zone: the local offset from UTC, in seconds.
+    void SendTimezoneToServer();
+    // Whole seconds of an offset in milliseconds, rounded toward zero.
+    static int32_t TimezoneOffsetSeconds(long long offsetMs) { return int32_t(offsetMs / 1000); }
     // The news link a notification brought ("url_overview", "url_detail"), kept until the
     // main menu opens it; null when there is none.
     Ptr<Kiln::ConfigMapping> GetUrlNewsData() const;

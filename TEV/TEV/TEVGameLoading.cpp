@@ -391,6 +391,13 @@ void Game::PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* q
     SendConfigEvent(message.Get(), query, nullptr, false);
 }
 
+void Game::SendTimezoneToServer()
+{
+    TimezoneMessage message;
+    message.offset = TimezoneOffsetSeconds(Kiln::Utils::GetLocalTimeOffsetInMS());
+    SendMessageObject(message, nullptr, false);
+}
+
 void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)
 {
     Kiln::Config* data = message ? message->GetData() : nullptr;

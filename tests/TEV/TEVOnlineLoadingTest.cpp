@@ -553,7 +553,7 @@ bool DeliverPuppetMaster(Kiln::NetClient* client, int sessionId)
     Kiln::NetMessageConfig message;
     message.SetMessageID(Kiln::String(TEV::PuppetMasterMsg::CLASS_NAME));
     Ptr<Kiln::ConfigMapping> data = new Kiln::ConfigMapping;
-    data->Set("sessionID", sessionId);
+    data->Set("session_id", sessionId);
     message.SetData(data.Get());
     return client->GetNetMessages().InvokeListeners(message);
 }

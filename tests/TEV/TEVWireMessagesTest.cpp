@@ -6,6 +6,15 @@
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/TEVProfileCloudMessages.h"
 #include "TEV/TEVRelationMessages.h"
+#include "TEV/message/TEVNotificationMessage.h"
+#include "TEV/message/TEVOffersMessages.h"
+#include "TEV/message/account/TEVCreateUserMsg.h"
+#include "TEV/message/account/TEVCreateUserResponseMsg.h"
+#include "TEV/message/account/TEVUserCacheUpdateNotificationMsg.h"
+#include "TEV/message/user/TEVRewardsMessages.h"
+#include "TEV/message/user/TEVSessionsRestrictionsMessages.h"
+#include "TEV/message/userProfile/TEVAskUserProfileDetailsMsg.h"
+#include "TEV/message/userProfile/TEVUserProfileDetailsResponseMsg.h"
 #include "TEV/message/connect/TEVClientConnectedMsg.h"
 #include "TEV/message/connect/TEVConnectClientMsg.h"
 #include "TEV/message/connect/TEVConnectionFailedMsg.h"
@@ -65,6 +74,16 @@ std::map<std::string, std::string> Flat(Kiln::ConfigMapping* body)
     return flat;
 }
 
+// A whole written body: a mapping as Flat gives it, a list as its length, none as "(none)".
+std::map<std::string, std::string> FlatTree(Kiln::Config* body)
+{
+    if (!body)
+        return {{"(none)", ""}};
+    if (body->IsSeq())
+        return {{"(list)", std::to_string(body->GetSize())}};
+    return Flat(body->AsMapping());
+}
+
 Ptr<Kiln::NetMessageObject> Made(const char* wireName)
 {
     return Kiln::MessageFactory::GetInstance()->CreateMessage(String::Wrap(wireName));
@@ -78,7 +97,92 @@ TEST(WireMessageConventions, EachClassRegistersItsWireNameAndWritesItsDefaults)
         bool registered;
         Flat_ defaults;
     } const cases[] = {
-        {"TEV_PuppetMasterMsg", TEV::PuppetMasterMsg::_registeredInMessageFactory, {{"sessionID", "-1"}}},
+        {"TEV_PuppetMasterMsg", TEV::PuppetMasterMsg::_registeredInMessageFactory, {{"session_id", "-1"}}},
+        {"TEV_LockSessionRequestMessage",
+         TEV::LockSessionRequestMessage::_registeredInMessageFactory,
+         {{"sessionId", "-1"}}},
+        {"TEV_TimezoneMessage", TEV::TimezoneMessage::_registeredInMessageFactory, {{"offset", "0"}}},
+        {"TEV_OnMidnightMessage", TEV::OnMidnightMessage::_registeredInMessageFactory, {}},
+        {"TEV_LeastAllowedUserTimeChangedMessage",
+         TEV::LeastAllowedUserTimeChangedMessage::_registeredInMessageFactory,
+         {}},
+        {"TEV_UserNotificationDataMessage",
+         TEV::UserNotificationDataMessage::_registeredInMessageFactory,
+         {{"(none)", ""}}},
+        {"TEV_UserNotificationBadgesUpdateMessage",
+         TEV::UserNotificationBadgesUpdateMessage::_registeredInMessageFactory,
+         {{"badgesTotal", "0"}}},
+        {"TEV_UserNotificationSeenUpdateMessage",
+         TEV::UserNotificationSeenUpdateMessage::_registeredInMessageFactory,
+         {{"data", "{}"}}},
+        {"TEV_UserNotificationGroupSettingsUpdateMessage",
+         TEV::UserNotificationGroupSettingsUpdateMessage::_registeredInMessageFactory,
+         {{"pushGroupData", "{}"}}},
+        {"TEV_ReportUserMessage",
+         TEV::ReportUserMessage::_registeredInMessageFactory,
+         {{"reportedUserId", "-1"},
+          {"reasonType", "0"},
+          {"description", ""},
+          {"reportedSessionId", "-1"},
+          {"playerId", "-1"},
+          {"addToIgnoreList", "false"}}},
+        {"TEV_RateUsDataForUserMessage",
+         TEV::RateUsDataForUserMessage::_registeredInMessageFactory,
+         {{"state", "0"}, {"lastRateUsTimestamp", "0"}}},
+        {"TEV_UserRatedUsMessage", TEV::UserRatedUsMessage::_registeredInMessageFactory, {{"state", "0"}}},
+        {"TEV_NotificationMsg", TEV::NotificationMsg::_registeredInMessageFactory, {}},
+        {"TEV_UserOffersMsg", TEV::UserOffersMsg::_registeredInMessageFactory, {{"(list)", "0"}}},
+        {"KILN_CreateUserMessage",
+         TEV::CreateUserMessage::_registeredInMessageFactory,
+         {{"version", "0"},
+          {"gameID", "0"},
+          {"login", ""},
+          {"email", ""},
+          {"password", ""},
+          {"sex", "Male"},
+          {"color", "red"},
+          {"avatar", ""}}},
+        {"KILN_CreateUserResponseMessage",
+         TEV::CreateUserResponse::_registeredInMessageFactory,
+         {{"version", "0"},
+          {"gameID", "0"},
+          {"login", ""},
+          {"email", ""},
+          {"password", ""},
+          {"sex", "Male"},
+          {"color", "red"},
+          {"avatar", ""},
+          {"usedLoginName", ""},
+          {"rank", "0"},
+          {"rankScore", "0"},
+          {"scoreToNextRank", "0"},
+          {"scoreToPrevRank", "0"},
+          {"userID", "0"},
+          {"success", "true"},
+          {"responseType", "6"},
+          {"server_version", "0"}}},
+        {"TEV_UserCacheUpdateNotificationMsg",
+         TEV::UserCacheUpdateNotificationMsg::_registeredInMessageFactory,
+         {{"oldUserId", "-1"}, {"newUserId", "-1"}}},
+        {"KILN_AskUserProfileDetails",
+         TEV::AskUserProfileDetails::_registeredInMessageFactory,
+         {{"_targetUserID", "0"}}},
+        {"KILN_UserProfileDetailsResponse",
+         TEV::UserProfileDetailsResponse::_registeredInMessageFactory,
+         {{"_targetUserID", "0"}, {"_profileDetail", "{}"}}},
+        {"TEV_RewardWriteMsg",
+         TEV::RewardWriteMsg::_registeredInMessageFactory,
+         {{"user_id", "0"}, {"game_id", "0"}, {"reward_id", ""}, {"amount", "0"}}},
+        {"TEV_RewardGetListMsg",
+         TEV::RewardGetListMsg::_registeredInMessageFactory,
+         {{"user_id", "0"}, {"game_id", "0"}}},
+        {"TEV_RewardGetListResponse", TEV::RewardGetListResponse::_registeredInMessageFactory, {{"reward_list", "[]"}}},
+        {"TEV_AskSessionsRestrictionsMsg",
+         TEV::AskSessionsRestrictionsMsg::_registeredInMessageFactory,
+         {{"user_id", "0"}}},
+        {"TEV_SessionsRestrictionsListMsg",
+         TEV::SessionsRestrictionsListMsg::_registeredInMessageFactory,
+         {{"user_id", "0"}, {"restrictions", "[]"}}},
         {"KILN_MessageQuery", TEV::MessageQuery::_registeredInMessageFactory, {}},
         {"Kiln_ConnectClientMsg",
          TEV::ConnectClientMsg::_registeredInMessageFactory,
@@ -210,9 +314,12 @@ TEST(WireMessageConventions, EachClassRegistersItsWireNameAndWritesItsDefaults)
         ASSERT_TRUE(message);
         EXPECT_STREQ(message->GetTEVClassName(), c.wireName);
         EXPECT_EQ(message->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
-        Ptr<Kiln::ConfigMapping> written = message->CreateDataConfig(350);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(Flat(written.Get()), c.defaults);
+        Ptr<Kiln::Config> written = message->CreateDataTree(350);
+        EXPECT_EQ(FlatTree(written.Get()), c.defaults);
+        // Read back into a new message, the defaults write the same again.
+        Ptr<Kiln::NetMessageObject> again = Made(c.wireName);
+        again->Init(written.Get());
+        EXPECT_EQ(FlatTree(again->CreateDataTree(350).Get()), c.defaults);
     }
 }
 
@@ -271,6 +378,30 @@ TEST(WireMessageConventions, EachClassSetsItsEnvelope)
         {new TEV::UnignoreUserMsg, 2, "TevGame"},
         {new TEV::UnignoreUserResponseMsg, -1, ""},
         {new TEV::FriendRequestResponseConfirmMsg, -1, ""},
+        {new TEV::LockSessionRequestMessage, -1, ""},
+        {new TEV::TimezoneMessage, 2, "TevGame"},
+        {new TEV::OnMidnightMessage, 2, "TevGame"},
+        {new TEV::LeastAllowedUserTimeChangedMessage, -1, ""},
+        {new TEV::UserNotificationDataMessage, -1, ""},
+        {new TEV::UserNotificationBadgesUpdateMessage, -1, ""},
+        {new TEV::UserNotificationSeenUpdateMessage, 2, "TevGame"},
+        {new TEV::UserNotificationGroupSettingsUpdateMessage, 2, "TevGame"},
+        {new TEV::ReportUserMessage, 2, "TevGame"},
+        {new TEV::RateUsDataForUserMessage, -1, ""},
+        {new TEV::UserRatedUsMessage, 2, "TevGame"},
+        {new TEV::NotificationMsg, 0, ""},
+        {new TEV::CacheUpdateNotificationMessage, 0, ""},
+        {new TEV::UserOffersMsg, -1, ""},
+        {new TEV::CreateUserMessage, -1, ""},
+        {new TEV::CreateUserResponse, -1, ""},
+        {new TEV::UserCacheUpdateNotificationMsg, 0, ""},
+        {new TEV::AskUserProfileDetails, 2, "TevGame"},
+        {new TEV::UserProfileDetailsResponse, -1, ""},
+        {new TEV::RewardWriteMsg, -1, ""},
+        {new TEV::RewardGetListMsg, -1, ""},
+        {new TEV::RewardGetListResponse, -1, ""},
+        {new TEV::AskSessionsRestrictionsMsg, -1, ""},
+        {new TEV::SessionsRestrictionsListMsg, -1, ""},
     };
     // The messages sent with the send flag set.
     const char* const flagged[] = {TEV::MessageQuery::CLASS_NAME,
@@ -285,15 +416,18 @@ TEST(WireMessageConventions, EachClassSetsItsEnvelope)
                                    TEV::UpdateFirebaseCloudMessagingTokenMessage::CLASS_NAME,
                                    TEV::UpdateFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME,
                                    TEV::RemoveFirebaseCloudMessagingTokenMessage::CLASS_NAME,
-                                   TEV::RemoveFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME};
+                                   TEV::RemoveFirebaseCloudMessagingTokenResponseMessage::CLASS_NAME,
+                                   TEV::UserNotificationSeenUpdateMessage::CLASS_NAME,
+                                   TEV::UserNotificationGroupSettingsUpdateMessage::CLASS_NAME,
+                                   TEV::ReportUserMessage::CLASS_NAME,
+                                   TEV::RateUsDataForUserMessage::CLASS_NAME,
+                                   TEV::UserRatedUsMessage::CLASS_NAME};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message->GetTEVClassName());
-        if (!c.message->Is(TEV::PuppetMasterMsg::CLASS_NAME)) {
-            bool sent = false;
-            for (const char* name : flagged)
-                sent = sent || c.message->GetTEVClassName() == name;
-            EXPECT_EQ(c.message->IsSendFlagSet(), sent);
-        }
+        bool sent = false;
+        for (const char* name : flagged)
+            sent = sent || c.message->GetTEVClassName() == name;
+        EXPECT_EQ(c.message->IsSendFlagSet(), sent);
         EXPECT_EQ(c.message->GetRoutingDirectiveType(), c.directive);
         EXPECT_STREQ(c.message->GetMessageServiceType().c_str(), c.service);
     }

@@ -793,7 +793,7 @@ bool NetClient::SendMessageObjectToServer(NetMessageObject& object, unsigned sho
     if (responseController)
         responseController->OnMessageSent(object.GetTEVClassName());
     Ptr<NetMessageConfig> message(new NetMessageConfig(object.GetSessionId(), object.IsSendFlagSet()));
-    message->SetData(object.CreateDataConfig(GetVersionToCreateDataConfig()).Get());
+    message->SetData(object.CreateDataTree(GetVersionToCreateDataConfig()).Get());
     message->SetMessageID(String(object.GetTEVClassName()));
     return SendMessageConfigToServer(message.Get(), nullptr, messageId, clone);
 }

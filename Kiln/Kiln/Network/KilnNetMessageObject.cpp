@@ -80,13 +80,18 @@ Ptr<ConfigMapping> NetMessageObject::CreateDataConfig(int version)
             Ptr<ConfigMapping> entry(new ConfigMapping());
             if (object) {
                 entry->Set("ID", String(object->GetTEVClassName()));
-                entry->Add("object", object->CreateDataConfig(version).Get());
+                entry->Add("object", object->CreateDataTree(version).Get());
             }
             list->Add(entry.Get());
         }
         mapping->Add("attached", list.Get());
     }
     return mapping;
+}
+
+Ptr<Config> NetMessageObject::CreateDataTree(int version)
+{
+    return Ptr<Config>(CreateDataConfig(version).Get());
 }
 
 Config* NetMessageObject::GetMainConfig(Config* config, bool create)
@@ -105,7 +110,7 @@ Config* NetMessageObject::GetMainConfig(Config* config, bool create)
 SerializationResult NetMessageObject::Serialize(Serializer& serializer)
 {
     if (serializer.writing) {
-        Ptr<Config> tree(CreateDataConfig(serializer.version));
+        Ptr<Config> tree(CreateDataTree(serializer.version));
         return serializer.formatter->Transfer(tree, true);
     }
     Ptr<Config> tree;

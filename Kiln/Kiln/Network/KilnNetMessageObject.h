@@ -37,6 +37,9 @@ public:
     // The object's fields as a new mapping, for the given data version; the base writes
     // the attached objects under "attached".
     virtual Ptr<ConfigMapping> CreateDataConfig(int version);
+    // The body as it travels: the mapping of CreateDataConfig, unless the class's body is
+    // another kind of tree (a list, say), which it returns here instead.
+    virtual Ptr<Config> CreateDataTree(int version);
 
     // Appends a reference (null too) to the objects that travel with this one.
     void AttachNetMessageObject(NetMessageObject* object);

@@ -227,7 +227,7 @@ Ptr<NetMessage> NetMessages::CloneMessage(NetMessage const* message, int version
         Ptr<NetMessageObject> copy = MessageFactory::GetInstance()->CreateMessage(String(source.GetTEVClassName()));
         if (!copy)
             return nullptr;
-        Ptr<ConfigMapping> data = source.CreateDataConfig(version);
+        Ptr<Config> data = source.CreateDataTree(version);
         copy->Init(data.Get());
         return Ptr<NetMessage>(copy.Get());
     }

@@ -1,5 +1,7 @@
 #include "TEV/message/TEVMessageConventions.h"
 
+#include <cstdio>
+
 namespace TEV::Msg {
 
 namespace {
@@ -46,6 +48,18 @@ void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, Kiln::String& fie
 {
     if (Kiln::Config* node = scalar(body, key))
         field = node->AsString();
+}
+
+void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, Kiln::Gender& field)
+{
+    if (Kiln::Config* node = scalar(body, key))
+        field = Kiln::Utils::GetStrAsGender(node->AsString());
+}
+
+void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, Kiln::Color& field)
+{
+    if (Kiln::Config* node = scalar(body, key))
+        field = Kiln::Utils::GetStrAsColor(node->AsString());
 }
 
 int32_t ReadInt(Kiln::ConfigMapping* body, char const* key, int32_t absent)
@@ -109,6 +123,60 @@ void Write(Kiln::ConfigMapping& body, char const* key, bool value)
 void Write(Kiln::ConfigMapping& body, char const* key, Kiln::String const& value)
 {
     body.AddScalar(key, value);
+}
+
+void Write(Kiln::ConfigMapping& body, char const* key, Kiln::Gender value)
+{
+    body.AddScalar(key, Kiln::Utils::GetGenderAsStr(value));
+}
+
+void Write(Kiln::ConfigMapping& body, char const* key, Kiln::Color value)
+{
+    body.AddScalar(key, Kiln::Utils::GetColorAsString(value));
+}
+
+Kiln::String DecimalText(int64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    return Kiln::String(text);
+}
+
+void ReadIntMap(Kiln::ConfigMapping* body, char const* key, std::map<int32_t, int32_t>& map)
+{
+    if (!body || !body->HasMap(key))
+        return;
+    for (const auto& [id, value] : (*body)[key].AsMap())
+        map[id.getAsInt()] = value ? value->AsInt() : 0;
+}
+
+Ptr<Kiln::ConfigMapping> IntMapConfig(std::map<int32_t, int32_t> const& map)
+{
+    Ptr<Kiln::ConfigMapping> out(new Kiln::ConfigMapping);
+    for (const auto& [id, value] : map) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(id));
+        out->Set(text, int(value));
+    }
+    return out;
+}
+
+void ReadIntSet(Kiln::ConfigMapping* body, char const* key, std::set<int32_t>& set)
+{
+    if (!body || !body->HasSeq(key))
+        return;
+    set.clear();
+    for (Ptr<Kiln::Config> const& value : (*body)[key].AsSeq())
+        if (value)
+            set.insert(value->AsInt());
+}
+
+Ptr<Kiln::ConfigSequence> IntSetConfig(std::set<int32_t> const& set)
+{
+    Ptr<Kiln::ConfigSequence> list(new Kiln::ConfigSequence);
+    for (int32_t value : set)
+        list->Add(new Kiln::ConfigScalar(int(value)));
+    return list;
 }
 
 Kiln::ConfigMapping* AddMain(Kiln::ConfigMapping& body)

@@ -7,10 +7,13 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/Network/KilnMessageFactory.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 
 namespace TEV::Msg {
 
@@ -47,6 +50,10 @@ void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, int64_t& field);
 void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, uint64_t& field);
 void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, bool& field);
 void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, Kiln::String& field);
+// Gender and colour travel as their words, read in any case; an unknown word reads as
+// unknown gender or no colour.
+void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, Kiln::Gender& field);
+void ReadIfPresent(Kiln::ConfigMapping* body, char const* key, Kiln::Color& field);
 
 // Read with a default, which a missing key (or a missing body) gives.
 int32_t ReadInt(Kiln::ConfigMapping* body, char const* key, int32_t absent = 0);
@@ -63,7 +70,24 @@ void Write(Kiln::ConfigMapping& body, char const* key, int64_t value);
 void Write(Kiln::ConfigMapping& body, char const* key, uint64_t value);
 void Write(Kiln::ConfigMapping& body, char const* key, bool value);
 void Write(Kiln::ConfigMapping& body, char const* key, Kiln::String const& value);
+void Write(Kiln::ConfigMapping& body, char const* key, Kiln::Gender value);
+void Write(Kiln::ConfigMapping& body, char const* key, Kiln::Color value);
 void Write(Kiln::ConfigMapping& body, char const* key, char const* value) = delete;  // say which: String or bool
+
+// A 64-bit number as its decimal digits (with a minus sign when negative), for peers that
+// keep only 53 bits of a number.
+Kiln::String DecimalText(int64_t value);
+
+// An integer-keyed map travels as a mapping whose keys are the decimal text of the id.
+// Reading adds to (or replaces in) what the map holds, and only when the key holds a mapping.
+void ReadIntMap(Kiln::ConfigMapping* body, char const* key, std::map<int32_t, int32_t>& map);
+// The entries in ascending id, "%d" keys and int values.
+Ptr<Kiln::ConfigMapping> IntMapConfig(std::map<int32_t, int32_t> const& map);
+
+// An ordered set read from a list (cleared first), only when the key holds a list.
+void ReadIntSet(Kiln::ConfigMapping* body, char const* key, std::set<int32_t>& set);
+// The values in ascending order, so the bytes written do not depend on a hash.
+Ptr<Kiln::ConfigSequence> IntSetConfig(std::set<int32_t> const& set);
 
 // A main-form body: the base's mapping (with "attached" when there are attached objects)
 // and a new mapping under "main", which is returned for the class's own keys.

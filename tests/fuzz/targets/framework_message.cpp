@@ -1,13 +1,24 @@
-// The framework's connection notices, session, turn, account, achievement, push-token,
-// profile backup and relation messages and the query object as the game server's "data" trees: byte 0 picks a class,
-// bit 0 of byte 1 the form of the rest (JSON text, or the binary form, which keeps each scalar's kind). Init must take
-// any tree without harm, and what the message then writes must read into a new object that writes the same again.
+// The framework's wire messages (connection notices, session, turn, time, notification,
+// report, offers, account, profile, reward, quota, achievement, push-token, profile backup and
+// relation messages) and the query object as the game server's "data" trees: byte 0 picks a
+// class, bit 0 of byte 1 the form of the rest (JSON text, or the binary form, which keeps each
+// scalar's kind). Init must take any tree without harm, and what the message then writes must
+// read into a new object that writes the same again.
 #include "FuzzTarget.h"
 
 #include "TEV/message/TEVMessageQuery.h"
 #include "TEV/TEVRelationMessages.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/TEVProfileCloudMessages.h"
+#include "TEV/message/TEVNotificationMessage.h"
+#include "TEV/message/TEVOffersMessages.h"
+#include "TEV/message/account/TEVCreateUserMsg.h"
+#include "TEV/message/account/TEVCreateUserResponseMsg.h"
+#include "TEV/message/account/TEVUserCacheUpdateNotificationMsg.h"
+#include "TEV/message/user/TEVRewardsMessages.h"
+#include "TEV/message/user/TEVSessionsRestrictionsMessages.h"
+#include "TEV/message/userProfile/TEVAskUserProfileDetailsMsg.h"
+#include "TEV/message/userProfile/TEVUserProfileDetailsResponseMsg.h"
 #include "TEV/message/connect/TEVClientConnectedMsg.h"
 #include "TEV/message/connect/TEVConnectClientMsg.h"
 #include "TEV/message/connect/TEVConnectionFailedMsg.h"
@@ -81,12 +92,37 @@ const Kiln::MessageFactory::Creator kClasses[] = {
     CreateMessage<TEV::UnignoreUserMsg>,
     CreateMessage<TEV::UnignoreUserResponseMsg>,
     CreateMessage<TEV::FriendRequestResponseConfirmMsg>,
+    CreateMessage<TEV::LockSessionRequestMessage>,
+    CreateMessage<TEV::TimezoneMessage>,
+    CreateMessage<TEV::OnMidnightMessage>,
+    CreateMessage<TEV::LeastAllowedUserTimeChangedMessage>,
+    CreateMessage<TEV::UserNotificationDataMessage>,
+    CreateMessage<TEV::UserNotificationBadgesUpdateMessage>,
+    CreateMessage<TEV::UserNotificationSeenUpdateMessage>,
+    CreateMessage<TEV::UserNotificationGroupSettingsUpdateMessage>,
+    CreateMessage<TEV::ReportUserMessage>,
+    CreateMessage<TEV::RateUsDataForUserMessage>,
+    CreateMessage<TEV::UserRatedUsMessage>,
+    CreateMessage<TEV::NotificationMsg>,
+    CreateMessage<TEV::UserOffersMsg>,
+    CreateMessage<TEV::CreateUserMessage>,
+    CreateMessage<TEV::CreateUserResponse>,
+    CreateMessage<TEV::UserCacheUpdateNotificationMsg>,
+    CreateMessage<TEV::AskUserProfileDetails>,
+    CreateMessage<TEV::UserProfileDetailsResponse>,
+    CreateMessage<TEV::RewardWriteMsg>,
+    CreateMessage<TEV::RewardGetListMsg>,
+    CreateMessage<TEV::RewardGetListResponse>,
+    CreateMessage<TEV::AskSessionsRestrictionsMsg>,
+    CreateMessage<TEV::SessionsRestrictionsListMsg>,
 };
 
-Kiln::String Binary(Kiln::ConfigMapping const& mapping)
+// A body's bytes; none for a message that has no body to send.
+Kiln::String Binary(Kiln::Config const* tree)
 {
     Kiln::String out;
-    mapping.SaveAsBinaryString(out, Kiln::Config::COMPRESSION_NONE);
+    if (tree)
+        tree->SaveAsBinaryString(out, Kiln::Config::COMPRESSION_NONE);
     return out;
 }
 
@@ -104,12 +140,14 @@ SKELDON_FUZZ_TARGET(framework_message)
                       : Kiln::Config::LoadFromJsonString(text, length);
     Ptr<Kiln::NetMessageObject> message(create());
     message->Init(tree.Get());
-    const Ptr<Kiln::ConfigMapping> written = message->CreateDataConfig(350);
-    if (!written)
+    // Only the notification record's message may have no body (when it holds no record).
+    const Ptr<Kiln::Config> written = message->CreateDataTree(350);
+    if (!written && !message->Is(TEV::UserNotificationDataMessage::CLASS_NAME))
         std::abort();
     Ptr<Kiln::NetMessageObject> copy(create());
     copy->Init(written.Get());
-    if (Binary(*copy->CreateDataConfig(350)) != Binary(*written) || copy->GetSessionId() != message->GetSessionId())
+    if (Binary(copy->CreateDataTree(350).Get()) != Binary(written.Get()) ||
+        copy->GetSessionId() != message->GetSessionId())
         std::abort();
     return 0;
 }

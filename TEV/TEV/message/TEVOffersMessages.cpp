@@ -1,0 +1,35 @@
+#include "TEV/message/TEVOffersMessages.h"
+
+#include "TEV/message/TEVMessageConventions.h"
+
+namespace TEV {
+
+KILN_DEFINE_CLASS_NAME(UserOffersMsg, "TEV_UserOffersMsg");
+
+bool UserOffersMsg::_registeredInMessageFactory = false;
+
+namespace {
+
+const bool kOffersRegistered = [] {
+    UserOffersMsg::_registeredInMessageFactory = Msg::Register<UserOffersMsg>();
+    return true;
+}();
+
+}  // namespace
+
+void UserOffersMsg::Init(Kiln::Config* config)
+{
+    offers.Import(config);
+}
+
+Ptr<Kiln::Config> UserOffersMsg::CreateDataTree(int)
+{
+    return Ptr<Kiln::Config>(offers.Export().Get());
+}
+
+Ptr<Kiln::ConfigMapping> UserOffersMsg::CreateDataConfig(int)
+{
+    return nullptr;
+}
+
+}  // namespace TEV
