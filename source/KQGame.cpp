@@ -1438,7 +1438,12 @@ void Game::SendAskMultiplayerMissionsList()
     Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
     message->SetQuery(Kiln::String("multiplayermissions_lists"));
     message->SetData(list.Get());
-    ProcessGameConfigMessage(message.Get());
+    // As the server's answer arrives: the game's handler first, then the lobby's.
+    message->SetMessageID(Kiln::String(Kiln::NetMessageConfig::CLASS_NAME));
+    if (Kiln::NetClient* client = GetNetClient())
+        client->GetNetMessages().InvokeListeners(*message);
+    else
+        ProcessGameConfigMessage(message.Get());
 }
 
 void Game::SendAskRunningGameSessions()

@@ -316,7 +316,7 @@ public:
     // The developer's entries in the menu (bug report, the mission list's source).
     bool debugMode = false;
     // The online mission list comes from the server rather than from the bundle's file.
-    bool missionListFromServer = false;
+    bool missionListFromServer = true;
     // Every file of the last checked missions was here.
     bool missionsAvailable = true;
     std::vector<Kiln::String> newMultiplayerMissions;

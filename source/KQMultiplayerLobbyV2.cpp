@@ -15,8 +15,10 @@ MultiplayerLobbyV2::MultiplayerLobbyV2() : ModeScene(kNoMode, "mode_online") {}
 void MultiplayerLobbyV2::loadResources()
 {
     ModeScene::loadResources();
-    if (Game* game = GetZUDeze())
+    if (Game* game = GetZUDeze()) {
         game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+        game->SendAskMultiplayerMissionsList();
+    }
 }
 
 void MultiplayerLobbyV2::releaseResources()

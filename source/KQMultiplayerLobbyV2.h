@@ -22,7 +22,7 @@ public:
     KILN_CLASS_NAME(TEV::Scene)
 
     // Listens for the server's queries while loaded (after the game object, which stores
-    // received files before the lobby asks for the list again).
+    // received files before the lobby asks for the list again), and asks for the mission list.
     void loadResources() override;
     void releaseResources() override;
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
