@@ -1413,6 +1413,30 @@ void Game::SetNewMultiplayerMission(const std::vector<Kiln::String>& names)
                        Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), 72, nullptr);
 }
 
+Kiln::String Game::CreateMultiplayerMissionName(Kiln::ConfigMapping* settings, const Kiln::String& name)
+{
+    if (!settings || !settings->HasKey("multiplayermission"))
+        return GetMultiplayerMissionName(name, 0, Kiln::String());
+    return GetMultiplayerMissionName(name, settings->GetValueAsInt("MissionIDSerialNumber", 0),
+                                     settings->GetValueAsString("ownerLogin"));
+}
+
+Kiln::String Game::GetMultiplayerMissionName(const Kiln::String& name, int serial, const Kiln::String& owner)
+{
+    Kiln::String shown = name;
+    const std::string text = name.c_str();
+    // A player's own session name stays as typed, even one that holds "_title".
+    if (text.rfind("multiplayer_mission", 0) == 0 && text.find("_title", 1) != std::string::npos)
+        if (Ptr<TEV::StringManager> texts = GetStringManager(Kiln::String("multiplayermissionStrings"));
+            texts && texts->HasText(name))
+            shown = texts->GetText(name);
+    if (!owner.isEmpty())
+        shown = shown + Kiln::String(" (") + owner + Kiln::String(")");
+    if (serial > 0 && developerInfo)
+        shown = shown + Kiln::String::Format(" #%d", serial);
+    return shown;
+}
+
 void Game::SetMultiplayerMissionsSeen()
 {
     newMultiplayerMissions.clear();

@@ -366,6 +366,10 @@ public:
     const std::vector<Kiln::String>& GetNewMultiplayerMissions() const { return newMultiplayerMissions; }
     void SetMultiplayerMissionsSeen();
     static constexpr const char* kSeenMissionsFile = "mm";
+    // The name an online session is shown by: a mission's title key becomes its title, with
+    // the owner's login and, for developers, the mission's serial number.
+    Kiln::String CreateMultiplayerMissionName(Kiln::ConfigMapping* settings, const Kiln::String& name);
+    Kiln::String GetMultiplayerMissionName(const Kiln::String& name, int serial, const Kiln::String& owner);
     // Asks the server for the online mission list, or, with the developer switch on FILE,
     // reads the bundle's list and handles it as the server's answer.
     void SendAskMultiplayerMissionsList();

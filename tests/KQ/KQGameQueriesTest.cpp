@@ -12,6 +12,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/message/connect/TEVClientConnectedMsg.h"
 
 #include "Kiln/KilnConfig.h"
@@ -515,6 +516,43 @@ TEST_F(KQGameQueriesTest, APushNotificationsSessionLoadsOnceTheServerConfirmsIts
         queries->ProcessNetMessage(TEV::ClientConnectedMsg());
         EXPECT_FALSE(queries->IsLoadingByPush());
     }
+}
+
+TEST_F(KQGameQueriesTest, AnOnlineMissionSessionIsNamedByItsTitleOwnerAndForDevelopersItsSerial)
+{
+    Ptr<TEV::StringManager> texts = game->GetStringManager(String("multiplayermissionStrings"));
+    ASSERT_TRUE(texts);
+    texts->SetText(String("multiplayer_mission_ion_title"), String("Ion Storm"));
+    struct Case {
+        const char* name;
+        int serial;
+        const char* owner;
+        bool developer;
+        const char* shown;
+    } const cases[] = {
+        {"multiplayer_mission_ion_title", 3, "ann", false, "Ion Storm (ann)"},
+        {"multiplayer_mission_ion_title", 3, "ann", true, "Ion Storm (ann) #3"},
+        {"multiplayer_mission_ion_title", 0, "", true, "Ion Storm"},
+        {"my_title_game", 2, "", false, "my_title_game"},
+        {"multiplayer_mission_unknown_title", 0, "bo", false, "multiplayer_mission_unknown_title (bo)"},
+        {"multiplayer_mission_ion", 0, "", false, "multiplayer_mission_ion"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->developerInfo = c.developer;
+        EXPECT_STREQ(game->GetMultiplayerMissionName(String(c.name), c.serial, String(c.owner)).c_str(), c.shown);
+    }
+    game->developerInfo = true;
+    Ptr<Kiln::Config> settings = Yaml("{multiplayermission: true, MissionIDSerialNumber: 4, ownerLogin: bo}");
+    EXPECT_STREQ(
+        game->CreateMultiplayerMissionName(settings->AsMapping(), String("multiplayer_mission_ion_title")).c_str(),
+        "Ion Storm (bo) #4");
+    Ptr<Kiln::Config> plain = Yaml("{MissionIDSerialNumber: 4, ownerLogin: bo}");
+    EXPECT_STREQ(
+        game->CreateMultiplayerMissionName(plain->AsMapping(), String("multiplayer_mission_ion_title")).c_str(),
+        "Ion Storm");
+    EXPECT_STREQ(game->CreateMultiplayerMissionName(nullptr, String("race")).c_str(), "race");
+    game->developerInfo = false;
 }
 
 }  // namespace
