@@ -265,7 +265,9 @@ std::set<Kiln::String> MultiplayerMissionInfo::GetShipPlans(MissionDescriptionTy
         if (!plan || !plan->IsScalar())
             continue;
         const Kiln::String planName = plan->AsString();
-        if (MissionDescriptionTypes::IsEqual(flight, game->GetShipPlanHelper().GetTypeFromName(planName)))
+        // The catalogue answers its first plan for an unknown name: that plan is not the mission's.
+        const ShipPlanInfo* info = game->GetShipPlanHelper().GetInfoByName(planName);
+        if (info && info->name == planName && MissionDescriptionTypes::IsEqual(flight, info->type))
             plans.insert(planName);
     }
     return plans;

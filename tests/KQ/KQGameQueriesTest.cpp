@@ -7,6 +7,7 @@
 
 #include "KQGameSession.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQMultiplayerMissionInfo.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
 
@@ -26,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -516,6 +518,17 @@ TEST_F(KQGameQueriesTest, APushNotificationsSessionLoadsOnceTheServerConfirmsIts
         queries->ProcessNetMessage(TEV::ClientConnectedMsg());
         EXPECT_FALSE(queries->IsLoadingByPush());
     }
+}
+
+TEST_F(KQGameQueriesTest, AMissionsShipPlansForAFlightAreTheSortedPlansOfItsClass)
+{
+    KQ::MultiplayerMissionInfo mission;
+    mission.config = Yaml("shipPlans: [II-amoeba_with_random_holes, III, II, nowhere, II, IIIA, I]\n");
+    using Plans = std::set<String>;
+    EXPECT_EQ(mission.GetShipPlans(1), Plans{String("I")});
+    EXPECT_EQ(mission.GetShipPlans(2), (Plans{String("II"), String("II-amoeba_with_random_holes")}));
+    EXPECT_EQ(mission.GetShipPlans(3), (Plans{String("III"), String("IIIA")})) << "IIIA's plan is of class III";
+    EXPECT_TRUE(mission.GetShipPlans(4).empty());
 }
 
 TEST_F(KQGameQueriesTest, AnOnlineMissionSessionIsNamedByItsTitleOwnerAndForDevelopersItsSerial)
