@@ -20,6 +20,7 @@
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQMultiplayerMissionInfo.h"
 #include "KQOnlineMultiplayerHelp.h"
 #include "KQOnlineProfileWindow.h"
 #include "KQPlayer.h"
@@ -1274,12 +1275,14 @@ bool Game::ProcessGameConfigMessage(Kiln::NetMessageConfig* message)
     return false;
 }
 
-namespace {
-
-// A mission's name from the server becomes a file name: only a plain name is taken.
-bool isPlainMissionName(const Kiln::String& name)
+Kiln::String Game::GetMultiplayerMissionPath(const Kiln::String& name)
 {
-    if (name.isEmpty() || name.length() > 64)
+    return Kiln::String("multiplayermissions/") + name + Kiln::String(".yaml");
+}
+
+bool Game::IsSafeMultiplayerMissionName(const Kiln::String& name)
+{
+    if (name.isEmpty() || name.length() > 64 || int(std::strlen(name.c_str())) != name.length())
         return false;
     for (const char* c = name.c_str(); *c; ++c)
         if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_' && *c != '-')
@@ -1287,48 +1290,165 @@ bool isPlainMissionName(const Kiln::String& name)
     return true;
 }
 
-}  // namespace
+bool Game::IsSafeMultiplayerMissionFile(const Kiln::String& path)
+{
+    return path.length() <= 256 && Kiln::Utils::IsPlainRelativePath(path);
+}
+
+bool Game::CheckMultiplayerMissionsAvailability(const std::vector<Kiln::String>& names)
+{
+    missionsAvailable = true;
+    for (const Kiln::String& name : names)
+        if (!Kiln::File::fileExists(GetMultiplayerMissionPath(name).c_str())) {
+            missionsAvailable = false;
+            break;
+        }
+    return missionsAvailable;
+}
+
+bool Game::CheckAndAskMultiplayerMissionsAvailability(const std::vector<Kiln::String>& names)
+{
+    missionsAvailable = true;
+    Ptr<TEV::StringManager> texts = GetStringManager(Kiln::String("multiplayermissionStrings"));
+    const Kiln::String language = GetCurrentLanguageAsString();
+    for (const Kiln::String& name : names) {
+        if (!IsSafeMultiplayerMissionName(name))
+            continue;
+        const Kiln::String stringsFile =
+            Kiln::String("localization_strings/") + name + Kiln::String("_") + language + Kiln::String(".yaml");
+        std::vector<Kiln::String> missing;
+        MultiplayerMissionInfo mission;
+        mission.name = name;
+        mission.LoadConfig();
+        if (mission.config) {
+            const Kiln::String title = mission.GetNameFromConfig() + Kiln::String("_title");
+            if (!texts || !texts->HasText(title)) {
+                if (Kiln::File::fileExists(stringsFile.c_str())) {
+                    if (texts)
+                        texts->LoadFromYaml(stringsFile.c_str());
+                } else {
+                    missing.push_back(stringsFile);
+                }
+            }
+            for (const Kiln::String& file : mission.GetRequiredFiles()) {
+                if (!IsSafeMultiplayerMissionFile(file)) {
+                    S3E_TRACE("GAME", "Multiplayer missions: %s requires an unsafe file name; skipped", name.c_str());
+                    continue;
+                }
+                if (!Kiln::File::fileExists(file.c_str()))
+                    missing.push_back(file);
+            }
+        } else {
+            missing.push_back(GetMultiplayerMissionPath(name));
+            if (!Kiln::File::fileExists(stringsFile.c_str()))
+                missing.push_back(stringsFile);
+        }
+        if (missing.empty()) {
+            missionFilesAsked.erase(name.c_str());
+            continue;
+        }
+        missionsAvailable = false;
+        // A server that never sends a file would otherwise be asked on every list.
+        auto [asked, first] = missionFilesAsked.try_emplace(name.c_str());
+        if (!first && missing.size() >= asked->second.missing)
+            ++asked->second.stalledRounds;
+        else if (!first)
+            asked->second.stalledRounds = 0;
+        asked->second.missing = missing.size();
+        if (asked->second.stalledRounds >= kMissionAskRounds) {
+            if (asked->second.stalledRounds == kMissionAskRounds)
+                S3E_TRACE("GAME", "Multiplayer missions: %s still lacks %d file(s); not asked for again", name.c_str(),
+                          int(missing.size()));
+            continue;
+        }
+        SendAskFiles(missing);
+    }
+    return missionsAvailable;
+}
 
 void Game::CheckNewMultiplayerMissions(Kiln::Config* data)
 {
-    if (!data || !data->IsMap() || !data->HasSeq("missions"))
-        return;
     std::vector<Kiln::String> names;
-    for (const Ptr<Kiln::Config>& mission : (*data)["missions"].AsSeq()) {
-        const Kiln::String name = mission && mission->IsMap() ? mission->GetValueAsString("name") : Kiln::String();
-        if (!isPlainMissionName(name)) {
-            S3E_TRACE("GAME", "Multiplayer missions: an entry without a usable name skipped");
-            continue;
+    if (data && data->IsMap() && data->HasSeq("missions"))
+        for (const Ptr<Kiln::Config>& mission : (*data)["missions"].AsSeq()) {
+            if (!mission || !mission->IsMap() || !mission->HasScalar("name"))
+                continue;
+            const Kiln::String name = mission->GetValueAsString("name");
+            if (!IsSafeMultiplayerMissionName(name)) {
+                S3E_TRACE("GAME", "Multiplayer missions: a mission name that is no plain file name skipped");
+                continue;
+            }
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
         }
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    }
-    std::vector<Kiln::String> missing;
-    for (const Kiln::String& name : names) {
-        const Kiln::String path = Kiln::String("multiplayermissions/") + name + Kiln::String(".yaml");
-        if (!Kiln::File::fileExists(path.c_str()))
-            missing.push_back(path);
-    }
-    if (!missing.empty())
-        SendAskFiles(missing);
-    auto* profile = dynamic_cast<Profile*>(GetActiveProfile().Get());
+    CheckAndAskMultiplayerMissionsAvailability(names);
+    Ptr<TEV::Profile> profile = GetActiveProfile();
     if (!profile)
         return;
-    // The first list only teaches the profile its missions; later lists announce new ones.
-    const bool heardBefore = profile->HasKnownMultiplayerMissions();
-    std::vector<Kiln::String> known = profile->GetKnownMultiplayerMissions();
-    bool added = false;
-    for (const Kiln::String& name : names) {
-        if (std::find(known.begin(), known.end(), name) != known.end())
-            continue;
-        known.push_back(name);
-        added = true;
-    }
-    if (!added && heardBefore)
-        return;
-    profile->SetKnownMultiplayerMissions(known);
-    if (added && heardBefore)
+    const Kiln::String seenFile = profile->GetProfileDirectory() + Kiln::String(kSeenMissionsFile);
+    std::vector<Kiln::String> seen;
+    if (Kiln::File::fileExists(seenFile.c_str()))
+        if (Ptr<Kiln::Config> list = Kiln::Config::LoadFromYaml(seenFile.c_str()); list && list->IsSeq())
+            for (const Ptr<Kiln::Config>& name : list->AsSeq())
+                if (name && name->IsScalar())
+                    seen.push_back(name->AsString());
+    std::vector<Kiln::String> fresh;
+    for (const Kiln::String& name : names)
+        if (std::find(seen.begin(), seen.end(), name) == seen.end())
+            fresh.push_back(name);
+    if (!fresh.empty())
+        SetNewMultiplayerMission(fresh);
+    Ptr<Kiln::ConfigSequence> all(new Kiln::ConfigSequence);
+    for (const Kiln::String& name : names)
+        all->AddScalar(name);
+    Kiln::Utils::CreateDirectories(seenFile.c_str());
+    if (!all->SaveAsYamlFile(seenFile.c_str()))
+        S3E_TRACE("GAME", "Multiplayer missions: \"%s\" could not be written", seenFile.c_str());
+}
+
+void Game::SetNewMultiplayerMission(const std::vector<Kiln::String>& names)
+{
+    newMultiplayerMissions = names;
+    if (auto* profile = dynamic_cast<Profile*>(GetActiveProfile().Get()))
         profile->SetNewMultiplayerMissionAvailable(true);
+    Ptr<TEV::StringManager> texts = GetStringManager(Kiln::String("multiplayermissionStrings"));
+    if (!texts)
+        return;
+    const TEV::UIManager* ui = TEV::UIManager::Get();
+    CreateAndShowPopup(texts->GetText(Kiln::String("new_mission_unlocked")), Kiln::String("common/info_bg.png"),
+                       Kiln::String(), 5000, Kiln::String(), false,
+                       Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), 72, nullptr);
+}
+
+Kiln::String Game::CreateMultiplayerMissionName(Kiln::ConfigMapping* settings, const Kiln::String& name)
+{
+    if (!settings || !settings->HasKey("multiplayermission"))
+        return GetMultiplayerMissionName(name, 0, Kiln::String());
+    return GetMultiplayerMissionName(name, settings->GetValueAsInt("MissionIDSerialNumber", 0),
+                                     settings->GetValueAsString("ownerLogin"));
+}
+
+Kiln::String Game::GetMultiplayerMissionName(const Kiln::String& name, int serial, const Kiln::String& owner)
+{
+    Kiln::String shown = name;
+    const std::string text = name.c_str();
+    // A player's own session name stays as typed, even one that holds "_title".
+    if (text.rfind("multiplayer_mission", 0) == 0 && text.find("_title", 1) != std::string::npos)
+        if (Ptr<TEV::StringManager> texts = GetStringManager(Kiln::String("multiplayermissionStrings"));
+            texts && texts->HasText(name))
+            shown = texts->GetText(name);
+    if (!owner.isEmpty())
+        shown = shown + Kiln::String(" (") + owner + Kiln::String(")");
+    if (serial > 0 && developerInfo)
+        shown = shown + Kiln::String::Format(" #%d", serial);
+    return shown;
+}
+
+void Game::SetMultiplayerMissionsSeen()
+{
+    newMultiplayerMissions.clear();
+    if (auto* profile = dynamic_cast<Profile*>(GetActiveProfile().Get()))
+        profile->SetNewMultiplayerMissionAvailable(false);
 }
 
 void Game::SendAskMultiplayerMissionsList()
@@ -1349,7 +1469,12 @@ void Game::SendAskMultiplayerMissionsList()
     Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
     message->SetQuery(Kiln::String("multiplayermissions_lists"));
     message->SetData(list.Get());
-    ProcessGameConfigMessage(message.Get());
+    // As the server's answer arrives: the game's handler first, then the lobby's.
+    message->SetMessageID(Kiln::String(Kiln::NetMessageConfig::CLASS_NAME));
+    if (Kiln::NetClient* client = GetNetClient())
+        client->GetNetMessages().InvokeListeners(*message);
+    else
+        ProcessGameConfigMessage(message.Get());
 }
 
 void Game::SendAskRunningGameSessions()
@@ -1659,6 +1784,8 @@ bool Game::ShowOnlineCounter() const
 
 bool Game::IsNewMultiplayerMissionAvailable() const
 {
+    if (!newMultiplayerMissions.empty())
+        return true;
     auto const* profile = dynamic_cast<const Profile*>(GetActiveProfile().Get());
     return profile && profile->IsNewMultiplayerMissionAvailable();
 }

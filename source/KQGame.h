@@ -23,6 +23,7 @@
 #include "Kiln/KilnFastDelegate.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -315,7 +316,17 @@ public:
     // The developer's entries in the menu (bug report, the mission list's source).
     bool debugMode = false;
     // The online mission list comes from the server rather than from the bundle's file.
-    bool missionListFromServer = false;
+    bool missionListFromServer = true;
+    // Every file of the last checked missions was here.
+    bool missionsAvailable = true;
+    std::vector<Kiln::String> newMultiplayerMissions;
+    // Per mission whose files were asked: how many files it lacked then, and how many lists
+    // in a row brought no fewer.
+    struct MissionFilesAsked {
+        size_t missing = 0;
+        int stalledRounds = 0;
+    };
+    std::map<std::string, MissionFilesAsked> missionFilesAsked;
     static constexpr const char* kMissionsListFile = "multiplayermissions/missions_list.yaml";
 
     // The game's own queries first ("multiplayermissions_lists", never reported handled, so
@@ -333,9 +344,32 @@ public:
         bool pending = false;
     };
     const PushNotificationSession& GetPushNotificationSession() const { return pushNotificationSession; }
-    // "missions" of a mission list: mission files the bundle lacks are asked from the server,
-    // and names the profile has not heard of before mark new missions.
+    // "missions" of a mission list: each mission's missing files are asked from the server,
+    // names not in the active profile's "mm" file are announced as new, and "mm" is
+    // rewritten with every name of the list.
     void CheckNewMultiplayerMissions(Kiln::Config* data);
+    static Kiln::String GetMultiplayerMissionPath(const Kiln::String& name);
+    // Names and required files come from the server and become paths: a name must be a plain
+    // file stem, a required file a plain relative path.
+    static bool IsSafeMultiplayerMissionName(const Kiln::String& name);
+    static bool IsSafeMultiplayerMissionFile(const Kiln::String& path);
+    // True when every mission's definition, texts and required files are here; for each
+    // mission that lacks some, one "ask_files" lists them. A mission that still lacks files
+    // after kMissionAskRounds lists without progress is not asked for again in this run.
+    bool CheckAndAskMultiplayerMissionsAvailability(const std::vector<Kiln::String>& names);
+    static constexpr int kMissionAskRounds = 3;
+    // True when every mission's definition file is here (stops at the first missing one).
+    bool CheckMultiplayerMissionsAvailability(const std::vector<Kiln::String>& names);
+    bool AreMultiplayerMissionsAvailable() const { return missionsAvailable; }
+    // The missions found new in the last list; marks the profile and shows the notice.
+    void SetNewMultiplayerMission(const std::vector<Kiln::String>& names);
+    const std::vector<Kiln::String>& GetNewMultiplayerMissions() const { return newMultiplayerMissions; }
+    void SetMultiplayerMissionsSeen();
+    static constexpr const char* kSeenMissionsFile = "mm";
+    // The name an online session is shown by: a mission's title key becomes its title, with
+    // the owner's login and, for developers, the mission's serial number.
+    Kiln::String CreateMultiplayerMissionName(Kiln::ConfigMapping* settings, const Kiln::String& name);
+    Kiln::String GetMultiplayerMissionName(const Kiln::String& name, int serial, const Kiln::String& owner);
     // Asks the server for the online mission list, or, with the developer switch on FILE,
     // reads the bundle's list and handles it as the server's answer.
     void SendAskMultiplayerMissionsList();

@@ -15,8 +15,10 @@ MultiplayerLobbyV2::MultiplayerLobbyV2() : ModeScene(kNoMode, "mode_online") {}
 void MultiplayerLobbyV2::loadResources()
 {
     ModeScene::loadResources();
-    if (Game* game = GetZUDeze())
+    if (Game* game = GetZUDeze()) {
         game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+        game->SendAskMultiplayerMissionsList();
+    }
 }
 
 void MultiplayerLobbyV2::releaseResources()
@@ -49,11 +51,21 @@ bool MultiplayerLobbyV2::ProcessConfigMessage(Kiln::NetMessageConfig* message)
     const Kiln::String query = message->GetQuery();
     if (query == "multiplayermissions_lists") {
         missions.clear();
+        // The game object checked the files first: a partial list would offer missions
+        // whose rules have not arrived.
+        Game* game = GetZUDeze();
+        if (game && !game->AreMultiplayerMissionsAvailable())
+            return true;
         Kiln::Config* data = message->GetData();
         if (data && data->IsMap() && data->HasSeq("missions"))
-            for (const Ptr<Kiln::Config>& mission : (*data)["missions"].AsSeq())
-                if (mission && mission->IsMap() && mission->HasScalar("name"))
-                    missions.push_back(Ptr<Kiln::ConfigMapping>(mission->AsMapping()));
+            for (const Ptr<Kiln::Config>& entry : (*data)["missions"].AsSeq()) {
+                if (!entry || !entry->IsMap())
+                    continue;
+                MultiplayerMissionInfo mission;
+                mission.Load(entry.Get());
+                mission.LoadConfig();
+                missions.push_back(mission);
+            }
         return true;
     }
     if (query == "receive_files") {

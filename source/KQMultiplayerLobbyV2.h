@@ -4,6 +4,7 @@
 #define KQ_MULTIPLAYER_LOBBY_V2_H
 
 #include "KQModeScene.h"
+#include "KQMultiplayerMissionInfo.h"
 
 #include "Kiln/KilnConfig.h"
 
@@ -21,7 +22,7 @@ public:
     KILN_CLASS_NAME(TEV::Scene)
 
     // Listens for the server's queries while loaded (after the game object, which stores
-    // received files before the lobby asks for the list again).
+    // received files before the lobby asks for the list again), and asks for the mission list.
     void loadResources() override;
     void releaseResources() override;
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
@@ -34,11 +35,12 @@ public:
     const std::vector<Kiln::String>& GetInfoLines() const { return infoLines; }
     static constexpr size_t kMaxInfoLines = 50;
 
-    // The missions of the last list, each as the server described it (a mapping with "name").
-    const std::vector<Ptr<Kiln::ConfigMapping>>& GetMissions() const { return missions; }
+    // The missions of the last list, in its order with their definitions; empty while some
+    // listed mission still lacks files (the game object has asked for them).
+    const std::vector<MultiplayerMissionInfo>& GetMissions() const { return missions; }
 
 private:
-    std::vector<Ptr<Kiln::ConfigMapping>> missions;
+    std::vector<MultiplayerMissionInfo> missions;
     std::vector<Kiln::String> infoLines;
 };
 

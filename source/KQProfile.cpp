@@ -56,37 +56,6 @@ void Profile::SetNewMultiplayerMissionAvailable(bool on)
     store("new_mission_available", on);
 }
 
-std::vector<Kiln::String> Profile::GetKnownMultiplayerMissions() const
-{
-    std::vector<Kiln::String> names;
-    Ptr<Kiln::Config> item = GetCustomDataItem(Kiln::String("multiplayer_missions"));
-    if (!item || !item->IsScalar())
-        return names;
-    std::stringstream line(item->AsString().c_str());
-    std::string name;
-    while (std::getline(line, name, ','))
-        if (!name.empty())
-            names.emplace_back(name.c_str());
-    return names;
-}
-
-bool Profile::HasKnownMultiplayerMissions() const
-{
-    Ptr<Kiln::Config> item = GetCustomDataItem(Kiln::String("multiplayer_missions"));
-    return item && item->IsScalar();
-}
-
-void Profile::SetKnownMultiplayerMissions(const std::vector<Kiln::String>& names)
-{
-    Kiln::String line;
-    for (const Kiln::String& name : names) {
-        if (!line.isEmpty())
-            line.Append(Kiln::String(","));
-        line.Append(name);
-    }
-    store("multiplayer_missions", line);
-}
-
 bool Profile::HasSeenTutorial() const
 {
     return flag("has_seen_tutorial");

@@ -27,11 +27,6 @@ public:
     // "new_mission_available": online missions were unlocked that the player has not seen.
     bool IsNewMultiplayerMissionAvailable() const;
     void SetNewMultiplayerMissionAvailable(bool on);
-    // "multiplayer_missions": the online missions the profile has heard of, by name (kept
-    // as one line, names separated by commas); none before the first list.
-    std::vector<Kiln::String> GetKnownMultiplayerMissions() const;
-    bool HasKnownMultiplayerMissions() const;
-    void SetKnownMultiplayerMissions(const std::vector<Kiln::String>& names);
     // "has_seen_tutorial".
     bool HasSeenTutorial() const;
     void SetHasSeenTutorial(bool on);

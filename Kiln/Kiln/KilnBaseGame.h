@@ -236,6 +236,8 @@ public:
     bool debugConsoleVisible = false;
     // The developer console outlines every drawn component while it is set.
     bool drawDebug = false;
+    // Developers' extra details in texts the player sees (an online mission's serial number).
+    bool developerInfo = false;
     uint64_t sceneChangeTime = 0;
     float keyRepeatDelay = 700.0f;
     float keyRepeatInterval = 70.0f;

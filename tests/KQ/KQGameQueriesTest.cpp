@@ -7,11 +7,13 @@
 
 #include "KQGameSession.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQMultiplayerMissionInfo.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/message/connect/TEVClientConnectedMsg.h"
 
 #include "Kiln/KilnConfig.h"
@@ -25,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,55 +119,146 @@ protected:
     Ptr<KQ::Profile> ann;
 };
 
-TEST_F(KQGameQueriesTest, AMissionListAsksForMissingFilesAndMarksOnlyMissionsNewToTheProfile)
+TEST_F(KQGameQueriesTest, AMissionListAsksForMissingFilesAndAnnouncesMissionsNotSeenBefore)
 {
     struct Case {
         const char* what;
-        const char* known;  // null: the profile has never had a list
+        const char* seen;  // the profile's "mm" before the list; null: no file
         std::string payload;
         std::vector<std::string> asked;
-        std::string knownAfter;
-        bool newMark;
+        std::vector<std::string> fresh;  // announced as new (one notice), none: no notice
+        std::string seenAfter;
     } const cases[] = {
-        {"the first list only teaches the names",
+        {"a profile without a list sees every mission as new",
          nullptr,
          "{missions: [{name: salvage_run}]}",
          {},
+         {"salvage_run"},
+         "salvage_run"},
+        {"the same list again announces nothing",
          "salvage_run",
-         false},
-        {"a new mission without its file",
+         "{missions: [{name: salvage_run}]}",
+         {},
+         {},
+         "salvage_run"},
+        {"one name more: its definition and texts are asked, and it alone is new",
          "salvage_run",
-         "{missions: [{name: salvage_run}, {name: ion_storm, available: true}]}",
-         {"multiplayermissions/ion_storm.yaml"},
-         "salvage_run,ion_storm",
-         true},
+         "{missions: [{name: salvage_run}, {name: ion_storm, secondsToExpire: 60}]}",
+         {"multiplayermissions/ion_storm.yaml", "localization_strings/ion_storm_EN.yaml"},
+         {"ion_storm"},
+         "salvage_run,ion_storm"},
+        {"missions that left the list leave the seen file",
+         "salvage_run,comet_chase",
+         "{missions: [{name: salvage_run}]}",
+         {},
+         {},
+         "salvage_run"},
         {"names that are no plain file names are skipped",
          "salvage_run",
-         "{missions: [{name: ../options}, {name: a/b}, {name: ''}, {available: true}, plain]}",
+         "{missions: [{name: ../options}, {name: a/b}, {name: 'a\\\\b'}, {name: ''}, {available: '1.1.2026 0:0:0'}, "
+         "plain, {name: salvage_run}]}",
          {},
-         "salvage_run",
-         false},
-        {"no missions key", "salvage_run", "{other: 1}", {}, "salvage_run", false},
+         {},
+         "salvage_run"},
+        {"no missions key: no names", "salvage_run", "{other: 1}", {}, {}, ""},
     };
+    const std::filesystem::path seenFile = home / "profiles/Ann/mm";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ann->SetNewMultiplayerMissionAvailable(false);
-        // The first case runs on the fresh profile, which has never had a list.
-        if (c.known)
-            ann->SetCustomDataItem(String("multiplayer_missions"), String(c.known));
-        EXPECT_EQ(ann->HasKnownMultiplayerMissions(), c.known != nullptr);
+        std::filesystem::remove(seenFile);
+        if (c.seen) {
+            std::filesystem::create_directories(seenFile.parent_path());
+            std::ofstream out(seenFile);
+            std::string line = c.seen;
+            out << "[" << line << "]\n";
+        }
+        game->SetMultiplayerMissionsSeen();
+        queries->popups.clear();
         const size_t before = AskedFiles().size();
         Ptr<Kiln::NetMessageConfig> message = Query("multiplayermissions_lists", c.payload);
         // Never handled: the online lobby hears the list too.
         EXPECT_FALSE(game->ProcessNetMessage(*message));
         const std::vector<std::string> asked = AskedFiles();
         EXPECT_EQ(std::vector<std::string>(asked.begin() + long(before), asked.end()), c.asked);
-        std::string known;
-        for (const String& name : ann->GetKnownMultiplayerMissions())
-            known += (known.empty() ? "" : ",") + std::string(name.c_str());
-        EXPECT_EQ(known, c.knownAfter);
-        EXPECT_EQ(ann->IsNewMultiplayerMissionAvailable(), c.newMark);
+        std::vector<std::string> fresh;
+        for (const String& name : game->GetNewMultiplayerMissions())
+            fresh.push_back(name.c_str());
+        EXPECT_EQ(fresh, c.fresh);
+        EXPECT_EQ(game->IsNewMultiplayerMissionAvailable(), !c.fresh.empty());
+        EXPECT_EQ(ann->IsNewMultiplayerMissionAvailable(), !c.fresh.empty());
+        ASSERT_EQ(queries->popups.size(), c.fresh.empty() ? 0u : 1u);
+        if (!c.fresh.empty()) {
+            EXPECT_EQ(queries->popups[0].text, "A new multiplayer mission is available!");
+            EXPECT_EQ(queries->popups[0].time, 5000);
+        }
+        Ptr<Kiln::Config> seen = Kiln::Config::LoadFromYaml("profiles/Ann/mm");
+        ASSERT_TRUE(seen && seen->IsSeq());
+        std::string seenAfter;
+        for (const Ptr<Kiln::Config>& name : seen->AsSeq())
+            seenAfter += (seenAfter.empty() ? "" : ",") + std::string(name->AsString().c_str());
+        EXPECT_EQ(seenAfter, c.seenAfter);
     }
+}
+
+TEST_F(KQGameQueriesTest, EachMissionAsksForItsOwnMissingFilesAndUnsafeRequiredFilesAreSkipped)
+{
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((home / path).parent_path());
+        std::ofstream(home / path) << text;
+    };
+    // Its texts are here, its picture and deck are not; one entry would climb out.
+    write("multiplayermissions/ion_storm.yaml",
+          "name: ion_storm\nrequiredFiles: [multiplayermissionsImg/ion_storm.png, '', ../options, /etc/x, "
+          "'a\\\\b', advCards/ion_deck.yaml]\n");
+    write("localization_strings/ion_storm_EN.yaml", "ion_storm_title: Ion Storm\nion_storm_perex: Sparks fly.\n");
+    // Its title is known already: its texts file is not looked for.
+    write("multiplayermissions/comet_chase.yaml", "name: salvage_run\nrequiredFiles: [comet.png]\n");
+    EXPECT_FALSE(game->CheckAndAskMultiplayerMissionsAvailability(
+        {String("ion_storm"), String("comet_chase"), String("salvage_run"), String("dust_belt")}));
+    EXPECT_FALSE(game->AreMultiplayerMissionsAvailable());
+    std::vector<std::vector<std::string>> asks;
+    for (const Kiln::NetMessageConfig* message : Sent()) {
+        asks.emplace_back();
+        for (const Ptr<Kiln::Config>& name : (*message->GetData())["fileNames"].AsSeq())
+            asks.back().push_back(name->AsString().c_str());
+    }
+    EXPECT_EQ(asks, (std::vector<std::vector<std::string>>{
+                        {"multiplayermissionsImg/ion_storm.png", "advCards/ion_deck.yaml"},
+                        {"comet.png"},
+                        {"multiplayermissions/dust_belt.yaml", "localization_strings/dust_belt_EN.yaml"}}));
+    EXPECT_FALSE(game->CheckMultiplayerMissionsAvailability({String("salvage_run"), String("dust_belt")}));
+    EXPECT_TRUE(game->CheckMultiplayerMissionsAvailability({String("salvage_run"), String("ion_storm")}));
+    EXPECT_TRUE(game->CheckAndAskMultiplayerMissionsAvailability({String("salvage_run")}));
+    EXPECT_TRUE(game->CheckAndAskMultiplayerMissionsAvailability({}));
+}
+
+TEST_F(KQGameQueriesTest, SafeMissionNamesAndRequiredFiles)
+{
+    struct Case {
+        const char* text;
+        bool name;
+        bool file;
+    } const cases[] = {
+        {"salvage_run", true, true},
+        {"ion-storm2", true, true},
+        {"multiplayermissionsImg/a.png", false, true},
+        {"", false, false},
+        {"..", false, false},
+        {"a/../b", false, false},
+        {"/etc/passwd", false, false},
+        {"a\\b", false, false},
+        {"c:x", false, false},
+        {"a.yaml", false, true},
+        {"./a", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KQ::Game::IsSafeMultiplayerMissionName(String(c.text)), c.name);
+        EXPECT_EQ(KQ::Game::IsSafeMultiplayerMissionFile(String(c.text)), c.file);
+    }
+    const char withNul[] = "ab\0/../x";
+    EXPECT_FALSE(KQ::Game::IsSafeMultiplayerMissionName(String(withNul, int(sizeof withNul - 1))));
+    EXPECT_FALSE(KQ::Game::IsSafeMultiplayerMissionFile(String(withNul, int(sizeof withNul - 1))));
 }
 
 TEST_F(KQGameQueriesTest, TheMissionListComesFromTheServerOrFromTheBundlesFile)
@@ -183,8 +277,9 @@ TEST_F(KQGameQueriesTest, TheMissionListComesFromTheServerOrFromTheBundlesFile)
     game->SendAskMultiplayerMissionsList();
     EXPECT_EQ(SentQueries().size(), 1u);
     EXPECT_TRUE(AskedFiles().empty());
-    const std::vector<String> known = ann->GetKnownMultiplayerMissions();
+    const std::vector<String> known = game->GetNewMultiplayerMissions();
     ASSERT_FALSE(known.empty());
+    EXPECT_TRUE(game->AreMultiplayerMissionsAvailable());
     for (const String& name : known)
         EXPECT_TRUE(Kiln::File::fileExists(("multiplayermissions/" + std::string(name.c_str()) + ".yaml").c_str()))
             << name.c_str();
@@ -284,27 +379,41 @@ TEST_F(KQGameQueriesTest, ServerNoticesShowAsPopupsWithTheirTextsEscaped)
 TEST_F(KQGameQueriesTest, ReceivedFilesAreStoredBeforeTheLobbyAsksForTheMissionListAgain)
 {
     game->missionListFromServer = true;
-    game->SendAskFiles({String("multiplayermissions/ion_storm.yaml")});
+    game->SendAskFiles(
+        {String("multiplayermissions/ion_storm.yaml"), String("localization_strings/ion_storm_EN.yaml")});
     Ptr<KQ::MultiplayerLobbyV2> lobby = new KQ::MultiplayerLobbyV2;
     game->changeScene(Ptr<Kiln::BaseScene>(lobby.Get()));
     game->update(16.0f);
 
     // As the client delivers it: to every listener of configuration messages, in order.
     Ptr<Kiln::NetMessageConfig> files = Query("receive_files", "");
-    files->SetData(Yaml("- {fileName: multiplayermissions/ion_storm.yaml, fileData: 'InfoBoards: []'}\n"
+    files->SetData(Yaml("- {fileName: multiplayermissions/ion_storm.yaml, fileData: 'name: ion_storm'}\n"
+                        "- {fileName: localization_strings/ion_storm_EN.yaml, fileData: 'ion_storm_title: Ion'}\n"
                         "- {fileName: multiplayermissions/planted.yaml, fileData: 'x: 1'}\n")
                        .Get());
     EXPECT_TRUE(game->GetNetClient()->GetNetMessages().InvokeListeners(*files));
     EXPECT_TRUE(Kiln::File::fileExists("multiplayermissions/ion_storm.yaml"));
     EXPECT_FALSE(std::filesystem::exists(home / "multiplayermissions/planted.yaml"));
-    EXPECT_EQ(SentQueries(), (std::vector<std::string>{"ask_files", "ask_multiplayermissions_list"}));
+    // The lobby asks for the list as it loads, and again once files have arrived.
+    EXPECT_EQ(SentQueries(),
+              (std::vector<std::string>{"ask_files", "ask_multiplayermissions_list", "ask_multiplayermissions_list"}));
 
-    // The lobby rebuilds its list from the answer; entries without a name are left out.
+    // The lobby rebuilds its list from the answer, in order; an entry without a name is kept
+    // without a definition.
     Ptr<Kiln::NetMessageConfig> answer =
         Query("multiplayermissions_lists", "{missions: [{name: salvage_run}, {available: true}, {name: ion_storm}]}");
     EXPECT_TRUE(game->GetNetClient()->GetNetMessages().InvokeListeners(*answer));
-    ASSERT_EQ(lobby->GetMissions().size(), 2u);
-    EXPECT_STREQ(lobby->GetMissions()[1]->GetValueAsString("name").c_str(), "ion_storm");
+    ASSERT_EQ(lobby->GetMissions().size(), 3u);
+    EXPECT_TRUE(lobby->GetMissions()[1].name.isEmpty());
+    EXPECT_FALSE(lobby->GetMissions()[1].config);
+    EXPECT_STREQ(lobby->GetMissions()[2].name.c_str(), "ion_storm");
+    EXPECT_STREQ(lobby->GetMissions()[2].GetNameFromConfig().c_str(), "ion_storm");
+
+    // A mission whose files are missing empties the lobby's list until they arrive.
+    Ptr<Kiln::NetMessageConfig> partial =
+        Query("multiplayermissions_lists", "{missions: [{name: salvage_run}, {name: dust_belt}]}");
+    EXPECT_TRUE(game->GetNetClient()->GetNetMessages().InvokeListeners(*partial));
+    EXPECT_TRUE(lobby->GetMissions().empty());
 }
 
 TEST_F(KQGameQueriesTest, LobbyNewsBecomeEscapedLinesOnlyWhileTheLobbyIsCurrent)
@@ -409,6 +518,54 @@ TEST_F(KQGameQueriesTest, APushNotificationsSessionLoadsOnceTheServerConfirmsIts
         queries->ProcessNetMessage(TEV::ClientConnectedMsg());
         EXPECT_FALSE(queries->IsLoadingByPush());
     }
+}
+
+TEST_F(KQGameQueriesTest, AMissionsShipPlansForAFlightAreTheSortedPlansOfItsClass)
+{
+    KQ::MultiplayerMissionInfo mission;
+    mission.config = Yaml("shipPlans: [II-amoeba_with_random_holes, III, II, nowhere, II, IIIA, I]\n");
+    using Plans = std::set<String>;
+    EXPECT_EQ(mission.GetShipPlans(1), Plans{String("I")});
+    EXPECT_EQ(mission.GetShipPlans(2), (Plans{String("II"), String("II-amoeba_with_random_holes")}));
+    EXPECT_EQ(mission.GetShipPlans(3), (Plans{String("III"), String("IIIA")})) << "IIIA's plan is of class III";
+    EXPECT_TRUE(mission.GetShipPlans(4).empty());
+}
+
+TEST_F(KQGameQueriesTest, AnOnlineMissionSessionIsNamedByItsTitleOwnerAndForDevelopersItsSerial)
+{
+    Ptr<TEV::StringManager> texts = game->GetStringManager(String("multiplayermissionStrings"));
+    ASSERT_TRUE(texts);
+    texts->SetText(String("multiplayer_mission_ion_title"), String("Ion Storm"));
+    struct Case {
+        const char* name;
+        int serial;
+        const char* owner;
+        bool developer;
+        const char* shown;
+    } const cases[] = {
+        {"multiplayer_mission_ion_title", 3, "ann", false, "Ion Storm (ann)"},
+        {"multiplayer_mission_ion_title", 3, "ann", true, "Ion Storm (ann) #3"},
+        {"multiplayer_mission_ion_title", 0, "", true, "Ion Storm"},
+        {"my_title_game", 2, "", false, "my_title_game"},
+        {"multiplayer_mission_unknown_title", 0, "bo", false, "multiplayer_mission_unknown_title (bo)"},
+        {"multiplayer_mission_ion", 0, "", false, "multiplayer_mission_ion"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->developerInfo = c.developer;
+        EXPECT_STREQ(game->GetMultiplayerMissionName(String(c.name), c.serial, String(c.owner)).c_str(), c.shown);
+    }
+    game->developerInfo = true;
+    Ptr<Kiln::Config> settings = Yaml("{multiplayermission: true, MissionIDSerialNumber: 4, ownerLogin: bo}");
+    EXPECT_STREQ(
+        game->CreateMultiplayerMissionName(settings->AsMapping(), String("multiplayer_mission_ion_title")).c_str(),
+        "Ion Storm (bo) #4");
+    Ptr<Kiln::Config> plain = Yaml("{MissionIDSerialNumber: 4, ownerLogin: bo}");
+    EXPECT_STREQ(
+        game->CreateMultiplayerMissionName(plain->AsMapping(), String("multiplayer_mission_ion_title")).c_str(),
+        "Ion Storm");
+    EXPECT_STREQ(game->CreateMultiplayerMissionName(nullptr, String("race")).c_str(), "race");
+    game->developerInfo = false;
 }
 
 }  // namespace

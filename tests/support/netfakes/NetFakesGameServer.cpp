@@ -173,6 +173,7 @@ struct GameServer::Impl : ConnectionOwner {
     bool answerLoads = false;
     Node loadExtra = Node::Mapping();
     std::map<std::string, std::vector<Node>> scriptedAnswers;
+    GameServer::Responder responder;
     uint16_t lastReceived = 0xFFFF;
 
     void Accept();
@@ -426,6 +427,10 @@ void GameServer::Impl::Frame(Bytes const& frame)
                 const auto scripted = scriptedAnswers.find(envelope.MessageId());
                 if (scripted != scriptedAnswers.end())
                     answers.insert(answers.end(), scripted->second.begin(), scripted->second.end());
+                if (responder) {
+                    std::vector<Node> more = responder(envelope);
+                    answers.insert(answers.end(), more.begin(), more.end());
+                }
                 received.push_back(std::move(envelope));
             }
             for (GameEventSeen& event : seen) {
@@ -507,6 +512,12 @@ void GameServer::ReadEvents(size_t bodySize)
     std::lock_guard<std::mutex> hold(impl->lock);
     impl->echo = false;
     impl->eventBodySize = bodySize;
+}
+
+void GameServer::AnswerWith(Responder answer)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->responder = std::move(answer);
 }
 
 void GameServer::AnswerLoadRequests(Node extraData)

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     // Each envelope of that message id is answered with these envelopes (in one packet, with
     // the other answers to the packet that brought it); a later call for the id replaces them.
     void Answer(std::string const& messageId, std::vector<Node> envelopes);
+    // Every envelope received is also handed to the responder (on the server's thread);
+    // what it returns goes back with the packet's other answers. Null removes it.
+    using Responder = std::function<std::vector<Node>(Envelope const&)>;
+    void AnswerWith(Responder responder);
     // The id the server starts acknowledging from, until the client sends (0xFFFF at first).
     void SetLastReceivedId(uint16_t id);
     uint16_t LastReceivedId() const;
