@@ -226,7 +226,8 @@ TEST_F(SmallWidgetsTest, FlashedMessagesShowOneAtATimeInTheOrderAdded)
     queue->AddLabel("<b></b>");
     EXPECT_FALSE(queue->GetShownLabel()) << "not before the next update";
     queue->Update();
-    KQ::FlashLabel* first = queue->GetShownLabel();
+    // Held, so that it can be looked at after the queue has let it go.
+    Ptr<KQ::FlashLabel> first = queue->GetShownLabel();
     ASSERT_TRUE(first);
     EXPECT_EQ(queue->GetWaitingCount(), 1u);
     EXPECT_EQ(first->GetParent(), root.Get());
@@ -237,7 +238,7 @@ TEST_F(SmallWidgetsTest, FlashedMessagesShowOneAtATimeInTheOrderAdded)
 
     // 0.5 s in, 3.0 s to read, 0.4 s out: the second waits the whole 3.9 s.
     float shownFor = 0.0f;
-    for (; shownFor < 5000.0f && queue->GetShownLabel() == first; shownFor += 10.0f) {
+    for (; shownFor < 5000.0f && queue->GetShownLabel() == first.Get(); shownFor += 10.0f) {
         TEV::test::RunFrame(root.Get(), 10.0f);
         queue->Update();
     }
