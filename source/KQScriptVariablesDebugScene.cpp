@@ -148,33 +148,10 @@ bool ScriptVariablesDebugScene::ProcessGesture(Kiln::GestureAccepter* accepter, 
         OnLoad(entry);
         return TEV::Scene::ProcessGesture(accepter, event);
     }
-    if (list && accepter == list.Get()) {
-        if (cls == Kiln::TapGestureEvent::CLASS_NAME) {
-            auto const* tap = static_cast<const Kiln::TapGestureEvent*>(event);
-            if (list->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y)))
-                selectedEntry = list->GetSelectedTextItem();
-            return TEV::Scene::ProcessGesture(accepter, event);
-        }
-        if (cls == Kiln::DragStartGestureEvent::CLASS_NAME) {
-            auto const* drag = static_cast<const Kiln::DragStartGestureEvent*>(event);
-            if (list->StartDragging(drag->x, drag->y))
-                StartDrag(list->GetDraggedItem(), drag->x, drag->y);
-            return true;
-        }
-        if (cls == Kiln::DragMoveGestureEvent::CLASS_NAME) {
-            auto const* drag = static_cast<const Kiln::DragMoveGestureEvent*>(event);
-            if (IsDragging())
-                list->Dragging(list->GetDraggedItem(), drag->x, drag->y);
-            return true;
-        }
-        if (cls == Kiln::DragEndGestureEvent::CLASS_NAME) {
-            if (IsDragging()) {
-                list->EndDragging();
-                EndDrag(nullptr);
-            }
-            return true;
-        }
-    }
+    // A tap on the list also goes on to the scene's own handling, as any other tap.
+    if (list && accepter == list.Get() && processPickingListGesture(*list, event, selectedEntry) &&
+        cls != Kiln::TapGestureEvent::CLASS_NAME)
+        return true;
     return TEV::Scene::ProcessGesture(accepter, event);
 }
 

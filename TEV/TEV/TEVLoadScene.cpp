@@ -230,33 +230,8 @@ bool LoadScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::Gest
             OnLoad(name);
         return true;
     }
-    if (list && accepter == list.Get()) {
-        if (cls == Kiln::TapGestureEvent::CLASS_NAME) {
-            const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
-            if (list->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y)))
-                selectedName = list->GetSelectedTextItem();
-            return true;
-        }
-        if (cls == Kiln::DragStartGestureEvent::CLASS_NAME) {
-            const auto* drag = static_cast<const Kiln::DragStartGestureEvent*>(event);
-            if (list->StartDragging(drag->x, drag->y))
-                StartDrag(list->GetDraggedItem(), drag->x, drag->y);
-            return true;
-        }
-        if (cls == Kiln::DragMoveGestureEvent::CLASS_NAME) {
-            const auto* drag = static_cast<const Kiln::DragMoveGestureEvent*>(event);
-            if (IsDragging())
-                list->Dragging(list->GetDraggedItem(), drag->x, drag->y);
-            return true;
-        }
-        if (cls == Kiln::DragEndGestureEvent::CLASS_NAME) {
-            if (IsDragging()) {
-                list->EndDragging();
-                EndDrag(nullptr);
-            }
-            return true;
-        }
-    }
+    if (list && accepter == list.Get() && processPickingListGesture(*list, event, selectedName))
+        return true;
     return Scene::ProcessGesture(accepter, event);
 }
 

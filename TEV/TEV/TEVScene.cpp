@@ -5,6 +5,7 @@
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVState.h"
+#include "TEV/TEVTextScrollArea.h"
 #include "TEV/TEVUIComponent.h"
 #include "TEV/TEVUIManager.h"
 
@@ -275,6 +276,37 @@ void Scene::ProcessUncaughtGesture(float, float, const char* gestureClass)
         return;
     if (gestureClass == Kiln::TapGestureEvent::CLASS_NAME || gestureClass == Kiln::DragStartGestureEvent::CLASS_NAME)
         manager->ClearFocused(nullptr, false);
+}
+
+bool Scene::processPickingListGesture(TextScrollArea& list, const Kiln::GestureEvent* event, Kiln::String& selected)
+{
+    const char* cls = event->GetTEVClassName();
+    if (cls == Kiln::TapGestureEvent::CLASS_NAME) {
+        const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
+        if (list.SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y)))
+            selected = list.GetSelectedTextItem();
+        return true;
+    }
+    if (cls == Kiln::DragStartGestureEvent::CLASS_NAME) {
+        const auto* drag = static_cast<const Kiln::DragStartGestureEvent*>(event);
+        if (list.StartDragging(drag->x, drag->y))
+            StartDrag(list.GetDraggedItem(), drag->x, drag->y);
+        return true;
+    }
+    if (cls == Kiln::DragMoveGestureEvent::CLASS_NAME) {
+        const auto* drag = static_cast<const Kiln::DragMoveGestureEvent*>(event);
+        if (IsDragging())
+            list.Dragging(list.GetDraggedItem(), drag->x, drag->y);
+        return true;
+    }
+    if (cls == Kiln::DragEndGestureEvent::CLASS_NAME) {
+        if (IsDragging()) {
+            list.EndDragging();
+            EndDrag(nullptr);
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace TEV

@@ -14,6 +14,7 @@
 namespace TEV {
 
 class Button;
+class TextScrollArea;
 
 class Scene : public Kiln::BaseScene, public UIListener {
 public:
@@ -76,6 +77,9 @@ protected:
     // Taps and touches of an enabled first-generation button: whether the button took the
     // class, and in `used` what its handler answered.
     bool processButtonGesture(Button* button, const Kiln::GestureEvent* event, bool& used);
+    // A picking list's gestures: a tap selects the entry under the finger (its text into
+    // `selected`), drags scroll the list. Whether the event was a tap or drag of the list.
+    bool processPickingListGesture(TextScrollArea& list, const Kiln::GestureEvent* event, Kiln::String& selected);
     // To the current state of the event session; false without one.
     bool passToState(const Ptr<Component>& component, const Kiln::GestureEvent* event);
 
