@@ -47,6 +47,10 @@ protected:
         profiles->AddProfile(profile.Get(), true);
         game->SetProfiles(profiles);
         game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+        // The definitions are read once per process and kept; another test may have read
+        // them from its own files, and a test that ran alone would then see those.
+        KQ::CampaignNodeStructure::ReleaseConfig();
+        KQ::CampaignPathStructure::ReleaseConfig();
     }
     void TearDown() override
     {
