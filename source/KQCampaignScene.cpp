@@ -165,7 +165,9 @@ void CampaignScene::buildMap()
     TEV::Component* root = GetRoot();
     if (!root || background)
         return;
-    // The map covers the mode's stand-in page.
+    // The map covers the mode's stand-in page; its texts showed through the map's
+    // translucent sky.
+    HideStandInPage();
     background = new CampaignBackground;
     root->Add(Ptr<TEV::Component>(background.Get()));
     // The mouse wheel pans the map too.

@@ -51,6 +51,14 @@ bool ModeScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::Gest
     return TEV::Scene::ProcessGesture(accepter, event);
 }
 
+void ModeScene::HideStandInPage()
+{
+    if (title)
+        title->SetVisible(false);
+    if (notice)
+        notice->SetVisible(false);
+}
+
 bool ModeScene::OnBackButtonTapped()
 {
     if (Game* game = GetZUDeze())

@@ -29,6 +29,11 @@ public:
     bool OnBackButtonTapped() override;
     int32_t GetMode() const { return mode; }
 
+protected:
+    // A scene that draws the mode itself hides the page's name and notice: the page's
+    // background alone stays under it.
+    void HideStandInPage();
+
 private:
     int32_t mode;
     const char* titleKey;

@@ -4,6 +4,7 @@
 #include "KQMultiplayerMissionInfo.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnStringManager.h"
 
 #include <gtest/gtest.h>
 

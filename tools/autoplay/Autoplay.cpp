@@ -423,26 +423,6 @@ void observeCard(KQ::FlightScene& scene, KQ::AdventureCard& card)
 namespace {
 
 // Where a game stands: the scene, the state on top, the round and the phase.
-// No one sits at the screen: a conversation's line is tapped on, its first answer taken
-// once the buttons are in place, and a message window answered with its first button.
-void answerAsThePlayer(Game& game)
-{
-    KQ::CampaignScriptHandler* handler = game.campaignScriptHandler.Get();
-    if (KQ::Dialog* dialog = handler ? handler->GetDialogIfAny() : nullptr) {
-        Ptr<KQ::Dialog> const held(dialog);
-        if (dialog->IsMenuShown()) {
-            KQ::DialogMenu const* menu = dialog->GetMenu();
-            if (!menu || !menu->IsBusy())
-                dialog->OnButtonTapped(0);
-        } else if (dialog->IsBusy()) {
-            dialog->onTap(0.0f, 0.0f);
-        }
-    }
-    if (game.GetMessageWindow().shown && !game.AnswerMessageWindow(0))
-        if (Ptr<KQ::MessageWindowScene> const window = game.messageWindow)
-            window->Close();
-}
-
 std::string whereItStands(Game& game, int frame)
 {
     std::string where = "frame " + std::to_string(frame);
@@ -612,6 +592,24 @@ bool startScript(Game& game, const MissionOptions& options)
 }
 
 }  // namespace
+
+void AnswerAsThePlayer(KQ::Game& game)
+{
+    KQ::CampaignScriptHandler* handler = game.campaignScriptHandler.Get();
+    if (KQ::Dialog* dialog = handler ? handler->GetDialogIfAny() : nullptr) {
+        Ptr<KQ::Dialog> const held(dialog);
+        if (dialog->IsMenuShown()) {
+            KQ::DialogMenu const* menu = dialog->GetMenu();
+            if (!menu || !menu->IsBusy())
+                dialog->OnButtonTapped(0);
+        } else if (dialog->IsBusy()) {
+            dialog->onTap(0.0f, 0.0f);
+        }
+    }
+    if (game.GetMessageWindow().shown && !game.AnswerMessageWindow(0))
+        if (Ptr<KQ::MessageWindowScene> const window = game.messageWindow)
+            window->Close();
+}
 
 Driver::Driver(const std::string& folder)
 {
@@ -827,7 +825,7 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         // The frame's network step applies the session's queued events, as in the program.
         game->update(kStepMs);
         double const took = secondsSince(t0);
-        answerAsThePlayer(*game);
+        AnswerAsThePlayer(*game);
         // A frame that builds a scene runs behind the loading screen: it is not a frame of play.
         if (game->getCurrentScene().Get() != sceneBefore) {
             longestLoad = std::max(longestLoad, took);

@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+namespace KQ {
+class Game;
+}
+
 namespace autoplay {
 
 // One computer player: how hard it plays and its character (NoCharacter: one of the four,
@@ -142,6 +146,11 @@ const char* CharacterName(KQ::AIInfo::ECharacter character);
 bool ParseDifficulty(const std::string& text, KQ::AISettings::EDifficulty& difficulty);
 bool ParseCharacter(const std::string& text, KQ::AIInfo::ECharacter& character);
 bool ParseShipClass(const std::string& text, KQ::ShipPlan::Type& type);
+
+// No one sits at the screen: a conversation's line is tapped on, its first answer taken
+// once the buttons are in place, and a message window answered with its first button.
+// Called after each frame, by the driver and by tests that play the game's own scenes.
+void AnswerAsThePlayer(KQ::Game& game);
 
 class Game;
 
