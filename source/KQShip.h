@@ -32,7 +32,7 @@ class Serializer;
 namespace TEV {
 class BMLabel;
 class CountDownTimerLabel;
-}
+}  // namespace TEV
 
 namespace KQ {
 
@@ -376,6 +376,7 @@ public:
     // scaled to the plan's avatar size in cells; SetAvatarPosition only moves it.
     void SetAvatarSizeAndPosition();
     void SetAvatarPosition(bool useOtherSide) const;
+    void scalePlayerNameLabel(float scale) const;
     // The owner's name above the avatar, in the owner's colour.
     void CreatePlayerNameLabel();
     void CreateOrdinalTokenSlot();

@@ -36,6 +36,7 @@ void takeColour(TEV::Component& c, CIwColour colour)
 constexpr Kiln::AnimEaseType kLinear = Kiln::AnimEaseType(0);
 // A miniature is small: the laid finish token in it is drawn larger than on the ship.
 constexpr float kPreviewTokenScale = 2.5f;
+constexpr float kPreviewNameScale = 2.0f;  // a miniature's owner name against its avatar's
 
 // The local player's ship, or null.
 Ship* localShip()
@@ -213,6 +214,16 @@ void Ship::SetAvatarSizeAndPosition()
     float const sx = w > 0 ? cellSize * plan->avatarSize[0] / w : 1.0f;
     float const sy = h > 0 ? cellSize * plan->avatarSize[1] / h : 1.0f;
     avatar->SetScaleXY(sx, sy);
+    scalePlayerNameLabel(1.0f);
+}
+
+void Ship::scalePlayerNameLabel(float scale) const
+{
+    if (!playerNameLabel || !avatar)
+        return;
+    // The text's foot stays just above the avatar at any scale.
+    playerNameLabel->SetScaleXY(scale, scale);
+    playerNameLabel->SetPosition(avatar->GetWidth() * 0.5f, -10.0f - 50.0f * scale);
 }
 
 void Ship::SetAvatarPosition(bool useOtherSide) const
@@ -457,6 +468,8 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         avatar->SetScaleXY(sx, sy);
         avatar->SetPosition(otherSide ? 20.0f : miniature->GetWidth() - aw * sx, sy * 100.0f + 25.0f);
         avatar->SetDrawLayer(0);
+        // The small avatar would shrink its name past reading.
+        scalePlayerNameLabel(kPreviewNameScale);
     }
     SetScaleXY(k, k);
     SetPosition(miniature->GetX() + (miniature->GetWidth() - w * k) * 0.5f - bx * k,
