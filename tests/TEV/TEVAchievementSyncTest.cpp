@@ -437,4 +437,21 @@ TEST_F(AchievementSyncTest, ReSyncForgetsTheSynchronisationAndAsksForEverythingW
     EXPECT_EQ(game->sent[0].lastSynchro, 0);
 }
 
+TEST_F(AchievementSyncTest, AProfileChangeTurnsSynchronisationOnOnlyForALinkedProfile)
+{
+    account->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
+    achievements->ChangeOnlineAccount(account);
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "not linked");
+        Ptr<TEV::Profile> other = new TEV::Profile(linked ? "Linked" : "Local");
+        other->linked = linked;
+        other->onlineAccount = account;
+        profiles->SetActiveProfileInMemory(other.Get());
+        game->sent.clear();
+        game->OnProfileChanged(other);
+        EXPECT_EQ(achievements->IsSyncEnabled(), linked);
+        EXPECT_EQ(game->sent.size(), linked ? 1u : 0u) << "a linked profile asks for the server's changes";
+    }
+}
+
 }  // namespace achievement_sync

@@ -145,7 +145,13 @@ protected:
     std::unique_ptr<GameServer> server;
     Ptr<Kiln::OnlineAccount> account;
     Ptr<Pilot> pilot;
+    // What the server has had, counted on its thread; they outlive the server's responder.
+    std::atomic<int> requests{0}, answers{0}, progresses{0};
 };
+
+constexpr const char* kRequest = "TEV_RequestChangedAchievements";
+constexpr const char* kList = "TEV_SynchronizeAchievementsMsg";
+constexpr const char* kProgress = "TEV_AchievementProgressMsg";
 
 // The names in the list of a client's "TEV_SynchronizeAchievementsMsg", in order, with their
 // progress: "climb=5 first_flight=1".
@@ -182,14 +188,10 @@ Node brief(const char* name, int progress)
 
 TEST_F(AchievementsLoopbackTest, ALinkedProfileStaysInStepAcrossADroppedConnection)
 {
-    constexpr const char* kRequest = "TEV_RequestChangedAchievements";
-    constexpr const char* kList = "TEV_SynchronizeAchievementsMsg";
-    constexpr const char* kProgress = "TEV_AchievementProgressMsg";
     // The server's side, on its own thread: the first request gets three briefs, the first
     // answer a list asking for everything, the first live change an (ignored) bulk message,
     // which acknowledges it; a later request gets an empty list.
-    std::atomic<int> requests{0}, answers{0}, progresses{0};
-    server->AnswerWith([&](const netfakes::Envelope& envelope) -> std::vector<Node> {
+    server->AnswerWith([this](const netfakes::Envelope& envelope) -> std::vector<Node> {
         const std::string id = envelope.MessageId();
         auto list = [&](std::initializer_list<Node> briefs, bool overwrite) {
             return std::vector<Node>{GameServer::LobbyEnvelope(
