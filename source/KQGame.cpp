@@ -683,9 +683,8 @@ void Game::ShowSyncDialogYesCallback()
     profile->linkAttempt = true;
     if (Ptr<TEV::Profiles> all = GetProfiles())
         all->SaveProfilesToMemory();
-    TEV::Achievements* achievements = TEV::GetAchievements();
-    if (achievements && profile->onlineAccount && profile->onlineAccount->onlineState != Kiln::KilnOnlineState::OFFLINE)
-        achievements->EnableSync(true);
+    if (TEV::Achievements* achievements = TEV::GetAchievements())
+        achievements->EnableSync();
 }
 
 void Game::ShowSyncDialogNoCallback()

@@ -109,8 +109,6 @@ public:
     // Milliseconds since the epoch.
     int64_t lastChange = 0;
     int64_t achievedAt = 0;
-    // The message number its last progress message went under; -1 before any.
-    int32_t progressMessageId = -1;
 };
 
 }  // namespace TEV

@@ -7,6 +7,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnUtils.h"
+#include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessages.h"
 
 #include "TEV/message/TEVNetMessages.h"
@@ -172,14 +173,40 @@ Kiln::String Achievements::activeProfileFolder()
     return profile ? profile->GetProfileDirectory() : Kiln::String();
 }
 
-void Achievements::OnAckMessage(unsigned messageId)
+bool Achievements::canSynchronize() const
 {
-    if (synchronizationMessageId < 0 || unsigned(synchronizationMessageId) != messageId)
-        return;
-    synchronizationMessageId = -1;
-    synchronizing = false;
-    lastSynchronization = synchronizationSentAt;
-    SaveToFile();
+    return onlineAccount && onlineAccount->onlineState != Kiln::KilnOnlineState::OFFLINE;
+}
+
+void Achievements::markUnsent(int64_t change)
+{
+    earliestUnsentChange = std::min(earliestUnsentChange, change);
+}
+
+void Achievements::forgetPendingAcks()
+{
+    for (const auto& [id, achievement] : pendingAcks)
+        if (achievement)
+            markUnsent(achievement->lastChange);
+    pendingAcks.clear();
+}
+
+void Achievements::synchronizedUpTo(int64_t time)
+{
+    int64_t owed = earliestUnsentChange;
+    for (const auto& [id, achievement] : pendingAcks)
+        if (achievement)
+            owed = std::min(owed, achievement->lastChange);
+    // A full exchange sends what changed after the last synchronisation: one that moved
+    // past a change the server has not got would never send it.
+    lastSynchronization = owed == kNothingUnsent ? time : std::min(time, owed - 1);
+}
+
+AchievementBrief Achievements::CreateBrief(const Achievement& achievement)
+{
+    return AchievementBrief(achievement.name, achievement.progress,
+                            std::max(achievement.progress, achievement.bestProgress), achievement.achievedObjectives,
+                            achievement.GetCustomData(), achievement.achievedAt);
 }
 
 void Achievements::RegisterMessages(Kiln::NetMessages& messages)
@@ -193,35 +220,84 @@ void Achievements::RegisterMessages(Kiln::NetMessages& messages)
 
 bool Achievements::ProcessNetMessage(const Kiln::NetMessage& message)
 {
-    const int64_t time = int64_t(s3eTimerGetUTC());
     if (message.Is(SynchronizeAchievementsMsg::CLASS_NAME)) {
-        const SynchronizeAchievementsMsg copy(static_cast<const SynchronizeAchievementsMsg&>(message));
-        overwriteRequested = copy.overwrite;
-        for (const AchievementBrief& brief : copy.list) {
-            if (Ptr<Achievement> achievement = GetAchievement(brief.name))
-                achievement->Merge(brief, time);
-            else
-                S3E_TRACE("TEV", "Achievements: the server's achievement \"%s\" is not known here", brief.name.c_str());
-        }
-        SaveToFile();
-        Ptr<AchievsUpdateEvent> const event = new AchievsUpdateEvent;
-        InvokeListeners(event.Get());
+        ProcessSynchronizeAchievementsMsg(static_cast<const SynchronizeAchievementsMsg&>(message));
         return true;
     }
     if (message.Is(AchievementProgressMsg::CLASS_NAME)) {
-        const AchievementBrief brief = static_cast<const AchievementProgressMsg&>(message).brief;
-        Ptr<Achievement> achievement = GetAchievement(brief.name);
-        if (!achievement) {
-            S3E_TRACE("TEV", "Achievements: progress of unknown achievement \"%s\" ignored", brief.name.c_str());
-            return true;
-        }
-        achievement->Update(brief, time);
-        SaveToFile();
-        Ptr<AchievEvent> const event = new AchievEvent(achievement);
-        InvokeListeners(event.Get());
+        ProcessAchievementProgressMsg(static_cast<const AchievementProgressMsg&>(message));
         return true;
     }
     return false;
+}
+
+void Achievements::ProcessSynchronizeAchievementsMsg(const SynchronizeAchievementsMsg& message)
+{
+    // A copy: the list is walked while merging may reach listeners that touch the message.
+    const SynchronizeAchievementsMsg copy(message);
+    synchronizing = true;
+    for (const AchievementBrief& brief : copy.list) {
+        if (Ptr<Achievement> achievement = GetAchievement(brief.name))
+            achievement->Merge(brief, lastSynchronization + 1);
+        else
+            S3E_TRACE("TEV", "Achievements: the server's list names an unknown achievement; its brief is ignored");
+    }
+    synchronizing = false;
+    overwriteRequested = copy.overwrite;
+    SynchronizeAchievements();
+    synchronizedUpTo(int64_t(s3eTimerGetUTC()));
+    SaveToFile();
+    SendWholeProgressToGS();
+    Ptr<AchievsUpdateEvent> const event = new AchievsUpdateEvent;
+    InvokeListeners(event.Get());
+}
+
+void Achievements::ProcessAchievementProgressMsg(const AchievementProgressMsg& message)
+{
+    const AchievementBrief brief = message.brief;
+    synchronizing = true;
+    if (syncEnabled)
+        synchronizedUpTo(int64_t(s3eTimerGetUTC()));
+    if (Ptr<Achievement> achievement = GetAchievement(brief.name))
+        achievement->Update(brief, lastSynchronization);
+    else
+        S3E_TRACE("TEV", "Achievements: progress of an unknown achievement from the server is ignored");
+    SaveToFile();
+    synchronizing = false;
+}
+
+void Achievements::ChangeOnlineAccount(Ptr<Kiln::OnlineAccount> account)
+{
+    syncEnabled = false;
+    forgetPendingAcks();
+    Kiln::NetMessagesDataProvider::ChangeOnlineAccount(account);
+    if (!account)
+        return;
+    Game* game = GetTEVGame();
+    Ptr<Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    syncEnabled = profile && profile->linked;
+    if (syncEnabled)
+        LoadAchievementChanges();
+}
+
+void Achievements::OnConnectionLost()
+{
+    forgetPendingAcks();
+}
+
+void Achievements::EnableSync()
+{
+    syncEnabled = true;
+    if (canSynchronize())
+        LoadAchievementChanges();
+}
+
+void Achievements::ReSync()
+{
+    lastSynchronization = 0;
+    SaveToFile();
+    if (syncEnabled && canSynchronize())
+        LoadAchievementChanges();
 }
 
 void Achievements::LoadAchievementChanges()
@@ -236,34 +312,57 @@ void Achievements::LoadAchievementChanges()
 
 void Achievements::SynchronizeAchievements()
 {
-    Kiln::BaseGame* game = Kiln::GetGame();
-    if (!game)
-        return;
     SynchronizeAchievementsMsg message;
-    for (const Ptr<Achievement>& a : GetVisibleAchievementsList())
-        if (a->lastChange > lastSynchronization || (overwriteRequested && a->progress >= 1))
-            message.list.emplace_back(a->name, a->progress, a->bestProgress, a->achievedObjectives, a->GetCustomData(),
-                                      a->achievedAt);
-    const int64_t sentAt = int64_t(s3eTimerGetUTC());
-    unsigned short messageId = 0;
-    if (!game->SendMessageObject(message, &messageId, false))
+    int64_t earliest = kNothingUnsent;
+    for (const auto& [key, a] : achievementsByName) {
+        const bool changed = a->lastChange > lastSynchronization && a->IsVisible();
+        if (!changed && !(overwriteRequested && a->progress >= 1))
+            continue;
+        message.list.push_back(CreateBrief(*a));
+        if (a->IsVisible())
+            earliest = std::min(earliest, a->lastChange);
+    }
+    overwriteRequested = false;
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (game && game->SendMessageObject(message, nullptr, false)) {
+        // The answer carries every change the server was owed, those that waited for an
+        // acknowledgement too.
+        earliestUnsentChange = kNothingUnsent;
+        pendingAcks.clear();
         return;
-    synchronizing = true;
-    SynchronizationSent(messageId, sentAt);
+    }
+    S3E_TRACE("TEV", "Achievements: the answer to the server's list could not be sent");
+    markUnsent(earliest);
 }
 
 void Achievements::SendAchievProgress(Achievement* achievement)
 {
-    Kiln::BaseGame* game = Kiln::GetGame();
-    if (!achievement || !game)
+    if (!achievement || synchronizing)
         return;
+    Kiln::BaseGame* game = Kiln::GetGame();
+    Kiln::NetClient* client = game ? game->GetNetClient() : nullptr;
+    if (!syncEnabled || !client) {
+        markUnsent(achievement->lastChange);
+        return;
+    }
     AchievementProgressMsg message;
-    message.brief =
-        AchievementBrief(achievement->name, achievement->progress, achievement->bestProgress,
-                         achievement->achievedObjectives, achievement->GetCustomData(), achievement->achievedAt);
+    message.brief = CreateBrief(*achievement);
     unsigned short messageId = 0;
-    if (game->SendMessageObject(message, &messageId, false))
-        achievement->progressMessageId = messageId;
+    if (client->SendMessageObjectToServer(message, &messageId, true))
+        pendingAcks[messageId] = achievement;
+    else
+        markUnsent(achievement->lastChange);
+}
+
+void Achievements::OnAckMessage(unsigned short messageId)
+{
+    auto const found = pendingAcks.find(messageId);
+    if (found == pendingAcks.end())
+        return;
+    Ptr<Achievement> const achievement = found->second;
+    pendingAcks.erase(found);
+    synchronizedUpTo(achievement ? achievement->lastChange : lastSynchronization);
+    SaveToFile();
 }
 
 void Achievements::SaveToFile()
@@ -341,8 +440,16 @@ void Achievements::ReportAchievement(Achievement* achievement, int32_t amount)
 {
     if (!achievement)
         return;
-    if (Game* game = GetTEVGame())
+    Game* game = GetTEVGame();
+    if (game)
         game->GetGameSocialServices().ReportAchievement(achievement, amount);
+    if (achievement->IsVisible() && !synchronizing) {
+        Kiln::NetClient* client = game ? game->GetNetClient() : nullptr;
+        if (onlineAccount && client && client->IsConnected())
+            SendAchievProgress(achievement);
+        else
+            markUnsent(achievement->lastChange);
+    }
     Ptr<AchievEvent> const event = new AchievEvent(Ptr<Achievement>(achievement));
     InvokeListeners(event.Get());
 }

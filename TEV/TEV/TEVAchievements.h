@@ -3,7 +3,8 @@
 // active profile's folder; the lists the scenes show; stored objective counts applied later;
 // and the count of achievement events replayed for the local player, which the achievements
 // use up instead of sending the same steps again. Every progress change goes to the platform
-// game services and to the provider's listeners.
+// game services and to the provider's listeners, and, for a profile linked to an online
+// account, to the game server, whose own copy is merged in by a full exchange.
 #ifndef TEV_ACHIEVEMENTS_H
 #define TEV_ACHIEVEMENTS_H
 
@@ -11,13 +12,18 @@
 #include "Kiln/Network/KilnNetMessagesDataProvider.h"
 
 #include "TEV/TEVAchievement.h"
+#include "TEV/message/TEVAchievementBrief.h"
 
 #include <cstdint>
+#include <climits>
 #include <map>
 #include <set>
 #include <vector>
 
 namespace TEV {
+
+class AchievementProgressMsg;
+class SynchronizeAchievementsMsg;
 
 // An achievement whose progress changed.
 class AchievEvent : public Kiln::DataEvent {
@@ -78,16 +84,43 @@ public:
     // The five achievement messages the server sends; the bulk, increase and claim answers
     // are heard and left alone.
     void RegisterMessages(Kiln::NetMessages& messages) override;
-    // A synchronisation list or one achievement's state from the server is applied (and
-    // saved); false for every other message.
+    // A synchronisation list or one achievement's state from the server goes to its
+    // handler (with a copy); false for every other message.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
-    // Asks the server for what changed since the last confirmed synchronisation.
-    void LoadAchievementChanges();
-    // Sends the visible achievements changed since the last synchronisation (all with
-    // progress when the server asked to overwrite); it counts once acknowledged.
+    // The account changes: synchronisation follows the active profile's link, and a linked
+    // profile asks for the server's changes at once. Messages waiting for an acknowledgement
+    // under the old connection's numbering count as not sent.
+    void ChangeOnlineAccount(Ptr<Kiln::OnlineAccount> account) override;
+    // The account is kept: a later connection of the same account goes on from here.
+    void OnlineAccountRemoved(Ptr<Kiln::OnlineAccount>) override {}
+    // The lost connection's acknowledgements will not come: what waited for them counts as
+    // not sent, and the next full exchange carries it.
+    void OnConnectionLost() override;
+
+    // The server's list merged (briefs of unknown names ignored), answered, and the time of
+    // its end kept and saved.
+    virtual void ProcessSynchronizeAchievementsMsg(const SynchronizeAchievementsMsg& message);
+    // One achievement's state pushed by the server, taken as it is and not sent back.
+    virtual void ProcessAchievementProgressMsg(const AchievementProgressMsg& message);
+    // Asks the server for what changed since the last synchronisation.
+    virtual void LoadAchievementChanges();
+    // The answer to the server's list: the visible achievements changed since the last
+    // synchronisation, or every one with progress when the server asked to overwrite.
     void SynchronizeAchievements();
-    // One achievement's state at once; its message number is kept with it.
+    // One achievement's state at once; it waits under its message id for the server's
+    // acknowledgement.
     void SendAchievProgress(Achievement* achievement);
+    // Synchronisation on (a linked profile, or the player agreed); a full exchange starts
+    // when the account is online.
+    void EnableSync();
+    // After a profile came down from the server: everything is asked for again.
+    void ReSync();
+    // The server has the message of this id: the achievement that waited for it counts as
+    // synchronised. Never past a change that was refused or still waits, which the next
+    // full exchange must carry; other ids change nothing.
+    void OnAckMessage(unsigned short messageId);
+    // The state the server keeps of the achievement, as this client sends it.
+    static AchievementBrief CreateBrief(const Achievement& achievement);
 
     // Back to the bundle's structure with no progress; the stored counts and hidden
     // categories stay.
@@ -124,15 +157,14 @@ public:
 
     // Every achievement's progress, in percent, to the application's platform game services.
     void SendWholeProgressToGS() const;
-    // Server synchronisation for a linked profile.
-    void EnableSync(bool on) { syncEnabled = on; }
     bool IsSyncEnabled() const { return syncEnabled; }
 
     virtual bool UsesEventSystemForAchievement(Achievement*) const { return true; }
     virtual void OnAchievementCompleted(Achievement*) {}
     // Saves, then reports the change.
     virtual void OnProgressChanged(Achievement* achievement, int32_t amount);
-    // To the platform game services, then to the listeners.
+    // To the platform game services, to the server (a visible one, when connected), then
+    // to the listeners.
     virtual void ReportAchievement(Achievement* achievement, int32_t amount);
 
     int32_t GetLoadedAchievementCalls() const { return loadedAchievementCalls; }
@@ -166,21 +198,13 @@ public:
     const AchievementsStoreplace& GetStoredObjectives() const { return storedObjectives; }
 
     int64_t GetLastSynchronization() const { return lastSynchronization; }
-    // A synchronisation went to the server under the message id, as of the time (ms since
-    // 1970 UTC); it counts once the server acknowledges that id.
-    void SynchronizationSent(unsigned short messageId, int64_t timeMs)
-    {
-        synchronizationMessageId = messageId;
-        synchronizationSentAt = timeMs;
-    }
-    // The server has the messages up to this id: the synchronisation sent under it is
-    // confirmed and saved; any other id changes nothing.
-    void OnAckMessage(unsigned messageId);
+    const std::map<uint16_t, Ptr<Achievement>>& GetPendingAcks() const { return pendingAcks; }
 
 protected:
     bool synchronizing = false;
     bool syncEnabled = false;
     bool overwriteRequested = false;
+    std::map<uint16_t, Ptr<Achievement>> pendingAcks;
     std::set<Kiln::String> hiddenCategories;
     AchievementsStoreplace storedObjectives;
     std::map<Kiln::String, Ptr<Achievement>> achievementsByName;
@@ -188,13 +212,22 @@ protected:
     int32_t totalPoints = 0;
     int32_t loadedAchievementCalls = 0;
     int64_t lastSynchronization = 0;
-    // -1: no synchronisation waits for its acknowledgement.
-    int32_t synchronizationMessageId = -1;
-    int64_t synchronizationSentAt = 0;
+    // The earliest last change of a visible achievement that did not reach the server (its
+    // send was refused, not possible, or its acknowledgement was lost); kNothingUnsent when
+    // none. The last synchronisation stays below it until a full exchange has carried it.
+    int64_t earliestUnsentChange = kNothingUnsent;
+    static constexpr int64_t kNothingUnsent = INT64_MAX;
 
 private:
     // The active profile's folder, empty without one.
     static Kiln::String activeProfileFolder();
+    // The account is there and not offline.
+    bool canSynchronize() const;
+    void markUnsent(int64_t change);
+    void forgetPendingAcks();
+    // Moves the last synchronisation to the time, but below every change still owed to the
+    // server.
+    void synchronizedUpTo(int64_t time);
 };
 
 // The application's achievements provider, or null.

@@ -615,6 +615,8 @@ void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvide
         OnPopupTapped(static_cast<PopupTapedEvent*>(event.Get())->config.Get());
     else if (event && event->Is(PopupHiddenEvent::CLASS_NAME))
         OnPopupHidden(static_cast<PopupHiddenEvent*>(event.Get())->config.Get());
+    else if (event && event->Is(Kiln::RawConnectionEstablishedEvent::CLASS_NAME))
+        OnRawConnectionEstablished();
     else if (event && event->Is(Kiln::ConnectionEstablishedEvent::CLASS_NAME))
         OnConnectionEstablished();
     else if (event && event->Is(Kiln::ConnectionLostEvent::CLASS_NAME))
@@ -799,8 +801,8 @@ void Game::OnProfileChanged(const Ptr<Profile>& profile)
     achievements->Reset();
     achievements->UpdateProgressFromFile(profile ? profile->GetProfileDirectory() : Kiln::String());
     achievements->SendWholeProgressToGS();
-    if (profile && profile->onlineAccount)
-        achievements->EnableSync(true);
+    if (profile && profile->linked)
+        achievements->EnableSync();
 }
 
 Ptr<Kiln::ConfigMapping> Game::GetUrlNewsData() const

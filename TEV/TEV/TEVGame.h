@@ -322,6 +322,9 @@ public:
     ReconnectSceneSetting& GetReconnectSetting() { return *reconnectSetting; }
     void SetReconnectInputBlock(bool on) { reconnectInputBlock = on; }
     void SetConnectionSceneEnabled(bool on) { connectionSceneEnabled = on; }
+    // The socket to the game server is open: the providers fed by server messages take the
+    // connection's account (and ask for their data anew).
+    virtual void OnRawConnectionEstablished();
     // The game-server connection was lost: a push load and the wait for a session end, the
     // online session's puppet master steps down, the reconnect scene shows its information,
     // and the providers and scenes (bottom to top) hear of it.

@@ -96,8 +96,12 @@ void Game::OnLoadSessionRequestSend(const Kiln::SessionId&)
 
 void Game::OnNetMessageAck(unsigned messageId)
 {
+    // Message ids are 16 bits on the wire.
+    Kiln::NetClient* client = GetNetClient();
+    if (!client || !client->IsConnected())
+        return;
     if (Achievements* achievements = GetAchievements())
-        achievements->OnAckMessage(messageId);
+        achievements->OnAckMessage(static_cast<unsigned short>(messageId));
 }
 
 void Game::StartWaitingForSessionLoad()
@@ -346,6 +350,14 @@ void Game::OnConnectionLost()
         reconnectScene->ShowInfo();
     tellConnectionChange(dataProviders, scenes, &Kiln::NetMessagesDataProvider::OnConnectionLost,
                          &Kiln::BaseScene::OnConnectionLost);
+}
+
+void Game::OnRawConnectionEstablished()
+{
+    Kiln::NetClient* client = GetNetClient();
+    Kiln::NetClientProfile* profile = client ? client->GetActiveProfile() : nullptr;
+    if (Kiln::OnlineAccount* account = profile ? profile->GetNetClientAccount() : nullptr)
+        OnLoginNotifyProviders(account);
 }
 
 void Game::OnConnectionEstablished()

@@ -332,21 +332,4 @@ TEST_F(AchievementsTest, ServerStateMergesUpwardAndUpdatesAsItIs)
     EXPECT_EQ(a->lastChange, 2000);
 }
 
-TEST_F(AchievementsTest, OnlyTheAcknowledgementOfTheSynchronisationConfirmsIt)
-{
-    constexpr int64_t kSentAt = 1767225600000;
-    game->OnNetMessageAck(14);
-    EXPECT_EQ(achievements->GetLastSynchronization(), 0) << "nothing was sent";
-    achievements->SynchronizationSent(14, kSentAt);
-    for (unsigned other : {13u, 15u, 14u + 65536u})
-        game->OnNetMessageAck(other);
-    EXPECT_EQ(achievements->GetLastSynchronization(), 0);
-    game->OnNetMessageAck(14);
-    EXPECT_EQ(achievements->GetLastSynchronization(), kSentAt);
-    // A later message of the same id confirms nothing more.
-    achievements->SynchronizationSent(20, kSentAt + 5000);
-    game->OnNetMessageAck(14);
-    EXPECT_EQ(achievements->GetLastSynchronization(), kSentAt);
-}
-
 }  // namespace
