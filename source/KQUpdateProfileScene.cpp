@@ -936,6 +936,16 @@ bool UpdateProfileScene::closeButtonTapped(TEV::Component* from)
 
 // ---- Profile list and deletion ----
 
+void UpdateProfileScene::addCaptionedButton(TEV::Component* parent, const char* key, float x, float y, float w, float h,
+                                            int fontSize, Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label)
+{
+    // Centred on (x, y); the caption keeps 20 clear on either side and shrinks to fit.
+    button = addImage(parent, "common/button.png", x, y, w, h, true);
+    label = addLabel(button.Get(), "#roboto", key, 20, 0, w - 40.0f, h, false);
+    label->SetFontSize2Scale(fontSize);
+    label->SetTextAutoresizing(true);
+}
+
 Kiln::String UpdateProfileScene::ProfileEntryText(const TEV::Profile& listed)
 {
     // The entry is markup: a name is the player's own text and must not be read as markup.
@@ -982,14 +992,8 @@ void UpdateProfileScene::LoadProfileListResources()
         deleteMark->SetVisible(false);
         deleteMark->modelValues.colour.a = 0;
 
-        auto button = [&](Ptr<TEV::Area>& made, Ptr<TEV::BMLabel>& label, const char* key, float x) {
-            made = addImage(window, "common/button.png", x, 1450, 400, 110, true);
-            label = addLabel(made.Get(), "#roboto", key, 20, 0, made->GetWidth() - 40.0f, made->GetHeight(), false);
-            label->SetFontSize2Scale(40);
-            label->SetTextAutoresizing(true);
-        };
-        button(selectButton, selectLabel, "prof_select_profile", 850);
-        button(addProfileButton, addProfileLabel, "prof_add_profile", 350);
+        addCaptionedButton(window, "prof_select_profile", 850, 1450, 400, 110, 40, selectButton, selectLabel);
+        addCaptionedButton(window, "prof_add_profile", 350, 1450, 400, 110, 40, addProfileButton, addProfileLabel);
 
         listCloseButton = addImage(window, "common/close_win.png", kListWidth - 170.0f, 130, 52, 52, false);
         listCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
@@ -1040,15 +1044,9 @@ void UpdateProfileScene::LoadDeleteCornfirmationResources()
     confirmName->SetTextAutoresizing(true);
     confirmName->SetColor(0, 190, 220, 255);
 
-    auto button = [&](Ptr<TEV::Area>& made, Ptr<TEV::BMLabel>& label, const char* key, float x) {
-        made = addImage(window, "common/button.png", x, 330, 350, 170, true);
-        label = addLabel(made.Get(), "#roboto", key, 20, 0, made->GetWidth() - 40.0f, made->GetHeight(), false);
-        label->SetFontSize2Scale(50);
-        label->SetTextAutoresizing(true);
-    };
-    button(deleteButton, deleteLabel, "prof_delete", 800);
+    addCaptionedButton(window, "prof_delete", 800, 330, 350, 170, 50, deleteButton, deleteLabel);
     deleteLabel->SetColor(200, 40, 40, 255);
-    button(cancelButton, cancelLabel, "prof_cancel", 300);
+    addCaptionedButton(window, "prof_cancel", 300, 330, 350, 170, 50, cancelButton, cancelLabel);
     cancelLabel->SetColor(0, 190, 220, 255);
 
     // Over the list panel and its delete mark.

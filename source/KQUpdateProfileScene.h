@@ -242,6 +242,8 @@ private:
                                float h, bool centred);
     Ptr<TEV::Area> addImage(TEV::Component* parent, const char* image, float x, float y, float w, float h,
                             bool centred);
+    void addCaptionedButton(TEV::Component* parent, const char* key, float x, float y, float w, float h, int fontSize,
+                            Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label);
     Ptr<TEV::Area> addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title);
     // The right arrow's id is the left one's + 1.
     void addArrows(TEV::Component* window, float y, int leftId, Ptr<TEV::Button>& left, Ptr<TEV::Button>& right);
