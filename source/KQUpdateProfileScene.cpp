@@ -15,6 +15,7 @@
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVTextScrollArea.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
 
@@ -23,6 +24,9 @@
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
 
@@ -47,7 +51,6 @@ constexpr size_t kNameBuffer = 50;
 constexpr float kFade = 0.4f;
 // The faded look of a button that cannot be used yet.
 constexpr uint8_t kFadedState = 1;
-constexpr int kPopupTime = 3000;
 constexpr int kPopupFontScale = 72;
 constexpr float kWindowWidth = 1150.0f;
 constexpr float kCreateHeight = 1500.0f;
@@ -59,6 +62,13 @@ constexpr float kOrbitStep = 1.0f / 12.0f;
 constexpr float kMinPanelInches = 3.0f;
 constexpr int kPlanetLayer = 6;
 constexpr float kPi = 3.14159265358979f;
+constexpr float kListWidth = 1200.0f;
+constexpr float kListHeight = 1680.0f;
+constexpr float kListAreaWidth = 900.0f;
+constexpr float kListAreaHeight = 1030.0f;
+constexpr float kDeleteMarkSide = 100.0f;
+constexpr int kDeleteMarkLayer = 4;
+constexpr int kConfirmLayer = 5;
 
 float looksDraw()
 {
@@ -461,7 +471,12 @@ void UpdateProfileScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
         backdrop->SetSize(w * 2.0f, h * 2.0f);
         backdrop->SetPosition(w * 0.5f, h * 0.5f);
     }
-    for (TEV::Area* window : {createWindow.Get(), editWindow.Get()}) {
+    if (confirmRoot) {
+        confirmRoot->SetSize(w, h);
+        confirmRoot->SetPosition(w * 0.5f, h * 0.5f);
+        confirmWindow->SetPosition(w * 0.5f, h * 0.5f);
+    }
+    for (TEV::Area* window : {createWindow.Get(), editWindow.Get(), listWindow.Get()}) {
         if (!window)
             continue;
         window->SetPosition(w * 0.5f, h * 0.5f);
@@ -638,6 +653,9 @@ void UpdateProfileScene::SetVisualizationStyle(int next)
     case UPDATE_PROFILE:
         enterUpdateStyle();
         break;
+    case PROFILE_LIST:
+        enterListStyle();
+        break;
     case ONLINE_ACCOUNT_STATUS:
         // Without a profile and its account there is no status to read: the login opens.
         if (!profile || !profile->onlineAccount) {
@@ -648,20 +666,16 @@ void UpdateProfileScene::SetVisualizationStyle(int next)
         [[fallthrough]];
     case CREATE_ONLINE_ACCOUNT:
     case ONLINE_LOGIN:
-    case ONLINE_RELOGIN:
-    case PROFILE_LIST: {
-        // The list's and the online account's panels are not built here yet: the overlay dims
-        // the menu and shows the window of the style when it exists.
+    case ONLINE_RELOGIN: {
+        // The online account's panels are not built here yet: the overlay dims the menu and
+        // shows the window of the style when it exists.
         if (Analytics* record = analytics()) {
-            if (next == PROFILE_LIST)
-                record->ShowProfilesList();
-            else if (next == CREATE_ONLINE_ACCOUNT)
+            if (next == CREATE_ONLINE_ACCOUNT)
                 record->CreateAccountWindow();
             else if (next == ONLINE_LOGIN || next == ONLINE_RELOGIN)
                 record->LoginOnlineDialog();
         }
-        TEV::Area* shown = next == PROFILE_LIST            ? listWindow.Get()
-                           : next == CREATE_ONLINE_ACCOUNT ? accountWindow.Get()
+        TEV::Area* shown = next == CREATE_ONLINE_ACCOUNT   ? accountWindow.Get()
                            : next == ONLINE_ACCOUNT_STATUS ? statusWindow.Get()
                                                            : loginWindow.Get();
         showBackdrop();
@@ -804,7 +818,7 @@ void UpdateProfileScene::stepColor(int& colour, AvatarColorChooser* picker, Avat
         avatar->SetAvatarColor(Kiln::Color(colour));
 }
 
-void UpdateProfileScene::showPopup(const char* key)
+void UpdateProfileScene::showPopup(const char* key, const char* panel, int time)
 {
     Game* game = GetZUDeze();
     if (!game)
@@ -812,8 +826,8 @@ void UpdateProfileScene::showPopup(const char* key)
     TEV::RegistrationPause const noIds;
     TEV::UIManager const* ui = TEV::UIManager::Get();
     const char* font = ui ? ui->GetDefaultFont() : nullptr;
-    game->CreateAndShowPopup(text(key), Kiln::String("multiplayerMenu/warning_bg.png"), Kiln::String(), kPopupTime,
-                             Kiln::String(), false, Kiln::String(font ? font : ""), kPopupFontScale, nullptr);
+    game->CreateAndShowPopup(text(key), Kiln::String(panel ? panel : ""), Kiln::String(), time, Kiln::String(), false,
+                             Kiln::String(font ? font : ""), kPopupFontScale, nullptr);
 }
 
 void UpdateProfileScene::ShowErrorMessage(int code)
@@ -891,7 +905,7 @@ void UpdateProfileScene::updateProfile()
 void UpdateProfileScene::closeToStyle(int next)
 {
     SetVisualizationStyle(next);
-    selectedProfileName = Kiln::String();
+    clearListSelection();
     if (TEV::UIManager* ui = TEV::UIManager::Get())
         ui->ClearFocused(nullptr, false);
 }
@@ -906,12 +920,390 @@ bool UpdateProfileScene::closeButtonTapped(TEV::Component* from)
         closeToStyle(next);
         return true;
     }
+    if (from == listCloseButton.Get()) {
+        if (Analytics* record = analytics())
+            record->CloseProfilesList();
+        closeToStyle(HIDDEN);
+        return true;
+    }
     if (from != createCloseButton.Get())
         return false;
     if (Analytics* record = analytics(); record && (style == CREATE_PROFILE || style == CREATE_FIRST_PROFILE))
         record->CreatingProfileCanceled();
     closeToStyle(HIDDEN);
     return true;
+}
+
+// ---- Profile list and deletion ----
+
+void UpdateProfileScene::addCaptionedButton(TEV::Component* parent, const char* key, float x, float y, float w, float h,
+                                            int fontSize, Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label)
+{
+    // Centred on (x, y); the caption keeps 20 clear on either side and shrinks to fit.
+    button = addImage(parent, "common/button.png", x, y, w, h, true);
+    label = addLabel(button.Get(), "#roboto", key, 20, 0, w - 40.0f, h, false);
+    label->SetFontSize2Scale(fontSize);
+    label->SetTextAutoresizing(true);
+}
+
+Kiln::String UpdateProfileScene::ProfileEntryText(const TEV::Profile& listed)
+{
+    // The entry is markup: a name is the player's own text and must not be read as markup.
+    Kiln::String const name = Kiln::String::escapeHTML(listed.name.c_str());
+    // Accounts of the production server (0) carry no mark; an unknown server (-1) has no
+    // name to show.
+    if (!listed.onlineAccount || listed.onlineAccount->loginServerIndex <= 0)
+        return name;
+    return Kiln::String::Format("%s | %s", name.c_str(),
+                                Kiln::LoginServer::GetLoginServerLegacyName(listed.onlineAccount->loginServerIndex));
+}
+
+void UpdateProfileScene::LoadProfileListResources()
+{
+    TEV::Component* root = GetRoot();
+    if (!listWindow && root) {
+        TEV::RegistrationPause const noIds;
+        listWindow = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
+                              kListWidth, kListHeight, true);
+        listWindow->SetVisible(false);
+        listWindow->modelValues.colour.a = 0;
+        listWindow->SetScaleXY(0.1f, 0.1f);
+        TEV::Area* window = listWindow.Get();
+
+        listTitle =
+            addLabel(window, "fonts/amorpheus.fnt", "prof_set_active_profile", kListWidth * 0.5f, 240, 700, 80, true);
+        listTitle->SetColor(kTitleGold);
+        listTitle->SetFontSize2Scale(60);
+        listTitle->SetTextAutoresizing(true);
+
+        listArea = new TEV::TextScrollArea(kListAreaWidth, kListAreaHeight);
+        listArea->SetFont("#roboto");
+        listArea->SetEntrySpacing(40);
+        listArea->SetEntryFontSize(54);
+        listArea->SetEntryHeight(100);
+        listArea->SetColorOfSelected(0, 190, 220, 60);
+        // Centred on (600, 890) of the window.
+        window->Add(Ptr<TEV::Component>(listArea.Get()), 600.0f - kListAreaWidth * 0.5f,
+                    890.0f - kListAreaHeight * 0.5f);
+
+        deleteMark = addImage(listArea.Get(), "Profile/delete.png", 0, 0, kDeleteMarkSide, kDeleteMarkSide, true);
+        deleteMark->SetDrawLayer(kDeleteMarkLayer);
+        deleteMark->SetAnimLayer(kDeleteMarkLayer);
+        deleteMark->SetVisible(false);
+        deleteMark->modelValues.colour.a = 0;
+
+        addCaptionedButton(window, "prof_select_profile", 850, 1450, 400, 110, 40, selectButton, selectLabel);
+        addCaptionedButton(window, "prof_add_profile", 350, 1450, 400, 110, 40, addProfileButton, addProfileLabel);
+
+        listCloseButton = addImage(window, "common/close_win.png", kListWidth - 170.0f, 130, 52, 52, false);
+        listCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
+    }
+    LoadProfilesToScrollArea();
+}
+
+void UpdateProfileScene::LoadProfilesToScrollArea()
+{
+    if (!listArea)
+        return;
+    listArea->ClearScrollItems();
+    Ptr<Profiles> const list = gameProfiles();
+    TEV::RegistrationPause const noIds;
+    // The list's own order: longer names first, names of one length by their bytes.
+    for (int i = 0; list && i < list->GetProfilesCount(); ++i) {
+        Ptr<TEV::Profile> const listed = list->GetProfileOn(i);
+        if (!listed)
+            continue;
+        TEV::ScrollItem* item = listArea->AddAreaEntry(ProfileEntryText(*listed));
+        // The selection is read from the entry's name, never from its shown text.
+        if (TEV::Component* entry = item ? item->GetContent() : nullptr)
+            entry->SetName(listed->name);
+    }
+    listArea->ArrangeComponentsToFirst();
+}
+
+void UpdateProfileScene::LoadDeleteCornfirmationResources()
+{
+    TEV::Component* root = GetRoot();
+    if (confirmRoot || !root)
+        return;
+    TEV::RegistrationPause const noIds;
+    const float w = root->GetWidth(), h = root->GetHeight();
+    confirmRoot = new TEV::Area(TEV::Area::BG_NONE);
+    confirmRoot->SetPivot(0.5f, 0.5f);
+    confirmRoot->SetSize(w, h);
+    root->Add(Ptr<TEV::Component>(confirmRoot.Get()), w * 0.5f, h * 0.5f);
+
+    confirmWindow = addImage(confirmRoot.Get(), "Profile/window_layout.png", w * 0.5f, h * 0.5f, 1100, 450, true);
+    TEV::Area* window = confirmWindow.Get();
+    confirmQuestion = addLabel(window, "fonts/amorpheus.fnt", "prof_delete_this_profile", 550, 100, 800, 100, true);
+    confirmQuestion->SetFontSize2Scale(70);
+    confirmQuestion->SetTextAutoresizing(true);
+    confirmQuestion->SetColor(200, 20, 0, 255);
+    confirmName = addLabel(window, "fonts/amorpheus.fnt", nullptr, 550, 200, 800, 100, true);
+    confirmName->SetFontSize2Scale(50);
+    confirmName->SetTextAutoresizing(true);
+    confirmName->SetColor(0, 190, 220, 255);
+
+    addCaptionedButton(window, "prof_delete", 800, 330, 350, 170, 50, deleteButton, deleteLabel);
+    deleteLabel->SetColor(200, 40, 40, 255);
+    addCaptionedButton(window, "prof_cancel", 300, 330, 350, 170, 50, cancelButton, cancelLabel);
+    cancelLabel->SetColor(0, 190, 220, 255);
+
+    // Over the list panel and its delete mark.
+    confirmRoot->SetDrawLayerToAll(kConfirmLayer);
+    confirmRoot->SetAnimLayerToAll(kConfirmLayer);
+    confirmRoot->SetVisible(false);
+    confirmRoot->modelValues.colour.a = 0;
+    confirmRoot->SetScaleXY(0.1f, 0.1f);
+}
+
+void UpdateProfileScene::enterListStyle()
+{
+    LoadProfileListResources();
+    if (Analytics* record = analytics())
+        record->ShowProfilesList();
+    showBackdrop();
+    if (planetBackdrop)
+        planetBackdrop->SetVisible(false);
+    hidePanels({createWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(), statusWindow.Get()});
+    if (!listWindow)
+        return;
+    showPanel(listWindow.Get());
+    acceptWindowGestures(listWindow.Get());
+    acceptTap(selectButton.Get());
+    acceptTap(listCloseButton.Get());
+    acceptTap(listArea.Get());
+    listArea->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+    // Drags only: a touch on the mark hands it the drag's start at once, before a tap could
+    // be told from it.
+    deleteMark->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+    updateAddProfileButton();
+}
+
+void UpdateProfileScene::updateAddProfileButton()
+{
+    if (!addProfileButton || !listArea)
+        return;
+    const bool room = listArea->GetScrollItemsCount() < kMaxProfiles;
+    setButtonEnabled(addProfileButton.Get(), room);
+    addProfileButton->modelValues.colour.a = room ? 255 : 127;
+}
+
+void UpdateProfileScene::hideDeleteMark()
+{
+    if (!deleteMark)
+        return;
+    deleteMark->SetVisible(false);
+    deleteMark->modelValues.colour.a = 0;
+}
+
+void UpdateProfileScene::clearListSelection()
+{
+    selectedProfileName = Kiln::String();
+    if (listArea)
+        listArea->ClearSelectedItem();
+    hideDeleteMark();
+}
+
+void UpdateProfileScene::selectTappedEntry(const Kiln::GestureEvent* event)
+{
+    const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
+    TEV::ScrollItem* item = listArea->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y));
+    TEV::Component* entry = item ? item->GetContent() : nullptr;
+    if (!entry)
+        return;
+    selectedProfileName = entry->GetName();
+    // The last profile cannot be deleted from the list.
+    if (listArea->GetScrollItemsCount() < 2)
+        return;
+    deleteMark->SetPosition(item->GetRight() - deleteMark->GetWidth() * 0.5f,
+                            item->GetTop() + item->GetHeight() * 0.5f);
+    deleteMark->SetVisible(true);
+    deleteMark->modelValues.colour.a = 255;
+}
+
+void UpdateProfileScene::loginActiveProfile()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const active = game ? game->GetActiveProfile() : nullptr;
+    if (!active || !active->onlineAccount)
+        return;
+    if (Kiln::NetClient* client = game->GetNetClient())
+        client->OpenConnectionAutomatic(active.Get());
+}
+
+void UpdateProfileScene::selectProfile()
+{
+    Game* game = GetZUDeze();
+    Ptr<Profiles> const list = gameProfiles();
+    if (!game || !list)
+        return;
+    game->GetAnalytics().SwitchProfiles();
+    if (Kiln::NetClient* client = game->GetNetClient())
+        client->CloseConnection();
+    if (list->SetActiveProfile(selectedProfileName) == TEV::Profiles::OK) {
+        if (Ptr<TEV::Profile> const active = list->GetActiveProfile()) {
+            game->SetActiveProfileRightHand(active->isRightHanded);
+            // The account panels show the profile now played.
+            SetProfile(active);
+        }
+    }
+    SetVisualizationStyle(HIDDEN);
+    clearListSelection();
+    if (menu)
+        menu->UpdateData();
+    loginActiveProfile();
+}
+
+void UpdateProfileScene::openRemovalConfirmation()
+{
+    LoadDeleteCornfirmationResources();
+    if (!confirmRoot)
+        return;
+    // Plain text: the name is never read as markup.
+    confirmName->SetText(selectedProfileName, Kiln::TEXT_MODE_PLAIN);
+    confirmRoot->clearAnimations();
+    confirmRoot->SetVisible(true);
+    confirmRoot->BeginAnimation();
+    confirmRoot->modelValues.colour.a = 255;
+    confirmRoot->SetScaleXY(1.0f, 1.0f);
+    confirmRoot->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    // Nothing below takes a tap or a swipe while the question is asked.
+    confirmRoot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    confirmRoot->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME);
+    acceptTap(deleteButton.Get());
+    acceptTap(cancelButton.Get());
+}
+
+void UpdateProfileScene::CancelProfileRemoval()
+{
+    LoadDeleteCornfirmationResources();
+    if (!confirmRoot)
+        return;
+    confirmName->SetText(Kiln::String(), Kiln::TEXT_MODE_PLAIN);
+    HideAnim(confirmRoot.Get(), true);
+    confirmRoot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+    confirmRoot->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, true);
+    acceptTap(deleteButton.Get(), false);
+    acceptTap(cancelButton.Get(), false);
+}
+
+void UpdateProfileScene::SendRemoveFirebaseTokenRequest(Ptr<TEV::Profile> removed)
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profiles> const list = game ? game->GetProfiles() : nullptr;
+    tokenRemovalWait = false;
+    if (!game || !list || !removed || !removed->onlineAccount)
+        return;
+    // The answer must name what the request carries.
+    removalToken = list->pushToken;
+    removalUserId = removed->onlineAccount->GetUserID();
+    removalWaitedMs = 0.0f;
+    Kiln::Config const* config = game->GetConfig();
+    const int configured = config ? config->GetValueAsInt("pushTokenRemovalTimeoutMs", 0) : 0;
+    removalTimeoutMs = configured > 0 ? configured : kDefaultTokenRemovalTimeoutMs;
+    tokenRemovalWait = game->DoSendRemoveFirebaseCloudMessagingToken(removed.Get());
+}
+
+void UpdateProfileScene::deleteTapped()
+{
+    Ptr<Profiles> const list = gameProfiles();
+    Ptr<Profile> const removed = list ? list->GetProfile(selectedProfileName) : nullptr;
+    if (removed && removed->onlineAccount) {
+        SendRemoveFirebaseTokenRequest(Ptr<TEV::Profile>(removed.Get()));
+        // The answer finishes the deletion.
+        if (tokenRemovalWait)
+            return;
+    }
+    RemoveProfile();
+}
+
+void UpdateProfileScene::refuseRemoval()
+{
+    tokenRemovalWait = false;
+    CancelProfileRemoval();
+    showPopup("server_err", nullptr, kRemovalRefusedPopupMs);
+}
+
+void UpdateProfileScene::RemoveProfile()
+{
+    Game* game = GetZUDeze();
+    Ptr<Profiles> const list = gameProfiles();
+    if (Analytics* record = analytics())
+        record->DeleteProfileConfirmed();
+    CancelProfileRemoval();
+    hideDeleteMark();
+    Ptr<TEV::Profile> const before = list ? list->GetActiveProfile() : nullptr;
+    const bool activeRemoved = before && before->name == selectedProfileName;
+    if (list && list->RemoveProfile(selectedProfileName) != TEV::Profiles::OK)
+        S3E_TRACE("GAME", "Profile overlay: no profile \"%s\" to delete", selectedProfileName.c_str());
+    selectedProfileName = Kiln::String();
+    if (listArea)
+        listArea->ClearSelectedItem();
+    LoadProfilesToScrollArea();
+    updateAddProfileButton();
+    Ptr<TEV::Profile> const active = list ? list->GetActiveProfile() : nullptr;
+    SetProfile(active);
+    if (menu)
+        menu->UpdateData();
+    if (activeRemoved && game) {
+        // The connection is the removed profile's: it must not stay logged in.
+        if (Kiln::NetClient* client = game->GetNetClient())
+            client->CloseConnection();
+        if (active)
+            game->SetActiveProfileRightHand(active->isRightHanded);
+    }
+    if (active) {
+        loginActiveProfile();
+    } else {
+        SetVisualizationStyle(CREATE_FIRST_PROFILE);
+    }
+}
+
+bool UpdateProfileScene::listGesture(TEV::Component* from, const Kiln::GestureEvent* event)
+{
+    if (!from || !listWindow)
+        return false;
+    if (from == addProfileButton.Get()) {
+        // Faded from kMaxProfiles entries on: no more profiles.
+        if (!IsDisabled(addProfileButton.Get())) {
+            SetVisualizationStyle(CREATE_PROFILE);
+            clearListSelection();
+        }
+        return true;
+    }
+    if (from == deleteMark.Get()) {
+        if (!selectedProfileName.isEmpty())
+            openRemovalConfirmation();
+        return true;
+    }
+    if (confirmRoot) {
+        if (from == deleteButton.Get()) {
+            deleteTapped();
+            return true;
+        }
+        if (from == cancelButton.Get()) {
+            CancelProfileRemoval();
+            return true;
+        }
+        if (from == confirmRoot.Get() || from == confirmWindow.Get())
+            return true;
+    }
+    const bool tap = event->Is(Kiln::TapGestureEvent::CLASS_NAME);
+    if (from == selectButton.Get()) {
+        if (tap && !selectedProfileName.isEmpty())
+            selectProfile();
+        return true;
+    }
+    if (from != listArea.Get())
+        return false;
+    if (tap) {
+        selectTappedEntry(event);
+        return true;
+    }
+    // Drags scroll the list.
+    Kiln::String unused;
+    return processPickingListGesture(*listArea, event, unused);
 }
 
 // ---- Frames and input ----
@@ -936,12 +1328,40 @@ bool UpdateProfileScene::update(float ms)
         HandleLoginResult(result);
     }
     AnimatePlanet(loginRequest.GetProgress() != Kiln::LoginServer::PROGRESS_NONE);
+    if (tokenRemovalWait) {
+        // The wait has a way out: an answer cannot come over a connection that is gone, and
+        // one that takes too long counts as a refusal.
+        Game* game = GetZUDeze();
+        Kiln::NetClient const* client = game ? game->GetNetClient() : nullptr;
+        removalWaitedMs += ms;
+        if (!client || !client->IsConnected()) {
+            S3E_TRACE("GAME", "Profile overlay: the connection is gone; the push token's removal is given up");
+            refuseRemoval();
+        } else if (removalWaitedMs >= float(removalTimeoutMs)) {
+            S3E_TRACE("GAME", "Profile overlay: no answer to the push token's removal in %d ms", removalTimeoutMs);
+            refuseRemoval();
+        }
+    }
     return true;
 }
 
-void UpdateProfileScene::OnFirebaseTokenRemovalResponse(const TEV::RemoveFirebaseCloudMessagingTokenResponseMessage&)
+void UpdateProfileScene::OnFirebaseTokenRemovalResponse(
+    const TEV::RemoveFirebaseCloudMessagingTokenResponseMessage& answer)
 {
+    if (!tokenRemovalWait) {
+        S3E_TRACE("GAME", "Profile overlay: an answer to a push token's removal nobody waits for; ignored");
+        return;
+    }
+    if (answer.token != removalToken || answer.userId != removalUserId) {
+        S3E_TRACE("GAME", "Profile overlay: a push token's removal answer for user %d, not the one asked for; ignored",
+                  int(answer.userId));
+        return;
+    }
     tokenRemovalWait = false;
+    if (answer.removalSuccess)
+        RemoveProfile();
+    else
+        refuseRemoval();
 }
 
 bool UpdateProfileScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
@@ -1001,6 +1421,8 @@ bool UpdateProfileScene::ProcessGesture(Kiln::GestureAccepter* accepter, const K
             return true;
         }
         if (closeButtonTapped(from))
+            return true;
+        if (listGesture(from, event))
             return true;
     }
     return TEV::Scene::ProcessGesture(accepter, event);

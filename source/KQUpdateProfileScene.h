@@ -24,6 +24,7 @@ class GameCenter;
 class Profile;
 class RemoveFirebaseCloudMessagingTokenResponseMessage;
 class StringManager;
+class TextScrollArea;
 class UIInputBox;
 }  // namespace TEV
 
@@ -61,9 +62,19 @@ public:
     UpdateProfileScene(MainMenuScene* menu, int style);
     ~UpdateProfileScene() override;
     KILN_CLASS_NAME(TEV::Scene)
-    // The server's answer to taking the push token off a profile being removed: the overlay
-    // stops waiting for it and takes gestures again.
+    // The server's answer to taking the push token off the profile being removed. Taken only
+    // while the overlay waits and only for the token and user it sent: a success deletes the
+    // profile, a refusal closes the confirmation and keeps it. Any other answer is traced and
+    // changes nothing.
     void OnFirebaseTokenRemovalResponse(const TEV::RemoveFirebaseCloudMessagingTokenResponseMessage& answer);
+
+    // The list holds at most this many profiles: from there on the add button is faded.
+    static constexpr int kMaxProfiles = 10;
+    // How long the overlay waits for the server's answer to a token removal when the game's
+    // configuration ("pushTokenRemovalTimeoutMs") names no time.
+    static constexpr int kDefaultTokenRemovalTimeoutMs = 15000;
+    // A refused removal's notice stays this long.
+    static constexpr int kRemovalRefusedPopupMs = 5000;
 
     // Nothing without a root.
     void loadResources() override;
@@ -96,6 +107,22 @@ public:
     void LoadProfileCreateResources();
     void LoadProfileUpdateResources();
     void LoadPlanetAndSatelliteResources();
+    // The list panel, built once; its entries are refilled on every call.
+    void LoadProfileListResources();
+    // One entry per profile in the list's name order, scrolled to the first.
+    void LoadProfilesToScrollArea();
+    void LoadDeleteCornfirmationResources();
+    // Closes the delete confirmation; the profile stays.
+    void CancelProfileRemoval();
+    // Deletes the selected profile; the first one left becomes active, and without any the
+    // first profile must be made.
+    void RemoveProfile();
+    // Asks the server to drop the profile's push token; the overlay then waits for the answer
+    // when the request went to the network client.
+    void SendRemoveFirebaseTokenRequest(Ptr<TEV::Profile> profile);
+    // A profile's list entry in markup: its name escaped, and the login server's name after
+    // " | " for an account on another server than the production one.
+    static Kiln::String ProfileEntryText(const TEV::Profile& profile);
 
     void ShowAnim(TEV::Component* component, bool grow);
     void HideAnim(TEV::Component* component, bool shrink);
@@ -129,6 +156,11 @@ public:
     Kiln::String selectedProfileName;
     // While set, the overlay waits for the server and takes every gesture.
     bool tokenRemovalWait = false;
+    // What the awaited answer must name, and how long the overlay has waited for it.
+    Kiln::String removalToken;
+    int32_t removalUserId = -1;
+    float removalWaitedMs = 0.0f;
+    int32_t removalTimeoutMs = kDefaultTokenRemovalTimeoutMs;
     // The login-server request the overlay waits for; empty when none runs.
     Kiln::LoginServer::LoginRequest loginRequest;
     bool isCreateRequest = false;
@@ -178,6 +210,24 @@ public:
     // The windows of the profile list and of the online account's panels; they stay empty
     // until those panels are built, and the style switch passes over them meanwhile.
     Ptr<TEV::Area> listWindow;
+    Ptr<TEV::BMLabel> listTitle;
+    Ptr<TEV::TextScrollArea> listArea;
+    Ptr<TEV::Area> deleteMark;
+    Ptr<TEV::Area> selectButton;
+    Ptr<TEV::BMLabel> selectLabel;
+    Ptr<TEV::Area> addProfileButton;
+    Ptr<TEV::BMLabel> addProfileLabel;
+    Ptr<TEV::Area> listCloseButton;
+
+    Ptr<TEV::Area> confirmRoot;
+    Ptr<TEV::Area> confirmWindow;
+    Ptr<TEV::BMLabel> confirmQuestion;
+    Ptr<TEV::BMLabel> confirmName;
+    Ptr<TEV::Area> deleteButton;
+    Ptr<TEV::BMLabel> deleteLabel;
+    Ptr<TEV::Area> cancelButton;
+    Ptr<TEV::BMLabel> cancelLabel;
+
     Ptr<TEV::Area> loginWindow;
     Ptr<TEV::Area> accountWindow;
     Ptr<TEV::Area> statusWindow;
@@ -192,6 +242,8 @@ private:
                                float h, bool centred);
     Ptr<TEV::Area> addImage(TEV::Component* parent, const char* image, float x, float y, float w, float h,
                             bool centred);
+    void addCaptionedButton(TEV::Component* parent, const char* key, float x, float y, float w, float h, int fontSize,
+                            Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label);
     Ptr<TEV::Area> addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title);
     // The right arrow's id is the left one's + 1.
     void addArrows(TEV::Component* window, float y, int leftId, Ptr<TEV::Button>& left, Ptr<TEV::Button>& right);
@@ -209,7 +261,7 @@ private:
     void enterUpdateStyle();
     void createProfile();
     void updateProfile();
-    void showPopup(const char* key);
+    void showPopup(const char* key, const char* panel = "multiplayerMenu/warning_bg.png", int time = 3000);
     // The steps every way out of a panel shares: no selection, no focus.
     void closeToStyle(int next);
     void toggleGender(int& gender, TEV::Area* icon, TEV::BMLabel* label);
@@ -219,6 +271,22 @@ private:
     void stepColor(int& colour, AvatarColorChooser* picker, Avatar* avatar);
     void setButtonEnabled(TEV::Component* button, bool enabled);
     bool closeButtonTapped(TEV::Component* from);
+    // The profile list's own gestures; whether one of its parts took it.
+    bool listGesture(TEV::Component* from, const Kiln::GestureEvent* event);
+    void enterListStyle();
+    // Enabled below kMaxProfiles entries, else faded to alpha 127 and deaf to taps.
+    void updateAddProfileButton();
+    void selectTappedEntry(const Kiln::GestureEvent* event);
+    void selectProfile();
+    void openRemovalConfirmation();
+    void deleteTapped();
+    // No selection, no highlight, no delete mark.
+    void clearListSelection();
+    void hideDeleteMark();
+    // The waited answer did not come or said no: the confirmation closes, the profile stays.
+    void refuseRemoval();
+    // Starts the automatic login of the active profile when it has an account.
+    void loginActiveProfile();
 
     // The menu owns the overlay, not the other way round.
     MainMenuScene* menu;

@@ -16,13 +16,18 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGameCenter.h"
+#include "TEV/TEVTextScrollArea.h"
+#include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnCamera.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnOptions.h"
 #include "Kiln/Network/KilnLoginRequest.h"
+#include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "s3eIOSGameCenter.h"
@@ -180,6 +185,7 @@ TEST_F(UpdateProfileSceneTest, EachStyleShowsItsPanelTheBackdropAndWhatTakesTaps
         EXPECT_EQ(scene->createWindow && scene->createWindow->IsVisible(), c.shown == CREATE) << c.style;
         EXPECT_EQ(scene->editWindow && scene->editWindow->IsVisible(), c.shown == EDIT) << c.style;
         EXPECT_EQ(scene->planetBackdrop && scene->planetBackdrop->IsVisible(), c.shown == PLANET) << c.style;
+        EXPECT_EQ(scene->listWindow && scene->listWindow->IsVisible(), c.stored == PS::PROFILE_LIST) << c.style;
         EXPECT_EQ(scene->backdrop->IsVisible(), c.backdrop) << c.style;
         EXPECT_EQ(accepts(scene->backdrop.Get(), Kiln::TapGestureEvent::CLASS_NAME), c.backdrop) << c.style;
         EXPECT_EQ(accepts(scene->backdrop.Get(), Kiln::SwipeGestureEvent::CLASS_NAME), c.backdrop) << c.style;
@@ -223,6 +229,7 @@ TEST_F(UpdateProfileSceneTest, EachStyleShowsItsPanelTheBackdropAndWhatTakesTaps
     scene->SetProfile(addProfile("Bea", true));
     scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
     EXPECT_EQ(scene->GetStyle(), PS::ONLINE_ACCOUNT_STATUS);
+    EXPECT_FALSE(scene->listWindow->IsVisible());
 }
 
 TEST_F(UpdateProfileSceneTest, TheBackdropAndBackCloseEveryStyleButTheFirstStart)
@@ -584,6 +591,383 @@ TEST_F(UpdateProfileSceneTest, ARunningRequestShowsThePlanetAndQueuesOneOrbit)
     EXPECT_EQ(scene->loginRequest.GetProgress(), Kiln::LoginServer::PROGRESS_NONE);
     EXPECT_FALSE(scene->planetBackdrop->IsVisible()) << "hidden in the frame it ended";
     EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+}
+
+// ---- The profile list and deletion ----
+
+class ProfileListTest : public UpdateProfileSceneTest {
+protected:
+    void openList()
+    {
+        if (!scene)
+            open(PS::HIDDEN);
+        scene->SetVisualizationStyle(PS::PROFILE_LIST);
+        settle();
+    }
+    // The show animations run out, so that hit tests see the panel at its size.
+    void settle()
+    {
+        for (int i = 0; i < 40; ++i)
+            frame(20.0f);
+    }
+    std::vector<std::string> entryNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < scene->listArea->GetScrollItemsCount(); ++i)
+            names.emplace_back(scene->listArea->GetScrollItemContent(i)->GetName().c_str());
+        return names;
+    }
+    int entryOf(const char* name)
+    {
+        for (int i = 0; i < scene->listArea->GetScrollItemsCount(); ++i)
+            if (scene->listArea->GetScrollItemContent(i)->HasName(Kiln::String(name)))
+                return i;
+        return -1;
+    }
+    // A tap in the middle of the entry, as the screen sees it.
+    bool tapEntry(const char* name)
+    {
+        TEV::ScrollItem* item = scene->listArea->GetScrollItem(entryOf(name));
+        EXPECT_NE(item, nullptr) << name;
+        if (!item)
+            return false;
+        CIwFVec2 at = item->GetWorldPosOfCenter2();
+        if (Kiln::Camera* camera = item->GetCamera()) {
+            camera->RecalcIfDirty();
+            at = camera->WorldToScreenCoords(CIwFVec3(at.x, at.y, 0.0f), true);
+        }
+        Kiln::TapGestureEvent event;
+        event.x = at.x;
+        event.y = at.y;
+        return scene->ProcessGesture(scene->listArea.Get(), &event);
+    }
+    bool dragOn(TEV::Component* on)
+    {
+        Kiln::DragStartGestureEvent event;
+        return scene->ProcessGesture(on, &event);
+    }
+    bool recorded(const char* name) { return std::count(sink.events.begin(), sink.events.end(), name) > 0; }
+    bool confirmationShown() { return scene->confirmRoot && scene->confirmRoot->IsVisible(); }
+};
+
+TEST_F(ProfileListTest, EntriesFollowTheListsOrderAndNameTheLoginServerOffProduction)
+{
+    for (const char* name : {"Bob", "Alexandra", "Al", "Eve"})
+        addProfile(name);
+    openList();
+    ASSERT_TRUE(scene->listWindow->IsVisible());
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"Alexandra", "Bob", "Eve", "Al"}))
+        << "longer names first, then by their bytes";
+    EXPECT_TRUE(recorded("PWS"));
+
+    struct Case {
+        const char* name;
+        int server;  // -2: no account
+        const char* entry;
+    } const cases[] = {
+        {"Ann", -2, "Ann"},
+        {"Ann", 0, "Ann"},
+        {"Ann", 1, "Ann | dev"},
+        {"Ann", 5, "Ann | internal"},
+        {"Ann", 6, "Ann | custom"},
+        {"Ann", -1, "Ann"},
+        // The player's own text is never markup.
+        {"<b>Zed</b> & co", 2, "&lt;b&gt;Zed&lt;/b&gt; &amp; co | test"},
+    };
+    for (const Case& c : cases) {
+        KQ::Profile listed{Kiln::String(c.name)};
+        if (c.server > -2) {
+            listed.onlineAccount = new Kiln::OnlineAccount;
+            listed.onlineAccount->loginServerIndex = c.server;
+        }
+        EXPECT_STREQ(PS::ProfileEntryText(listed).c_str(), c.entry) << c.name << " " << c.server;
+    }
+
+    // Listed with its account: the entry carries the mark, its name stays the profile's.
+    Ptr<KQ::Profile> dev = addProfile("<i>Dev</i>", true);
+    dev->onlineAccount->loginServerIndex = 1;
+    scene->SetVisualizationStyle(PS::PROFILE_LIST);
+    const int at = entryOf("<i>Dev</i>");
+    ASSERT_GE(at, 0);
+    EXPECT_STREQ(scene->listArea->GetEntryText(at).c_str(), "&lt;i&gt;Dev&lt;/i&gt; | dev");
+}
+
+TEST_F(ProfileListTest, TheAddButtonFadesFromTenProfilesAndADeletionFreesIt)
+{
+    for (int i = 0; i < 9; ++i)
+        addProfile(("Pilot" + std::to_string(i)).c_str());
+    openList();
+    struct Case {
+        int profiles;
+        bool enabled;
+        int alpha;
+    };
+    auto check = [&](const Case& c) {
+        EXPECT_EQ(scene->listArea->GetScrollItemsCount(), c.profiles);
+        EXPECT_EQ(PS::IsDisabled(scene->addProfileButton.Get()), !c.enabled) << c.profiles;
+        EXPECT_EQ(int(scene->addProfileButton->modelValues.colour.a), c.alpha) << c.profiles;
+    };
+    check({9, true, 255});
+    addProfile("Pilot9");
+    scene->SetVisualizationStyle(PS::PROFILE_LIST);
+    settle();
+    check({10, false, 127});
+    EXPECT_FLOAT_EQ(scene->addProfileButton->GetVisualStateParams().GetFadeKoef(), 0.4f);
+    EXPECT_TRUE(tap(scene->addProfileButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::PROFILE_LIST) << "a faded button does nothing";
+
+    ASSERT_TRUE(tapEntry("Pilot3"));
+    ASSERT_TRUE(dragOn(scene->deleteMark.Get()));
+    ASSERT_TRUE(tap(scene->deleteButton.Get()));
+    check({9, true, 255});
+    EXPECT_FALSE(profiles->GetProfile(Kiln::String("Pilot3")));
+    EXPECT_TRUE(tap(scene->addProfileButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::CREATE_PROFILE);
+}
+
+TEST_F(ProfileListTest, ATapSelectsAnEntryAndShowsTheDeleteMarkOnlyBesideOthers)
+{
+    addProfile("Solo");
+    openList();
+    EXPECT_TRUE(accepts(scene->listArea.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    EXPECT_TRUE(accepts(scene->listArea.Get(), Kiln::DragGestureEvent::CLASS_NAME));
+    EXPECT_TRUE(accepts(scene->deleteMark.Get(), Kiln::DragGestureEvent::CLASS_NAME));
+    EXPECT_FALSE(accepts(scene->deleteMark.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    ASSERT_TRUE(tapEntry("Solo"));
+    EXPECT_STREQ(scene->selectedProfileName.c_str(), "Solo");
+    EXPECT_FALSE(scene->deleteMark->IsVisible()) << "the last profile cannot be deleted";
+
+    addProfile("Second");
+    scene->SetVisualizationStyle(PS::PROFILE_LIST);
+    settle();
+    ASSERT_TRUE(tapEntry("Second"));
+    EXPECT_STREQ(scene->selectedProfileName.c_str(), "Second");
+    EXPECT_EQ(scene->listArea->GetSelectedScrollItemIndex(), entryOf("Second"));
+    ASSERT_TRUE(scene->deleteMark->IsVisible());
+    EXPECT_EQ(int(scene->deleteMark->modelValues.colour.a), 255);
+    TEV::ScrollItem* item = scene->listArea->GetScrollItem(entryOf("Second"));
+    EXPECT_FLOAT_EQ(scene->deleteMark->GetX(), item->GetRight() - 50.0f);
+    EXPECT_FLOAT_EQ(scene->deleteMark->GetY(), item->GetTop() + item->GetHeight() * 0.5f);
+
+    // Every way out forgets the selection and the mark.
+    EXPECT_TRUE(tap(scene->listCloseButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+    EXPECT_TRUE(recorded("PWC"));
+    EXPECT_TRUE(scene->selectedProfileName.isEmpty());
+    EXPECT_FALSE(scene->deleteMark->IsVisible());
+    EXPECT_EQ(scene->listArea->GetSelectedScrollItemIndex(), -1);
+}
+
+TEST_F(ProfileListTest, SelectMakesTheEntryActiveWithItsHandAndClosesOrDoesNothingWithoutOne)
+{
+    Ptr<KQ::Profile> ann = addProfile("Ann");
+    ann->isRightHanded = false;
+    Ptr<KQ::Profile> bob = addProfile("Bob");
+    bob->isRightHanded = true;
+    ASSERT_TRUE(profiles->SetActiveProfile(Kiln::String("Ann")) == TEV::Profiles::OK);
+    game->SetActiveProfileRightHand(false);
+    openList();
+
+    sink.events.clear();
+    const int updates = menu->updates;
+    EXPECT_TRUE(tap(scene->selectButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::PROFILE_LIST) << "nothing is selected";
+    EXPECT_TRUE(sink.events.empty());
+    EXPECT_EQ(menu->updates, updates);
+    EXPECT_EQ(game->GetActiveProfile().Get(), ann.Get());
+
+    ASSERT_TRUE(tapEntry("Bob"));
+    EXPECT_TRUE(tap(scene->selectButton.Get()));
+    EXPECT_EQ(game->GetActiveProfile().Get(), bob.Get());
+    if (game->GetOptions()) {
+        EXPECT_TRUE(game->GetOptions()->IsRightHanded()) << "the options follow the chosen pilot";
+    }
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+    EXPECT_EQ(menu->updates, updates + 1);
+    EXPECT_TRUE(recorded("PWSW"));
+    EXPECT_TRUE(scene->selectedProfileName.isEmpty());
+    EXPECT_EQ(scene->listArea->GetSelectedScrollItemIndex(), -1);
+    EXPECT_EQ(scene->GetProfile(), bob.Get());
+}
+
+TEST_F(ProfileListTest, DeletingFollowsWithTheFirstProfileLeftOrAsksForANewFirstOne)
+{
+    struct Case {
+        std::vector<const char*> names;
+        const char* active;
+        const char* removed;
+        const char* activeAfter;  // null: none left
+        int styleAfter;
+    } const cases[] = {
+        // Not the active one: the active stays, the list stays open.
+        {{"Bob", "Alexandra", "Eve"}, "Bob", "Eve", "Bob", PS::PROFILE_LIST},
+        // The active one: the first in the list's order follows.
+        {{"Bob", "Alexandra", "Eve"}, "Bob", "Bob", "Alexandra", PS::PROFILE_LIST},
+        {{"Bob", "Alexandra", "Eve"}, "Alexandra", "Alexandra", "Bob", PS::PROFILE_LIST},
+        // The last one: a new first profile must be made.
+        {{"Only"}, "Only", "Only", nullptr, PS::CREATE_FIRST_PROFILE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        profiles->ClearProfiles();
+        profiles->SetNoActiveProfile();
+        for (const char* name : c.names)
+            addProfile(name);
+        profiles->SetActiveProfile(Kiln::String(c.active));
+        openList();
+        const int updates = menu->updates;
+        scene->selectedProfileName = Kiln::String(c.removed);
+        sink.events.clear();
+        scene->RemoveProfile();
+        EXPECT_TRUE(recorded("PWD"));
+        EXPECT_FALSE(profiles->GetProfile(Kiln::String(c.removed)));
+        EXPECT_EQ(scene->listArea->GetScrollItemsCount(), int(c.names.size()) - 1);
+        EXPECT_EQ(entryOf(c.removed), -1);
+        Ptr<TEV::Profile> active = game->GetActiveProfile();
+        if (c.activeAfter) {
+            ASSERT_TRUE(active);
+            EXPECT_STREQ(active->name.c_str(), c.activeAfter);
+        } else {
+            EXPECT_FALSE(active);
+        }
+        EXPECT_EQ(scene->GetStyle(), c.styleAfter);
+        EXPECT_EQ(menu->updates, updates + 1);
+        EXPECT_TRUE(scene->selectedProfileName.isEmpty());
+        EXPECT_FALSE(scene->deleteMark->IsVisible());
+        EXPECT_FALSE(confirmationShown());
+        // Saved: the list read again agrees.
+        Ptr<KQ::Profiles> again = new KQ::Profiles;
+        again->LoadProfilesFromMemory();
+        EXPECT_FALSE(again->GetProfile(Kiln::String(c.removed)));
+    }
+}
+
+TEST_F(ProfileListTest, TheConfirmationShowsTheNamePlainAndCancelKeepsTheProfile)
+{
+    addProfile("Ann");
+    addProfile("<b>Bo</b>");
+    openList();
+    ASSERT_TRUE(tapEntry("<b>Bo</b>"));
+    EXPECT_FALSE(confirmationShown());
+    ASSERT_TRUE(dragOn(scene->deleteMark.Get()));
+    settle();
+    ASSERT_TRUE(confirmationShown());
+    EXPECT_EQ(int(scene->confirmRoot->modelValues.colour.a), 255);
+    EXPECT_STREQ(scene->confirmName->GetText(), "<b>Bo</b>");
+    EXPECT_TRUE(accepts(scene->confirmRoot.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    EXPECT_TRUE(accepts(scene->confirmRoot.Get(), Kiln::SwipeGestureEvent::CLASS_NAME));
+    EXPECT_TRUE(accepts(scene->deleteButton.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    // A tap beside the buttons is the confirmation's: the list below does not close.
+    EXPECT_TRUE(tap(scene->confirmRoot.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::PROFILE_LIST);
+
+    EXPECT_TRUE(tap(scene->cancelButton.Get()));
+    settle();
+    EXPECT_FALSE(confirmationShown());
+    EXPECT_STREQ(scene->confirmName->GetText(), "");
+    EXPECT_FALSE(accepts(scene->confirmRoot.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    EXPECT_FALSE(accepts(scene->deleteButton.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    EXPECT_TRUE(profiles->GetProfile(Kiln::String("<b>Bo</b>")));
+    EXPECT_EQ(scene->listArea->GetScrollItemsCount(), 2);
+}
+
+// A profile whose push token the server holds for its online user.
+class ProfileTokenTest : public ProfileListTest {
+protected:
+    void SetUp() override
+    {
+        ProfileListTest::SetUp();
+        profiles->pushToken = "push-abc";
+        addProfile("Ann");
+        kept = addProfile("Tokened", true);
+        kept->pushTokenUploaded = true;
+        kept->onlineAccount = new Kiln::OnlineAccount(42);
+        openList();
+        ASSERT_TRUE(tapEntry("Tokened"));
+        ASSERT_TRUE(dragOn(scene->deleteMark.Get()));
+        ASSERT_TRUE(tap(scene->deleteButton.Get()));
+    }
+    TEV::RemoveFirebaseCloudMessagingTokenResponseMessage answer(const char* token, int user, bool success)
+    {
+        TEV::RemoveFirebaseCloudMessagingTokenResponseMessage made;
+        made.token = token;
+        made.userId = user;
+        made.removalSuccess = success;
+        return made;
+    }
+    Ptr<KQ::Profile> kept;
+};
+
+TEST_F(ProfileTokenTest, TheDeletionWaitsForTheAnswerToItsOwnTokenAndUser)
+{
+    ASSERT_TRUE(scene->tokenRemovalWait) << "the request went to the network client";
+    EXPECT_TRUE(confirmationShown()) << "open until the answer";
+    EXPECT_TRUE(profiles->GetProfile(Kiln::String("Tokened")));
+    EXPECT_EQ(scene->removalUserId, 42);
+    EXPECT_STREQ(scene->removalToken.c_str(), "push-abc");
+
+    // Meanwhile every gesture is swallowed.
+    EXPECT_TRUE(tap(scene->cancelButton.Get()));
+    EXPECT_TRUE(tap(scene->backdrop.Get()));
+    EXPECT_TRUE(confirmationShown());
+    EXPECT_EQ(scene->GetStyle(), PS::PROFILE_LIST);
+
+    // Answers for another token or user change nothing.
+    scene->OnFirebaseTokenRemovalResponse(answer("push-other", 42, true));
+    scene->OnFirebaseTokenRemovalResponse(answer("push-abc", 7, true));
+    EXPECT_TRUE(scene->tokenRemovalWait);
+    EXPECT_TRUE(profiles->GetProfile(Kiln::String("Tokened")));
+
+    scene->OnFirebaseTokenRemovalResponse(answer("push-abc", 42, true));
+    EXPECT_FALSE(scene->tokenRemovalWait);
+    EXPECT_FALSE(profiles->GetProfile(Kiln::String("Tokened")));
+    EXPECT_FALSE(confirmationShown());
+    EXPECT_EQ(scene->listArea->GetScrollItemsCount(), 1);
+    EXPECT_TRUE(game->popups.empty());
+
+    // No wait: a late answer is only traced, and gestures reach the list again.
+    scene->OnFirebaseTokenRemovalResponse(answer("push-abc", 42, false));
+    EXPECT_TRUE(game->popups.empty());
+    EXPECT_TRUE(tap(scene->listCloseButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+}
+
+TEST_F(ProfileTokenTest, ARefusalOrALostConnectionKeepsTheProfileAndSaysSo)
+{
+    ASSERT_TRUE(scene->tokenRemovalWait);
+    scene->OnFirebaseTokenRemovalResponse(answer("push-abc", 42, false));
+    EXPECT_FALSE(scene->tokenRemovalWait);
+    EXPECT_TRUE(profiles->GetProfile(Kiln::String("Tokened")));
+    settle();
+    EXPECT_FALSE(confirmationShown());
+    ASSERT_EQ(game->popups.size(), 1u);
+    EXPECT_EQ(game->popups[0], text("server_err"));
+    EXPECT_EQ(game->times[0], PS::kRemovalRefusedPopupMs);
+
+    // Asked again without a connection: the next frame gives the wait up.
+    ASSERT_TRUE(tapEntry("Tokened"));
+    ASSERT_TRUE(dragOn(scene->deleteMark.Get()));
+    ASSERT_TRUE(tap(scene->deleteButton.Get()));
+    ASSERT_TRUE(scene->tokenRemovalWait);
+    ASSERT_FALSE(game->GetNetClient()->IsConnected());
+    frame();
+    EXPECT_FALSE(scene->tokenRemovalWait);
+    EXPECT_TRUE(profiles->GetProfile(Kiln::String("Tokened")));
+    EXPECT_EQ(game->popups.size(), 2u);
+}
+
+TEST_F(ProfileListTest, AProfileWithoutAnUploadedTokenIsDeletedAtOnce)
+{
+    profiles->pushToken = "push-abc";
+    addProfile("Ann");
+    Ptr<KQ::Profile> online = addProfile("Online", true);
+    online->onlineAccount = new Kiln::OnlineAccount(42);
+    openList();
+    ASSERT_TRUE(tapEntry("Online"));
+    ASSERT_TRUE(dragOn(scene->deleteMark.Get()));
+    ASSERT_TRUE(tap(scene->deleteButton.Get()));
+    EXPECT_FALSE(scene->tokenRemovalWait);
+    EXPECT_FALSE(profiles->GetProfile(Kiln::String("Online")));
 }
 
 }  // namespace profilescene_test
