@@ -5,6 +5,7 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVConsoleData.h"
@@ -495,6 +496,31 @@ void Game::ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool)
     }
     if (!lines.empty())
         AddLobbyInfoLines(lines);
+}
+
+void Game::SendLobbyChat(int gameId, int userId, const Kiln::String& text)
+{
+    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
+    body->Set("msg", text);
+    body->Set("userID", userId);
+    body->Set("gameID", gameId);
+    body->Set("version", GetConfigVersion());
+    body->Set("appID", GetApplicationIdentifier());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
+    message->SetData(body.Get());
+    SendConfigEvent(message.Get(), "chat_lobby_msg", nullptr, false);
+}
+
+void Game::SendLobbySessionChat(const Kiln::SessionId& session, const Kiln::String& text, Kiln::Config* customData)
+{
+    Ptr<Kiln::DataProvider> provider = GetDataProvider(ChatCommunicationData::CLASS_NAME);
+    if (provider && provider->Is(ChatCommunicationData::CLASS_NAME))
+        static_cast<ChatCommunicationData*>(provider.Get())->SendSessionMessage(text, session, customData);
+}
+
+Kiln::String Game::LocalizeServerMsg(const NetChatMessage& message)
+{
+    return message.text;
 }
 
 void Game::CreateAndShowRescueMissionAvailablePopup()

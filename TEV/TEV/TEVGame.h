@@ -32,6 +32,7 @@ namespace TEV {
 class Component;
 class ConsoleData;
 class EventSession;
+class NetChatMessage;
 struct OnlineSessionDescription;
 class PopupScene;
 class PuppetMasterMsg;
@@ -358,6 +359,13 @@ public:
     // unknown kind are skipped, and the server's texts in them are escaped.
     void ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool batch) override;
     static constexpr int kMaxLobbyInfoEntries = 100;
+    // A lobby chat line ("chat_lobby_msg") as the user: "gameID" is the caller's.
+    void SendLobbyChat(int gameId, int userId, const Kiln::String& text);
+    // A session chat line, posted through the chat provider; nothing without one.
+    virtual void SendLobbySessionChat(const Kiln::SessionId& session, const Kiln::String& text,
+                                      Kiln::Config* customData);
+    // What a chat message shows: its text as written here; the game translates server texts.
+    virtual Kiln::String LocalizeServerMsg(const NetChatMessage& message);
     // The game names its lobby scene and takes the lines (markup).
     virtual bool IsMultiplayerLobbyCurrent() const { return false; }
     virtual void AddLobbyInfoLines(const std::vector<Kiln::String>&) {}

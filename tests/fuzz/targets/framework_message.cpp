@@ -1,11 +1,12 @@
 // The framework's wire messages (connection notices, session, turn, time, notification,
-// report, offers, account, profile, reward, quota, achievement, push-token, profile backup and
-// relation messages) and the query object as the game server's "data" trees: byte 0 picks a
-// class, bit 0 of byte 1 the form of the rest (JSON text, or the binary form, which keeps each
-// scalar's kind). Init must take any tree without harm, and what the message then writes must
-// read into a new object that writes the same again.
+// report, offers, account, profile, reward, quota, achievement, push-token, profile backup,
+// relation and chat messages) and the query object as the game server's "data" trees: byte 0
+// picks a class, bit 0 of byte 1 the form of the rest (JSON text, or the binary form, which
+// keeps each scalar's kind). Init must take any tree without harm, and what the message then
+// writes must read into a new object that writes the same again.
 #include "FuzzTarget.h"
 
+#include "TEV/TEVChatCommunicationMessages.h"
 #include "TEV/message/TEVMessageQuery.h"
 #include "TEV/TEVRelationMessages.h"
 #include "TEV/message/TEVNetMessages.h"
@@ -115,6 +116,9 @@ const Kiln::MessageFactory::Creator kClasses[] = {
     CreateMessage<TEV::RewardGetListResponse>,
     CreateMessage<TEV::AskSessionsRestrictionsMsg>,
     CreateMessage<TEV::SessionsRestrictionsListMsg>,
+    CreateMessage<TEV::AskChatMessagesMsg>,
+    CreateMessage<TEV::SendChatMessageMsg>,
+    CreateMessage<TEV::SetChatGroupSeenMsg>,
 };
 
 // A body's bytes; none for a message that has no body to send.
