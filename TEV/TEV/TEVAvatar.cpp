@@ -92,8 +92,11 @@ void Avatar::ClearAvatar()
 
 void Avatar::SetLoginName(const Kiln::String& login)
 {
-    if (showName)
-        SetText(login.c_str());
+    if (!showName)
+        return;
+    SetText(login.c_str());
+    // A name set after ClearAvatar (a seat kept for a login) is shown.
+    label->SetVisible(true);
 }
 
 bool Avatar::CheckDefaultName()

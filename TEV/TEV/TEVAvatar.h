@@ -58,6 +58,7 @@ public:
     virtual void LoadFromOnlineAccount(Kiln::OnlineAccount* account, const Kiln::SessionId& sessionId);
     // Hides the name strip.
     virtual void ClearAvatar();
+    // Shows the strip again after ClearAvatar.
     virtual void SetLoginName(const Kiln::String& login);
     // This badge shows no rank.
     virtual void ShowRank(bool) {}

@@ -198,6 +198,11 @@ TEST_F(AvatarTest, ClearingHidesTheStripAndLoadingShowsItAgain)
     EXPECT_TRUE(strip()->IsVisible());
     avatar->ClearAvatar();
     EXPECT_FALSE(strip()->IsVisible());
+    // A seat kept for a login shows it on a cleared badge.
+    avatar->SetLoginName("Deneb");
+    EXPECT_TRUE(strip()->IsVisible());
+    EXPECT_STREQ(avatar->GetText().c_str(), "Deneb");
+    avatar->ClearAvatar();
     avatar->LoadFromOnlineAccount(account("Rigel", State::OFFLINE, 0).Get(), 0);
     EXPECT_TRUE(strip()->IsVisible());
     EXPECT_STREQ(avatar->GetText().c_str(), "Rigel");
