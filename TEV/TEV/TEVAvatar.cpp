@@ -43,7 +43,11 @@ Avatar::OnlineState Avatar::MapAccountState(Kiln::KilnOnlineState::OnlineState a
     }
 }
 
-Avatar::Avatar() = default;
+Avatar::Avatar()
+{
+    // Logins are the players' own texts: shown as typed, never read as markup.
+    SetHtml(false);
+}
 
 Avatar::~Avatar() = default;
 

@@ -42,6 +42,7 @@ public:
     // with sameSession; in_game and unknown states are elsewhere and offline.
     static OnlineState MapAccountState(Kiln::KilnOnlineState::OnlineState account, bool sameSession);
 
+    // The name is plain text.
     Avatar();
     ~Avatar() override;
     KILN_CLASS_NAME(UITextButton)
