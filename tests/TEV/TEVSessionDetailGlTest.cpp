@@ -1,12 +1,17 @@
 // The lobby's session panel drawn on the GL back end (an offscreen window, Mesa's llvmpipe)
 // as the lobby shows it beside its lists: ann's open session with bea joined, a seat kept
 // for zed, a free seat and cid waiting without a seat; and a running session of three.
-// Kept as session_detail_open.png and session_detail_running.png for people to look at.
+// Then a seat's tooltip with its profile and kick buttons, and the kick question of a player
+// whose login carries markup, which shows as typed. Kept as session_detail_open.png,
+// session_detail_running.png, session_detail_tooltip.png and session_detail_kick.png for
+// people to look at.
 #include "TEVGlPictureFixture.h"
 #include "TEVSessionDetailFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVAvatar.h"
+#include "TEV/TEVLobbyDialogs.h"
+#include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
@@ -135,6 +140,25 @@ TEST_F(SessionDetailGlTest, ARunningSessionOfThree)
         EXPECT_FALSE(panel->GetSlotJoinButtons()[i]->IsVisible());
     }
     expectInsideThePanel();
+}
+
+TEST_F(SessionDetailGlTest, ASeatsTooltipAndTheKickQuestionOfAPlayerWithMarkupInHisLogin)
+{
+    show(TEV::test::PanelSession(32, "Ann's <i>Friday</i> flight", 0, 7, {{7, "ann"}, {30, "<b>Zed</b>"}},
+                                 {{0, "Captain", 7, "", 0}, {1, "Second", 30, "", 0}, {2, "Third", kNobody, "", 2}}));
+    TEV::UIButtonEvent push;
+    ASSERT_TRUE(panel->ProcessGesture(panel->GetSlotButtons()[1]->GetAccepterFace(), &push));
+    ASSERT_TRUE(panel->GetKickButton()->IsVisible());
+    ASSERT_TRUE(draw("session_detail_tooltip.png"));
+    EXPECT_GT(inkOf(panel->GetProfileButton()), 200);
+    EXPECT_GT(inkOf(panel->GetKickButton()), 200);
+
+    ASSERT_TRUE(panel->ProcessGesture(panel->GetKickButton()->GetAccepterFace(), &push));
+    auto* kick = dynamic_cast<TEV::ConfirmDialog*>(panel->GetKickDialog());
+    ASSERT_TRUE(kick);
+    ASSERT_TRUE(draw("session_detail_kick.png"));
+    EXPECT_GT(inkOf(kick->GetTextArea()), 500) << "the question";
+    EXPECT_GT(inkOf(kick->GetSubmitButton()), 100);
 }
 
 }  // namespace session_detail_gl_test
