@@ -43,7 +43,11 @@ Avatar::OnlineState Avatar::MapAccountState(Kiln::KilnOnlineState::OnlineState a
     }
 }
 
-Avatar::Avatar() = default;
+Avatar::Avatar()
+{
+    // Logins are the players' own texts: shown as typed, never read as markup.
+    SetHtml(false);
+}
 
 Avatar::~Avatar() = default;
 
@@ -92,8 +96,11 @@ void Avatar::ClearAvatar()
 
 void Avatar::SetLoginName(const Kiln::String& login)
 {
-    if (showName)
-        SetText(login.c_str());
+    if (!showName)
+        return;
+    SetText(login.c_str());
+    // A name set after ClearAvatar (a seat kept for a login) is shown.
+    label->SetVisible(true);
 }
 
 bool Avatar::CheckDefaultName()

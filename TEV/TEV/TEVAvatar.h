@@ -42,6 +42,7 @@ public:
     // with sameSession; in_game and unknown states are elsewhere and offline.
     static OnlineState MapAccountState(Kiln::KilnOnlineState::OnlineState account, bool sameSession);
 
+    // The name is plain text.
     Avatar();
     ~Avatar() override;
     KILN_CLASS_NAME(UITextButton)
@@ -58,6 +59,7 @@ public:
     virtual void LoadFromOnlineAccount(Kiln::OnlineAccount* account, const Kiln::SessionId& sessionId);
     // Hides the name strip.
     virtual void ClearAvatar();
+    // Shows the strip again after ClearAvatar.
     virtual void SetLoginName(const Kiln::String& login);
     // This badge shows no rank.
     virtual void ShowRank(bool) {}

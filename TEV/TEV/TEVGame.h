@@ -340,6 +340,12 @@ public:
     // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
     // a game session. The data is not sent.
     virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);
+    // The player leaves a running session for good ("user_dropped_game"); the message is kept
+    // to be sent again after a reconnection, so a drop is not lost with the connection.
+    virtual void SendDroppSession(const Kiln::SessionId& sessionId, int userId);
+    // Moves the player to another seat of an open session, or out of the seats with -1
+    // ("move_to_slot").
+    virtual void SendMoveToSlot(const Kiln::SessionId& sessionId, int userId, int slotId);
 
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1, NOTICE_LAST_MOVE_LOST = 2 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);

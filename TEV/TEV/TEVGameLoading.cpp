@@ -391,16 +391,42 @@ Kiln::SessionId Game::HandleServerConnectedActions()
     return id;
 }
 
+namespace game_queries {
+
+// The query's keys, then the game's identity, as one message of no session.
+void sendQuery(Game& game, Kiln::ConfigMapping* payload, const char* query, bool keepForResend)
+{
+    payload->Set("gameID", game.GetGameID());
+    payload->Set("version", game.GetConfigVersion());
+    payload->Set("appID", game.GetApplicationIdentifier());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, keepForResend));
+    message->SetData(payload);
+    game.SendConfigEvent(message.Get(), query, nullptr, false);
+}
+
+}  // namespace game_queries
+
 void Game::PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query)
 {
-    if (!payload)
-        return;
-    payload->Set("gameID", GetGameID());
-    payload->Set("version", GetConfigVersion());
-    payload->Set("appID", GetApplicationIdentifier());
-    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
-    message->SetData(payload);
-    SendConfigEvent(message.Get(), query, nullptr, false);
+    if (payload)
+        game_queries::sendQuery(*this, payload, query, false);
+}
+
+void Game::SendDroppSession(const Kiln::SessionId& sessionId, int userId)
+{
+    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
+    body->Set("sessionID", sessionId);
+    body->Set("userID", userId);
+    game_queries::sendQuery(*this, body.Get(), "user_dropped_game", true);
+}
+
+void Game::SendMoveToSlot(const Kiln::SessionId& sessionId, int userId, int slotId)
+{
+    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
+    body->Set("sessionID", sessionId);
+    body->Set("userID", userId);
+    body->Set("slotID", slotId);
+    game_queries::sendQuery(*this, body.Get(), "move_to_slot", false);
 }
 
 void Game::SendTimezoneToServer()

@@ -1,6 +1,7 @@
-// The framework's online lobby scene, so far in the least form its dialogs need: the kinds
-// of a session's seats with their settings names, and the reactions to an overlay (a
-// dialog's opened list) being shown and hidden, which the game's lobby fills.
+// The framework's online lobby scene, so far in the least form its dialogs and panels need:
+// the kinds of a session's seats with their settings names, the reactions to an overlay (a
+// dialog's opened list, a seat's tooltip) being shown and hidden, which the game's lobby
+// fills, and the locked-session notice.
 #ifndef TEV_MULTIPLAYER_LOBBY_V2_H
 #define TEV_MULTIPLAYER_LOBBY_V2_H
 
@@ -33,6 +34,9 @@ public:
     // A list of the create-session dialog opened, and a choice closed one.
     virtual void OnOverlayDisplayed() {}
     virtual void OnOverlayHide() {}
+    // A session the player asked to load is locked (a reported bug is being examined); the
+    // lobby's notice of it comes with the lobby's notices.
+    virtual void DisplayLockedSessionNotif() {}
 };
 
 }  // namespace TEV

@@ -198,6 +198,16 @@ TEST_F(AvatarTest, ClearingHidesTheStripAndLoadingShowsItAgain)
     EXPECT_TRUE(strip()->IsVisible());
     avatar->ClearAvatar();
     EXPECT_FALSE(strip()->IsVisible());
+    // A login with markup in it is shown as typed.
+    avatar->LoadFromOnlineAccount(account("<b>Zed</b>", State::IN_LOBBY, 0).Get(), 0);
+    EXPECT_EQ(avatar->GetTextMode(), Kiln::TEXT_MODE_PLAIN);
+    EXPECT_STREQ(avatar->GetText().c_str(), "<b>Zed</b>");
+    avatar->ClearAvatar();
+    // A seat kept for a login shows it on a cleared badge.
+    avatar->SetLoginName("Deneb");
+    EXPECT_TRUE(strip()->IsVisible());
+    EXPECT_STREQ(avatar->GetText().c_str(), "Deneb");
+    avatar->ClearAvatar();
     avatar->LoadFromOnlineAccount(account("Rigel", State::OFFLINE, 0).Get(), 0);
     EXPECT_TRUE(strip()->IsVisible());
     EXPECT_STREQ(avatar->GetText().c_str(), "Rigel");
