@@ -336,6 +336,9 @@ public:
     // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
     // a game session. The data is not sent.
     virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);
+    // Tells the server that the user leaves the running session for good
+    // ("user_dropped_game"); the client keeps it for resending after a reconnect.
+    virtual void SendDroppSession(int32_t sessionId, int32_t userId);
 
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1, NOTICE_LAST_MOVE_LOST = 2 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);

@@ -450,6 +450,19 @@ void Game::SendClientOnlineState(int state, Kiln::ConfigMapping*)
     SendConfigEvent(message.Get(), "set_client_online_state", nullptr, false);
 }
 
+void Game::SendDroppSession(int32_t sessionId, int32_t userId)
+{
+    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
+    body->Set("sessionID", sessionId);
+    body->Set("userID", userId);
+    body->Set("gameID", GetGameID());
+    body->Set("version", GetConfigVersion());
+    body->Set("appID", GetApplicationIdentifier());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, true));
+    message->SetData(body.Get());
+    SendConfigEvent(message.Get(), "user_dropped_game", nullptr, false);
+}
+
 Kiln::SessionId Game::GetCurrentSessionIDAfterLogin(bool allowed)
 {
     if (!allowed)
