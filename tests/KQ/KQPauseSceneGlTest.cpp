@@ -1,8 +1,8 @@
-// The open pause menu drawn in the game's canvas in a 576 x 768 window: a campaign mission in
-// flight (resume, leave, give up; pause_campaign.png) and an online game on a downloaded
-// mission with two other games on the player's turn (its info button first, the forfeit
-// last, the counter beside the leave button and the session's id; pause_online.png). The
-// drawn scenes' check fails the test where a text is cut.
+// The open pause menu of an online game on a downloaded mission, drawn in the game's canvas
+// in a 576 x 768 window, with two other games on the player's turn: its info button first,
+// the forfeit last, the counter beside the leave button and the session's id
+// (pause_online.png; the campaign mission's menu over its flight is the flight's pictures').
+// The drawn scenes' check fails the test where a text is cut.
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQGame.h"
@@ -62,18 +62,6 @@ protected:
     Ptr<KQ::Profiles> profiles;
     Ptr<KQ::PauseScene> pause;
 };
-
-TEST_F(PauseSceneGlTest, ACampaignMissionInFlight)
-{
-    game->missionHandler = ClassIIMission(1);
-    game->missionHandler->missionMode = 1;
-    game->missionHandler->phase = 1;
-    Open(KQ::PauseScene::KIND_FLIGHT);
-    ASSERT_TRUE(pause->giveUpButton);
-    EXPECT_FALSE(pause->gamesCounter->IsVisible());
-    kgfx::test::Image shot;
-    ASSERT_TRUE(shootScenes(*game, {pause.Get()}, "pause_campaign.png", shot, CIwColour{16, 20, 32, 255}));
-}
 
 TEST_F(PauseSceneGlTest, AnOnlineGameOnADownloadedMission)
 {
