@@ -1,9 +1,11 @@
 // The pause overlay stays over a game scene for the whole game: while its menu is closed its
-// corner button takes the taps on it, and every other tap goes through to the game below.
+// corner button takes the taps on it, and every other tap goes through to the game below;
+// the open menu's darkened screen takes them.
 #include "../TEV/TEVTestGame.h"
 
 #include "KQPauseScene.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVScene.h"
 
@@ -47,6 +49,12 @@ TEST(PauseOverlay, TakesTapsOnItsButtonOnlyAndLetsTheRestThroughToTheGame)
         for (const Case& c : cases)
             EXPECT_EQ(game->GetGestureAccepter(c.x, c.y, Kiln::TapGestureEvent::CLASS_NAME), c.taker)
                 << c.where << ", overlay kind " << kind;
+        // The open menu's darkened screen takes the taps the game's button would have had.
+        overlay->ShowPauseMenu();
+        for (int i = 0; i < 10; ++i)
+            TEV::test::RunFrame(overlay->GetRoot(), 50);
+        EXPECT_EQ(game->GetGestureAccepter(850, 720, Kiln::TapGestureEvent::CLASS_NAME), overlay->dimArea.Get())
+            << "overlay kind " << kind;
         game->RemoveScene(overlay.Get(), true);
     }
 }

@@ -13,12 +13,14 @@
 #include "KQRecordingAnalytics.h"
 #include "KQRunningMission.h"
 #include "KQSingleChallengeScene.h"
+#include "KQSoundOptionsScene.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVScene.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
@@ -435,6 +437,25 @@ TEST_F(PauseSceneTest, CancellingATutorialEndsItsAttemptAndLeavingAGameKeepsItsA
     EXPECT_TRUE(std::filesystem::exists(home / (std::string(autosave.c_str()) + ".events")));
     game->update(16.0f);
     EXPECT_STREQ(game->getCurrentScene()->GetTEVClassName(), "MainMenuScene");
+}
+
+TEST_F(PauseSceneTest, TheSoundButtonOpensTheOptionsOverlayMadeOnceAndKeptAboveTheMenu)
+{
+    Pause& p = Build(Pause::KIND_FLIGHT);
+    p.ShowPauseMenu();
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(p.ProcessGesture(p.soundButton.Get(), &tap));
+    ASSERT_TRUE(p.soundOverlay);
+    EXPECT_TRUE(p.soundOverlay->IsActive());
+    Ptr<KQ::SoundOptionsScene> const first = p.soundOverlay;
+    first->SetSoundOptionsSceneActive(false);
+    EXPECT_TRUE(p.ProcessGesture(p.soundButton.Get(), &tap));
+    EXPECT_EQ(p.soundOverlay, first) << "made once, shown again";
+    EXPECT_TRUE(first->IsActive());
+    p.HidePauseMenu();
+    p.ShowPauseMenu();
+    EXPECT_EQ(game->GetScene(game->GetSceneCount() - 1), static_cast<Kiln::BaseScene*>(first.Get()))
+        << "the options stay above the menu";
 }
 
 // The overlay's components take no ids from the running game: a game replays with the same
