@@ -330,11 +330,6 @@ void PauseScene::releaseResources()
     TEV::Scene::releaseResources();
 }
 
-bool PauseScene::update(float ms)
-{
-    return TEV::Scene::update(ms);
-}
-
 // ---- Opening and closing -------------------------------------------------------------------
 
 void PauseScene::setButtonEnabled(TEV::Button* button, bool enabled)

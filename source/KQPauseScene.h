@@ -96,7 +96,6 @@ public:
     ~PauseScene() override;
     KILN_CLASS_NAME(TEV::Scene)
 
-    bool update(float ms) override;
     // Builds the closed overlay; the components take no ids from a running session.
     void loadResources() override;
     void releaseResources() override;
