@@ -282,6 +282,38 @@ void Analytics::CampMissionEnd(const MissionHandler* mission, const Player* play
                            {Kiln::String("Value"), number(value)}});
 }
 
+void Analytics::CampMissionForfeit(const MissionHandler* mission, const Player* player)
+{
+    if (replaying())
+        return;
+    bool const gaveUp = player && player->ship && player->ship->resigned;
+    tag("CampMissionForfeit", {{Kiln::String("Name"), mission ? mission->GetMissionDescription().name : Kiln::String()},
+                               {Kiln::String("GaveUp"), number(gaveUp)}});
+}
+
+void Analytics::VoidRelicMissionForfeit(const MissionHandler* mission, bool resigned)
+{
+    if (replaying())
+        return;
+    Kiln::String name;
+    int32_t difficulty = 0;
+    if (mission) {
+        name = mission->GetMissionDescription().name;
+        difficulty = int32_t(mission->GetMissionDescription().challengeMission.difficulty);
+    }
+    tag("VoidRelicMissionForfeit", {{Kiln::String("Name"), name},
+                                    {Kiln::String("Difficulty"), number(difficulty)},
+                                    {Kiln::String("GaveUp"), number(resigned)}});
+}
+
+void Analytics::CampReset()
+{
+    if (replaying())
+        return;
+    tag("CampReset", {{Kiln::String("MissionsFinished"), number(GetCampMissionsFinished())},
+                      {Kiln::String("StationsVisited"), number(GetStationsVisited())}});
+}
+
 void Analytics::CampMoveToNode(const Kiln::String& node)
 {
     if (!visitedStations.insert(node).second || !savedData)

@@ -128,6 +128,14 @@ public:
     // gave up, the three reserved flags, whether it was won, and the flight's measured value.
     void CampMissionEnd(const MissionHandler* mission, const Player* player, bool flag1, bool flag2, bool flag3,
                         bool won, int32_t value);
+    // The player forfeited the campaign mission from the pause menu: its name, whether the
+    // player's ship had given up.
+    void CampMissionForfeit(const MissionHandler* mission, const Player* player);
+    // The player forfeited an expansion challenge mission: its name, level and whether the
+    // player's ship had given up.
+    void VoidRelicMissionForfeit(const MissionHandler* mission, bool resigned);
+    // The player started the campaign again from the pause menu.
+    void CampReset();
     // The player arrived at a campaign station: the profile's data keeps each station once,
     // in order of first visit ("campStations"). No event is recorded.
     void CampMoveToNode(const Kiln::String& node);

@@ -23,6 +23,7 @@
 #include "KQMultiplayerMissionInfo.h"
 #include "KQOnlineMultiplayerHelp.h"
 #include "KQOnlineProfileWindow.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQProfiles.h"
 #include "KQShipBuildSceneBase.h"
@@ -1580,6 +1581,10 @@ void Game::SendQuickMatchStop()
 void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)
 {
     TEV::Game::ProcessUserOnlineGamesInfo(message);
+    // Every pause overlay on the stack shows the new count of games on the player's turn.
+    for (unsigned i = 0; i < GetSceneCount(); ++i)
+        if (auto* pause = dynamic_cast<PauseScene*>(GetScene(i)))
+            pause->UpdateOnlineOnTurnCounter();
     Kiln::Config* data = message ? message->GetData() : nullptr;
     if (!data || !data->IsMap())
         return;

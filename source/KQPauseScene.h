@@ -1,79 +1,166 @@
-// The pause overlay of a game scene: a pause button in the corner of the screen, and the
-// pause menu it opens (also the back key's answer in a game scene). The menu is a message
-// window: go on, end the building for the table (building kinds only), give up the flight
-// (while the flight asks whether to go on) or leave the mission.
+// The pause overlay every game screen carries: a small menu button in the top-right corner
+// with the counter of online games waiting for the player's move, and the menu it opens over
+// the darkened screen: a block of two to four wide buttons at the bottom (resume, leave and
+// the action that fits the kind of game) and the sound button that opens the sound and
+// options overlay. The menu pauses the scene below it, except in online games, where play
+// goes on. Every host (flight, both build scenes, the campaign map, the challenge map) makes
+// one of its kind in its own loadResources; the back key opens it.
 #ifndef KQ_PAUSE_SCENE_H
 #define KQ_PAUSE_SCENE_H
 
 #include "TEV/TEVScene.h"
 
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace TEV {
+class Area;
+class BMLabel;
 class Button;
-}
+class StringManager;
+class UITextArea;
+}  // namespace TEV
 
 namespace KQ {
 
+class InfoWindowComponent;
+class SoundOptionsScene;
+
+// The textures the pause overlay loads while it builds itself.
+extern const Kiln::ResourceGroup RG_PAUSESCENE;
+
 class PauseScene : public TEV::Scene {
 public:
-    enum Kind : int32_t {
+    // The kind of host, fixed at construction.
+    enum EType : int32_t {
         KIND_FLIGHT = 0,
         KIND_REALTIME_BUILDING = 1,
         KIND_CAMPAIGN_MAP = 2,
         KIND_TURN_BASED_BUILDING = 3,
+        KIND_CHALLENGE_MAP = 4,
     };
-    // The menu's buttons, in their order.
-    enum Choice : int32_t {
-        CHOICE_RESUME = 0,
-        CHOICE_FINISH_BUILDING = 1,
-        CHOICE_QUIT = 2,
-        CHOICE_GIVE_UP = 3,
-        // The campaign map's: the map is left for the main menu; the campaign starts again.
-        CHOICE_LEAVE_MAP = 4,
-        CHOICE_RESET_CAMPAIGN = 5,
+    // The ids of the overlay's buttons; a tapped one calls OnButtonTapped with its id.
+    enum ButtonId : int32_t {
+        ID_MENU = 0,
+        ID_RESUME = 1,
+        ID_LEAVE = 2,
+        ID_RESET_CAMPAIGN = 7,
+        ID_FORFEIT_MISSION = 8,
+        ID_ONLINE_FORFEIT = 10,
+        ID_INFO = 11,
+        ID_CANCEL_GAME = 12,
+        ID_GIVE_UP = 13,
     };
-    static constexpr int kPauseButtonId = 1;
+    static constexpr float kRowPitch = 150.0f;
+
+    // What the menu's buttons depend on, read from the game when they are built.
+    struct Situation {
+        int32_t kind = KIND_FLIGHT;
+        bool mission = false;
+        bool tutorial = false;
+        bool campaignMission = false;
+        bool flightPhase = false;
+        // A multiplayer mission that is not pass-and-play.
+        bool onlineGame = false;
+        // An online game on a downloaded mission definition.
+        bool onlineMission = false;
+        bool expansionChallenge = false;
+        // Every other player of the session has a computer opponent in charge.
+        bool opponentsAllAI = false;
+        // The turn-based build scene has not shown its turn-based tutorial yet.
+        bool turnTutorialPending = false;
+    };
+    struct ButtonPlan {
+        int32_t id = 0;
+        // A key of "pausemenuStrings", or the literal caption when literal is set.
+        const char* caption = "";
+        bool literal = false;
+        const char* icon = "";
+    };
+    struct Layout {
+        std::vector<ButtonPlan> buttons;
+        // The rows the block's height is made for (resume and leave only on the challenge
+        // map, in a block of three).
+        int rows = 0;
+        float blockHeight = 0.0f;
+    };
+    // The buttons of the menu, top to bottom, for the situation.
+    static Layout PlanButtons(const Situation& situation);
+    // The running game's situation as a pause overlay of this kind sees it.
+    Situation ReadSituation() const;
 
     explicit PauseScene(int32_t kind);
     ~PauseScene() override;
     KILN_CLASS_NAME(TEV::Scene)
 
+    // Builds the closed overlay; the components take no ids from a running session.
     void loadResources() override;
     void releaseResources() override;
+    // Always false: the overlay keeps its gestures while the scene below has its input paused.
+    bool IsInputPaused() const override { return false; }
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+    // Closes the open menu (taken); a closed one lets the scene below have the key.
+    bool OnBackButtonTapped() override;
     void OnButtonTapped(int id) override;
-    // Once the menu's window has gone, asks whether the mission is to be left.
-    bool update(float ms) override;
 
-    // Opens the menu over the game; a menu already open stays as it is.
     void ShowPauseMenu();
+    void HidePauseMenu();
     bool IsMenuShown() const { return menuShown; }
-    // What a button of the menu does; the window closes by itself.
-    void Choose(int32_t choice);
-    // In a flight, while the vote before a card waits for this device's persons.
+    // The number of online games on the player's turn, the game being played not counted.
+    void UpdateOnlineOnTurnCounter();
+    // After the turn-based build scene resized and moved the menu button: the sound and the
+    // close button follow it.
+    void AdjustButtonsSizeAndPosition(float gap);
+
     bool IsAbleToGiveUpFlight() const;
-    // The vote's give-up confirmation; nothing when giving up is not open.
+    bool IsAbleToGiveUpGeneraly() const;
     void GiveUpFlight();
+    void ForfeitMission();
+    void ForfeitOnlineMission();
+    void DropMission();
+    void CancelCustomGame();
+    void AskResetCampaign();
+    void ResetCampaign();
+    void CleanMission();
 
     int32_t kind;
-    Ptr<TEV::Button> pauseButton;
+    bool menuShown = false;
+    float buttonBlockHeight = 0.0f;
+    Ptr<TEV::StringManager> texts;
+    float rowPitch = 0.0f;
+    Ptr<TEV::Component> overlayRoot;
+    Ptr<TEV::Area> dimArea;
+    Ptr<TEV::Component> buttonBlock;
+    Ptr<TEV::Button> resumeButton;
+    Ptr<TEV::Button> leaveButton;
+    Ptr<TEV::Button> cancelGameButton;
+    Ptr<TEV::Button> infoButton;
+    Ptr<TEV::Area> soundButton;
+    Ptr<TEV::Button> forfeitMissionButton;
+    Ptr<TEV::Button> giveUpButton;
+    Ptr<TEV::Button> resetCampaignButton;
+    Ptr<TEV::Button> onlineButton;
+    Ptr<TEV::Button> menuButton;
+    Ptr<TEV::Button> closeButton;
+    // The log panel's rules window; none until a log panel makes one.
+    Ptr<InfoWindowComponent> rulesWindow;
+    Ptr<SoundOptionsScene> soundOverlay;
+    Ptr<TEV::Area> gamesCounter;
+    Ptr<TEV::BMLabel> gamesCounterLabel;
+    Ptr<TEV::UITextArea> sessionIdText;
+    float bottomMargin = 30.0f;
 
 private:
-    Kiln::String text(const char* key) const;
-    void onResume() { Choose(CHOICE_RESUME); }
-    void onFinish() { Choose(CHOICE_FINISH_BUILDING); }
-    // Leaving ends the mission: it is asked first, in a window of its own.
-    void onQuit();
-    void onGiveUp() { Choose(CHOICE_GIVE_UP); }
-    void onLeaveConfirmed() { Choose(CHOICE_QUIT); }
-    void onLeaveCancelled() { Choose(CHOICE_RESUME); }
-    void onLeaveMap() { Choose(CHOICE_LEAVE_MAP); }
-    // Starting the campaign again loses it: it is asked first.
-    void onAskReset();
-    void onResetConfirmed() { Choose(CHOICE_RESET_CAMPAIGN); }
-    bool menuShown = false;
-    bool leaveToAsk = false;
-    bool resetToAsk = false;
+    // The "pausemenuStrings" text of the key; the key itself without the table.
+    Kiln::String pauseText(const char* key) const;
+    void CreateButtons();
+    // The counter pops in at its new top-left.
+    void animateCounter(float x, float y);
+    void setButtonEnabled(TEV::Button* button, bool enabled);
+    void showConfirmation(const char* text, void (PauseScene::*confirmed)());
 };
 
 }  // namespace KQ

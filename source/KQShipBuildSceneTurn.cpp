@@ -7,6 +7,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeapTurn.h"
+#include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
 #include "KQOrdinalToken.h"
@@ -372,6 +373,15 @@ ShipPartsBelt* ShipBuildSceneTurn::GetPartsBelt(int32_t tileState) const
     default:
         return nullptr;
     }
+}
+
+void ShipBuildSceneTurn::ShowTurnBasedTutorial()
+{
+    turnBasedTutorialShown = true;
+    if (!InfoWindow::Ensure(infoWindowScene))
+        return;
+    infoWindowScene->AddTurnTutScreens();
+    InfoWindow::ShowIn(infoWindowScene, Kiln::String("tutorial/infoTurnTut1.png"), false);
 }
 
 void ShipBuildSceneTurn::ResizeAndReposition()

@@ -68,6 +68,11 @@ public:
     // Fits the three belts between the miniatures and this device's ship.
     void ResizeAndReposition();
 
+    // The six pages of turn-based building in the rules window; the pause menu offers them
+    // until they have been shown once.
+    void ShowTurnBasedTutorial();
+    bool turnBasedTutorialShown = false;
+
     // ---- Turns ----
     Kiln::PlayerID GetCurrentPlayerID() const;
     // The player on turn, or null for an empty turn order.

@@ -2,6 +2,7 @@
 
 #include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
+#include "KQPauseScene.h"
 
 namespace KQ {
 
@@ -24,11 +25,23 @@ void SingleChallengeScene::loadResources()
 {
     ModeScene::loadResources();
     offerDialogSkip(true);
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (pauseScene)
+        game->RemoveScene(pauseScene.Get(), true);
+    pauseScene = new PauseScene(PauseScene::KIND_CHALLENGE_MAP);
+    game->AddScene(pauseScene.Get());
 }
 
 void SingleChallengeScene::releaseResources()
 {
     offerDialogSkip(false);
+    if (pauseScene) {
+        if (Game* game = GetZUDeze())
+            game->RemoveScene(pauseScene.Get(), true);
+        pauseScene = nullptr;
+    }
     ModeScene::releaseResources();
 }
 

@@ -8,12 +8,15 @@
 
 namespace KQ {
 
+class PauseScene;
+
 class SingleChallengeScene : public ModeScene {
 public:
     SingleChallengeScene();
     KILN_CLASS_NAME(TEV::Scene)
 
-    // While the map is up, the challenges' conversations offer their skip button.
+    // While the map is up, the challenges' conversations offer their skip button; the map
+    // carries its pause overlay.
     void loadResources() override;
     void releaseResources() override;
 
@@ -28,6 +31,8 @@ public:
     int32_t detailedNewStars = 0;
     bool detailedMission = false;
     bool unlockAnimation = false;
+    // The map's pause overlay, on the scene stack while the map is loaded.
+    Ptr<PauseScene> pauseScene;
 };
 
 }  // namespace KQ

@@ -631,10 +631,9 @@ TEST_F(OpponentStepsTest, ALowerTokenHeldElsewhereIsWaitedForThreeSecondsAndNoTo
     EXPECT_FLOAT_EQ(late->stepCountdown, -1.0f - 20.0f + 100.0f);
 }
 
-// The back key opens the pause menu over the building; its buttons go on, end building for
-// the table (the flight then starts once) or leave the mission, and the overlay goes with the
-// scene.
-TEST_F(BuildPhaseFlowTest, TheBackKeyOpensThePauseMenuWhoseButtonsGoOnFinishOrLeave)
+// The back key opens the pause menu over the building and pauses it; the overlay's own back
+// key closes it again, and the overlay goes with the scene.
+TEST_F(BuildPhaseFlowTest, TheBackKeyOpensThePauseMenuWhichPausesTheBuildingUntilItCloses)
 {
     Load();
     Frames(10);
@@ -642,24 +641,11 @@ TEST_F(BuildPhaseFlowTest, TheBackKeyOpensThePauseMenuWhoseButtonsGoOnFinishOrLe
     EXPECT_EQ(scene->pauseScene->kind, KQ::PauseScene::KIND_REALTIME_BUILDING);
 
     EXPECT_TRUE(scene->OnBackButtonTapped());
-    KQ::Game::MessageWindow const menu = game->GetMessageWindow();
-    ASSERT_TRUE(menu.shown);
-    ASSERT_EQ(menu.buttons.size(), 3u);
-    EXPECT_EQ(std::string(menu.buttons[0].label.c_str()), "Resume");
-    EXPECT_EQ(std::string(menu.buttons[1].label.c_str()), "Finish building");
-    EXPECT_EQ(std::string(menu.buttons[2].label.c_str()), "Leave the mission");
-    // A second back key leaves the open menu as it is.
-    EXPECT_TRUE(scene->OnBackButtonTapped());
     EXPECT_TRUE(scene->pauseScene->IsMenuShown());
-
-    ASSERT_TRUE(game->AnswerMessageWindow(0));
+    EXPECT_TRUE(scene->paused) << "a local game waits";
+    EXPECT_TRUE(scene->pauseScene->OnBackButtonTapped());
     EXPECT_FALSE(scene->pauseScene->IsMenuShown());
-    EXPECT_EQ(game->flights, 0) << "resume changes nothing";
-
-    EXPECT_TRUE(scene->OnBackButtonTapped());
-    ASSERT_TRUE(game->AnswerMessageWindow(1));
-    scene->OnButtonTapped(0);
-    EXPECT_EQ(game->flights, 1) << "finishing from the menu ends building for the table";
+    EXPECT_FALSE(scene->paused);
 
     Ptr<KQ::PauseScene> const overlay = scene->pauseScene;
     scene->releaseResources();
@@ -668,53 +654,27 @@ TEST_F(BuildPhaseFlowTest, TheBackKeyOpensThePauseMenuWhoseButtonsGoOnFinishOrLe
         EXPECT_NE(game->GetScene(i), static_cast<Kiln::BaseScene*>(overlay.Get())) << "the overlay goes with the scene";
 }
 
-TEST_F(BuildPhaseFlowTest, LeavingFromThePauseMenuEndsTheMission)
+// A phase in which the menu was opened and closed replays from its log to the same ships and
+// finish order, in a session where nobody opens it.
+TEST_F(BuildPhaseFlowTest, APhasePlayedWithThePauseMenuOpenedReplaysEqual)
 {
     Load();
-    Frames(10);
-    ASSERT_TRUE(scene->pauseScene);
-    // Asked first: "Stay" goes on building.
-    for (size_t answer : {size_t(1), size_t(0)}) {
-        scene->pauseScene->ShowPauseMenu();
-        ASSERT_TRUE(game->AnswerMessageWindow(2));
-        EXPECT_TRUE(game->missionHandler) << "nothing is left before the answer";
-        scene->pauseScene->update(16);
-        KQ::Game::MessageWindow const question = game->GetMessageWindow();
-        ASSERT_TRUE(question.shown);
-        ASSERT_EQ(question.buttons.size(), 2u);
-        EXPECT_EQ(std::string(question.text.c_str()), "Leave the mission? The game played so far is lost.");
-        ASSERT_TRUE(game->AnswerMessageWindow(answer));
-        if (answer == 1) {
-            EXPECT_TRUE(game->missionHandler) << "staying keeps the mission";
-        }
-    }
-    EXPECT_FALSE(game->missionHandler) << "the mission is cleaned up";
-    EXPECT_EQ(game->flights, 0);
-}
-
-// Leaving the tutorial from the pause menu ends its attempt: before its second step the
-// player was thrown out.
-TEST_F(BuildPhaseFlowTest, LeavingTheTutorialFromThePauseMenuEndsItsAttempt)
-{
-    RecordingAnalytics analytics;
-    game->GetAnalytics().SetSink(&analytics);
-    std::filesystem::create_directories(home / "profiles" / "Ann");
-    game->GetAnalytics().LoadSavedData(Kiln::String("profiles/Ann/"));
-    Load();
-    game->missionHandler->description.isTutorial = true;
-    game->GetAnalytics().TutorialStep(Kiln::String("1Start"), 1);
+    uint32_t const seed = game->GetRandom().seed;
     Frames(10);
     ASSERT_TRUE(scene->pauseScene);
     scene->pauseScene->ShowPauseMenu();
-    ASSERT_TRUE(game->AnswerMessageWindow(2));
-    scene->pauseScene->update(16);
-    ASSERT_TRUE(game->AnswerMessageWindow(0));
-    EXPECT_FALSE(game->missionHandler);
-    std::vector<RecordingAnalytics::Event> const ends = analytics.named("TutorialEnd");
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0].at("Result"), "ThrownOut");
-    EXPECT_EQ(ends[0].at("AttemptNumber"), "1");
-    EXPECT_FALSE(game->GetAnalytics().IsTutorialRunning());
+    Frames(5);
+    scene->pauseScene->HidePauseMenu();
+    LayTokensFromTheLastSeat();
+    scene->OnButtonTapped(0);
+    ASSERT_EQ(game->flights, 1);
+    std::vector<std::string> const played = Outcome();
+    std::vector<std::string> const moves = LoggedMoves();
+    std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
+
+    ReplayInAFreshSession(log, seed);
+    EXPECT_EQ(Outcome(), played);
+    EXPECT_EQ(LoggedMoves(), moves);
 }
 
 }  // namespace

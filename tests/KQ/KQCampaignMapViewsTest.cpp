@@ -789,7 +789,12 @@ TEST_F(CampaignMapViewsTest, ThePauseMenusResetStartsTheCampaignAgainOnTheMapSho
     ASSERT_EQ(before->credits, 25);
     ASSERT_TRUE(scene.GetPathViews().empty());
 
-    scene.GetPauseScene()->Choose(KQ::PauseScene::CHOICE_RESET_CAMPAIGN);
+    scene.GetPauseScene()->OnButtonTapped(KQ::PauseScene::ID_RESET_CAMPAIGN);
+    KQ::Game::MessageWindow const question = game->GetMessageWindow();
+    ASSERT_TRUE(question.shown) << "asked first";
+    EXPECT_STREQ(question.title.c_str(), "Caution");
+    ASSERT_EQ(question.buttons.size(), 2u);
+    ASSERT_TRUE(game->AnswerMessageWindow(0));
     for (int frame = 0; frame < 5; ++frame)
         game->update(16.0f);
     ASSERT_NE(game->campaignStructure, nullptr);
@@ -798,7 +803,7 @@ TEST_F(CampaignMapViewsTest, ThePauseMenusResetStartsTheCampaignAgainOnTheMapSho
     EXPECT_EQ(scene.GetPathViews().size(), 1u) << "the map shown mirrors the new world";
     EXPECT_EQ(scene.GetPlayersPanel()->shownCredits, 5);
 
-    scene.GetPauseScene()->Choose(KQ::PauseScene::CHOICE_LEAVE_MAP);
+    scene.GetPauseScene()->OnButtonTapped(KQ::PauseScene::ID_LEAVE);
     for (int frame = 0; frame < 3; ++frame)
         game->update(16.0f);
     EXPECT_STREQ(game->getCurrentScene()->GetTEVClassName(), "MainMenuScene");

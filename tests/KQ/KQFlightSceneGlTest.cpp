@@ -31,6 +31,8 @@
 #include "KQFlightSceneScoring.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
@@ -40,6 +42,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVButton.h"
 #include "TEV/TEVBillboard.h"
 #include "TEV/TEVSpineSkeleton.h"
 #include "TEV/TEVUIDropdown.h"
@@ -231,6 +234,31 @@ TEST_F(FlightSceneGlTest, TheHelpOfTheCardInPlay)
                             CIwColour{5, 7, 13, 255}));
     scene->cardDetailScene->CloseDetailView();
     EXPECT_EQ(card->GetParent(), scene->previewHolder.Get()) << "the card goes back where it was shown";
+}
+
+// The pause menu of a campaign mission opened over its flight at the first card: the flight
+// darkened behind it, resume, leave and the give-up, faded while the flight does not ask.
+// Kept as pause_campaign.png.
+TEST_F(FlightSceneGlTest, ThePauseMenuOfACampaignMissionOverItsFlight)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    game->ChangeLanguage("EN");
+    game->missionHandler->missionMode = 1;
+    game->missionHandler->phase = 1;
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->pauseScene);
+    KQ::PauseScene& pause = *scene->pauseScene;
+    pause.ShowPauseMenu();
+    EXPECT_TRUE(scene->paused);
+    for (int i = 0; i < 40; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(pause.giveUpButton);
+    EXPECT_STREQ(pause.giveUpButton->GetCaption()->GetText(), "Give up the flight");
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene, &pause}, "pause_campaign.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // Tiles enough to make a bare plan something to look at.

@@ -44,6 +44,8 @@
 #include "TEV/TEVDice.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnRandom.h"
@@ -586,9 +588,7 @@ TEST_F(FlightSceneTest, TheBackKeyClosesADialogOrOpensThePauseMenu)
 
     EXPECT_TRUE(scene->OnBackButtonTapped());
     EXPECT_TRUE(scene->pauseScene->IsMenuShown());
-    KQ::Game::MessageWindow const menu = game->GetMessageWindow();
-    ASSERT_EQ(menu.buttons.size(), 2u);
-    ASSERT_TRUE(game->AnswerMessageWindow(0));
+    EXPECT_TRUE(scene->pauseScene->OnBackButtonTapped()) << "the menu's own back key closes it";
     EXPECT_FALSE(scene->pauseScene->IsMenuShown());
 
     Ptr<KQ::PauseScene> const overlay = scene->pauseScene;
@@ -1244,11 +1244,13 @@ TEST_F(FlightSceneTest, TheNebulaeOnThePlaneCoverTheScreenAndNeverOverlap)
 
 // ---- The reveal-or-give-up vote -------------------------------------------------------------------
 
-// While the vote before a card waits for this device's person, the pause menu also offers
-// to give up, and that opens the vote's own confirmation.
+// While the vote before a campaign mission's card waits for this device's person, the pause
+// menu's give-up opens the vote's own confirmation; before the vote it is disabled.
 TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
 {
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->missionHandler->missionMode = 1;
+    game->missionHandler->phase = 1;
     ASSERT_TRUE(game->IsGiveUpEnabled());
     Ptr<KQ::Player> const person = session->GetKQPlayer(0);
     person->RemoveAI();
@@ -1259,16 +1261,21 @@ TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->pauseScene);
     EXPECT_FALSE(scene->pauseScene->IsAbleToGiveUpFlight()) << "not before the vote";
+    scene->pauseScene->ShowPauseMenu();
+    ASSERT_TRUE(scene->pauseScene->giveUpButton);
+    EXPECT_FALSE(scene->pauseScene->giveUpButton->IsEnabled());
+    scene->pauseScene->HidePauseMenu();
     for (int i = 0; i < 600 && !dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()); ++i)
         RunFlightFrame(*game);
     ASSERT_TRUE(dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()));
     ASSERT_TRUE(scene->pauseScene->IsAbleToGiveUpFlight());
 
     scene->pauseScene->ShowPauseMenu();
-    KQ::Game::MessageWindow const menu = game->GetMessageWindow();
-    ASSERT_EQ(menu.buttons.size(), 3u);
-    EXPECT_EQ(std::string(menu.buttons[1].label.c_str()), "Give up the flight");
-    ASSERT_TRUE(game->AnswerMessageWindow(1));
+    ASSERT_TRUE(scene->pauseScene->giveUpButton);
+    EXPECT_TRUE(scene->pauseScene->giveUpButton->IsEnabled());
+    EXPECT_STREQ(scene->pauseScene->giveUpButton->GetCaption()->GetText(), "Give up the flight");
+    scene->pauseScene->OnButtonTapped(KQ::PauseScene::ID_GIVE_UP);
+    EXPECT_FALSE(scene->pauseScene->IsMenuShown());
     EXPECT_TRUE(dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState()))
         << "the vote's confirmation is open";
     EXPECT_FALSE(person->ship->resigned) << "only its yes gives up";

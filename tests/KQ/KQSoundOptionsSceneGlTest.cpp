@@ -62,8 +62,7 @@ TEST_P(SoundOptionsGlTest, TheOverlayShowsBothVolumesAndItsButtonsWhole)
         pause = new KQ::PauseScene(KQ::PauseScene::KIND_FLIGHT);
         game->AddScene(pause.Get());
         pause->ShowPauseMenu();
-        ASSERT_GT(game->GetSceneCount(), 1);
-        menu = game->GetScene(game->GetSceneCount() - 1);
+        menu = pause.Get();
     }
     overlay = new KQ::SoundOptionsScene;
     game->AddScene(overlay.Get());
@@ -75,8 +74,7 @@ TEST_P(SoundOptionsGlTest, TheOverlayShowsBothVolumesAndItsButtonsWhole)
     kgfx::test::Image shot;
     // The drawn scenes' check fails the test where a text is cut.
     if (menu)
-        ASSERT_TRUE(shootScenes(*game, {static_cast<Kiln::BaseScene*>(pause.Get()), menu, overlay.Get()},
-                                GetParam().picture, shot, CIwColour{16, 20, 32, 255}));
+        ASSERT_TRUE(shootScenes(*game, {menu, overlay.Get()}, GetParam().picture, shot, CIwColour{16, 20, 32, 255}));
     else
         ASSERT_TRUE(shootScenes(*game, {overlay.Get()}, GetParam().picture, shot, CIwColour{16, 20, 32, 255}));
     // The knobs sit where the volumes put them on their tracks.
@@ -88,8 +86,8 @@ TEST_P(SoundOptionsGlTest, TheOverlayShowsBothVolumesAndItsButtonsWhole)
     // Its button's form over it.
     overlay->ShowBugReportWindow();
     settle();
-    ASSERT_TRUE(shootScenes(*game, {static_cast<Kiln::BaseScene*>(pause.Get()), menu, overlay.Get()},
-                            "sound_options_bug_report.png", shot, CIwColour{16, 20, 32, 255}));
+    ASSERT_TRUE(
+        shootScenes(*game, {menu, overlay.Get()}, "sound_options_bug_report.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SoundOptionsGlTest,

@@ -7,6 +7,7 @@
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
 #include "KQOrdinalToken.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
@@ -15,6 +16,7 @@
 #include "KQTurnBasedClock.h"
 
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVLog.h"
 
@@ -77,6 +79,29 @@ protected:
 
     Ptr<KQ::ShipBuildSceneTurn> scene;
 };
+
+// The pause menu of turn-based building offers the turn tutorial until it has been shown:
+// its button opens the pages and closes the menu, and the next menu has no such button.
+TEST_F(TurnBuildPhaseFlowTest, ThePauseMenuOffersTheTurnTutorialUntilItHasBeenShown)
+{
+    Load();
+    ASSERT_TRUE(scene->pauseScene);
+    KQ::PauseScene& pause = *scene->pauseScene;
+    EXPECT_EQ(pause.kind, KQ::PauseScene::KIND_TURN_BASED_BUILDING);
+    ASSERT_TRUE(pause.infoButton);
+    EXPECT_STREQ(pause.infoButton->GetCaption()->GetText(), "How turns work");
+    EXPECT_FLOAT_EQ(pause.buttonBlockHeight, 650.0f);
+    pause.ShowPauseMenu();
+    pause.OnButtonTapped(KQ::PauseScene::ID_INFO);
+    EXPECT_TRUE(scene->turnBasedTutorialShown);
+    EXPECT_TRUE(scene->infoWindowScene) << "the rules window shows the pages";
+    EXPECT_FALSE(pause.IsMenuShown());
+
+    scene->CreatePauseScene(KQ::PauseScene::KIND_TURN_BASED_BUILDING);
+    ASSERT_TRUE(scene->pauseScene);
+    EXPECT_FALSE(scene->pauseScene->infoButton);
+    EXPECT_FLOAT_EQ(scene->pauseScene->buttonBlockHeight, 500.0f);
+}
 
 TEST_F(TurnBuildPhaseFlowTest, ThePlanChoiceLeadsToTheFirstTurnWithItsOrderRulesAndPlayer)
 {

@@ -48,10 +48,8 @@ std::string extensionOf(std::string const& path)
 
 // Helpers that read one table: their first argument is a key of that table.
 std::map<std::string, std::string> const kTableHelpers = {
-    {"CommonText", "gameStrings"},
-    {"buildString", "buildStrings"},
-    {"noticeText", "lobbyStrings"},
-    {"flightString", "flightStrings"},
+    {"CommonText", "gameStrings"},     {"buildString", "buildStrings"},   {"noticeText", "lobbyStrings"},
+    {"flightString", "flightStrings"}, {"pauseText", "pausemenuStrings"},
 };
 
 // Calls that take a key of one table as a later argument (a type or two come first): every
