@@ -5,6 +5,9 @@
 #include "KQCanvasGameGlFixture.h"
 #include "KQSessionFixture.h"
 
+#include "KQCampaignScriptHandler.h"
+#include "KQShipBuildSceneBase.h"
+
 #include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQExitDialog.h"
@@ -601,6 +604,30 @@ TEST_F(MenuCommandsGlTest, ThreeTapsExplodeADriftingObject)
     menu->GetRoot()->Add(Ptr<TEV::Component>(other.Get()));
     menu->ProcessGesture(other.Get(), &tap);
     EXPECT_EQ(menu->GetIfoTapCount(), 1);
+}
+
+TEST_F(MenuCommandsGlTest, TheTutorialEntryBuildsTheTutorialsShipAfterTheLoadingOverlay)
+{
+    game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    game->RemoveScripts();
+    Kiln::TapGestureEvent tap;
+    menu->ProcessGesture(menu->GetSingleplayerHeader(), &tap);
+    frames(30);
+    EXPECT_TRUE(menu->ProcessGesture(menu->GetEntry(KQ::MainMenuScene::TutorialId), &tap));
+    KQ::LoadingScene* loading = nullptr;
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+        if (auto* scene = dynamic_cast<KQ::LoadingScene*>(game->GetScene(i)))
+            loading = scene;
+    EXPECT_NE(loading, nullptr) << "the overlay while the tutorial loads";
+    KQ::ShipBuildSceneBase* build = nullptr;
+    for (int i = 0; i < 300 && !build; ++i) {
+        game->update(16);
+        build = dynamic_cast<KQ::ShipBuildSceneBase*>(game->GetMainScene().Get());
+    }
+    ASSERT_NE(build, nullptr) << "the tutorial's mission builds";
+    ASSERT_TRUE(game->missionHandler);
+    EXPECT_TRUE(game->missionHandler->GetMissionDescription().isTutorial);
+    game->missionHandler = nullptr;
 }
 
 }  // namespace
