@@ -25,6 +25,8 @@
 #include "KQDialogBubble.h"
 #include "KQHeap.h"
 #include "KQMainMenuScene.h"
+#include "KQCampaignScene.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQExitDialog.h"
 #include "KQMessageWindowScene.h"
 #include "KQAvatarColorChooser.h"
@@ -307,6 +309,9 @@ public:
     // The menu's tour instead of a game: the custom game's continue popup, the set-up screen
     // and back, then the back key's exit dialog, whose yes ends the program.
     bool tour = false;
+    // Instead: the entry of that mode, up to its first screen, where the run ends.
+    KQ::MainMenuScene::ButtonId tourEntry = KQ::MainMenuScene::CustomGameId;
+    bool tourModeSeen = false;
     bool tourSetupSeen = false;
     bool tourExitAsked = false;
     std::vector<std::string> failures;
@@ -537,6 +542,17 @@ private:
         }
         if (KQ::Game* game = KQ::GetZUDeze())
             game->missionSeed = kMissionSeed;
+        if (tour && tourEntry != KQ::MainMenuScene::CustomGameId) {
+            TEV::BMLabel* entry = scene->GetEntry(tourEntry);
+            if (!Shown(entry)) {
+                lastNote = "the entry is not shown";
+                return;
+            }
+            tap(*entry);
+            tourStep = 10;
+            tourFrames = 0;
+            return;
+        }
         if (tour) {
             // An unfinished custom game waits: the entry asks first.
             KQ::Game* game = KQ::GetZUDeze();
@@ -635,6 +651,25 @@ private:
             tourStep = 5;
             return;
         }
+        case 10: {
+            bool const there = tourEntry == KQ::MainMenuScene::CampaignId
+                                   ? MainSceneAs<KQ::CampaignScene>() != nullptr
+                                   : MainSceneAs<KQ::ShipBuildSceneBase>() != nullptr;
+            if (!there) {
+                tourFrames = 0;
+                lastNote = "the mode's first screen is not there";
+                return;
+            }
+            tourModeSeen = true;
+            if (tourFrames < FramesOf(2000))
+                return;
+            shoot(tourEntry == KQ::MainMenuScene::CampaignId ? "tour_campaign.png" : "tour_tutorial.png");
+            tourStep = 11;
+            return;
+        }
+        case 11:
+            quit();
+            return;
         default:
             return;
         }
@@ -1276,6 +1311,23 @@ TEST(PersonGame, APersonTapsThroughTheMenusContinuePopupAndLeavesByTheExitDialog
     EXPECT_TRUE(person.tourExitAsked);
     for (const char* shot : {"tour_person_menu.png", "tour_continue_popup.png", "tour_exit_dialog.png"})
         EXPECT_NE(std::find(person.shots.begin(), person.shots.end(), shot), person.shots.end()) << shot;
+}
+
+// The campaign's and the tutorial's entries by touch, each up to its first screen.
+TEST(PersonGame, APersonTapsTheCampaignAndTheTutorialEntries)
+{
+    for (KQ::MainMenuScene::ButtonId entry : {KQ::MainMenuScene::CampaignId, KQ::MainMenuScene::TutorialId}) {
+        Person person(Phase::Menu, 576, 768, "tour_mode_person_");
+        person.tour = true;
+        person.tourEntry = entry;
+        bool ran = false;
+        int status = 0;
+        PlayUntil(person, ran, status);
+        if (!ran)
+            SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(person.tourModeSeen) << int(entry);
+    }
 }
 
 // The whole game.
