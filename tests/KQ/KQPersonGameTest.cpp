@@ -52,6 +52,7 @@
 #include <kgfx/kgfx_test.h>
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/KilnCamera.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -557,7 +558,9 @@ private:
             // An unfinished custom game waits: the entry asks first.
             KQ::Game* game = KQ::GetZUDeze();
             std::string const events = game ? std::string(game->GetCustomAutosavePath().c_str()) + ".events" : "";
-            std::filesystem::create_directories(std::filesystem::path(events).parent_path());
+            // The game's own folders (the documents drive), not the working directory's.
+            if (game)
+                Kiln::Utils::CreateDirectories(game->GetSaveFolderPath().c_str());
             if (s3eFile* file = s3eFileOpen(events.c_str(), "wb"))
                 s3eFileClose(file);
             tap(*custom);
