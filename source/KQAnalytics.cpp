@@ -205,6 +205,11 @@ void Analytics::UIElementUsed(const Kiln::String& element)
     tag("UIElementUsed", {{Kiln::String("Name"), element}, {Kiln::String("TimesUsed"), number(count)}});
 }
 
+void Analytics::VoidRelicMissionForfeit()
+{
+    tag("VoidRelicMissionForfeit", {});
+}
+
 void Analytics::shortCode(const char* code)
 {
     // The code alone says it all: not even the profile or the launch goes with it.

@@ -53,6 +53,7 @@ public:
     // The profile's saved data; null before the first profile and after a damaged file.
     const Kiln::ConfigMapping* GetSavedData() const { return savedData.Get(); }
     void SetDialogType(DialogType type) { dialog.type = type; }
+    DialogType GetDialogType() const { return dialog.type; }
     const DialogData& GetDialog() const { return dialog; }
     // Where the rating question is asked next (one of the location codes).
     void RateUs(int32_t location) { rateUsLocation = location; }
@@ -83,6 +84,8 @@ public:
     void GameCenter() { UIElementUsed(Kiln::String("GameCenter")); }
     void GooglePlayServices() { UIElementUsed(Kiln::String("GooglePlayServices")); }
     void FlightInfoPanel() { UIElementUsed(Kiln::String("FlightInfoPanel")); }
+    // The player started the challenges anew and gave up the unfinished one.
+    void VoidRelicMissionForfeit();
 
     // The profile scene, the log-in and create-account views, the link question, the consent
     // window and the main menu's list of other games: each moment its code, no parameters.

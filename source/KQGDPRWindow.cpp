@@ -2,31 +2,57 @@
 
 #include "KQGame.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVProfile.h"
+#include "TEV/TEVStringManager.h"
+#include "TEV/TEVUICheckBox.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+
+#include "IwDebug.h"
+#include "s3eOSExec.h"
+
 namespace KQ {
+
+const char* const GDPRWindow::kLayoutFile = "ComponentsConf/MainMenuScene/gdpr_agreement_window_new.yaml";
+
+namespace {
+
+// The visual state of a button that cannot be pushed.
+constexpr uint8_t kDisabledLook = 1;
+
+}  // namespace
 
 GDPRWindow::GDPRWindow()
 {
-    // A tall panel: its corners keep their shape at any size.
-    TEV::Area::BgSetting panel;
-    panel.type = TEV::Area::BG_9PATCH;
-    panel.image = "common/window_panel.png";
-    panel.u0 = panel.v0 = 0.25f;
-    panel.u1 = panel.v1 = 0.75f;
-    content->SetBg(panel);
     Game* game = GetZUDeze();
-    const Kiln::String text = game ? game->CommonText("gdpr_win_text") : Kiln::String("gdpr_win_text");
-    mainText = new TEV::UITextArea(text, TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, "#roboto");
-    mainText->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
-    mainText->SetTextColor(255, 255, 255, 255);
-    if (TEV::BMLabel* label = mainText->GetLabel()) {
-        label->SetFontSize2Scale(44);
-        label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    loader.SetRootComponent(GetContent());
+    Ptr<TEV::StringManager> texts = game ? game->GetCommonTexts() : nullptr;
+    loader.SetStringManager(texts.Get());
+    if (!loader.Load(Kiln::String(kLayoutFile)))
+        S3E_TRACE("GAME", "Consent window: the layout \"%s\" did not load", kLayoutFile);
+    auto find = [this](const char* name) { return loader.GetComponent(Kiln::String(name)); };
+    agreementCheckBox = dynamic_cast<TEV::UICheckBox*>(find("agreement_ChB"));
+    okButton = dynamic_cast<TEV::UITextButton*>(find("okBtn"));
+    disagreeButton = dynamic_cast<TEV::UITextButton*>(find("disagreeBtn"));
+    privacyLink = dynamic_cast<TEV::UITextButton*>(find("ppLink"));
+    mainText = dynamic_cast<TEV::UITextArea*>(find("mainText"));
+    if (agreementCheckBox)
+        agreementCheckBox->RegisterListener(TEV::UICheckBoxEvent::CLASS_NAME, this);
+    if (okButton) {
+        okButton->SetVisualState(kDisabledLook, false);
+        okButton->Disable();
+        okButton->RegisterListener(TEV::UIButtonEvent::CLASS_NAME, this);
     }
-    Add(Ptr<TEV::Component>(mainText.Get()));
+    for (TEV::UITextButton* button : {disagreeButton.Get(), privacyLink.Get()})
+        if (button)
+            button->RegisterListener(TEV::UIButtonEvent::CLASS_NAME, this);
+    for (const char* name : {"ppLink", "agreement_ChB", "text_notif"})
+        agreementParts.push_back(Ptr<TEV::Area>(dynamic_cast<TEV::Area*>(find(name))));
     if (game)
         game->GetAnalytics().GDPROpen();
 }
@@ -36,10 +62,115 @@ GDPRWindow::~GDPRWindow() = default;
 void GDPRWindow::SetSize(float width, float height)
 {
     TEV::UIWindow::SetSize(width, height);
-    if (mainText) {
-        mainText->SetPosition(100, 140);
-        mainText->SetSize(width - 200, height - 280);
+    if (loader.IsConfigLoaded())
+        loader.Resize(false);
+}
+
+void GDPRWindow::enableOk(bool on)
+{
+    if (!okButton)
+        return;
+    okButton->SetVisualState(kDisabledLook, on);
+    if (on)
+        okButton->Enable();
+    else
+        okButton->Disable();
+}
+
+void GDPRWindow::setText(TEV::UITextArea* area, const char* key)
+{
+    if (!area)
+        return;
+    Game* game = GetZUDeze();
+    area->SetText((game ? game->CommonText(key) : Kiln::String(key)).c_str());
+}
+
+bool GDPRWindow::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event)
+{
+    if (IsPushOf(okButton.Get(), source, event)) {
+        ProcessAndClose();
+        return true;
     }
+    if (IsPushOf(disagreeButton.Get(), source, event)) {
+        FlipState();
+        return true;
+    }
+    if (IsPushOf(privacyLink.Get(), source, event)) {
+        if (Game* game = GetZUDeze()) {
+            game->GetAnalytics().GDPRPP();
+            Kiln::String const page = game->GetPrivacyLink();
+            if (!page.isEmpty())
+                s3eOSExecExecute(page.c_str(), S3E_FALSE);
+        }
+        return true;
+    }
+    if (agreementCheckBox && event && event->Is(TEV::UICheckBoxEvent::CLASS_NAME) &&
+        source == agreementCheckBox->GetAccepterFace()) {
+        enableOk(agreementCheckBox->IsChecked());
+        return true;
+    }
+    return TEV::UIWindow::ProcessGesture(source, event);
+}
+
+void GDPRWindow::FlipState()
+{
+    Game* game = GetZUDeze();
+    TEV::BMLabel* label = mainText ? mainText->GetLabel() : nullptr;
+    if (refusing == 0) {
+        refusing = 1;
+        for (const Ptr<TEV::Area>& part : agreementParts)
+            if (part)
+                part->SetVisible(false);
+        setText(mainText.Get(), "gdpr_win_disagree");
+        if (label)
+            label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        enableOk(true);
+        setText(okButton.Get(), "gdpr_ok_btn");
+        setText(disagreeButton.Get(), "gdpr_wont_agree_btn");
+        if (game)
+            game->GetAnalytics().GDPRN();
+        return;
+    }
+    refusing = 0;
+    for (const Ptr<TEV::Area>& part : agreementParts)
+        if (part)
+            part->SetVisible(true);
+    setText(mainText.Get(), "gdpr_win_text");
+    if (label)
+        label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    enableOk(agreementCheckBox && agreementCheckBox->IsChecked());
+    setText(okButton.Get(), "gdpr_dok_btn");
+    setText(disagreeButton.Get(), "gdpr_disagree_btn");
+    if (game)
+        game->GetAnalytics().GDPRY();
+}
+
+void GDPRWindow::ProcessAndClose()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : nullptr;
+    Kiln::OnlineAccount* account = profile ? profile->onlineAccount.Get() : nullptr;
+    if (game && refusing) {
+        if (account)
+            account->termsAgreement = 1;
+        if (profile && profile->linked)
+            profile->SetOfflineMode(true);
+        game->LogoutOnline();
+        if (Ptr<TEV::Profiles> profiles = game->GetProfiles())
+            profiles->SaveProfilesToMemory();
+        game->GetAnalytics().GDPRNo();
+    } else if (game) {
+        if (profile)
+            profile->SetOfflineMode(false);
+        if (account)
+            account->termsAgreement = 0;
+        if (Ptr<TEV::Profiles> profiles = game->GetProfiles())
+            profiles->SaveProfilesToMemory();
+        if (Kiln::NetClient* client = game->GetNetClient(); client && profile)
+            client->OpenConnectionAutomatic(profile.Get());
+        game->GetAnalytics().GDPRYes();
+    }
+    CloseWindow(true);
 }
 
 }  // namespace KQ

@@ -3,7 +3,12 @@
 #include "KQGame.h"
 
 #include "IwDebug.h"
+#include "KQAchievementsScene.h"
 #include "KQAvatar.h"
+#include "KQExitDialog.h"
+#include "KQPickLanguageScene.h"
+#include "KQSoundOptionsScene.h"
+#include "TEV/TEVParticle.h"
 #include "KQCreditsScene.h"
 #include "KQGDPRWindow.h"
 #include "KQGameSession.h"
@@ -1791,87 +1796,6 @@ void MainMenuScene::ShowMoreGames()
     game->AddScene(new TEV::UIWindowScene(window.Get(), false));
 }
 
-bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
-{
-    // The synchronisation dialog's OK: the consent window when it is to follow.
-    if (event && event->Is(UIShowGDPREvent::CLASS_NAME)) {
-        if (gdprPending) {
-            gdprPending = false;
-            ShowGDPRWindow();
-        }
-        return TEV::Scene::ProcessGesture(accepter, event);
-    }
-    if (event && event->Is(TEV::UIDialogSubmitEvent::CLASS_NAME) && syncDialog &&
-        accepter == syncDialog->GetAccepterFace()) {
-        if (Game* game = GetZUDeze()) {
-            if (syncDialog->IsConfirmed())
-                game->ShowSyncDialogYesCallback();
-            else
-                game->ShowSyncDialogNoCallback();
-        }
-        syncDialog = nullptr;
-        return true;
-    }
-    auto* tapped = dynamic_cast<TEV::Component*>(accepter);
-    if (!event || !tapped || !event->Is(Kiln::TapGestureEvent::CLASS_NAME))
-        return TEV::Scene::ProcessGesture(accepter, event);
-    // A header opens its modes, or folds them away when they show.
-    for (TEV::BMLabel* header : {singleplayerHeader.Get(), multiplayerHeader.Get()})
-        if (tapped == header) {
-            if (menu->IsExpanded(header))
-                menu->Collapse(header);
-            else
-                menu->Expand(header);
-            return true;
-        }
-    if (tapped == campaignEntry.Get()) {
-        if (Game* game = GetZUDeze())
-            game->StartCampaign();
-        return true;
-    }
-    if (tapped == customGameEntry.Get()) {
-        OnButtonTapped(CustomGameId);
-        return true;
-    }
-    if (tapped == passAndPlayEntry.Get()) {
-        OnButtonTapped(PassAndPlayId);
-        return true;
-    }
-    if (tapped == extraLabel.Get()) {
-        LookRight(true);
-        return true;
-    }
-    if (tapped == profileNameLabel.Get()) {
-        LookLeft(true);
-        return true;
-    }
-    if (tapped == leftBackLabel.Get() || tapped == rightBackLabel.Get()) {
-        LookCenter(true);
-        return true;
-    }
-    if (tapped == creditsLabel.Get()) {
-        if (Game* game = GetZUDeze())
-            game->changeScene(Ptr<Kiln::BaseScene>(new CreditsScene(false)));
-    }
-    return TEV::Scene::ProcessGesture(accepter, event);
-}
-
-void MainMenuScene::OnButtonTapped(int id)
-{
-    Game* game = GetZUDeze();
-    if (!game || (id != CustomGameId && id != PassAndPlayId))
-        return;
-    // The notice greets the menu: over the set-up screen it would cover its title and its
-    // settings button until it fades.
-    // Hidden, it takes no tap meant for that button either.
-    if (welcome && welcome->GetParent()) {
-        welcome->clearAnimations();
-        welcome->SetVisible(false);
-    }
-    welcome = nullptr;
-    game->changeScene(Ptr<Kiln::BaseScene>(new GameStartMenuScene(id == PassAndPlayId)));
-}
-
 MainMenuScene::Shown MainMenuScene::shownProfile()
 {
     Shown shown{Kiln::String(kPlaceholderName), Kiln::String(kDefaultAvatar), CommonText("tap_to_login_online"),
@@ -2049,7 +1973,21 @@ bool MainMenuScene::update(float ms)
 
 TEV::BMLabel* MainMenuScene::GetEntry(ButtonId id) const
 {
-    return (id == CustomGameId ? customGameEntry : passAndPlayEntry).Get();
+    switch (id) {
+    case CustomGameId:
+        return customGameEntry.Get();
+    case PassAndPlayId:
+        return passAndPlayEntry.Get();
+    case CampaignId:
+        return campaignEntry.Get();
+    case TutorialId:
+        return tutorialEntry.Get();
+    case ChallengesId:
+        return challengesEntry.Get();
+    case OnlineId:
+        return onlineEntry.Get();
+    }
+    return nullptr;
 }
 
 }  // namespace KQ

@@ -31,13 +31,18 @@ class Accordion;
 class Area;
 class BMLabel;
 class Component;
+class Particle;
 class StringManager;
 class UITextButton;
 }  // namespace TEV
 
 namespace KQ {
 
+class AchievementsScene;
 class Avatar;
+class ExitDialog;
+class PickLanguageScene;
+class SoundOptionsScene;
 class SyncDialog;
 class UpdateProfileScene;
 
@@ -70,11 +75,61 @@ public:
     void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
     int GetScreen() const { return screen; }
-    enum ButtonId : int32_t { CustomGameId = 1, PassAndPlayId = 2 };
-    // Opens the setup screen of that kind of game.
+    enum ButtonId : int32_t {
+        CustomGameId = 1,
+        PassAndPlayId = 2,
+        CampaignId = 3,
+        TutorialId = 4,
+        ChallengesId = 5,
+        OnlineId = 6,
+    };
+    // A button's id other than 0 stops the menu (what it opens takes over).
     void OnButtonTapped(int id) override;
-    // The menu's entry of that kind of game.
+    // The menu's entry of that mode.
     TEV::BMLabel* GetEntry(ButtonId id) const;
+
+    // ---- Commands (KQMainMenuSceneCommands.cpp) ----
+    // The back key: closes the exit dialog with no; on the centre asks whether to leave;
+    // on the extras with the news open closes the news; elsewhere back to the centre.
+    bool OnBackButtonTapped() override;
+    // The modes. A mode with an unfinished game asks first whether to continue it; the
+    // campaign continues its mission without asking.
+    void OnCampaignTap();
+    void OnTutorialTap();
+    void OnCustomGameTap();
+    void OnVoidRelChallengesTap();
+    void OnPaPTap();
+    // Connected: the online lobby; offline: the message and another try to connect; without
+    // an online account: the login.
+    void OnOnlineTap();
+    void ShowCustomGameScene();
+    void LoadCustomGame();
+    // Starting the challenges anew gives up the unfinished challenge.
+    void ShowVoidRelChallengeScene();
+    void LoadVoidRelChallengeGame();
+    void ShowPaPScene();
+    void LoadPaP();
+    void LoadCampaignMission();
+    void ShowExitDialog();
+    // The bug report rows: the active profile's autosave files (none without a profile).
+    std::vector<Kiln::String> GetCrashReportFiles() const;
+    // A swipe's distance must pass this to move the view.
+    static constexpr float kSwipeDistance = 80.0f;
+    // A drifting object explodes at this tap.
+    static constexpr int kIfoTapsToExplode = 3;
+    ExitDialog* GetExitDialog() const { return exitDialog.Get(); }
+    TEV::Component* GetTappedIfo() const { return tappedIfo.Get(); }
+    int GetIfoTapCount() const { return ifoTapCount; }
+    TEV::Particle* GetExplosion() const { return explosion.Get(); }
+    PickLanguageScene* GetLanguageScene() const { return languageScene.Get(); }
+    SoundOptionsScene* GetOptionsScene() const { return optionsScene.Get(); }
+    AchievementsScene* GetAchievementsScene() const { return achievementsScene.Get(); }
+    TEV::BMLabel* GetCreditsLabel() const { return creditsLabel.Get(); }
+    TEV::BMLabel* GetAchievementsLabel() const { return achievementsLabel.Get(); }
+    TEV::BMLabel* GetExtraLabel() const { return extraLabel.Get(); }
+    TEV::BMLabel* GetLeftBackLabel() const { return leftBackLabel.Get(); }
+    TEV::BMLabel* GetRightBackLabel() const { return rightBackLabel.Get(); }
+    TEV::Area* GetNewsClose() const { return newsClose.Get(); }
     // Shows the active profile's and the account's state again (after the options or a
     // profile change).
     virtual void UpdateData();
@@ -368,6 +423,24 @@ private:
 
     // The welcome notice while this menu shows it; it goes with the menu.
     Ptr<TEV::Component> welcome;
+    // The notice would cover the screen that takes over from the menu.
+    void hideWelcome();
+
+    // ---- Commands ----
+    bool processTap(TEV::Component* tapped, Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event);
+    void tapIfo(TEV::Component* ifo);
+    // A swipe on the root: true when it was taken.
+    bool processSwipe(const Kiln::GestureEvent* event);
+    // The popup asking whether to continue the unfinished game (when its events file is
+    // there), else anew at once.
+    void offerContinue(const Kiln::String& eventsFile, void (MainMenuScene::*anew)(), void (MainMenuScene::*resume)());
+    Ptr<PickLanguageScene> languageScene;
+    Ptr<SoundOptionsScene> optionsScene;
+    Ptr<AchievementsScene> achievementsScene;
+    Ptr<ExitDialog> exitDialog;
+    Ptr<TEV::Component> tappedIfo;
+    int ifoTapCount = 0;
+    Ptr<TEV::Particle> explosion;
 };
 
 }  // namespace KQ

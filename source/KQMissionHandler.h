@@ -75,7 +75,7 @@ public:
     // deleted from the save folder when the mission ends.
     void SetAutoSaveFile();
     void RemoveAutoSaveFile();
-    void RemoveVRAutoSaveFile();
+    static void RemoveVRAutoSaveFile();
 
     // Reseeds the game's looks and rules generators from the clock; the rules generator's
     // new seed is the mission's starting seed, which the event log stores.

@@ -722,6 +722,12 @@ void Game::ClearStringManagers()
     stringManagers.clear();
 }
 
+void Game::ShowCrashReportScene(const std::vector<Kiln::String>& files)
+{
+    crashReportFiles = files;
+    S3E_TRACE("GAME", "Crash report: %zu saved files offered; the report scene is not built yet", files.size());
+}
+
 Kiln::String Game::GetCurrentLanguageAsString() const
 {
     const Kiln::Options* stored = GetOptions();

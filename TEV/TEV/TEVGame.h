@@ -93,6 +93,10 @@ public:
     virtual int GetStore() const { return 7; }
     // The game's own lines for crash and bug reports; none in the framework.
     virtual Kiln::String CreateBugReportData() { return Kiln::String(); }
+    // The crash-report scene with the saved files a report may carry. Not built yet: the
+    // files are kept (the last list asked for) and named in a trace line.
+    virtual void ShowCrashReportScene(const std::vector<Kiln::String>& files);
+    const std::vector<Kiln::String>& GetCrashReportFiles() const { return crashReportFiles; }
     // The server's messages to the game: the puppet-master choice here, the rest to the engine.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     // To the running event session; while load data waits, kept in that data for the
@@ -409,6 +413,7 @@ protected:
     void showNotice(const Kiln::String& text, int time, int fontSize, Kiln::Config* config = nullptr);
 
     Ptr<Profiles> profiles;
+    std::vector<Kiln::String> crashReportFiles;
     // Asked for a table the game does not hold yet; the framework has none to load.
     virtual Ptr<StringManager> TryToLoadStringsForStringManager(const Kiln::String& table);
 

@@ -578,7 +578,7 @@ TEST_F(SetupScreenTest, TheMainMenuOpensEitherSetupAndItsCloseButtonComesBack)
     EXPECT_TRUE(Kiln::File::fileExists(probe.GetSettingPath(true).c_str())) << "leaving saved the screen";
     auto* again = dynamic_cast<KQ::MainMenuScene*>(game->GetMainScene().Get());
     ASSERT_NE(again, nullptr);
-    again->OnButtonTapped(KQ::MainMenuScene::CustomGameId);
+    EXPECT_TRUE(tap(*again, again->GetEntry(KQ::MainMenuScene::CustomGameId)));
     game->update(16.0f);
     auto* custom = dynamic_cast<GameStartMenuScene*>(game->GetMainScene().Get());
     ASSERT_NE(custom, nullptr);
@@ -600,7 +600,7 @@ TEST_F(SetupScreenTest, TheFirstStartsProfileTakesTheFirstSeatAndKeepsTheSeatsCh
         return menu;
     };
     auto openCustom = [&](KQ::MainMenuScene& menu) {
-        menu.OnButtonTapped(KQ::MainMenuScene::CustomGameId);
+        menu.ShowCustomGameScene();
         game->update(16.0f);
         return dynamic_cast<GameStartMenuScene*>(game->GetMainScene().Get());
     };

@@ -25,6 +25,10 @@
 #include "KQDialogBubble.h"
 #include "KQHeap.h"
 #include "KQMainMenuScene.h"
+#include "KQCampaignScene.h"
+#include "KQShipBuildSceneBase.h"
+#include "KQExitDialog.h"
+#include "KQMessageWindowScene.h"
 #include "KQAvatarColorChooser.h"
 #include "KQUpdateProfileScene.h"
 #include "KQOrdinalToken.h"
@@ -48,10 +52,13 @@
 #include <kgfx/kgfx_test.h>
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/KilnCamera.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVUITextButton.h"
+#include "s3eFile.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVComponent.h"
@@ -286,7 +293,8 @@ public:
             stall("stalled in the flight's " + StateName(state) + " for " + std::to_string(stateFrames) + " frames");
             return;
         }
-        if (phase != Phase::Done && phaseFrames > PhaseLimit(phase)) {
+        // The tour's pauses to look at each window come on top of the menu's own time.
+        if (phase != Phase::Done && phaseFrames > PhaseLimit(phase) * (tour ? 3 : 1)) {
             stall("stalled in " + std::string(PhaseName(phase)) + " after " + std::to_string(phaseFrames) +
                   " frames; state " + StateName(state));
             return;
@@ -299,6 +307,14 @@ public:
         decide();
     }
 
+    // The menu's tour instead of a game: the custom game's continue popup, the set-up screen
+    // and back, then the back key's exit dialog, whose yes ends the program.
+    bool tour = false;
+    // Instead: the entry of that mode, up to its first screen, where the run ends.
+    KQ::MainMenuScene::ButtonId tourEntry = KQ::MainMenuScene::CustomGameId;
+    bool tourModeSeen = false;
+    bool tourSetupSeen = false;
+    bool tourExitAsked = false;
     std::vector<std::string> failures;
     std::vector<std::string> shots;
     std::set<std::string> cutTexts;
@@ -496,6 +512,10 @@ private:
             firstProfile(*overlay);
             return;
         }
+        if (tour && tourStep > 0) {
+            menuTour();
+            return;
+        }
         auto* scene = MainSceneAs<KQ::MainMenuScene>();
         if (!scene || TopScene() != scene) {
             menuFrames = 0;
@@ -523,8 +543,139 @@ private:
         }
         if (KQ::Game* game = KQ::GetZUDeze())
             game->missionSeed = kMissionSeed;
+        if (tour && tourEntry != KQ::MainMenuScene::CustomGameId) {
+            TEV::BMLabel* entry = scene->GetEntry(tourEntry);
+            if (!Shown(entry)) {
+                lastNote = "the entry is not shown";
+                return;
+            }
+            tap(*entry);
+            tourStep = 10;
+            tourFrames = 0;
+            return;
+        }
+        if (tour) {
+            // An unfinished custom game waits: the entry asks first.
+            KQ::Game* game = KQ::GetZUDeze();
+            std::string const events = game ? std::string(game->GetCustomAutosavePath().c_str()) + ".events" : "";
+            // The game's own folders (the documents drive), not the working directory's.
+            if (game)
+                Kiln::Utils::CreateDirectories(game->GetSaveFolderPath().c_str());
+            if (s3eFile* file = s3eFileOpen(events.c_str(), "wb"))
+                s3eFileClose(file);
+            tap(*custom);
+            tourStep = 1;
+            tourFrames = 0;
+            return;
+        }
         tap(*custom);
         enter(Phase::Setup);
+    }
+
+    // One key press and release, as the platform's keyboard sends it.
+    void key(SDL_Keycode code)
+    {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)})
+            steps.push_back(Step{Step::Look, {}, 1, 1, [type, code] {
+                                     SDL_Event e{};
+                                     e.type = type;
+                                     e.key.keysym.sym = code;
+                                     e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+                                     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                                     SDL_PushEvent(&e);
+                                 }});
+        waitMs(300);
+    }
+
+    void menuTour()
+    {
+        KQ::Game* game = KQ::GetZUDeze();
+        ++tourFrames;
+        if (!game)
+            return;
+        auto* scene = MainSceneAs<KQ::MainMenuScene>();
+        switch (tourStep) {
+        case 1: {
+            KQ::MessageWindowScene* window = game->messageWindow.Get();
+            if (!window || window->buttonViews.size() != 2 || !window->buttonViews[0]) {
+                lastNote = "no continue popup";
+                return;
+            }
+            if (tourFrames < FramesOf(800))
+                return;
+            if (tourFrames == FramesOf(800)) {
+                shoot("tour_continue_popup.png");
+                return;
+            }
+            // Start anew: the set-up screen, the unfinished game kept.
+            tap(*window->buttonViews[0]);
+            tourStep = 2;
+            tourFrames = 0;
+            return;
+        }
+        case 2:
+            if (!MainSceneAs<KQ::GameStartMenuScene>()) {
+                lastNote = "no set-up screen after the popup";
+                return;
+            }
+            tourSetupSeen = true;
+            if (tourFrames < FramesOf(1500))
+                return;
+            key(SDLK_ESCAPE);
+            tourStep = 3;
+            tourFrames = 0;
+            return;
+        case 3:
+            if (!scene || TopScene() != scene) {
+                lastNote = "not back at the menu";
+                return;
+            }
+            if (tourFrames < FramesOf(1500))
+                return;
+            key(SDLK_ESCAPE);
+            tourStep = 4;
+            tourFrames = 0;
+            return;
+        case 4: {
+            KQ::ExitDialog* dialog = scene ? scene->GetExitDialog() : nullptr;
+            if (!dialog) {
+                lastNote = "no exit dialog";
+                return;
+            }
+            tourExitAsked = true;
+            if (tourFrames < FramesOf(800))
+                return;
+            if (tourFrames == FramesOf(800)) {
+                shoot("tour_exit_dialog.png");
+                return;
+            }
+            // Yes: the program ends after the frame.
+            tap(*dialog->GetSubmitButton());
+            tourStep = 5;
+            return;
+        }
+        case 10: {
+            bool const there = tourEntry == KQ::MainMenuScene::CampaignId
+                                   ? MainSceneAs<KQ::CampaignScene>() != nullptr
+                                   : MainSceneAs<KQ::ShipBuildSceneBase>() != nullptr;
+            if (!there) {
+                tourFrames = 0;
+                lastNote = "the mode's first screen is not there";
+                return;
+            }
+            tourModeSeen = true;
+            if (tourFrames < FramesOf(2000))
+                return;
+            shoot(tourEntry == KQ::MainMenuScene::CampaignId ? "tour_campaign.png" : "tour_tutorial.png");
+            tourStep = 11;
+            return;
+        }
+        case 11:
+            quit();
+            return;
+        default:
+            return;
+        }
     }
 
     void firstProfile(KQ::UpdateProfileScene& overlay)
@@ -1090,6 +1241,8 @@ private:
     int phaseFrames = 0;
     int menuFrames = 0;
     int profileFrames = 0;
+    int tourStep = 0;
+    int tourFrames = 0;
     bool headerTapped = false;
     bool setupShot = false;
     int startTiles = -1;
@@ -1143,6 +1296,41 @@ TEST(PersonGame, APersonStartsACustomGameFromTheMenuAndBuildsAShipByTouch)
     for (const char* shot : {"building_person_menu.png", "building_person_setup.png", "building_person_building.png",
                              "building_person_building_finished.png"})
         EXPECT_NE(std::find(person.shots.begin(), person.shots.end(), shot), person.shots.end()) << shot;
+}
+
+// The menu by touch and keys: the first profile, the custom game's continue popup, the set-up
+// screen and back, the exit dialog, and yes ends the program.
+TEST(PersonGame, APersonTapsThroughTheMenusContinuePopupAndLeavesByTheExitDialog)
+{
+    Person person(Phase::Menu, 576, 768, "tour_person_");
+    person.tour = true;
+    bool ran = false;
+    int status = 0;
+    PlayUntil(person, ran, status);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(person.tourSetupSeen);
+    EXPECT_TRUE(person.tourExitAsked);
+    for (const char* shot : {"tour_person_menu.png", "tour_continue_popup.png", "tour_exit_dialog.png"})
+        EXPECT_NE(std::find(person.shots.begin(), person.shots.end(), shot), person.shots.end()) << shot;
+}
+
+// The campaign's and the tutorial's entries by touch, each up to its first screen.
+TEST(PersonGame, APersonTapsTheCampaignAndTheTutorialEntries)
+{
+    for (KQ::MainMenuScene::ButtonId entry : {KQ::MainMenuScene::CampaignId, KQ::MainMenuScene::TutorialId}) {
+        Person person(Phase::Menu, 576, 768, "tour_mode_person_");
+        person.tour = true;
+        person.tourEntry = entry;
+        bool ran = false;
+        int status = 0;
+        PlayUntil(person, ran, status);
+        if (!ran)
+            SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(person.tourModeSeen) << int(entry);
+    }
 }
 
 // The whole game.

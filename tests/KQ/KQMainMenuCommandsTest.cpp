@@ -1,0 +1,633 @@
+// The main menu's commands: swipes between the views, the drifting objects' counter, the
+// overlays that take the input, the back key and the exit dialog, the continue popups and the
+// campaign's and tutorial's entries, the online entry offline; the loading overlay and the
+// consent window's two views.
+#include "KQCanvasGameGlFixture.h"
+#include "KQSessionFixture.h"
+
+#include "KQCampaignScriptHandler.h"
+#include "KQShipBuildSceneBase.h"
+
+#include "KQCampaignScene.h"
+#include "KQCampaignScript.h"
+#include "KQExitDialog.h"
+#include "KQGDPRWindow.h"
+#include "KQGame.h"
+#include "KQGameStartMenuScene.h"
+#include "KQLoadingScene.h"
+#include "KQMessageWindowScene.h"
+#include "KQMainMenuScene.h"
+#include "KQPickLanguageScene.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
+#include "KQSingleChallengeScene.h"
+#include "KQSoundOptionsScene.h"
+#include "KQUpdateProfileScene.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnUtils.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVParticle.h"
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVUICheckBox.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUITextButton.h"
+#include "s3eFile.h"
+#include "s3eOSExec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> openedPages;
+
+int keepPage(const char* url)
+{
+    openedPages.push_back(url ? url : "");
+    return 0;
+}
+
+class MenuCommandsTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture<KQ::Game>::SetUp();
+        openedPages.clear();
+        s3eOSExecSetOpener_internal(keepPage);
+        s3eFileReadConfig();
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ann"));
+        profiles->AddProfile(profile.Get(), true);
+        // The first start's overlay would take every gesture.
+        profile->SetHasSeenMenuSide(true);
+    }
+    void TearDown() override
+    {
+        menu = nullptr;
+        game->ClearScenes();
+        game->SetProfiles(nullptr);
+        s3eOSExecSetOpener_internal(nullptr);
+        GameSessionFixture<KQ::Game>::TearDown();
+    }
+    void open()
+    {
+        menu = new KQ::MainMenuScene;
+        game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+        game->update(16.0f);
+        if (KQ::UpdateProfileScene* overlay = menu->GetProfileScene())
+            overlay->SetVisualizationStyle(KQ::UpdateProfileScene::STYLE_HIDDEN);
+    }
+    void run(float seconds)
+    {
+        for (int i = 0; i * 16.0f < seconds * 1000.0f; ++i)
+            game->update(16.0f);
+    }
+    bool tap(TEV::Component* component)
+    {
+        Kiln::TapGestureEvent event;
+        return menu->ProcessGesture(component, &event);
+    }
+    bool swipe(float dx, float dy)
+    {
+        Kiln::SwipeGestureEvent event;
+        event.startX = 1000;
+        event.startY = 1000;
+        event.endX = 1000 + dx;
+        event.endY = 1000 + dy;
+        return menu->ProcessGesture(menu->GetRoot(), &event);
+    }
+    // A saved game's files under the active profile's save folder.
+    void makeSave(const char* name)
+    {
+        std::string const folder = game->GetSaveFolderPath();
+        Kiln::Utils::CreateDirectories(folder.c_str());
+        for (const char* extension : {".events", ".info"}) {
+            s3eFile* file = s3eFileOpen((folder + name + extension).c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            s3eFileWrite("x", 1, 1, file);
+            s3eFileClose(file);
+        }
+    }
+    bool saveExists(const char* name)
+    {
+        return Kiln::File::fileExists((game->GetSaveFolderPath() + name + ".events").c_str());
+    }
+    template <class Scene>
+    Scene* onStack()
+    {
+        for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+            if (auto* scene = dynamic_cast<Scene*>(game->GetScene(i)))
+                return scene;
+        return nullptr;
+    }
+    Ptr<KQ::Profiles> profiles;
+    Ptr<KQ::MainMenuScene> menu;
+};
+
+TEST_F(MenuCommandsTest, OnlyHorizontalSwipesLongerThan80MoveTheViewOneStep)
+{
+    using S = KQ::MainMenuScene;
+    struct Case {
+        int from;
+        float dx, dy;
+        bool taken;
+        int to;
+    };
+    for (const Case& c :
+         {Case{S::SCREEN_CENTER, 80, 0, false, S::SCREEN_CENTER},
+          Case{S::SCREEN_CENTER, -80, 0, false, S::SCREEN_CENTER}, Case{S::SCREEN_CENTER, 81, 0, true, S::SCREEN_LEFT},
+          Case{S::SCREEN_CENTER, -81, 0, true, S::SCREEN_RIGHT}, Case{S::SCREEN_LEFT, -200, 10, true, S::SCREEN_CENTER},
+          Case{S::SCREEN_RIGHT, 200, -10, true, S::SCREEN_CENTER},
+          // Vertical: the distance across is not the longer one.
+          Case{S::SCREEN_CENTER, 150, 150, false, S::SCREEN_CENTER},
+          Case{S::SCREEN_CENTER, 100, -300, false, S::SCREEN_CENTER},
+          // The outer views go no further.
+          Case{S::SCREEN_LEFT, 200, 0, true, S::SCREEN_LEFT}, Case{S::SCREEN_RIGHT, -200, 0, true, S::SCREEN_RIGHT}}) {
+        open();
+        if (c.from == S::SCREEN_LEFT)
+            menu->LookLeft(false);
+        else if (c.from == S::SCREEN_RIGHT)
+            menu->LookRight(false);
+        std::string const name =
+            std::to_string(c.from) + " by " + std::to_string(int(c.dx)) + "," + std::to_string(int(c.dy));
+        bool const taken = swipe(c.dx, c.dy);
+        if (c.taken) {
+            EXPECT_TRUE(taken) << name;
+        }
+        EXPECT_EQ(menu->GetScreen(), c.to) << name;
+        game->ClearScenes();
+    }
+}
+
+// Without the explosions loaded (nothing is drawn here) an object never explodes: each tap
+// counts anew. The explosion itself is tried in the window's test.
+TEST_F(MenuCommandsTest, WithoutTheExplosionsEveryTapOnADriftingObjectCountsAnew)
+{
+    open();
+    Ptr<TEV::Area> ifo = TEV::Area::CreateTransparent();
+    ifo->SetName(Kiln::String("ifo"));
+    menu->GetRoot()->Add(Ptr<TEV::Component>(ifo.Get()));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(tap(ifo.Get()));
+        EXPECT_EQ(menu->GetTappedIfo(), ifo.Get());
+        EXPECT_EQ(menu->GetIfoTapCount(), 1);
+    }
+    EXPECT_EQ(menu->GetExplosion(), nullptr);
+    EXPECT_EQ(ifo->GetParent(), menu->GetRoot());
+}
+
+TEST_F(MenuCommandsTest, AnOverlayOverTheMenuTakesEveryGesture)
+{
+    open();
+    TEV::BMLabel* custom = menu->GetEntry(KQ::MainMenuScene::CustomGameId);
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::function<void()> hide;
+    };
+    for (const Case& c :
+         {Case{"profile overlay", [&] { menu->ShowProfileScene(KQ::UpdateProfileScene::PROFILE_LIST); },
+               [&] { menu->GetProfileScene()->SetVisualizationStyle(KQ::UpdateProfileScene::STYLE_HIDDEN); }},
+          Case{"options", [&] { tap(menu->GetMusicSwitch()); },
+               [&] { menu->GetOptionsScene()->SetSoundOptionsSceneActive(false); }},
+          Case{"language picker", [&] { tap(menu->GetLanguageFlag()); },
+               [&] { menu->GetLanguageScene()->SetSceneActive(false); }}}) {
+        c.show();
+        EXPECT_FALSE(tap(custom)) << c.name;
+        EXPECT_FALSE(swipe(300, 0)) << c.name;
+        EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_CENTER) << c.name;
+        EXPECT_EQ(game->GetMainScene().Get(), menu.Get()) << c.name << ": the menu stays";
+        c.hide();
+    }
+    ASSERT_NE(menu->GetOptionsScene(), nullptr);
+    ASSERT_NE(menu->GetLanguageScene(), nullptr);
+    EXPECT_TRUE(swipe(300, 0)) << "with every overlay hidden the menu has the input again";
+}
+
+TEST_F(MenuCommandsTest, TheBackKeyAsksOnTheCentreClosesTheNewsOrReturnsToTheCentre)
+{
+    open();
+    EXPECT_TRUE(menu->OnBackButtonTapped());
+    KQ::ExitDialog* dialog = menu->GetExitDialog();
+    ASSERT_NE(dialog, nullptr) << "the centre asks";
+    EXPECT_EQ(dialog->GetParent(), menu->GetRoot());
+    EXPECT_EQ(dialog->GetDrawLayer(), TEV::Component::kHighestLayer) << "over everything of the menu";
+    EXPECT_FLOAT_EQ(dialog->GetContent()->GetWidth(), 800);
+    EXPECT_FLOAT_EQ(dialog->GetContent()->GetHeight(), 550);
+    EXPECT_STREQ(dialog->GetTextArea()->GetText().c_str(), game->CommonText("exit_dialog").c_str());
+    EXPECT_STREQ(dialog->GetSubmitButton()->GetText().c_str(), game->CommonText("dialog_yes").c_str());
+    EXPECT_STREQ(dialog->GetNoButton()->GetText().c_str(), game->CommonText("dialog_no").c_str());
+    // The no button at the bottom left, yes at the bottom right, both inside the frame.
+    EXPECT_LT(dialog->GetNoButton()->GetX() + 200, dialog->GetSubmitButton()->GetX());
+    EXPECT_LE(dialog->GetSubmitButton()->GetX() + 200, 800);
+    EXPECT_TRUE(menu->OnBackButtonTapped());
+    EXPECT_EQ(menu->GetExitDialog(), nullptr) << "pressed again: answered no";
+    EXPECT_FALSE(game->quitRequested);
+    run(0.5f);
+    EXPECT_EQ(dialog->GetParent(), nullptr);
+
+    menu->LookRight(false);
+    menu->ShowNews(true);
+    EXPECT_TRUE(menu->OnBackButtonTapped());
+    EXPECT_FALSE(menu->IsNewsShown());
+    EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_RIGHT) << "the news closes first";
+    EXPECT_TRUE(menu->OnBackButtonTapped());
+    EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_CENTER);
+    menu->LookLeft(false);
+    EXPECT_TRUE(menu->OnBackButtonTapped());
+    EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_CENTER);
+    EXPECT_EQ(menu->GetExitDialog(), nullptr);
+}
+
+TEST_F(MenuCommandsTest, YesInTheExitDialogEndsTheProgramAfterTheFrame)
+{
+    open();
+    menu->ShowExitDialog();
+    KQ::ExitDialog* dialog = menu->GetExitDialog();
+    ASSERT_NE(dialog, nullptr);
+    TEV::UIButtonEvent push;
+    dialog->ProcessGesture(dialog->GetSubmitButton()->GetAccepterFace(), &push);
+    EXPECT_TRUE(game->quitRequested);
+    EXPECT_EQ(menu->GetExitDialog(), nullptr);
+    game->quitRequested = false;
+}
+
+TEST_F(MenuCommandsTest, AnUnfinishedGameIsOfferedAndOnlyTheChallengesAnewGiveItUp)
+{
+    using S = KQ::MainMenuScene;
+    struct Case {
+        const char* save;
+        S::ButtonId entry;
+        bool challenge;
+        int mode;  // the last mode once continued
+    };
+    for (const Case& c : {Case{"autosavecustom", S::CustomGameId, false, KQ::Game::MODE_CUSTOM},
+                          Case{"autosavepap", S::PassAndPlayId, false, KQ::Game::MODE_PASS_AND_PLAY},
+                          Case{"voidrelautosave", S::ChallengesId, true, KQ::Game::MODE_CHALLENGES}}) {
+        for (int answer : {-1, 0, 1}) {  // -1: no save; 0: start anew; 1: continue
+            if (answer >= 0)
+                makeSave(c.save);
+            open();
+            std::string const name = std::string(c.save) + " " + std::to_string(answer);
+            tap(menu->GetEntry(c.entry));
+            KQ::Game::MessageWindow const window = game->GetMessageWindow();
+            if (answer < 0) {
+                EXPECT_FALSE(window.shown) << name;
+            } else {
+                ASSERT_TRUE(window.shown) << name;
+                EXPECT_STREQ(window.title.c_str(), game->CommonText("continue_game_popup_info").c_str());
+                EXPECT_STREQ(window.text.c_str(), game->CommonText("continue_game_popup_text").c_str());
+                ASSERT_EQ(window.buttons.size(), 2u) << name;
+                EXPECT_STREQ(window.buttons[0].label.c_str(), game->CommonText("continue_game_popup_no").c_str());
+                EXPECT_STREQ(window.buttons[1].label.c_str(), game->CommonText("continue_game_popup_yes").c_str());
+                game->lastUsedMode = KQ::Game::MODE_MAIN_MENU;
+                EXPECT_TRUE(game->AnswerMessageWindow(size_t(answer))) << name;
+            }
+            run(0.1f);
+            if (answer == 1) {
+                // The load of a damaged save is refused, but the mode was chosen and its save kept.
+                EXPECT_EQ(game->lastUsedMode, c.mode) << name;
+                EXPECT_TRUE(saveExists(c.save)) << name;
+            } else {
+                Kiln::BaseScene* main = game->GetMainScene().Get();
+                if (c.challenge) {
+                    EXPECT_NE(dynamic_cast<KQ::SingleChallengeScene*>(main), nullptr) << name;
+                } else {
+                    EXPECT_NE(dynamic_cast<KQ::GameStartMenuScene*>(main), nullptr) << name;
+                }
+                if (answer == 0) {
+                    EXPECT_EQ(saveExists(c.save), !c.challenge) << name;
+                }
+            }
+            game->CloseMessageWindow();
+            game->ClearScenes();
+            game->update(16.0f);
+            for (const char* extension : {".events", ".info"})
+                Kiln::File::fileDelete((game->GetSaveFolderPath() + c.save + extension).c_str());
+        }
+    }
+}
+
+TEST_F(MenuCommandsTest, TheCampaignContinuesItsMissionWithoutAskingAndStartsWithTheLoadingOverlay)
+{
+    for (bool saved : {false, true}) {
+        if (saved)
+            makeSave("autosavecampaign");
+        open();
+        tap(menu->GetEntry(KQ::MainMenuScene::CampaignId));
+        EXPECT_FALSE(game->GetMessageWindow().shown) << saved;
+        EXPECT_NE(onStack<KQ::LoadingScene>(), nullptr) << saved;
+        // Continued: the load's marker is written before the mission loads.
+        EXPECT_EQ(game->WasMissionLoaded(), saved);
+        if (!saved) {
+            game->update(16.0f);
+            EXPECT_NE(dynamic_cast<KQ::CampaignScene*>(game->GetMainScene().Get()), nullptr);
+        }
+        game->ClearCampaignMissionLoadCheck();
+        game->ClearScenes();
+        game->update(16.0f);
+    }
+}
+
+TEST_F(MenuCommandsTest, TheTutorialRunsItsMissionAndTheOnlineEntryOfflineSaysSoAndTriesAgain)
+{
+    game->RemoveScripts();
+    open();
+    tap(menu->GetEntry(KQ::MainMenuScene::TutorialId));
+    ASSERT_TRUE(game->campaignScript);
+    EXPECT_TRUE(game->campaignScript->IsMissionAvailable(Kiln::String("Tutorial")));
+    EXPECT_EQ(game->GetAnalytics().GetDialogType(), KQ::Analytics::DIALOG_TUTORIAL);
+    game->ClearScenes();
+    game->update(16.0f);
+
+    // Without an account: the login.
+    open();
+    tap(menu->GetEntry(KQ::MainMenuScene::OnlineId));
+    ASSERT_NE(menu->GetProfileScene(), nullptr);
+    EXPECT_EQ(menu->GetProfileScene()->GetStyle(), KQ::UpdateProfileScene::ONLINE_LOGIN);
+    menu->GetProfileScene()->SetVisualizationStyle(KQ::UpdateProfileScene::STYLE_HIDDEN);
+    // With one, but no server: the message.
+    game->GetActiveProfile()->onlineAccount = new Kiln::OnlineAccount;
+    game->GetActiveProfile()->onlineAccount->login = "ann_online";
+    tap(menu->GetEntry(KQ::MainMenuScene::OnlineId));
+    KQ::Game::MessageWindow const window = game->GetMessageWindow();
+    ASSERT_TRUE(window.shown);
+    EXPECT_STREQ(window.title.c_str(), game->CommonText("lobby_offline_msg_title").c_str());
+    EXPECT_STREQ(window.text.c_str(), game->CommonText("lobby_offline_msg").c_str());
+    EXPECT_EQ(game->GetMainScene().Get(), menu.Get());
+    game->CloseMessageWindow();
+}
+
+TEST_F(MenuCommandsTest, TheBugReportListNamesTheActiveProfilesAutosavesOnly)
+{
+    open();
+    std::vector<Kiln::String> const files = menu->GetCrashReportFiles();
+    ASSERT_EQ(files.size(), 9u);
+    Kiln::String const folder = game->GetActiveProfile()->GetProfileDirectory() + Kiln::String("saves/");
+    EXPECT_STREQ(files.front().c_str(), (folder + Kiln::String("autosavecustom.events")).c_str());
+    EXPECT_STREQ(files.back().c_str(), (folder + Kiln::String("autosavecampaign.events")).c_str());
+    // Not in debug mode: the row is not there, and a tap on it would do nothing.
+    EXPECT_EQ(menu->GetBugReportLabel(), nullptr);
+    game->SetProfiles(new KQ::Profiles);
+    EXPECT_TRUE(menu->GetCrashReportFiles().empty()) << "without an active profile";
+}
+
+TEST_F(MenuCommandsTest, TheLoadingOverlayDimsTheScreenWithItsTextAboveThePicture)
+{
+    Ptr<KQ::LoadingScene> loading = new KQ::LoadingScene;
+    game->AddScene(loading.Get());
+    game->update(16.0f);
+    ASSERT_NE(loading->GetLoadingLabel(), nullptr);
+    float const W = loading->GetRoot()->GetWidth();
+    EXPECT_FLOAT_EQ(loading->GetLoadingLabel()->GetWidth(), W - 200);
+    EXPECT_STREQ(loading->GetLoadingLabel()->GetText(), game->CommonText("loading_scene_text").c_str());
+    TEV::Component* container = loading->GetContainer();
+    EXPECT_EQ(container->GetDrawLayer(), 7);
+    ASSERT_EQ(container->GetChildren().size(), 3u);
+    TEV::Component* picture = container->GetChildren()[1].Get();
+    EXPECT_FLOAT_EQ(picture->GetWidth(), 720);
+    EXPECT_FLOAT_EQ(picture->GetHeight(), 127);
+    EXPECT_FLOAT_EQ(picture->GetX(), W / 2) << "centred";
+    EXPECT_FLOAT_EQ(loading->GetLoadingLabel()->GetX(), W / 2) << "centred";
+    EXPECT_LT(loading->GetLoadingLabel()->GetY(), picture->GetY());
+}
+
+class ConsentTest : public MenuCommandsTest {
+protected:
+    void SetUp() override
+    {
+        MenuCommandsTest::SetUp();
+        game->GetActiveProfile()->onlineAccount = new Kiln::OnlineAccount;
+        game->GetActiveProfile()->linked = true;
+        window = new KQ::GDPRWindow;
+        ASSERT_NE(window->GetOkButton(), nullptr) << "the layout has every part";
+        ASSERT_NE(window->GetAgreementCheckBox(), nullptr);
+        ASSERT_NE(window->GetDisagreeButton(), nullptr);
+        ASSERT_NE(window->GetPrivacyLink(), nullptr);
+        ASSERT_NE(window->GetMainText(), nullptr);
+    }
+    void TearDown() override
+    {
+        window = nullptr;
+        MenuCommandsTest::TearDown();
+    }
+    void push(TEV::UITextButton* button)
+    {
+        TEV::UIButtonEvent event;
+        window->ProcessGesture(button->GetAccepterFace(), &event);
+    }
+    void tick(bool on)
+    {
+        window->GetAgreementCheckBox()->SetChecked(on);
+        TEV::UICheckBoxEvent event;
+        window->ProcessGesture(window->GetAgreementCheckBox()->GetAccepterFace(), &event);
+    }
+    std::string shown(TEV::UITextArea* area) { return area->GetText().c_str(); }
+    std::string text(const char* key) { return game->CommonText(key).c_str(); }
+    Ptr<KQ::GDPRWindow> window;
+};
+
+TEST_F(ConsentTest, OkIsOfferedOnlyWhileTheBoxIsTicked)
+{
+    EXPECT_EQ(window->GetAgreementParts().size(), 3u);
+    for (const auto& part : window->GetAgreementParts())
+        EXPECT_NE(part, nullptr);
+    EXPECT_FALSE(window->GetOkButton()->IsEnabled());
+    tick(true);
+    EXPECT_TRUE(window->GetOkButton()->IsEnabled());
+    tick(false);
+    EXPECT_FALSE(window->GetOkButton()->IsEnabled());
+    // The privacy page opens beside the window, which stays as it was.
+    push(window->GetPrivacyLink());
+    ASSERT_EQ(openedPages.size(), 1u);
+    EXPECT_EQ(openedPages[0], game->GetPrivacyLink().c_str());
+    EXPECT_FALSE(window->IsRefusing());
+}
+
+TEST_F(ConsentTest, DisagreeTwiceReturnsWithTheBoxAsLeft)
+{
+    for (bool ticked : {false, true}) {
+        tick(ticked);
+        push(window->GetDisagreeButton());
+        ASSERT_TRUE(window->IsRefusing());
+        EXPECT_EQ(shown(window->GetMainText()), text("gdpr_win_disagree"));
+        EXPECT_EQ(shown(window->GetOkButton()), text("gdpr_ok_btn"));
+        EXPECT_EQ(shown(window->GetDisagreeButton()), text("gdpr_wont_agree_btn"));
+        EXPECT_TRUE(window->GetOkButton()->IsEnabled());
+        for (const auto& part : window->GetAgreementParts())
+            EXPECT_FALSE(part->IsVisible());
+        push(window->GetDisagreeButton());
+        ASSERT_FALSE(window->IsRefusing());
+        EXPECT_EQ(shown(window->GetMainText()), text("gdpr_win_text"));
+        EXPECT_EQ(shown(window->GetOkButton()), text("gdpr_dok_btn"));
+        EXPECT_EQ(shown(window->GetDisagreeButton()), text("gdpr_disagree_btn"));
+        EXPECT_EQ(window->GetAgreementCheckBox()->IsChecked(), ticked);
+        EXPECT_EQ(window->GetOkButton()->IsEnabled(), ticked);
+        for (const auto& part : window->GetAgreementParts())
+            EXPECT_TRUE(part->IsVisible());
+    }
+}
+
+TEST_F(ConsentTest, OkInTheRefusalViewPutsTheProfileOfflineAndOkAfterTheTickAgrees)
+{
+    Ptr<TEV::Profile> profile = game->GetActiveProfile();
+    push(window->GetDisagreeButton());
+    push(window->GetOkButton());
+    EXPECT_EQ(profile->onlineAccount->termsAgreement, 1);
+    EXPECT_TRUE(profile->offlineMode);
+
+    window = new KQ::GDPRWindow;
+    tick(true);
+    push(window->GetOkButton());
+    EXPECT_EQ(profile->onlineAccount->termsAgreement, 0);
+    EXPECT_FALSE(profile->offlineMode);
+}
+
+// The menu's windows drawn at 1080 x 1920: the exit dialog, the continue popup, the loading
+// overlay and the consent window's refusal view; and a drifting object's explosion.
+class MenuCommandsGlTest : public CanvasGameGlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpCanvasGame(1080, 1920);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        s3eOSExecSetOpener_internal(keepPage);
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ann"));
+        profiles->AddProfile(profile.Get(), true);
+        profile->SetHasSeenMenuSide(true);
+        menu = new KQ::MainMenuScene;
+        game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+        game->update(16);
+        if (KQ::UpdateProfileScene* overlay = menu->GetProfileScene())
+            overlay->SetVisualizationStyle(KQ::UpdateProfileScene::STYLE_HIDDEN);
+        frames(60);
+    }
+    void TearDown() override
+    {
+        s3eOSExecSetOpener_internal(nullptr);
+        menu = nullptr;
+        if (game)
+            game->SetProfiles(nullptr);
+        profiles = nullptr;
+        CanvasGameGlFixture::TearDown();
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            game->update(16);
+    }
+    Ptr<KQ::Profiles> profiles;
+    Ptr<KQ::MainMenuScene> menu;
+    kgfx::test::Image shot;
+};
+
+TEST_F(MenuCommandsGlTest, TheExitDialogTheContinuePopupAndTheLoadingOverlay)
+{
+    menu->OnBackButtonTapped();
+    frames(40);
+    ASSERT_NE(menu->GetExitDialog(), nullptr);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_exit_dialog.png", shot));
+    menu->OnBackButtonTapped();
+    frames(40);
+
+    std::string const folder = game->GetSaveFolderPath();
+    Kiln::Utils::CreateDirectories(folder.c_str());
+    s3eFile* file = s3eFileOpen((folder + "autosavecustom.events").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    s3eFileClose(file);
+    menu->OnCustomGameTap();
+    frames(40);
+    ASSERT_TRUE(game->messageWindow);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get(), game->messageWindow.Get()}, "main_menu_continue_popup.png", shot));
+    game->CloseMessageWindow();
+    frames(5);
+
+    Ptr<KQ::LoadingScene> loading = new KQ::LoadingScene;
+    game->AddScene(loading.Get());
+    frames(2);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get(), loading.Get()}, "main_menu_loading.png", shot));
+    game->RemoveScene(loading.Get());
+}
+
+TEST_F(MenuCommandsGlTest, TheConsentWindowsRefusalView)
+{
+    menu->ShowGDPRWindow();
+    frames(150);
+    KQ::GDPRWindow* window = nullptr;
+    for (const auto& child : menu->GetRoot()->GetChildren())
+        if (auto* consent = dynamic_cast<KQ::GDPRWindow*>(child.Get()))
+            window = consent;
+    ASSERT_NE(window, nullptr);
+    window->GetAgreementCheckBox()->SetChecked(true);
+    TEV::UICheckBoxEvent ticked;
+    window->ProcessGesture(window->GetAgreementCheckBox()->GetAccepterFace(), &ticked);
+    frames(5);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_consent_ticked.png", shot));
+    window->FlipState();
+    frames(5);
+    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_consent_refusal.png", shot));
+}
+
+TEST_F(MenuCommandsGlTest, ThreeTapsExplodeADriftingObject)
+{
+    Ptr<TEV::Area> ifo = TEV::Area::CreateImage(KQ::MainMenuScene::kDebris[0]);
+    ifo->SetName(Kiln::String("ifo"));
+    ifo->SetPosition(1700, 900);
+    menu->GetRoot()->Add(Ptr<TEV::Component>(ifo.Get()));
+    Kiln::TapGestureEvent tap;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(menu->ProcessGesture(ifo.Get(), &tap));
+    EXPECT_EQ(menu->GetIfoTapCount(), 2);
+    EXPECT_TRUE(menu->ProcessGesture(ifo.Get(), &tap));
+    EXPECT_EQ(menu->GetTappedIfo(), nullptr);
+    EXPECT_EQ(menu->GetIfoTapCount(), 0);
+    ASSERT_NE(menu->GetExplosion(), nullptr);
+    EXPECT_EQ(menu->GetExplosion()->GetParent(), menu->GetRoot());
+    EXPECT_FLOAT_EQ(menu->GetExplosion()->GetX(), 1700);
+    EXPECT_FLOAT_EQ(menu->GetExplosion()->GetWidth(), 500);
+    frames(2);
+    EXPECT_EQ(ifo->GetParent(), nullptr) << "the object is gone";
+    // A fourth tap, on another object, counts from 1.
+    Ptr<TEV::Area> other = TEV::Area::CreateImage(KQ::MainMenuScene::kDebris[1]);
+    other->SetName(Kiln::String("ifo"));
+    menu->GetRoot()->Add(Ptr<TEV::Component>(other.Get()));
+    menu->ProcessGesture(other.Get(), &tap);
+    EXPECT_EQ(menu->GetIfoTapCount(), 1);
+}
+
+TEST_F(MenuCommandsGlTest, TheTutorialEntryBuildsTheTutorialsShipAfterTheLoadingOverlay)
+{
+    game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    game->RemoveScripts();
+    Kiln::TapGestureEvent tap;
+    menu->ProcessGesture(menu->GetSingleplayerHeader(), &tap);
+    frames(30);
+    EXPECT_TRUE(menu->ProcessGesture(menu->GetEntry(KQ::MainMenuScene::TutorialId), &tap));
+    KQ::LoadingScene* loading = nullptr;
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+        if (auto* scene = dynamic_cast<KQ::LoadingScene*>(game->GetScene(i)))
+            loading = scene;
+    EXPECT_NE(loading, nullptr) << "the overlay while the tutorial loads";
+    KQ::ShipBuildSceneBase* build = nullptr;
+    for (int i = 0; i < 300 && !build; ++i) {
+        game->update(16);
+        build = dynamic_cast<KQ::ShipBuildSceneBase*>(game->GetMainScene().Get());
+    }
+    ASSERT_NE(build, nullptr) << "the tutorial's mission builds";
+    ASSERT_TRUE(game->missionHandler);
+    EXPECT_TRUE(game->missionHandler->GetMissionDescription().isTutorial);
+    game->missionHandler = nullptr;
+}
+
+}  // namespace
