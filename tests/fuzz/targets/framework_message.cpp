@@ -10,6 +10,7 @@
 #include "TEV/TEVRelationMessages.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/TEVProfileCloudMessages.h"
+#include "TEV/message/TEVControlMessages.h"
 #include "TEV/message/TEVNotificationMessage.h"
 #include "TEV/message/TEVOffersMessages.h"
 #include "TEV/message/account/TEVCreateUserMsg.h"
@@ -115,6 +116,10 @@ const Kiln::MessageFactory::Creator kClasses[] = {
     CreateMessage<TEV::RewardGetListResponse>,
     CreateMessage<TEV::AskSessionsRestrictionsMsg>,
     CreateMessage<TEV::SessionsRestrictionsListMsg>,
+    CreateMessage<TEV::ControlMsg>,
+    CreateMessage<TEV::ControlCommandMsg>,
+    CreateMessage<TEV::ControlResponseMsg>,
+    CreateMessage<TEV::CacheUpdateNotificationMessage>,
 };
 
 // A body's bytes; none for a message that has no body to send.
