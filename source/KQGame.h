@@ -161,7 +161,7 @@ public:
     Kiln::String CommonText(const char* key);
     // What a session chat message shows: the text of a "gameStrings" or "chatStrings" key,
     // else the text as written.
-    Kiln::String LocalizeServerMsg(const TEV::NetChatMessage& message);
+    Kiln::String LocalizeServerMsg(const TEV::NetChatMessage& message) override;
     Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
 
     // The campaign-mission load marker: written before a campaign mission loads, deleted

@@ -9,6 +9,7 @@
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/connect/TEVConnectionFailedMsg.h"
@@ -27,6 +28,7 @@
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetClientProfile.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
@@ -619,6 +621,25 @@ void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvide
         OnConnectionEstablished();
     else if (event && event->Is(Kiln::ConnectionLostEvent::CLASS_NAME))
         OnConnectionLost();
+    else if (event && event->Is(Kiln::RawConnectionEstablishedEvent::CLASS_NAME))
+        OnRawConnectionEstablished();
+    else if (event && event->Is(Kiln::ConnectionClosedEvent::CLASS_NAME)) {
+        const Kiln::NetClientProfile* closed = static_cast<Kiln::NetClientEvent*>(event.Get())->profile;
+        ResetProviders(closed ? closed->GetNetClientAccount() : nullptr);
+    } else if (event && event->Is(LobbyUserEvent::CLASS_NAME)) {
+        // The lobby's word on this user's own status.
+        const auto* user = static_cast<LobbyUserEvent*>(event.Get());
+        Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+        if (user->type == LobbyEvent::UserUpdateStatus && account && account->GetUserID() == user->userId) {
+            account->onlineState = user->onlineState;
+            if (user->onlineState == Kiln::KilnOnlineState::IN_SESSION)
+                account->sessionId = user->onlineSessionId;
+        }
+    } else if (event && event->Is(LobbyLiveSessionJoinEvent::CLASS_NAME))
+        processLiveSessionJoin(event.Get());
+    else if (event && event->Is(LobbySessionEvent::CLASS_NAME) &&
+             static_cast<LobbyEvent*>(event.Get())->type == LobbyEvent::SessionUpdateStatus)
+        processLiveSessionStatus(event.Get());
     else
         Kiln::BaseGame::ProcessDataEvent(event, provider);
 }

@@ -39,6 +39,7 @@ class RemoveFirebaseCloudMessagingTokenResponseMessage;
 class ReconnectScene;
 struct ReconnectSceneSetting;
 class StringManager;
+class NetChatMessage;
 
 // The platform's notification and review callbacks; each gets the game as its user data.
 struct FirebaseCallbacks {
@@ -104,6 +105,8 @@ public:
     // is sent without a token or without a user. Whether it was sent.
     static constexpr int64_t kPushTokenRenewalMs = 604800000;
     bool SendUpdateFirebaseCloudMessagingToken(bool compareLanguage);
+    // After every connection: the platform's token, renewed also for another language.
+    void SendFirebaseTokenToServer();
     // Takes the uploaded token off the profile's online user; false when the profile has no
     // account or no token uploaded, and then nothing is sent.
     bool DoSendRemoveFirebaseCloudMessagingToken(Profile* profile);
@@ -129,6 +132,8 @@ public:
     // The active profile leaves the online service: the server connection closes, and a
     // profile not linked to its account forgets the account (the list is saved).
     void LogoutOnline();
+    // The active profile plays offline from now on (the list is saved); the connection closes.
+    void GoOffline();
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
     // Null without an active profile or when it plays offline.
@@ -360,7 +365,28 @@ public:
     virtual void AddLobbyInfoLines(const std::vector<Kiln::String>&) {}
     // Sends a query: the payload gets the game's identity ("gameID", "version", "appID")
     // and travels as "data" of a new configuration message of no session.
-    void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);
+    virtual void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);
+    // The framework's queries. The user dropped out of the session (kept by the client for
+    // a resend after a reconnection).
+    void SendDroppSession(const Kiln::SessionId& sessionId, int userId);
+    // A lobby chat line, and the user's presence in a lobby session: the caller names the
+    // game, which may not be the running one.
+    void SendLobbyChat(int gameId, int userId, const Kiln::String& text);
+    void SendUserIsInLobbySession(int gameId, const Kiln::SessionId& sessionId, int userId);
+    // A user's chat line reported by another user, in the lobby or in a session.
+    void SendReportInapropriateChatLobbyMsg(int gameId, int userId, int reporterId, const Kiln::String& text);
+    void SendReportInapropriateChatSessionMsg(const Kiln::SessionId& sessionId, int userId, int reporterId,
+                                              const Kiln::String& text);
+    // The user asks for another seat of an open session.
+    void SendMoveToSlot(const Kiln::SessionId& sessionId, int userId, int slotId);
+    // A server chat text as shown; the framework shows it as sent.
+    virtual Kiln::String LocalizeServerMsg(const NetChatMessage& message);
+    // The kept online games information while it is the active online user's; else null.
+    Kiln::Config* GetActiveUserOnlineGamesInfoData() const;
+    // The server saw the connection before the login: the providers learn the account.
+    virtual void OnRawConnectionEstablished();
+    // The connection failed: its notice with the client's error text.
+    void OnNetClientFailed() override;
     // Tells the game service the player's time zone: the local offset from UTC, in seconds.
     void SendTimezoneToServer();
     // Whole seconds of an offset in milliseconds, rounded toward zero.
@@ -385,6 +411,14 @@ public:
     Kiln::String GetCurrentLanguageAsString() const;
 
 protected:
+    // The payload travels as "data" of a new query of no session, with the game's identity
+    // under the game id given.
+    void sendQuery(Kiln::ConfigMapping* payload, const char* query, int gameId, bool keepForResend);
+    // The lobby's live-session news for this user: a join of the host's open session, a
+    // start of a running one the user plays in as a guest.
+    void processLiveSessionJoin(Kiln::DataEvent* event);
+    void processLiveSessionStatus(Kiln::DataEvent* event);
+
     // A notice: the "lobbyStrings" text of the key with the texts in its slots, else the
     // built-in English text; then a popup on the notice background.
     Kiln::String noticeText(const char* key, const Kiln::String& english, const Kiln::String& text0 = Kiln::String(),
