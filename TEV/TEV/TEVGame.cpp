@@ -29,6 +29,7 @@
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetClientProfile.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
@@ -824,14 +825,30 @@ void Game::OnProfileChanged(const Ptr<Profile>& profile)
         achievements->EnableSync(true);
 }
 
+const char* const Game::URL_NEWS_FILE = "urlNewsData.yaml";
+
 Ptr<Kiln::ConfigMapping> Game::GetUrlNewsData() const
 {
+    if (Kiln::File::fileExists(URL_NEWS_FILE)) {
+        Ptr<Kiln::Config> kept = Kiln::Config::LoadFromBinaryFile(URL_NEWS_FILE, Kiln::Config::COMPRESSION_NONE);
+        if (kept && kept->IsMap())
+            return Ptr<Kiln::ConfigMapping>(kept->AsMapping());
+    }
     return urlNewsData;
 }
 
 void Game::SetUrlNewsData(Ptr<Kiln::ConfigMapping> data)
 {
     urlNewsData = data;
+    if (data && !data->SaveAsBinaryFile(URL_NEWS_FILE, Kiln::Config::COMPRESSION_NONE))
+        S3E_TRACE("GAME", "The news link could not be kept in \"%s\"", URL_NEWS_FILE);
+}
+
+void Game::ProcessUrlNewsData(Kiln::NetMessageConfig* message)
+{
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (data && data->IsMap())
+        SetUrlNewsData(Ptr<Kiln::ConfigMapping>(data->AsMapping()));
 }
 
 }  // namespace TEV

@@ -391,10 +391,14 @@ public:
     void SendTimezoneToServer();
     // Whole seconds of an offset in milliseconds, rounded toward zero.
     static int32_t TimezoneOffsetSeconds(long long offsetMs) { return int32_t(offsetMs / 1000); }
-    // The news link a notification brought ("url_overview", "url_detail"), kept until the
-    // main menu opens it; null when there is none.
+    // The news link a notification or the server brought ("url_overview", "url_detail"),
+    // kept in "urlNewsData.yaml" (binary form) until the main menu opens it, so that it
+    // outlives a restart; null when there is none.
+    static const char* const URL_NEWS_FILE;
     Ptr<Kiln::ConfigMapping> GetUrlNewsData() const;
     void SetUrlNewsData(Ptr<Kiln::ConfigMapping> data);
+    // The server's "url_news_data": its data is kept as above.
+    void ProcessUrlNewsData(Kiln::NetMessageConfig* message) override;
 
     // The string table of that name, or null when the game has none.
     virtual Ptr<StringManager> GetStringManager(const Kiln::String& table);

@@ -12,6 +12,7 @@
 #include "TEV/message/TEVNotificationMessage.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnMessageFactory.h"
 #include "Kiln/Network/KilnNetClient.h"
@@ -368,6 +369,37 @@ TEST(ControlMessagesTest, TheServersControlMessagesAreRecognisedReadAndWritten)
     response.Init(Json(R"({"responseData":[1,2]})").Get());
     EXPECT_EQ(response.responseData.Get(), kept.Get()) << "no mapping: the data held stays";
     EXPECT_EQ(response.CreateDataConfig(350)->GetValueAsMap("responseData").size(), 1u);
+}
+
+class UrlNewsTest : public PlatformFixture {
+protected:
+    void SetUp() override { bringUp(Options{false, true}); }
+};
+
+TEST_F(UrlNewsTest, TheServersNewsLinkIsKeptInItsFileUntilTheMenuTakesIt)
+{
+    {
+        Ptr<QueryGame> game = new QueryGame;
+        EXPECT_EQ(game->GetUrlNewsData(), nullptr);
+        Ptr<Kiln::NetMessageConfig> notList = new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false);
+        Ptr<Kiln::ConfigSequence> list = new Kiln::ConfigSequence;
+        notList->SetData(list.Get());
+        game->ProcessUrlNewsData(notList.Get());
+        EXPECT_EQ(game->GetUrlNewsData(), nullptr) << "only a mapping is news";
+        Ptr<Kiln::NetMessageConfig> news = new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false);
+        news->SetData(
+            Json(R"({"url_overview":"https://127.0.0.1/news","url_detail":"https://127.0.0.1/news/1"})").Get());
+        game->ProcessUrlNewsData(news.Get());
+        EXPECT_TRUE(Kiln::File::fileExists(TEV::Game::URL_NEWS_FILE));
+    }
+    // The next run of the program still has it.
+    Ptr<QueryGame> restarted = new QueryGame;
+    Ptr<Kiln::ConfigMapping> kept = restarted->GetUrlNewsData();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept->GetValueAsString("url_detail").c_str(), "https://127.0.0.1/news/1");
+    restarted->SetUrlNewsData(nullptr);
+    Kiln::File::fileDelete(TEV::Game::URL_NEWS_FILE);
+    EXPECT_EQ(restarted->GetUrlNewsData(), nullptr);
 }
 
 namespace LS = Kiln::LoginServer;
