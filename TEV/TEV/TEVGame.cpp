@@ -776,8 +776,21 @@ void Game::RecordGameCenterOnline()
     Ptr<Profile> profile = GetActiveProfile();
     if (!profile || profile->offlineMode || !profile->onlineAccount)
         return;
-    if (GameCenter* gameCenter = socialServices.Get<GameCenter>())
-        profile->onlineAccount->gameCenterPlayerId = gameCenter->playerId;
+    GameCenter* gameCenter = socialServices.Get<GameCenter>();
+    if (!gameCenter)
+        return;
+    Ptr<Kiln::OnlineAccount> account = profile->onlineAccount;
+    account->gameCenterPlayerId = gameCenter->playerId;
+    if (!gameCenter->authenticated)
+        return;
+    // The server links the signed-in platform player with the account.
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("service", Kiln::OnlineAccount::GetStringFromService(Kiln::OnlineAccount::GAME_CENTER));
+    payload->Set("account", gameCenter->playerId);
+    payload->Set("display", gameCenter->alias);
+    payload->Set("userID", account->GetUserID());
+    PreloadAndSendConfigEvent(payload.Get(), "connect_gamecenter");
+    account->SetExtServiceAccount(Kiln::OnlineAccount::GAME_CENTER, gameCenter->playerId, gameCenter->alias);
 }
 
 void Game::DebugChangeProfile(Profile& profile)

@@ -148,8 +148,9 @@ public:
     // The platform game services the game added.
     GameSocialServices& GetGameSocialServices() { return socialServices; }
     // The phone platform's player becomes the active account's: its id is copied into the
-    // account. Nothing without an active profile with an account, or offline. Telling the
-    // server of the link comes with the account service.
+    // account and, while the player is signed in, the server is told of the link
+    // ("connect_gamecenter") and the account keeps it. Nothing without an active profile
+    // with an account, or offline.
     void RecordGameCenterOnline();
     // Asks the account service which online accounts belong to the platforms' signed-in
     // players; the account service is not here yet, so nothing is asked.

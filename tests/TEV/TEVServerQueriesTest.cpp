@@ -4,6 +4,7 @@
 // control messages that the client only recognises.
 #include "TEVTestGame.h"
 
+#include "TEV/TEVGameCenter.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyOnlineAccount.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
@@ -26,6 +27,8 @@
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
+#include "s3eCallbacks.h"
+#include "s3eIOSGameCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +403,52 @@ TEST_F(UrlNewsTest, TheServersNewsLinkIsKeptInItsFileUntilTheMenuTakesIt)
     restarted->SetUrlNewsData(nullptr);
     Kiln::File::fileDelete(TEV::Game::URL_NEWS_FILE);
     EXPECT_EQ(restarted->GetUrlNewsData(), nullptr);
+}
+
+class GameCenterLinkTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{true, true});
+        s3eIOSGameCenterReset_internal();
+    }
+    void TearDown() override
+    {
+        game = nullptr;
+        s3eIOSGameCenterReset_internal();
+        PlatformFixture::TearDown();
+    }
+    Ptr<RecordingGame> game = new RecordingGame;
+};
+
+TEST_F(GameCenterLinkTest, ASignedInPlatformPlayerIsLinkedWithTheAccountAfterAConnection)
+{
+    Ptr<TEV::Profiles> profiles = new TEV::Profiles;
+    profiles->SetActiveProfileInMemory(new TEV::Profile(String("pilot")));
+    Ptr<Kiln::OnlineAccount> account = new Kiln::OnlineAccount(9);
+    profiles->GetActiveProfile()->onlineAccount = account;
+    game->SetProfiles(profiles);
+    auto* gameCenter = new TEV::GameCenter;
+    game->GetGameSocialServices().AddService(gameCenter);
+    gameCenter->playerId = String("G:1");
+    game->RecordGameCenterOnline();
+    EXPECT_STREQ(account->gameCenterPlayerId.c_str(), "G:1");
+    EXPECT_TRUE(game->GetNetClient()->GetSentMessages().empty()) << "not signed in: nothing to link";
+
+    gameCenter->SignIn();
+    for (int i = 0; i < 16; ++i)
+        s3eCallbacksDispatch();
+    ASSERT_TRUE(gameCenter->authenticated);
+    game->RecordGameCenterOnline();
+    const auto& sent = game->GetNetClient()->GetSentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    auto* query = static_cast<Kiln::NetMessageConfig*>(sent.front().Get());
+    EXPECT_STREQ(query->GetQuery().c_str(), "connect_gamecenter");
+    const std::string expected = R"({"account":")" + std::string(gameCenter->playerId.c_str()) +
+                                 R"(","appID":"TEV","display":")" + gameCenter->alias.c_str() +
+                                 R"(","gameID":5,"service":"game_center","userID":9,"version":7})";
+    EXPECT_EQ(SortedText(*query->GetData()), expected);
+    game->SetProfiles(nullptr);
 }
 
 namespace LS = Kiln::LoginServer;
