@@ -1,7 +1,9 @@
 // The online half of an event session: the server's description of a session, the lobby's
 // view of the seated users, users handing their seats on, the puppet master's computer
 // opponents, turn notices and in-game chat.
+#include "PlatformFixture.h"
 #include "TEVEventTestSupport.h"
+#include "TEVLoopbackLink.h"
 
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVFriendItemData.h"
@@ -16,12 +18,16 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnEngineEvents.h"
+#include "Kiln/KilnMultiPlayerEventManager.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
+#include "NetFakesGameServer.h"
+#include "NetFakesTree.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -645,3 +651,110 @@ TEST_F(OnlineSessionTest, APuppetMastersComputerOpponentTakesADroppedSeatAndBoth
 }
 
 }  // namespace
+
+// ---- A session against the fake game server: its load answer and its puppet-master choice ----
+
+namespace online_session_loopback {
+
+using netfakes::GameServer;
+using netfakes::Node;
+
+// This device's seat is the first; the game seats the described users in order, and its
+// computer opponent moves at once through the server.
+class LoopDevice : public ModelSession {
+public:
+    void CreateEventManager() override { SetEventManager(new Kiln::MultiPlayerEventManager); }
+    void ReplacePlayerWithAI(int userId, int) override
+    {
+        Ptr<Kiln::Player> seat = GetPlayerByUserID(uint32_t(userId));
+        seat->awaitingAIReplacement = false;
+        opponents.push_back(userId);
+        SendEvent(Ptr<Kiln::BaseEvent>(Move(3).Get()), seat->GetID());
+    }
+    std::vector<int> opponents;
+};
+
+class LoopGame : public TEV::test::TestGame {
+public:
+    LoopGame()
+    {
+        RegisterNetMsgListener(TEV::PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+        SetConnectionSceneEnabled(false);
+    }
+    Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override
+    {
+        Ptr<LoopDevice> session = new LoopDevice;
+        int seat = 0;
+        if (description.users)
+            for (const Ptr<Kiln::Config>& user : description.users->AsSeq())
+                if (user && user->IsMap() && seat < session->GetPlayersCount())
+                    session->GetPlayer(seat++)->userID = user->GetValueAsUInt("userID");
+        session->GetPlayer(1)->local = false;
+        return Ptr<TEV::EventSession>(session.Get());
+    }
+};
+
+class OnlineSessionLoopbackTest : public PlatformFixture {
+protected:
+    void SetUp() override { bringUp(Options{false, true}); }
+};
+
+TEST_F(OnlineSessionLoopbackTest, ADescribedSessionHandsADroppedSeatToThePuppetMastersOpponent)
+{
+    GameServer server(350);
+    server.AnswerLoadRequests(
+        Node::Mapping({{"seed", Node::Int(7)},
+                       {"sessionName", Node::Text("Orbit")},
+                       {"user_events_seen", Node::Int(-1)},
+                       {"users", Node::Sequence({Node::Mapping({{"userID", Node::Int(100)}}),
+                                                 Node::Mapping({{"userID", Node::Int(201)}})})}}));
+    Ptr<LoopGame> game = new LoopGame;
+    Kiln::NetClient& client = *game->GetNetClient();
+    std::optional<TEV::test::LoopbackLink> link;
+    link.emplace(server.Url(), 350);
+    ASSERT_TRUE(link->WaitOpen());
+    ASSERT_TRUE(server.WaitForClient());
+
+    // Described and bound.
+    ASSERT_TRUE(client.SendLoadSessionRequest(42, true, false));
+    link->SendQueued(client);
+    ASSERT_TRUE(server.WaitForEnvelopes(1));
+    ASSERT_TRUE(link->ReceivePacket(client));
+    game->ProcessSavedSessionLoadingData();
+    game->ActiveNewSession();
+    auto* session = dynamic_cast<LoopDevice*>(TEV::GetEventSession());
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(int(session->GetSessionId()), 42);
+    EXPECT_EQ(session->seed, 7);
+    EXPECT_STREQ(session->sessionName.c_str(), "Orbit");
+    EXPECT_TRUE(session->multiplayer);
+    EXPECT_EQ(session->GetPlayer(1)->userID, 201u);
+    ASSERT_NE(dynamic_cast<Kiln::MultiPlayerEventManager*>(session->GetEventManager()), nullptr);
+    session->SetIsLoading(false);
+
+    // The other user drops; the server names this device the puppet master.
+    Ptr<Kiln::EventPlayerReplacedByAI> dropped = new Kiln::EventPlayerReplacedByAI;
+    dropped->userID = 201;
+    dropped->gameSessionId = 42;
+    game->ProcessEventFromNetwork(Ptr<Kiln::BaseEvent>(dropped.Get()));
+    session->Frame();
+    EXPECT_TRUE(session->GetPlayer(1)->awaitingAIReplacement);
+    ASSERT_TRUE(server.Send(
+        {GameServer::LobbyEnvelope("TEV_PuppetMasterMsg", Node::Mapping({{"session_id", Node::Int(42)}}))}));
+    ASSERT_TRUE(link->ReceivePacket(client));
+    EXPECT_TRUE(session->GetThisPlayer()->puppetMaster);
+    EXPECT_EQ(session->opponents, std::vector<int>{201});
+
+    // The opponent's move is on its way to the server, for the others to apply.
+    EXPECT_EQ(client.GetOutgoingMessages().size() + size_t(client.GetEventMessagesToResendCount()), 1u);
+    EXPECT_EQ(session->GetEventManager()->GetEventCount(), 0) << "applied when the server sends it back";
+
+    // The connection goes: the opponents stop and the server names the next puppet master.
+    game->OnConnectionLost();
+    EXPECT_FALSE(session->GetThisPlayer()->puppetMaster);
+    game->changeGameSession(nullptr, true);
+    link.reset();
+    EXPECT_TRUE(server.WaitForDisconnect());
+}
+
+}  // namespace online_session_loopback
