@@ -201,7 +201,7 @@ void ShipBuildSceneBase::loadResources()
         game->SendClientOnlineState(mission && mission->isOnline ? 1 : 2, nullptr);
     if (GameSession* session = GetZUDezeSession(); session && mission && mission->isOnline) {
         if (mission->gameType == MissionDescriptionTypes::RealTime)
-            session->SendTimeParametersConfigEvent();
+            session->SendGameTimeParametersConfigEvent();
         else
             session->SendTBGameTimeParametersConfigEvent();
     }

@@ -77,11 +77,19 @@ int EventSession::GetTimeForAction(TimePeriodType period)
 void EventSession::SendStartTurnConfigEvent(int inGameState, const std::vector<uint32_t>& userIds,
                                             TimePeriodType period, Kiln::Config* data, bool resetReserve)
 {
-    if (!multiplayer)
+    if (!multiplayer || !isTurnNoticeDue())
         return;
     StartTurnMessage message(GetSessionId(), inGameState, userIds, GetTimeForAction(period), resetReserve);
     message.customData = data;
     SendInfoMsg(message);
+}
+
+bool EventSession::isTurnNoticeDue() const
+{
+    // A load tells the server of the turn it ends on, not of those it passes through.
+    if (!IsLoading() || !eventManager || eventManager->events.empty())
+        return true;
+    return eventManager->GetEventFromStack()->lastLoaded;
 }
 
 void EventSession::SendInfoMsg(InfoMessage& message)
@@ -95,7 +103,7 @@ void EventSession::SendInfoMsg(InfoMessage& message)
     client->SendInfoMessageToServer(message, processedEventCount, nullptr, true);
 }
 
-void EventSession::SendTimeParametersConfigEvent()
+void EventSession::SendGameTimeParametersConfigEvent()
 {
     if (multiplayer)
         SendTimeParameters(GetTimeForAction(TIME_RESERVE), GetSessionId(), false);
@@ -112,14 +120,14 @@ void EventSession::SendTimeParameters(int timeReserve, Kiln::SessionId messageSe
     payload->Set("sessionID", int(GetSessionId()));
     Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(messageSession, send));
     message->SetData(payload.Get());
-    message->GetAttachedNetMessageObjects()->Set("message_number", int(timeParametersSent));
-    ++timeParametersSent;
+    message->GetAttachedNetMessageObjects()->Set("message_number", int(messageNumber));
+    ++messageNumber;
     game->SendConfigEvent(message.Get(), "session_time_parameters", nullptr, false);
 }
 
 void EventSession::SendEndTurnConfigEvent(int inGameState, const std::vector<uint32_t>& userIds, Kiln::Config* data)
 {
-    if (!multiplayer)
+    if (!multiplayer || !isTurnNoticeDue())
         return;
     EndTurnMessage message(GetSessionId(), inGameState, userIds);
     message.customData = data;

@@ -7,6 +7,7 @@
 #define TEV_EVENT_SESSION_H
 
 #include "Kiln/KilnBaseEvent.h"
+#include "Kiln/KilnDataListener.h"
 #include "Kiln/KilnGameSession.h"
 #include "TEV/TEVComponenManager.h"
 #include "TEV/TEVComponentID.h"
@@ -18,15 +19,20 @@
 
 namespace Kiln {
 class BaseEventManager;
+class DataProvider;
+class EventPlayerLeftSession;
 class EventPlayerReplacedByAI;
+class PlayerReplacedEvent;
 class Config;
 class ConfigMapping;
 }  // namespace Kiln
 
 namespace TEV {
 
+class FriendItemData;
 class LobbyOnlineAccount;
 class LobbyUserEvent;
+class MultiplayerSession;
 
 class BaseGameEvent;
 class Component;
@@ -43,7 +49,7 @@ public:
     virtual Kiln::PlayerID GetNextPlayerID() = 0;
 };
 
-class EventSession : public Kiln::GameSession {
+class EventSession : public Kiln::GameSession, public Kiln::DataListener {
 public:
     enum LoadingMode {
         LOADING_NONE = 0,
@@ -91,7 +97,10 @@ public:
     virtual void ClearComponents() { components.Clear(false); }
     // Flips the card the event names, when the registry knows it.
     virtual void ReceiveEventFlipCard(EventFlipCard* event);
+    // The game gives the user's seat a computer opponent on this device.
     virtual void ReplacePlayerWithAI(int /*userId*/, int /*parameter*/) {}
+    // Every player awaiting a computer opponent that has none gets one.
+    void ReplacePlayersWithAI();
     // A seat of this session goes to a computer opponent. This device's own user loses the
     // seat and, unless the game keeps it watching, leaves; another user's seat waits for its
     // opponent, which the puppet master's device starts at once. Events of another session
@@ -102,6 +111,46 @@ public:
     Kiln::Player* JoinOnlineUser(LobbyOnlineAccount* user);
     // A user-status event sets the online state of that user's players; others are ignored.
     void UpdateOnlinePlayer(LobbyUserEvent* event);
+    // The lobby's news of this session: a user's status reaches that user's player, a turn
+    // change or a new list the seated users' timers. Another provider, an offline session
+    // or a session the lobby does not know changes nothing.
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
+    // The lobby's session of this one, when the event comes from the lobby data of a
+    // multiplayer session; else null.
+    MultiplayerSession* GetMultiplayerSessionFromDataEvent(Kiln::DataEvent* event, Kiln::DataProvider* provider) const;
+    // Every player the lobby knows gets its online state and timer from it.
+    void SetPlayersOnlineState();
+    // The account's online state, current session and computer flag; the timer stays.
+    void SetOnlinePlayer(Player* player, LobbyOnlineAccount* account, bool onTurn);
+    // The game shows the state on the player's avatar; nothing in the framework.
+    virtual void UpdateOnlinePlayerState(Player* /*player*/, Kiln::KilnOnlineState::OnlineState /*state*/,
+                                         const Kiln::SessionId& /*session*/, bool /*isAI*/)
+    {
+    }
+    // The player's timer shows the reserve; on turn it counts the turn's time down (the
+    // reserve once that is gone), and a computer player's shows no time. Not on turn it
+    // stands still.
+    virtual void UpdatePlayerTimer(Player* player, LobbyOnlineAccount* account, bool onTurn);
+    static constexpr int64_t kIdleTimerSeconds = 1234567890;
+    // The user left the table: the player stays, marked.
+    void ProcessUserLeftSession(Kiln::EventPlayerLeftSession* event) override;
+    // Another user takes the replaced user's seat and player id; the replaced player moves
+    // to the replaced list. Nothing when the new user is seated already.
+    void ProcessPlayerReplaced(Kiln::PlayerReplacedEvent* event) override;
+    // The game makes the replacing user's player; none in the framework.
+    virtual Ptr<Player> CreateReplacementPlayer(Player* /*replaced*/) { return nullptr; }
+    // The player leaves the seats for the resigned list; nothing for one not seated.
+    virtual void ResignPlayer(Player* player);
+    // Marks the player replaced and keeps it with the replaced players, unless one of the
+    // three lists has its user already.
+    virtual bool AddReplacedPlayer(Player* player);
+    // The player now in a replaced player's seat, following a chain of replacements; null
+    // for a player not replaced.
+    Ptr<Kiln::Player> GetReplacementPlayer(Player* player) const;
+    // The seat of the player that took the player's user's place; -1 when none.
+    int GetReplacedPlayerIndex(Player* player) const;
+    // The players that are not this device's, in seat order.
+    std::vector<Ptr<Kiln::Player>> GetOtherPlayers() const;
     // This device's user has been replaced: the game leaves the mission.
     virtual void OnThisPlayerReplaced() {}
     virtual bool LeaveSessionWhenThisPlayerReplacedByAI() { return true; }
@@ -114,6 +163,11 @@ public:
     virtual void ReleaseAllAI();
     // Seconds an online player has for the action: a turn 1200, a decision 600, else 300.
     virtual int GetTimeForAction(TimePeriodType period);
+    // The game's own record of a turn: "sessionID", "in_game_state", "time" (the start
+    // only) and "users".
+    virtual Ptr<Kiln::ConfigMapping> GetConfigDataForStartTurnMessage(int inGameState, const std::vector<int>& users,
+                                                                      TimePeriodType period);
+    virtual Ptr<Kiln::ConfigMapping> GetConfigDataForEndTurnMessage(int inGameState, const std::vector<int>& users);
     // The game server times the listed users' turn: the start carries the seconds of the
     // kind of period; the end stops the timer. Users are named by their online ids; both go
     // as info messages, nothing outside an online session.
@@ -127,7 +181,16 @@ public:
     // Tells the server the session's time limits ("session_time_parameters": the reserve and
     // the poll time) when its building starts; each query carries the session's running
     // number of such queries. Nothing outside an online session.
-    virtual void SendTimeParametersConfigEvent();
+    virtual void SendGameTimeParametersConfigEvent();
+    // In-game chat: a line of the string table (its key travels), a free text, or a
+    // command, sent as a chat event in the player's name and shown at once here. An
+    // empty text sends nothing.
+    virtual void SendPredefinedChatMsg(Kiln::String key, Ptr<Player> player);
+    virtual void SendFreeChatMsg(Kiln::String text, Ptr<Player> player);
+    virtual void SendChatCommand(Kiln::String command, Ptr<Player> player);
+    // The chat window's members: the humans and the computer opponents in replaced seats
+    // that the lobby knows in this session, each with the local user's relation to them.
+    virtual std::vector<Ptr<FriendItemData>> GetIngameChatMembers();
     // Outside an online game only the local player sends control events; then the
     // current state decides.
     virtual bool IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID sender);
@@ -250,9 +313,14 @@ public:
 
 protected:
     // Sends "session_time_parameters" with the reserve given, in a message of that session
-    // and send flag, numbered by the queries sent so far.
+    // and send flag, numbered by the session's message number.
     void SendTimeParameters(int timeReserve, Kiln::SessionId messageSession, bool send);
-    int32_t timeParametersSent = 0;
+    // The next "message_number" of the session's configuration messages.
+    int32_t messageNumber = 1;
+    // Outside a load, or at its last loaded event: a turn notice goes to the server.
+    bool isTurnNoticeDue() const;
+    // A chat event of the kind, in the player's name.
+    void sendChat(int32_t kind, const Kiln::String& text, const Ptr<Player>& player);
 
     // A fast replay steps states with no time until one waits, and the frame's loop steps
     // them until one waits: this many steps without a wait give the frame back.
@@ -263,8 +331,6 @@ protected:
     bool advanceStateForReplay();
     // Makes the state current, initialised, with its views set up or down.
     void startState(Ptr<State> state, bool ui);
-    // Every player awaiting a computer opponent that has none gets one.
-    void replaceAwaitingPlayersWithAI();
 
     int processedEventCount = 0;
     Ptr<State> currentState;

@@ -219,7 +219,7 @@ bool EventSession::update(float elapsedMs)
         return true;
     }
     if (thisPlayer && thisPlayer->puppetMaster && eventManager && eventManager->events.empty())
-        replaceAwaitingPlayersWithAI();
+        ReplacePlayersWithAI();
     int passes = 0;
     while (currentState) {
         if (paused)

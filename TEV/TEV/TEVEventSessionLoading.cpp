@@ -161,7 +161,16 @@ int EventSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnect
 void EventSession::InitializeOnlineSession(const OnlineSessionDescription& description)
 {
     SetSessionId(description.sessionId);
+    version = description.version;
+    seed = description.seed;
+    sessionName = description.sessionName;
+    userEventsSeen = description.userEventsSeen;
     multiplayer = true;
+    CreateEventManager();
+    // The lobby feeds the seated users' online state and turn timers.
+    if (Kiln::BaseGame* game = Kiln::GetGame())
+        if (Ptr<Kiln::DataProvider> lobby = game->GetDataProvider(LobbyData::CLASS_NAME))
+            lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(this));
 }
 
 void EventSession::ProcessLoadSession(Kiln::ConfigMapping* data)
@@ -194,7 +203,7 @@ void EventSession::ProcessLoadSession(Kiln::ConfigMapping* data)
     }
 }
 
-void EventSession::replaceAwaitingPlayersWithAI()
+void EventSession::ReplacePlayersWithAI()
 {
     // The replacement may reseat players: walk the seats as they were.
     const std::vector<Ptr<Kiln::Player>> seated = players;
@@ -242,6 +251,8 @@ void EventSession::ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* even
                 ReplacePlayerWithAI(int(event->userID), event->replacementArgument);
             return;
         }
+    S3E_TRACE("EVENTS", "Session %d: user %u goes to a computer opponent, but no seat has that user",
+              int(GetSessionId()), unsigned(event->userID));
 }
 
 Kiln::Player* EventSession::JoinOnlineUser(LobbyOnlineAccount* user)
@@ -263,8 +274,11 @@ void EventSession::UpdateOnlinePlayer(LobbyUserEvent* event)
     if (!event || event->type != LobbyEvent::UserUpdateStatus)
         return;
     for (const Ptr<Kiln::Player>& player : players)
-        if (player && player->userID == uint32_t(event->userId))
+        if (player && player->userID == uint32_t(event->userId)) {
             player->onlineState = event->onlineState;
+            UpdateOnlinePlayerState(dynamic_cast<Player*>(player.Get()), event->onlineState,
+                                    Kiln::SessionId(event->onlineSessionId), player->HasAI());
+        }
 }
 
 bool EventSession::IsChatEnabled() const
@@ -278,12 +292,15 @@ bool EventSession::IsChatEnabled() const
 
 void EventSession::ProcessPuppetMasterMsg(const PuppetMasterMsg& message)
 {
-    if (message.GetSessionId() != GetSessionId())
+    if (message.GetSessionId() != GetSessionId()) {
+        S3E_TRACE("EVENTS", "Session %d: the puppet master named for session %d is not this device's here",
+                  int(GetSessionId()), int(message.GetSessionId()));
         return;
+    }
     if (thisPlayer)
         thisPlayer->puppetMaster = true;
     if (eventManager && eventManager->events.empty())
-        replaceAwaitingPlayersWithAI();
+        ReplacePlayersWithAI();
 }
 
 void EventSession::SetThisPlayerPuppetMaster()
@@ -291,7 +308,7 @@ void EventSession::SetThisPlayerPuppetMaster()
     if (!thisPlayer)
         return;
     thisPlayer->puppetMaster = true;
-    replaceAwaitingPlayersWithAI();
+    ReplacePlayersWithAI();
 }
 
 void EventSession::RemovePuppetMaster()

@@ -10,6 +10,7 @@
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/connect/TEVConnectionFailedMsg.h"
@@ -28,6 +29,8 @@
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetClientProfile.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
@@ -498,29 +501,11 @@ void Game::ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool)
         AddLobbyInfoLines(lines);
 }
 
-void Game::SendLobbyChat(int gameId, int userId, const Kiln::String& text)
-{
-    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
-    body->Set("msg", text);
-    body->Set("userID", userId);
-    body->Set("gameID", gameId);
-    body->Set("version", GetConfigVersion());
-    body->Set("appID", GetApplicationIdentifier());
-    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
-    message->SetData(body.Get());
-    SendConfigEvent(message.Get(), "chat_lobby_msg", nullptr, false);
-}
-
 void Game::SendLobbySessionChat(const Kiln::SessionId& session, const Kiln::String& text, Kiln::Config* customData)
 {
     Ptr<Kiln::DataProvider> provider = GetDataProvider(ChatCommunicationData::CLASS_NAME);
     if (provider && provider->Is(ChatCommunicationData::CLASS_NAME))
         static_cast<ChatCommunicationData*>(provider.Get())->SendSessionMessage(text, session, customData);
-}
-
-Kiln::String Game::LocalizeServerMsg(const NetChatMessage& message)
-{
-    return message.text;
 }
 
 void Game::CreateAndShowRescueMissionAvailablePopup()
@@ -647,6 +632,25 @@ void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvide
         OnConnectionEstablished();
     else if (event && event->Is(Kiln::ConnectionLostEvent::CLASS_NAME))
         OnConnectionLost();
+    else if (event && event->Is(Kiln::RawConnectionEstablishedEvent::CLASS_NAME))
+        OnRawConnectionEstablished();
+    else if (event && event->Is(Kiln::ConnectionClosedEvent::CLASS_NAME)) {
+        const Kiln::NetClientProfile* closed = static_cast<Kiln::NetClientEvent*>(event.Get())->profile;
+        ResetProviders(closed ? closed->GetNetClientAccount() : nullptr);
+    } else if (event && event->Is(LobbyUserEvent::CLASS_NAME)) {
+        // The lobby's word on this user's own status.
+        const auto* user = static_cast<LobbyUserEvent*>(event.Get());
+        Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+        if (user->type == LobbyEvent::UserUpdateStatus && account && account->GetUserID() == user->userId) {
+            account->onlineState = user->onlineState;
+            if (user->onlineState == Kiln::KilnOnlineState::IN_SESSION)
+                account->sessionId = user->onlineSessionId;
+        }
+    } else if (event && event->Is(LobbyLiveSessionJoinEvent::CLASS_NAME))
+        processLiveSessionJoin(event.Get());
+    else if (event && event->Is(LobbySessionEvent::CLASS_NAME) &&
+             static_cast<LobbyEvent*>(event.Get())->type == LobbyEvent::SessionUpdateStatus)
+        processLiveSessionStatus(event.Get());
     else
         Kiln::BaseGame::ProcessDataEvent(event, provider);
 }
@@ -788,8 +792,21 @@ void Game::RecordGameCenterOnline()
     Ptr<Profile> profile = GetActiveProfile();
     if (!profile || profile->offlineMode || !profile->onlineAccount)
         return;
-    if (GameCenter* gameCenter = socialServices.Get<GameCenter>())
-        profile->onlineAccount->gameCenterPlayerId = gameCenter->playerId;
+    GameCenter* gameCenter = socialServices.Get<GameCenter>();
+    if (!gameCenter)
+        return;
+    Ptr<Kiln::OnlineAccount> account = profile->onlineAccount;
+    account->gameCenterPlayerId = gameCenter->playerId;
+    if (!gameCenter->authenticated)
+        return;
+    // The server links the signed-in platform player with the account.
+    Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
+    payload->Set("service", Kiln::OnlineAccount::GetStringFromService(Kiln::OnlineAccount::GAME_CENTER));
+    payload->Set("account", gameCenter->playerId);
+    payload->Set("display", gameCenter->alias);
+    payload->Set("userID", account->GetUserID());
+    PreloadAndSendConfigEvent(payload.Get(), "connect_gamecenter");
+    account->SetExtServiceAccount(Kiln::OnlineAccount::GAME_CENTER, gameCenter->playerId, gameCenter->alias);
 }
 
 void Game::DebugChangeProfile(Profile& profile)
@@ -837,14 +854,30 @@ void Game::OnProfileChanged(const Ptr<Profile>& profile)
         achievements->EnableSync();
 }
 
+const char* const Game::URL_NEWS_FILE = "urlNewsData.yaml";
+
 Ptr<Kiln::ConfigMapping> Game::GetUrlNewsData() const
 {
+    if (Kiln::File::fileExists(URL_NEWS_FILE)) {
+        Ptr<Kiln::Config> kept = Kiln::Config::LoadFromBinaryFile(URL_NEWS_FILE, Kiln::Config::COMPRESSION_NONE);
+        if (kept && kept->IsMap())
+            return Ptr<Kiln::ConfigMapping>(kept->AsMapping());
+    }
     return urlNewsData;
 }
 
 void Game::SetUrlNewsData(Ptr<Kiln::ConfigMapping> data)
 {
     urlNewsData = data;
+    if (data && !data->SaveAsBinaryFile(URL_NEWS_FILE, Kiln::Config::COMPRESSION_NONE))
+        S3E_TRACE("GAME", "The news link could not be kept in \"%s\"", URL_NEWS_FILE);
+}
+
+void Game::ProcessUrlNewsData(Kiln::NetMessageConfig* message)
+{
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (data && data->IsMap())
+        SetUrlNewsData(Ptr<Kiln::ConfigMapping>(data->AsMapping()));
 }
 
 }  // namespace TEV

@@ -40,6 +40,7 @@ class RemoveFirebaseCloudMessagingTokenResponseMessage;
 class ReconnectScene;
 struct ReconnectSceneSetting;
 class StringManager;
+class NetChatMessage;
 
 // The platform's notification and review callbacks; each gets the game as its user data.
 struct FirebaseCallbacks {
@@ -109,6 +110,8 @@ public:
     // is sent without a token or without a user. Whether it was sent.
     static constexpr int64_t kPushTokenRenewalMs = 604800000;
     bool SendUpdateFirebaseCloudMessagingToken(bool compareLanguage);
+    // After every connection: the platform's token, renewed also for another language.
+    void SendFirebaseTokenToServer();
     // Takes the uploaded token off the profile's online user; false when the profile has no
     // account or no token uploaded, and then nothing is sent.
     bool DoSendRemoveFirebaseCloudMessagingToken(Profile* profile);
@@ -134,6 +137,8 @@ public:
     // The active profile leaves the online service: the server connection closes, and a
     // profile not linked to its account forgets the account (the list is saved).
     void LogoutOnline();
+    // The active profile plays offline from now on (the list is saved); the connection closes.
+    void GoOffline();
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
     // Null without an active profile or when it plays offline.
@@ -148,8 +153,9 @@ public:
     // The platform game services the game added.
     GameSocialServices& GetGameSocialServices() { return socialServices; }
     // The phone platform's player becomes the active account's: its id is copied into the
-    // account. Nothing without an active profile with an account, or offline. Telling the
-    // server of the link comes with the account service.
+    // account and, while the player is signed in, the server is told of the link
+    // ("connect_gamecenter") and the account keeps it. Nothing without an active profile
+    // with an account, or offline.
     void RecordGameCenterOnline();
     // Asks the account service which online accounts belong to the platforms' signed-in
     // players; the account service is not here yet, so nothing is asked.
@@ -381,15 +387,30 @@ public:
     virtual void AddLobbyInfoLines(const std::vector<Kiln::String>&) {}
     // Sends a query: the payload gets the game's identity ("gameID", "version", "appID")
     // and travels as "data" of a new configuration message of no session.
-    void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);
+    virtual void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);
+    // The user's presence in a lobby session: the caller names the game, which may not be
+    // the running one.
+    void SendUserIsInLobbySession(int gameId, const Kiln::SessionId& sessionId, int userId);
+    // A user's chat line reported by another user, in the lobby or in a session.
+    void SendReportInapropriateChatLobbyMsg(int gameId, int userId, int reporterId, const Kiln::String& text);
+    void SendReportInapropriateChatSessionMsg(const Kiln::SessionId& sessionId, int userId, int reporterId,
+                                              const Kiln::String& text);
+    // The kept online games information while it is the active online user's; else null.
+    Kiln::Config* GetActiveUserOnlineGamesInfoData() const;
+    // The connection failed: its notice with the client's error text.
+    void OnNetClientFailed() override;
     // Tells the game service the player's time zone: the local offset from UTC, in seconds.
     void SendTimezoneToServer();
     // Whole seconds of an offset in milliseconds, rounded toward zero.
     static int32_t TimezoneOffsetSeconds(long long offsetMs) { return int32_t(offsetMs / 1000); }
-    // The news link a notification brought ("url_overview", "url_detail"), kept until the
-    // main menu opens it; null when there is none.
+    // The news link a notification or the server brought ("url_overview", "url_detail"),
+    // kept in "urlNewsData.yaml" (binary form) until the main menu opens it, so that it
+    // outlives a restart; null when there is none.
+    static const char* const URL_NEWS_FILE;
     Ptr<Kiln::ConfigMapping> GetUrlNewsData() const;
     void SetUrlNewsData(Ptr<Kiln::ConfigMapping> data);
+    // The server's "url_news_data": its data is kept as above.
+    void ProcessUrlNewsData(Kiln::NetMessageConfig* message) override;
 
     // The string table of that name, or null when the game has none.
     virtual Ptr<StringManager> GetStringManager(const Kiln::String& table);
@@ -406,6 +427,14 @@ public:
     Kiln::String GetCurrentLanguageAsString() const;
 
 protected:
+    // The payload travels as "data" of a new query of no session, with the game's identity
+    // under the game id given.
+    void sendQuery(Kiln::ConfigMapping* payload, const char* query, int gameId, bool keepForResend);
+    // The lobby's live-session news for this user: a join of the host's open session, a
+    // start of a running one the user plays in as a guest.
+    void processLiveSessionJoin(Kiln::DataEvent* event);
+    void processLiveSessionStatus(Kiln::DataEvent* event);
+
     // A notice: the "lobbyStrings" text of the key with the texts in its slots, else the
     // built-in English text; then a popup on the notice background.
     Kiln::String noticeText(const char* key, const Kiln::String& english, const Kiln::String& text0 = Kiln::String(),

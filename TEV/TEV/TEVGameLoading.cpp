@@ -5,6 +5,7 @@
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLobbyData.h"
+#include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVReconnectScene.h"
@@ -96,10 +97,16 @@ void Game::OnLoadSessionRequestSend(const Kiln::SessionId&)
 
 void Game::OnNetMessageAck(unsigned messageId)
 {
-    // Message ids are 16 bits on the wire.
+    // Acknowledgements count only over a connection; message ids are 16 bits on the wire.
     Kiln::NetClient* client = GetNetClient();
     if (!client || !client->IsConnected())
         return;
+    // The last move the connection scene waited for is through.
+    if (!waitingForSessionLoad && reconnectScene && reconnectScene->IsWaitingForEvent() &&
+        !client->IsSomeEventNotReturned()) {
+        RemoveSceneSafely(reconnectScene.Get());
+        reconnectScene = nullptr;
+    }
     if (Achievements* achievements = GetAchievements())
         achievements->OnAckMessage(static_cast<unsigned short>(messageId));
 }
@@ -344,27 +351,27 @@ void Game::OnConnectionLost()
     }
     waitingForSessionLoad = false;
     filesToDownload.clear();
-    if (EventSession* session = GetEventSession(); session && session->multiplayer)
+    // The puppet master's opponents stop here: the server names the next one.
+    if (EventSession* session = GetEventSession(); session && session->multiplayer) {
+        session->ReleaseAllAI();
         session->RemovePuppetMaster();
+    }
     if (reconnectScene)
         reconnectScene->ShowInfo();
     tellConnectionChange(dataProviders, scenes, &Kiln::NetMessagesDataProvider::OnConnectionLost,
                          &Kiln::BaseScene::OnConnectionLost);
-}
-
-void Game::OnRawConnectionEstablished()
-{
-    Kiln::NetClient* client = GetNetClient();
-    Kiln::NetClientProfile* profile = client ? client->GetActiveProfile() : nullptr;
-    if (Kiln::OnlineAccount* account = profile ? profile->GetNetClientAccount() : nullptr)
-        OnLoginNotifyProviders(account);
+    if (Kiln::NetClient* client = GetNetClient())
+        ResetProviders(client->GetActiveAccount());
 }
 
 void Game::OnConnectionEstablished()
 {
+    s3eFirebaseAskNotificationPermission();
+    s3eAdAnalyticsConsent(S3E_TRUE);
     tellConnectionChange(dataProviders, scenes, &Kiln::NetMessagesDataProvider::OnConnectionEstablished,
                          &Kiln::BaseScene::OnConnectionEstablished);
     ProcessServerConnectionEstablished();
+    SendFirebaseTokenToServer();
 }
 
 void Game::ProcessServerConnectionEstablished()
@@ -383,50 +390,13 @@ Kiln::SessionId Game::HandleServerConnectedActions()
 {
     // Files asked for before the connection went are asked again.
     AskWaitingFilesToDownload();
+    RecordGameCenterOnline();
     if (IsMultiplayerLobbyCurrent())
         SendClientOnlineState(0, nullptr);
     const Kiln::SessionId id = GetCurrentSessionIDAfterLogin(true);
     if (id != Kiln::NetMessage::NO_SESSION_ID)
         StartWaitingForSessionLoad();
     return id;
-}
-
-namespace game_queries {
-
-// The query's keys, then the game's identity, as one message of no session.
-void sendQuery(Game& game, Kiln::ConfigMapping* payload, const char* query, bool keepForResend)
-{
-    payload->Set("gameID", game.GetGameID());
-    payload->Set("version", game.GetConfigVersion());
-    payload->Set("appID", game.GetApplicationIdentifier());
-    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, keepForResend));
-    message->SetData(payload);
-    game.SendConfigEvent(message.Get(), query, nullptr, false);
-}
-
-}  // namespace game_queries
-
-void Game::PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query)
-{
-    if (payload)
-        game_queries::sendQuery(*this, payload, query, false);
-}
-
-void Game::SendDroppSession(const Kiln::SessionId& sessionId, int userId)
-{
-    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
-    body->Set("sessionID", sessionId);
-    body->Set("userID", userId);
-    game_queries::sendQuery(*this, body.Get(), "user_dropped_game", true);
-}
-
-void Game::SendMoveToSlot(const Kiln::SessionId& sessionId, int userId, int slotId)
-{
-    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
-    body->Set("sessionID", sessionId);
-    body->Set("userID", userId);
-    body->Set("slotID", slotId);
-    game_queries::sendQuery(*this, body.Get(), "move_to_slot", false);
 }
 
 void Game::SendTimezoneToServer()
@@ -442,32 +412,29 @@ void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)
     if (!data || !data->IsMap())
         return;
     userOnlineGamesInfo = Ptr<Kiln::Config>(data);
+    const int32_t onTurn = data->GetValueAsInt("on_turn_sessionID");
+    if (onTurn < 1 || IsCurrentSession(onTurn))
+        return;
+    if (data->GetValueAsInt("gameID", -1) != GetGameID())
+        return;
+    // A live session still gathering its players, or the one just started, has its own notice.
+    if (Ptr<Kiln::DataProvider> provider = GetDataProvider(LobbyData::CLASS_NAME))
+        if (Ptr<MultiplayerSession> session = static_cast<LobbyData*>(provider.Get())->GetSession(onTurn))
+            if (session->isLive && (session->GetState() == 0 || onTurn == justStartedLiveSessionId))
+                return;
+    CreateAndShowTurnStartPopup(data->GetValueAsString("on_turn_session_name"), onTurn);
 }
-
-namespace {
-
-// The kept information when it is the active online user's.
-Kiln::Config* activeUsersGamesInfo(const Game& game)
-{
-    Kiln::Config* info = game.userOnlineGamesInfo.Get();
-    Ptr<Kiln::OnlineAccount> account = game.GetActiveProfileOnlineAccount();
-    if (!info || !info->IsMap() || !account || info->GetValueAsInt("userID", -1) != account->GetUserID())
-        return nullptr;
-    return info;
-}
-
-}  // namespace
 
 int Game::GetNumberOfGamesActiveUserIsOnTurn() const
 {
-    Kiln::Config* info = activeUsersGamesInfo(*this);
+    Kiln::Config* info = GetActiveUserOnlineGamesInfoData();
     return info ? info->GetValueAsInt("on_turn_count", 0) : 0;
 }
 
 std::vector<int> Game::GetSessionIDsOfGamesActiveUserIsOnTurn() const
 {
     std::vector<int> ids;
-    Kiln::Config* info = activeUsersGamesInfo(*this);
+    Kiln::Config* info = GetActiveUserOnlineGamesInfoData();
     if (!info || !info->HasSeq("sessionIDs"))
         return ids;
     for (const Ptr<Kiln::Config>& id : (*info)["sessionIDs"].AsSeq())

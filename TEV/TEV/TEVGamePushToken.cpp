@@ -12,6 +12,11 @@
 
 namespace TEV {
 
+void Game::SendFirebaseTokenToServer()
+{
+    SendUpdateFirebaseCloudMessagingToken(true);
+}
+
 bool Game::SendUpdateFirebaseCloudMessagingToken(bool compareLanguage)
 {
     const char* platformToken = s3eFirebaseGetToken();

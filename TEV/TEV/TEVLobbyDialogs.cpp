@@ -6,6 +6,7 @@
 #include "TEV/TEVMultiplayerLobbyV2.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUserFindAutocomplete.h"
 

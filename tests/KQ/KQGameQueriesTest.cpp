@@ -463,7 +463,7 @@ TEST_F(KQGameQueriesTest, ATurnBasedSessionsReserveGrowsWithTheShipClass)
     const Kiln::NetMessageConfig* second = Sent().back();
     EXPECT_EQ(second->GetSessionId(), 0);
     EXPECT_TRUE(second->IsSendFlagSet());
-    EXPECT_EQ(second->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 1);
+    EXPECT_EQ(second->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 2);
     Kiln::Config* data = second->GetData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetValueAsInt("sessionID"), 31);
@@ -474,12 +474,12 @@ TEST_F(KQGameQueriesTest, ATurnBasedSessionsReserveGrowsWithTheShipClass)
     // The framework's form, for a real-time session: its own session, not re-sent, the same count.
     session->isRealTime = true;
     session->multiplayer = true;
-    session->SendTimeParametersConfigEvent();
+    session->SendGameTimeParametersConfigEvent();
     const Kiln::NetMessageConfig* realTime = Sent().back();
     EXPECT_STREQ(realTime->GetQuery().c_str(), "session_time_parameters");
     EXPECT_EQ(realTime->GetSessionId(), 31);
     EXPECT_FALSE(realTime->IsSendFlagSet());
-    EXPECT_EQ(realTime->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 2);
+    EXPECT_EQ(realTime->GetAttachedNetMessageObjects()->GetValueAsInt("message_number", -1), 3);
     EXPECT_EQ(realTime->GetData()->GetValueAsInt("time_reserve"),
               session->GetTimeForAction(TEV::EventSession::TIME_RESERVE));
 }

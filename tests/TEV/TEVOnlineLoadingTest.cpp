@@ -46,6 +46,13 @@ public:
     void ProcessEventFromNetwork(Kiln::BaseEvent* event) override { ProcessEvent(event); }
 };
 
+// An online session installs its manager when the description has been taken.
+class OnlineModelSession : public ModelSession {
+public:
+    explicit OnlineModelSession(int seats) : ModelSession(seats) { SetEventManager(new LoopbackEventManager); }
+    void CreateEventManager() override { SetEventManager(new LoopbackEventManager); }
+};
+
 class OnlineGame : public TEV::test::TestGame {
 public:
     OnlineGame()
@@ -60,8 +67,7 @@ public:
     Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override
     {
         made.push_back(description.sessionId);
-        Ptr<ModelSession> session = new ModelSession(seatsInNewSessions);
-        session->SetEventManager(new LoopbackEventManager);
+        Ptr<ModelSession> session = new OnlineModelSession(seatsInNewSessions);
         return Ptr<TEV::EventSession>(session.Get());
     }
     void OnSessionLoadError(int id, const Kiln::String& error) override
@@ -92,6 +98,7 @@ public:
 Ptr<Kiln::ConfigMapping> Answer(int sessionId, int64_t stamp, const std::vector<int>& senders)
 {
     Ptr<Kiln::ConfigMapping> data = new Kiln::ConfigMapping;
+    data->Set("seed", 7);
     data->Set("sessionID", sessionId);
     if (stamp)
         data->Set("loadTimeStamp", (long long)stamp);

@@ -8,6 +8,7 @@ KILN_DEFINE_CLASS_NAME(NotificationMsg, "TEV_NotificationMsg");
 KILN_DEFINE_CLASS_NAME(CacheUpdateNotificationMessage, "TEV_CacheUpdateNotificationMessage");
 
 bool NotificationMsg::_registeredInMessageFactory = false;
+bool CacheUpdateNotificationMessage::_registeredInMessageFactory = false;
 
 namespace {
 

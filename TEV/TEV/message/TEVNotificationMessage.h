@@ -18,6 +18,8 @@ public:
 class CacheUpdateNotificationMessage : public NotificationMsg {
 public:
     KILN_CLASS_NAME(NotificationMsg)
+    // Registered with the control messages.
+    static bool _registeredInMessageFactory;
 };
 
 }  // namespace TEV

@@ -11,6 +11,7 @@
 #include "TEV/TEVRelationMessages.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/TEVProfileCloudMessages.h"
+#include "TEV/message/TEVControlMessages.h"
 #include "TEV/message/TEVNotificationMessage.h"
 #include "TEV/message/TEVOffersMessages.h"
 #include "TEV/message/account/TEVCreateUserMsg.h"
@@ -119,6 +120,10 @@ const Kiln::MessageFactory::Creator kClasses[] = {
     CreateMessage<TEV::AskChatMessagesMsg>,
     CreateMessage<TEV::SendChatMessageMsg>,
     CreateMessage<TEV::SetChatGroupSeenMsg>,
+    CreateMessage<TEV::ControlMsg>,
+    CreateMessage<TEV::ControlCommandMsg>,
+    CreateMessage<TEV::ControlResponseMsg>,
+    CreateMessage<TEV::CacheUpdateNotificationMessage>,
 };
 
 // A body's bytes; none for a message that has no body to send.
