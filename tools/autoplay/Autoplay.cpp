@@ -4,6 +4,13 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignFile.h"
+#include "KQCampaignInfoWindow.h"
+#include "KQCampaignNodeStructure.h"
+#include "KQCampaignPath.h"
+#include "KQCampaignPathStructure.h"
+#include "KQCampaignScene.h"
+#include "KQCampaignStructure.h"
+#include "KQDialogButton.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQDialog.h"
@@ -31,10 +38,13 @@
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -50,6 +60,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -233,6 +246,12 @@ public:
 
     void FinishMission() override
     {
+        // A campaign's mission goes back to the map, as in the program.
+        if (campaign) {
+            ++missionsFinished;
+            KQ::Game::FinishMission();
+            return;
+        }
         finished = true;
         if (campaignScript) {
             std::string variables;
@@ -400,6 +419,9 @@ public:
     }
 
     bool finished = false;
+    // Set while a campaign is played: missions end on the campaign map.
+    bool campaign = false;
+    int missionsFinished = 0;
     std::string saveFinishedAs;
     GameResult result;
     // Per player id, the flights sampled while the game ran.
@@ -892,6 +914,211 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         game->SetMainScene(nullptr);
         game->MissionQuitCleanUp();
     }
+    return result;
+}
+
+namespace {
+
+KQ::CampaignScene* campaignMap(Game& game)
+{
+    return dynamic_cast<KQ::CampaignScene*>(game.getCurrentScene().Get());
+}
+
+// Nothing runs on the map and nothing waits for the player.
+bool mapIdle(Game& game)
+{
+    KQ::CampaignScriptHandler* handler = game.campaignScriptHandler.Get();
+    return campaignMap(game) && !game.missionHandler && game.campaignScript && !game.campaignScript->IsRunning() &&
+           !(handler && (handler->GetDialogIfAny() || handler->IsNodeScriptPending())) &&
+           !game.GetMessageWindow().shown;
+}
+
+std::string fileBytes(const Kiln::String& path)
+{
+    std::ifstream in(Kiln::File::getRealPath(path.c_str()).c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string setVariables(const KQ::CampaignScript& script)
+{
+    std::string out;
+    for (auto const& [name, variable] : script.GetVariables())
+        if (variable.set)
+            out += std::string(name.c_str()) + "=" + std::to_string(variable.value) + " ";
+    return out;
+}
+
+// The flight to take from the player's station: the first one not flown yet that leaves it,
+// else the first leg of the shortest way to a station that has one (flights in the world's
+// order). Null when no flight is left.
+Ptr<KQ::CampaignPathStructure> nextFlight(const KQ::CampaignStructure& world, const std::set<std::string>& flown)
+{
+    if (!world.currNode)
+        return nullptr;
+    std::map<std::string, Ptr<KQ::CampaignPathStructure>> firstLeg;
+    std::vector<std::string> queue{world.currNode->name.c_str()};
+    firstLeg[queue.front()] = nullptr;
+    for (size_t at = 0; at < queue.size(); ++at) {
+        std::string const here = queue[at];
+        for (Ptr<KQ::CampaignPathStructure> const& path : world.paths)
+            if (path && path->source == Kiln::String(here.c_str()) && !flown.count(path->name.c_str()))
+                return at == 0 ? path : firstLeg[here];
+        for (Ptr<KQ::CampaignPathStructure> const& path : world.paths) {
+            if (!path || path->source != Kiln::String(here.c_str()))
+                continue;
+            std::string const there = path->destination.c_str();
+            if (firstLeg.count(there))
+                continue;
+            firstLeg[there] = at == 0 ? path : firstLeg[here];
+            queue.push_back(there);
+        }
+    }
+    return nullptr;
+}
+
+// The player taps the flight's ship on the map, then its start button.
+bool startFlight(KQ::CampaignScene& map, const Ptr<KQ::CampaignPathStructure>& flight)
+{
+    Kiln::TapGestureEvent tap;
+    for (Ptr<KQ::CampaignPath> const& view : map.GetPathViews()) {
+        if (!view || view->structure != flight || !view->arrow)
+            continue;
+        if (!map.ProcessGesture(view->arrow.Get(), &tap) || !map.GetInfoWindow())
+            return false;
+        KQ::CampaignInfoWindow const& window = *map.GetInfoWindow();
+        for (size_t i = 0; i < window.buttonViews.size(); ++i)
+            if (window.buttonViews[i] && window.buttonViews[i]->GetScriptName() == flight->button.script) {
+                map.OnButtonTapped(KQ::CampaignInfoWindow::kFirstActionId + int(i));
+                return true;
+            }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
+{
+    CampaignResult result;
+    if (!ready) {
+        result.stoppedAt = error;
+        return result;
+    }
+    // One pilot, whose campaign starts from nothing: an earlier run's saves go.
+    if (!game->GetActiveProfile()) {
+        Ptr<TEV::Profiles> const profiles = new TEV::Profiles;
+        Ptr<TEV::Profile> const pilot = new TEV::Profile(Kiln::String("Pilot"));
+        profiles->AddProfile(pilot.Get(), true);
+        game->SetProfiles(profiles);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(Kiln::File::getRealPath(game->GetCampaignSaveFolder().c_str()).c_str(), ignored);
+    if (!game->campaignScriptHandler)
+        game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    game->campaignScriptHandler->SetMissionStarted(false);
+    game->campaignScriptHandler->SetScriptAbleToProcess(true);
+    game->campaignStructure = nullptr;
+    game->RemoveScripts();
+    game->campaign = true;
+    game->missionsFinished = 0;
+    game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
+    s3eTimerSetUTC_internal(kEpochUtcMs);
+
+    int frame = 0;
+    auto step = [&] {
+        game->update(kStepMs);
+        AnswerAsThePlayer(*game);
+        g_clockMs += frame % 3 == 2 ? 16u : 17u;
+        ++frame;
+    };
+    // Frames until the map stands idle; false when it does not within the cap.
+    auto untilIdle = [&](int cap) {
+        for (int i = 0; i < cap; ++i) {
+            if (mapIdle(*game))
+                return true;
+            step();
+        }
+        return mapIdle(*game);
+    };
+    auto stop = [&](const std::string& why) {
+        result.stoppedAt = why + " (frame " + std::to_string(frame) + ")";
+        game->campaign = false;
+        if (game->campaignScript)
+            result.variables = setVariables(*game->campaignScript);
+        return result;
+    };
+
+    game->StartCampaign();
+    // A few frames more once idle: the map's first frames run the queued station script.
+    for (int i = 0; i < 10; ++i)
+        step();
+    std::set<std::string> flown;
+    Kiln::String const saveName("autoplay-campaign");
+    for (int mission = 0;; ++mission) {
+        if (!untilIdle(60 * 60))
+            return stop("the map did not come to rest");
+        KQ::CampaignStructure* world = game->campaignStructure.Get();
+        if (!world || !world->currNode)
+            return stop("no campaign on the map");
+        if (world->currNode->name == Kiln::String(options.lastStation.c_str()))
+            break;
+        if (mission >= options.maxMissions)
+            return stop("more than " + std::to_string(options.maxMissions) + " missions");
+        Ptr<KQ::CampaignPathStructure> const flight = nextFlight(*world, flown);
+        if (!flight)
+            return stop(std::string("no flight left at ") + world->currNode->name.c_str());
+        flown.insert(flight->name.c_str());
+        game->missionSeed = options.seed * 1000u + uint32_t(mission);
+        int const finishedBefore = game->missionsFinished;
+        if (!startFlight(*campaignMap(*game), flight))
+            return stop(std::string("the flight ") + flight->name.c_str() + " did not start");
+        int flightFrames = 0;
+        bool reloaded = false;
+        int cap = options.missionFrameCap;
+        for (; cap > 0 && !(game->missionsFinished > finishedBefore && mapIdle(*game)); --cap) {
+            step();
+            if (mission != options.reloadInMission || reloaded ||
+                !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
+                continue;
+            if (++flightFrames < options.reloadAfterFlightFrames)
+                continue;
+            // The player saves in flight, leaves, and loads the game again.
+            KQ::GameSession* session = KQ::GetZUDezeSession();
+            Kiln::String const name("autoplay-campaign-in-flight");
+            if (!session || !session->SaveSessionToFile(name))
+                return stop("the mission could not be saved in flight");
+            game->SetMainScene(nullptr);
+            game->MissionQuitCleanUp();
+            if (!game->LoadGameFromFile(name))
+                return stop("the mission saved in flight did not load");
+            reloaded = true;
+            result.reloadedInMission = true;
+        }
+        if (cap <= 0)
+            return stop(std::string("the mission of ") + flight->name.c_str() + " did not end");
+        CampaignStep done;
+        done.flight = flight->name.c_str();
+        done.won = game->missionWon;
+        world = game->campaignStructure.Get();
+        if (!world)
+            return stop("the mission left no campaign");
+        done.station = world->currNode ? world->currNode->name.c_str() : "";
+        done.credits = world->credits;
+        if (options.saveAndLoadAfterEachMission) {
+            game->SaveCampaign(saveName);
+            Kiln::String const base = game->GetCampaignSaveFolder() + saveName;
+            done.worldState = fileBytes(base + Kiln::String(".ccamp"));
+            done.scriptState = fileBytes(base + Kiln::String(".script"));
+            if (!game->LoadCampaign(saveName))
+                return stop("the campaign saved after " + done.flight + " did not load");
+        }
+        result.steps.push_back(std::move(done));
+    }
+    result.finished = true;
+    result.station = options.lastStation;
+    game->campaign = false;
+    result.variables = setVariables(*game->campaignScript);
     return result;
 }
 
