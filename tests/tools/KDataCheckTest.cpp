@@ -79,6 +79,11 @@ public:  // the cases' planting functions reach the tree
         toolstest::plant(bundle / "campaign/campaignScriptsEN/map.txt",
                          "SCRIPTS SCRIPT initcampaign END_OF_SCRIPT SCRIPT dock END_OF_SCRIPT MISSION ms_run "
                          "END_OF_MISSION\n");
+        // The items the game runs by name, and each station's arrival script.
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/game.txt",
+                         "SCRIPTS SCRIPT OnlyWinnerDlg END_OF_SCRIPT SCRIPT FinalRaceDlg END_OF_SCRIPT SCRIPT "
+                         "merchantGivesUp END_OF_SCRIPT SCRIPT pirateEscape END_OF_SCRIPT SCRIPT a_init END_OF_SCRIPT "
+                         "SCRIPT b_init END_OF_SCRIPT\n");
         // Two stations, a shuttle, a button and a flight between them.
         toolstest::plant(bundle / "campaign/campaignScriptsEN/nodes.yaml",
                          "- {name: a, shuttles: [[b, 5]], buttons: [[dockButton, dock, Dock]]}\n- {name: b}\n");
@@ -307,6 +312,15 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a help script no folder holds",
          [](DataCheckTest& t) { t.campaign("MISSION ms_run BuildingHelpScript 100 helpMe END_OF_MISSION"); },
          "campaign/campaignScriptsEN/map.txt: ms_run: BuildingHelpScript runs \"helpMe\", which no SCRIPT item is"},
+        {"a station without its arrival script",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/nodes.yaml",
+                              "- {name: a, buttons: [[dockButton, dock, Dock]]}\n- {name: b}\n- {name: c}\n");
+         },
+         "campaign/campaignScriptsEN/nodes.yaml: c: has no arrival script \"c_init\" in the campaign's scripts"},
+        {"a hook of the flight no script has",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "campaign/campaignScriptsEN/game.txt"); },
+         "campaign/campaignScriptsEN: has no SCRIPT item \"FinalRaceDlg\", which the game runs"},
         {"two buttons of the catalogue with one id",
          [](DataCheckTest& t) {
              toolstest::plant(t.bundle / "campaign/campaignScriptsEN/missions.yaml",

@@ -947,6 +947,20 @@ private:
                                                           "SetAdventureCardsConfigFile"};
         static char const* const kClasses[] = {"STI", "STII", "STIII"};
         std::string const firstLanguage = languages.empty() ? std::string("EN") : languages.front();
+        // The items the game runs by name: the campaign's start, the flight's hooks under its
+        // special conditions, and each station's arrival script.
+        static char const* const kGameItems[] = {"initcampaign", "OnlyWinnerDlg", "FinalRaceDlg", "merchantGivesUp",
+                                                 "pirateEscape"};
+        for (std::string const& lang : languages) {
+            std::string const folder = "campaign/campaignScripts" + lang;
+            for (char const* item : kGameItems)
+                if (!campaignScripts.count(item))
+                    problem(folder, std::string("has no SCRIPT item \"") + item + "\", which the game runs");
+            for (std::string const& station : campaignStations[lang])
+                if (!campaignScripts.count(station + "_init"))
+                    problem(folder + "/nodes.yaml: " + station,
+                            "has no arrival script \"" + station + "_init\" in the campaign's scripts");
+        }
         for (ParsedScripts const& file : scriptFiles) {
             std::string const lang = file.language.empty() ? firstLanguage : file.language;
             std::set<std::string> const& stations = campaignStations[lang];
