@@ -1,6 +1,6 @@
 // The bundle's campaign played through without a screen, as the autoplay driver plays it:
-// every station's conversation answered with its first answer, every flight tapped on the
-// map and built and flown by computer players, the campaign saved and loaded again after
+// every station's buttons tapped and their conversations answered with the first answer,
+// every flight tapped on the map and built and flown by computer players, the campaign saved and loaded again after
 // each mission. The same seed gives the same saves; a mission saved in flight and loaded
 // again replays its answers from the journal and ends as it would have.
 #include "Autoplay.h"
@@ -32,7 +32,9 @@ TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSee
     ASSERT_GE(first.steps.size(), 11u) << route(first);
     EXPECT_EQ(first.steps.front().flight, "firstRun");
     EXPECT_EQ(first.steps.back().flight, "finalRoute");
-    for (const char* reached : {"licenseII=1", "licenseIII=1", "campaignFinished=1", "firstRunReady=1"})
+    // Every station's button was tapped: the licences collected, the charts bought at the bazaar.
+    for (const char* reached :
+         {"licenseII=1", "licenseIII=1", "campaignFinished=1", "firstRunReady=1", "boughtCharts=1"})
         EXPECT_NE(first.variables.find(reached), std::string::npos) << reached << " in " << first.variables;
     for (const autoplay::CampaignStep& step : first.steps) {
         EXPECT_FALSE(step.worldState.empty()) << step.flight;
@@ -66,7 +68,9 @@ TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWou
     options.reloadAfterFlightFrames = 240;
     autoplay::CampaignResult const reloaded = driver.PlayCampaign(options);
     ASSERT_EQ(reloaded.steps.size(), 1u) << reloaded.stoppedAt;
+    EXPECT_EQ(straight.steps[0].menus, 1) << "the briefing's question";
     EXPECT_TRUE(reloaded.reloadedInMission);
+    EXPECT_EQ(reloaded.menusAfterReload, 0) << "the load took the answer from the journal";
     EXPECT_NE(reloaded.variables.find("firstRunReady=1"), std::string::npos) << reloaded.variables;
     EXPECT_EQ(reloaded.variables, straight.variables);
     EXPECT_EQ(reloaded.steps[0].station, straight.steps[0].station);

@@ -5,6 +5,7 @@
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignFile.h"
 #include "KQCampaignInfoWindow.h"
+#include "KQCampaignNode.h"
 #include "KQCampaignNodeStructure.h"
 #include "KQCampaignPath.h"
 #include "KQCampaignPathStructure.h"
@@ -35,6 +36,7 @@
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVLog.h"
@@ -717,6 +719,19 @@ Driver::~Driver()
 
 namespace {
 
+// A player saves in flight, leaves, and loads the game again: what failed, or null.
+const char* saveAndLoadInFlight(Game& game, const Kiln::String& name)
+{
+    KQ::GameSession* session = KQ::GetZUDezeSession();
+    if (!session || !session->SaveSessionToFile(name))
+        return "the game could not be saved in flight";
+    game.SetMainScene(nullptr);
+    game.MissionQuitCleanUp();
+    if (!game.LoadGameFromFile(name))
+        return "the game saved in flight did not load";
+    return nullptr;
+}
+
 void stopObserving()
 {
     TEV::State::playerStepObserver = nullptr;
@@ -874,18 +889,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
             continue;
         if (++flightFrames < options.saveAfterFlightFrames)
             continue;
-        // A player saves in flight, leaves, and loads the game again.
-        KQ::GameSession* session = KQ::GetZUDezeSession();
-        Kiln::String const name("autoplay-in-flight");
-        if (!session || !session->SaveSessionToFile(name)) {
-            result.stoppedAt = "the game could not be saved in flight";
-            stopObserving();
-            return result;
-        }
-        game->SetMainScene(nullptr);
-        game->MissionQuitCleanUp();
-        if (!game->LoadGameFromFile(name)) {
-            result.stoppedAt = "the game saved in flight did not load";
+        if (char const* failed = saveAndLoadInFlight(*game, Kiln::String("autoplay-in-flight"))) {
+            result.stoppedAt = failed;
             stopObserving();
             return result;
         }
@@ -996,6 +1001,24 @@ bool startFlight(KQ::CampaignScene& map, const Ptr<KQ::CampaignPathStructure>& f
     return false;
 }
 
+// The player taps the station, then the button with this caption.
+bool tapStationButton(KQ::CampaignScene& map, const Kiln::String& station, const Kiln::String& caption)
+{
+    Kiln::TapGestureEvent tap;
+    KQ::CampaignNode* view = map.GetNodeView(station);
+    if (!view || !map.ProcessGesture(view, &tap) || !map.GetInfoWindow())
+        return false;
+    KQ::CampaignInfoWindow const& window = *map.GetInfoWindow();
+    for (size_t i = 0; i < window.buttonViews.size(); ++i) {
+        KQ::DialogButton const* button = window.buttonViews[i].Get();
+        if (button && button->GetCaptionLabel() && caption == Kiln::String(button->GetCaptionLabel()->GetText())) {
+            map.OnButtonTapped(KQ::CampaignInfoWindow::kFirstActionId + int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
@@ -1026,8 +1049,15 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     s3eTimerSetUTC_internal(kEpochUtcMs);
 
     int frame = 0;
+    // Answer menus the player was shown, counted as they open.
+    int menus = 0;
+    bool menuShown = false;
     auto step = [&] {
         game->update(kStepMs);
+        KQ::Dialog* dialog = game->campaignScriptHandler ? game->campaignScriptHandler->GetDialogIfAny() : nullptr;
+        bool const menu = dialog && dialog->IsMenuShown();
+        menus += menu && !menuShown ? 1 : 0;
+        menuShown = menu;
         AnswerAsThePlayer(*game);
         g_clockMs += frame % 3 == 2 ? 16u : 17u;
         ++frame;
@@ -1054,6 +1084,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     for (int i = 0; i < 10; ++i)
         step();
     std::set<std::string> flown;
+    std::set<std::string> pressed;
     Kiln::String const saveName("autoplay-campaign");
     for (int mission = 0;; ++mission) {
         if (!untilIdle(60 * 60))
@@ -1061,6 +1092,30 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         KQ::CampaignStructure* world = game->campaignStructure.Get();
         if (!world || !world->currNode)
             return stop("no campaign on the map");
+        // Every button of the station is tried once, in the order of their ids: its
+        // conversation, or what it gives.
+        for (int tries = 0; tries < 32; ++tries) {
+            std::string key;
+            Kiln::String caption;
+            for (auto const& [id, button] : world->currNode->buttons) {
+                std::string const name = std::string(world->currNode->name.c_str()) + "/" + id.c_str();
+                if (!button.isShuttle && !pressed.count(name)) {
+                    key = name;
+                    caption = button.caption;
+                    break;
+                }
+            }
+            if (key.empty())
+                break;
+            pressed.insert(key);
+            if (!tapStationButton(*campaignMap(*game), world->currNode->name, caption))
+                return stop("the button " + key + " did not start");
+            if (!untilIdle(60 * 60))
+                return stop("the button " + key + " did not come to rest");
+            world = game->campaignStructure.Get();
+            if (!world || !world->currNode)
+                return stop("no campaign on the map");
+        }
         if (world->currNode->name == Kiln::String(options.lastStation.c_str()))
             break;
         if (mission >= options.maxMissions)
@@ -1071,6 +1126,8 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         flown.insert(flight->name.c_str());
         game->missionSeed = options.seed * 1000u + uint32_t(mission);
         int const finishedBefore = game->missionsFinished;
+        int const menusBefore = menus;
+        int menusAtReload = 0;
         if (!startFlight(*campaignMap(*game), flight))
             return stop(std::string("the flight ") + flight->name.c_str() + " did not start");
         int flightFrames = 0;
@@ -1083,15 +1140,9 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
                 continue;
             if (++flightFrames < options.reloadAfterFlightFrames)
                 continue;
-            // The player saves in flight, leaves, and loads the game again.
-            KQ::GameSession* session = KQ::GetZUDezeSession();
-            Kiln::String const name("autoplay-campaign-in-flight");
-            if (!session || !session->SaveSessionToFile(name))
-                return stop("the mission could not be saved in flight");
-            game->SetMainScene(nullptr);
-            game->MissionQuitCleanUp();
-            if (!game->LoadGameFromFile(name))
-                return stop("the mission saved in flight did not load");
+            if (char const* failed = saveAndLoadInFlight(*game, Kiln::String("autoplay-campaign-in-flight")))
+                return stop(failed);
+            menusAtReload = menus;
             reloaded = true;
             result.reloadedInMission = true;
         }
@@ -1099,6 +1150,9 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
             return stop(std::string("the mission of ") + flight->name.c_str() + " did not end");
         CampaignStep done;
         done.flight = flight->name.c_str();
+        done.menus = menus - menusBefore;
+        if (reloaded)
+            result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;
         world = game->campaignStructure.Get();
         if (!world)

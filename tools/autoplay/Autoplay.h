@@ -152,9 +152,9 @@ bool ParseShipClass(const std::string& text, KQ::ShipPlan::Type& type);
 // Called after each frame, by the driver and by tests that play the game's own scenes.
 void AnswerAsThePlayer(KQ::Game& game);
 
-// A campaign played through from its start, the way a player plays it on the map: the
-// stations' conversations answered as above, each flight chosen by tapping its ship and its
-// start button, built and flown by computer players in every seat.
+// A campaign played through from its start, the way a player plays it on the map: every
+// station button tapped once and its conversation answered as above, each flight chosen by
+// tapping its ship and its start button, built and flown by computer players in every seat.
 struct CampaignOptions {
     // Each mission's generator starts from this seed and the mission's number.
     uint32_t seed = 1;
@@ -178,6 +178,8 @@ struct CampaignStep {
     std::string station;
     int32_t credits = 0;
     bool won = false;
+    // Answer menus the mission showed the player.
+    int menus = 0;
     std::string worldState;
     std::string scriptState;
 };
@@ -192,6 +194,9 @@ struct CampaignResult {
     std::string station;
     std::string variables;
     bool reloadedInMission = false;
+    // Answer menus the reloaded mission showed after its load: its answers before the save
+    // come from the journal.
+    int menusAfterReload = 0;
 };
 
 class Game;
