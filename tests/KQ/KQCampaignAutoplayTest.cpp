@@ -36,6 +36,12 @@ TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSee
     for (const char* reached :
          {"licenseII=1", "licenseIII=1", "campaignFinished=1", "firstRunReady=1", "boughtCharts=1"})
         EXPECT_NE(first.variables.find(reached), std::string::npos) << reached << " in " << first.variables;
+    // The waypoints of the game's analytics, each reached once: the start, Vey, the club, the
+    // two licences and the race.
+    std::string waypoints;
+    for (const std::string& w : first.waypoints)
+        waypoints += w + " ";
+    EXPECT_EQ(waypoints, "Start VIPclub Guru Ship2 Ship3 Race ");
     for (const autoplay::CampaignStep& step : first.steps) {
         EXPECT_FALSE(step.worldState.empty()) << step.flight;
         EXPECT_FALSE(step.scriptState.empty()) << step.flight;

@@ -36,6 +36,7 @@
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVAnalytics.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
@@ -1001,6 +1002,21 @@ bool startFlight(KQ::CampaignScene& map, const Ptr<KQ::CampaignPathStructure>& f
     return false;
 }
 
+// The campaign waypoints the game reports, in order.
+class WaypointRecorder : public TEV::IAnalytics {
+public:
+    void StartSession(bool) override {}
+    void EndSession(bool) override {}
+    void TagEvent(const char* name, const Params& params) override
+    {
+        auto const waypoint = params.find(Kiln::String("Name"));
+        if (std::string(name) == "CampWaypointReached" && waypoint != params.end())
+            waypoints.emplace_back(waypoint->second.c_str());
+    }
+    void TagEvent(const char*) override {}
+    std::vector<std::string> waypoints;
+};
+
 // The player taps the station, then the button with this caption.
 bool tapStationButton(KQ::CampaignScene& map, const Kiln::String& station, const Kiln::String& caption)
 {
@@ -1047,6 +1063,12 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     game->missionsFinished = 0;
     game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
     s3eTimerSetUTC_internal(kEpochUtcMs);
+    WaypointRecorder waypoints;
+    game->GetAnalytics().SetSink(&waypoints);
+    struct Unhook {
+        KQ::Game& game;
+        ~Unhook() { game.GetAnalytics().SetSink(nullptr); }
+    } const unhook{*game};
 
     int frame = 0;
     // Answer menus the player was shown, counted as they open.
@@ -1073,6 +1095,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     };
     auto stop = [&](const std::string& why) {
         result.stoppedAt = why + " (frame " + std::to_string(frame) + ")";
+        result.waypoints = waypoints.waypoints;
         game->campaign = false;
         if (game->campaignScript)
             result.variables = setVariables(*game->campaignScript);
@@ -1171,6 +1194,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     }
     result.finished = true;
     result.station = options.lastStation;
+    result.waypoints = waypoints.waypoints;
     game->campaign = false;
     result.variables = setVariables(*game->campaignScript);
     return result;

@@ -194,6 +194,8 @@ struct CampaignResult {
     std::string station;
     std::string variables;
     bool reloadedInMission = false;
+    // The campaign waypoints the game reported to its analytics, in order.
+    std::vector<std::string> waypoints;
     // Answer menus the reloaded mission showed after its load: its answers before the save
     // come from the journal.
     int menusAfterReload = 0;
