@@ -43,6 +43,7 @@ TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSee
         waypoints += w + " ";
     EXPECT_EQ(waypoints, "Start VIPclub Guru Ship2 Ship3 Race ");
     for (const autoplay::CampaignStep& step : first.steps) {
+        EXPECT_GE(step.players, 2) << step.flight << ": its rivals flew";
         EXPECT_FALSE(step.worldState.empty()) << step.flight;
         EXPECT_FALSE(step.scriptState.empty()) << step.flight;
     }
@@ -75,6 +76,8 @@ TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWou
     autoplay::CampaignResult const reloaded = driver.PlayCampaign(options);
     ASSERT_EQ(reloaded.steps.size(), 1u) << reloaded.stoppedAt;
     EXPECT_EQ(straight.steps[0].menus, 1) << "the briefing's question";
+    // No one sits at the screen, so the pilot's seat is not there: the two rivals fly.
+    EXPECT_EQ(straight.steps[0].players, 2) << "the first run's two rivals";
     EXPECT_TRUE(reloaded.reloadedInMission);
     EXPECT_EQ(reloaded.menusAfterReload, 0) << "the load took the answer from the journal";
     EXPECT_NE(reloaded.variables.find("firstRunReady=1"), std::string::npos) << reloaded.variables;

@@ -252,6 +252,8 @@ public:
         // A campaign's mission goes back to the map, as in the program.
         if (campaign) {
             ++missionsFinished;
+            KQ::GameSession* session = KQ::GetZUDezeSession();
+            missionPlayers = session ? session->GetPlayersCount() : 0;
             KQ::Game::FinishMission();
             return;
         }
@@ -425,6 +427,8 @@ public:
     // Set while a campaign is played: missions end on the campaign map.
     bool campaign = false;
     int missionsFinished = 0;
+    // The players of the campaign mission that ended last.
+    int missionPlayers = 0;
     std::string saveFinishedAs;
     GameResult result;
     // Per player id, the flights sampled while the game ran.
@@ -1174,6 +1178,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         CampaignStep done;
         done.flight = flight->name.c_str();
         done.menus = menus - menusBefore;
+        done.players = game->missionPlayers;
         if (reloaded)
             result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;

@@ -178,8 +178,9 @@ struct CampaignStep {
     std::string station;
     int32_t credits = 0;
     bool won = false;
-    // Answer menus the mission showed the player.
+    // Answer menus the mission showed the player, and the players who flew it.
     int menus = 0;
+    int players = 0;
     std::string worldState;
     std::string scriptState;
 };
