@@ -602,6 +602,12 @@ Kiln::String CampaignScriptHandler::GetDialogueText(const Kiln::String& text)
 {
     Game* game = GetZUDeze();
     Kiln::String out(text);
+    // A script line that is a key of the game's strings says that key's text in the
+    // player's language; any other text is shown as written.
+    if (game && !out.isEmpty())
+        if (Ptr<TEV::StringManager> const strings = game->GetStringManager(Kiln::String("gameStrings"));
+            strings && strings->HasText(out))
+            out = strings->GetText(out);
     out.replaceAll("[NAME]", kNameMark, true);
     Kiln::String result("0");
     auto* flight = dynamic_cast<FlightScene*>(GetFlightScene());

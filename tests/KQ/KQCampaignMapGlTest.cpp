@@ -1,6 +1,6 @@
 // The campaign map drawn in the game's canvas of a 600 x 800 and a 1000 x 500 window: four
-// stations (the player on the harbour, one station unknown), three flights and, in turn, the
-// harbour's window with its buttons and shuttle, a flight's window and a unique flight's
+// stations (the player at home, one station unknown), three flights and, in turn, the
+// home station's window with its buttons and shuttle, a flight's window and a unique flight's
 // window. Kept as campaign_map_<shape>_station.png, campaign_map_<shape>_flight.png and
 // campaign_map_<shape>_unique.png; the drawn scene's check fails the test where a text is cut.
 // Then a new campaign begun as the main menu begins it, by the campaign's own opening script:
@@ -83,20 +83,20 @@ TEST_P(CampaignMapGlTest, FourStationsThreeFlightsAndTheirWindows)
 {
     game->campaignStructure = new KQ::CampaignStructure;
     KQ::CampaignStructure& world = *game->campaignStructure;
-    for (const char* mission : {"firstRun", "bazaarRun", "oreConvoy"})
+    for (const char* mission : {"firstRun", "bazaarRun", "oreHaul"})
         world.AddMission(Kiln::String(mission));
-    for (const char* known : {"harbour", "ironMine", "bazaar"})
+    for (const char* known : {"brownHome", "ironMine", "bazaar"})
         world.SetNodeKnown(Kiln::String(known));
-    world.MovePlayerToNode(Kiln::String("harbour"));
+    world.MovePlayerToNode(Kiln::String("brownHome"));
     world.SetCredits(1250);
     ASSERT_EQ(world.nodes.size(), 4u);
     ASSERT_EQ(world.paths.size(), 3u);
-    Ptr<KQ::CampaignNodeStructure> harbour = world.GetNode(Kiln::String("harbour"));
+    Ptr<KQ::CampaignNodeStructure> home = world.GetNode(Kiln::String("brownHome"));
     for (auto& [id, button] : world.buttonCatalogue)
-        if (button.node == Kiln::String("harbour"))
+        if (button.node == Kiln::String("brownHome"))
             world.AddNodeButton(id);
-    ASSERT_FALSE(harbour->buttons.empty()) << "the harbour's buttons of the node file";
-    world.SetNodeButtonFocus(harbour->buttons.begin()->first);
+    ASSERT_FALSE(home->buttons.empty()) << "the home station's buttons of the node file";
+    world.SetNodeButtonFocus(home->buttons.begin()->first);
 
     map = new KQ::CampaignScene;
     game->AddScene(map.Get());
@@ -108,16 +108,16 @@ TEST_P(CampaignMapGlTest, FourStationsThreeFlightsAndTheirWindows)
     ASSERT_NE(bazaar, nullptr);
     bazaar->ShowShuttle(10);
     EXPECT_STREQ(map->GetPlayersPanel()->creditsLabel->GetText(), "1250");
-    // The ships stand by the harbour; the flight from the mine is faded and shipless.
+    // The ships stand by the home station; the flight from the mine is faded and shipless.
     for (const Ptr<KQ::CampaignPath>& path : map->GetPathViews()) {
-        bool const fromHere = path->structure->source == Kiln::String("harbour");
+        bool const fromHere = path->structure->source == Kiln::String("brownHome");
         EXPECT_EQ(path->arrow->IsVisible(), fromHere) << path->structure->name.c_str();
         ASSERT_NE(path->arrow->GetArea("background"), nullptr) << "the ship's layers";
     }
 
-    map->ShowNodeInfoWindow(Ptr<KQ::CampaignNode>(map->GetNodeView(Kiln::String("harbour"))));
+    map->ShowNodeInfoWindow(Ptr<KQ::CampaignNode>(map->GetNodeView(Kiln::String("brownHome"))));
     ASSERT_NE(map->GetInfoWindow(), nullptr);
-    EXPECT_EQ(map->GetInfoWindow()->buttonViews.size(), harbour->buttons.size());
+    EXPECT_EQ(map->GetInfoWindow()->buttonViews.size(), home->buttons.size());
     shoot("station");
 
     Ptr<KQ::CampaignPathStructure> bazaarRun;
@@ -146,12 +146,12 @@ TEST_P(CampaignMapGlTest, ANewCampaignBegunFromTheMenuShowsItsOpening)
     ASSERT_NE(map, nullptr);
     ASSERT_NE(game->campaignStructure, nullptr);
     KQ::CampaignStructure& world = *game->campaignStructure;
-    EXPECT_EQ(world.credits, 50);
+    EXPECT_EQ(world.credits, 30);
     ASSERT_NE(world.currNode, nullptr);
-    EXPECT_EQ(world.currNode->name, Kiln::String("harbour"));
+    EXPECT_EQ(world.currNode->name, Kiln::String("brownHome"));
     EXPECT_EQ(map->GetNodeViewCount(), 3u);
     EXPECT_EQ(map->GetPathViews().size(), 2u);
-    EXPECT_STREQ(map->GetPlayersPanel()->creditsLabel->GetText(), "50");
+    EXPECT_STREQ(map->GetPlayersPanel()->creditsLabel->GetText(), "30");
     shoot("begun");
 }
 

@@ -1,9 +1,11 @@
-// A campaign played as a person plays it, in the game's canvas of a 600 x 800 window on a
-// virtual clock: the main menu's campaign begun, the harbour tapped and its job board read,
-// the first run's ship tapped and its mission started; the ships built and flown (the seats
-// played by the computer, the dialogue answered as the autoplay driver answers it) and back
-// on the map, the player at the mine with more credits. The map before and after is kept as
-// campaign_play_before.png and campaign_play_after.png.
+// The campaign's first two missions played as a person plays them, in the game's canvas of a
+// 600 x 800 window on a virtual clock: the campaign begun with its welcome, the home station
+// tapped and old Vey asked, the first run's ship tapped and its mission started; the ships
+// built and flown (the seats played by the computer, the dialogue answered as the autoplay
+// driver answers it) and back on the map at the mine, the ore haul flown to the lower shaft.
+// The pictures: the map before and after (campaign_play_before.png, campaign_play_after.png),
+// the welcome (campaign_play_conversation.png), Vey's answers (campaign_play_answers.png) and
+// the first run's window (campaign_play_mission_window.png).
 #include "KQCanvasGameGlFixture.h"
 
 #include "Autoplay.h"
@@ -17,7 +19,11 @@
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
+#include "KQDialog.h"
 #include "KQDialogButton.h"
+#include "KQDialogMenu.h"
+#include "KQDialogScene.h"
+#include "KQMessageWindowScene.h"
 #include "KQFlightScene.h"
 #include "KQShipBuildSceneBase.h"
 
@@ -65,13 +71,88 @@ protected:
         FakeClock::uninstall();
         CanvasGameGlFixture::TearDown();
     }
-    // One frame of 1/60 s, answered as the player.
-    void frame()
+    // One frame of 1/60 s, answered as the player; while the test looks at a conversation,
+    // only a message window (the rating question on arriving home) is answered.
+    void frame(bool answer = true)
     {
         Kiln::AnimTimeline::updateRunCount();
         game->update(16.0f);
-        autoplay::AnswerAsThePlayer(*game);
+        if (answer)
+            autoplay::AnswerAsThePlayer(*game);
+        else if (game->GetMessageWindow().shown)
+            game->AnswerMessageWindow(0);
         FakeClock::advanceMs(16);
+    }
+    KQ::Dialog* dialog() const
+    {
+        return game->campaignScriptHandler ? game->campaignScriptHandler->GetDialogIfAny() : nullptr;
+    }
+    // Frames, unanswered, until the conversation shows its menu (or only its line), then a
+    // picture of it over the map.
+    void shootDialog(KQ::CampaignScene& map, bool menu, const char* file)
+    {
+        for (int i = 0; i < 600; ++i) {
+            KQ::Dialog* d = dialog();
+            if (d && (menu ? d->IsMenuShown() && d->GetMenu() && !d->GetMenu()->IsBusy() : i > 120))
+                break;
+            frame(false);
+        }
+        ASSERT_NE(dialog(), nullptr) << file;
+        ASSERT_EQ(dialog()->IsMenuShown(), menu) << file;
+        KQ::DialogScene* scene = game->campaignScriptHandler->GetDialogScene();
+        ASSERT_NE(scene, nullptr);
+        for (int i = 0; i < 12; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            scene->update(50);
+        }
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shootScenes(*game, {&map, scene}, file, shot, CIwColour{16, 20, 32, 255}));
+    }
+    // Frames until the map stands idle with nothing to answer.
+    void untilIdle()
+    {
+        auto idle = [&] {
+            return map() && !dialog() && !game->campaignScript->IsRunning() && !game->GetMessageWindow().shown &&
+                   !game->missionHandler && !game->campaignScriptHandler->IsNodeScriptPending();
+        };
+        for (int i = 0; i < 60 * 60 && !idle(); ++i)
+            frame();
+    }
+    // The flight's ship tapped and its mission started and played until the map is back.
+    void fly(const char* flight, const char* windowPicture = nullptr)
+    {
+        Ptr<KQ::CampaignScene> scene(map());
+        ASSERT_NE(scene, nullptr);
+        KQ::CampaignPathArrow* ship = nullptr;
+        for (const Ptr<KQ::CampaignPath>& path : scene->GetPathViews())
+            if (path->structure->name == Kiln::String(flight))
+                ship = path->arrow.Get();
+        ASSERT_NE(ship, nullptr) << flight;
+        Kiln::TapGestureEvent tap;
+        ASSERT_TRUE(scene->ProcessGesture(ship, &tap));
+        ASSERT_NE(scene->GetInfoWindow(), nullptr);
+        ASSERT_EQ(scene->GetInfoWindow()->windowKind, KQ::CampaignInfoWindow::KIND_PATH);
+        if (windowPicture)
+            shoot(*scene, windowPicture);
+        int const start = buttonOf(*scene->GetInfoWindow(), (std::string("ms_") + flight).c_str());
+        ASSERT_GE(start, 0) << "the flight's start button";
+        scene->OnButtonTapped(start);
+        scene = nullptr;
+        bool built = false;
+        bool flown = false;
+        int frames = 0;
+        for (; frames < 60 * 60 * 20; ++frames) {
+            frame();
+            Kiln::BaseScene* now = game->getCurrentScene().Get();
+            built = built || dynamic_cast<KQ::ShipBuildSceneBase*>(now);
+            flown = flown || dynamic_cast<KQ::FlightScene*>(now);
+            if (flown && map() && !game->missionHandler && !game->campaignScript->IsRunning())
+                break;
+        }
+        EXPECT_TRUE(built) << flight << ": the ships were built";
+        EXPECT_TRUE(flown) << flight << ": and flown";
+        untilIdle();
+        ASSERT_NE(map(), nullptr) << flight << ": back on the map after " << frames << " frames";
     }
     KQ::CampaignScene* map() const { return dynamic_cast<KQ::CampaignScene*>(game->getCurrentScene().Get()); }
     void shoot(KQ::CampaignScene& scene, const char* file)
@@ -116,72 +197,50 @@ protected:
     Ptr<TEV::Profile> profile;
 };
 
-TEST_F(CampaignPlaythroughGlTest, TheFirstRunFromTheMenuBuiltAndFlownEndsOnTheMapWithThePlayerMovedAndPaid)
+TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerShaftAsAPersonPlaysThem)
 {
     game->RemoveScripts();
     game->StartCampaign();
     for (int i = 0; i < 10 && !map(); ++i)
-        frame();
-    for (int i = 0; i < 10; ++i)
-        frame();
+        frame(false);
     Ptr<KQ::CampaignScene> scene(map());
     ASSERT_NE(scene, nullptr);
+    // The home station's script welcomes the new pilot.
+    shootDialog(*scene, false, "campaign_play_conversation.png");
+    untilIdle();
     ASSERT_NE(game->campaignStructure, nullptr);
     KQ::CampaignStructure& world = *game->campaignStructure;
     ASSERT_NE(world.currNode, nullptr);
-    ASSERT_EQ(world.currNode->name, Kiln::String("harbour"));
+    ASSERT_EQ(world.currNode->name, Kiln::String("brownHome"));
     int const creditsBefore = world.credits;
     shoot(*scene, "campaign_play_before.png");
 
-    // The harbour tapped, and its job board read.
+    // Home tapped, and old Vey asked: his answers over the map.
     Kiln::TapGestureEvent tap;
-    ASSERT_TRUE(scene->ProcessGesture(scene->GetNodeView(Kiln::String("harbour")), &tap));
+    ASSERT_TRUE(scene->ProcessGesture(scene->GetNodeView(Kiln::String("brownHome")), &tap));
     ASSERT_NE(scene->GetInfoWindow(), nullptr);
-    int const board = buttonOf(*scene->GetInfoWindow(), "Read the job board");
-    ASSERT_GE(board, 0) << "the job board's button";
-    scene->OnButtonTapped(board);
-    for (int i = 0; i < 5; ++i)
-        frame();
-    auto const& variables = game->campaignScript->GetVariables();
-    auto const read = variables.find(Kiln::String("readJobBoard"));
-    EXPECT_TRUE(read != variables.end() && read->second.set) << "the board's script ran";
-
-    // The first run's ship tapped, and its mission started.
-    KQ::CampaignPathArrow* ship = nullptr;
-    for (const Ptr<KQ::CampaignPath>& path : scene->GetPathViews())
-        if (path->structure->name == Kiln::String("firstRun"))
-            ship = path->arrow.Get();
-    ASSERT_NE(ship, nullptr);
-    ASSERT_TRUE(scene->ProcessGesture(ship, &tap));
-    ASSERT_NE(scene->GetInfoWindow(), nullptr);
-    ASSERT_EQ(scene->GetInfoWindow()->windowKind, KQ::CampaignInfoWindow::KIND_PATH);
-    int const start = buttonOf(*scene->GetInfoWindow(), "ms_firstRun");
-    ASSERT_GE(start, 0) << "the flight's start button";
-    scene->OnButtonTapped(start);
+    int const vey = buttonOf(*scene->GetInfoWindow(), "Visit old Vey");
+    ASSERT_GE(vey, 0) << "Vey's button";
+    scene->OnButtonTapped(vey);
+    shootDialog(*scene, true, "campaign_play_answers.png");
+    EXPECT_EQ(dialog()->GetMenu()->GetButtonCount(), 2) << "the licence's question waits for the licence";
+    untilIdle();
     scene = nullptr;
 
-    bool built = false;
-    bool flown = false;
-    int frames = 0;
-    for (; frames < 60 * 60 * 20; ++frames) {
-        frame();
-        Kiln::BaseScene* now = game->getCurrentScene().Get();
-        built = built || dynamic_cast<KQ::ShipBuildSceneBase*>(now);
-        flown = flown || dynamic_cast<KQ::FlightScene*>(now);
-        if (flown && map() && !game->missionHandler && !game->campaignScript->IsRunning())
-            break;
-    }
-    EXPECT_TRUE(built) << "the ships were built";
-    EXPECT_TRUE(flown) << "and flown";
-    for (int i = 0; i < 10; ++i)
-        frame();
-    scene = map();
-    ASSERT_NE(scene, nullptr) << "back on the map after " << frames << " frames";
+    fly("firstRun", "campaign_play_mission_window.png");
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_EQ(game->campaignStructure->currNode->name, Kiln::String("ironMine"));
+    EXPECT_GT(game->campaignStructure->credits, creditsBefore);
+    auto const& variables = game->campaignScript->GetVariables();
+    auto const ready = variables.find(Kiln::String("firstRunReady"));
+    EXPECT_TRUE(ready != variables.end() && ready->second.set) << "the briefing's first answer";
+
+    // The mine's script offered the ore haul: flown, won or towed, to the lower shaft.
+    fly("oreHaul");
     ASSERT_NE(game->campaignStructure, nullptr);
     KQ::CampaignStructure& after = *game->campaignStructure;
-    ASSERT_NE(after.currNode, nullptr);
-    EXPECT_EQ(after.currNode->name, Kiln::String("ironMine"));
-    EXPECT_GT(after.credits, creditsBefore);
+    EXPECT_EQ(after.currNode->name, Kiln::String("mine2"));
+    scene = map();
     EXPECT_STREQ(scene->GetPlayersPanel()->creditsLabel->GetText(), std::to_string(after.credits).c_str());
     shoot(*scene, "campaign_play_after.png");
 }

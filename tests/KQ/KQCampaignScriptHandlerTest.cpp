@@ -22,6 +22,7 @@
 #include "TEV/TEVAnalytics.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnFile.h"
 
@@ -127,6 +128,13 @@ TEST_F(CampaignScriptHandlerTest, TheTextsAScriptShows)
     EXPECT_EQ(handler->GetDialogueText("Hello [NAME], [NAME]!"), "Hello Ann, Ann!");
     EXPECT_EQ(handler->GetDialogueText("You got [missionResult]."), "You got 0.") << "outside a flight";
     EXPECT_EQ(handler->GetDialogueText("plain words"), "plain words");
+    // A key of the game's strings says its text, placeholders and all; a word that is no key
+    // stays as written.
+    Ptr<TEV::StringManager> const strings = new TEV::StringManager;
+    strings->SetText("cmp_welcome", "Welcome home, [NAME].");
+    game->SetStringManager("gameStrings", strings);
+    EXPECT_EQ(handler->GetDialogueText("cmp_welcome"), "Welcome home, Ann.");
+    EXPECT_EQ(handler->GetDialogueText("cmp_no_such_line"), "cmp_no_such_line");
 
     // In a flight the first placeholder is the measured value; the second is none of the
     // handler's.

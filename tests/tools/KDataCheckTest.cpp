@@ -79,6 +79,11 @@ public:  // the cases' planting functions reach the tree
         toolstest::plant(bundle / "campaign/campaignScriptsEN/map.txt",
                          "SCRIPTS SCRIPT initcampaign END_OF_SCRIPT SCRIPT dock END_OF_SCRIPT MISSION ms_run "
                          "END_OF_MISSION\n");
+        // The items the game runs by name, and each station's arrival script.
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/game.txt",
+                         "SCRIPTS SCRIPT OnlyWinnerDlg END_OF_SCRIPT SCRIPT FinalRaceDlg END_OF_SCRIPT SCRIPT "
+                         "merchantGivesUp END_OF_SCRIPT SCRIPT pirateEscape END_OF_SCRIPT SCRIPT a_init END_OF_SCRIPT "
+                         "SCRIPT b_init END_OF_SCRIPT\n");
         // Two stations, a shuttle, a button and a flight between them.
         toolstest::plant(bundle / "campaign/campaignScriptsEN/nodes.yaml",
                          "- {name: a, shuttles: [[b, 5]], buttons: [[dockButton, dock, Dock]]}\n- {name: b}\n");
@@ -89,6 +94,15 @@ public:  // the cases' planting functions reach the tree
     }
 
     void code(std::string const& name, std::string const& text) { toolstest::plant(root / name, text); }
+    // The campaign's script file with these items after the fixture's own.
+    void campaign(std::string const& items)
+    {
+        toolstest::plant(
+            bundle / "campaign/campaignScriptsEN/map.txt",
+            "SCRIPTS SCRIPT dock END_OF_SCRIPT MISSION ms_run END_OF_MISSION " + items + "\nEND_OF_SCRIPTS\n");
+        toolstest::plant(bundle / "campaign/characters.yaml",
+                         "- {name: guru, image: common/button.png, color: [1, 2, 3, 255]}\n");
+    }
 
     // The packed achievements structure of this YAML.
     void achievementStructure(std::string const& yaml)
@@ -242,6 +256,79 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          },
          "campaign/campaignScriptsEN/nodes.yaml: a: names \"campaign/campaignMap/big/dock.png\", which is not in the "
          "bundle (add it to data/assets.tsv or data/)"},
+        // The campaign's scripts as the game's parser reads them: one fault each.
+        {"a script that runs a script no folder holds",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign GO_SCRIPT nowhere END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: GO_SCRIPT runs \"nowhere\", which no SCRIPT item is"},
+        {"a script that starts a mission no folder holds",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign ACT_MISSION ms_walk END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: ACT_MISSION starts \"ms_walk\", which no MISSION item "
+         "is"},
+        {"a jump to a label its item lacks",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign LABEL top GO bottom END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: GO jumps to the label \"bottom\", which the item lacks"},
+        {"a word the script language does not know",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign\nSET ready\nSya HELLO END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt:3: \"Sya\" is no word of the script language; the rest of the file is "
+         "not read"},
+        {"a station the node file lacks",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign MovePlayerToNode c END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: MovePlayerToNode names the station \"c\", which "
+         "nodes.yaml lacks"},
+        {"a flight the mission file lacks",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign AddMission walk END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: AddMission names the flight \"walk\", which "
+         "missions.yaml lacks"},
+        {"a button no station has",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign AddNodeButton barButton END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: AddNodeButton names the button \"barButton\", which no "
+         "station of nodes.yaml has"},
+        {"a character the cast lacks",
+         [](DataCheckTest& t) { t.campaign("SCRIPT initcampaign ShowChar guru left SayChar vey HELLO END_OF_SCRIPT"); },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: SayChar names the character \"vey\", which "
+         "campaign/characters.yaml lacks"},
+        {"a line whose key the game's strings lack",
+         [](DataCheckTest& t) {
+             t.campaign(
+                 "SCRIPT initcampaign Say \"plain words\" MENU OPT cmp_go EXIT_MENU END_OF_OPT END_OF_MENU "
+                 "END_OF_SCRIPT");
+         },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: names the key \"cmp_go\" of \"gameStrings\", which "
+         "\"localization_strings/game_strings_EN.yaml\" lacks"},
+        {"an opponent no descriptor has",
+         [](DataCheckTest& t) { t.campaign("MISSION ms_run AddOpponent nobody_easy END_OF_MISSION"); },
+         "campaign/campaignScriptsEN/map.txt: ms_run: names the opponent \"nobody_easy\", which no descriptor of "
+         "\"aiConfigs/\" has"},
+        {"a tile set the bundle lacks",
+         [](DataCheckTest& t) { t.campaign("MISSION ms_run AddShipParts parts/none.yaml END_OF_MISSION"); },
+         "campaign/campaignScriptsEN/map.txt: ms_run: names \"parts/none.yaml\", which is not in the bundle"},
+        {"a ship class the ship model does not know",
+         [](DataCheckTest& t) { t.campaign("MISSION ms_run INIT_BUILD SetShipType STIV END_OF_MISSION"); },
+         "campaign/campaignScriptsEN/map.txt: ms_run: flies in the ship class \"STIV\", which the ship model does "
+         "not know"},
+        {"an achievement the catalogue lacks",
+         [](DataCheckTest& t) { t.campaign("MISSION ms_run UnlockAchievement z END_OF_MISSION"); },
+         "campaign/campaignScriptsEN/map.txt: ms_run: reports the achievement \"z\""},
+        {"a help script no folder holds",
+         [](DataCheckTest& t) { t.campaign("MISSION ms_run BuildingHelpScript 100 helpMe END_OF_MISSION"); },
+         "campaign/campaignScriptsEN/map.txt: ms_run: BuildingHelpScript runs \"helpMe\", which no SCRIPT item is"},
+        {"a station without its arrival script",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/nodes.yaml",
+                              "- {name: a, buttons: [[dockButton, dock, Dock]]}\n- {name: b}\n- {name: c}\n");
+         },
+         "campaign/campaignScriptsEN/nodes.yaml: c: has no arrival script \"c_init\" in the campaign's scripts"},
+        {"a hook of the flight no script has",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "campaign/campaignScriptsEN/game.txt"); },
+         "campaign/campaignScriptsEN: has no SCRIPT item \"FinalRaceDlg\", which the game runs"},
+        {"two buttons of the catalogue with one id",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/missions.yaml",
+                              "- {name: run, source: a, destination: b, license: STI, button: [dockButton, HELLO, "
+                              "ms_run]}\n");
+         },
+         "campaign/campaignScriptsEN/missions.yaml: run: has the button id \"dockButton\", which "
+         "campaign/campaignScriptsEN/nodes.yaml: a has already"},
         {"a language without its campaign definitions",
          [](DataCheckTest& t) { fs::remove(t.bundle / "campaign/campaignScriptsEN/missions.yaml"); },
          "campaign/campaignScriptsEN/missions.yaml: is not in the bundle or not a list of entries"},

@@ -4,6 +4,14 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignFile.h"
+#include "KQCampaignInfoWindow.h"
+#include "KQCampaignNode.h"
+#include "KQCampaignNodeStructure.h"
+#include "KQCampaignPath.h"
+#include "KQCampaignPathStructure.h"
+#include "KQCampaignScene.h"
+#include "KQCampaignStructure.h"
+#include "KQDialogButton.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQDialog.h"
@@ -28,13 +36,18 @@
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVAnalytics.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -50,6 +63,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -233,6 +249,14 @@ public:
 
     void FinishMission() override
     {
+        // A campaign's mission goes back to the map, as in the program.
+        if (campaign) {
+            ++missionsFinished;
+            KQ::GameSession* session = KQ::GetZUDezeSession();
+            missionPlayers = session ? session->GetPlayersCount() : 0;
+            KQ::Game::FinishMission();
+            return;
+        }
         finished = true;
         if (campaignScript) {
             std::string variables;
@@ -400,6 +424,11 @@ public:
     }
 
     bool finished = false;
+    // Set while a campaign is played: missions end on the campaign map.
+    bool campaign = false;
+    int missionsFinished = 0;
+    // The players of the campaign mission that ended last.
+    int missionPlayers = 0;
     std::string saveFinishedAs;
     GameResult result;
     // Per player id, the flights sampled while the game ran.
@@ -695,6 +724,19 @@ Driver::~Driver()
 
 namespace {
 
+// A player saves in flight, leaves, and loads the game again: what failed, or null.
+const char* saveAndLoadInFlight(Game& game, const Kiln::String& name)
+{
+    KQ::GameSession* session = KQ::GetZUDezeSession();
+    if (!session || !session->SaveSessionToFile(name))
+        return "the game could not be saved in flight";
+    game.SetMainScene(nullptr);
+    game.MissionQuitCleanUp();
+    if (!game.LoadGameFromFile(name))
+        return "the game saved in flight did not load";
+    return nullptr;
+}
+
 void stopObserving()
 {
     TEV::State::playerStepObserver = nullptr;
@@ -852,18 +894,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
             continue;
         if (++flightFrames < options.saveAfterFlightFrames)
             continue;
-        // A player saves in flight, leaves, and loads the game again.
-        KQ::GameSession* session = KQ::GetZUDezeSession();
-        Kiln::String const name("autoplay-in-flight");
-        if (!session || !session->SaveSessionToFile(name)) {
-            result.stoppedAt = "the game could not be saved in flight";
-            stopObserving();
-            return result;
-        }
-        game->SetMainScene(nullptr);
-        game->MissionQuitCleanUp();
-        if (!game->LoadGameFromFile(name)) {
-            result.stoppedAt = "the game saved in flight did not load";
+        if (char const* failed = saveAndLoadInFlight(*game, Kiln::String("autoplay-in-flight"))) {
+            result.stoppedAt = failed;
             stopObserving();
             return result;
         }
@@ -892,6 +924,284 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         game->SetMainScene(nullptr);
         game->MissionQuitCleanUp();
     }
+    return result;
+}
+
+namespace {
+
+KQ::CampaignScene* campaignMap(Game& game)
+{
+    return dynamic_cast<KQ::CampaignScene*>(game.getCurrentScene().Get());
+}
+
+// Nothing runs on the map and nothing waits for the player.
+bool mapIdle(Game& game)
+{
+    KQ::CampaignScriptHandler* handler = game.campaignScriptHandler.Get();
+    return campaignMap(game) && !game.missionHandler && game.campaignScript && !game.campaignScript->IsRunning() &&
+           !(handler && (handler->GetDialogIfAny() || handler->IsNodeScriptPending())) &&
+           !game.GetMessageWindow().shown;
+}
+
+std::string fileBytes(const Kiln::String& path)
+{
+    std::ifstream in(Kiln::File::getRealPath(path.c_str()).c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string setVariables(const KQ::CampaignScript& script)
+{
+    std::string out;
+    for (auto const& [name, variable] : script.GetVariables())
+        if (variable.set)
+            out += std::string(name.c_str()) + "=" + std::to_string(variable.value) + " ";
+    return out;
+}
+
+// The flight to take from the player's station: the first one not flown yet that leaves it,
+// else the first leg of the shortest way to a station that has one (flights in the world's
+// order). Null when no flight is left.
+Ptr<KQ::CampaignPathStructure> nextFlight(const KQ::CampaignStructure& world, const std::set<std::string>& flown)
+{
+    if (!world.currNode)
+        return nullptr;
+    std::map<std::string, Ptr<KQ::CampaignPathStructure>> firstLeg;
+    std::vector<std::string> queue{world.currNode->name.c_str()};
+    firstLeg[queue.front()] = nullptr;
+    for (size_t at = 0; at < queue.size(); ++at) {
+        std::string const here = queue[at];
+        for (Ptr<KQ::CampaignPathStructure> const& path : world.paths)
+            if (path && path->source == Kiln::String(here.c_str()) && !flown.count(path->name.c_str()))
+                return at == 0 ? path : firstLeg[here];
+        for (Ptr<KQ::CampaignPathStructure> const& path : world.paths) {
+            if (!path || path->source != Kiln::String(here.c_str()))
+                continue;
+            std::string const there = path->destination.c_str();
+            if (firstLeg.count(there))
+                continue;
+            firstLeg[there] = at == 0 ? path : firstLeg[here];
+            queue.push_back(there);
+        }
+    }
+    return nullptr;
+}
+
+// The player taps the flight's ship on the map, then its start button.
+bool startFlight(KQ::CampaignScene& map, const Ptr<KQ::CampaignPathStructure>& flight)
+{
+    Kiln::TapGestureEvent tap;
+    for (Ptr<KQ::CampaignPath> const& view : map.GetPathViews()) {
+        if (!view || view->structure != flight || !view->arrow)
+            continue;
+        if (!map.ProcessGesture(view->arrow.Get(), &tap) || !map.GetInfoWindow())
+            return false;
+        KQ::CampaignInfoWindow const& window = *map.GetInfoWindow();
+        for (size_t i = 0; i < window.buttonViews.size(); ++i)
+            if (window.buttonViews[i] && window.buttonViews[i]->GetScriptName() == flight->button.script) {
+                map.OnButtonTapped(KQ::CampaignInfoWindow::kFirstActionId + int(i));
+                return true;
+            }
+        return false;
+    }
+    return false;
+}
+
+// The campaign waypoints the game reports, in order.
+class WaypointRecorder : public TEV::IAnalytics {
+public:
+    void StartSession(bool) override {}
+    void EndSession(bool) override {}
+    void TagEvent(const char* name, const Params& params) override
+    {
+        auto const waypoint = params.find(Kiln::String("Name"));
+        if (std::string(name) == "CampWaypointReached" && waypoint != params.end())
+            waypoints.emplace_back(waypoint->second.c_str());
+    }
+    void TagEvent(const char*) override {}
+    std::vector<std::string> waypoints;
+};
+
+// The player taps the station, then the button with this caption.
+bool tapStationButton(KQ::CampaignScene& map, const Kiln::String& station, const Kiln::String& caption)
+{
+    Kiln::TapGestureEvent tap;
+    KQ::CampaignNode* view = map.GetNodeView(station);
+    if (!view || !map.ProcessGesture(view, &tap) || !map.GetInfoWindow())
+        return false;
+    KQ::CampaignInfoWindow const& window = *map.GetInfoWindow();
+    for (size_t i = 0; i < window.buttonViews.size(); ++i) {
+        KQ::DialogButton const* button = window.buttonViews[i].Get();
+        if (button && button->GetCaptionLabel() && caption == Kiln::String(button->GetCaptionLabel()->GetText())) {
+            map.OnButtonTapped(KQ::CampaignInfoWindow::kFirstActionId + int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
+{
+    CampaignResult result;
+    if (!ready) {
+        result.stoppedAt = error;
+        return result;
+    }
+    // One pilot, whose campaign starts from nothing: an earlier run's saves go.
+    if (!game->GetActiveProfile()) {
+        Ptr<TEV::Profiles> const profiles = new TEV::Profiles;
+        Ptr<TEV::Profile> const pilot = new TEV::Profile(Kiln::String("Pilot"));
+        profiles->AddProfile(pilot.Get(), true);
+        game->SetProfiles(profiles);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(Kiln::File::getRealPath(game->GetCampaignSaveFolder().c_str()).c_str(), ignored);
+    if (!game->campaignScriptHandler)
+        game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    game->campaignScriptHandler->SetMissionStarted(false);
+    game->campaignScriptHandler->SetScriptAbleToProcess(true);
+    game->campaignStructure = nullptr;
+    game->RemoveScripts();
+    game->campaign = true;
+    game->missionsFinished = 0;
+    game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
+    s3eTimerSetUTC_internal(kEpochUtcMs);
+    WaypointRecorder waypoints;
+    game->GetAnalytics().SetSink(&waypoints);
+    struct Unhook {
+        KQ::Game& game;
+        ~Unhook() { game.GetAnalytics().SetSink(nullptr); }
+    } const unhook{*game};
+
+    int frame = 0;
+    // Answer menus the player was shown, counted as they open.
+    int menus = 0;
+    bool menuShown = false;
+    auto step = [&] {
+        game->update(kStepMs);
+        KQ::Dialog* dialog = game->campaignScriptHandler ? game->campaignScriptHandler->GetDialogIfAny() : nullptr;
+        bool const menu = dialog && dialog->IsMenuShown();
+        menus += menu && !menuShown ? 1 : 0;
+        menuShown = menu;
+        AnswerAsThePlayer(*game);
+        g_clockMs += frame % 3 == 2 ? 16u : 17u;
+        ++frame;
+    };
+    // Frames until the map stands idle; false when it does not within the cap.
+    auto untilIdle = [&](int cap) {
+        for (int i = 0; i < cap; ++i) {
+            if (mapIdle(*game))
+                return true;
+            step();
+        }
+        return mapIdle(*game);
+    };
+    auto stop = [&](const std::string& why) {
+        result.stoppedAt = why + " (frame " + std::to_string(frame) + ")";
+        result.waypoints = waypoints.waypoints;
+        game->campaign = false;
+        if (game->campaignScript)
+            result.variables = setVariables(*game->campaignScript);
+        return result;
+    };
+
+    game->StartCampaign();
+    // A few frames more once idle: the map's first frames run the queued station script.
+    for (int i = 0; i < 10; ++i)
+        step();
+    std::set<std::string> flown;
+    std::set<std::string> pressed;
+    Kiln::String const saveName("autoplay-campaign");
+    for (int mission = 0;; ++mission) {
+        if (!untilIdle(60 * 60))
+            return stop("the map did not come to rest");
+        KQ::CampaignStructure* world = game->campaignStructure.Get();
+        if (!world || !world->currNode)
+            return stop("no campaign on the map");
+        // Every button of the station is tried once, in the order of their ids: its
+        // conversation, or what it gives.
+        for (int tries = 0; tries < 32; ++tries) {
+            std::string key;
+            Kiln::String caption;
+            for (auto const& [id, button] : world->currNode->buttons) {
+                std::string const name = std::string(world->currNode->name.c_str()) + "/" + id.c_str();
+                if (!button.isShuttle && !pressed.count(name)) {
+                    key = name;
+                    caption = button.caption;
+                    break;
+                }
+            }
+            if (key.empty())
+                break;
+            pressed.insert(key);
+            if (!tapStationButton(*campaignMap(*game), world->currNode->name, caption))
+                return stop("the button " + key + " did not start");
+            if (!untilIdle(60 * 60))
+                return stop("the button " + key + " did not come to rest");
+            world = game->campaignStructure.Get();
+            if (!world || !world->currNode)
+                return stop("no campaign on the map");
+        }
+        if (world->currNode->name == Kiln::String(options.lastStation.c_str()))
+            break;
+        if (mission >= options.maxMissions)
+            return stop("more than " + std::to_string(options.maxMissions) + " missions");
+        Ptr<KQ::CampaignPathStructure> const flight = nextFlight(*world, flown);
+        if (!flight)
+            return stop(std::string("no flight left at ") + world->currNode->name.c_str());
+        flown.insert(flight->name.c_str());
+        game->missionSeed = options.seed * 1000u + uint32_t(mission);
+        int const finishedBefore = game->missionsFinished;
+        int const menusBefore = menus;
+        int menusAtReload = 0;
+        if (!startFlight(*campaignMap(*game), flight))
+            return stop(std::string("the flight ") + flight->name.c_str() + " did not start");
+        int flightFrames = 0;
+        bool reloaded = false;
+        int cap = options.missionFrameCap;
+        for (; cap > 0 && !(game->missionsFinished > finishedBefore && mapIdle(*game)); --cap) {
+            step();
+            if (mission != options.reloadInMission || reloaded ||
+                !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
+                continue;
+            if (++flightFrames < options.reloadAfterFlightFrames)
+                continue;
+            if (char const* failed = saveAndLoadInFlight(*game, Kiln::String("autoplay-campaign-in-flight")))
+                return stop(failed);
+            menusAtReload = menus;
+            reloaded = true;
+            result.reloadedInMission = true;
+        }
+        if (cap <= 0)
+            return stop(std::string("the mission of ") + flight->name.c_str() + " did not end");
+        CampaignStep done;
+        done.flight = flight->name.c_str();
+        done.menus = menus - menusBefore;
+        done.players = game->missionPlayers;
+        if (reloaded)
+            result.menusAfterReload = menus - menusAtReload;
+        done.won = game->missionWon;
+        world = game->campaignStructure.Get();
+        if (!world)
+            return stop("the mission left no campaign");
+        done.station = world->currNode ? world->currNode->name.c_str() : "";
+        done.credits = world->credits;
+        if (options.saveAndLoadAfterEachMission) {
+            game->SaveCampaign(saveName);
+            Kiln::String const base = game->GetCampaignSaveFolder() + saveName;
+            done.worldState = fileBytes(base + Kiln::String(".ccamp"));
+            done.scriptState = fileBytes(base + Kiln::String(".script"));
+            if (!game->LoadCampaign(saveName))
+                return stop("the campaign saved after " + done.flight + " did not load");
+        }
+        result.steps.push_back(std::move(done));
+    }
+    result.finished = true;
+    result.station = options.lastStation;
+    result.waypoints = waypoints.waypoints;
+    game->campaign = false;
+    result.variables = setVariables(*game->campaignScript);
     return result;
 }
 

@@ -152,6 +152,56 @@ bool ParseShipClass(const std::string& text, KQ::ShipPlan::Type& type);
 // Called after each frame, by the driver and by tests that play the game's own scenes.
 void AnswerAsThePlayer(KQ::Game& game);
 
+// A campaign played through from its start, the way a player plays it on the map: every
+// station button tapped once and its conversation answered as above, each flight chosen by
+// tapping its ship and its start button, built and flown by computer players in every seat.
+struct CampaignOptions {
+    // Each mission's generator starts from this seed and the mission's number.
+    uint32_t seed = 1;
+    // The campaign is through once the player stands here and nothing runs.
+    std::string lastStation = "frontier";
+    int maxMissions = 40;
+    // A mission still running after this many frames stops the run.
+    int missionFrameCap = 60 * 60 * 30;
+    // After each mission the campaign is saved under a name of its own and loaded again.
+    bool saveAndLoadAfterEachMission = true;
+    // When 0 or more: that mission (counting from 0) is saved after this many frames of its
+    // flight, left and loaded again through the game's load path, and played on from there.
+    int reloadInMission = -1;
+    int reloadAfterFlightFrames = 300;
+};
+
+// The campaign after one mission: the flight chosen, where the player stood after it, and
+// the campaign's saves (the world state and the script's variables) as their files hold them.
+struct CampaignStep {
+    std::string flight;
+    std::string station;
+    int32_t credits = 0;
+    bool won = false;
+    // Answer menus the mission showed the player, and the players who flew it.
+    int menus = 0;
+    int players = 0;
+    std::string worldState;
+    std::string scriptState;
+};
+
+struct CampaignResult {
+    bool finished = false;
+    // Why a run did not reach the last station: where it stood.
+    std::string stoppedAt;
+    std::vector<CampaignStep> steps;
+    // The station the player stood on at the end, and the script's set variables
+    // (name=value, in name order).
+    std::string station;
+    std::string variables;
+    bool reloadedInMission = false;
+    // The campaign waypoints the game reported to its analytics, in order.
+    std::vector<std::string> waypoints;
+    // Answer menus the reloaded mission showed after its load: its answers before the save
+    // come from the journal.
+    int menusAfterReload = 0;
+};
+
 class Game;
 
 // Brings the platform up on a virtual clock (once in a process, with the documents folder
@@ -173,6 +223,8 @@ public:
     // With keepEvents 0 or more, only that many of its first events are loaded, as a save
     // cut there holds them, and the computer players play on from there.
     GameResult Replay(const std::string& saveName, int frameCap = 60 * 60 * 60, int keepEvents = -1);
+    // The bundle's campaign begun afresh (an earlier run's saves are dropped) and played.
+    CampaignResult PlayCampaign(const CampaignOptions& options);
 
     // The documents folder (where saved games go).
     const std::string& Documents() const { return documents; }

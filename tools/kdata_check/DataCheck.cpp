@@ -2,6 +2,7 @@
 
 #include "AssetList.h"
 #include "DeckScript.h"
+#include "ScriptTree.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnString.h"
@@ -266,13 +267,14 @@ public:
         for (std::string const& folder : options.codeFolders)
             scanCode(folder);
         scanData();
+        checkScripts();
+        checkCampaignDefinitions();
+        checkCampaignScripts();
         checkSoundNames();
         checkAchievementKeys();
         checkAchievementStructure();
         checkHotkeyNames();
         checkDecks();
-        checkScripts();
-        checkCampaignDefinitions();
         checkTileFile();
         checkPileConfigs();
         checkChallenges();
@@ -727,55 +729,28 @@ private:
         }
     }
 
-    // The words of a script file as the game's reader cuts them: separators, "//" comments
-    // where a word may start, double-quoted words with backslash escapes.
-    static std::vector<std::string> scriptWords(std::string const& text)
-    {
-        std::vector<std::string> words;
-        size_t i = 0;
-        auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-        while (i < text.size()) {
-            if (separator(text[i])) {
-                ++i;
-                continue;
-            }
-            if (text.compare(i, 2, "//") == 0) {
-                size_t const end = text.find('\n', i);
-                i = end == std::string::npos ? text.size() : end + 1;
-                continue;
-            }
-            std::string word;
-            if (text[i] == '"') {
-                for (++i; i < text.size() && text[i] != '"'; ++i) {
-                    if (text[i] == '\\' && i + 1 < text.size())
-                        ++i;
-                    word += text[i];
-                }
-                ++i;
-            } else {
-                while (i < text.size() && !separator(text[i]))
-                    word += text[i++];
-            }
-            words.push_back(word);
-        }
-        return words;
-    }
-
-    // The script folders: every deck setting a game can name has its deck script, every
-    // item a script names as a deck script exists, and every deck file and custom card
-    // picture a script names is in the bundle.
+    // The script folders, read with the game's own parser: a word the language does not know
+    // stops a file there. Every deck setting a game can name has its deck script, every item
+    // a script names as a deck script exists, and every deck file and custom card picture a
+    // script names is in the bundle.
     void checkScripts()
     {
         // The deck settings of MissionDescription::SetDeckType.
         static char const* const kDeckSettings[] = {"originalDeck", "digitalDeck", "roughDeck",
                                                     "customDeck",   "vrDeck",      "vrRoughDeck"};
-        static char const* const kFolders[] = {"customScripts", "campaign/campaignScriptsEN"};
-        std::set<std::string> items;
+        std::vector<std::string> folders = {"customScripts"};
+        for (std::string const& lang : languages) {
+            folders.push_back("customScripts/" + lang);
+            folders.push_back("campaign/campaignScripts" + lang);
+        }
         std::vector<std::pair<std::string, std::string>> deckScripts;
-        for (char const* folder : kFolders) {
+        for (std::string const& folder : folders) {
             std::error_code e;
+            bool const campaign = folder.rfind("campaign/", 0) == 0;
             if (!fs::is_directory(bundle / folder, e)) {
-                problem(folder, "the script folder is not in the bundle");
+                // A language's own custom scripts are optional; the others are not.
+                if (folder == "customScripts" || campaign)
+                    problem(folder, "the script folder is not in the bundle");
                 continue;
             }
             std::vector<fs::path> files;
@@ -787,37 +762,58 @@ private:
                 std::string text;
                 if (!readFile(f, text))
                     continue;
-                std::string const where = std::string(folder) + "/" + f.filename().string();
-                std::vector<std::string> const words = scriptWords(text);
-                for (size_t i = 0; i + 1 < words.size(); ++i) {
-                    std::string const& w = words[i];
-                    std::string const& next = words[i + 1];
-                    if (w == "SCRIPT" || w == "MISSION") {
-                        items.insert(next);
-                        if (std::string(folder) != "customScripts")
-                            (w == "SCRIPT" ? campaignScripts : campaignMissions).insert(next);
+                std::string const where = folder + "/" + f.filename().string();
+                ScriptFileTree tree = ReadScriptFile(text, where);
+                if (!tree.complete)
+                    problem(where + ":" + std::to_string(tree.stopLine),
+                            "\"" + lastWord(tree.stoppedAfter) +
+                                "\" is no word of the script language; the rest of the file is not read");
+                for (ScriptItem const& item : tree.items) {
+                    (item.mission ? allMissions : allScripts).insert(item.name);
+                    if (campaign)
+                        (item.mission ? campaignMissions : campaignScripts).insert(item.name);
+                    if (!item.mission && !scriptItems.count(item.name)) {
+                        ScriptWords& words = scriptItems[item.name];
+                        words.where = where;
+                        for (size_t c = 1; c < item.commands.size(); ++c) {
+                            words.words.push_back(item.commands[c].keyword);
+                            for (ScriptParam const& param : item.commands[c].params)
+                                words.words.push_back(param.kind == 1 ? std::to_string(param.value) : param.text);
+                        }
                     }
-                    if (w == "SCRIPT") {
-                        ScriptItem& item = scriptItems[next];
-                        item.where = where;
-                        for (size_t k = i + 2; k < words.size() && words[k] != "END_OF_SCRIPT"; ++k)
-                            item.words.push_back(words[k]);
-                    } else if (w == "SetDeckPreparationScript" || w == "SetFlightDeckPreparationScript")
-                        deckScripts.emplace_back(where, next);
-                    else if (w == "TmpDeckLoad" || w == "TmpDeckAdd")
-                        needPath(where, next);
-                    else if (w == "AddCustomCard")
-                        needPath(where, "advCards/custom-" + next + ".png");
+                    for (ScriptCommand const& command : item.commands) {
+                        std::string const& k = command.keyword;
+                        std::string const first = command.params.empty() ? "" : command.params[0].text;
+                        if (k == "SetDeckPreparationScript" || k == "SetFlightDeckPreparationScript")
+                            deckScripts.emplace_back(where, first);
+                        else if (k == "TmpDeckLoad" || k == "TmpDeckAdd")
+                            needPath(where, first);
+                        else if (k == "AddCustomCard")
+                            needPath(where, "advCards/custom-" + first + ".png");
+                    }
                 }
+                scriptFiles.push_back(
+                    ParsedScripts{where, campaign ? folder.substr(24) : std::string(), std::move(tree)});
             }
         }
         for (char const* setting : kDeckSettings)
-            if (!items.count(setting))
+            if (!allScripts.count(setting))
                 problem("customScripts", std::string("has no deck script for the deck setting \"") + setting + "\"");
         for (auto const& [where, item] : deckScripts)
-            if (!items.count(item))
+            if (!allScripts.count(item))
                 problem(where, "names the deck script \"" + item + "\", which no script folder holds");
         checkDeckDealing(kDeckSettings);
+    }
+
+    // The word a script's reading stopped at: the last of the text before the stop.
+    static std::string lastWord(std::string const& text)
+    {
+        size_t const end = text.find_last_not_of(' ');
+        if (end == std::string::npos)
+            return std::string();
+        size_t const space = text.find_last_of(' ', end);
+        size_t const start = space == std::string::npos ? 0 : space + 1;
+        return text.substr(start, end + 1 - start);
     }
 
     // The campaign's definition files of every language, read as the game reads them: a
@@ -849,9 +845,16 @@ private:
             };
             auto text = [](Kiln::Config const& c, int i) { return std::string(c[i].AsString().c_str()); };
             std::vector<Ptr<Kiln::Config>> const nodes = entries("nodes.yaml");
-            std::set<std::string> stations;
+            std::set<std::string>& stations = campaignStations[lang];
             for (Ptr<Kiln::Config> const& node : nodes)
                 stations.insert(node->GetValueAsString("name").c_str());
+            // The button catalogue: a button is found by its id alone, so no two may share one.
+            std::map<std::string, std::string> buttonIds;
+            auto catalogue = [&](std::string const& where, std::string const& id) {
+                auto const [at, added] = buttonIds.emplace(id, where);
+                if (!added)
+                    problem(where, "has the button id \"" + id + "\", which " + at->second + " has already");
+            };
             for (Ptr<Kiln::Config> const& node : nodes) {
                 std::string const where =
                     folder + "/nodes.yaml: " + std::string(node->GetValueAsString("name").c_str());
@@ -867,13 +870,18 @@ private:
                             problem(where, "has a shuttle to \"" + text(*shuttle, 0) + "\", which is no station");
                 if (node->HasSeq("buttons"))
                     for (Ptr<Kiln::Config> const& button : node->GetValueAsSeq("buttons"))
-                        if (button->IsSeq() && button->GetSize() >= 3 && !campaignScripts.count(text(*button, 1)))
-                            problem(where, "has a button that starts \"" + text(*button, 1) +
-                                               "\", which no campaign script item is");
+                        if (button->IsSeq() && button->GetSize() >= 3) {
+                            catalogue(where, text(*button, 0));
+                            campaignButtons[lang].insert(text(*button, 0));
+                            if (!campaignScripts.count(text(*button, 1)))
+                                problem(where, "has a button that starts \"" + text(*button, 1) +
+                                                   "\", which no campaign script item is");
+                        }
             }
             for (Ptr<Kiln::Config> const& mission : entries("missions.yaml")) {
                 std::string const where =
                     folder + "/missions.yaml: " + std::string(mission->GetValueAsString("name").c_str());
+                campaignPaths[lang].insert(mission->GetValueAsString("name").c_str());
                 for (char const* end : {"source", "destination"}) {
                     std::string const station = mission->GetValueAsString(end).c_str();
                     if (station.empty() || !stations.count(station))
@@ -887,11 +895,153 @@ private:
                     continue;
                 }
                 Kiln::Config const& button = (*mission)["button"];
+                catalogue(where, text(button, 0));
                 needKeyOf(where, "gameStrings", text(button, 1));
                 if (!campaignMissions.count(text(button, 2)))
                     problem(where, "starts \"" + text(button, 2) + "\", which no campaign mission item is");
             }
         }
+    }
+
+    // Every name a script's commands use, as the parser read them: the items they run, jump
+    // to or hand to the scenes; the labels; the stations, flights and buttons of the
+    // campaign's definition files (the custom scripts' against the first language's); the
+    // cast of "characters.yaml"; the string keys they say; the opponents, tile sets, decks,
+    // ship classes, achievements and pictures they name.
+    void checkCampaignScripts()
+    {
+        std::set<std::string> const cast = characterNames();
+        static std::set<std::string> const kItemCommands = {
+            "GO_SCRIPT",       "SUB_SCRIPT",      "SetDeckPreparationScript", "SetFlightDeckPreparationScript",
+            "AlienHelpScript", "FlightHelpScript"};
+        static std::set<std::string> const kStationCommands = {
+            "AddNode",      "ShowNode",       "HideNode",         "SetNodeInteresting", "SetNodeBoring",
+            "SetNodeKnown", "SetNodeUnknown", "MovePlayerToNode", "CenterMapByNode",    "SetNodeInfoFromConfigFile"};
+        static std::set<std::string> const kPathCommands = {"AddMission", "ShowPath", "RemovePath", "HidePath",
+                                                            "CenterMapByPath"};
+        static std::set<std::string> const kButtonCommands = {
+            "AddNodeButton", "ShowButton",           "RemoveNodeButton", "HideButton",       "SetNodeButtonFocus",
+            "SetFocus",      "ClearNodeButtonFocus", "ResetFocus",       "SetFocusIfCredits"};
+        static std::set<std::string> const kCharacterCommands = {"ShowChar",  "SayChar",  "AskChar",
+                                                                 "FocusChar", "HideChar", "ChangeChar"};
+        // Where each command keeps the text it shows.
+        static std::map<std::string, size_t> const kTextCommands = {{"Say", 0},
+                                                                    {"Ask", 0},
+                                                                    {"Announce", 0},
+                                                                    {"SayChar", 1},
+                                                                    {"AskChar", 1},
+                                                                    {"OPT", 0},
+                                                                    {"OPT_ONCE", 0},
+                                                                    {"OPT_FIRST", 0},
+                                                                    {"OPT_MISSION", 1},
+                                                                    {"OPT_IF", 1},
+                                                                    {"OPT_IFNOT", 1},
+                                                                    {"OPT_ONCE_IF", 1},
+                                                                    {"OPT_ONCE_IFNOT", 1},
+                                                                    {"OPT_MISSION_UNSOLVED", 1}};
+        static std::set<std::string> const kAchievementCommands = {"UnlockAchievement", "SetAchievementProgress",
+                                                                   "SetAchievementAttempt", "ResetAchievement"};
+        static std::set<std::string> const kPathParams = {"AddShipParts", "SetShipParts",
+                                                          "SetAdventureCardsConfigFile"};
+        static char const* const kClasses[] = {"STI", "STII", "STIII"};
+        std::string const firstLanguage = languages.empty() ? std::string("EN") : languages.front();
+        // The items the game runs by name: the campaign's start, the flight's hooks under its
+        // special conditions, and each station's arrival script.
+        static char const* const kGameItems[] = {"initcampaign", "OnlyWinnerDlg", "FinalRaceDlg", "merchantGivesUp",
+                                                 "pirateEscape"};
+        for (std::string const& lang : languages) {
+            std::string const folder = "campaign/campaignScripts" + lang;
+            for (char const* item : kGameItems)
+                if (!campaignScripts.count(item))
+                    problem(folder, std::string("has no SCRIPT item \"") + item + "\", which the game runs");
+            for (std::string const& station : campaignStations[lang])
+                if (!campaignScripts.count(station + "_init"))
+                    problem(folder + "/nodes.yaml: " + station,
+                            "has no arrival script \"" + station + "_init\" in the campaign's scripts");
+        }
+        for (ParsedScripts const& file : scriptFiles) {
+            std::string const lang = file.language.empty() ? firstLanguage : file.language;
+            std::set<std::string> const& stations = campaignStations[lang];
+            std::set<std::string> const& paths = campaignPaths[lang];
+            std::set<std::string> const& buttons = campaignButtons[lang];
+            for (ScriptItem const& item : file.tree.items) {
+                std::string const where = file.where + ": " + item.name;
+                auto names = [&](std::string const& what, std::string const& name, std::set<std::string> const& known,
+                                 char const* which) {
+                    if (!known.count(name))
+                        problem(where, what + " \"" + name + "\", which " + which);
+                };
+                for (ScriptCommand const& command : item.commands) {
+                    std::string const& k = command.keyword;
+                    auto text = [&](size_t i) { return i < command.params.size() ? command.params[i].text : ""; };
+                    for (ScriptParam const& param : command.params)
+                        if (param.kind == 3 && param.value < 0)
+                            problem(where, k + " jumps to the label \"" + param.text + "\", which the item lacks");
+                    if (kItemCommands.count(k))
+                        names(k + " runs", text(0), allScripts, "no SCRIPT item is");
+                    else if (k == "BuildingHelpScript")
+                        names(k + " runs", text(1), allScripts, "no SCRIPT item is");
+                    else if (k == "ACT_MISSION")
+                        names(k + " starts", text(0), allMissions, "no MISSION item is");
+                    else if (kStationCommands.count(k))
+                        names(k + " names the station", text(0), stations, "nodes.yaml lacks");
+                    else if (k == "AddPath") {
+                        names(k + " names the station", text(1), stations, "nodes.yaml lacks");
+                        names(k + " names the station", text(2), stations, "nodes.yaml lacks");
+                    } else if (kPathCommands.count(k))
+                        names(k + " names the flight", text(0), paths, "missions.yaml lacks");
+                    else if (kButtonCommands.count(k))
+                        names(k + " names the button", text(0), buttons, "no station of nodes.yaml has");
+                    else if (k == "HideAllPaths") {
+                        names(k + " names the station", text(0), stations, "nodes.yaml lacks");
+                        names(k + " names the station", text(1), stations, "nodes.yaml lacks");
+                    } else if (kAchievementCommands.count(k))
+                        achievementKeys.emplace_back(where, text(0));
+                    else if (k == "AddOpponent")
+                        opponentIds.emplace_back(where, text(0));
+                    else if (kPathParams.count(k))
+                        needPath(where, text(0));
+                    else if (k == "ShowHelpImage")
+                        needPath(where, text(3));
+                    else if (k == "SetShipType" &&
+                             std::find(std::begin(kClasses), std::end(kClasses), text(0)) == std::end(kClasses))
+                        problem(where,
+                                "flies in the ship class \"" + text(0) + "\", which the ship model does not know");
+                    if (kCharacterCommands.count(k))
+                        names(k + " names the character", text(0), cast, "campaign/characters.yaml lacks");
+                    if (k == "ChangeChar")
+                        needPath(where, text(1));
+                    auto const shown = kTextCommands.find(k);
+                    if (shown != kTextCommands.end() && isKey(text(shown->second)))
+                        needKeyOf(where, "gameStrings", text(shown->second));
+                }
+            }
+        }
+    }
+
+    // A text a script says is a key when it is one word of letters, digits and underscores
+    // with an underscore in it; anything else is shown as written.
+    static bool isKey(std::string const& text)
+    {
+        if (text.find('_') == std::string::npos)
+            return false;
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    }
+
+    // The names of the dialogue's cast.
+    std::set<std::string> characterNames()
+    {
+        std::set<std::string> names;
+        std::string text;
+        if (!readFile(bundle / "campaign/characters.yaml", text))
+            return names;
+        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromYamlString(text.data(), int(text.size()));
+        if (tree && tree->IsSeq())
+            for (int i = 0; i < tree->GetSize(); ++i)
+                if ((*tree)[i].IsMap() && (*tree)[i].HasKey("name"))
+                    names.insert((*tree)[i]["name"].AsString().c_str());
+        return names;
     }
 
     // Every deck setting's deck, built by its script for several seeds, deals all three
@@ -1375,14 +1525,29 @@ private:
     // The names of parts/types.yaml.
     std::set<std::string> tileTypes;
     // The script items of the script folders, by name: the file that holds each and its words.
-    struct ScriptItem {
+    struct ScriptWords {
         std::string where;
         std::vector<std::string> words;
     };
-    std::map<std::string, ScriptItem> scriptItems;
-    // The SCRIPT and MISSION items of the campaign's script folder.
+    std::map<std::string, ScriptWords> scriptItems;
+    // The SCRIPT and MISSION items of the campaign's script folders, and of every folder.
     std::set<std::string> campaignScripts;
     std::set<std::string> campaignMissions;
+    std::set<std::string> allScripts;
+    std::set<std::string> allMissions;
+    // Every script file as the game's parser read it, with its campaign language (empty for
+    // the custom scripts).
+    struct ParsedScripts {
+        std::string where;
+        std::string language;
+        ScriptFileTree tree;
+    };
+    std::vector<ParsedScripts> scriptFiles;
+    // By language: the stations of "nodes.yaml", the flights of "missions.yaml" and the
+    // station buttons' ids.
+    std::map<std::string, std::set<std::string>> campaignStations;
+    std::map<std::string, std::set<std::string>> campaignPaths;
+    std::map<std::string, std::set<std::string>> campaignButtons;
     std::set<std::string> checkedEffects;
     // (where, id) of every OpponentId("...") of the code.
     std::vector<std::pair<std::string, std::string>> opponentIds;

@@ -21,7 +21,13 @@
 // A path without extension is also found in its stored ".v2" form (rom://config).
 // - In the campaign's definition files of each language: the stations that flights and
 //   shuttles name, the script and mission items that buttons start, the flights' button
-//   caption keys and ship classes.
+//   caption keys and ship classes; every button id of the catalogue once.
+// - In the script folders, read with the game's own campaign script parser: no word the
+//   language does not know and no jump to a missing label; every item a command runs or
+//   starts (GO_SCRIPT, SUB_SCRIPT, ACT_MISSION, deck-preparation and help scripts) exists,
+//   and every station, flight, station button, character, string key (a said text of one
+//   word with an underscore), opponent, tile set, deck, ship class, achievement and picture
+//   a command names.
 #ifndef KDATA_CHECK_H
 #define KDATA_CHECK_H
 

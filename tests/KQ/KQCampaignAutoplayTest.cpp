@@ -1,0 +1,91 @@
+// The bundle's campaign played through without a screen, as the autoplay driver plays it:
+// every station's buttons tapped and their conversations answered with the first answer,
+// every flight tapped on the map and built and flown by computer players, the campaign saved and loaded again after
+// each mission. The same seed gives the same saves; a mission saved in flight and loaded
+// again replays its answers from the journal and ends as it would have.
+#include "Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string route(const autoplay::CampaignResult& run)
+{
+    std::string out;
+    for (const autoplay::CampaignStep& step : run.steps)
+        out += step.flight + ">" + step.station + " ";
+    return out;
+}
+
+TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSeedSavesTheSameFiles)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    autoplay::CampaignOptions options;
+    options.seed = 7;
+    autoplay::CampaignResult const first = driver.PlayCampaign(options);
+    ASSERT_TRUE(first.finished) << first.stoppedAt << "\nflown: " << route(first) << "\n" << first.variables;
+    EXPECT_EQ(first.station, "frontier");
+    // The route runs through the three regions and ends with the race.
+    ASSERT_GE(first.steps.size(), 11u) << route(first);
+    EXPECT_EQ(first.steps.front().flight, "firstRun");
+    EXPECT_EQ(first.steps.back().flight, "finalRoute");
+    // Every station's button was tapped: the licences collected, the charts bought at the bazaar.
+    for (const char* reached :
+         {"licenseII=1", "licenseIII=1", "campaignFinished=1", "firstRunReady=1", "boughtCharts=1"})
+        EXPECT_NE(first.variables.find(reached), std::string::npos) << reached << " in " << first.variables;
+    // The waypoints of the game's analytics, each reached once: the start, Vey, the club, the
+    // two licences and the race.
+    std::string waypoints;
+    for (const std::string& w : first.waypoints)
+        waypoints += w + " ";
+    EXPECT_EQ(waypoints, "Start VIPclub Guru Ship2 Ship3 Race ");
+    for (const autoplay::CampaignStep& step : first.steps) {
+        EXPECT_GE(step.players, 2) << step.flight << ": its rivals flew";
+        EXPECT_FALSE(step.worldState.empty()) << step.flight;
+        EXPECT_FALSE(step.scriptState.empty()) << step.flight;
+    }
+
+    autoplay::CampaignResult const second = driver.PlayCampaign(options);
+    ASSERT_TRUE(second.finished) << second.stoppedAt;
+    ASSERT_EQ(route(second), route(first));
+    for (size_t i = 0; i < first.steps.size(); ++i) {
+        EXPECT_EQ(second.steps[i].credits, first.steps[i].credits) << first.steps[i].flight;
+        EXPECT_TRUE(second.steps[i].worldState == first.steps[i].worldState)
+            << "the world state after " << first.steps[i].flight;
+        EXPECT_TRUE(second.steps[i].scriptState == first.steps[i].scriptState)
+            << "the script's variables after " << first.steps[i].flight;
+    }
+}
+
+TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWouldHave)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    autoplay::CampaignOptions options;
+    options.seed = 3;
+    options.maxMissions = 1;
+    autoplay::CampaignResult const straight = driver.PlayCampaign(options);
+    ASSERT_EQ(straight.steps.size(), 1u) << straight.stoppedAt;
+
+    // The first run asks its question before the build: the answer is in the journal.
+    options.reloadInMission = 0;
+    options.reloadAfterFlightFrames = 240;
+    autoplay::CampaignResult const reloaded = driver.PlayCampaign(options);
+    ASSERT_EQ(reloaded.steps.size(), 1u) << reloaded.stoppedAt;
+    EXPECT_EQ(straight.steps[0].menus, 1) << "the briefing's question";
+    // No one sits at the screen, so the pilot's seat is not there: the two rivals fly.
+    EXPECT_EQ(straight.steps[0].players, 2) << "the first run's two rivals";
+    EXPECT_TRUE(reloaded.reloadedInMission);
+    EXPECT_EQ(reloaded.menusAfterReload, 0) << "the load took the answer from the journal";
+    EXPECT_NE(reloaded.variables.find("firstRunReady=1"), std::string::npos) << reloaded.variables;
+    EXPECT_EQ(reloaded.variables, straight.variables);
+    EXPECT_EQ(reloaded.steps[0].station, straight.steps[0].station);
+    EXPECT_EQ(reloaded.steps[0].credits, straight.steps[0].credits);
+    EXPECT_TRUE(reloaded.steps[0].worldState == straight.steps[0].worldState);
+    EXPECT_TRUE(reloaded.steps[0].scriptState == straight.steps[0].scriptState);
+}
+
+}  // namespace
