@@ -40,7 +40,7 @@ namespace LS = Kiln::LoginServer;
 using netfakes::Node;
 
 // The token the fake login server hands out.
-std::string Token()
+std::string ConnectionToken()
 {
     std::string token(256, '\0');
     for (size_t i = 0; i < token.size(); ++i)
@@ -92,7 +92,7 @@ protected:
         login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
         ASSERT_TRUE(login->Ok());
         server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(Token());
+        server->ExpectToken(ConnectionToken());
         server->ConfirmClients(true);
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return drops.Respond(envelope); });
 
