@@ -11,6 +11,20 @@
 
 namespace {
 
+// Under the address sanitizer a whole campaign costs several minutes: there the second run
+// plays the first missions again and is compared that far; the normal build plays it whole.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSecondRunMissions = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSecondRunMissions = 3;
+#else
+constexpr int kSecondRunMissions = 0;
+#endif
+#else
+constexpr int kSecondRunMissions = 0;
+#endif
+
 std::string route(const autoplay::CampaignResult& run)
 {
     std::string out;
@@ -48,10 +62,17 @@ TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSee
         EXPECT_FALSE(step.scriptState.empty()) << step.flight;
     }
 
+    if (kSecondRunMissions > 0)
+        options.maxMissions = kSecondRunMissions;
     autoplay::CampaignResult const second = driver.PlayCampaign(options);
-    ASSERT_TRUE(second.finished) << second.stoppedAt;
-    ASSERT_EQ(route(second), route(first));
-    for (size_t i = 0; i < first.steps.size(); ++i) {
+    if (kSecondRunMissions > 0) {
+        ASSERT_EQ(second.steps.size(), size_t(kSecondRunMissions)) << second.stoppedAt;
+    } else {
+        ASSERT_TRUE(second.finished) << second.stoppedAt;
+        ASSERT_EQ(route(second), route(first));
+    }
+    for (size_t i = 0; i < second.steps.size(); ++i) {
+        EXPECT_EQ(second.steps[i].flight, first.steps[i].flight);
         EXPECT_EQ(second.steps[i].credits, first.steps[i].credits) << first.steps[i].flight;
         EXPECT_TRUE(second.steps[i].worldState == first.steps[i].worldState)
             << "the world state after " << first.steps[i].flight;

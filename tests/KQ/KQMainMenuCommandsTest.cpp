@@ -2,6 +2,7 @@
 // overlays that take the input, the back key and the exit dialog, the continue popups and the
 // campaign's and tutorial's entries, the online entry offline; the loading overlay and the
 // consent window's two views.
+#include "Autoplay.h"
 #include "KQCanvasGameGlFixture.h"
 #include "KQSessionFixture.h"
 
@@ -620,8 +621,10 @@ TEST_F(MenuCommandsGlTest, TheTutorialEntryBuildsTheTutorialsShipAfterTheLoading
             loading = scene;
     EXPECT_NE(loading, nullptr) << "the overlay while the tutorial loads";
     KQ::ShipBuildSceneBase* build = nullptr;
-    for (int i = 0; i < 300 && !build; ++i) {
+    // The instructor's introduction is read on as it comes.
+    for (int i = 0; i < 600 && !build; ++i) {
         game->update(16);
+        autoplay::AnswerAsThePlayer(*game);
         build = dynamic_cast<KQ::ShipBuildSceneBase*>(game->GetMainScene().Get());
     }
     ASSERT_NE(build, nullptr) << "the tutorial's mission builds";

@@ -7,6 +7,7 @@
 // picture in the test output folder ("person_*.png"), and each picture's texts are checked
 // for cuts. The whole game is also played in a landscape window.
 #include "../TEV/TEVTextFitCheck.h"
+#include "Autoplay.h"
 #include "KQProgramRun.h"
 #include "SkipUnlessCi.h"
 
@@ -661,6 +662,10 @@ private:
             if (!there) {
                 tourFrames = 0;
                 lastNote = "the mode's first screen is not there";
+                // The tutorial's instructor speaks first: the person reads on and takes the
+                // first answer.
+                if (KQ::Game* game = KQ::GetZUDeze())
+                    autoplay::AnswerAsThePlayer(*game);
                 return;
             }
             tourModeSeen = true;
