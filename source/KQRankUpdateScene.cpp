@@ -359,7 +359,7 @@ void RankUpdateScene::RankUpdatingState::barTest()
     ProgressBar* bar = scene->progressBar.Get();
     if (bar && scene->HasReachableThreshold(scene->nextRank) &&
         bar->GetAccomplishedValue() + float(bar->GetNewValue()) >= float(bar->maximum))
-        GetSession()->SetSubState(new AchieveRankState(GetSession(), scene, scene->nextRank), true);
+        GetSession()->SetSubState(new AchieveRankState(GetSession(), scene.Get(), scene->nextRank), true);
 }
 
 void RankUpdateScene::RankUpdatingState::OneStep(float)
@@ -456,7 +456,7 @@ void RankUpdateScene::RankUpdatingState::OneStep(float)
     }
     case 4:
         s.pointsToMove = s.gainedPoints;
-        GetSession()->SetState(new MoveProgressBarState(GetSession(), scene), true);
+        GetSession()->SetState(new MoveProgressBarState(GetSession(), scene.Get()), true);
         break;
     default:
         break;
@@ -554,7 +554,7 @@ void RankUpdateScene::MoveProgressBarState::OneStep(float)
         int32_t(bar->GetAccomplishedValue()) + bar->GetNewValue() == s.GetThreshold(r + 1) - s.GetThreshold(r);
     if ((reachable && s.pointsToMove > 0) || exactlyFull) {
         s.rankBeingAdvanced = r + 1;
-        GetSession()->SetState(new AchieveRankState(GetSession(), scene, s.rankBeingAdvanced), true);
+        GetSession()->SetState(new AchieveRankState(GetSession(), scene.Get(), s.rankBeingAdvanced), true);
     } else {
         s.finish();
     }
@@ -640,7 +640,7 @@ void RankUpdateScene::AchieveRankState::OneStep(float)
         break;
     default:
         if (s.pointsToMove >= 1)
-            GetSession()->SetState(new MoveProgressBarState(GetSession(), scene), true);
+            GetSession()->SetState(new MoveProgressBarState(GetSession(), scene.Get()), true);
         else
             s.finish();
         break;

@@ -72,7 +72,8 @@ public:
         bool ProcessEvent(Ptr<TEV::Component>, const Kiln::GestureEvent*) override { return true; }
 
     private:
-        RankUpdateScene* scene;
+        // Kept while the session runs the state, whatever becomes of the scene stack.
+        Ptr<RankUpdateScene> scene;
         float waitedMs = 0.0f;
     };
 
@@ -86,7 +87,7 @@ public:
 
     private:
         void barTest();
-        RankUpdateScene* scene;
+        Ptr<RankUpdateScene> scene;
     };
 
     class MoveProgressBarState : public TEV::State {
@@ -97,7 +98,7 @@ public:
         int32_t segmentPoints = 0;
 
     private:
-        RankUpdateScene* scene;
+        Ptr<RankUpdateScene> scene;
     };
 
     class AchieveRankState : public TEV::State {
@@ -110,7 +111,7 @@ public:
         Ptr<TEV::BMLabel> rankLabel;
 
     private:
-        RankUpdateScene* scene;
+        Ptr<RankUpdateScene> scene;
     };
 
     class RankUpdateFinishedState : public TEV::State {
@@ -124,7 +125,7 @@ public:
         Ptr<TEV::Area> closeButton;
 
     private:
-        RankUpdateScene* scene;
+        Ptr<RankUpdateScene> scene;
     };
 
     RankUpdateScene();
