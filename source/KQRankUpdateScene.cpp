@@ -25,6 +25,7 @@
 #include "IwDebug.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -89,6 +90,26 @@ TEV::EventSession* session()
     return GetZUDezeSession();
 }
 
+// The server's numbers are kept where sums of a few of them cannot overflow.
+constexpr int32_t kMaxPoints = 100000000;
+constexpr int32_t kMaxRank = 1000000;
+constexpr float kMaxMultiplier = 100.0f;
+
+int32_t boundedPoints(int64_t points)
+{
+    return int32_t(std::clamp<int64_t>(points, -kMaxPoints, kMaxPoints));
+}
+
+int32_t boundedPoints(Kiln::Config& node)
+{
+    return boundedPoints(int64_t(node.AsInt()));
+}
+
+float boundedMultiplier(float multiplier)
+{
+    return std::isfinite(multiplier) ? std::clamp(multiplier, 0.0f, kMaxMultiplier) : 1.0f;
+}
+
 }  // namespace RankUpdateLayout
 
 using namespace RankUpdateLayout;
@@ -127,7 +148,7 @@ int32_t RankUpdateScene::ShipConfigOf(const MissionDescription* mission)
 
 Kiln::String RankUpdateScene::MultiplierText(float multiplier)
 {
-    const int tenths = int(multiplier * 10.0f);
+    const int tenths = int(boundedMultiplier(multiplier) * 10.0f);
     std::string digits = std::to_string(tenths);
     const std::string whole = digits.substr(0, digits.size() - 1);
     return Kiln::String((whole + "." + digits.back() + " X").c_str());
@@ -261,20 +282,20 @@ void RankUpdateScene::LoadDataFromConfig(Ptr<Kiln::Config> update)
     if (!update)
         return;
     Kiln::Config& tree = *update;
-    segmentStartScore = tree["playerInfoOld"]["rankScore"].AsInt();
-    rankBeingAdvanced = currentRank = tree["playerInfoOld"]["rank"].AsInt();
+    segmentStartScore = boundedPoints(tree["playerInfoOld"]["rankScore"]);
+    rankBeingAdvanced = currentRank = std::clamp(tree["playerInfoOld"]["rank"].AsInt(), 0, kMaxRank);
     nextRank = currentRank + 1;
 
     Kiln::Config& ranks = tree["ranks"];
     auto key = [](int64_t r) { return Kiln::String::Format("rank_%lld", static_cast<long long>(r)); };
-    nextRankThreshold = ranks.HasKey(key(nextRank).c_str()) ? ranks[key(nextRank).c_str()].AsInt() : 0;
+    nextRankThreshold = ranks.HasKey(key(nextRank).c_str()) ? boundedPoints(ranks[key(nextRank).c_str()]) : 0;
     // Every threshold from the old rank up, as long as they run on: a large gain may pass
     // many ranks.
     rankThresholds.clear();
-    for (int64_t r = currentRank; r <= int64_t(currentRank) + RankUpdateScene::kMaxRanksRead && r <= INT32_MAX; ++r) {
+    for (int64_t r = currentRank; r <= int64_t(currentRank) + RankUpdateScene::kMaxRanksRead; ++r) {
         if (!ranks.HasKey(key(r).c_str()))
             break;
-        rankThresholds[int32_t(r)] = ranks[key(r).c_str()].AsInt();
+        rankThresholds[int32_t(r)] = boundedPoints(ranks[key(r).c_str()]);
     }
 
     criteria.clear();
@@ -286,7 +307,7 @@ void RankUpdateScene::LoadDataFromConfig(Ptr<Kiln::Config> update)
         criterion->text = (*element)["text"].AsString();
         criterion->name = (*element)["name"].AsString();
         if (element->HasKey("multiplier")) {
-            criterion->multiplier = (*element)["multiplier"].AsFloat();
+            criterion->multiplier = boundedMultiplier((*element)["multiplier"].AsFloat());
             criterion->kind = ScoreCriterion::KIND_MULTIPLIER;
             criteria.push_front(criterion);
         } else {
@@ -295,7 +316,7 @@ void RankUpdateScene::LoadDataFromConfig(Ptr<Kiln::Config> update)
                     criterion->kind = ScoreCriterion::KIND_WIN_LOSE;
                 else if (criterion->name == "defeat_player")
                     criterion->kind = ScoreCriterion::KIND_DEFEAT_PLAYER;
-                criterion->score = (*element)["score"].AsInt();
+                criterion->score = boundedPoints((*element)["score"]);
             }
             criteria.push_back(criterion);
         }
@@ -413,7 +434,7 @@ void RankUpdateScene::RankUpdatingState::OneStep(float)
                 s.scoreLabel->delay = 2500.0f;
                 s.scoreLabel->SetValWithAnimationTime(s.gainedPoints + criterion->score, 0.5f);
             }
-            s.gainedPoints += criterion->score;
+            s.gainedPoints = boundedPoints(int64_t(s.gainedPoints) + criterion->score);
         }
         if (criterion->kind == ScoreCriterion::KIND_MULTIPLIER) {
             s.multiplierCriterion = criterion;
@@ -445,7 +466,7 @@ void RankUpdateScene::RankUpdatingState::OneStep(float)
         s.addToRoot(label.Get());
         swellAndFade(label.Get());
         AddAndAnimateCriterionImage(s.multiplierCriterion);
-        s.gainedPoints = int32_t(float(s.gainedPoints) * multiplier);
+        s.gainedPoints = boundedPoints(int64_t(double(s.gainedPoints) * multiplier));
         if (s.scoreLabel) {
             s.scoreLabel->delay = 2500.0f;
             s.scoreLabel->SetValWithAnimationTime(s.gainedPoints, 0.5f);

@@ -341,6 +341,11 @@ TEST_F(RankUpdateSceneTest, UpdatesThatWouldStallOrLoopEndWithTheCloseButton)
          "{playerInfoOld: {rank: 1, rankScore: 0, userID: 7}, ranks: {rank_1: 0, rank_2: 10, rank_3: 20, rank_4: 30,"
          " rank_5: 40, rank_6: 50, rank_7: 60, rank_8: 70}, criterions: [{name: win_lose, score: 75}]}",
          8, 75},
+        {"numbers past every limit are kept in bounds",
+         "{playerInfoOld: {rank: 2147483647, rankScore: 2147483647, userID: 7},"
+         " ranks: {rank_2147483647: -2147483648}, criterions: [{name: a, score: 2147483647},"
+         " {name: b, score: 2147483647}, {name: c, multiplier: 1e30}]}",
+         1000000, 200000000},
     };
     for (const Case& c : cases) {
         game->ClearScenes();
