@@ -6,6 +6,8 @@
 #include "KQGameSession.h"
 #include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
 #include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVButton.h"
@@ -16,6 +18,22 @@
 #include <vector>
 
 namespace KQ {
+
+namespace pauseAnalytics {
+
+// Leaving a campaign or challenge mission unfinished forfeits it.
+void reportForfeit(Game& game)
+{
+    MissionHandler const& mission = *game.missionHandler;
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    if (mission.missionMode == 1)
+        game.GetAnalytics().CampMissionForfeit(&mission, me.Get());
+    else if (mission.missionMode == 2)
+        game.GetAnalytics().VoidRelicMissionForfeit(mission, me && me->ship && me->ship->resigned);
+}
+
+}  // namespace pauseAnalytics
 
 KILN_DEFINE_CLASS_NAME(PauseScene, "PauseScene");
 
@@ -161,12 +179,15 @@ void PauseScene::Choose(int32_t choice)
         break;
     case CHOICE_RESET_CAMPAIGN:
         S3E_TRACE("GAME", "Pause menu: the campaign starts again");
+        game->GetAnalytics().CampReset();
         game->ResetCampaign();
         break;
     case CHOICE_QUIT:
         S3E_TRACE("GAME", "Pause menu: the mission is left");
         if (game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial)
             game->GetAnalytics().TutorialEnd(Analytics::TUTORIAL_LEFT, -1, -1);
+        else if (game->missionHandler)
+            pauseAnalytics::reportForfeit(*game);
         if (game->missionHandler)
             game->missionHandler->RemoveAutoSaveFile();
         game->CleanMission();
