@@ -11,6 +11,7 @@
 #include "KQCampaignScriptItem.h"
 #include "KQGame.h"
 #include "KQMissionHandler.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPlan.h"
@@ -507,6 +508,46 @@ TEST_F(MissionAnalyticsTest, NothingIsRecordedOrCountedWhileASavedGameLoads)
     // The waypoint is still a first one when it is reached live.
     live.CampWaypointReached(Kiln::String("Start"));
     EXPECT_EQ(sink.events.size(), 1u);
+    live.SetSink(nullptr);
+}
+
+// The pause menu's leave forfeits the running mission: by its phase, and for a challenge with
+// the ship's loss unless the player gave up.
+TEST_F(MissionAnalyticsTest, LeavingFromThePauseMenuForfeitsTheRunningMission)
+{
+    KQ::Analytics& live = game->GetAnalytics();
+    live.SetSink(&sink);
+    live.LoadSavedData(Kiln::String("profiles/Ann/"));
+    KQ::MissionDescription challenge;
+    challenge.name = "M";
+    challenge.isSingleplayerChallenge = true;
+    struct Case {
+        bool campaign;
+        int phase;
+        bool resigned;
+        const char* event;
+        const char* outcome;
+    } const cases[] = {
+        {true, 0, false, "CampMissionEnd", "ForfeitBuilding"}, {true, 1, false, "CampMissionEnd", "ForfeitFlight"},
+        {true, 1, true, "CampMissionEnd", "Destroyed"},        {false, 1, false, "VR_MissionEnd", "ForfeitFlight"},
+        {false, 1, true, "VR_MissionEnd", "Destroyed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        game->missionHandler =
+            c.campaign ? campaignMission() : Ptr<KQ::MissionHandler>(new KQ::MissionHandler(challenge));
+        game->missionHandler->phase = c.phase;
+        // Each leave ends the session: the fixture's is put back for the next mission.
+        game->changeGameSession(session, true);
+        Ptr<KQ::Player> me = pilot(c.resigned);
+        session->SetThisPlayer(me.Get());
+        sink.events.clear();
+        Ptr<KQ::PauseScene> pause = new KQ::PauseScene(KQ::PauseScene::KIND_FLIGHT);
+        pause->Choose(KQ::PauseScene::CHOICE_QUIT);
+        ASSERT_EQ(sink.named(c.event).size(), 1u);
+        EXPECT_EQ(sink.named(c.event)[0].at("Result"), c.outcome);
+        EXPECT_EQ(sink.named(c.event)[0].at("Success"), "false");
+    }
     live.SetSink(nullptr);
 }
 
