@@ -7,8 +7,10 @@
 #include "KQShip.h"
 
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnTextTextNode.h"
 #include "Kiln/KilnUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -65,7 +67,6 @@ Analytics::Analytics()
     // Written whole or not at all: a cut file would start the count again.
     const std::string text = std::to_string(sessionNumber);
     Kiln::Config::WriteWholeFile(kSessionsFile, text.data(), int(text.size()));
-    viewTimer.delegate = fastdelegate::MakeDelegate(this, &Analytics::onWebViewTimer);
 }
 
 bool Analytics::replaying()
@@ -205,11 +206,6 @@ void Analytics::UIElementUsed(const Kiln::String& element)
     tag("UIElementUsed", {{Kiln::String("Name"), element}, {Kiln::String("TimesUsed"), number(count)}});
 }
 
-void Analytics::VoidRelicMissionForfeit()
-{
-    tag("VoidRelicMissionForfeit", {});
-}
-
 void Analytics::shortCode(const char* code)
 {
     // The code alone says it all: not even the profile or the launch goes with it.
@@ -274,99 +270,14 @@ void Analytics::StartMission(const MissionHandler* mission)
                          {Kiln::String("VRMissionStars"), number(int32_t(m.challengeMission.difficulty))}});
 }
 
-void Analytics::CampMissionEnd(const MissionHandler* mission, const Player* player, bool flag1, bool flag2, bool flag3,
-                               bool won, int32_t value)
-{
-    bool const gaveUp = player && player->ship && player->ship->resigned;
-    tag("CampMissionEnd", {{Kiln::String("Name"), mission ? mission->GetMissionDescription().name : Kiln::String()},
-                           {Kiln::String("GaveUp"), number(gaveUp)},
-                           {Kiln::String("Flag1"), number(flag1)},
-                           {Kiln::String("Flag2"), number(flag2)},
-                           {Kiln::String("Flag3"), number(flag3)},
-                           {Kiln::String("Won"), number(won)},
-                           {Kiln::String("Value"), number(value)}});
-}
-
-void Analytics::CampMissionForfeit(const MissionHandler* mission, const Player* player)
-{
-    if (replaying())
-        return;
-    bool const gaveUp = player && player->ship && player->ship->resigned;
-    tag("CampMissionForfeit", {{Kiln::String("Name"), mission ? mission->GetMissionDescription().name : Kiln::String()},
-                               {Kiln::String("GaveUp"), number(gaveUp)}});
-}
-
-void Analytics::VoidRelicMissionForfeit(const MissionHandler* mission, bool resigned)
-{
-    if (replaying())
-        return;
-    Kiln::String name;
-    int32_t difficulty = 0;
-    if (mission) {
-        name = mission->GetMissionDescription().name;
-        difficulty = int32_t(mission->GetMissionDescription().challengeMission.difficulty);
-    }
-    tag("VoidRelicMissionForfeit", {{Kiln::String("Name"), name},
-                                    {Kiln::String("Difficulty"), number(difficulty)},
-                                    {Kiln::String("GaveUp"), number(resigned)}});
-}
-
-void Analytics::CampReset()
-{
-    if (replaying())
-        return;
-    tag("CampReset", {{Kiln::String("MissionsFinished"), number(GetCampMissionsFinished())},
-                      {Kiln::String("StationsVisited"), number(GetStationsVisited())}});
-}
-
 void Analytics::CampMoveToNode(const Kiln::String& node)
 {
-    if (!visitedStations.insert(node).second || !savedData)
+    if (replaying() || !visitedStations.insert(node).second || !savedData)
         return;
     if (!savedData->HasSeq("campStations"))
         savedData->Add("campStations", new Kiln::ConfigSequence);
     savedData->GetValueAsSeq("campStations").push_back(Ptr<Kiln::Config>(new Kiln::ConfigScalar(node)));
     SaveDataToFile();
-}
-
-void Analytics::CampWaypointReached(const Kiln::String& waypoint)
-{
-    tag("CampWaypointReached", {{Kiln::String("Name"), waypoint}});
-}
-
-void Analytics::StartDialog(const CampaignScriptItem* item)
-{
-    tag("StartDialog", {{Kiln::String("Name"), item ? item->GetName() : Kiln::String()}});
-}
-
-void Analytics::EndDialog(unsigned long long seconds)
-{
-    tag("EndDialog", {{Kiln::String("Time"), number((long long)seconds)}});
-}
-
-void Analytics::AddDialogSay(const Kiln::String& text)
-{
-    tag("DialogSay", {{Kiln::String("Text"), text}});
-}
-
-void Analytics::SetDialogSkip()
-{
-    tag("DialogSkip", {});
-}
-
-void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp,
-                                    bool flag1, bool flag2, bool flag3, bool won, int32_t order, int32_t credits)
-{
-    tag("VoidRelicMissionEnd", {{Kiln::String("Name"), name},
-                                {Kiln::String("Index"), number((long long)index)},
-                                {Kiln::String("Difficulty"), number((long long)difficulty)},
-                                {Kiln::String("GaveUp"), number(gaveUp)},
-                                {Kiln::String("Flag1"), number(flag1)},
-                                {Kiln::String("Flag2"), number(flag2)},
-                                {Kiln::String("Flag3"), number(flag3)},
-                                {Kiln::String("Won"), number(won)},
-                                {Kiln::String("FinalOrder"), number(order)},
-                                {Kiln::String("Credits"), number(credits)}});
 }
 
 void Analytics::NewProfileCreated(int32_t profileNumber)
@@ -455,15 +366,372 @@ void Analytics::PauseSoundAndMusicVolume(float sound, float music)
                         {Kiln::String("MusicVolume"), number(VolumePercent(music))}});
 }
 
-void Analytics::tag(const char* name, TEV::IAnalytics::Params params)
+void Analytics::tag(const char* name, TEV::IAnalytics::Params params, int stamps)
 {
     if (!sink || replaying())
         return;
     // An event about another profile names that profile itself.
-    params.try_emplace(Kiln::String("AccountNumber"), number(int32_t(accountNumber)));
-    params[Kiln::String("SessionNumber")] = number(int32_t(sessionNumber));
+    if (stamps & STAMP_ACCOUNT)
+        params.try_emplace(Kiln::String("AccountNumber"), number(int32_t(accountNumber)));
+    if (stamps & STAMP_SESSION)
+        params[Kiln::String("SessionNumber")] = number(int32_t(sessionNumber));
     sink->TagEvent(name, params);
 }
+
+// ---- Campaign and expansion missions ----------------------------------------------------------
+
+namespace {
+
+namespace missionAnalytics {
+
+// How a mission ended. A campaign end tests the give-up before the ship's leaving the flight,
+// an expansion end the other way round.
+const char* result(bool gaveUpFirst, bool gaveUp, bool outOfFlight, bool forfeitFlight, bool forfeitBuilding,
+                   bool forfeitMenu)
+{
+    if (gaveUpFirst && gaveUp)
+        return "GaveUp";
+    if (outOfFlight)
+        return "Destroyed";
+    if (gaveUp)
+        return "GaveUp";
+    if (forfeitFlight)
+        return "ForfeitFlight";
+    if (forfeitBuilding)
+        return "ForfeitBuilding";
+    if (forfeitMenu)
+        return "ForfeitMenu";
+    return "Flown";
+}
+
+Kiln::String campaignKey(const MissionDescription& m)
+{
+    return Kiln::String::Format("%s_%s_%s", m.campaignStartStation.c_str(), m.campaignEndStation.c_str(),
+                                m.missionScriptName.c_str());
+}
+
+Kiln::String expansionKey(const Kiln::String& name, int32_t stars)
+{
+    return Kiln::String::Format("%s%d", name.c_str(), int(stars));
+}
+
+Kiln::String suffixed(const Kiln::String& key, const char* suffix)
+{
+    return Kiln::String::Format("%s%s", key.c_str(), suffix);
+}
+
+// The characters of a UTF-8 text: a damaged sequence counts one per byte.
+int32_t characters(const Kiln::String& text)
+{
+    int32_t count = 0;
+    const char* const bytes = text.c_str();
+    const int32_t length = text.length();
+    for (int32_t at = 0; at < length; ++count) {
+        int32_t consumed = 1;
+        Kiln::DecodeUTF8Codepoint(bytes + at, length - at, consumed);
+        at += consumed > 0 ? consumed : 1;
+    }
+    return count;
+}
+
+}  // namespace missionAnalytics
+
+}  // namespace
+
+int32_t Analytics::takeCount(const Kiln::String& key)
+{
+    if (!savedData)
+        return 0;
+    if (!savedData->HasKey(key.c_str())) {
+        savedData->Set(key.c_str(), 0);
+        return 0;
+    }
+    return (*savedData)[key.c_str()].AsInt();
+}
+
+bool Analytics::takeFlag(const char* key, bool replacement)
+{
+    const bool was = readBool(key);
+    setBool(key, replacement);
+    return was;
+}
+
+void Analytics::CampMissionStarted(const MissionHandler* mission)
+{
+    if (!mission || replaying())
+        return;
+    const MissionDescription& m = mission->GetMissionDescription();
+    const Kiln::String key = missionAnalytics::campaignKey(m);
+    const Kiln::String attemptKey = missionAnalytics::suffixed(key, "_AttemptNumber");
+    TEV::IAnalytics::Params params = {{Kiln::String("Name"), key},
+                                      {Kiln::String("StartingStation"), m.campaignStartStation},
+                                      {Kiln::String("EndStation"), m.campaignEndStation},
+                                      {Kiln::String("MissionsFinished"), number(GetCampMissionsFinished())},
+                                      {Kiln::String("LastWaypoint"), GetLastWaypoint()}};
+    const int32_t attempts = takeCount(attemptKey) + 1;
+    setBool("CampGaveup", false);
+    params[Kiln::String("AttemptNumber")] = number(attempts);
+    if (savedData) {
+        setInt(attemptKey.c_str(), attempts);
+        SaveDataToFile();
+    }
+    tag("CampMissionStarted", std::move(params));
+}
+
+void Analytics::CampMissionEnd(const MissionHandler* mission, Player* player, bool forfeitFlight, bool forfeitBuilding,
+                               bool forfeitMenu, bool success, int32_t result)
+{
+    if (!mission || replaying())
+        return;
+    const MissionDescription& m = mission->GetMissionDescription();
+    const Ship* const ship = player ? player->ship.Get() : nullptr;
+    const bool outOfFlight = ship && ship->resigned;
+    int32_t order = 0;
+    int32_t score = 0;
+    if (player) {
+        score = player->SumTotalCredits();
+        order = player->GetFinalOrder();
+    }
+    const Kiln::String key = missionAnalytics::campaignKey(m);
+    TEV::IAnalytics::Params params = {
+        {Kiln::String("Name"), key},
+        {Kiln::String("StartingStation"), m.campaignStartStation},
+        {Kiln::String("EndStation"), m.campaignEndStation},
+        {Kiln::String("ShipLevel"), number(int32_t(mission->GetCurrentShipType()))},
+        {Kiln::String("LastWaypoint"), GetLastWaypoint()},
+        {Kiln::String("Success"), BoolToStr(success)},
+        {Kiln::String("Transit"), BoolToStr(!forfeitFlight && !forfeitBuilding && !forfeitMenu && !outOfFlight)},
+        {Kiln::String("ResultVariable"), result < 0 ? Kiln::String("N/A") : number(result)},
+        {Kiln::String("StationsVisited"), number(GetStationsVisited())}};
+    if (ship)
+        params[Kiln::String("ShipType")] = ship->plan ? ship->plan->name : Kiln::String();
+
+    const bool gaveUp = takeFlag("CampGaveup", false);
+    const Kiln::String successKey = missionAnalytics::suffixed(key, "_PreviousSuccesses");
+    const int32_t successes = takeCount(successKey);
+    const int32_t attempts = takeCount(missionAnalytics::suffixed(key, "_AttemptNumber"));
+    const int32_t finished = takeCount(Kiln::String("CampMissionsFinished"));
+    const bool forfeited = forfeitFlight || forfeitBuilding || forfeitMenu;
+    params[Kiln::String("Result")] =
+        Kiln::String(missionAnalytics::result(true, gaveUp, outOfFlight, forfeitFlight, forfeitBuilding, forfeitMenu));
+    params[Kiln::String("FinalOrder")] = forfeited || !player ? Kiln::String("N/A") : number(order + 1);
+    params[Kiln::String("Score")] = forfeited || !player ? Kiln::String("N/A") : number(score);
+    params[Kiln::String("AttemptNumber")] = number(attempts);
+    params[Kiln::String("PreviousSuccesses")] = number(successes);
+    params[Kiln::String("FirstSuccess")] = BoolToStr(success && successes == 0);
+    // Every success counts, a repeated one too.
+    params[Kiln::String("MissionsFinished")] = number(finished + (success ? 1 : 0));
+    if (success && savedData) {
+        setInt(successKey.c_str(), successes + 1);
+        setInt("CampMissionsFinished", finished + 1);
+    }
+    tag("CampMissionEnd", std::move(params));
+    // A failure's cleared flag and new zero counters wait for the next save.
+    if (success && savedData)
+        SaveDataToFile();
+}
+
+void Analytics::CampMissionForfeit(const MissionHandler* mission, Player* player)
+{
+    if (!mission)
+        return;
+    const bool inFlight = mission->phase == 1;
+    CampMissionEnd(mission, player, inFlight, !inFlight, false, false, -1);
+}
+
+void Analytics::CampGaveUp()
+{
+    if (!savedData || replaying())
+        return;
+    setBool("CampGaveup", true);
+    SaveDataToFile();
+}
+
+void Analytics::CampReset()
+{
+    tag("CampReset", {{Kiln::String("MissionsFinished"), number(GetCampMissionsFinished())},
+                      {Kiln::String("StationsVisited"), number(GetStationsVisited())},
+                      {Kiln::String("Waypoint"), GetLastWaypoint()}});
+}
+
+void Analytics::CampWaypointReached(const Kiln::String& waypoint)
+{
+    if (replaying() || !reachedWaypoints.insert(waypoint).second)
+        return;
+    if (savedData) {
+        if (!savedData->HasSeq("campWaypoints"))
+            savedData->Add("campWaypoints", new Kiln::ConfigSequence);
+        savedData->GetValueAsSeq("campWaypoints").push_back(Ptr<Kiln::Config>(new Kiln::ConfigScalar(waypoint)));
+        savedData->Set("LastWaypoint", waypoint);
+        SaveDataToFile();
+    }
+    tag("CampWaypointReached", {{Kiln::String("Waypoint"), waypoint},
+                                {Kiln::String("MissionsFinished"), number(GetCampMissionsFinished())},
+                                {Kiln::String("StationsVisited"), number(GetStationsVisited())}});
+}
+
+void Analytics::VoidRelicMissionStart(const Kiln::String& name, int32_t index, int32_t stars)
+{
+    if (replaying())
+        return;
+    const Kiln::String key = missionAnalytics::expansionKey(name, stars);
+    const Kiln::String attemptKey = missionAnalytics::suffixed(key, "_AttemptNumber");
+    const int32_t attempts = takeCount(attemptKey) + 1;
+    if (savedData) {
+        savedData->Set("missionName", name);
+        setInt("missionIndex", index);
+        setInt("stars", stars);
+        setBool("gaveup", false);
+        setInt(attemptKey.c_str(), attempts);
+    }
+    tag("VR_MissionStart",
+        {{Kiln::String("Name"), key},
+         {Kiln::String("Level"), number(index + 1)},
+         {Kiln::String("Stars"), number(stars + 1)},
+         {Kiln::String("AttemptNumber"), number(attempts)}},
+        STAMP_NONE);
+    if (savedData)
+        SaveDataToFile();
+}
+
+void Analytics::VoidRelicMissionEnd(const Kiln::String& name, int32_t index, int32_t stars, bool outOfFlight,
+                                    bool forfeitFlight, bool forfeitBuilding, bool forfeitMenu, bool success,
+                                    int32_t order, int32_t score)
+{
+    if (replaying())
+        return;
+    const Kiln::String key = missionAnalytics::expansionKey(name, stars);
+    const bool gaveUp = readBool("gaveup");
+    const Kiln::String successKey = missionAnalytics::suffixed(key, "_PreviousSuccesses");
+    const int32_t successes = takeCount(successKey);
+    const int32_t attempts = takeCount(missionAnalytics::suffixed(key, "_AttemptNumber"));
+    const int32_t finished = takeCount(Kiln::String("MissionsFinished"));
+    const int32_t unlocked = takeCount(Kiln::String("MissionsUnlocked"));
+    const bool forfeited = forfeitFlight || forfeitBuilding || forfeitMenu;
+    const bool first = success && successes == 0;
+    // Only a mission's first win at a star level finishes it.
+    TEV::IAnalytics::Params params = {
+        {Kiln::String("Name"), key},
+        {Kiln::String("Level"), number(index + 1)},
+        {Kiln::String("Stars"), number(stars + 1)},
+        {Kiln::String("Result"), Kiln::String(missionAnalytics::result(false, gaveUp, outOfFlight, forfeitFlight,
+                                                                       forfeitBuilding, forfeitMenu))},
+        {Kiln::String("Success"), BoolToStr(success)},
+        {Kiln::String("FinalOrder"), forfeited ? Kiln::String("N/A") : number(order + 1)},
+        {Kiln::String("Score"), forfeited ? Kiln::String("N/A") : number(score)},
+        {Kiln::String("AttemptNumber"), number(attempts)},
+        {Kiln::String("PreviousSuccesses"), number(successes)},
+        {Kiln::String("FirstSuccess"), BoolToStr(first)},
+        {Kiln::String("MissionsFinished"), number(finished + (first ? 1 : 0))}};
+    if (success && savedData) {
+        setInt(successKey.c_str(), successes + 1);
+        if (first) {
+            setInt("MissionsFinished", finished + 1);
+            // The first two star levels open the next level; a first win at the lowest also
+            // opens the next mission, up to the last.
+            const int32_t opened = (stars == 0 || stars == 1 ? 1 : 0) + (stars == 0 && index < 14 ? 1 : 0);
+            setInt("MissionsUnlocked", unlocked + opened);
+        }
+    }
+    tag("VR_MissionEnd", std::move(params), STAMP_NONE);
+    if (success && savedData)
+        SaveDataToFile();
+}
+
+void Analytics::VoidRelicMissionForfeit()
+{
+    if (!savedData || !savedData->HasKey("missionName"))
+        return;
+    VoidRelicMissionEnd((*savedData)["missionName"].AsString(), readInt("missionIndex", 0), readInt("stars", 0), false,
+                        false, false, true, false, -1, -1);
+}
+
+void Analytics::VoidRelicMissionForfeit(const MissionHandler& mission, bool outOfFlight)
+{
+    const MissionDescription& m = mission.GetMissionDescription();
+    const bool inFlight = mission.phase == 1;
+    // A ship that gave up left the flight by giving up: that is what the end reports.
+    VoidRelicMissionEnd(m.name, int32_t(m.challengeMission.missionIndex), int32_t(m.challengeMission.difficulty),
+                        outOfFlight && !readBool("gaveup"), inFlight, !inFlight, false, false, -1, -1);
+}
+
+void Analytics::VoidRelicGaveUp()
+{
+    if (!savedData || replaying())
+        return;
+    setBool("gaveup", true);
+    SaveDataToFile();
+}
+
+// ---- Dialogues ------------------------------------------------------------------------------
+
+void Analytics::StartDialog(const CampaignScriptItem* item)
+{
+    if (!item || replaying())
+        return;
+    // Bounded like the script's own nesting: a loop in the links would not end otherwise.
+    const CampaignScriptItem* top = item;
+    for (int depth = 0; top->parent && depth <= CampaignScriptItem::kMaxDepth; ++depth)
+        top = top->parent;
+    if (!top->command)
+        return;
+    dialog.name = top->GetName();
+    dialog.pages = 0;
+    dialog.words = 0;
+    dialog.chars = 0;
+    dialog.timesSeen = 0;
+    dialog.skipped = false;
+    if (dialog.name.isEmpty())
+        return;
+    if (!savedData) {
+        dialog.timesSeen = 1;
+        return;
+    }
+    const Kiln::String key = missionAnalytics::suffixed(dialog.name, "_DAttemptNumber");
+    dialog.timesSeen = takeCount(key) + 1;
+    setInt(key.c_str(), dialog.timesSeen);
+    SaveDataToFile();
+}
+
+void Analytics::AddDialogSay(const Kiln::String& text)
+{
+    if (text.isEmpty() || replaying())
+        return;
+    ++dialog.pages;
+    dialog.chars += missionAnalytics::characters(text);
+    // Every space counts: two in a row make an empty word.
+    int32_t spaces = 0;
+    for (int at = 0; at < text.length(); ++at)
+        spaces += text[at] == ' ' ? 1 : 0;
+    dialog.words += spaces + 1;
+}
+
+void Analytics::SetDialogSkip()
+{
+    if (!replaying())
+        dialog.skipped = true;
+}
+
+void Analytics::EndDialog(unsigned long long seconds)
+{
+    if (dialog.chars == 0 || dialog.words == 0)
+        return;
+    const long long capped = std::min<unsigned long long>(seconds, std::numeric_limits<int32_t>::max());
+    const int32_t reading = std::max<int32_t>(int32_t(capped), 1);
+    tag("TextRead",
+        {{Kiln::String("Name"), dialog.name},
+         {Kiln::String("GameMode"), dialog.GetTypeString()},
+         {Kiln::String("Pages"), number(dialog.pages)},
+         {Kiln::String("Words"), number(dialog.words)},
+         {Kiln::String("Chars"), number(dialog.chars)},
+         {Kiln::String("ReadingTime"), number(reading)},
+         {Kiln::String("TimeWordsRatio"), number(reading / dialog.words)},
+         {Kiln::String("TimesSeen"), number(dialog.timesSeen)},
+         {Kiln::String("DialogSkip"), BoolToStr(dialog.skipped)}},
+        STAMP_ACCOUNT);
+}
+
+// ---- Timed views ----------------------------------------------------------------------------
 
 void Analytics::StartWebViewTimer(const Kiln::String& address)
 {
@@ -474,29 +742,46 @@ void Analytics::StartWebViewTimer(const Kiln::String& address)
     for (int n = 0; n < 4 && webPageKind == 0; ++n)
         if (address.indexOf(Kiln::String(kinds[n]), 0, true) >= 0)
             webPageKind = kindNumbers[n];
-    viewTimer.interval = kWebViewMs;
+    startViewTimer(kWebViewMs, &Analytics::OnWebViewTimer);
+}
+
+void Analytics::OnWebViewTimer()
+{
+    stopViewTimer();
+    static const char* const names[] = {"", "Manual", "News", "BoxInfo", "Statistics"};
+    if (webPageKind >= 1 && webPageKind <= 4)
+        UIElementUsed(Kiln::String(names[webPageKind]));
+}
+
+void Analytics::ShowCardDetail(const Kiln::String& card)
+{
+    cardName = card;
+    startViewTimer(kCardDetailMs, &Analytics::OnCardDetailTimer);
+}
+
+void Analytics::OnCardDetailTimer()
+{
+    stopViewTimer();
+    if (replaying())
+        return;
+    const int count = SaveElementUsage(Kiln::String("CardDetailHelp"));
+    tag("CardDetailHelp", {{Kiln::String("TimesUsed"), number(count)}, {Kiln::String("CardName"), cardName}});
+}
+
+void Analytics::startViewTimer(float ms, void (Analytics::*callback)())
+{
+    viewTimer.delegate = fastdelegate::MakeDelegate(this, callback);
+    viewTimer.interval = ms;
     viewTimer.elapsed = 0.0f;
     viewTimer.repeat = false;
     viewTimer.running = true;
-}
-
-void Analytics::CloseWebView()
-{
-    stopViewTimer();
 }
 
 void Analytics::stopViewTimer()
 {
     viewTimer.running = false;
     viewTimer.elapsed = 0.0f;
-}
-
-void Analytics::onWebViewTimer()
-{
-    stopViewTimer();
-    static const char* const names[] = {"", "Manual", "News", "BoxInfo", "Statistics"};
-    if (webPageKind >= 1 && webPageKind <= 4)
-        UIElementUsed(Kiln::String(names[webPageKind]));
+    viewTimer.delegate.clear();
 }
 
 }  // namespace KQ

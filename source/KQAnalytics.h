@@ -84,8 +84,6 @@ public:
     void GameCenter() { UIElementUsed(Kiln::String("GameCenter")); }
     void GooglePlayServices() { UIElementUsed(Kiln::String("GooglePlayServices")); }
     void FlightInfoPanel() { UIElementUsed(Kiln::String("FlightInfoPanel")); }
-    // The player started the challenges anew and gave up the unfinished one.
-    void VoidRelicMissionForfeit();
 
     // The profile scene, the log-in and create-account views, the link question, the consent
     // window and the main menu's list of other games: each moment its code, no parameters.
@@ -127,36 +125,47 @@ public:
     void TutorialEnd(TutorialEndResult result, int32_t rank, int32_t credits);
     // A game begins: what kind of game, which mission, how many rounds.
     void StartMission(const MissionHandler* mission);
-    // The end of a campaign mission's flight: the mission's name, whether the player's ship
-    // gave up, the three reserved flags, whether it was won, and the flight's measured value.
-    void CampMissionEnd(const MissionHandler* mission, const Player* player, bool flag1, bool flag2, bool flag3,
-                        bool won, int32_t value);
-    // The player forfeited the campaign mission from the pause menu: its name, whether the
-    // player's ship had given up.
-    void CampMissionForfeit(const MissionHandler* mission, const Player* player);
-    // The player forfeited an expansion challenge mission: its name, level and whether the
-    // player's ship had given up.
-    void VoidRelicMissionForfeit(const MissionHandler* mission, bool resigned);
-    // The player started the campaign again from the pause menu.
+    // Campaign missions, keyed by their stations and script ("start_end_script"): each start
+    // counts an attempt; each end records how it went ("GaveUp", "Destroyed", "ForfeitFlight",
+    // "ForfeitBuilding", "ForfeitMenu" or "Flown") and counts a success. A result value below
+    // 0 is reported as not applying.
+    void CampMissionStarted(const MissionHandler* mission);
+    void CampMissionEnd(const MissionHandler* mission, Player* player, bool forfeitFlight, bool forfeitBuilding,
+                        bool forfeitMenu, bool success, int32_t result);
+    // The player left the running campaign mission: in the flight or while building.
+    void CampMissionForfeit(const MissionHandler* mission, Player* player);
+    // The player gave up the flight: the mission's end reports "GaveUp".
+    void CampGaveUp();
+    // The campaign starts again; the counters stay.
     void CampReset();
     // The player arrived at a campaign station: the profile's data keeps each station once,
     // in order of first visit ("campStations"). No event is recorded.
     void CampMoveToNode(const Kiln::String& node);
-    // A waypoint of the campaign reached ("CampaignEnd": the campaign finished).
+    // A waypoint of the campaign reached, recorded once per profile ("CampaignEnd": the
+    // campaign finished).
     void CampWaypointReached(const Kiln::String& waypoint);
-    // A campaign dialogue shows (during the script item that shows it; none gives an empty
-    // name) and ends after that many whole seconds.
+    // A dialogue shows: its name is the script or mission block that shows it (the outermost
+    // item's), and the profile counts how often it has seen it.
     void StartDialog(const CampaignScriptItem* item);
-    void EndDialog(unsigned long long seconds);
-    // A line a dialogue character says or asks.
+    // A line a dialogue character says or asks: one page more, its words and characters.
     void AddDialogSay(const Kiln::String& text);
-    // The player skipped the rest of a dialogue.
+    // The player skipped the rest of the dialogue.
     void SetDialogSkip();
+    // The dialogue closed after that many whole seconds: "TextRead", unless it showed no word.
+    void EndDialog(unsigned long long seconds);
 
-    // The end of an expansion challenge mission: which level, whether the ship gave up, the
-    // three reserved flags, whether it was won, the player's final order and credits.
-    void VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp, bool flag1,
-                             bool flag2, bool flag3, bool won, int32_t order, int32_t credits);
+    // Expansion challenge missions, keyed by name and star level ("name" + stars, both counted
+    // from 0 and sent from 1). A first success counts the mission finished and what it unlocks.
+    void VoidRelicMissionStart(const Kiln::String& name, int32_t index, int32_t stars);
+    void VoidRelicMissionEnd(const Kiln::String& name, int32_t index, int32_t stars, bool outOfFlight,
+                             bool forfeitFlight, bool forfeitBuilding, bool forfeitMenu, bool success, int32_t order,
+                             int32_t score);
+    // The mission started last was left unfinished in an earlier run (its autosave found).
+    void VoidRelicMissionForfeit();
+    // The running mission is cancelled; outOfFlight: the player's ship has left the flight.
+    void VoidRelicMissionForfeit(const MissionHandler& mission, bool outOfFlight);
+    // The player gave up the flight: the mission's end reports "GaveUp" unless destroyed.
+    void VoidRelicGaveUp();
 
     // A profile was numbered: its new number, not the active profile's.
     void NewProfileCreated(int32_t profileNumber);
@@ -175,26 +184,37 @@ public:
     // A volume as the events give it: whole percent, rounded half up.
     static int32_t VolumePercent(float volume);
 
-    // A web page shows: once it has shown for four seconds, a known kind of page (news,
-    // manual, box information, statistics) counts as used.
+    // One timer for the two timed views: a web page shows (after four seconds a known kind of
+    // page, news, manual, box information or statistics, counts as used) or the detail of an
+    // adventure card (after two seconds its look is recorded). A start replaces the other
+    // view's timing; either close stops whichever runs, and a shorter look counts nothing.
     void StartWebViewTimer(const Kiln::String& address);
-    // The page went: a shorter look counts nothing.
-    void CloseWebView();
+    void OnWebViewTimer();
+    void ShowCardDetail(const Kiln::String& card);
+    void OnCardDetailTimer();
+    void CloseWebView() { stopViewTimer(); }
+    void CloseCardDetail() { stopViewTimer(); }
     static constexpr float kWebViewMs = 4000.0f;
+    static constexpr float kCardDetailMs = 2000.0f;
 
 private:
     // A session being loaded replays what was counted when it was played: nothing is
     // recorded or counted again.
     static bool replaying();
-    // Adds the profile's number and the launch count, then hands the event on.
-    void tag(const char* name, TEV::IAnalytics::Params params);
+    // Adds the profile's number and the launch count (those the stamps ask for), then hands
+    // the event on.
+    enum Stamp : int { STAMP_NONE = 0, STAMP_ACCOUNT = 1, STAMP_SESSION = 2, STAMP_BOTH = 3 };
+    void tag(const char* name, TEV::IAnalytics::Params params, int stamps = STAMP_BOTH);
     void shortCode(const char* code);
     void rateUsAnswer(const char* answer);
     int32_t readInt(const char* key, int32_t absent) const;
     bool readBool(const char* key) const;
     void setInt(const char* key, int32_t value);
     void setBool(const char* key, bool value);
-    void onWebViewTimer();
+    // A counter of the data, added as 0 when absent; 0 without data.
+    int32_t takeCount(const Kiln::String& key);
+    bool takeFlag(const char* key, bool replacement);
+    void startViewTimer(float ms, void (Analytics::*callback)());
     void stopViewTimer();
 
     TEV::IAnalytics* sink = nullptr;

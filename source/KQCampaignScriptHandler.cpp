@@ -562,8 +562,11 @@ void CampaignScriptHandler::HideDialog(bool resume)
     if (!dialogShown)
         return;
     Game* game = GetZUDeze();
-    if (game && !IsReplaying())
-        game->GetAnalytics().EndDialog((nowMs() - dialogStart) / 1000);
+    if (game && !IsReplaying()) {
+        // A clock that went back reads as no time at all, not as ages.
+        const uint64_t now = nowMs();
+        game->GetAnalytics().EndDialog(now > dialogStart ? (now - dialogStart) / 1000 : 0);
+    }
     dialogShown = false;
     dropDialogScene();
     // What stood still under the dialogue goes on; a scene that left the stack meanwhile

@@ -136,6 +136,7 @@ void CardDetailScene::viewCard(AdventureCard* card)
     if (GetRoot())
         GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
     if (Game* game = GetZUDeze()) {
+        game->GetAnalytics().ShowCardDetail(card->name);
         game->BringSceneToFront(this);
         if (Ptr<Kiln::BaseScene> main = game->GetMainScene())
             main->Pause();
@@ -144,9 +145,11 @@ void CardDetailScene::viewCard(AdventureCard* card)
 
 void CardDetailScene::CloseDetailView()
 {
-    if (Game* game = GetZUDeze())
+    if (Game* game = GetZUDeze()) {
+        game->GetAnalytics().CloseCardDetail();
         if (Ptr<Kiln::BaseScene> main = game->GetMainScene())
             main->Resume();
+    }
     fade(background.Get(), 0);
     fade(helpColumn.Get(), 0);
     if (cardSlot && !cardSlot->IsEmpty()) {

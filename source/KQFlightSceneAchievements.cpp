@@ -85,7 +85,7 @@ void FlightScene::RecordFlightEndAchievements()
     } else if (campaign) {
         game->GetAnalytics().CampMissionEnd(handler, me.Get(), false, false, false, kq->IsLastMissionWon(),
                                             script ? script->specConditionValue : 0);
-        if (mission.name == "finalRoute" && order == 1)
+        if (mission.missionScriptName == "finalRoute" && order == 1)
             game->GetAnalytics().CampWaypointReached(Kiln::String("CampaignEnd"));
     }
 

@@ -1093,6 +1093,13 @@ void FlightScene::RevealCardOrGiveUpState::DialogConfirmed()
     }
     Ptr<VisualState> keep(this);
     Ptr<Player> const giver(player);
+    // The mission's end says the player gave up, not only that the ship left.
+    if (Game* game = GetZUDeze(); game && game->missionHandler && !session->IsLoading()) {
+        if (game->missionHandler->missionMode == 1)
+            game->GetAnalytics().CampGaveUp();
+        else if (game->missionHandler->missionMode == 2)
+            game->GetAnalytics().VoidRelicGaveUp();
+    }
     scene->RemovePlayer(giver.Get(), "players_give_up_flight", true);
     sendRevealDecision(giver.Get(), true);
     if (!IsHumanPlaying())

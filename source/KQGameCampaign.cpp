@@ -262,10 +262,12 @@ void Game::RunMissionFromScript(const Kiln::String& name, const Kiln::String& se
         missionHandler = new MissionHandler(name, second);
     if (campaignScript)
         campaignScript->nameText = Kiln::String();
-    if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignScriptHandler)
+    if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignScriptHandler) {
         missionHandler->SetCampaignMission(campaignScriptHandler->missionSource,
                                            campaignScriptHandler->missionDestination,
                                            campaignScriptHandler->missionName);
+        analytics.CampMissionStarted(missionHandler.Get());
+    }
 }
 
 }  // namespace KQ

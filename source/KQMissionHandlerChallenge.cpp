@@ -246,9 +246,9 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
     Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
     bool const won = session && session->IsLastMissionWon();
     if (challenge.expansion == ExpansionsSettings::VoidRelics && game)
-        game->GetAnalytics().VoidRelicMissionEnd(description.name, challenge.missionIndex, challenge.difficulty,
-                                                 me && gaveUp(*me), false, false, false, won,
-                                                 me ? me->GetFinalOrder() : 0, me ? me->SumTotalCredits() : 0);
+        game->GetAnalytics().VoidRelicMissionEnd(description.name, int32_t(challenge.missionIndex),
+                                                 int32_t(challenge.difficulty), me && gaveUp(*me), false, false, false,
+                                                 won, me ? me->GetFinalOrder() : 0, me ? me->SumTotalCredits() : 0);
     int32_t starsBefore = 0;
     int32_t starsEarned = 0;
     bool unlocked = false;

@@ -618,7 +618,7 @@ void PauseScene::ForfeitMission()
     S3E_TRACE("GAME", "Pause menu: the campaign mission is forfeited");
     GameSession* session = GetZUDezeSession();
     Ptr<Kiln::Player> const self = session ? session->GetThisPlayer() : nullptr;
-    game->GetAnalytics().CampMissionForfeit(game->missionHandler.Get(), dynamic_cast<Player const*>(self.Get()));
+    game->GetAnalytics().CampMissionForfeit(game->missionHandler.Get(), dynamic_cast<Player*>(self.Get()));
     if (game->missionHandler) {
         game->missionHandler->RemoveAutoSaveFile();
         // A campaign mission's autosave is the campaign's to remove: a forfeited mission must
@@ -672,7 +672,8 @@ void PauseScene::CancelCustomGame()
         GameSession* session = GetZUDezeSession();
         Ptr<Kiln::Player> const self = session ? session->GetThisPlayer() : nullptr;
         auto const* player = dynamic_cast<Player const*>(self.Get());
-        game->GetAnalytics().VoidRelicMissionForfeit(handler, player && player->ship && player->ship->resigned);
+        if (handler)
+            game->GetAnalytics().VoidRelicMissionForfeit(*handler, player && player->ship && player->ship->resigned);
         Ptr<SingleChallengeScene> map = new SingleChallengeScene;
         map->SetDetailedMissinIndex(description.challengeMission.missionIndex, 0, 0);
         game->returnScene = map.Get();

@@ -37,9 +37,15 @@ class RecordedAnalytics : public TEV::IAnalytics {
 public:
     void StartSession(bool) override {}
     void EndSession(bool) override {}
-    void TagEvent(const char* name, const Params&) override { events.emplace_back(name); }
+    void TagEvent(const char* name, const Params& params) override
+    {
+        events.emplace_back(name);
+        if (auto const found = params.find(Kiln::String("ReadingTime")); found != params.end())
+            readingTimes.emplace_back(found->second.c_str());
+    }
     void TagEvent(const char* name) override { events.emplace_back(name); }
     std::vector<std::string> events;
+    std::vector<std::string> readingTimes;
 };
 
 class CampaignScriptHandlerTest : public GameSessionFixture<KQ::Game> {
@@ -259,20 +265,30 @@ TEST_F(CampaignScriptHandlerTest, TheDialogueStartsFreshEndsOnceAndTheAnalyticsS
     EXPECT_TRUE(handler->IsDialogShown());
     handler->ShowDialog();
     EXPECT_NE(handler->GetDialogIfAny(), first.Get()) << "a second one replaces the first";
+    handler->GetDialogIfAny()->Say(Kiln::String("Hello there"));
     FakeClock::advanceMs(2500);
     handler->HideDialog(true);
     handler->HideDialog(true);
     EXPECT_EQ(hides, 1) << "a second hide does nothing";
-    EXPECT_EQ(analytics.events, (std::vector<std::string>{"StartDialog", "StartDialog", "EndDialog"}));
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{"TextRead"}));
+    EXPECT_EQ(analytics.readingTimes, (std::vector<std::string>{"2"}));
+
+    // A clock that went back reads as no time at all: the least reading time, not ages.
+    handler->ShowDialog();
+    handler->GetDialogIfAny()->Say(Kiln::String("Hi"));
+    FakeClock::nowUs -= 5000 * 1000;
+    handler->HideDialog(true);
+    EXPECT_EQ(analytics.readingTimes, (std::vector<std::string>{"2", "1"}));
 
     // While a saved game replays the analytics hear nothing; the dialogue works the same.
     analytics.events.clear();
     session->SetIsLoading(true);
     handler->ShowDialog();
+    handler->GetDialogIfAny()->Say(Kiln::String("Hello there"));
     handler->HideDialog(false);
     session->SetIsLoading(false);
     EXPECT_TRUE(analytics.events.empty());
-    EXPECT_EQ(hides, 2);
+    EXPECT_EQ(hides, 3);
 }
 
 TEST_F(CampaignScriptHandlerTest, TheJournalOnlyWhileAMissionIsStarted)

@@ -78,6 +78,10 @@ protected:
         mission.isPassAndPlay = kind.passAndPlay;
         mission.isOnline = kind.online;
         mission.isCampaignMission = kind.campaign;
+        if (kind.campaign) {
+            mission.SetCampaignMission("harbour", "mine", "road");
+            mission.missionScriptName = "firstRun";
+        }
         mission.rounds.resize(size_t(kind.rounds), mission.rounds.front());
         game->missionHandler->currentRound = uint64_t(kind.round);
         me = session->GetKQPlayer(0);
@@ -140,7 +144,7 @@ TEST_F(FlightEndTest, EachKindOfGameRecordsItsAchievementsAndAnalytics)
          {false, false, false, true, 3, 0},
          0,
          Names{"first_flight", "feat_all_comps"},
-         Events{"CampMissionEnd:Default"}},
+         Events{"CampMissionEnd:harbour_mine_firstRun"}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -1314,6 +1315,40 @@ TEST_F(FlightSceneTest, AQuestionPushedToConfirmAtItsFirstUpdateGivesUpAtOnce)
     EXPECT_FALSE(asking->confirmAtNextUpdate);
     EXPECT_TRUE(person->ship->resigned) << "the person gave up at the first update";
     EXPECT_TRUE(asking->IsLocalDecisionDone());
+}
+
+// Giving up the flight of a campaign or challenge mission is kept for the mission's end, which
+// reports it as given up.
+TEST_F(FlightSceneTest, GivingUpACampaignOrChallengeFlightIsKeptForTheMissionsEnd)
+{
+    std::filesystem::create_directories(home / "profiles" / "Ann");
+    KQ::Analytics& analytics = game->GetAnalytics();
+    analytics.LoadSavedData(Kiln::String("profiles/Ann/"));
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
+    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
+    person->RemoveAI();
+    session->SetThisPlayer(person.Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        int mode;
+        const char* key;
+    } const cases[] = {{1, "CampGaveup"}, {2, "gaveup"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        game->missionHandler->missionMode = c.mode;
+        Ptr<FlightScene::RevealCardOrGiveUpState> const asking = new FlightScene::RevealCardOrGiveUpState(scene);
+        asking->confirmAtNextUpdate = true;
+        session->SetSubState(asking, true);
+        asking->Update(16);
+        ASSERT_NE(analytics.GetSavedData(), nullptr);
+        EXPECT_TRUE((*analytics.GetSavedData())[c.key].AsBool());
+        // The next person of this device decides in the next case.
+        session->SetThisPlayer(session->GetKQPlayer(1).Get());
+        session->GetKQPlayer(1)->RemoveAI();
+    }
 }
 
 // Two persons of this device, a computer player, a player on another device and a player who

@@ -421,7 +421,7 @@ public:
     void EndSession(bool) override {}
     void TagEvent(const char* name, const Params& params) override
     {
-        auto const found = params.find(Kiln::String("Name"));
+        auto const found = params.find(Kiln::String("Waypoint"));
         if (std::string(name) == "CampWaypointReached" && found != params.end())
             waypoints.emplace_back(found->second.c_str());
     }

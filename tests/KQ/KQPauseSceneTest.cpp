@@ -338,7 +338,7 @@ TEST_F(PauseSceneTest, ForfeitingACampaignMissionFailsItDropsItsAutosaveAndQuits
     for (const char* ext : {".events", ".info"})
         EXPECT_FALSE(std::filesystem::exists(home / (std::string(autosave.c_str()) + ext))) << ext;
     EXPECT_FALSE(game->campaignScript && game->campaignScript->IsRunning());
-    EXPECT_EQ(analytics.named("CampMissionForfeit").size(), 1u);
+    EXPECT_EQ(analytics.named("CampMissionEnd").size(), 1u) << "the forfeit ends the mission";
 }
 
 TEST_F(PauseSceneTest, WithoutTheTextsTheForfeitsOnlyCloseTheMenuAndWhileLoadingTheyAreDisabled)
@@ -402,7 +402,7 @@ TEST_F(PauseSceneTest, ForfeitingAChallengeMissionReturnsToItsMapWithThatMission
     ASSERT_TRUE(map) << "the challenge map";
     EXPECT_TRUE(map->detailedMission);
     EXPECT_EQ(map->detailedMissionIndex, 6u);
-    EXPECT_EQ(analytics.named("VoidRelicMissionForfeit").size(), 1u);
+    EXPECT_EQ(analytics.named("VR_MissionEnd").size(), 1u) << "the cancel ends the mission";
 }
 
 TEST_F(PauseSceneTest, CancellingATutorialEndsItsAttemptAndLeavingAGameKeepsItsAutosave)

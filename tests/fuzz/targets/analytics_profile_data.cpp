@@ -1,6 +1,7 @@
 // A profile's analytics counters ("anal.yaml") and the launch counter ("sessions_cnt.txt"):
 // whatever the files hold, reading them ends, a launch is counted from 1 up and written alone,
-// and a count read from a record that loaded goes up by one.
+// a count read from a record that loaded goes up by one, and the mission counters and the
+// challenge started last are read from whatever the record holds.
 #include "FuzzProfileGame.h"
 #include "FuzzTarget.h"
 
@@ -28,6 +29,11 @@ SKELDON_FUZZ_TARGET(analytics_profile_data)
     static_cast<void>(analytics.GetCampMissionsFinished());
     analytics.TutorialStep(Kiln::String("1Start"), 1);
     analytics.CampMoveToNode(Kiln::String("forge"));
+    // The mission counters and the challenge started last, as the record holds them.
+    analytics.VoidRelicMissionForfeit();
+    analytics.VoidRelicMissionStart(Kiln::String("fuzz"), 3, 0);
+    analytics.VoidRelicMissionEnd(Kiln::String("fuzz"), 3, 0, false, false, false, false, true, 0, 5);
+    analytics.CampWaypointReached(Kiln::String("Start"));
     const bool loaded = analytics.GetSavedData() != nullptr;
     const int first = analytics.SaveElementUsage(Kiln::String("fuzz"));
     const int second = analytics.SaveElementUsage(Kiln::String("fuzz"));
