@@ -511,7 +511,7 @@ TEST_F(MissionAnalyticsTest, NothingIsRecordedOrCountedWhileASavedGameLoads)
     live.SetSink(nullptr);
 }
 
-// The pause menu's leave forfeits the running mission: by its phase, and for a challenge with
+// The pause menu's forfeit (campaign) and cancel (challenge) end the running mission: by its phase, and for a challenge with
 // the ship's loss unless the player gave up.
 TEST_F(MissionAnalyticsTest, LeavingFromThePauseMenuForfeitsTheRunningMission)
 {
@@ -543,7 +543,10 @@ TEST_F(MissionAnalyticsTest, LeavingFromThePauseMenuForfeitsTheRunningMission)
         session->SetThisPlayer(me.Get());
         sink.events.clear();
         Ptr<KQ::PauseScene> pause = new KQ::PauseScene(KQ::PauseScene::KIND_FLIGHT);
-        pause->Choose(KQ::PauseScene::CHOICE_QUIT);
+        if (c.campaign)
+            pause->ForfeitMission();
+        else
+            pause->CancelCustomGame();
         ASSERT_EQ(sink.named(c.event).size(), 1u);
         EXPECT_EQ(sink.named(c.event)[0].at("Result"), c.outcome);
         EXPECT_EQ(sink.named(c.event)[0].at("Success"), "false");
