@@ -1013,7 +1013,7 @@ public:
     void EndSession(bool) override {}
     void TagEvent(const char* name, const Params& params) override
     {
-        auto const waypoint = params.find(Kiln::String("Name"));
+        auto const waypoint = params.find(Kiln::String("Waypoint"));
         if (std::string(name) == "CampWaypointReached" && waypoint != params.end())
             waypoints.emplace_back(waypoint->second.c_str());
     }
