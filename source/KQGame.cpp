@@ -1528,13 +1528,21 @@ void Game::AddLobbyInfoLines(const std::vector<Kiln::String>& lines)
         static_cast<MultiplayerLobbyV2*>(scene.Get())->AddInfoLines(lines);
 }
 
-void Game::SendQuickMatchStart()
+bool Game::SendQuickMatchStart()
 {
     Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
     if (!account)
-        return;
+        return false;
     const int rank = account->rank;
-    GetRandom().Randomize();
+    // The matched game starts from the game's generator with this seed. A running session
+    // draws from that generator too, so its sequence is left alone and the seed is fresh.
+    uint32_t seed = 0;
+    if (getGameSession()) {
+        seed = Kiln::Random().seed;
+    } else {
+        GetRandom().Randomize();
+        seed = GetRandom().seed;
+    }
     Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
     payload->Set("userID", account->GetUserID());
     payload->Set("login", account->login);
@@ -1544,7 +1552,7 @@ void Game::SendQuickMatchStart()
     payload->Set("user_rank", rank);
     payload->Set("is_quick_match", true);
     payload->Set("is_live", true);
-    payload->Set("seed", int(GetRandom().seed));
+    payload->Set("seed", int(seed));
     Ptr<Kiln::ConfigMapping> settings(new Kiln::ConfigMapping);
     settings->Set("flight_I", true);
     settings->Set("flight_II", true);
@@ -1563,19 +1571,21 @@ void Game::SendQuickMatchStart()
     Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
     message->SetData(payload.Get());
     SendConfigEvent(message.Get(), "quick_match_start", nullptr, false);
+    return true;
 }
 
-void Game::SendQuickMatchStop()
+bool Game::SendQuickMatchStop()
 {
     Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
     if (!account)
-        return;
+        return false;
     Ptr<Kiln::ConfigMapping> payload(new Kiln::ConfigMapping);
     payload->Set("userID", account->GetUserID());
     payload->Set("gameID", GetConfig() ? GetConfig()->GetValueAsInt("gameID", 0) : 0);
     Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(0, true));
     message->SetData(payload.Get());
     SendConfigEvent(message.Get(), "quick_match_stop", nullptr, false);
+    return true;
 }
 
 void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)

@@ -385,10 +385,11 @@ public:
     // or the profile has no account.
     void UpdateProfileDataOnline();
     // The quick match's search for an opponent of a near rank (one below, but at least 1, to
-    // one above), with the settings of a quick duel and a fresh seed; and its end. Nothing
-    // without an online account.
-    void SendQuickMatchStart();
-    void SendQuickMatchStop();
+    // one above), with the settings of a quick duel and a fresh seed (the game's generator is
+    // reseeded only while no session runs); and its end. False, nothing sent, without an
+    // online account.
+    bool SendQuickMatchStart();
+    bool SendQuickMatchStop();
     // The framework keeps the information; the game also keeps it for the next start.
     void ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message) override;
     // The lobby's news lines go to the online lobby while it is the current scene.

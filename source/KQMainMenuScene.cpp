@@ -7,6 +7,7 @@
 #include "KQAvatar.h"
 #include "KQExitDialog.h"
 #include "KQPickLanguageScene.h"
+#include "KQQuickMatchScene.h"
 #include "KQSoundOptionsScene.h"
 #include "TEV/TEVParticle.h"
 #include "KQCreditsScene.h"
@@ -1511,6 +1512,8 @@ bool MainMenuScene::ProcessNetMessage(const Kiln::NetMessage& message)
     if (!config)
         return false;
     Kiln::String const query = config->GetQuery();
+    if (query == "quick_match_update" && quickMatchScene)
+        quickMatchScene->ProcessQuickMatchUpdate(config);
     return query == "quick_match_update" || query == "session_started";
 }
 

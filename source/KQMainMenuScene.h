@@ -42,6 +42,7 @@ class AchievementsScene;
 class Avatar;
 class ExitDialog;
 class PickLanguageScene;
+class QuickMatchScene;
 class SoundOptionsScene;
 class SyncDialog;
 class UpdateProfileScene;
@@ -122,6 +123,9 @@ public:
     int GetIfoTapCount() const { return ifoTapCount; }
     TEV::Particle* GetExplosion() const { return explosion.Get(); }
     PickLanguageScene* GetLanguageScene() const { return languageScene.Get(); }
+    // The quick-match search, made on first use, for an active profile with an online account.
+    void ShowQuickMatchScene();
+    QuickMatchScene* GetQuickMatchScene() const { return quickMatchScene.Get(); }
     SoundOptionsScene* GetOptionsScene() const { return optionsScene.Get(); }
     AchievementsScene* GetAchievementsScene() const { return achievementsScene.Get(); }
     TEV::BMLabel* GetCreditsLabel() const { return creditsLabel.Get(); }
@@ -215,7 +219,7 @@ public:
     void ShowMoreGames();
     SyncDialog* GetSyncDialog() const { return syncDialog.Get(); }
     bool IsGDPRPending() const { return gdprPending; }
-    // Session news and quick-match updates are no business of the menu: consumed unseen.
+    // Session news and quick-match updates are consumed; the updates go on to the search.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void LoadLeftSideResources();
     void LoadRightSideResources();
@@ -435,6 +439,7 @@ private:
     // there), else anew at once.
     void offerContinue(const Kiln::String& eventsFile, void (MainMenuScene::*anew)(), void (MainMenuScene::*resume)());
     Ptr<PickLanguageScene> languageScene;
+    Ptr<QuickMatchScene> quickMatchScene;
     Ptr<SoundOptionsScene> optionsScene;
     Ptr<AchievementsScene> achievementsScene;
     Ptr<ExitDialog> exitDialog;

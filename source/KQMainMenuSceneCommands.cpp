@@ -10,6 +10,7 @@
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQQuickMatchScene.h"
 #include "KQPickLanguageScene.h"
 #include "KQSingleChallengeScene.h"
 #include "KQSoundOptionsScene.h"
@@ -552,6 +553,18 @@ void MainMenuScene::hideWelcome()
         welcome->SetVisible(false);
     }
     welcome = nullptr;
+}
+
+void MainMenuScene::ShowQuickMatchScene()
+{
+    Game* game = GetZUDeze();
+    if (!game || !game->GetActiveProfileOnlineAccount())
+        return;
+    if (!quickMatchScene) {
+        quickMatchScene = new QuickMatchScene;
+        game->AddScene(quickMatchScene.Get());
+    }
+    quickMatchScene->SearchForQuickMatch(true);
 }
 
 }  // namespace KQ

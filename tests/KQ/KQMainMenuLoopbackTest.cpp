@@ -1,7 +1,8 @@
 // The main menu against the fake login and game servers on loopback: a login with a
 // condition (the login server's 402) asks to link the profile and then opens the consent
 // window, a plain login only asks; of the server's configuration messages the menu keeps
-// the session and quick-match news to itself; the avatar's online mark follows the
+// the session and quick-match news to itself and hands the quick-match updates to its
+// search, whose start and stop the server receives; the avatar's online mark follows the
 // connection going up and down.
 #include "KQSessionFixture.h"
 
@@ -11,12 +12,15 @@
 #include "KQMainMenuScene.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
+#include "KQQuickMatchScene.h"
 #include "KQSyncDialog.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
@@ -219,6 +223,83 @@ TEST_F(MainMenuLoopbackTest, TheMenuKeepsSessionAndQuickMatchNewsToItself)
     ASSERT_TRUE(Pump([&] { return !later.queries.empty(); }));
     EXPECT_EQ(later.queries, std::vector<std::string>{"weather_report"});
     game->GetNetClient()->RemoveNetMsgListener(&later);
+}
+
+// The queries the fake server has received, in order.
+std::vector<const Node*> ReceivedQueries(const netfakes::GameServer& server, std::vector<netfakes::Envelope>& store)
+{
+    store = server.Received();
+    std::vector<const Node*> found;
+    for (const netfakes::Envelope& envelope : store)
+        if (const Node* query = envelope.body.Find("query"); query && query->text.rfind("quick_match", 0) == 0)
+            found.push_back(&envelope.body);
+    return found;
+}
+
+TEST_F(MainMenuLoopbackTest, AQuickMatchSearchReachesTheServerAndShowsItsUpdates)
+{
+    Connect();
+    game->GetActiveProfileOnlineAccount()->rank = 5;
+    menu->ShowQuickMatchScene();
+    KQ::QuickMatchScene* search = menu->GetQuickMatchScene();
+    ASSERT_NE(search, nullptr);
+    search->update(3000.0f);
+    std::vector<netfakes::Envelope> store;
+    ASSERT_TRUE(Pump([&] { return !ReceivedQueries(*server, store).empty(); }));
+    const Node* start = ReceivedQueries(*server, store).front();
+    EXPECT_EQ(start->Find("query")->text, "quick_match_start");
+    const Node* data = start->Find("data");
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->Find("login"), nullptr);
+    EXPECT_EQ(data->Find("login")->text, "ann_online");
+    ASSERT_NE(data->Find("userID"), nullptr);
+    EXPECT_EQ(data->Find("rank_low")->integer, 4);
+    EXPECT_EQ(data->Find("rank_high")->integer, 6);
+    EXPECT_EQ(data->Find("user_rank")->integer, 5);
+    EXPECT_NE(data->Find("seed"), nullptr);
+    const Node* settings = data->Find("settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Find("maxPlayers")->integer, 2);
+    EXPECT_EQ(settings->Find("deck")->text, "digitalDeck");
+    EXPECT_EQ(settings->Find("user_3")->text, "closed");
+    EXPECT_EQ(settings->Find("flight_option")->text, "noGivingUp");
+
+    auto update = [](Node payload) {
+        return Node::Mapping({{"query", Node::Text("quick_match_update")},
+                              {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
+                              {"data", payload}});
+    };
+    auto shown = [&] { return std::string(search->GetSearchText()->GetText()); };
+    ASSERT_TRUE(server->Send({update(Node::Mapping({{"rank_low", Node::Int(3)}, {"rank_high", Node::Int(7)}}))}));
+    ASSERT_TRUE(Pump([&] { return shown() == "Searching ranks 3 to 7..."; })) << shown();
+    ASSERT_TRUE(server->Send({update(Node::Mapping({{"rank_low", Node::Int(3)},
+                                                    {"rank_high", Node::Int(7)},
+                                                    {"errorMessage", Node::Text("qm_error_no_opponents")}}))}));
+    ASSERT_TRUE(Pump([&] { return shown() == "No opponent found yet"; })) << shown();
+    EXPECT_EQ(search->GetSearchText()->GetTextObject()->GetColor().g, 0) << "red";
+
+    search->SearchForQuickMatch(false);
+    ASSERT_TRUE(Pump([&] { return ReceivedQueries(*server, store).size() == 2; }));
+    const Node* stop = ReceivedQueries(*server, store).back();
+    EXPECT_EQ(stop->Find("query")->text, "quick_match_stop");
+    EXPECT_EQ(stop->Find("data")->Keys(), (std::vector<std::string>{"gameID", "userID"}));
+}
+
+TEST_F(MainMenuLoopbackTest, AQuickMatchCancelledWithinTheWaitOnlyStops)
+{
+    Connect();
+    menu->ShowQuickMatchScene();
+    KQ::QuickMatchScene* search = menu->GetQuickMatchScene();
+    ASSERT_NE(search, nullptr);
+    search->update(1000.0f);
+    EXPECT_TRUE(search->OnBackButtonTapped());
+    std::vector<netfakes::Envelope> store;
+    ASSERT_TRUE(Pump([&] { return !ReceivedQueries(*server, store).empty(); }));
+    search->update(5000.0f);
+    game->update(16.0f);
+    const std::vector<const Node*> queries = ReceivedQueries(*server, store);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0]->Find("query")->text, "quick_match_stop");
 }
 
 TEST_F(MainMenuLoopbackTest, TheAvatarsOnlineMarkFollowsTheConnection)
