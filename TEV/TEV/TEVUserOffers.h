@@ -66,7 +66,8 @@ public:
 // registry.
 class OfferKey {
 public:
-    using OfferType = int32_t;
+    // The kinds are the application's to name.
+    enum OfferType : int32_t {};
 
     OfferKey(Kiln::String const& name, Kiln::Id<Kiln::offer_tag_> offerId, Kiln::TEVApp appId, OfferType type);
     OfferKey(OfferKey const&) = delete;

@@ -606,12 +606,14 @@ TEST(AccountServicesOffers, KeysAreFoundByNameAndApplicationTheLastMatchWinning)
 {
     EXPECT_EQ(TEV::OfferKey::GetKeyForName(String("starter"), Kiln::TEVApp_1), nullptr);
     {
-        TEV::OfferKey one(String("starter"), Kiln::Id<Kiln::offer_tag_>(1), Kiln::TEVApp_1, 0);
-        TEV::OfferKey two(String("starter"), Kiln::Id<Kiln::offer_tag_>(2), Kiln::TEVApp_2, 0);
+        TEV::OfferKey one(String("starter"), Kiln::Id<Kiln::offer_tag_>(1), Kiln::TEVApp_1,
+                          TEV::OfferKey::OfferType(0));
+        TEV::OfferKey two(String("starter"), Kiln::Id<Kiln::offer_tag_>(2), Kiln::TEVApp_2,
+                          TEV::OfferKey::OfferType(0));
         EXPECT_EQ(TEV::OfferKey::GetKeyForName(String("starter"), Kiln::TEVApp_2), &two);
         EXPECT_EQ(TEV::OfferKey::GetKeyForName(String("starter"), Kiln::TEVApp_1), &one);
         EXPECT_EQ(TEV::OfferKey::GetAllOfferKeys().size(), 2u);
-        TEV::OfferKey same(String("other"), Kiln::Id<Kiln::offer_tag_>(1), Kiln::TEVApp_1, 5);
+        TEV::OfferKey same(String("other"), Kiln::Id<Kiln::offer_tag_>(1), Kiln::TEVApp_1, TEV::OfferKey::OfferType(5));
         EXPECT_TRUE(same == one);
         EXPECT_TRUE(one != two);
     }
