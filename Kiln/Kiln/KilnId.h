@@ -19,6 +19,11 @@ struct Id {
 
 struct game_tag_;
 struct user_tag_;
+struct badge_id_;
+struct push_id_;
+struct push_group_id_;
+struct popup_id_;
+struct offer_tag_;
 using GameId = Id<game_tag_>;
 using UserId = Id<user_tag_>;
 

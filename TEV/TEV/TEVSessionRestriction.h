@@ -10,6 +10,18 @@
 namespace TEV {
 
 struct SessionRestriction {
+    // One refill step at now (ms): up to the ceiling; whether anything changed.
+    bool Unlock(long long nowMs);
+    bool IsAvailabelSession() const { return unlocked_count > 0; }
+    // Takes one session when there is one.
+    bool Use();
+    // Takes one session; from a full quota the refill timer starts now (ms).
+    void UseAndSetTimestamp(long long nowMs);
+    // Seconds until the next refill at now (ms), truncated; negative once overdue.
+    long long GetSecondsToUnlock(long long nowMs) const;
+    // The same against the platform's UTC clock.
+    long long GetSecondsToUnlock() const;
+
     // Each key only when present.
     void Init(Kiln::Config* config);
     // All six; "last_unlock" as its decimal text, which keeps every digit on any peer.

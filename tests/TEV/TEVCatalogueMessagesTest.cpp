@@ -122,8 +122,10 @@ TEST(CatalogueMessages, EachBodyReadsAndWritesAsTheServiceExpects)
         {"TEV_UserNotificationBadgesUpdateMessage", R"({"badgesTotal": 17})", R"({"badgesTotal":17})"},
         {"TEV_UserNotificationDataMessage", "[1, 2]", "(none)"},
         {"TEV_UserNotificationDataMessage",
-         R"({"user_id": 4, "game_id": 8, "games": [{"game": "8"}, 3], "popup_data": {"id": "2"}})",
-         R"({"game_id":8,"games":[{"game":"8"}],"group_settings_data":{},"popup_data":{"id":"2"},"user_id":4})"},
+         R"({"user_id": 4, "game_id": 8, "games": [{"game_id": "8", "int_badges": {"1": 2}}, 3], "popup_data": {"popup_id": "2"}})",
+         R"({"game_id":8,"games":[{"badges_seen":{},"game_id":8,"int_badges":{"1":2},"sessions_badges":{}},)"
+         R"({"badges_seen":{},"game_id":-1,"int_badges":{},"sessions_badges":{}}],"group_settings_data":{},)"
+         R"("popup_data":{"popup_id":2},"user_id":4})"},
         // Reports and rating: condition ids ascending, whatever order they came in.
         {"TEV_ReportUserMessage",
          R"({"reportedUserId": 9, "reasonType": 1, "description": "rude", "addToIgnoreList": true})",
@@ -443,30 +445,25 @@ protected:
 
 TEST_F(CatalogueSenders, TheUserClockSendsMidnightAndTheNewTimeZoneAndTellsItsListeners)
 {
-    struct Heard : TEV::UserTimeController::Listener {
-        void OnMidnight() override { events.push_back("midnight"); }
-        void OnTimezoneChanged(int32_t offset) override { events.push_back("zone " + std::to_string(offset)); }
+    struct Heard : Kiln::DataListener {
+        void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*) override
+        {
+            events.push_back(event->GetTEVClassName());
+        }
         std::vector<std::string> events;
     } heard;
-    TEV::UserTimeController clock;
-    clock.AddListener(&heard);
-    clock.OnMidnight();  // no game yet: only the listeners hear it
+    Ptr<TEV::UserTimeController> clock = new TEV::UserTimeController;
+    clock->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&heard));
+    clock->OnMidnight();  // no game yet: only the listeners hear it
     {
         Ptr<SendingGame> game = new SendingGame;
-        clock.OnTimezoneChanged(-19800);
-        clock.OnMidnight();
+        clock->OnTimezoneChanged(-19800);
+        clock->OnMidnight();
         EXPECT_EQ(game->sent, (std::vector<std::pair<std::string, std::string>>{
                                   {"TEV_TimezoneMessage", R"({"offset":-19800})"}, {"TEV_OnMidnightMessage", "{}"}}));
     }
-    EXPECT_EQ(heard.events, (std::vector<std::string>{"midnight", "zone -19800", "midnight"}));
-    EXPECT_EQ(clock.GetOffset(), -19800);
-
-    clock.SetServerTime(1000);
-    EXPECT_EQ(clock.GetUserTime(), 0) << "never before the least allowed time";
-    clock.SetLeastAllowedUserTime(5000);
-    EXPECT_EQ(clock.GetUserTime(), 5000);
-    clock.SetServerTime(100000);
-    EXPECT_EQ(clock.GetUserTime(), 100000 - 19800);
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"OnMidnightEvent", "OnTimezoneChangedEvent", "OnMidnightEvent"}));
+    EXPECT_EQ(clock->GetTimezoneOffset(), -19800);
 }
 
 // Counts the announcements of a provider.
@@ -482,8 +479,6 @@ TEST_F(CatalogueSenders, TheRewardAndQuotaProvidersAskForTheAccountAndKeepTheLat
     Ptr<TEV::SessionsRestrictionsData> quotas = new TEV::SessionsRestrictionsData;
     rewards->ChangeOnlineAccount(new Kiln::OnlineAccount(31));
     quotas->ChangeOnlineAccount(new Kiln::OnlineAccount(31));
-    rewards->SendGetList();
-    quotas->AskRestrictionsList();
     EXPECT_EQ(game->sent, (std::vector<std::pair<std::string, std::string>>{
                               {"TEV_RewardGetListMsg", R"({"game_id":1,"user_id":31})"},
                               {"TEV_AskSessionsRestrictionsMsg", R"({"user_id":31})"}}));
@@ -500,7 +495,7 @@ TEST_F(CatalogueSenders, TheRewardAndQuotaProvidersAskForTheAccountAndKeepTheLat
     list.reward_list.erase(list.reward_list.begin());
     rewards->ProcessNetMessage(list);
     ASSERT_EQ(rewards->GetRewards().size(), 1u) << "the list replaces what was kept";
-    EXPECT_EQ(rewards->GetRewards().at("gems").amount, 1);
+    EXPECT_EQ(rewards->GetRewards().at(String("gems")).amount, 1);
 
     TEV::SessionsRestrictionsListMsg state;
     state.Init(Json(R"({"user_id": 31, "restrictions": [{"session_type": 4, "max_unlocked": 2}]})").Get());

@@ -33,3 +33,16 @@ Ptr<Kiln::ConfigMapping> UserOffersMsg::CreateDataConfig(int)
 }
 
 }  // namespace TEV
+
+namespace Kiln {
+
+std::vector<TEV::UserOffers> GetUserOffers(std::vector<Ptr<TEV::UserOffersMsg>> const& messages)
+{
+    std::vector<TEV::UserOffers> lists;
+    for (Ptr<TEV::UserOffersMsg> const& message : messages)
+        if (message && message->offers.GetSize() > 0)
+            lists.push_back(message->offers);
+    return lists;
+}
+
+}  // namespace Kiln

@@ -7,6 +7,8 @@
 
 #include "Kiln/Network/KilnNetMessageObject.h"
 
+#include <vector>
+
 namespace TEV {
 
 class UserOffersMsg : public Kiln::NetMessageObject {
@@ -25,5 +27,13 @@ public:
 };
 
 }  // namespace TEV
+
+namespace Kiln {
+
+// The offer lists of the messages that hold at least one offer, in message order; the
+// copies share the offers.
+std::vector<TEV::UserOffers> GetUserOffers(std::vector<Ptr<TEV::UserOffersMsg>> const& messages);
+
+}  // namespace Kiln
 
 #endif
