@@ -64,12 +64,6 @@ void setLayers(TEV::Component& c, int layer)
     c.SetAnimLayer(layer);
 }
 
-// Centred horizontally in a parent of the given width, its centre at y.
-void placeCentred(TEV::Component& c, float parentWidth, float centreY)
-{
-    c.SetPosition((parentWidth - c.GetScaledWidth()) * 0.5f, centreY - c.GetHeight() * c.GetScaleY() * 0.5f);
-}
-
 bool isAccepter(Kiln::GestureAccepter* accepter, TEV::Component* component)
 {
     return component && accepter == static_cast<Kiln::GestureAccepter*>(component);
@@ -139,6 +133,8 @@ void SingleChallengeScene::loadResources()
     if (game)
         game->lastUsedMode = Game::MODE_CHALLENGES;
     challengemap::offerDialogSkip(true);
+    // Loaded again (the scene re-added), the map starts over rather than doubling its chain.
+    missionList = ExpansionChallengesDescription();
     missionList.LoadMissionList(Kiln::String(ExpansionChallengesDescription::kFolder),
                                 Kiln::String(ExpansionChallengesDescription::kListFile));
     LoadCampaignScriptState();
@@ -260,6 +256,9 @@ void SingleChallengeScene::CreateCloseButton()
 
 void SingleChallengeScene::CreateMissionButtons()
 {
+    missionPlanets.clear();
+    flightLines.clear();
+    footer = nullptr;
     if (!scrollArea)
         return;
     float const w = scrollArea->GetWidth();
@@ -289,6 +288,8 @@ void SingleChallengeScene::CreateMissionButtons()
         if (shown > 0) {
             Ptr<TEV::Area> line = new TEV::Area("campaign/campaignMap/flight_line_g.png", TEV::Area::BG_IMAGE);
             line->SetSize(30.0f, 600.0f);
+            // Under the planets it joins.
+            challengemap::setLayers(*line, 1);
             int const lineAlpha = revealing ? alpha - 50 : alpha;
             line->modelValues.colour = CIwColour{128, 255, 0, uint8_t(lineAlpha < 0 ? 0 : lineAlpha)};
             scrollArea->Add(Ptr<TEV::Component>(line.Get()));
@@ -303,11 +304,12 @@ void SingleChallengeScene::CreateMissionButtons()
         footer = new TEV::Area("common/window_mission_header03.png", TEV::Area::BG_IMAGE);
         footer->SetSize(900.0f, 320.0f);
         scrollArea->Add(Ptr<TEV::Component>(footer.Get()));
-        challengemap::placeCentred(*footer, w, canvasHeight);
+        // Hung below the chain's end, so that it leaves the last name plate free.
+        footer->SetPosition((w - 900.0f) * 0.5f, canvasHeight);
         Game* game = GetZUDeze();
         Ptr<TEV::StringManager> strings = game ? game->GetStringManager(Kiln::String("voidrelicsStrings")) : nullptr;
         Kiln::String text = strings ? strings->Msg(Kiln::String("total_domination")) : Kiln::String("total_domination");
-        text.replaceAll("[n]", Kiln::String::Format("%d", CalcTotalDomination()).c_str(), true);
+        text = text + Kiln::String::Format(" %d", CalcTotalDomination());
         Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 750.0f, 150.0f, text.c_str(), false);
         label->SetColor(235, 165, 43, 255);
         label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
@@ -316,11 +318,13 @@ void SingleChallengeScene::CreateMissionButtons()
         label->SetFontSize2Scale(45);
         footer->Add(Ptr<TEV::Component>(label.Get()));
         label->SetTextAutoresizing(true);
-        challengemap::placeCentred(*label, 900.0f, 40.0f);
+        // The text above the icon, each clear of the other.
+        label->SetPosition(75.0f, 15.0f);
+        label->SetSize(750.0f, 90.0f);
         Ptr<TEV::Area> icon = new TEV::Area("common/highscore_icon.png", TEV::Area::BG_IMAGE);
         icon->SetSize(200.0f, 200.0f);
         footer->Add(Ptr<TEV::Component>(icon.Get()));
-        challengemap::placeCentred(*icon, 900.0f, 90.0f);
+        icon->SetPosition(350.0f, 110.0f);
         canvasHeight += kFooterHeight;
     }
     scrollArea->SetCanvasSize(w, canvasHeight);
