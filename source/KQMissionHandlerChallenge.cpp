@@ -307,7 +307,7 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
             S3E_TRACE("GAME", "Challenge progress %s could not be written", path.c_str());
     }
     Ptr<SingleChallengeScene> map = new SingleChallengeScene;
-    map->SetDetailedMissinIndex(challenge.missionIndex, starsBefore, starsEarned);
+    map->SetDetailedMissinIndex(challenge.missionIndex, uint64_t(starsBefore), uint64_t(starsEarned));
     if (unlocked)
         map->ShowNewUnlockedAnimation();
     if (game)

@@ -1,38 +1,123 @@
-// The expansion's challenge map: the mode its challenges return to.
+// The expansion's challenge map: its missions as a vertical chain of planets joined by
+// flight lines over drifting stars. The scroll position and the player's progress are kept
+// per profile; a newly opened mission plays its unlock with the map's input off until it
+// ends.
 #ifndef KQ_SINGLE_CHALLENGE_SCENE_H
 #define KQ_SINGLE_CHALLENGE_SCENE_H
 
-#include "KQModeScene.h"
+#include "KQChallengesParalax.h"
+#include "KQExpansionChallengesDescription.h"
+#include "KQSingleMissionComponent.h"
+
+#include "KQPauseScene.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVScene.h"
+#include "TEV/TEVUIScrollArea.h"
+#include "TEV/TEVUITextButton.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace Kiln {
+class ResParticleLib;
+}  // namespace Kiln
 
 namespace KQ {
 
-class PauseScene;
-
-class SingleChallengeScene : public ModeScene {
+class SingleChallengeScene : public TEV::Scene {
 public:
     SingleChallengeScene();
+    ~SingleChallengeScene() override;
     KILN_CLASS_NAME(TEV::Scene)
 
-    // While the map is up, the challenges' conversations offer their skip button; the map
-    // carries its pause overlay.
+    // The chain's first planet and the distance between planets, below the top inset.
+    static constexpr float kFirstPlanetY = 670.0f;
+    static constexpr float kPlanetSpacing = 690.0f;
+    static constexpr float kFooterHeight = 450.0f;
+    // The background and the stars drift at this share of the list's moves.
+    static constexpr float kBackgroundDrift = 0.05f;
+    static constexpr float kParallaxShare = 0.13333334f;
+    static constexpr const char* kScrollFile = "scroll.txt";
+
+    bool update(float dt) override;
     void loadResources() override;
+    // Keeps the scroll position and lets conversations run unskippable again.
     void releaseResources() override;
+    using TEV::Scene::ProcessGesture;
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+    // Leaves to the main menu, cleaning up the mission and campaign state; always true.
+    bool OnBackButtonTapped() override;
 
     // The mission whose details open when the map shows, its stars before the played level
     // and the stars the level earned (0 after a loss).
-    void SetDetailedMissinIndex(uint64_t index, int32_t stars, int32_t newStars);
+    void SetDetailedMissinIndex(uint64_t index, uint64_t starsBefore, uint64_t starsAfter);
     // The next mission's unlock plays when the map shows.
-    void ShowNewUnlockedAnimation() { unlockAnimation = true; }
+    void ShowNewUnlockedAnimation() { showNewUnlockedAnimation = true; }
 
-    uint64_t detailedMissionIndex = 0;
-    int32_t detailedStars = 0;
-    int32_t detailedNewStars = 0;
+    void LoadCampaignScriptState();
+    void CreateCloseButton();
+    void CreateMissionButtons();
+    // The stored position, 0 (and the file made) when there is none; a value that does not
+    // parse, is not finite or lies outside the list counts as 0.
+    float GetLastScrollValue();
+    void SaveScrollValue();
+    void SetScrollToNewUnlockedStation();
+    void PlayUnlockAnimation();
+    // Progress-file writers; an index beyond the file's entries changes nothing.
+    void UnsaveShowUnlockAnimationMissionState();
+    void SaveShowUnlockAnimationMissionState(unsigned long index);
+    void SaveActualMissionState(unsigned long index);
+    void DisableScroll();
+    void EnableScroll();
+    void OnUnlockNewMissionAnimationFinished();
+    void MoveBackground();
+    // The sum of every mission's best domination per difficulty; no record counts 0.
+    int CalcTotalDomination() const;
+    void DebugLoadResources();
+    void AddSingleplayerMissionsFromFolder();
+    void Close();
+    SingleMissionComponent* GetActualMission() const;
+
+    // "scroll.txt" in the expansion's save folder; "" without an active profile.
+    static Kiln::String GetScrollFilePath();
+
+    Kiln::ResParticleLib* levelUpParticles = nullptr;
+    bool runDialogNextUpdate = false;
+    bool startAfterDialog = false;
+    float animationDuration = 0.6f;
+    bool detailsShown = false;
+    bool inputEnabled = true;
+    bool showNewUnlockedAnimation = false;
+    ExpansionChallengesDescription missionList;
+    Ptr<TEV::Area> background;
+    float backgroundOffset = 0.0f;
+    Ptr<TEV::UIScrollArea> scrollArea;
+    std::vector<Ptr<SingleMissionComponent>> missionPlanets;
+    // Chain pieces beside the planets, for tests and the pictures: lines in planet order.
+    std::vector<Ptr<TEV::Area>> flightLines;
+    Ptr<TEV::Area> footer;
+    unsigned currentMissionIndex = 0;
+    unsigned selectedDifficulty = 1;
+    Ptr<ChallengesParalax> paralax;
     bool detailedMission = false;
-    bool unlockAnimation = false;
-    // The map's pause overlay, on the scene stack while the map is loaded.
+    uint64_t detailedMissionIndex = 0;
+    uint64_t detailedStarsBefore = 0;
+    uint64_t detailedStarsAfter = 0;
+    Ptr<TEV::UITextButton> debugButton;
+    Ptr<TEV::Area> debugWindow;
+    Ptr<TEV::Area> alterEgo;
+    Ptr<TEV::Area> logoText;
+    Ptr<TEV::Area> logoPicture;
+    Ptr<TEV::UITextButton> closeButton;
+    // On the game's scene stack while the map is loaded.
     Ptr<PauseScene> pauseScene;
+    // The debug window's entries: the mission info files of the expansion.
+    std::vector<Kiln::String> debugMissionFiles;
+
+private:
+    void openScriptDebugScene();
+    void leaveToMenu();
 };
 
 }  // namespace KQ

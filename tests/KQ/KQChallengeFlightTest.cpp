@@ -117,8 +117,8 @@ TEST_F(ChallengeFlightTest, AWonChallengeFlightRecordsItsStarsAndReturnsToTheMap
 
     auto* map = dynamic_cast<KQ::SingleChallengeScene*>(game->returnScene.Get());
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->detailedNewStars, 1);
-    EXPECT_TRUE(map->unlockAnimation);
+    EXPECT_EQ(map->detailedStarsAfter, 1u);
+    EXPECT_TRUE(map->showNewUnlockedAnimation);
     Ptr<Kiln::Config> recorded = KQ::ExpansionChallengesDescription::LoadProgress();
     ASSERT_TRUE(recorded && recorded->GetSize() == 2);
     EXPECT_EQ((*recorded)[0][0].AsInt(), 1);

@@ -535,7 +535,7 @@ TEST_F(ChallengeResultsTest, AWonLevelRecordsStarsDominationAndTheNextMissionsDi
         const char* before;
         uint64_t index, d;
         std::vector<std::string> after;
-        int starsBefore, newStars;
+        uint64_t starsBefore, newStars;
         bool unlock;
         int dominatorProgress;
     };
@@ -634,9 +634,9 @@ TEST_F(ChallengeResultsTest, AWonLevelRecordsStarsDominationAndTheNextMissionsDi
         KQ::SingleChallengeScene* map = finish(c.index, c.d);
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->detailedMissionIndex, c.index);
-        EXPECT_EQ(map->detailedStars, c.starsBefore);
-        EXPECT_EQ(map->detailedNewStars, c.newStars);
-        EXPECT_EQ(map->unlockAnimation, c.unlock);
+        EXPECT_EQ(map->detailedStarsBefore, c.starsBefore);
+        EXPECT_EQ(map->detailedStarsAfter, c.newStars);
+        EXPECT_EQ(map->showNewUnlockedAnimation, c.unlock);
         EXPECT_EQ(dominator->progress, c.dominatorProgress);
         Ptr<Kiln::Config> after = readProgress();
         ASSERT_TRUE(after);
@@ -658,7 +658,7 @@ TEST_F(ChallengeResultsTest, AWinIsRecordedOverADamagedRootAndStoredStarsCountZe
         writeProgress(broken);
         KQ::SingleChallengeScene* map = finish(0, 0);
         ASSERT_NE(map, nullptr);
-        EXPECT_EQ(map->detailedNewStars, 1);
+        EXPECT_EQ(map->detailedStarsAfter, 1u);
         Ptr<Kiln::Config> after = readProgress();
         ASSERT_TRUE(after && after->IsSeq());
         EXPECT_EQ(entry(*after, 0).substr(0, 1), "1");
@@ -669,11 +669,11 @@ TEST_F(ChallengeResultsTest, AWinIsRecordedOverADamagedRootAndStoredStarsCountZe
     writeProgress("- [7, false, false, false]\n");
     KQ::SingleChallengeScene* map = finish(0, 1);
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->detailedStars, 3);
+    EXPECT_EQ(map->detailedStarsBefore, 3u);
     writeProgress("- [-4, false, false, false]\n");
     map = finish(0, 0);
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->detailedStars, 0);
+    EXPECT_EQ(map->detailedStarsBefore, 0u);
     EXPECT_EQ(entry(*readProgress(), 0).substr(0, 1), "1");
 }
 
@@ -682,9 +682,9 @@ TEST_F(ChallengeResultsTest, ALostLevelChangesNoProgress)
     writeProgress("- [0, true, false, true]\n");
     KQ::SingleChallengeScene* map = finish(0, 0, false);
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->detailedStars, 0);
-    EXPECT_EQ(map->detailedNewStars, 0);
-    EXPECT_FALSE(map->unlockAnimation);
+    EXPECT_EQ(map->detailedStarsBefore, 0u);
+    EXPECT_EQ(map->detailedStarsAfter, 0u);
+    EXPECT_FALSE(map->showNewUnlockedAnimation);
     EXPECT_EQ(entry(*readProgress(), 0), "0,true,false,true");
 }
 

@@ -299,7 +299,7 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
     kbundle::AtlasList const list =
         kbundle::ReadAtlasList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
-    ASSERT_EQ(list.atlases.size(), 6u);
+    ASSERT_EQ(list.atlases.size(), 7u);
     size_t declared = 0;
     int drawn = 0;
     for (kbundle::AtlasDeclaration const& atlas : list.atlases) {
