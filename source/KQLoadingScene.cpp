@@ -4,6 +4,7 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnResourceManager.h"
@@ -90,7 +91,10 @@ void LoadingScene::releaseResources()
     loadingLabel = nullptr;
     SetRoot(nullptr);
     camera = nullptr;
-    TEV::Scene::releaseResources();
+    // Not the scene's own release: that empties the default resource group, which holds the
+    // pictures of the scene that loaded under the overlay (its own are in the permanent one).
+    if (TEV::UIManager* ui = TEV::UIManager::Get())
+        ui->ResetUIState(this);
 }
 
 }  // namespace KQ

@@ -59,6 +59,9 @@ protected:
         if (panel)
             panel->SafelyClose();
         panel = nullptr;
+        // The panel asks the lobby data as it leaves the tree: the tree goes first.
+        if (holder)
+            holder->RemoveFromParent();
         holder = nullptr;
         lobby = nullptr;
         GlPictureFixture::TearDown();
