@@ -217,8 +217,8 @@ TEST_F(MenuCommandsTest, TheBackKeyAsksOnTheCentreClosesTheNewsOrReturnsToTheCen
 {
     open();
     EXPECT_TRUE(menu->OnBackButtonTapped());
-    KQ::ExitDialog* dialog = menu->GetExitDialog();
-    ASSERT_NE(dialog, nullptr) << "the centre asks";
+    Ptr<KQ::ExitDialog> const dialog = menu->GetExitDialog();
+    ASSERT_NE(dialog.Get(), nullptr) << "the centre asks";
     EXPECT_EQ(dialog->GetParent(), menu->GetRoot());
     EXPECT_EQ(dialog->GetDrawLayer(), TEV::Component::kHighestLayer) << "over everything of the menu";
     EXPECT_FLOAT_EQ(dialog->GetContent()->GetWidth(), 800);
@@ -252,8 +252,8 @@ TEST_F(MenuCommandsTest, YesInTheExitDialogEndsTheProgramAfterTheFrame)
 {
     open();
     menu->ShowExitDialog();
-    KQ::ExitDialog* dialog = menu->GetExitDialog();
-    ASSERT_NE(dialog, nullptr);
+    Ptr<KQ::ExitDialog> const dialog = menu->GetExitDialog();
+    ASSERT_NE(dialog.Get(), nullptr);
     TEV::UIButtonEvent push;
     dialog->ProcessGesture(dialog->GetSubmitButton()->GetAccepterFace(), &push);
     EXPECT_TRUE(game->quitRequested);
