@@ -10,6 +10,8 @@
 #include "KQShip.h"
 #include "KQShipPlan.h"
 
+#include "TEV/TEVBMLabel.h"
+
 #include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -967,10 +969,21 @@ size_t FlightLane::coveringObstacle(Ship& ship, const std::vector<Box>& obstacle
     for (Ptr<TEV::Component> const& rider : keptClearAsTiles)
         if (rider->IsVisible() && rider->GetParent() == &ship)
             shown.push_back(rider.Get());
-    for (TEV::Component* part : shown) {
+    // The column and row numbers name the cells a projectile comes along: a die or a bubble
+    // over them hides the very number the player looks for. Only the digit's middle counts,
+    // not the label's whole box.
+    size_t const tiles = shown.size();
+    if (ship.axisLabelsVisible)
+        for (Ptr<TEV::BMLabel> const& label : ship.axisLabels)
+            shown.push_back(label.Get());
+    for (size_t n = 0; n < shown.size(); ++n) {
+        TEV::Component* part = shown[n];
+        float const inset = n < tiles ? 0.0f : 0.3f;
         Box tile{1e9f, -1e9f, 1e9f, -1e9f};
         for (int corner = 0; corner < 4; ++corner) {
-            CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+            float const w = part->GetWidth(), h = part->GetHeight();
+            CIwFVec2 const local(corner % 2 ? (1.0f - inset) * w : inset * w,
+                                 corner / 2 ? (1.0f - inset) * h : inset * h);
             CIwFVec2 const world = part->GetWorldPosCenter2(local);
             CIwFVec2 const at = camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false);
             tile.left = std::min(tile.left, at.x - gap);

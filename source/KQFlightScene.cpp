@@ -358,9 +358,11 @@ void FlightScene::loadResources()
     if (root)
         root->Add(cardsLeftLabel);
 
+    diceOverviewY = barBottom + cardHeight + 64.0f;
+    diceCloseY = barBottom + 128.0f;
     for (int i = 0; i < 4; ++i) {
         Ptr<TEV::Dice> die = new TEV::Dice("flightScene/dice");
-        die->SetPosition(i % 2 == 0 ? 174.0f : 324.0f, barBottom + cardHeight + 64.0f + (i >= 2 ? 140.0f : 0.0f));
+        die->SetPosition(i % 2 == 0 ? 174.0f : 324.0f, diceOverviewY + (i >= 2 ? 140.0f : 0.0f));
         die->SetSize(128, 128);
         die->SetVisible(false);
         die->SetPivot(0.5f, 0.5f);
@@ -368,6 +370,9 @@ void FlightScene::loadResources()
         die->SetAnimLayer(-1);
         if (root)
             root->Add(die);
+        // A rolled die stays clear of the close view's ship and its numbers.
+        if (lane)
+            lane->KeepClearOf(die.Get());
         dice.push_back(die);
     }
     // Below the dice, where the goods of a card wait for the player.
@@ -1296,6 +1301,7 @@ void FlightScene::ThrowDices(int count, bool animate, const int* values)
         Ptr<TEV::Dice> const& die = dice[size_t(i)];
         if (!die)
             continue;
+        die->SetPosition(die->GetX(), (closeView ? diceCloseY : diceOverviewY) + (i >= 2 ? 140.0f : 0.0f));
         die->SetVisible(true);
         // The seeded generator, so that a replay throws the same faces.
         die->value = values ? values[i] : DieFace(game ? game->GetRandom().GetRand() : 0.0f);

@@ -450,6 +450,10 @@ public:
     Ptr<SeenCardsOverviewScene> seenCardsOverview;
     // The four dice of the flight, hidden until a card rolls them.
     std::vector<Ptr<TEV::Dice>> dice;
+    // The dice's first row in the overview (below the card piles) and in the close view (at
+    // the height of the avatars' bubbles, which the ship already stands below).
+    float diceOverviewY = 0.0f;
+    float diceCloseY = 0.0f;
     // The goods a card offers, hidden until one does.
     Ptr<CargoBank> cargoBank;
     // Where the bank stands when the ship leaves it room there.

@@ -536,7 +536,7 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
     ASSERT_NE(powering, nullptr) << "the player is asked to power the shield";
     ASSERT_NE(state->GetWarningMarker(), nullptr);
     EXPECT_EQ(scene->shownShip.Get(), &ship);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 120; ++i)
         RunFlightFrame(*game);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_projectile_warning.png", shot, CIwColour{5, 7, 13, 255}));
