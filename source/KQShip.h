@@ -376,7 +376,7 @@ public:
     // scaled to the plan's avatar size in cells; SetAvatarPosition only moves it.
     void SetAvatarSizeAndPosition();
     void SetAvatarPosition(bool useOtherSide) const;
-    void scalePlayerNameLabel(float scale) const;
+    void scalePlayerNameLabel(float scale, bool below = false) const;
     // The owner's name above the avatar, in the owner's colour.
     void CreatePlayerNameLabel();
     void CreateOrdinalTokenSlot();

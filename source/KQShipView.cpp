@@ -37,6 +37,7 @@ constexpr Kiln::AnimEaseType kLinear = Kiln::AnimEaseType(0);
 // A miniature is small: the laid finish token in it is drawn larger than on the ship.
 constexpr float kPreviewTokenScale = 2.5f;
 constexpr float kPreviewNameScale = 2.0f;  // a miniature's owner name against its avatar's
+constexpr float kPortraitCanvasLongSide = 2048.0f;
 
 // The local player's ship, or null.
 Ship* localShip()
@@ -217,13 +218,14 @@ void Ship::SetAvatarSizeAndPosition()
     scalePlayerNameLabel(1.0f);
 }
 
-void Ship::scalePlayerNameLabel(float scale) const
+void Ship::scalePlayerNameLabel(float scale, bool below) const
 {
     if (!playerNameLabel || !avatar)
         return;
-    // The text's foot stays just above the avatar at any scale.
+    // The text's foot stays just above the avatar (or its top just below it) at any scale.
     playerNameLabel->SetScaleXY(scale, scale);
-    playerNameLabel->SetPosition(avatar->GetWidth() * 0.5f, -10.0f - 50.0f * scale);
+    playerNameLabel->SetPosition(avatar->GetWidth() * 0.5f,
+                                 below ? avatar->GetHeight() + 10.0f + 50.0f * scale : -10.0f - 50.0f * scale);
 }
 
 void Ship::SetAvatarPosition(bool useOtherSide) const
@@ -468,8 +470,13 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         avatar->SetScaleXY(sx, sy);
         avatar->SetPosition(otherSide ? 20.0f : miniature->GetWidth() - aw * sx, sy * 100.0f + 25.0f);
         avatar->SetDrawLayer(0);
-        // The small avatar would shrink its name past reading.
-        scalePlayerNameLabel(kPreviewNameScale);
+        // The small avatar would shrink its name past reading; a canvas wider than the
+        // portrait one is drawn smaller on the same window, so the name grows with it.
+        Kiln::BaseGame const* game = Kiln::GetGame();
+        Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+        float const wide = screen ? std::max(1.0f, screen->GetVirtualWidth() / kPortraitCanvasLongSide) : 1.0f;
+        // The miniatures stand at the wide canvas's top edge: the name goes under the avatar.
+        scalePlayerNameLabel(kPreviewNameScale * wide, wide > 1.0f);
     }
     SetScaleXY(k, k);
     SetPosition(miniature->GetX() + (miniature->GetWidth() - w * k) * 0.5f - bx * k,
