@@ -39,6 +39,8 @@ void Camera::RecalcIfDirty(const VirtualScreen& screen)
     RecalculateMatrices(screen, true);
     invProjCur = glm::inverse(projCur);
     invViewCur = glm::inverse(viewCur);
+    projView = proj * view;
+    projViewCur = projCur * viewCur;
 
     // Normalised device coordinates to surface pixels, y downward.
     const float w = (float)s3eSurfaceGetWidth();
@@ -91,7 +93,7 @@ CIwFVec2 Camera::WorldToScreenCoords(const CIwFVec3& point, bool current)
     const VirtualScreen* screen = prepareConversion();
     if (!screen)
         return CIwFVec2(point.x, point.y);
-    const glm::vec4 c = (current ? projCur * viewCur : proj * view) * glm::vec4(point.x, point.y, point.z, 1);
+    const glm::vec4 c = (current ? projViewCur : projView) * glm::vec4(point.x, point.y, point.z, 1);
     const float nx = c.x / c.w;
     const float ny = c.y / c.w;
     return CIwFVec2((nx + 1) * (float)screen->virtualScreenWidth / 2 - screen->canvasOffsetX,
@@ -101,7 +103,7 @@ CIwFVec2 Camera::WorldToScreenCoords(const CIwFVec3& point, bool current)
 CIwFVec2 Camera::WorldToSurfaceCoords2(const CIwFVec2& point, bool current)
 {
     prepareConversion();
-    const glm::vec4 c = (current ? projCur * viewCur : proj * view) * glm::vec4(point.x, point.y, 0, 1);
+    const glm::vec4 c = (current ? projViewCur : projView) * glm::vec4(point.x, point.y, 0, 1);
     const float nx = c.x / c.w;
     const float ny = c.y / c.w;
     return CIwFVec2((nx + 1) / 2 * (float)s3eSurfaceGetWidth(), (1 - ny) / 2 * (float)s3eSurfaceGetHeight());

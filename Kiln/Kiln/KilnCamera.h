@@ -61,6 +61,10 @@ public:
     glm::mat4 invViewCur{1.0f};
     glm::mat4 surface{1.0f};
     glm::mat4 invSurface{1.0f};
+    // proj × view and projCur × viewCur, made with them: a scene that projects hundreds of
+    // points a frame multiplies the matrices once.
+    glm::mat4 projView{1.0f};
+    glm::mat4 projViewCur{1.0f};
     // Whether the matrices must be recomputed before the next draw. Setting it also tells
     // the conversions that their matrices are stale: while a camera moves it stays set all
     // frame, and a conversion then recomputes only the first time after each change.

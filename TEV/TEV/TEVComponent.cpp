@@ -4,6 +4,7 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVBillboard.h"
 #include "TEV/TEVLabel.h"
 
 #include "TEV/TEVComponentLayout.h"
@@ -767,7 +768,8 @@ void prefetchWalkedFields(const Component* next)
 bool hasPlainSteps(const Component& component)
 {
     const std::type_info& type = typeid(component);
-    return type == typeid(Component) || type == typeid(Area) || type == typeid(Label) || type == typeid(BMLabel);
+    return type == typeid(Component) || type == typeid(Area) || type == typeid(Label) || type == typeid(BMLabel) ||
+           type == typeid(Billboard::BillboardContainer);
 }
 
 }  // namespace

@@ -621,9 +621,14 @@ private:
         bool builtFromAnimatedPosition = false;
         // False when the transform flattens the plane: such a component is never hit.
         bool invertible = true;
+        // The inverses are made when first asked after a rebuild: most components that move
+        // every frame (billboards, particles) are never hit-tested or asked to convert.
+        bool inversesBuilt = false;
     };
 
     TransformCache& cacheOf(bool animated) { return animated ? animatedCache : modelCache; }
+    // upToDate with the inverses made.
+    TransformCache& upToDateInverse(bool animated);
     // Rebuilds the set when it is stale, after bringing the parent's set up to date.
     TransformCache& upToDate(bool animated);
     unsigned short currentVersion(bool animated) const;

@@ -41,7 +41,7 @@ bool Component::IsOn(float x, float y)
     if (!cam)
         return false;
     const CIwFVec3 world = cam->ScreenToWorldCoords(x, y, true);
-    const TransformCache& cache = upToDate(true);
+    const TransformCache& cache = upToDateInverse(true);
     if (!cache.invertible)
         return false;
     const CIwFMat& inverse = cache.inverseCenter;

@@ -354,13 +354,23 @@ void Component::RebuildTransform(bool animated, unsigned short version)
     cache.transform = m;
     cache.center = composeTransforms(toCorner, m);
     cache.invertible = transformDeterminant(m) != 0.0f;
-    cache.inverse = Kiln::Utils::InvertMatrix(cache.transform);
-    cache.inverseCenter = Kiln::Utils::InvertMatrix(cache.center);
+    cache.inversesBuilt = false;
     cache.version = version;
     cache.builtCounter = (animated ? animatedValues : modelValues).counter;
     cache.builtModelCounter = modelValues.counter;
     cache.builtFromAnimatedPosition = fromAnimatedPosition;
     cache.stamp = ++nextTransformStamp;
+}
+
+Component::TransformCache& Component::upToDateInverse(bool animated)
+{
+    TransformCache& cache = upToDate(animated);
+    if (!cache.inversesBuilt) {
+        cache.inverse = Kiln::Utils::InvertMatrix(cache.transform);
+        cache.inverseCenter = Kiln::Utils::InvertMatrix(cache.center);
+        cache.inversesBuilt = true;
+    }
+    return cache;
 }
 
 const CIwFMat& Component::GetModelTransform()
@@ -370,7 +380,7 @@ const CIwFMat& Component::GetModelTransform()
 
 const CIwFMat& Component::GetModelTransformInverse()
 {
-    return upToDate(false).inverse;
+    return upToDateInverse(false).inverse;
 }
 
 const CIwFMat& Component::GetModelTransformCenter()
@@ -380,7 +390,7 @@ const CIwFMat& Component::GetModelTransformCenter()
 
 const CIwFMat& Component::GetModelTransformInverseCenter()
 {
-    return upToDate(false).inverseCenter;
+    return upToDateInverse(false).inverseCenter;
 }
 
 const CIwFMat& Component::GetAnimModelTransform()
@@ -390,7 +400,7 @@ const CIwFMat& Component::GetAnimModelTransform()
 
 const CIwFMat& Component::GetAnimModelTransformInverse()
 {
-    return upToDate(true).inverse;
+    return upToDateInverse(true).inverse;
 }
 
 const CIwFMat& Component::GetAnimModelTransformCenter()
@@ -400,7 +410,7 @@ const CIwFMat& Component::GetAnimModelTransformCenter()
 
 const CIwFMat& Component::GetAnimModelTransformInverseCenter()
 {
-    return upToDate(true).inverseCenter;
+    return upToDateInverse(true).inverseCenter;
 }
 
 // ---- Conversions ----
@@ -495,7 +505,7 @@ CIwFVec3 Component::otherAnchorLocal(Component* other, bool animated, bool cente
     if (!other)
         return CIwFVec3(0, 0, 0);
     const CIwFVec3 anchor = other->anchorOf(animated);
-    const TransformCache& own = upToDate(animated);
+    const TransformCache& own = upToDateInverse(animated);
     return transformPoint(center ? own.inverseCenter : own.inverse, anchor);
 }
 
