@@ -25,6 +25,7 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
+#include "KQParalaxPlane.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQProfile.h"
@@ -83,6 +84,8 @@ constexpr int kClassicNebulaPictures = 3;
 // A nebula picture's size on the plane of the design canvas.
 constexpr float kNebulaWidth = 2000.0f;
 constexpr float kNebulaHeight = 2600.0f;
+// Stars on each parallax plane, the nearest plane first.
+constexpr int kStarCounts[] = {90, 120, 120, 90};
 
 }  // namespace
 
@@ -181,6 +184,7 @@ void FlightScene::loadResources()
         resources->SetCurrentGroup(RG_ADVCARDS);
         resources->LoadAtlas("flightScene/flight", true, "");
         resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+        resources->LoadAtlas("backgrounds/stars", true, "");
     }
     if (game)
         strings = game->GetStringManager(Kiln::String("flightStrings"));
@@ -303,6 +307,10 @@ void FlightScene::loadResources()
     // The overview keeps the leader's bow clear of the line.
     lane->SetTopClear(StatusBarBottom() + 12.0f);
     lane->FitCamera(0, false);
+    // The stars are seen through the track's camera, so they tilt and travel with it.
+    if (auto* camera = dynamic_cast<Kiln::Camera3D*>(lane->GetCamera()))
+        for (Ptr<ParalaxPlane> const& plane : paralaxPlanes)
+            plane->SetStarsCamera(camera);
     if (game) {
         pauseScene = new PauseScene(PauseScene::KIND_FLIGHT);
         game->AddScene(pauseScene.Get());
@@ -489,42 +497,48 @@ void FlightScene::createNebulae()
     MissionDescription const* mission = GetRunningMissionDescription();
     int const pictures = mission && mission->voidRelicsEnabled ? kNebulaPictures : kClassicNebulaPictures;
     nebulae.clear();
-    if (!game)
+    paralaxPlanes.clear();
+    TEV::Component* root = GetRoot();
+    if (!game || !root)
         return;
     Kiln::Random const& looks = game->GetLooksRandom();
-    float const planeWidth = GetRoot() ? GetRoot()->GetWidth() : 0.0f;
-    float const planeHeight = GetRoot() ? GetRoot()->GetHeight() : 0.0f;
+    float const planeWidth = std::trunc(root->GetWidth());
+    float const planeHeight = root->GetHeight();
     CIwFVec2 const size = NebulaSize(planeWidth, planeHeight);
     for (int k : DrawNebulae(pictures, [&looks] { return looks.GetRand(); })) {
         Ptr<TEV::Area> nebula = new TEV::Area(NebulaFileName(k).c_str(), TEV::Area::BG_IMAGE);
         nebula->SetSize(size.x, size.y);
-        nebula->SetDrawLayer(-1);
         nebulae.push_back(nebula);
     }
-    if (!GetRoot() || nebulae.empty())
-        return;
-    // Two of them on the plane, one above the other and never overlapping: the pictures are
-    // opaque, so an overlap would show the upper one's dark edge as a hard line across the
-    // lower one. The first covers the screen at a random offset; the second waits above it.
-    std::vector<Ptr<TEV::Area>> pool = nebulae;
-    float previousY = 0.0f;
-    for (int placed = 0; placed < 2 && !pool.empty(); ++placed) {
-        size_t const pick = size_t(Kiln::Random::ToIndex(looks.GetRand(), int(pool.size())));
-        Ptr<TEV::Area> const nebula = pool[pick];
-        pool.erase(pool.begin() + std::ptrdiff_t(pick));
-        int const spareWidth = int(nebula->GetWidth() - planeWidth);
-        float const x = spareWidth > 0 ? -float(int(looks.GetRand() * float(spareWidth))) : 0.0f;
-        float y = 0.0f;
-        if (placed == 0) {
-            int const spareHeight = std::max(1, int(nebula->GetHeight() - planeHeight));
-            y = -float(int(looks.GetRand() * float(spareHeight)));
-        } else {
-            y = previousY - nebula->GetHeight() - float(int(looks.GetRand() * 150.0f) + 50);
-        }
-        nebula->SetPosition(x, y);
-        GetRoot()->Add(nebula);
-        previousY = y;
+    // The stars are billboards: their pictures go to the projection plane current when they
+    // are made. This one lies under the track, so that no star crosses a ship.
+    starsBackdrop = new TEV::Area(TEV::Area::BG_NONE);
+    starsBackdrop->SetSize(planeWidth, planeHeight);
+    starsBackdrop->SetIgnoreInput(true);
+    starsBackdrop->SetDrawLayer(-1);
+    starsBackdrop->SetAnimLayer(-1);
+    Ptr<TEV::Component> const projection = TEV::Billboard::_projectionPlane;
+    TEV::Billboard::_projectionPlane = starsBackdrop.Get();
+    // Four depths, the nearest first; only the farthest carries the nebulae (two of them on
+    // the plane, one above the other and never overlapping, the rest waiting their turn).
+    for (int i = 0; i < int(std::size(kStarCounts)); ++i) {
+        Ptr<ParalaxPlane> plane = new ParalaxPlane;
+        plane->depthFactor = 1.8f / float(i + 1) + 0.45f;
+        plane->SetSize(planeWidth, planeHeight);
+        plane->SetDrawLayer(-1);
+        plane->SetAnimLayer(-1);
+        root->Add(Ptr<TEV::Component>(plane.Get()));
+        plane->GenerateStars(kStarCounts[i], i == 0 ? nebulae : std::vector<Ptr<TEV::Area>>());
+        paralaxPlanes.push_back(plane);
     }
+    TEV::Billboard::_projectionPlane = projection;
+    root->Add(Ptr<TEV::Component>(starsBackdrop.Get()));
+}
+
+void FlightScene::SetStarsSpeed(float speed)
+{
+    for (Ptr<ParalaxPlane> const& plane : paralaxPlanes)
+        plane->SetSpeed(speed, true);
 }
 
 void FlightScene::startMusic()
@@ -745,6 +759,8 @@ void FlightScene::RevealNextCard()
     Ptr<AdventureCard> card = session->adventureCardManager.PreviewNextCard(animate);
     if (!card)
         return;
+    // On to the next adventure: space rushes past.
+    SetStarsSpeed(500.0f);
     if (cardRevealObserver)
         cardRevealObserver(*this, *card);
     currentCard = card;

@@ -50,6 +50,7 @@ class FlightAvatar;
 class FlightLane;
 class InfoWindow;
 class NextPlayerScene;
+class ParalaxPlane;
 class PauseScene;
 class Player;
 class SeenCardsOverviewScene;
@@ -379,6 +380,8 @@ public:
     static Kiln::String NebulaFileName(int k);
     // A nebula's size on a plane of this size: the picture's own, grown to cover the plane.
     static CIwFVec2 NebulaSize(float planeWidth, float planeHeight);
+    // The speed every parallax plane eases to (under the planes' least it is their least).
+    void SetStarsSpeed(float speed);
 
     // Players leave the flight (gave up, no crew, no engines, a script or a condition): their
     // ships resign and leave the track; the message of the key names them, flashes and goes
@@ -461,6 +464,10 @@ public:
     // The back plane's nebulae, in ascending order of their numbers; two of them lie on the
     // plane, one above the other.
     std::vector<Ptr<TEV::Area>> nebulae;
+    // The drifting space behind the track, the nearest plane first; the farthest (first)
+    // holds the nebulae. The planes' stars are drawn on the backdrop, above the nebulae.
+    std::vector<Ptr<ParalaxPlane>> paralaxPlanes;
+    Ptr<TEV::Area> starsBackdrop;
     // The ship of the close view; null in the overview.
     Ptr<Ship> shownShip;
     bool closeView = false;

@@ -412,6 +412,8 @@ void FlightScene::VisualState::PromptReveal()
 {
     if (!scene)
         return;
+    // Between adventures the ships drift.
+    scene->SetStarsSpeed(0.0f);
     if (scene->statusBar && session) {
         Kiln::String text;
         if (scene->shownShip) {

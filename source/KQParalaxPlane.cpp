@@ -150,7 +150,8 @@ void ParalaxPlane::GenerateStars(int count, const std::vector<Ptr<TEV::Area>>& n
             CIwColour{grey, grey, uint8_t(160 + int(95.0f * r3)), uint8_t(192 + int(63.0f * r5))};
         Ptr<TEV::Billboard> star = new TEV::Billboard(Ptr<TEV::Component>(image.Get()), TEV::Billboard::SCALING_SQRT);
         star->SetIgnoreInput(true);
-        starLayer->Add(Ptr<TEV::Component>(star.Get()));
+        // Through the billboard's own AddTo: its picture goes to the projection plane.
+        star->AddTo(Ptr<TEV::Component>(starLayer.Get()));
         star->useParentScale = false;
         float const x = randomStarX();
         float const y = paralaxplane::drawWithin(starLayer->GetHeight()) - 500.0f;

@@ -14,6 +14,7 @@
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQParalaxPlane.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFlightSceneStates.h"
@@ -1224,9 +1225,10 @@ TEST_F(FlightSceneTest, TheNebulaeOnThePlaneCoverTheScreenAndNeverOverlap)
         if (window.width > 0) {
             ASSERT_EQ(root->GetWidth(), std::trunc(game->GetVirtualScreen()->GetVirtualWidth()));
         }
+        ASSERT_EQ(scene->paralaxPlanes.size(), 4u);
         std::vector<TEV::Area*> onPlane;
         for (Ptr<TEV::Area> const& nebula : scene->nebulae)
-            if (nebula->GetParent() == root)
+            if (nebula->GetParent() == static_cast<TEV::Component*>(scene->paralaxPlanes[0].Get()))
                 onPlane.push_back(nebula.Get());
         ASSERT_EQ(scene->nebulae.size(), 3u);
         ASSERT_EQ(onPlane.size(), 2u);
