@@ -1111,10 +1111,9 @@ void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
 void Game::SetReconnectSceneSetting()
 {
     TEV::ReconnectSceneSetting& reconnect = GetReconnectSetting();
-    const uint8_t gold[4] = {249, 198, 4, 255};
-    std::copy(gold, gold + 4, reconnect.titleColour);
-    std::fill(reconnect.textColour, reconnect.textColour + 4, uint8_t(255));
-    reconnect.connectingDelay = 1.5f;
+    reconnect.connectingDelay = 1500;
+    reconnect.titleColour = CIwColour{249, 198, 4, 255};
+    reconnect.messageColour = CIwColour{255, 255, 255, 255};
 }
 
 Kiln::String Game::GetFlurryAPPID() const

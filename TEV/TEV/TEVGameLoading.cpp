@@ -101,11 +101,14 @@ void Game::OnNetMessageAck(unsigned messageId)
     Kiln::NetClient* client = GetNetClient();
     if (!client || !client->IsConnected())
         return;
-    // The last move the connection scene waited for is through.
+    // The last move the connection scene waited for is through; while others still wait,
+    // the server is heard and their wait starts over.
     if (!waitingForSessionLoad && reconnectScene && reconnectScene->IsWaitingForEvent() &&
         !client->IsSomeEventNotReturned()) {
         RemoveSceneSafely(reconnectScene.Get());
         reconnectScene = nullptr;
+    } else if (reconnectScene) {
+        reconnectScene->OnAcknowledged();
     }
     if (Achievements* achievements = GetAchievements())
         achievements->OnAckMessage(static_cast<unsigned short>(messageId));
@@ -300,12 +303,12 @@ void Game::ShowConnectionScene(bool waitingForEvent, bool waitingForSessionLoad)
     if (!connectionSceneEnabled)
         return;
     if (reconnectScene) {
-        reconnectScene->SetInputBlock(reconnectInputBlock);
+        reconnectScene->SetMayBlock(reconnectInputBlock);
         if (waitingForEvent)
             reconnectScene->SetWaitingForEvent();
     } else {
         reconnectScene = new ReconnectScene(this, *reconnectSetting);
-        reconnectScene->SetInputBlock(reconnectInputBlock);
+        reconnectScene->SetMayBlock(reconnectInputBlock);
         if (waitingForEvent)
             reconnectScene->SetWaitingForEvent();
         if (waitingForSessionLoad)

@@ -35,10 +35,8 @@ void UrlNewsScene::loadResources()
     Component* root = GetRoot();
     if (!root)
         return;
-    // Nothing below the overlay takes a gesture.
-    root->AcceptTap(false);
-    root->AcceptDrag(false);
-    root->AcceptSwipe(false);
+    // Nothing below the overlay takes a gesture while it shows.
+    acceptGestures(true);
     darkLayer = new Area("common/dark_layer.png", Area::BG_IMAGE);
     darkLayer->SetPosition(root->GetX(), root->GetY());
     darkLayer->SetSize(root->GetWidth(), root->GetHeight());
@@ -46,13 +44,11 @@ void UrlNewsScene::loadResources()
     closeImage = new Area("common/close_win.png", Area::BG_IMAGE);
     closeImage->SetSize(90, 90);
     closeImage->SetPosition(darkLayer->GetWidth() - 100, 10);
-    closeImage->AcceptTap(false);
     darkLayer->Add(Ptr<Component>(closeImage.Get()));
     button = new Area("common/button.png", Area::BG_IMAGE);
     button->SetPivot(0.5f, 0.5f);
     button->SetSize(800, 180);
     button->SetPosition(darkLayer->GetWidth() / 2, darkLayer->GetHeight() - 95);
-    button->AcceptTap(false);
     darkLayer->Add(Ptr<Component>(button.Get()));
     const UIManager* manager = UIManager::Get();
     const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
@@ -68,12 +64,28 @@ void UrlNewsScene::loadResources()
     ShowWebview(true);
 }
 
+void UrlNewsScene::acceptGestures(bool on)
+{
+    Component* root = GetRoot();
+    if (root) {
+        root->AcceptTap(!on);
+        root->AcceptDrag(!on);
+        root->AcceptSwipe(!on);
+    }
+    if (closeImage)
+        closeImage->AcceptTap(!on);
+    if (button)
+        button->AcceptTap(!on);
+}
+
 void UrlNewsScene::ShowWebview(bool show)
 {
     Component* root = GetRoot();
     if (!root || !darkLayer)
         return;
     isShown = show;
+    // Closed, the scene stays on the stack invisible: the scenes below take gestures again.
+    acceptGestures(show);
     root->clearAnimations();
     if (show) {
         root->SetVisible(true);

@@ -41,6 +41,8 @@ public:
     const Kiln::String& GetLinkUrl() const { return linkUrl; }
 
 private:
+    void acceptGestures(bool on);
+
     Kiln::String pageUrl;
     Kiln::String linkUrl;
     Kiln::String buttonText;

@@ -825,11 +825,18 @@ TEST_F(OnlineLoadingTest, TheConnectionSceneWaitsAndHoldsInputBack)
         ASSERT_EQ(scene != nullptr, c.shown);
         if (scene) {
             EXPECT_GE(game->GetSceneId(scene), 0);
-            EXPECT_EQ(scene->GetMode(), TEV::ReconnectScene::MODE_CONNECTING);
+            EXPECT_FALSE(scene->IsPanelShown());
             EXPECT_TRUE(scene->GetConnectingImage()->IsVisible());
-            EXPECT_EQ(scene->IsWaitingForSessionLoad(), c.blocks);
+            EXPECT_TRUE(scene->IsWaitingForSessionLoad());
+            EXPECT_EQ(scene->IsBlocking(), c.blocks);
         }
-        EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), c.blocks ? nullptr : pad.Get());
+        // A blocking scene takes the tap itself and swallows it.
+        Kiln::GestureAccepter* const taker = game->GetGestureAccepter(500, 500, tap);
+        EXPECT_EQ(taker, c.blocks ? static_cast<Kiln::GestureAccepter*>(scene->GetRoot()) : pad.Get());
+        if (c.blocks) {
+            Kiln::TapGestureEvent event;
+            EXPECT_TRUE(scene->ProcessGesture(taker, &event));
+        }
         game->HideConnectionScene(false);
         EXPECT_EQ(game->GetReconnectScene(), nullptr);
         EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), pad.Get());
@@ -858,7 +865,7 @@ TEST_F(OnlineLoadingTest, TheConnectionSceneWaitsAndHoldsInputBack)
 
 TEST_F(OnlineLoadingTest, TheConnectingImageWaitsForTheSettingsDelay)
 {
-    game->GetReconnectSetting().connectingDelay = 0.5f;
+    game->GetReconnectSetting().connectingDelay = 500;
     game->ShowConnectionScene(false, false);
     TEV::ReconnectScene* scene = game->GetReconnectScene();
     ASSERT_NE(scene, nullptr);
@@ -866,6 +873,8 @@ TEST_F(OnlineLoadingTest, TheConnectingImageWaitsForTheSettingsDelay)
     game->update(400);
     EXPECT_FALSE(scene->GetConnectingImage()->IsVisible());
     game->update(100);
+    EXPECT_FALSE(scene->GetConnectingImage()->IsVisible()) << "only past the delay";
+    game->update(1);
     EXPECT_TRUE(scene->GetConnectingImage()->IsVisible());
     EXPECT_EQ(scene->GetConnectingImage()->GetWidth(), 70);
     game->ClearScenes();
@@ -983,7 +992,7 @@ TEST_F(OnlineLoadingTest, ALostConnectionEndsTheWaitsAndShowsTheReconnectInforma
         EXPECT_EQ(game->pushesCanceled, c.push ? 1 : 0);
         EXPECT_EQ(session->GetThisPlayer()->puppetMaster, !c.online);
         ASSERT_NE(game->GetReconnectScene(), nullptr);
-        EXPECT_EQ(game->GetReconnectScene()->GetMode(), TEV::ReconnectScene::MODE_INFO);
+        EXPECT_TRUE(game->GetReconnectScene()->IsPanelShown());
         EXPECT_EQ(heard, (std::vector<std::string>{"provider", "bottom", "top"}));
         game->OnConnectionLost();
         EXPECT_EQ(game->pushesCanceled, c.push ? 1 : 0) << "canceled once";

@@ -175,6 +175,9 @@ struct GameServer::Impl : ConnectionOwner {
     std::map<std::string, std::vector<Node>> scriptedAnswers;
     GameServer::Responder responder;
     uint16_t lastReceived = 0xFFFF;
+    // While set, packet heads keep acknowledging heldAck, whatever arrives.
+    bool holdingAcks = false;
+    uint16_t heldAck = 0xFFFF;
 
     void Accept();
     bool TakeTarget(std::string const& target) override
@@ -200,7 +203,7 @@ struct GameServer::Impl : ConnectionOwner {
         }
         changed.notify_all();
         if (confirmNow)
-            current->Write(WriteConfigPacket({Notice("Kiln_ClientConnectedMsg")}, version, LastReceived()));
+            current->Write(WriteConfigPacket({Notice("Kiln_ClientConnectedMsg")}, version, AckToWrite()));
     }
     void Closed(Connection* connection) override
     {
@@ -213,10 +216,11 @@ struct GameServer::Impl : ConnectionOwner {
         }
         changed.notify_all();
     }
-    uint16_t LastReceived()
+    // The id a packet head acknowledges.
+    uint16_t AckToWrite()
     {
         std::lock_guard<std::mutex> hold(lock);
-        return lastReceived;
+        return holdingAcks ? heldAck : lastReceived;
     }
     void Frame(Bytes const& frame) override;
     bool ReadEvents(Packet const& packet, std::vector<GameEventSeen>& out, size_t bodySize) const;
@@ -442,7 +446,7 @@ void GameServer::Impl::Frame(Bytes const& frame)
                 events.push_back(std::move(event));
             }
         }
-        ack = lastReceived;
+        ack = holdingAcks ? heldAck : lastReceived;
     }
     changed.notify_all();
     if (!current)
@@ -533,6 +537,14 @@ void GameServer::SetLastReceivedId(uint16_t id)
     impl->lastReceived = id;
 }
 
+void GameServer::HoldAcknowledgements(bool on)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    if (on && !impl->holdingAcks)
+        impl->heldAck = impl->lastReceived;
+    impl->holdingAcks = on;
+}
+
 uint16_t GameServer::LastReceivedId() const
 {
     std::lock_guard<std::mutex> hold(impl->lock);
@@ -612,7 +624,7 @@ bool GameServer::Send(std::vector<Node> const& envelopes)
     }
     asio::post(impl->io, [this, envelopes] {
         if (impl->current)
-            impl->current->Write(WriteConfigPacket(envelopes, impl->version, impl->LastReceived()));
+            impl->current->Write(WriteConfigPacket(envelopes, impl->version, impl->AckToWrite()));
     });
     return true;
 }
@@ -626,7 +638,7 @@ bool GameServer::SendEvents(std::vector<GameEventSeen> const& events)
     }
     asio::post(impl->io, [this, events] {
         if (impl->current)
-            impl->current->Write(impl->WriteEvents(events, impl->LastReceived()));
+            impl->current->Write(impl->WriteEvents(events, impl->AckToWrite()));
     });
     return true;
 }

@@ -90,6 +90,10 @@ public:
     // The id the server starts acknowledging from, until the client sends (0xFFFF at first).
     void SetLastReceivedId(uint16_t id);
     uint16_t LastReceivedId() const;
+    // On: every packet written from now on acknowledges only what had arrived when the hold
+    // began, so the client's later messages stay unacknowledged; off: heads acknowledge the
+    // last message received again.
+    void HoldAcknowledgements(bool on);
 
     // True once a client has finished the websocket handshake.
     bool WaitForClient(std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
