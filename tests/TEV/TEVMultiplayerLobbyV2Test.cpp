@@ -6,11 +6,14 @@
 
 #include "TEV/TEVLobbyChat.h"
 #include "TEV/TEVLobbyNotices.h"
+#include "TEV/TEVOnlineMultiplayerHelp.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetMessage.h"
 
 #include "FakeClock.h"
 
@@ -474,6 +477,82 @@ TEST_F(LobbySceneTest, TheCloseAndNewGameButtonsAndTheDialogsSubmit)
     EXPECT_EQ(chat->messages[0].messageID, -1);
     EXPECT_EQ(chat->messages[0].authorID, -1);
     EXPECT_STREQ(chat->messages[1].text.c_str(), "Game Night run has started");
+}
+
+TEST_F(LobbySceneTest, TheServersLobbyNewsReachTheLobbyChatWhileTheLobbyIsCurrent)
+{
+    Load();
+    Ptr<Kiln::NetMessageConfig> news(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
+    news->SetData(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap(
+        "messages: [{identifier: user_in_lobby, user_login: <b>vera</b>}, {identifier: unknown_kind}]\n")));
+    TEV::ChatAdapter* chat = scene->GetChatHolder()->GetWidget(TEV::ChatAdapter::CHAT_LOBBY)->GetAdapter();
+    // Not the current scene yet: nothing arrives.
+    game->ProcessServerLobbyInfo(news.Get(), false);
+    EXPECT_EQ(chat->GetCount(), 0);
+    game->SetMainScene(scene.Get());
+    game->ProcessServerLobbyInfo(news.Get(), false);
+    ASSERT_EQ(chat->GetCount(), 1);
+    const std::string text = chat->messages[0].text.c_str();
+    EXPECT_NE(text.find("&lt;b&gt;vera&lt;/b&gt;"), std::string::npos) << text;
+}
+
+// A lobby with a hint store, for a player with a local profile.
+class HintedLobby : public TEV::test::LoggingLobby {
+public:
+    TEV::OnlineMultiplayerHelp* CreateOnlineMultiplayerHelp() override
+    {
+        return new TEV::OnlineMultiplayerHelp(nullptr);
+    }
+};
+
+class ProfileGame : public TEV::test::TestGame {
+public:
+    using TestGame::TestGame;
+    Ptr<TEV::Profile> GetActiveProfile() const override { return profile; }
+    Ptr<TEV::Profile> profile = new TEV::Profile(Kiln::String("ann"));
+};
+
+TEST(LobbySceneHints, EntryAndPanelHintsAndNoneForASessionWhoseOwnerIsNotAmongItsUsers)
+{
+    FakeClock::install();
+    {
+        Ptr<ProfileGame> game = new ProfileGame(1920, 1080);
+        game->AddDataProvider(new TEV::UsersData);
+        Ptr<TEV::LobbyData> lobby = new TEV::LobbyData(false, true, nullptr);
+        lobby->autoLoadLists = false;
+        game->AddDataProvider(lobby.Get());
+        Ptr<Kiln::OnlineAccount> ann = new Kiln::OnlineAccount(kAnn);
+        ann->login = "ann";
+        lobby->ChangeOnlineAccount(ann);
+        FillLobby(*lobby);
+        // Its owner left the user list behind: the server's description names no owner record.
+        HoldSession(*lobby, PanelSession(48, "Orphan", 0, 55, {{kBea, "bea"}}, {}, false), MultiplayerSession::Open);
+        Ptr<HintedLobby> scene = new HintedLobby;
+        game->AddScene(scene.Get());
+        TEV::OnlineMultiplayerHelp* hints = scene->GetOnlineHints();
+        ASSERT_TRUE(hints);
+        // Without a server connection the offline welcome waits.
+        EXPECT_STREQ(hints->GetPendingHint().c_str(), "first_enter_offline");
+
+        scene->PutSessionOnDetail(40);
+        EXPECT_STREQ(hints->GetPendingHint().c_str(), "open_session_tap_tb") << "bea's turn-based session";
+        TEV::OnJoinEvent joined;
+        scene->ProcessGesture(scene->GetSessionDetail()->GetAccepterFace(), &joined);
+        EXPECT_EQ(std::string(hints->GetPendingHint().c_str()).rfind("join_tb", 0), 0u)
+            << hints->GetPendingHint().c_str();
+
+        const std::string before = hints->GetPendingHint().c_str();
+        scene->PutSessionOnDetail(48);
+        ASSERT_EQ(scene->GetSessionDetailID(), 48);
+        scene->ProcessGesture(scene->GetSessionDetail()->GetAccepterFace(), &joined);
+        EXPECT_EQ(hints->GetPendingHint().c_str(), before) << "no hint names an owner it does not know";
+
+        // The create dialog's own hint.
+        scene->OpenCreateDialog();
+        EXPECT_STREQ(hints->GetPendingHint().c_str(), "new_game");
+        game->ClearScenes();
+    }
+    FakeClock::uninstall();
 }
 
 // ---- Server lists --------------------------------------------------------------------------
