@@ -788,19 +788,25 @@ void MultiplayerLobbyV2::OnCreateSessionShown()
         onlineHints->ShowHint(Kiln::String(OnlineHints::kNewGame), ls::kNewGameDelay);
 }
 
-void MultiplayerLobbyV2::OnSessionJoin()
+bool MultiplayerLobbyV2::sessionHintContext(Ptr<Profile>& profile, Ptr<LobbyOnlineAccount>& owner) const
 {
     Game* framework = GetTEVGame();
     if (!onlineHints || !sessionDetail || !sessionDetail->GetSession() || !framework)
-        return;
-    Ptr<Profile> profile = framework->GetActiveProfile();
-    if (!profile)
+        return false;
+    profile = framework->GetActiveProfile();
+    MultiplayerSession* session = sessionDetail->GetSession();
+    // The hints name the owner: without the owner's record there is nothing to say.
+    owner = session->GetOnlineUserByID(session->ownerId);
+    return profile && owner && owner->account;
+}
+
+void MultiplayerLobbyV2::OnSessionJoin()
+{
+    Ptr<Profile> profile;
+    Ptr<LobbyOnlineAccount> owner;
+    if (!sessionHintContext(profile, owner))
         return;
     MultiplayerSession* session = sessionDetail->GetSession();
-    // The hint names the owner: without the owner's record there is nothing to say.
-    Ptr<LobbyOnlineAccount> owner = session->GetOnlineUserByID(session->ownerId);
-    if (!owner || !owner->account)
-        return;
     JoinSessionHintFacts facts;
     facts.live = session->isLive;
     facts.ownerState = owner->account->onlineState;
@@ -812,16 +818,11 @@ void MultiplayerLobbyV2::OnSessionJoin()
 
 void MultiplayerLobbyV2::OnPutSessionOnDetail()
 {
-    Game* framework = GetTEVGame();
-    if (!onlineHints || !sessionDetail || !sessionDetail->GetSession() || !framework)
-        return;
-    Ptr<Profile> profile = framework->GetActiveProfile();
-    if (!profile)
+    Ptr<Profile> profile;
+    Ptr<LobbyOnlineAccount> owner;
+    if (!sessionHintContext(profile, owner))
         return;
     MultiplayerSession* session = sessionDetail->GetSession();
-    Ptr<LobbyOnlineAccount> owner = session->GetOnlineUserByID(session->ownerId);
-    if (!owner || !owner->account)
-        return;
     const int me = lobbyData ? lobbyData->GetOnlineUserID() : -1;
     const Ptr<Kiln::ConfigMapping> settings = session->GetSettings();
     OpenSessionHintFacts facts;

@@ -35,6 +35,7 @@ class LobbyList;
 class LobbySessionEvent;
 class LobbyUserEvent;
 class OnlineMultiplayerHelp;
+class Profile;
 class SessionAdapter;
 class SessionDetail;
 class TextNotif;
@@ -206,6 +207,8 @@ protected:
     void dispatchUserEvent(LobbyUserEvent* event);
     void dispatchLobbyEvent(LobbyEvent* event);
     bool isConnected() const;
+    // What the panel's session hints need: the active profile and the owner's record.
+    bool sessionHintContext(Ptr<Profile>& profile, Ptr<LobbyOnlineAccount>& owner) const;
 
     float contentWidth = 0.0f;
     float contentHeight = 0.0f;
