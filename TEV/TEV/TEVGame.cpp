@@ -11,6 +11,7 @@
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVLobbyData.h"
+#include "TEV/TEVMultiplayerLobbyV2.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/message/connect/TEVConnectionFailedMsg.h"
@@ -499,6 +500,32 @@ void Game::ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool)
     }
     if (!lines.empty())
         AddLobbyInfoLines(lines);
+}
+
+namespace {
+
+// A game's own lobby may answer to the framework lobby's class name without being one.
+MultiplayerLobbyV2* currentFrameworkLobby(const Game& game)
+{
+    return dynamic_cast<MultiplayerLobbyV2*>(game.getCurrentScene().Get());
+}
+
+}  // namespace
+
+bool Game::IsMultiplayerLobbyCurrent() const
+{
+    return currentFrameworkLobby(*this) != nullptr;
+}
+
+void Game::AddLobbyInfoLines(const std::vector<Kiln::String>& lines)
+{
+    MultiplayerLobbyV2* lobby = currentFrameworkLobby(*this);
+    if (!lobby)
+        return;
+    const Ptr<MultiplayerLobbyV2> keep(lobby);
+    for (const Kiln::String& line : lines)
+        if (!line.isEmpty())
+            lobby->ProcessServerLobbyInfo(line);
 }
 
 void Game::SendLobbySessionChat(const Kiln::SessionId& session, const Kiln::String& text, Kiln::Config* customData)

@@ -382,9 +382,10 @@ public:
                                       Kiln::Config* customData);
     // What a chat message shows: its text as written here; the game translates server texts.
     virtual Kiln::String LocalizeServerMsg(const NetChatMessage& message);
-    // The game names its lobby scene and takes the lines (markup).
-    virtual bool IsMultiplayerLobbyCurrent() const { return false; }
-    virtual void AddLobbyInfoLines(const std::vector<Kiln::String>&) {}
+    // The framework's lobby scene is current; a game with a lobby of its own names it.
+    virtual bool IsMultiplayerLobbyCurrent() const;
+    // Each line (markup) goes to the framework lobby's ProcessServerLobbyInfo.
+    virtual void AddLobbyInfoLines(const std::vector<Kiln::String>& lines);
     // Sends a query: the payload gets the game's identity ("gameID", "version", "appID")
     // and travels as "data" of a new configuration message of no session.
     virtual void PreloadAndSendConfigEvent(Kiln::ConfigMapping* payload, const char* query);

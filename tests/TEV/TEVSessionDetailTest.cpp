@@ -80,6 +80,8 @@ protected:
         lobby->ChangeOnlineAccount(ann);
         scene = new TEV::test::LobbySceneSpy;
         game->AddScene(scene.Get());
+        // The lobby reports the player in it as it loads; the panel's messages come after.
+        sentOnLoad = game->GetNetClient()->GetSentMessages().size();
         holder = new TEV::Component;
         holder->SetSize(1000, 800);
         scene->GetRoot()->Add(holder);
@@ -130,8 +132,9 @@ protected:
     std::vector<std::string> Sent() const
     {
         std::vector<std::string> out;
+        size_t index = 0;
         for (const Ptr<Kiln::NetMessage>& m : game->GetNetClient()->GetSentMessages()) {
-            if (!m->Is(Kiln::NetMessageConfig::CLASS_NAME))
+            if (index++ < sentOnLoad || !m->Is(Kiln::NetMessageConfig::CLASS_NAME))
                 continue;
             auto* config = static_cast<Kiln::NetMessageConfig*>(m.Get());
             out.push_back(config->GetQuery().isEmpty() ? config->GetMessageID().c_str() : config->GetQuery().c_str());
@@ -171,6 +174,7 @@ protected:
     Ptr<TEV::LobbyData> lobby;
     Ptr<Kiln::OnlineAccount> ann;
     Ptr<TEV::test::LobbySceneSpy> scene;
+    size_t sentOnLoad = 0;
     Ptr<TEV::Component> holder;
     Ptr<CountingPanel> panel;
     Ptr<MultiplayerSession> shown;
