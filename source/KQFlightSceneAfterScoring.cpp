@@ -10,6 +10,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQRankUpdateData.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQSounds.h"
@@ -349,12 +350,6 @@ void FlightScene::AfterScoringState::StartWaitingForOpponent()
     continueVoteIn = true;
 }
 
-void FlightScene::AfterScoringState::endWithoutFollowingState(const char* what)
-{
-    S3E_TRACE("GAME", "After scoring: %s has no state of its own here; the flight ends", what);
-    SwitchToBuilding(true);
-}
-
 bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
     if (!scene || !tapped(gesture) || !target)
@@ -384,7 +379,8 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
                 removeButton(viewScore);
                 removeButton(action1);
                 removeButton(viewShips);
-                endWithoutFollowingState("the online end of game");
+                if (session)
+                    session->SetSubState(new MultiplayerScoringState(scene), true);
             } else {
                 scene->SetScoreView(2, true);
             }
@@ -421,9 +417,8 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
         removeButton(action1);
         removeButton(viewShips);
         removeButton(quitDuel);
-        // Without a server there is no online end of game to wait for: the mission ends.
-        if (online())
-            endWithoutFollowingState("the online end of game");
+        if (online() && session)
+            session->SetSubState(new MultiplayerScoringState(scene), true);
         else
             SwitchToBuilding(true);
     } else if (is(back2, target)) {
@@ -436,7 +431,11 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
             } else {
                 for (Ptr<TEV::Area>* button : {&viewScore, &viewShips, &action1, &back2, &action2})
                     removeButton(*button);
-                endWithoutFollowingState("the rank update");
+                // Without the server's answer there is no rank to update: the game ends.
+                if (scene->GetRankedData() && session)
+                    session->SetSubState(new RankUpdateState(scene), true);
+                else if (MissionHandler* h = handler())
+                    h->FinishFlight();
             }
         } else {
             scene->SetScoreView(3, true);

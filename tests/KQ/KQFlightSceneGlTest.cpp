@@ -34,12 +34,14 @@
 #include "KQMissionHandler.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
+#include "KQRankUpdateData.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
@@ -650,6 +652,46 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The experience page after an online game: the gained experience over three criteria (a
+// won game, a defeated player with his avatar, the game's length as a factor), every line
+// slid in and counted. Kept as online_experience.png.
+TEST_F(FlightSceneGlTest, TheExperiencePageOfAnOnlineGameWithThreeCriteria)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    char const* const names[] = {"Ann", "Bob", "Cid", "Dee"};
+    for (int i = 0; i < 4; ++i) {
+        session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+        session->GetKQPlayer(i)->userID = uint32_t(40 + i);
+    }
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->missionHandler->description.isOnline = true;
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    session->ClearStates();
+    Ptr<KQ::FlightScene::MultiplayerScoringState> scoring = new KQ::FlightScene::MultiplayerScoringState(scene);
+    session->SetState(scoring.Get(), true);
+    scene->SetRankedData(new KQ::FlightScene::RankedData(
+        Kiln::Config::LoadFromYamlString(
+            Kiln::String("{criterions: [{name: defeat_player, score: 40, rank: 6, userID: 42},"
+                         " {name: multiplier, multiplier: 1.5, image: final/finest.png},"
+                         " {name: win, score: 30, image: final/mission_m.png}]}"))
+            .Get(),
+        Kiln::String("EN"), session.Get()));
+    for (int i = 0; i < 60 * 12 && scoring->GetStep() < 4; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(scoring->GetLinesShown(), 3);
+    session->ClearStates();
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(scoring->GetExperience()->GetTarget(), 105);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "online_experience.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // The views a player switches between: the close view of the leader's ship, stepped to the
