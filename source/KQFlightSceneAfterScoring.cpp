@@ -123,8 +123,9 @@ FlightScene::AfterScoringState::AfterScoringState(FlightScene* owner, int32_t st
     float const bw = kButtonWidth * kButtonScale;
     float const bottom = float(int(s.height)) - 133.0f;
     float const top = scene->statusBar ? scene->statusBar->GetY() + scene->statusBar->GetHeight() + 80.0f : 160.0f;
-    // The score pages are what the screen shows; page n lies n - 1 screens to the right.
-    auto const pageX = [&](int32_t page) { return float(page - 1) * s.width; };
+    // Every page's buttons stand on the screen; only the shown page's are visible, as the
+    // score view does not pan the buttons with the track.
+    auto const pageX = [&](int32_t) { return 0.0f; };
     viewScore = CreateButton("view_score", c, top, ArrowForward);
     viewShips = CreateButton("view_ships", c - bw / 2.0f - 16.0f + pageX(1), bottom, ArrowBack);
     float const right = c + bw / 2.0f + 16.0f;
@@ -255,11 +256,26 @@ void FlightScene::AfterScoringState::SetStateUI(bool on)
 
 void FlightScene::AfterScoringState::showPageButtons()
 {
-    bool const scores = scene && scene->GetScorePage() >= 1;
-    if (viewShips)
-        viewShips->SetVisible(scores);
-    if (action1)
-        action1->SetVisible(scores);
+    int32_t const page = scene ? scene->GetScorePage() : 0;
+    // Page 1 also stands for the track (page 0) before the scores were looked at again.
+    auto const show = [](Ptr<TEV::Area> const& button, bool on) {
+        if (button)
+            button->SetVisible(on);
+    };
+    show(viewShips, page == 1);
+    show(action1, page == 1);
+    show(viewScore, page <= 1 && !switching);
+    show(back2, page == 2);
+    show(action2, page == 2);
+    show(back3, page == 3);
+    show(action3, page == 3);
+    // The online results' and objectives' page lies over the score pages above the first.
+    if (scene && scene->overlay) {
+        float width = 0;
+        float height = 0;
+        VirtualScreenSize(width, height);
+        scene->overlay->SetPosition(page > 1 ? 0.0f : width, scene->overlay->GetY());
+    }
 }
 
 bool FlightScene::AfterScoringState::IsInteractive()

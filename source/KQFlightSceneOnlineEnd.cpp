@@ -343,8 +343,8 @@ void FlightScene::MultiplayerScoringState::showCriterion(ScoreCriterion const& c
         text = c.text;
         break;
     }
-    Ptr<TEV::BMLabel> line =
-        new TEV::BMLabel(OnlineEnd::kFont, text.c_str(), c.type >= ScoreCriterion::TYPE_SPECIAL_MULTIPLIER);
+    // Markup: the players' names come coloured; the server's own texts were escaped.
+    Ptr<TEV::BMLabel> line = new TEV::BMLabel(OnlineEnd::kFont, text.c_str(), true);
     line->SetPosition(W, y);
     line->SetSize(kTextWidth, 225.0f);
     line->SetTextAutoresizing(true);

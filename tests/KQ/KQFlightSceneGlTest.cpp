@@ -685,7 +685,12 @@ TEST_F(FlightSceneGlTest, TheExperiencePageOfAnOnlineGameWithThreeCriteria)
     for (int i = 0; i < 60 * 12 && scoring->GetStep() < 4; ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(scoring->GetLinesShown(), 3);
-    session->ClearStates();
+    // The choices of the page come back with its way on.
+    auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState());
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->GetPageTwoActionButton(), nullptr);
+    EXPECT_TRUE(after->GetPageTwoActionButton()->IsVisible());
+    EXPECT_FALSE(after->GetActionButton()->IsVisible()) << "the first page's buttons stay on their page";
     for (int i = 0; i < 120; ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(scoring->GetExperience()->GetTarget(), 105);
