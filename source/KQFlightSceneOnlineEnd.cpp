@@ -125,7 +125,6 @@ bool connected()
 }  // namespace OnlineEnd
 
 KILN_DEFINE_CLASS_NAME(FlightScene::MultiplayerScoringState, "FlightScene::MultiplayerScoringState");
-KILN_DEFINE_CLASS_NAME(FlightScene::RankUpdateState, "FlightScene::RankUpdateState");
 
 // ---- MultiplayerScoringState ------------------------------------------------------------------
 

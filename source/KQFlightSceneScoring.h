@@ -283,7 +283,6 @@ public:
 
     void Init() override;
     void OneStep(float) override;
-    bool FastForwardEnabled() override { return false; }
     // The message again, as it was first sent.
     void SendEndGameInfoEvent();
     // The connection was lost while the answer was awaited.
@@ -333,11 +332,9 @@ public:
 
     explicit RankUpdateState(FlightScene* scene);
     ~RankUpdateState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void Init() override;
     void OneStep(float) override;
-    bool FastForwardEnabled() override { return false; }
 
     int32_t GetStep() const { return step; }
     int32_t GetShownRank() const { return shownRank; }
