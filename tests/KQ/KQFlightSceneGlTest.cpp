@@ -699,6 +699,40 @@ TEST_F(FlightSceneGlTest, TheExperiencePageOfAnOnlineGameWithThreeCriteria)
     ASSERT_TRUE(shootScenes(*game, {scene}, "online_experience.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
+// The rank update after the experience page: the player's avatar over the bar towards the
+// next rank, the total experience and the next rank's threshold, once the gain carried the
+// player from rank 7 through rank 8 (which unlocks a chat set). Kept as online_rank_update.png.
+TEST_F(FlightSceneGlTest, TheRankUpdateAfterTwoRanksGained)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->missionHandler->description.isOnline = true;
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    session->ClearStates();
+    scene->SetRankedData(new KQ::FlightScene::RankedData(
+        Kiln::Config::LoadFromYamlString(
+            Kiln::String("{playerInfoOld: {rank: 7, rankScore: 150}, playerInfoNew: {newRank: 9},"
+                         " ranks: {rank_7: 100, rank_8: 250, rank_9: 400, rank_10: 900},"
+                         " criterions: [{name: win, score: 300}]}"))
+            .Get(),
+        Kiln::String("EN"), session.Get()));
+    Ptr<KQ::FlightScene::RankUpdateState> rank = new KQ::FlightScene::RankUpdateState(scene);
+    session->SetState(rank.Get(), true);
+    for (int i = 0; i < 60 * 20 && rank->GetStep() < 3; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(rank->GetShownRank(), 9);
+    EXPECT_TRUE(rank->GetChatSetLabel()->IsVisible());
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "online_rank_update.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
 // The views a player switches between: the close view of the leader's ship, stepped to the
 // ship behind with the Right key (the ship fills the width beside the avatar column, its
 // avatar selected, the zoom-out button under the column, the decks out of the way), kept as
