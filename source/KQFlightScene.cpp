@@ -29,6 +29,7 @@
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQProfile.h"
+#include "KQRankUpdateData.h"
 #include "KQShip.h"
 #include "KQShipPlan.h"
 #include "KQShipTokenManager.h"
@@ -563,15 +564,37 @@ bool FlightScene::ProcessNetMessage(const Kiln::NetMessage& message)
     if (!message.Is(TEV::ServerUpdateUserRankResponseMessage::CLASS_NAME))
         return false;
     const auto& report = static_cast<const TEV::ServerUpdateUserRankResponseMessage&>(message);
+    SetRankedData(new RankedData(report.updateConfig));
     Game* game = GetZUDeze();
-    rankUpdateData = RankUpdateData::FromConfig(report.updateConfig.Get(),
-                                                game ? game->GetCurrentLanguageAsString() : Kiln::String("EN"));
-    rankUpdateReceived = true;
     if (game)
         if (Ptr<Kiln::DataProvider> lobby = game->GetDataProvider(TEV::LobbyData::CLASS_NAME))
             if (Kiln::GameSession* session = game->getGameSession())
                 static_cast<TEV::LobbyData*>(lobby.Get())->FinishRunningSession(session->GetSessionId());
     return true;
+}
+
+void FlightScene::SetRankedData(Ptr<RankedData> data)
+{
+    rankedData = data;
+    GameSession* session = GetZUDezeSession();
+    if (!session || !rankedData)
+        return;
+    // An answer after the wait ended: back from the way out to the online end of game, which
+    // shows it, while the player is still there.
+    if (auto* after = dynamic_cast<AfterScoringState*>(session->GetCurrentState());
+        after && after->GetStage() == 2 && !after->IsSwitching() && session->GetSuspendedStatesCount() > 0)
+        if (auto* below = dynamic_cast<MultiplayerScoringState*>(session->GetTopSuspendedState());
+            below && below->HasWaitEnded())
+            session->SwitchBackState(true);
+}
+
+void FlightScene::OnConnectionLost()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session || rankedData)
+        return;
+    if (auto* waiting = dynamic_cast<MultiplayerScoringState*>(session->GetCurrentState()))
+        waiting->SetResend();
 }
 
 void FlightScene::releaseResources()

@@ -9,7 +9,6 @@
 #define KQ_FLIGHT_SCENE_H
 
 #include "KQAdventureCardJunkyard.h"
-#include "KQRankUpdateData.h"
 #include "KQTokens.h"
 
 #include "TEV/TEVScene.h"
@@ -118,6 +117,7 @@ public:
     class TutorialCardInfoState;
     class ChoiceButtonsManager;
     class ScoreCriterion;
+    class RankedData;
 
     // The fast-forward factor of the game's time while the button is held.
     static constexpr float kFastForwardFactor = 5.0f;
@@ -130,11 +130,15 @@ public:
     // refuses the flight: a trace line, and the mission is left.
     void loadResources() override;
     void releaseResources() override;
-    // The server's rank report after a ranked game: its data is kept for the rank screen and
-    // the lobby's running session is finished. Reported handled.
+    // The server's rank report after a ranked game: its data is kept for the online end of
+    // game and the rank update, and the lobby's running session is finished. Reported handled.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
-    const RankUpdateData& GetRankUpdateData() const { return rankUpdateData; }
-    bool HasRankUpdate() const { return rankUpdateReceived; }
+    // The ranked result; null until the server's answer came. A new answer replaces it.
+    RankedData* GetRankedData() const { return rankedData.Get(); }
+    void SetRankedData(Ptr<RankedData> data);
+    // While the online end of game waits for the ranked result, the next waiting step sends
+    // the result message again.
+    void OnConnectionLost() override;
     // Shows the rules page in the scene's rules window, made on first use.
     void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
     // The status bar shows the text, about the player.
@@ -517,8 +521,7 @@ public:
     bool combatZoneMark = false;
 
 private:
-    RankUpdateData rankUpdateData;
-    bool rankUpdateReceived = false;
+    Ptr<RankedData> rankedData;
     // KeepPictureOnCanvas for what is drawn `offset` from the billboard's point, `size` large
     // (both before the perspective's scale); a picture given is shrunk to `largest`.
     CIwFVec2 keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CIwFVec2 offset, CIwFVec2 size, float largest,

@@ -10,6 +10,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQRankUpdateData.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQSounds.h"
@@ -122,8 +123,9 @@ FlightScene::AfterScoringState::AfterScoringState(FlightScene* owner, int32_t st
     float const bw = kButtonWidth * kButtonScale;
     float const bottom = float(int(s.height)) - 133.0f;
     float const top = scene->statusBar ? scene->statusBar->GetY() + scene->statusBar->GetHeight() + 80.0f : 160.0f;
-    // The score pages are what the screen shows; page n lies n - 1 screens to the right.
-    auto const pageX = [&](int32_t page) { return float(page - 1) * s.width; };
+    // Every page's buttons stand on the screen; only the shown page's are visible, as the
+    // score view does not pan the buttons with the track.
+    auto const pageX = [&](int32_t) { return 0.0f; };
     viewScore = CreateButton("view_score", c, top, ArrowForward);
     viewShips = CreateButton("view_ships", c - bw / 2.0f - 16.0f + pageX(1), bottom, ArrowBack);
     float const right = c + bw / 2.0f + 16.0f;
@@ -254,11 +256,26 @@ void FlightScene::AfterScoringState::SetStateUI(bool on)
 
 void FlightScene::AfterScoringState::showPageButtons()
 {
-    bool const scores = scene && scene->GetScorePage() >= 1;
-    if (viewShips)
-        viewShips->SetVisible(scores);
-    if (action1)
-        action1->SetVisible(scores);
+    int32_t const page = scene ? scene->GetScorePage() : 0;
+    // Page 1 also stands for the track (page 0) before the scores were looked at again.
+    auto const show = [](Ptr<TEV::Area> const& button, bool on) {
+        if (button)
+            button->SetVisible(on);
+    };
+    show(viewShips, page == 1);
+    show(action1, page == 1);
+    show(viewScore, page <= 1 && !switching);
+    show(back2, page == 2);
+    show(action2, page == 2);
+    show(back3, page == 3);
+    show(action3, page == 3);
+    // The online results' and objectives' page lies over the score pages above the first.
+    if (scene && scene->overlay) {
+        float width = 0;
+        float height = 0;
+        VirtualScreenSize(width, height);
+        scene->overlay->SetPosition(page > 1 ? 0.0f : width, scene->overlay->GetY());
+    }
 }
 
 bool FlightScene::AfterScoringState::IsInteractive()
@@ -349,12 +366,6 @@ void FlightScene::AfterScoringState::StartWaitingForOpponent()
     continueVoteIn = true;
 }
 
-void FlightScene::AfterScoringState::endWithoutFollowingState(const char* what)
-{
-    S3E_TRACE("GAME", "After scoring: %s has no state of its own here; the flight ends", what);
-    SwitchToBuilding(true);
-}
-
 bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
     if (!scene || !tapped(gesture) || !target)
@@ -384,7 +395,8 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
                 removeButton(viewScore);
                 removeButton(action1);
                 removeButton(viewShips);
-                endWithoutFollowingState("the online end of game");
+                if (session)
+                    session->SetSubState(new MultiplayerScoringState(scene), true);
             } else {
                 scene->SetScoreView(2, true);
             }
@@ -421,9 +433,8 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
         removeButton(action1);
         removeButton(viewShips);
         removeButton(quitDuel);
-        // Without a server there is no online end of game to wait for: the mission ends.
-        if (online())
-            endWithoutFollowingState("the online end of game");
+        if (online() && session)
+            session->SetSubState(new MultiplayerScoringState(scene), true);
         else
             SwitchToBuilding(true);
     } else if (is(back2, target)) {
@@ -436,7 +447,11 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
             } else {
                 for (Ptr<TEV::Area>* button : {&viewScore, &viewShips, &action1, &back2, &action2})
                     removeButton(*button);
-                endWithoutFollowingState("the rank update");
+                // Without the server's answer there is no rank to update: the game ends.
+                if (scene->GetRankedData() && session)
+                    session->SetSubState(new RankUpdateState(scene), true);
+                else if (MissionHandler* h = handler())
+                    h->FinishFlight();
             }
         } else {
             scene->SetScoreView(3, true);

@@ -16,6 +16,4 @@ bool InteractiveUnlessAutopilot()
     return !(session && session->IsAutopilotEnabled());
 }
 
-KILN_DEFINE_CLASS_NAME(FlightScene::MultiplayerScoringState, "FlightScene::MultiplayerScoringState");
-
 }  // namespace KQ

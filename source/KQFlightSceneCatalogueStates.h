@@ -31,27 +31,7 @@ bool InteractiveUnlessAutopilot();
         void OneStep(float) override { CatalogueStateStep(); }    \
     }
 
-KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
-
 #undef KQ_FLIGHT_CATALOGUE_STATE
-
-// The online result of a multiplayer mission.
-class FlightScene::MultiplayerScoringState : public FlightScene::VisualState {
-public:
-    explicit MultiplayerScoringState(FlightScene* scene) : VisualState(scene) {}
-    KILN_CLASS_NAME(FlightScene::VisualState)
-    void OneStep(float) override { CatalogueStateStep(); }
-};
-
-// One criterion of an online ranked result.
-class FlightScene::ScoreCriterion : public Kiln::RefCount {
-public:
-    ScoreCriterion() = default;
-    ~ScoreCriterion() override = default;
-    Kiln::String name;
-    Kiln::String value;
-    Kiln::String points;
-};
 
 }  // namespace KQ
 

@@ -5,6 +5,7 @@
 #define KQ_FLIGHT_SCENE_SCORING_H
 
 #include "KQFlightSceneStates.h"
+#include "KQKQFinalizeGameSessionMessage.h"
 #include "KQPlayerScore.h"
 
 #include "Kiln/KilnPlayerID.h"
@@ -13,9 +14,15 @@
 
 #include <vector>
 
+namespace Kiln {
+class ResParticleLib;
+}
+
 namespace KQ {
 
+class Avatar;
 class FlightAvatar;
+class ProgressBar;
 
 // The flight tutorial's walk through the track: tap your ship, tap the instructor (or swipe
 // up), zoom out, between two scripted passages; then the card loop. A replay skips the
@@ -234,9 +241,6 @@ private:
     void showNotice(const Kiln::String& text, CIwColour colour, const TEV::Area* below);
     void removeButton(Ptr<TEV::Area>& button);
     void setButtonsAlpha(uint8_t alpha);
-    // The online end of game, the objectives of a challenge and the campaign landing come
-    // with their own states; until a mission has them the flight ends here.
-    void endWithoutFollowingState(const char* what);
 
     Ptr<TEV::Area> viewScore;
     Ptr<TEV::Area> viewShips;
@@ -254,6 +258,122 @@ private:
     int32_t stage = 1;
     bool switching = false;
     int32_t step = 0;
+};
+
+// The end of an online game: the result message goes to the server once, the experience page
+// waits for the server's ranked result and lists its criteria one by one while the gained
+// experience counts up; then the choices after the scores come back on their second page. A
+// lost connection sends the message again at the next waiting step. A game that loads or
+// replays sends nothing and waits for nothing; live, the wait ends after a while of connected
+// waiting and lets the player leave, and an answer that comes later is still shown.
+class FlightScene::MultiplayerScoringState : public FlightScene::VisualState {
+public:
+    // The pace of the waiting step.
+    static constexpr float kWaitStepMs = 500.0f;
+    // Without the setting "onlineResultWaitMs": how long the state waits while connected.
+    static constexpr int32_t kDefaultWaitMs = 60000;
+    // The experience header's height; a criterion line's pitch.
+    static constexpr float kHeaderHeight = 345.0f;
+    static constexpr float kLinePitch = 310.0f;
+    static constexpr float kTextWidth = 670.0f;
+
+    explicit MultiplayerScoringState(FlightScene* scene);
+    ~MultiplayerScoringState() override;
+    KILN_CLASS_NAME(FlightScene::VisualState)
+
+    void Init() override;
+    void OneStep(float) override;
+    // The message again, as it was first sent.
+    void SendEndGameInfoEvent();
+    // The connection was lost while the answer was awaited.
+    void SetResend() { resend = true; }
+
+    int32_t GetStep() const { return step; }
+    bool IsResendPending() const { return resend; }
+    bool HasWaitEnded() const { return waitEnded; }
+    int32_t GetSendCount() const { return sends; }
+    int32_t GetLinesShown() const { return linesShown; }
+    float GetWaitedMs() const { return waitedMs; }
+    const KQFinalizeGameSessionMessage& GetMessage() const { return message; }
+    TEV::Component* GetHeader() const { return header.Get(); }
+    TEV::AnimNumLabel* GetExperience() const { return experience.Get(); }
+    TEV::Component* GetContainer() const { return container.Get(); }
+    TEV::BMLabel* GetWaitingText() const { return waitingText.Get(); }
+    // Room for whole lines below the container's top margin.
+    static int32_t LinesThatFit(float containerHeight);
+
+private:
+    void showCriterion(ScoreCriterion const& criterion);
+    void endWaiting();
+    void handOver();
+
+    int32_t step = 0;
+    KQFinalizeGameSessionMessage message;
+    bool resend = false;
+    bool waitEnded = false;
+    int32_t sends = 0;
+    float waitedMs = 0.0f;
+    int32_t waitLimitMs = kDefaultWaitMs;
+    Ptr<TEV::Component> header;
+    Ptr<TEV::AnimNumLabel> experience;
+    Ptr<TEV::Component> container;
+    Ptr<TEV::BMLabel> waitingText;
+    float rowY = 0.0f;
+    int32_t linesShown = 0;
+};
+
+// After the experience page: the progress bar towards the next rank fills with the gained
+// rank score, every rank reached is celebrated, several end with fireworks; then the choices
+// after the scores come back on their third page.
+class FlightScene::RankUpdateState : public FlightScene::VisualState {
+public:
+    static constexpr float kFillSeconds = 0.7f;
+    static constexpr int32_t kFireworks = 8;
+
+    explicit RankUpdateState(FlightScene* scene);
+    ~RankUpdateState() override;
+
+    void Init() override;
+    void OneStep(float) override;
+
+    int32_t GetStep() const { return step; }
+    int32_t GetShownRank() const { return shownRank; }
+    int32_t GetShownScore() const { return shownScore; }
+    int32_t GetRemaining() const { return remaining; }
+    int32_t GetIncrement() const { return increment; }
+    int32_t GetFireworksShown() const { return fireworks; }
+    bool HasRankedUp() const { return rankedUp; }
+    TEV::Component* GetPanel() const { return panel.Get(); }
+    ProgressBar* GetProgressBar() const { return bar.Get(); }
+    TEV::AnimNumLabel* GetExperience() const { return experience.Get(); }
+    TEV::BMLabel* GetNextRankLabel() const { return nextRankValue.Get(); }
+    TEV::BMLabel* GetChatSetLabel() const { return chatSet.Get(); }
+    Avatar* GetAvatar() const { return avatar.Get(); }
+
+private:
+    RankedData* data() const;
+    int32_t span(int32_t rank) const;
+    void fill();
+    void rankUpOrFinish();
+    void firework();
+    void handOver();
+
+    int32_t step = 0;
+    Ptr<TEV::Component> panel;
+    Ptr<Avatar> avatar;
+    Ptr<ProgressBar> bar;
+    Ptr<TEV::AnimNumLabel> experience;
+    Ptr<TEV::BMLabel> nextRankValue;
+    Ptr<TEV::BMLabel> chatSet;
+    Kiln::ResParticleLib* particles = nullptr;
+    int32_t shownRank = 0;
+    int32_t increment = 0;
+    int32_t remaining = 0;
+    int32_t shownScore = 0;
+    int32_t fireworks = 0;
+    bool rankedUp = false;
+    // Every threshold looked up is the ranked data's; without one nothing is animated.
+    Ptr<RankedData> ranked;
 };
 
 }  // namespace KQ

@@ -6,8 +6,12 @@
 #include "TEV/message/session/TEVFinalizeGameSessionMessage.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KQ {
+
+class GameSession;
+class MissionDescription;
 
 class KQFinalizeGameSessionMessage : public TEV::FinalizeGameSessionMessage {
 public:
@@ -20,6 +24,15 @@ public:
     // The framework's body with "shipConfig".
     Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
     Ptr<Kiln::PlayerStat> CreatePlayerStat() override;
+
+    // The code of the ship classes (1 to 3) flown, in round order: one round its class; two
+    // rounds 4 for I and II, 5 for I and III and for II and III (the server reads 5 for both);
+    // three rounds 7; anything else 0.
+    static int32_t ShipConfigOf(const std::vector<int32_t>& classes);
+    static int32_t ShipConfigOf(const MissionDescription* mission);
+    // The session's id, the mission's ship classes and the final standing, from the final
+    // scores alone.
+    void FillFrom(const GameSession* session, const MissionDescription* mission);
 
     static bool _registeredInMessageFactory;
 

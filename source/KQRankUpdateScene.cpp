@@ -126,24 +126,7 @@ void RankUpdateScene::addToRoot(TEV::Component* component)
 
 int32_t RankUpdateScene::ShipConfigOf(const MissionDescription* mission)
 {
-    if (!mission)
-        return 0;
-    const auto& rounds = mission->rounds;
-    auto cls = [&](size_t i) { return int32_t(rounds[i].shipPlanType); };
-    auto known = [](int32_t c) { return c >= 1 && c <= 3; };
-    if (rounds.size() == 1)
-        return known(cls(0)) ? cls(0) : 0;
-    if (rounds.size() == 3)
-        return 7;
-    if (rounds.size() == 2) {
-        const int32_t lo = std::min(cls(0), cls(1));
-        const int32_t hi = std::max(cls(0), cls(1));
-        if (lo == 1 && hi == 2)
-            return 4;
-        if ((lo == 1 || lo == 2) && hi == 3)
-            return 5;
-    }
-    return 0;
+    return KQFinalizeGameSessionMessage::ShipConfigOf(mission);
 }
 
 Kiln::String RankUpdateScene::MultiplierText(float multiplier)
@@ -215,13 +198,7 @@ void RankUpdateScene::loadResources()
     addToRoot(totalLabel.Get());
 
     KQFinalizeGameSessionMessage message;
-    message.shipConfig = ShipConfigOf(GetRunningMissionDescription());
-    if (GameSession* running = GetZUDezeSession()) {
-        TEV::FinalizeGameSessionMessage::PlayerStats stats;
-        for (const Ptr<KQPlayerStat>& stat : running->GetFinalPlayerStatVector())
-            stats.push_back(Ptr<Kiln::PlayerStat>(stat.Get()));
-        message.SetPlayerStats(stats);
-    }
+    message.FillFrom(GetZUDezeSession(), GetRunningMissionDescription());
     if (game)
         game->SendMessageObject(message, nullptr, false);
     if (TEV::EventSession* s = session())

@@ -234,6 +234,8 @@ public:
     State* GetCurrentState() const { return currentState.Get(); }
     State* GetPreviousState() const { return previousState.Get(); }
     size_t GetSuspendedStatesCount() const { return suspendedStates.size(); }
+    // The state SwitchBackState would resume; null with none.
+    State* GetTopSuspendedState() const { return suspendedStates.empty() ? nullptr : suspendedStates.back().Get(); }
     // The current scene's UI reset.
     void ResetUIState();
     // The next local player: the calculator's answer, else the seat after this player's.

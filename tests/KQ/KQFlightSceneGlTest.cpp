@@ -34,12 +34,14 @@
 #include "KQMissionHandler.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
+#include "KQRankUpdateData.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
@@ -650,6 +652,85 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The experience page after an online game: the gained experience over three criteria (a
+// won game, a defeated player with his avatar, the game's length as a factor), every line
+// slid in and counted. Kept as online_experience.png.
+TEST_F(FlightSceneGlTest, TheExperiencePageOfAnOnlineGameWithThreeCriteria)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    char const* const names[] = {"Ann", "Bob", "Cid", "Dee"};
+    for (int i = 0; i < 4; ++i) {
+        session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+        session->GetKQPlayer(i)->userID = uint32_t(40 + i);
+    }
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->missionHandler->description.isOnline = true;
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    session->ClearStates();
+    Ptr<KQ::FlightScene::MultiplayerScoringState> scoring = new KQ::FlightScene::MultiplayerScoringState(scene);
+    session->SetState(scoring.Get(), true);
+    scene->SetRankedData(new KQ::FlightScene::RankedData(
+        Kiln::Config::LoadFromYamlString(
+            Kiln::String("{criterions: [{name: defeat_player, score: 40, rank: 6, userID: 42},"
+                         " {name: multiplier, multiplier: 1.5, image: final/finest.png},"
+                         " {name: win, score: 30, image: final/mission_m.png}]}"))
+            .Get(),
+        Kiln::String("EN"), session.Get()));
+    for (int i = 0; i < 60 * 12 && scoring->GetStep() < 4; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(scoring->GetLinesShown(), 3);
+    // The choices of the page come back with its way on.
+    auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState());
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->GetPageTwoActionButton(), nullptr);
+    EXPECT_TRUE(after->GetPageTwoActionButton()->IsVisible());
+    EXPECT_FALSE(after->GetActionButton()->IsVisible()) << "the first page's buttons stay on their page";
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(scoring->GetExperience()->GetTarget(), 105);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "online_experience.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The rank update after the experience page: the player's avatar over the bar towards the
+// next rank, the total experience and the next rank's threshold, once the gain carried the
+// player from rank 7 through rank 8 (which unlocks a chat set). Kept as online_rank_update.png.
+TEST_F(FlightSceneGlTest, TheRankUpdateAfterTwoRanksGained)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->missionHandler->description.isOnline = true;
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    session->ClearStates();
+    scene->SetRankedData(new KQ::FlightScene::RankedData(
+        Kiln::Config::LoadFromYamlString(
+            Kiln::String("{playerInfoOld: {rank: 7, rankScore: 150}, playerInfoNew: {newRank: 9},"
+                         " ranks: {rank_7: 100, rank_8: 250, rank_9: 400, rank_10: 900},"
+                         " criterions: [{name: win, score: 300}]}"))
+            .Get(),
+        Kiln::String("EN"), session.Get()));
+    Ptr<KQ::FlightScene::RankUpdateState> rank = new KQ::FlightScene::RankUpdateState(scene);
+    session->SetState(rank.Get(), true);
+    for (int i = 0; i < 60 * 20 && rank->GetStep() < 3; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(rank->GetShownRank(), 9);
+    EXPECT_TRUE(rank->GetChatSetLabel()->IsVisible());
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "online_rank_update.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // The views a player switches between: the close view of the leader's ship, stepped to the

@@ -150,6 +150,10 @@ TEST_F(GameSessionGameTest, EqualTotalsSharePlacesAndTheLaterPlayerGoesFirst)
         {{3, 7, 7, 7}, {3, 2, 1, 0}, {1, 1, 1, 4}},
         {{-4, -2}, {1, 0}, {1, 2}},
         {{0, 0}, {1, 0}, {1, 1}},
+        // Ties at the top and in the middle; a lone player below zero still comes first.
+        {{10, 10, 5, 3}, {1, 0, 2, 3}, {1, 1, 3, 4}},
+        {{10, 7, 7, 3}, {0, 2, 1, 3}, {1, 2, 2, 4}},
+        {{-2}, {0}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.credits));

@@ -72,29 +72,70 @@ TEST(KQOnlineResults, TheEndOfGameMessageReadsItsOwnWireFormBack)
     EXPECT_EQ(static_cast<KQ::KQPlayerStat*>(odd.GetPlayerStats()[0].Get())->rank, 1);
 }
 
-TEST(KQOnlineResults, ARankReportsCriteriaAreInThePlayersLanguageAndEscaped)
-{
-    Ptr<Kiln::Config> update = Yaml(
-        "{playerInfoOld: {rank: 2, rankScore: 150}, playerInfoNew: {newRank: 3, newRankScore: 260},"
-        " ranks: {rank_2: 100, rank_3: 250, rank_4: 400, rank_9: 9},"
-        " criterions: [{name: win, image: w.png, text: {EN: '<b>Won</b>', DE: Gewonnen}, multiplier: 2, score: 40},"
-        "              {name: fast, text: {FR: Vite}}, {name: plain, text: 'a & b'}, 7]}");
-    KQ::RankUpdateData data = KQ::RankUpdateData::FromConfig(update.Get(), String("DE"));
-    EXPECT_EQ(data.oldRank, 2);
-    EXPECT_EQ(data.newRankScore, 260);
-    EXPECT_EQ(data.rankScores, (std::map<int32_t, int32_t>{{2, 100}, {3, 250}, {4, 400}}));
-    ASSERT_EQ(data.criteria.size(), 3u);
-    EXPECT_STREQ(data.criteria[0].text.c_str(), "Gewonnen");
-    EXPECT_EQ(data.criteria[0].score, 40);
-    EXPECT_STREQ(data.criteria[1].text.c_str(), "") << "neither the language nor English";
-    EXPECT_STREQ(data.criteria[2].text.c_str(), "a &amp; b");
-    EXPECT_STREQ(KQ::RankUpdateData::FromConfig(update.Get(), String("EN")).criteria[0].text.c_str(),
-                 "&lt;b&gt;Won&lt;/b&gt;");
+using Ranked = KQ::FlightScene::RankedData;
+using Criterion = KQ::FlightScene::ScoreCriterion;
 
-    // A report asking for ranks without end reads a bounded number.
+TEST(KQOnlineResults, ARankedResultOrdersItsCriteriaAndMultipliesTheGainedTotal)
+{
+    // A multiplier first, the result last, a special multiplier in the middle, a factor of
+    // exactly 1 and one without a factor (both dropped), a line that is no mapping.
+    Ptr<Kiln::Config> answer = Yaml(
+        "{playerInfoOld: {rank: 2, rankScore: 150, userID: 9}, playerInfoNew: {newRank: 3, newRankScore: 260},"
+        " ranks: {rank_2: 100, rank_3: 250, rank_4: 400, rank_9: 9},"
+        " criterions: [{name: multiplier, multiplier: 1.5, image: m.png},"
+        "              {name: defeat_player, score: 20, rank: 5, userID: 44},"
+        "              {name: special, multiplier: 2, text: {EN: '<b>Fast</b>', DE: Schnell}},"
+        "              {name: multiplier, multiplier: 1.0}, {name: multiplier},"
+        "              {name: special, score: 7, text: 'a & b'}, 7,"
+        "              {name: streak, score: 5}, {name: plain},"
+        "              {name: win, score: 30, image: w.png}]}");
+    Ptr<Ranked> data = new Ranked(answer.Get(), String("DE"), nullptr);
+    EXPECT_EQ(data->oldRank, 2);
+    EXPECT_EQ(data->oldRankScore, 150);
+    EXPECT_EQ(data->newRank, 3);
+    EXPECT_EQ(data->userID, 9);
+    EXPECT_EQ(data->thresholds, (std::map<int32_t, int32_t>{{2, 100}, {3, 250}, {4, 400}}));
+    struct Line {
+        const char* name;
+        int32_t type;
+        int32_t score;
+    } const expected[] = {
+        {"win", Criterion::TYPE_WIN, 30},
+        {"defeat_player", Criterion::TYPE_PLAYER, 20},
+        {"special", Criterion::TYPE_SPECIAL_SCORE, 7},
+        {"streak", Criterion::TYPE_PLAYER, 5},
+        {"plain", Criterion::TYPE_PLAYER, 0},
+        {"multiplier", Criterion::TYPE_MULTIPLIER, 0},
+        {"special", Criterion::TYPE_SPECIAL_MULTIPLIER, 0},
+    };
+    ASSERT_EQ(data->criteria.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(data->criteria[i]->name.c_str(), expected[i].name);
+        EXPECT_EQ(data->criteria[i]->type, expected[i].type);
+        EXPECT_EQ(data->criteria[i]->score, expected[i].score);
+    }
+    EXPECT_EQ(data->criteria[1]->rank, 5);
+    EXPECT_EQ(data->criteria[1]->player.Get(), nullptr) << "no session player has that id";
+    EXPECT_STREQ(data->criteria[2]->text.c_str(), "a &amp; b");
+    EXPECT_STREQ(data->criteria[6]->text.c_str(), "Schnell");
+    EXPECT_STREQ(Ranked(answer.Get(), String("FR"), nullptr).criteria[6]->text.c_str(), "&lt;b&gt;Fast&lt;/b&gt;")
+        << "English without the player's language";
+    // The special score is shown but not gained: (30 + 20 + 5) x 1.5 = 82.5, rounded away from
+    // zero, then x 2.
+    EXPECT_EQ(data->gainedTotal, 166);
+
+    // A lookup of a rank without a threshold adds it with 0.
+    EXPECT_EQ(data->Threshold(7), 0);
+    EXPECT_EQ(data->thresholds.count(7), 1u);
+
+    // A report asking for ranks without end reads a bounded number; nonsense reads as nothing.
     Ptr<Kiln::Config> wide =
         Yaml("{playerInfoOld: {rank: -2000000000}, playerInfoNew: {newRank: 2000000000}, ranks: {}}");
-    EXPECT_TRUE(KQ::RankUpdateData::FromConfig(wide.Get(), String("EN")).rankScores.empty());
+    EXPECT_TRUE(Ranked(wide.Get(), String("EN"), nullptr).thresholds.empty());
+    Ptr<Ranked> none = new Ranked(Yaml("[1, 2]").Get(), String("EN"), nullptr);
+    EXPECT_TRUE(none->criteria.empty());
+    EXPECT_EQ(none->gainedTotal, 0);
 }
 
 class KQProfileDataOnlineTest : public KQGameFilesTest {
@@ -174,14 +215,14 @@ TEST_F(KQProfileDataOnlineTest, TheFlightScenesRankReportFinishesTheRunningSessi
     Ptr<KQ::FlightScene> scene = new KQ::FlightScene;
     TEV::ServerUpdateUserRankResponseMessage report;
     report.Init(Yaml("{main: {updateConfig: {playerInfoOld: {rank: 2}, playerInfoNew: {newRank: 3},"
-                     " criterions: [{name: win, text: '<i>x</i>'}]}}}")
+                     " criterions: [{name: special, score: 4, text: '<i>x</i>'}]}}}")
                     .Get());
     EXPECT_FALSE(scene->ProcessNetMessage(Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false)))
         << "not a report";
     EXPECT_TRUE(scene->ProcessNetMessage(report));
-    ASSERT_TRUE(scene->HasRankUpdate());
-    EXPECT_EQ(scene->GetRankUpdateData().newRank, 3);
-    EXPECT_STREQ(scene->GetRankUpdateData().criteria[0].text.c_str(), "&lt;i&gt;x&lt;/i&gt;");
+    ASSERT_TRUE(scene->GetRankedData());
+    EXPECT_EQ(scene->GetRankedData()->newRank, 3);
+    EXPECT_STREQ(scene->GetRankedData()->criteria[0]->text.c_str(), "&lt;i&gt;x&lt;/i&gt;");
     ASSERT_FALSE(lobby->GetFinishedSessionsOrdered().empty());
     EXPECT_EQ(lobby->GetFinishedSessionsOrdered()[0]->GetSessionId(), 11);
     game->changeGameSession(nullptr, true);

@@ -74,6 +74,16 @@ std::string Emitter(const char* name, int shape, bool oneShot, int amount, int l
     return buf;
 }
 
+// The rank update's closing fireworks, "Firework 1" to "Firework 4": one burst of sparks each,
+// in its own colours.
+std::string Firework(int n, const char* from, const char* to)
+{
+    return "  <EFFECT NAME=\"Firework " + std::to_string(n) +
+           "\" TYPE=\"0\" EFFECT_LENGTH=\"1200\" END_BEHAVIOUR=\"1\">\n"
+           "    <ANIMATION_PROPERTIES FRAMES=\"32\" WIDTH=\"256\" HEIGHT=\"256\" LOOPED=\"0\" ZOOM=\"1\"/>\n" +
+           Emitter("Sparks", 0, true, 40 + 8 * n, 1100, 260 + 20 * n, 360, from, to) + "  </EFFECT>\n";
+}
+
 std::string LevelUpLibrary()
 {
     return "<?xml version=\"1.0\"?>\n<EFFECTS>\n  <SHAPES>\n"
@@ -82,7 +92,9 @@ std::string LevelUpLibrary()
            "  <EFFECT NAME=\"FlashBurst\" TYPE=\"0\" EFFECT_LENGTH=\"600\" END_BEHAVIOUR=\"1\">\n"
            "    <ANIMATION_PROPERTIES FRAMES=\"32\" WIDTH=\"128\" HEIGHT=\"128\" LOOPED=\"0\" ZOOM=\"1\"/>\n" +
            Emitter("Flash", 0, true, 24, 700, 160, 360, "255,240,160", "255,140,40") +
-           Emitter("Glow", 0, false, 20, 400, 30, 360, "255,255,255", "255,220,120") + "  </EFFECT>\n</EFFECTS>\n";
+           Emitter("Glow", 0, false, 20, 400, 30, 360, "255,255,255", "255,220,120") + "  </EFFECT>\n" +
+           Firework(1, "255,90,90", "200,30,30") + Firework(2, "120,200,255", "30,90,220") +
+           Firework(3, "140,255,120", "40,180,40") + Firework(4, "255,230,110", "230,140,20") + "</EFFECTS>\n";
 }
 
 std::string ExplosionsLibrary()

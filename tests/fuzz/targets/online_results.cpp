@@ -1,7 +1,7 @@
 // What the server says about an online game's players and results, as JSON text after a
 // selector byte: 0 the session's player list (every player ends either seated or replaced,
 // never both, and the list written back has one entry per seated player), 1 the rank report's
-// update (bounded, its criteria's texts unable to open a tag), 2 the game's end-of-game message
+// ranked result (bounded, its criteria's texts unable to open a tag), 2 the game's end-of-game message
 // (what it writes reads into a new message that writes the same again).
 #include "FuzzTarget.h"
 
@@ -43,12 +43,14 @@ SKELDON_FUZZ_TARGET(online_results)
         break;
     }
     case 1: {
-        const KQ::RankUpdateData update = KQ::RankUpdateData::FromConfig(tree.Get(), Kiln::String("EN"));
-        if (update.rankScores.size() > size_t(KQ::RankUpdateData::kMaxEntries) ||
-            update.criteria.size() > size_t(KQ::RankUpdateData::kMaxEntries))
+        using Ranked = KQ::FlightScene::RankedData;
+        Ptr<Ranked> update = new Ranked(tree.Get(), Kiln::String("EN"), nullptr);
+        if (update->thresholds.size() > size_t(Ranked::kMaxEntries) ||
+            update->criteria.size() > size_t(Ranked::kMaxEntries) || update->gainedTotal > Ranked::kMaxScore ||
+            update->gainedTotal < -Ranked::kMaxScore)
             std::abort();
-        for (const KQ::RankUpdateData::Criterion& criterion : update.criteria)
-            if (std::memchr(criterion.text.c_str(), '<', size_t(criterion.text.length())))
+        for (const Ptr<KQ::FlightScene::ScoreCriterion>& criterion : update->criteria)
+            if (!criterion || std::memchr(criterion->text.c_str(), '<', size_t(criterion->text.length())))
                 std::abort();
         break;
     }
