@@ -80,7 +80,7 @@ void ProfilesCloudData::RegisterMessages(Kiln::NetMessages& messages)
 {
     for (const char* name :
          {DownloadProfileMsg::CLASS_NAME, ServerProfilesListMsg::CLASS_NAME, UploadProfileAck::CLASS_NAME})
-        messages.RegisterListener(Kiln::String(name), this, Kiln::NetMessages::PRIORITY_HIGHEST);
+        messages.RegisterListener(Kiln::String(name), this, Kiln::NetMessages::PRIORITY_NORMAL);
 }
 
 bool ProfilesCloudData::ProcessNetMessage(const Kiln::NetMessage& message)
