@@ -189,8 +189,14 @@ void ProfilesCloudData::UploadLocalProfile(const Kiln::String& name, int64_t tim
     UploadProfileMsg upload;
     upload.tm = time;
     upload.name = GetUploadProfileDBName(name);
-    if (!upload.SetFile(uploadZipPath))
-        S3E_TRACE("TEV", "ProfilesCloudData: no archive of \"%s\" could be read; it goes without files", name.c_str());
+    // An empty archive would take the place of a good backup on the server.
+    if (!upload.SetFile(uploadZipPath)) {
+        S3E_TRACE("TEV", "ProfilesCloudData: the archive of \"%s\" could not be read; nothing is uploaded",
+                  name.c_str());
+        uploading = false;
+        InvokeListeners(new ServerProfileUploadStatusEvent(1, serverProfiles));
+        return;
+    }
     upload.device = Kiln::Utils::getDeviceNameAsStr();
     // The record carries no credential: the account's stored form keeps it on the device.
     Ptr<Kiln::Config> record = profile->CreateConfig();

@@ -89,6 +89,7 @@ public:
     void AskProfilesList();
     // The named local profile packed and sent under its backup name with the time (local
     // wall-clock seconds); nothing while an upload is outstanding or without that profile.
+    // An archive that cannot be read back fails the upload at once, and nothing is sent.
     void UploadLocalProfile(const Kiln::String& name, int64_t time);
     // Builds the upload archive of the named profile at the upload path.
     void ZipLocalProfile(const Kiln::String& name);

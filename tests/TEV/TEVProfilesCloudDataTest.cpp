@@ -267,6 +267,18 @@ TEST_F(ProfilesCloudTest, OneUploadAtATimeAndTheAcknowledgementKeepsOneEntryPerN
     EXPECT_FALSE(cloud->IsUploading());
 }
 
+TEST_F(ProfilesCloudTest, AnArchiveThatCannotBeReadBackFailsTheUploadAndSendsNothing)
+{
+    add("Ada", true);
+    // A folder where the archive should be: nothing can be written or read there.
+    fs::create_directories(home / host(cloud->GetUploadZipPath().c_str()) / "in the way");
+    cloud->UploadLocalProfile(String("Ada"), 1);
+    EXPECT_TRUE(sent().empty()) << "an empty archive would replace a good backup";
+    EXPECT_EQ(heard.names, std::vector<std::string>{"ServerProfileUploadStatusEvent"});
+    EXPECT_EQ(heard.statuses, std::vector<int>{1});
+    EXPECT_FALSE(cloud->IsUploading());
+}
+
 TEST_F(ProfilesCloudTest, TheFlagsFollowRepliesLostConnectionsAndAccountChanges)
 {
     add("Ada", true);
