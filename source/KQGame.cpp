@@ -47,6 +47,7 @@
 #include "TEV/TEVUIWindowScene.h"
 #include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVLobbyData.h"
+#include "TEV/TEVProfilesCloudData.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 #include "TEV/message/TEVNetMessages.h"
@@ -503,6 +504,13 @@ void Game::init()
                   int(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile))));
         AddDataProvider(achievements.Get());
     }
+    // Profile backups on the game server: these entries of a profile's folder are packed.
+    if (!GetDataProvider(TEV::ProfilesCloudData::CLASS_NAME))
+        AddDataProvider(new TEV::ProfilesCloudData(
+            {Kiln::String("saves/"), Kiln::String("campaignSaves/"), Kiln::String("voidrel/"),
+             Kiln::String("statCheck.txt"), Kiln::String("lobbymission.yaml"), Kiln::String("lobbysession.yaml"),
+             Kiln::String("onlinehelp.yaml"), Kiln::String("customgamesetting.save"),
+             Kiln::String("papgamesetting.save")}));
 
     const Kiln::String language = ChooseStartLanguage();
     ChangeLanguage(language);

@@ -11,10 +11,15 @@ namespace Kiln {
 
 class Zipper {
 public:
-    // An entry whose archive name and source path are both the path.
+    // Sources are read below the base (a folder with its trailing "/"); entry names stay
+    // relative to it. Empty by default: names and sources are the same paths.
+    void SetBasePath(String const& path) { base = path; }
+    String const& GetBasePath() const { return base; }
+    // An entry named by the path, read from the base and the path.
     void AddFile(String const& path);
-    // The folder's files (its listed names joined to the path as given, so pass it with a
-    // trailing "/"); with recursion, its subfolders' files after its own.
+    // The folder's files below the base (its listed names joined to the path as given, so
+    // pass it with a trailing "/", or empty for the base itself); with recursion, its
+    // subfolders' files after its own.
     void AddDir(String const& path, bool recursive);
     void ClearFiles();
     // Writes the archive; an unreadable source gives an empty entry.
@@ -24,6 +29,9 @@ public:
     std::vector<std::pair<String, String>> const& GetEntries() const { return entries; }
 
 private:
+    String source(String const& path) const;
+
+    String base;
     std::vector<std::pair<String, String>> entries;
 };
 

@@ -15,6 +15,7 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "TEV/TEVComponent.h"
+#include "TEV/TEVProfilesCloudData.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,8 @@ constexpr uint32_t kFrames = 430;
 kgfx::test::Image introShot;
 bool introShotTaken = false;
 bool relationsProvided = false;
+// The profile backups' entries of a profile folder, as the game gave them.
+std::vector<std::string> backedUpEntries;
 
 // Ends the run after a few frames, however long the start took.
 void quitAfterFrames(uint32_t frameNumber, void*)
@@ -50,6 +54,9 @@ void quitAfterFrames(uint32_t frameNumber, void*)
         const Kiln::BaseGame* game = Kiln::GetGame();
         relationsProvided = game && game->GetDataProvider(TEV::UsersData::CLASS_NAME) &&
                             game->GetDataProvider(TEV::UserRelations::CLASS_NAME);
+        if (Ptr<Kiln::DataProvider> found = game ? game->GetDataProvider(TEV::ProfilesCloudData::CLASS_NAME) : nullptr)
+            for (const Kiln::String& entry : static_cast<TEV::ProfilesCloudData&>(*found).GetFilesList())
+                backedUpEntries.emplace_back(entry.c_str());
     }
     if (frameNumber == kFrames)
         s3eDeviceRequestQuit();
@@ -75,6 +82,9 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
     EXPECT_EQ(last.views[0].clearFlags, kgfx::Clear::Color);
 
     EXPECT_TRUE(relationsProvided);
+    EXPECT_EQ(backedUpEntries, (std::vector<std::string>{"saves/", "campaignSaves/", "voidrel/", "statCheck.txt",
+                                                         "lobbymission.yaml", "lobbysession.yaml", "onlinehelp.yaml",
+                                                         "customgamesetting.save", "papgamesetting.save"}));
     // The intro: its title card in the middle of a dark window.
     ASSERT_TRUE(introShotTaken);
     EXPECT_NE(introShot.pixel(introShot.width / 2, introShot.height / 2), introShot.pixel(2, 2)) << "the title card";

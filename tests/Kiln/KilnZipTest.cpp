@@ -302,6 +302,33 @@ TEST_F(ZipTest, PackedFolderUnpacksToTheSameFiles)
     EXPECT_EQ(slurp(home / "restore/profiles/empty"), "");
 }
 
+TEST_F(ZipTest, ABasePathKeepsEntryNamesRelativeToIt)
+{
+    // The documents drive keeps names in lower case.
+    plant("profiles/ada/saves/one", "one");
+    plant("profiles/ada/stats.txt", "stats");
+    Zipper zipper;
+    zipper.SetBasePath("profiles/Ada/");
+    zipper.AddDir("", true);
+    zipper.AddDir("missing/", true);  // a folder that cannot be listed adds nothing
+    std::vector<std::pair<String, String>> const& entries = zipper.GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_STREQ(entries[0].first.c_str(), "stats.txt");
+    EXPECT_STREQ(entries[0].second.c_str(), "profiles/Ada/stats.txt");
+    EXPECT_STREQ(entries[1].first.c_str(), "saves/one");
+    EXPECT_STREQ(entries[1].second.c_str(), "profiles/Ada/saves/one");
+    zipper.CreateZipFile("based.zip");
+    ASSERT_EQ(unpack(slurp(home / "based.zip"), "restore/"), 0);
+    EXPECT_EQ(filesBelow(home / "restore"), (std::vector<std::string>{"saves/one", "stats.txt"}));
+    EXPECT_EQ(slurp(home / "restore/stats.txt"), "stats");
+
+    zipper.ClearFiles();
+    zipper.AddFile("saves/one");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(entries[0].first.c_str(), "saves/one");
+    EXPECT_STREQ(entries[0].second.c_str(), "profiles/Ada/saves/one");
+}
+
 TEST_F(ZipTest, WrapperWritesAndReadsEntries)
 {
     {
