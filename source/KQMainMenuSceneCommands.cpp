@@ -280,7 +280,7 @@ bool MainMenuScene::processTap(TEV::Component* tapped, Kiln::GestureAccepter* ac
         }
     } else if (is(accountButton)) {
         // The production service's page, whichever login server is in use.
-        Kiln::String const host = configValue(kAccountHostSetting);
+        Kiln::String const host = configValue(MenuCommands::kAccountHostSetting);
         if (!host.isEmpty())
             s3eOSExecExecute(Kiln::String::Format("https://%s/profile/", host.c_str()).c_str(), S3E_FALSE);
     } else if (is(onlineEntry)) {

@@ -612,7 +612,8 @@ private:
     {
         static char const* const kKeys[] = {
             "name",     "preDesc",   "postDesc", "points",     "objectivesCount", "category",
-            "preImage", "postImage", "hidden",   "repeatable", "invisible",       "showProgressAfterAchieved"};
+            "preImage", "postImage", "hidden",   "repeatable", "invisible",       "showProgressAfterAchieved",
+            "vr"};
         std::string bytes;
         fs::path const v2 = bundle / "achievements" / "achi.v2";
         if (!readFile(v2, bytes)) {
@@ -633,6 +634,11 @@ private:
                 if (!entry || !entry->IsMap() || !entry->HasScalar(key))
                     problem("achievements/achi.v2",
                             "entry " + std::to_string(position) + " (\"" + name + "\") gives no \"" + key + "\"");
+            // The texts are keys of the achievements' string table.
+            for (char const* text : {"preDesc", "postDesc"})
+                if (entry && entry->IsMap() && entry->HasScalar(text))
+                    needKeyOf("achievements/achi.v2 (\"" + name + "\")", "achievementsStrings",
+                              entry->GetValueAsString(text).c_str());
         }
     }
 
