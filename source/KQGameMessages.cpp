@@ -6,13 +6,13 @@
 #include "KQMessageWindowScene.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVAchievement.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
-#include "TEV/TEVAchievement.h"
 
 #include "IwDebug.h"
 #include "s3eDevice.h"
@@ -148,8 +148,8 @@ void Game::ShowAchievementPopup(TEV::Achievement* achievement)
     std::string const line = std::string(done.c_str()) + ": " + text.c_str();
     const TEV::UIManager* ui = TEV::UIManager::Get();
     // CreateAndShowPopup keeps the session's component registration off while it builds.
-    CreateAndShowPopup(Kiln::String::escapeHTML(line.c_str()), Kiln::String("common/info_bg.png"),
-                       Kiln::String(), GameMessagesTimes::kAchievementPopupMs, Kiln::String(), false,
+    CreateAndShowPopup(Kiln::String::escapeHTML(line.c_str()), Kiln::String("common/info_bg.png"), Kiln::String(),
+                       GameMessagesTimes::kAchievementPopupMs, Kiln::String(), false,
                        Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), 72, nullptr);
 }
 

@@ -822,7 +822,8 @@ TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShi
     game->AddDataProvider(achievements.Get());
     Ptr<KQ::AchAllTheRandomness> events =
         new KQ::AchAllTheRandomness(achievements.Get(), Kiln::String(KQ::AchAllTheRandomness::kName), 5);
-    Ptr<KQ::AchAllTheEvil> enemies = new KQ::AchAllTheEvil(achievements.Get(), Kiln::String(KQ::AchAllTheEvil::kName), 5);
+    Ptr<KQ::AchAllTheEvil> enemies =
+        new KQ::AchAllTheEvil(achievements.Get(), Kiln::String(KQ::AchAllTheEvil::kName), 5);
     achievements->AddLoadedAchievement(events.Get());
     achievements->AddLoadedAchievement(enemies.Get());
     auto deal = [](KQ::GameSession& s) {

@@ -611,9 +611,8 @@ private:
     void checkAchievementStructure()
     {
         static char const* const kKeys[] = {
-            "name",     "preDesc",   "postDesc", "points",     "objectivesCount", "category",
-            "preImage", "postImage", "hidden",   "repeatable", "invisible",       "showProgressAfterAchieved",
-            "vr"};
+            "name",      "preDesc", "postDesc",   "points",    "objectivesCount",           "category", "preImage",
+            "postImage", "hidden",  "repeatable", "invisible", "showProgressAfterAchieved", "vr"};
         std::string bytes;
         fs::path const v2 = bundle / "achievements" / "achi.v2";
         if (!readFile(v2, bytes)) {

@@ -36,8 +36,8 @@ SKELDON_FUZZ_TARGET(achievement_sync)
         game->objectivesCount = 10;
         provider->AddLoadedAchievement(game);
     }
-    auto* players =
-        dynamic_cast<KQ::AchDefeatOnlinePlayers*>(provider->GetAchievement(Kiln::String("online_different_players")).Get());
+    auto* players = dynamic_cast<KQ::AchDefeatOnlinePlayers*>(
+        provider->GetAchievement(Kiln::String("online_different_players")).Get());
     players->defeatedPlayers = {7};
     const char* text = reinterpret_cast<const char*>(data + 1);
     const int length = static_cast<int>(size - 1 > INT_MAX ? INT_MAX : size - 1);
