@@ -1,16 +1,29 @@
-// "exp_all_enemies": the player met each kind of the flight's enemies.
+// "exp_all_enemies": a flight in which the player met each kind of the flight's enemies.
 #ifndef KQ_ACH_ALL_THE_EVIL_H
 #define KQ_ACH_ALL_THE_EVIL_H
 
-#include "KQAchMetFlags.h"
+#include "KQAchievement.h"
 
 namespace KQ {
 
-class AchAllTheEvil : public AchMetFlags {
+class AchAllTheEvil : public AchievementBase {
 public:
-    enum Flag : int32_t { Pirates = 0, Smugglers = 1, Slavers = 2, CombatZone = 3, FlagsCount = 4 };
     static constexpr const char* kName = "exp_all_enemies";
-    explicit AchAllTheEvil(TEV::Achievements* owner) : AchMetFlags(owner, Kiln::String(kName), FlagsCount) {}
+    using AchievementBase::AchievementBase;
+    using TEV::Achievement::AchieveObjective;
+    // Counts only once every kind was met.
+    void AchieveObjective() override
+    {
+        if (piratesSeen && smugglersSeen && slaversSeen && combatZoneSeen)
+            TEV::Achievement::AchieveObjective();
+    }
+    void ClearFlags() { piratesSeen = smugglersSeen = slaversSeen = combatZoneSeen = false; }
+
+    // Set as the cards are revealed to a ship still flying; in memory only.
+    bool piratesSeen = false;
+    bool smugglersSeen = false;
+    bool slaversSeen = false;
+    bool combatZoneSeen = false;
 };
 
 }  // namespace KQ

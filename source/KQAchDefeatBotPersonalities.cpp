@@ -7,7 +7,7 @@ namespace KQ {
 
 AchDefeatBotPersonalities::AchDefeatBotPersonalities(TEV::Achievements* owner, const Kiln::String& name,
                                                      int32_t objectivesCount)
-    : TEV::Achievement(owner, name, objectivesCount)
+    : AchievementBase(owner, name, objectivesCount)
 {
     for (const char* personality :
          {"easy_angry", "easy_basic", "easy_rich", "easy_safe", "medium_basic", "medium_angry", "medium_rich",
@@ -30,6 +30,30 @@ void AchDefeatBotPersonalities::AchieveObjective(const Kiln::String& opponent)
         return;
     defeatedPersonalities.push_back(personality);
     SetObjectivesAchieved(int32_t(defeatedPersonalities.size()));
+}
+
+Ptr<Kiln::ConfigMapping> AchDefeatBotPersonalities::GetCustomData() const
+{
+    return AchievementLists::CustomData(kDataKey, AchievementLists::Texts(defeatedPersonalities));
+}
+
+void AchDefeatBotPersonalities::SaveToFile(Kiln::ConfigMapping& entry) const
+{
+    AchievementBase::SaveToFile(entry);
+    AchievementLists::Put(entry, kDataKey, AchievementLists::Texts(defeatedPersonalities));
+}
+
+void AchDefeatBotPersonalities::LoadFromFile(const Kiln::ConfigMapping& entry)
+{
+    AchievementBase::LoadFromFile(entry);
+    defeatedPersonalities = AchievementLists::ReadTexts(&entry, kDataKey);
+    if (!defeatedPersonalities.empty() && int32_t(defeatedPersonalities.size()) > progress)
+        UpdateProgress(int32_t(defeatedPersonalities.size()));
+}
+
+void AchDefeatBotPersonalities::MergeCustomData(Ptr<Kiln::ConfigMapping> data)
+{
+    AchievementLists::AppendMissing(defeatedPersonalities, AchievementLists::ReadTexts(data.Get(), kDataKey));
 }
 
 }  // namespace KQ

@@ -2,14 +2,14 @@
 #ifndef KQ_ACH_LOSE_NO_TILES_H
 #define KQ_ACH_LOSE_NO_TILES_H
 
-#include "TEV/TEVAchievement.h"
+#include "KQAchievement.h"
 
 namespace KQ {
 
-class AchLoseNoTiles : public TEV::Achievement {
+class AchLoseNoTiles : public AchievementBase {
 public:
     static constexpr const char* kName = "feat_no_tiles_lost";
-    using TEV::Achievement::Achievement;
+    using AchievementBase::AchievementBase;
     using TEV::Achievement::AchieveObjective;
     // Counts only when no tile was lost; each call ends the game it judged.
     void AchieveObjective() override

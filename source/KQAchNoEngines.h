@@ -2,14 +2,14 @@
 #ifndef KQ_ACH_NO_ENGINES_H
 #define KQ_ACH_NO_ENGINES_H
 
-#include "TEV/TEVAchievement.h"
+#include "KQAchievement.h"
 
 namespace KQ {
 
-class AchNoEngines : public TEV::Achievement {
+class AchNoEngines : public AchievementBase {
 public:
     static constexpr const char* kName = "exp_no_engines";
-    using TEV::Achievement::Achievement;
+    using AchievementBase::AchievementBase;
     using TEV::Achievement::AchieveObjective;
     // Counts only while hadEngine is set.
     void AchieveObjective() override

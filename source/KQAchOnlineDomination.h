@@ -3,14 +3,14 @@
 #ifndef KQ_ACH_ONLINE_DOMINATION_H
 #define KQ_ACH_ONLINE_DOMINATION_H
 
-#include "TEV/TEVAchievement.h"
+#include "KQAchievement.h"
 
 namespace KQ {
 
-class AchOnlineDomination : public TEV::Achievement {
+class AchOnlineDomination : public AchievementBase {
 public:
     static constexpr const char* kName = "online_domination";
-    using TEV::Achievement::Achievement;
+    using AchievementBase::AchievementBase;
     using TEV::Achievement::AchieveObjective;
     // Counts only while no flight of the game was lost; the game's first flight clears it.
     void AchieveObjective() override

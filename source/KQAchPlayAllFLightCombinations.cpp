@@ -4,14 +4,23 @@
 
 namespace KQ {
 
+AchPlayAllFLightCombinations::AchPlayAllFLightCombinations(TEV::Achievements* owner, const Kiln::String& name,
+                                                           int32_t objectivesCount)
+    : AchievementBase(owner, name, objectivesCount)
+{
+    for (int32_t combination = OnlyI; combination < CombinationsCount; ++combination)
+        validCombinations.push_back(combination);
+}
+
 AchPlayAllFLightCombinations::~AchPlayAllFLightCombinations() = default;
 
-void AchPlayAllFLightCombinations::AchieveFlightCombination(int32_t combination)
+void AchPlayAllFLightCombinations::AchieveFlightCombination(ECombinations combination)
 {
-    if (combination < 0 || combination >= CombinationsCount ||
-        std::find(playedCombinations.begin(), playedCombinations.end(), combination) != playedCombinations.end())
+    int32_t const value = int32_t(combination);
+    if (std::find(validCombinations.begin(), validCombinations.end(), value) == validCombinations.end() ||
+        std::find(playedCombinations.begin(), playedCombinations.end(), value) != playedCombinations.end())
         return;
-    playedCombinations.push_back(combination);
+    playedCombinations.push_back(value);
     SetObjectivesAchieved(int32_t(playedCombinations.size()));
 }
 
@@ -30,6 +39,30 @@ int32_t AchPlayAllFLightCombinations::CombinationOf(const std::vector<int32_t>& 
             return IIThenIII;
     }
     return -1;
+}
+
+Ptr<Kiln::ConfigMapping> AchPlayAllFLightCombinations::GetCustomData() const
+{
+    return AchievementLists::CustomData(kDataKey, AchievementLists::Ints(playedCombinations, true));
+}
+
+void AchPlayAllFLightCombinations::SaveToFile(Kiln::ConfigMapping& entry) const
+{
+    AchievementBase::SaveToFile(entry);
+    AchievementLists::Put(entry, kDataKey, AchievementLists::Ints(playedCombinations, false));
+}
+
+void AchPlayAllFLightCombinations::LoadFromFile(const Kiln::ConfigMapping& entry)
+{
+    AchievementBase::LoadFromFile(entry);
+    playedCombinations = AchievementLists::ReadInts(&entry, kDataKey);
+    if (!playedCombinations.empty() && int32_t(playedCombinations.size()) > progress)
+        UpdateProgress(int32_t(playedCombinations.size()));
+}
+
+void AchPlayAllFLightCombinations::MergeCustomData(Ptr<Kiln::ConfigMapping> data)
+{
+    AchievementLists::AppendMissing(playedCombinations, AchievementLists::ReadInts(data.Get(), kDataKey));
 }
 
 }  // namespace KQ

@@ -48,7 +48,9 @@ void saveProgress(const Kiln::Config& progress, const Kiln::String& path)
         S3E_TRACE("GAME", "Challenge progress %s could not be written", path.c_str());
 }
 
-void grantProgressAchievements(const SingleMissionDescription& mission)
+}  // namespace
+
+void ExpansionChallengesDescription::EarnProgressAchievements(const SingleMissionDescription& mission)
 {
     TEV::Achievements* achievements = TEV::GetAchievements();
     if (!achievements)
@@ -62,8 +64,6 @@ void grantProgressAchievements(const SingleMissionDescription& mission)
                 dynamic_cast<VoidRelicsMaster*>(achievements->GetAchievement(Kiln::String("void_relics_master")).Get()))
             master->AchieveVRMasterObjective(mission.name);
 }
-
-}  // namespace
 
 void ExpansionChallengesDescription::LoadMissionList(const Kiln::String& folder, const Kiln::String& listFile)
 {
@@ -159,7 +159,7 @@ void ExpansionChallengesDescription::UpdateByProgress()
                 if (values.HasScalar(j - 1))
                     mission.SetDomination(j, values[j - 1].AsInt());
         }
-        grantProgressAchievements(mission);
+        EarnProgressAchievements(mission);
     }
 }
 

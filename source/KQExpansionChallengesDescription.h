@@ -38,6 +38,9 @@ public:
     const std::vector<SingleMissionDescription>& GetMissions() const { return missions; }
     std::vector<SingleMissionDescription>& GetMissions() { return missions; }
 
+    // "alien_encounters" for a mission with a level completed, and "void_relics_master" with
+    // all three, each mission counted once.
+    static void EarnProgressAchievements(const SingleMissionDescription& mission);
     // The progress file's path; "" without an active profile.
     static Kiln::String GetProgressFilePath();
     // The loaded progress, or null when there is no profile or no file, or it does not parse.

@@ -1,5 +1,6 @@
 #include "KQFlightScene.h"
 
+#include "KQAchLastCardFail.h"
 #include "KQAchNoEngines.h"
 #include "KQCardDetailScene.h"
 #include "KQFlightSceneInfoPanel.h"
@@ -444,6 +445,8 @@ void FlightScene::loadResources()
     // Finishing without engines counts only for a ship that set out with one.
     if (auto* noEngines = dynamic_cast<AchNoEngines*>(achievement(AchNoEngines::kName)))
         noEngines->hadEngine = thisPlayer && thisPlayer->ship && thisPlayer->ship->HasEngine();
+    if (auto* lastCard = dynamic_cast<AchLastCardFail*>(achievement(AchLastCardFail::kName)))
+        lastCard->deckSize = flightDeck ? flightDeck->GetDeckSize() : 0;
 
     if (!session)
         return;

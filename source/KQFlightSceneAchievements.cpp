@@ -154,68 +154,70 @@ void FlightScene::RecordFlightEndAchievements()
         }
         if (order == 1 && ship && ship->IsAmoebaDesign())
             achieveOne("feat_amoeba_3");
-        if (finished) {
-            if (campaign && order == 1 && ship && ship->plan && ship->plan->name == "III-amoeba" &&
-                ship->GetPurpleAlienToken() && ship->GetBrownAlienToken())
-                achieveOne("camp_amoeba_victory");
-            if (threeFlights && online && order == 1)
-                achieveOne("online_domination");
-            bool everyFlightFlown = true;
-            for (PlayerScore const& flight : me->scores)
-                everyFlightFlown = everyFlightFlown && !flight.gaveUp;
-            if (online && threeFlights && mission.deckType == MissionDescription::RoughDeck && everyFlightFlown)
-                achieveOne("online_hardcore");
-            if (!campaign) {
-                std::vector<int32_t> classes;
-                for (MissionRound const& round : mission.rounds)
-                    classes.push_back(int32_t(round.shipPlanType));
-                if (auto* flights = dynamic_cast<AchPlayAllFLightCombinations*>(flightEndAchievement("set_flights")))
-                    flights->AchieveFlightCombination(AchPlayAllFLightCombinations::CombinationOf(classes));
-            }
-            if (threeFlights)
-                achieveOne("first_3_flight_game");
-            int32_t const total = me->SumTotalCredits();
-            if (!campaign)
-                if (TEV::Achievement* money = flightEndAchievement("feat_game_money"))
-                    money->SetObjectivesAttempt(total);
-            std::vector<Ptr<Player>> const ranking = lane ? lane->GetScoringOrder() : std::vector<Ptr<Player>>();
-            if (!campaign && order == 1 && ranking.size() >= 2 && ranking[1])
-                if (TEV::Achievement* gap = flightEndAchievement("feat_money_difference"))
-                    gap->SetObjectivesAttempt(total - ranking[1]->SumTotalCredits());
-            bool allBotsBehind = !others.empty();
-            bool allHardBehind = !others.empty();
-            for (Ptr<Player> const& other : others) {
-                bool const bot = other && other->HasAI();
-                allBotsBehind = allBotsBehind && bot && behind(*other, *me);
-                allHardBehind = allHardBehind && bot && behind(*other, *me) && other->aiSettings &&
-                                other->aiSettings->difficulty == AISettings::Hard;
-            }
-            int32_t const players = kq->GetPlayersCount();
-            if (!campaign && !online && players > 3 && allBotsBehind)
-                achieveOne("feat_three_bots");
-            if (players > 3 && threeFlights && allHardBehind)
-                achieveOne("feat_3_hard_rt");
-            if (players == 2 && threeFlights && others.size() == 1 && allBotsBehind && others.front()->aiSettings &&
-                others.front()->aiSettings->idName == "hard_basic_pap")
-                achieveOne("feat_deep_blue_tb");
-            if (!online && !campaign)
-                if (TEV::Achievement* bots = flightEndAchievement("set_bots"))
-                    for (Ptr<Player> const& other : others)
-                        if (other && other->aiSettings && behind(*other, *me))
-                            bots->AchieveObjective(other->aiSettings->idName);
-            if (auto* noTiles = dynamic_cast<AchLoseNoTiles*>(flightEndAchievement("feat_no_tiles_lost"))) {
-                if (threeFlights && order == 1)
-                    noTiles->AchieveObjective();
-                noTiles->tileLost = false;
-            }
-        }
     }
+    // Every kind of game counts the specialists aboard.
     if (!gaveUp)
         if (Ptr<Token> const cyan = ship->GetCyanAlienToken())
             if (auto const* crew = dynamic_cast<TokenCrew const*>(cyan.Get()))
                 if (auto* specialists =
                         dynamic_cast<SpecialistOnSpecialists*>(flightEndAchievement("specialist_on_specialists")))
                     specialists->AchieveCyanAchObjective(crew->blueAlienType);
+    if (tutorial || passAndPlay || !finished)
+        return;
+    if (campaign && order == 1 && ship && ship->plan && ship->plan->name == "III-amoeba" &&
+        ship->GetPurpleAlienToken() && ship->GetBrownAlienToken())
+        achieveOne("camp_amoeba_victory");
+    if (threeFlights && online && order == 1)
+        achieveOne("online_domination");
+    bool everyFlightFlown = true;
+    for (PlayerScore const& flight : me->scores)
+        everyFlightFlown = everyFlightFlown && !flight.gaveUp;
+    if (online && threeFlights && mission.deckType == MissionDescription::RoughDeck && everyFlightFlown)
+        achieveOne("online_hardcore");
+    if (!campaign) {
+        std::vector<int32_t> classes;
+        for (MissionRound const& round : mission.rounds)
+            classes.push_back(int32_t(round.shipPlanType));
+        if (auto* flights = dynamic_cast<AchPlayAllFLightCombinations*>(flightEndAchievement("set_flights")))
+            flights->AchieveFlightCombination(
+                AchPlayAllFLightCombinations::ECombinations(AchPlayAllFLightCombinations::CombinationOf(classes)));
+    }
+    if (threeFlights)
+        achieveOne("first_3_flight_game");
+    int32_t const total = me->SumTotalCredits();
+    if (!campaign)
+        if (TEV::Achievement* money = flightEndAchievement("feat_game_money"))
+            money->SetObjectivesAttempt(total);
+    std::vector<Ptr<Player>> const ranking = lane ? lane->GetScoringOrder() : std::vector<Ptr<Player>>();
+    if (!campaign && order == 1 && ranking.size() >= 2 && ranking[1])
+        if (TEV::Achievement* gap = flightEndAchievement("feat_money_difference"))
+            gap->SetObjectivesAttempt(total - ranking[1]->SumTotalCredits());
+    bool allBotsBehind = !others.empty();
+    bool allHardBehind = !others.empty();
+    for (Ptr<Player> const& other : others) {
+        bool const bot = other && other->HasAI();
+        allBotsBehind = allBotsBehind && bot && behind(*other, *me);
+        allHardBehind = allHardBehind && bot && behind(*other, *me) && other->aiSettings &&
+                        other->aiSettings->difficulty == AISettings::Hard;
+    }
+    int32_t const players = kq->GetPlayersCount();
+    if (!campaign && !online && players > 3 && allBotsBehind)
+        achieveOne("feat_three_bots");
+    if (players > 3 && threeFlights && allHardBehind)
+        achieveOne("feat_3_hard_rt");
+    if (players == 2 && threeFlights && others.size() == 1 && allBotsBehind && others.front()->aiSettings &&
+        others.front()->aiSettings->idName == "hard_basic_pap")
+        achieveOne("feat_deep_blue_tb");
+    if (!online && !campaign)
+        if (TEV::Achievement* bots = flightEndAchievement("set_bots"))
+            for (Ptr<Player> const& other : others)
+                if (other && other->aiSettings && behind(*other, *me))
+                    bots->AchieveObjective(other->aiSettings->idName);
+    if (auto* noTiles = dynamic_cast<AchLoseNoTiles*>(flightEndAchievement("feat_no_tiles_lost"))) {
+        if (threeFlights && order == 1)
+            noTiles->AchieveObjective();
+        noTiles->tileLost = false;
+    }
 }
 
 }  // namespace KQ

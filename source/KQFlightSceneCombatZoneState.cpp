@@ -504,10 +504,9 @@ void FlightScene::CombatZoneState::stepPenalty()
         }
     }
     if (who && who->IsThisPlayer() && !otherLoserSeen && lineIndex == 2) {
-        // Every line of the card lost by this device's player.
-        MissionDescription const* mission = GetRunningMissionDescription();
+        // Every line of the card lost by this device's player, in every kind of game.
         TEV::Achievements* achievements = TEV::GetAchievements();
-        if (achievements && !(mission && mission->isPassAndPlay) && !session->IsLoading())
+        if (achievements && !session->IsLoading())
             if (Ptr<TEV::Achievement> const achievement =
                     achievements->GetAchievement(Kiln::String("exp_battle_zone_fail")))
                 achievement->AchieveObjective();

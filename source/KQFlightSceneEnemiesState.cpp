@@ -302,7 +302,11 @@ void FlightScene::EnemiesState::OneStep(float)
             for (Ptr<Token> const& alien :
                  {ship->GetCyanAlienToken(), ship->GetBrownAlienToken(), ship->GetPurpleAlienToken()})
                 if (alien && ship->IsTokenToRemove(alien)) {
-                    achieve("aliens_using_human_technology", 1);
+                    // Counted in every kind of game, pass-and-play too.
+                    if (TEV::Achievements* achievements = TEV::GetAchievements())
+                        if (Ptr<TEV::Achievement> const borrowed =
+                                achievements->GetAchievement(Kiln::String("aliens_using_human_technology")))
+                            borrowed->AchieveObjective();
                     break;
                 }
         }

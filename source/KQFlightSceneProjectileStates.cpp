@@ -857,8 +857,9 @@ void FlightScene::ProjectileImpactState::endSeries()
             if (player->IsThisPlayer() && meteors && !passAndPlay())
                 if (TEV::Achievements* achievements = TEV::GetAchievements())
                     if (Ptr<TEV::Achievement> const row = achievements->GetAchievement(Kiln::String("meteors_row"))) {
+                        // A broken streak is saved as broken, or it came back at the next start.
                         if (lost > 0)
-                            row->SetProgress(0);
+                            row->ResetProgress();
                         else
                             row->AchieveObjective();
                     }

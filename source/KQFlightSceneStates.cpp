@@ -633,25 +633,39 @@ void FlightScene::NextCardState::recordCardMet(int32_t kind)
     auto* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
     if (!me || !me->ship || me->ship->resigned)
         return;
-    auto met = [&](const char* name, int32_t flag) {
-        if (auto* flags = dynamic_cast<AchMetFlags*>(achievements->GetAchievement(Kiln::String(name)).Get()))
-            flags->SetMet(flag);
-    };
+    auto* events = dynamic_cast<AchAllTheRandomness*>(
+        achievements->GetAchievement(Kiln::String(AchAllTheRandomness::kName)).Get());
+    auto* enemies =
+        dynamic_cast<AchAllTheEvil*>(achievements->GetAchievement(Kiln::String(AchAllTheEvil::kName)).Get());
     switch (kind) {
     case AdventureCard::Stardust:
-        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Stardust);
+        if (events)
+            events->stardustSeen = true;
+        return;
     case AdventureCard::Epidemic:
-        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Epidemic);
+        if (events)
+            events->epidemicSeen = true;
+        return;
     case AdventureCard::Sabotage:
-        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Sabotage);
+        if (events)
+            events->sabotageSeen = true;
+        return;
     case AdventureCard::Pirates:
-        return met(AchAllTheEvil::kName, AchAllTheEvil::Pirates);
+        if (enemies)
+            enemies->piratesSeen = true;
+        return;
     case AdventureCard::Smugglers:
-        return met(AchAllTheEvil::kName, AchAllTheEvil::Smugglers);
+        if (enemies)
+            enemies->smugglersSeen = true;
+        return;
     case AdventureCard::Slavers:
-        return met(AchAllTheEvil::kName, AchAllTheEvil::Slavers);
+        if (enemies)
+            enemies->slaversSeen = true;
+        return;
     case AdventureCard::CombatZone:
-        return met(AchAllTheEvil::kName, AchAllTheEvil::CombatZone);
+        if (enemies)
+            enemies->combatZoneSeen = true;
+        return;
     default:
         return;
     }

@@ -34,6 +34,7 @@ class Config;
 }
 
 namespace TEV {
+class Achievement;
 class NetChatMessage;
 }
 
@@ -488,6 +489,9 @@ public:
     // The rating question, unless a window is open, there is no active profile or it has
     // answered for good; "later" asks again next time.
     void ShowRateUsWindow(int occasion);
+    // The popup of a completed achievement: its completed text from "achievementsStrings";
+    // nothing for null. Its parts take no component ids of the running session.
+    void ShowAchievementPopup(TEV::Achievement* achievement);
     void RateUsWinYesCallback();
     void RateUsWinNoCallback();
     void RateUsWinLaterCallback();

@@ -6,19 +6,27 @@
 #include "KQMessageWindowScene.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVAchievement.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIManager.h"
 
 #include "IwDebug.h"
 #include "s3eDevice.h"
 #include "s3eOSExec.h"
 
 #include <cstring>
+#include <string>
 
 namespace KQ {
+
+namespace GameMessagesTimes {
+// How long an achievement's popup stays.
+constexpr int kAchievementPopupMs = 8000;
+}  // namespace GameMessagesTimes
 
 namespace {
 
@@ -125,6 +133,24 @@ void Game::ShowRateUsWindow(int occasion)
     buttons[2].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinLaterCallback);
     analytics.RateUs(occasion);
     ShowMessageWindow(CommonText("rateus_title"), CommonText("rateus_text"), buttons);
+}
+
+void Game::ShowAchievementPopup(TEV::Achievement* achievement)
+{
+    if (!achievement)
+        return;
+    Ptr<TEV::StringManager> const texts = GetStringManager(Kiln::String("achievementsStrings"));
+    Kiln::String const key = achievement->postDesc;
+    Kiln::String const done = texts && texts->HasText(Kiln::String("achievement_completed"))
+                                  ? texts->GetText(Kiln::String("achievement_completed"))
+                                  : Kiln::String("Completed");
+    Kiln::String const text = texts && !key.isEmpty() && texts->HasText(key) ? texts->GetText(key) : key;
+    std::string const line = std::string(done.c_str()) + ": " + text.c_str();
+    const TEV::UIManager* ui = TEV::UIManager::Get();
+    // CreateAndShowPopup keeps the session's component registration off while it builds.
+    CreateAndShowPopup(Kiln::String::escapeHTML(line.c_str()), Kiln::String("common/info_bg.png"), Kiln::String(),
+                       GameMessagesTimes::kAchievementPopupMs, Kiln::String(), false,
+                       Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), 72, nullptr);
 }
 
 void Game::RateUsWinYesCallback()

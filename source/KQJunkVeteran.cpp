@@ -5,7 +5,7 @@
 namespace KQ {
 
 JunkVeteran::JunkVeteran(TEV::Achievements* owner, int32_t objectivesCount)
-    : TEV::Achievement(owner, Kiln::String(kName), objectivesCount)
+    : AchievementBase(owner, Kiln::String(kName), objectivesCount)
 {
 }
 
@@ -13,7 +13,7 @@ JunkVeteran::~JunkVeteran() = default;
 
 void JunkVeteran::AchieveObjective()
 {
-    if (junkyard)
+    if (inJunkyard)
         TEV::Achievement::AchieveObjective();
 }
 
@@ -22,7 +22,7 @@ void JunkVeteran::SetJunkyard(bool on)
     TEV::Achievements* achievements = TEV::GetAchievements();
     Ptr<TEV::Achievement> const found = achievements ? achievements->GetAchievement(Kiln::String(kName)) : nullptr;
     if (auto* veteran = dynamic_cast<JunkVeteran*>(found.Get()))
-        veteran->junkyard = on;
+        veteran->inJunkyard = on;
 }
 
 }  // namespace KQ

@@ -111,6 +111,16 @@ void SingleChallengeScene::SetDetailedMissinIndex(uint64_t index, uint64_t stars
     detailedStarsAfter = starsAfter;
 }
 
+void SingleChallengeScene::ShowMissionDetails(size_t index)
+{
+    // The details panel of the mission comes with its own work; the map already marks it as
+    // the one shown.
+    if (index < missionPlanets.size())
+        currentMissionIndex = unsigned(index);
+    if (index < missionList.GetMissions().size())
+        ExpansionChallengesDescription::EarnProgressAchievements(missionList.GetMissions()[index]);
+}
+
 void SingleChallengeScene::loadResources()
 {
     TEV::Scene::loadResources();
@@ -195,10 +205,7 @@ void SingleChallengeScene::loadResources()
             scrollArea->ScrollTo(0.0f, -contentHeight, 0.0f, challengemap::kLinear);
     }
     if (detailedMission) {
-        // The details panel of the mission comes with its own work; the map already marks it
-        // as the one shown.
-        if (detailedMissionIndex < missionPlanets.size())
-            currentMissionIndex = unsigned(detailedMissionIndex);
+        ShowMissionDetails(size_t(detailedMissionIndex));
     } else if (showNewUnlockedAnimation) {
         PlayUnlockAnimation();
     }

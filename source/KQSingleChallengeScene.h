@@ -52,6 +52,9 @@ public:
     // The mission whose details open when the map shows, its stars before the played level
     // and the stars the level earned (0 after a loss).
     void SetDetailedMissinIndex(uint64_t index, uint64_t starsBefore, uint64_t starsAfter);
+    // The details of the mission at the index, as the map opens them; the achievements of
+    // its completed levels are earned.
+    void ShowMissionDetails(size_t index);
     // The next mission's unlock plays when the map shows.
     void ShowNewUnlockedAnimation() { showNewUnlockedAnimation = true; }
 

@@ -1,15 +1,29 @@
-// "void_relics_master": the challenge missions won at every difficulty.
+// "void_relics_master": the challenge missions won at every difficulty, each mission
+// counted once. The names are kept in the progress file and exchanged with the server under
+// "VoidRelicsMaster".
 #ifndef KQ_VOID_RELICS_MASTER_H
 #define KQ_VOID_RELICS_MASTER_H
 
-#include "KQAchNamedObjectives.h"
+#include "KQAchievement.h"
+
+#include <vector>
 
 namespace KQ {
 
-class VoidRelicsMaster : public AchNamedObjectives {
+class VoidRelicsMaster : public AchievementBase {
 public:
-    using AchNamedObjectives::AchNamedObjectives;
-    void AchieveVRMasterObjective(const Kiln::String& mission) { AchieveNamedObjective(mission); }
+    static constexpr const char* kName = "void_relics_master";
+    static constexpr const char* kDataKey = "VoidRelicsMaster";
+    using AchievementBase::AchievementBase;
+    ~VoidRelicsMaster() override;
+
+    void AchieveVRMasterObjective(const Kiln::String& mission);
+    Ptr<Kiln::ConfigMapping> GetCustomData() const override;
+    void SaveToFile(Kiln::ConfigMapping& entry) const override;
+    void LoadFromFile(const Kiln::ConfigMapping& entry) override;
+    void MergeCustomData(Ptr<Kiln::ConfigMapping> data) override;
+
+    std::vector<Kiln::String> mastered;
 };
 
 }  // namespace KQ

@@ -1,6 +1,7 @@
 // The campaign script's conditions and the commands that set a mission up and act on its
 // players and ships: what each one reads or writes in the game, and what it refuses.
 #include "KQAISettings.h"
+#include "KQAchievements.h"
 #include "KQCampaignFile.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
@@ -358,6 +359,35 @@ TEST_F(CampaignScriptCommandsTest, TheShipClassDealsThePilesAndTurnsThemIntoTheF
         EXPECT_EQ(session->adventureCardManager.piles.empty(), phase == 1)
             << "the piles stay for building and become the deck in flight";
     }
+}
+
+TEST_F(CampaignScriptCommandsTest, TheAchievementCommandsActOnTheNamedAchievementAndSkipAnUnknownOne)
+{
+    Ptr<KQ::Achievements> achievements = new KQ::Achievements;
+    game->AddDataProvider(achievements.Get());
+    struct Made {
+        const char* key;
+        int32_t objectives;
+        int32_t progress;
+    } const made[] = {{"u", 1, 0}, {"p", 10, 2}, {"t", 5, 0}, {"r", 10, 4}};
+    for (const Made& m : made) {
+        Ptr<TEV::Achievement> a = achievements->CreateAchievement(Kiln::String(m.key));
+        a->objectivesCount = m.objectives;
+        a->progress = a->bestProgress = m.progress;
+        achievements->AddLoadedAchievement(a);
+    }
+    runScript(
+        "UnlockAchievement u SetAchievementProgress p 6 SetAchievementAttempt t 3 ResetAchievement r "
+        "UnlockAchievement nobody SetAchievementProgress p 1");
+    auto get = [&](const char* key) { return achievements->GetAchievement(Kiln::String(key)); };
+    EXPECT_TRUE(get("u")->IsCompleted());
+    EXPECT_EQ(get("p")->progress, 6) << "a lower count does not lower it";
+    EXPECT_EQ(get("t")->progress, 0) << "a short attempt";
+    EXPECT_EQ(get("t")->bestProgress, 3);
+    EXPECT_EQ(get("r")->progress, 0);
+    EXPECT_EQ(get("r")->bestProgress, 4);
+    EXPECT_EQ(achievements->GetCount(), 4u);
+    game->EraseDataProvider(achievements.Get());
 }
 
 }  // namespace

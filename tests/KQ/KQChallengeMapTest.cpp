@@ -4,6 +4,8 @@
 #include "../TEV/TEVTestGame.h"
 #include "KQSessionFixture.h"
 
+#include "KQAchievements.h"
+#include "KQAlienEncounters.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQExpansionChallengesDescription.h"
 #include "KQExpansionsSettings.h"
@@ -12,6 +14,7 @@
 #include "KQProfile.h"
 #include "KQProfiles.h"
 #include "KQSingleChallengeScene.h"
+#include "KQVoidRelicsMaster.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
@@ -251,6 +254,36 @@ TEST_F(ChallengeMapTest, TheBackKeyClosesTheDetailsFirstThenLeavesToTheMenu)
     EXPECT_TRUE(scene.OnBackButtonTapped());
     game->update(16.0f);
     EXPECT_NE(dynamic_cast<KQ::MainMenuScene*>(game->getCurrentScene().Get()), nullptr);
+}
+
+// A mission's details earn the encounter once a level is completed, the mastery with all
+// three; each mission counts once however often its details open.
+TEST_F(ChallengeMapTest, AMissionsDetailsEarnItsEncounterAndMastery)
+{
+    Ptr<KQ::Achievements> achievements = new KQ::Achievements;
+    game->AddDataProvider(achievements.Get());
+    for (const char* key : {"alien_encounters", "void_relics_master"}) {
+        Ptr<TEV::Achievement> a = achievements->CreateAchievement(Kiln::String(key));
+        a->objectivesCount = 5;
+        achievements->AddLoadedAchievement(a);
+    }
+    KQ::SingleChallengeScene scene;
+    for (int32_t stars : {0, 1, 3}) {
+        KQ::SingleMissionDescription d;
+        d.name = Kiln::String(("m" + std::to_string(stars)).c_str());
+        d.stars = stars;
+        scene.missionList.missions.push_back(d);
+    }
+    for (size_t index : {0u, 1u, 2u, 2u, 7u})
+        scene.ShowMissionDetails(index);
+    auto* encounters = dynamic_cast<KQ::AlienEncounters*>(achievements->GetAchievement("alien_encounters").Get());
+    auto* master = dynamic_cast<KQ::VoidRelicsMaster*>(achievements->GetAchievement("void_relics_master").Get());
+    ASSERT_TRUE(encounters && master);
+    EXPECT_EQ(encounters->encountered, (std::vector<Kiln::String>{"m1", "m3"}));
+    EXPECT_EQ(encounters->progress, 2);
+    EXPECT_EQ(master->mastered, (std::vector<Kiln::String>{"m3"}));
+    EXPECT_EQ(master->progress, 1);
+    game->EraseDataProvider(achievements.Get());
 }
 
 }  // namespace

@@ -195,9 +195,8 @@ TEST_F(ExpansionChallengesTest, ProgressFlagsDominationAndTheCurrentMission)
     EXPECT_TRUE(m[2].unlocked && m[2].isNew);
     EXPECT_EQ(challenges.GetActualMissionIndex(), 1u);
     // Three stars: both objectives; one star: only the encounter. Loading again adds nothing.
-    EXPECT_TRUE(encounters->HasNamedObjective("m0") && encounters->HasNamedObjective("m1"));
-    EXPECT_TRUE(master->HasNamedObjective("m0"));
-    EXPECT_FALSE(master->HasNamedObjective("m1"));
+    EXPECT_EQ(encounters->encountered, (std::vector<Kiln::String>{"m0", "m1"}));
+    EXPECT_EQ(master->mastered, (std::vector<Kiln::String>{"m0"}));
     challenges.UpdateByProgress();
     EXPECT_EQ(encounters->progress, 2);
     EXPECT_EQ(master->progress, 1);

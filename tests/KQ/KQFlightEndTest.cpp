@@ -3,13 +3,18 @@
 // records nothing again.
 #include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
+#include "KQShipSketch.h"
 #include "KQRecordingGameService.h"
 
 #include "KQAchLoseNoTiles.h"
 #include "KQAchOnlineDomination.h"
+#include "KQAchPlayAllFLightCombinations.h"
 #include "KQAchievements.h"
 #include "KQFlightScene.h"
 #include "KQPlayerScore.h"
+#include "KQShip.h"
+#include "KQShipTokenManager.h"
+#include "KQSpecialistOnSpecialists.h"
 
 #include "TEV/TEVAnalytics.h"
 
@@ -126,24 +131,28 @@ TEST_F(FlightEndTest, EachKindOfGameRecordsItsAchievementsAndAnalytics)
         Names achievements;
         Events events;
     } const cases[] = {
-        {"tutorial", {true}, 3, Names{"first_tutorial"}, Events{"TutorialStep:22Done", "TutorialEnd"}},
-        {"pass-and-play, last flight", {false, true}, 0, Names{"first_passnplay"}, Events{}},
+        {"tutorial",
+         {true},
+         3,
+         Names{"first_tutorial", "n_offline_achievements"},
+         Events{"TutorialStep:22Done", "TutorialEnd"}},
+        {"pass-and-play, last flight", {false, true}, 0, Names{"first_passnplay", "n_offline_achievements"}, Events{}},
         {"pass-and-play, a flight before the last", {false, true, false, false, 3, 0}, 0, Names{}, Events{}},
         // A first flight of three: only the flight's own achievements.
         {"three tiles lost",
          {false, false, false, false, 3, 0},
          3,
-         Names{"first_flight", "exp_lose_20", "feat_all_comps"},
+         Names{"first_flight", "exp_lose_20", "feat_all_comps", "n_offline_achievements"},
          Events{}},
         {"a finished game of one flight",
          {},
          0,
-         Names{"first_flight", "feat_all_comps", "set_flights", "feat_game_money"},
+         Names{"first_flight", "feat_all_comps", "set_flights", "feat_game_money", "n_offline_achievements"},
          Events{}},
         {"a campaign flight",
          {false, false, false, true, 3, 0},
          0,
-         Names{"first_flight", "feat_all_comps"},
+         Names{"first_flight", "feat_all_comps", "n_offline_achievements"},
          Events{"CampMissionEnd:harbour_mine_firstRun"}},
     };
     for (Case const& c : cases) {
@@ -217,6 +226,76 @@ TEST_F(FlightEndTest, AKeyTheFileLacksIsSkippedWithATraceLine)
     scene->RecordFlightEndAchievements();
     EXPECT_TRUE(reported().empty());
     game->EraseDataProvider(empty.Get());
+}
+
+// The ship plans of a game's rounds decide its combination; only the seven named ones count.
+TEST_F(FlightEndTest, AGameCountsTheCombinationOfItsRoundsShipClasses)
+{
+    using Type = KQ::ShipPlan::Type;
+    struct Case {
+        const char* name;
+        std::vector<Type> rounds;
+        std::vector<int32_t> played;
+    } const cases[] = {
+        {"class III then II", {Type(3), Type(2)}, {}},
+        {"class I then III", {Type(1), Type(3)}, {4}},
+        {"class II alone", {Type(2)}, {1}},
+        {"three rounds", {Type(3), Type(2), Type(1)}, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(Kind{false, false, false, false, int(c.rounds.size()), int(c.rounds.size()) - 1});
+        for (size_t i = 0; i < c.rounds.size(); ++i)
+            game->missionHandler->description.rounds[i].shipPlanType = c.rounds[i];
+        scene->RecordFlightEndAchievements();
+        auto* flights = dynamic_cast<KQ::AchPlayAllFLightCombinations*>(
+            achievements->GetAchievement(Kiln::String("set_flights")).Get());
+        ASSERT_NE(flights, nullptr);
+        EXPECT_EQ(flights->playedCombinations, c.played);
+        EXPECT_EQ(reported().count("set_flights"), c.played.size());
+        TearDown();
+        SetUp();
+    }
+}
+
+// The text ships of the flight rules' tests.
+struct Sketch : ShipSketchFixture {
+    using ShipSketchFixture::sketch;
+};
+
+// A cyan specialist aboard counts in every kind of game; pass-and-play and the tutorial earn
+// nothing else of the flight's end.
+TEST_F(FlightEndTest, ASpecialistAboardCountsInEveryKindOfGame)
+{
+    using Names = std::set<std::string>;
+    struct Case {
+        const char* name;
+        Kind kind;
+        Names achievements;
+    } const cases[] = {
+        {"pass-and-play, last flight",
+         {false, true},
+         Names{"first_passnplay", "specialist_on_specialists", "n_offline_achievements"}},
+        {"pass-and-play, an earlier flight", {false, true, false, false, 3, 0}, Names{"specialist_on_specialists"}},
+        {"tutorial", {true}, Names{"first_tutorial", "specialist_on_specialists", "n_offline_achievements"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(c.kind);
+        // A cabin beside cyan life support, with a merchant in it.
+        me->ship = Sketch::sketch({"CY"});
+        me->ship->GetTokenManager()->AddCrew(me->ship->GetPart(0, 0), KQ::TokenCrew::CyanAlien, KQ::TokenCrew::Merchant,
+                                             1);
+        ASSERT_TRUE(me->ship->GetCyanAlienToken());
+        scene->RecordFlightEndAchievements();
+        EXPECT_EQ(reported(), c.achievements);
+        auto* specialists = dynamic_cast<KQ::SpecialistOnSpecialists*>(
+            achievements->GetAchievement(Kiln::String("specialist_on_specialists")).Get());
+        ASSERT_NE(specialists, nullptr);
+        EXPECT_EQ(specialists->alienKinds, (std::vector<int32_t>{KQ::TokenCrew::Merchant}));
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -821,8 +821,10 @@ TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShi
 {
     Ptr<TEV::Achievements> achievements = new TEV::Achievements;
     game->AddDataProvider(achievements.Get());
-    Ptr<KQ::AchAllTheRandomness> events = new KQ::AchAllTheRandomness(achievements.Get());
-    Ptr<KQ::AchAllTheEvil> enemies = new KQ::AchAllTheEvil(achievements.Get());
+    Ptr<KQ::AchAllTheRandomness> events =
+        new KQ::AchAllTheRandomness(achievements.Get(), Kiln::String(KQ::AchAllTheRandomness::kName), 5);
+    Ptr<KQ::AchAllTheEvil> enemies =
+        new KQ::AchAllTheEvil(achievements.Get(), Kiln::String(KQ::AchAllTheEvil::kName), 5);
     achievements->AddLoadedAchievement(events.Get());
     achievements->AddLoadedAchievement(enemies.Get());
     auto deal = [](KQ::GameSession& s) {
@@ -830,11 +832,11 @@ TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShi
         s.SetThisPlayer(s.GetKQPlayer(0).Get());
     };
     FlightResult const live = fly(nullptr, false, deal);
-    // Every kind was met; the end of the flight cleared the flags for the next one.
-    EXPECT_EQ(events->met, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(enemies->met, (std::vector<bool>{false, false, false, false}));
-    EXPECT_EQ(events->progress, 3);
-    EXPECT_EQ(enemies->progress, 4);
+    // Every kind was met: the flight counts one; its end cleared the flags for the next one.
+    EXPECT_FALSE(events->stardustSeen || events->epidemicSeen || events->sabotageSeen);
+    EXPECT_FALSE(enemies->piratesSeen || enemies->smugglersSeen || enemies->slaversSeen || enemies->combatZoneSeen);
+    EXPECT_EQ(events->progress, 1);
+    EXPECT_EQ(enemies->progress, 1);
 
     EXPECT_EQ(live.cardsPlayed, 17);
 
@@ -848,20 +850,20 @@ TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShi
     frame();
     auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
-    events->met.assign(3, false);
+    events->ClearFlags();
     scene->currentCard = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Stardust);
     scene->currentCard->type = KQ::AdventureCard::Stardust;
     s->SetIsLoading(true);
     Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
-    EXPECT_FALSE(events->IsMet(KQ::AchAllTheRandomness::Stardust)) << "a replay counts nothing again";
+    EXPECT_FALSE(events->stardustSeen) << "a replay counts nothing again";
     s->SetIsLoading(false);
     // Nor once this device's ship has left the flight.
     s->GetKQPlayer(0)->ship->resigned = true;
     Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
-    EXPECT_FALSE(events->IsMet(KQ::AchAllTheRandomness::Stardust));
+    EXPECT_FALSE(events->stardustSeen);
     s->GetKQPlayer(0)->ship->resigned = false;
     Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
-    EXPECT_TRUE(events->IsMet(KQ::AchAllTheRandomness::Stardust));
+    EXPECT_TRUE(events->stardustSeen);
     game->EraseDataProvider(achievements.Get());
 }
 

@@ -49,7 +49,8 @@ public:  // the cases' planting functions reach the tree
         achievementStructure(
             "- {name: a, preDesc: A, postDesc: B, points: 5, objectivesCount: 1, category: c, "
             "preImage: pach.png, postImage: ach.png, hidden: false, repeatable: false, "
-            "invisible: false, showProgressAfterAchieved: false}\n");
+            "invisible: false, showProgressAfterAchieved: false, vr: false}\n");
+        toolstest::plant(bundle / "localization_strings/achievements_strings_EN.yaml", "A: Do it\nB: Done\n");
         toolstest::plant(bundle / "common/button.png", "png");
         toolstest::plant(bundle / "flightScene/dice1.png", "png");
         toolstest::plant(bundle / "atlases/ui1.pack", "button 0 0 4 4\n");
@@ -611,6 +612,9 @@ TEST_F(DataCheckTest, AnAchievementEntryWithoutEveryKeyIsNamed)
     std::string const all = joined(check());
     EXPECT_NE(all.find("achievements/achi.v2: entry 1 (\"a\") gives no \"objectivesCount\""), std::string::npos) << all;
     EXPECT_NE(all.find("gives no \"showProgressAfterAchieved\""), std::string::npos) << all;
+    EXPECT_NE(all.find("gives no \"vr\""), std::string::npos) << all;
+    achievementStructure("- {name: a, preDesc: A, postDesc: a_post, points: 5}\n");
+    EXPECT_NE(joined(check()).find("(\"a\"): names the key \"a_post\" of \"achievementsStrings\""), std::string::npos);
     fs::remove(bundle / "achievements/achi.v2");
     EXPECT_NE(joined(check()).find("the packed achievements structure is missing"), std::string::npos);
 }

@@ -611,8 +611,8 @@ private:
     void checkAchievementStructure()
     {
         static char const* const kKeys[] = {
-            "name",     "preDesc",   "postDesc", "points",     "objectivesCount", "category",
-            "preImage", "postImage", "hidden",   "repeatable", "invisible",       "showProgressAfterAchieved"};
+            "name",      "preDesc", "postDesc",   "points",    "objectivesCount",           "category", "preImage",
+            "postImage", "hidden",  "repeatable", "invisible", "showProgressAfterAchieved", "vr"};
         std::string bytes;
         fs::path const v2 = bundle / "achievements" / "achi.v2";
         if (!readFile(v2, bytes)) {
@@ -633,6 +633,11 @@ private:
                 if (!entry || !entry->IsMap() || !entry->HasScalar(key))
                     problem("achievements/achi.v2",
                             "entry " + std::to_string(position) + " (\"" + name + "\") gives no \"" + key + "\"");
+            // The texts are keys of the achievements' string table.
+            for (char const* text : {"preDesc", "postDesc"})
+                if (entry && entry->IsMap() && entry->HasScalar(text))
+                    needKeyOf("achievements/achi.v2 (\"" + name + "\")", "achievementsStrings",
+                              entry->GetValueAsString(text).c_str());
         }
     }
 

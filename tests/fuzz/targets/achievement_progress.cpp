@@ -1,8 +1,10 @@
 // The achievements progress file of a profile, in its stored form or the older plain one:
 // whatever it holds, loading it never lowers a progress, and what is saved afterwards loads
-// back to the same progress.
+// back to the same progress and the same lists of the game's counting achievements.
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
+
+#include "KQAchievements.h"
 
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
@@ -14,13 +16,15 @@ namespace {
 
 Ptr<TEV::Achievements> provider()
 {
-    Ptr<TEV::Achievements> made = new TEV::Achievements;
-    for (const char* name : {"steps", "named", "other"}) {
-        Ptr<TEV::Achievement> a = new TEV::Achievement(made.Get(), name, 5);
+    Ptr<KQ::Achievements> made = new KQ::Achievements;
+    for (const char* name : {"steps", "named", "other", "set_bots", "set_flights", "online_different_players",
+                             "online_mmp_rt_flights", "alien_encounters", "specialist_on_specialists"}) {
+        Ptr<TEV::Achievement> a = made->CreateAchievement(Kiln::String(name));
+        a->objectivesCount = 5;
         a->progress = 1;
         made->AddLoadedAchievement(a);
     }
-    return made;
+    return Ptr<TEV::Achievements>(made.Get());
 }
 
 }  // namespace
@@ -45,9 +49,16 @@ SKELDON_FUZZ_TARGET(achievement_progress)
         std::abort();
     Ptr<TEV::Achievements> second = provider();
     second->UpdateProgressFromFile("fuzzach/");
-    for (size_t i = 0; i < first->GetAchievementList().size(); ++i)
-        if (second->GetAchievementList()[i]->progress != first->GetAchievementList()[i]->progress ||
-            second->GetAchievementList()[i]->achievedObjectives != first->GetAchievementList()[i]->achievedObjectives)
+    for (size_t i = 0; i < first->GetAchievementList().size(); ++i) {
+        TEV::Achievement const& before = *first->GetAchievementList()[i];
+        TEV::Achievement const& after = *second->GetAchievementList()[i];
+        Kiln::String listBefore;
+        Kiln::String listAfter;
+        before.GetCustomData()->SaveAsJsonString(listBefore, false);
+        after.GetCustomData()->SaveAsJsonString(listAfter, false);
+        if (after.progress != before.progress || after.achievedObjectives != before.achievedObjectives ||
+            listAfter != listBefore)
             std::abort();
+    }
     return 0;
 }
