@@ -20,6 +20,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include <algorithm>
 

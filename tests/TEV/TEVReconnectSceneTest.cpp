@@ -9,6 +9,7 @@
 #include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnTextSimple.h"
 
 #include <gtest/gtest.h>
 
