@@ -10,8 +10,15 @@
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace Kiln {
+class ConfigSequence;
+}  // namespace Kiln
 
 namespace TEV {
+
+class MultiplayerSession;
 
 class MultiplayerLobbyV2 : public Scene {
 public:
@@ -37,6 +44,12 @@ public:
     // A session the player asked to load is locked (a reported bug is being examined); the
     // lobby's notice of it comes with the lobby's notices.
     virtual void DisplayLockedSessionNotif() {}
+
+    // One model per session mapping of the server's list, in its order, appended to the
+    // vector; entries that are no mapping are skipped, and a session listed twice is kept
+    // once (its first row). The flag is for a game's own lists.
+    static void LoadSessionsFromConfig2Vector(Kiln::ConfigSequence* sessions,
+                                              std::vector<Ptr<MultiplayerSession>>& models, int32_t type, bool flag);
 };
 
 }  // namespace TEV
