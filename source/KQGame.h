@@ -398,6 +398,8 @@ public:
     bool SendQuickMatchStop();
     // The framework keeps the information; the game also keeps it for the next start.
     void ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message) override;
+    // The open message window leaves the scene paused when it closes: its answer paused it.
+    void KeepPausedAfterMessageWindow(Kiln::BaseScene* scene);
     // A load the server refused: a pause menu waiting for that game resumes its screen.
     void OnSessionLoadError(int sessionId, const Kiln::String& error) override;
     // The lobby's news lines go to the online lobby while it is the current scene.

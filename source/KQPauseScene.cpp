@@ -841,9 +841,7 @@ void PauseScene::AddSingleMissionsIntoSessionScroll()
     Ptr<TEV::Profile> const profile = game->GetActiveProfile();
     Ptr<Kiln::BaseScene> const main = game->getCurrentScene();
     if (profile && !(main && main->Is(CampaignScene::CLASS_NAME)) && (!mission || !mission->isCampaignMission)) {
-        Kiln::String campaign = profile->GetProfileDirectory();
-        if (Kiln::Config* config = game->GetConfig())
-            campaign.Append(config->GetValueAsString("campaignSavePath"));
+        Kiln::String campaign = game->GetCampaignSaveFolder();
         campaign.Append(Kiln::String("autosavecampaign.ccamp"));
         if (Kiln::File::fileExists(campaign.c_str()))
             addSessionEntry(new SinglePlayerSession(pause_sessions::autosaveExists(game->GetCampaignAutosavePath())
@@ -992,14 +990,7 @@ bool PauseScene::processSessionsListGesture(const Kiln::GestureEvent* event)
         auto const* tap = static_cast<const Kiln::TapGestureEvent*>(event);
         TEV::ScrollItem* item = sessionsList->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y));
         sessionsList->ClearSelectedItem();
-        TEV::Component* entry = item ? item->GetContent() : nullptr;
-        if (!entry)
-            return true;
-        // A game on a mission not on the device yet cannot be opened.
-        if (entry->Is(TEV::RunningMultiplayerSession::CLASS_NAME) &&
-            !static_cast<TEV::RunningMultiplayerSession*>(entry)->isPlayable)
-            return true;
-        OnSessionTapped(entry);
+        OnSessionEntryTapped(item ? item->GetContent() : nullptr);
         return true;
     }
     if (event->Is(Kiln::DragStartGestureEvent::CLASS_NAME)) {
@@ -1060,6 +1051,17 @@ bool PauseScene::processLogAreaGesture(const Kiln::GestureEvent* event)
     return event->Is(Kiln::DragGestureEvent::CLASS_NAME);
 }
 
+void PauseScene::OnSessionEntryTapped(TEV::Component* entry)
+{
+    if (!entry)
+        return;
+    // A game on a mission not on the device yet cannot be opened.
+    if (entry->Is(TEV::RunningMultiplayerSession::CLASS_NAME) &&
+        !static_cast<TEV::RunningMultiplayerSession*>(entry)->isPlayable)
+        return;
+    OnSessionTapped(entry);
+}
+
 void PauseScene::OnSessionTapped(TEV::Component* entry)
 {
     Game* game = GetZUDeze();
@@ -1114,6 +1116,8 @@ void PauseScene::LoadSession()
         if (main) {
             main->Pause();
             main->PauseInput();
+            // The question's window would resume it as it closes.
+            game->KeepPausedAfterMessageWindow(main.Get());
         }
     } else if (auto const* local = dynamic_cast<SinglePlayerSession const*>(entry.Get())) {
         S3E_TRACE("GAME", "Pause menu: local game of kind %d chosen", int(local->kind));

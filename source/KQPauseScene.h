@@ -148,6 +148,8 @@ public:
     // (the local ones stay); the game being played and games of another shape are left out.
     void OnRunningSessionsCame(Kiln::ConfigSequence* sessions);
     void SetSessionsHeight();
+    // The list's entry under a tap (null: none): an entry that cannot be opened does nothing.
+    void OnSessionEntryTapped(TEV::Component* entry);
     void OnSessionTapped(TEV::Component* entry);
     void LoadSession();
     void DoNotLoadSession();
