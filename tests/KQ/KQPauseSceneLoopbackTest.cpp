@@ -196,7 +196,7 @@ struct RunningGamesServer {
         std::lock_guard<std::mutex> hold(lock);
         if (envelope.MessageId() == "KILN_LoadSessionMsg") {
             const Node* data = envelope.Data();
-            const Node* id = data ? data->Find("sessionID") : nullptr;
+            const Node* id = data ? data->Find("sessionToLoad") : nullptr;
             loadRequests.push_back(id ? id->integer : -1);
             return {};  // silent: the load never comes
         }
@@ -209,9 +209,12 @@ struct RunningGamesServer {
                             {"name", Node::Text("far away")},
                             {"settings", Node::Mapping({{"multiplayermission", Node::Text("not_on_device")}})}}),
              Node::Mapping({{"sessionID", Node::Int(401)}, {"name", Node::Text("the other")}})});
-        return {netfakes::GameServer::Notice("user_online_games_info", Node::Mapping({{"userID", Node::Int(77)},
-                                                                                      {"on_turn_count", Node::Int(0)},
-                                                                                      {"runningSessions", sessions}}))};
+        // A configuration message, as the server's other reports come.
+        return {Node::Mapping({{"query", Node::Text("user_online_games_info")},
+                               {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
+                               {"data", Node::Mapping({{"userID", Node::Int(77)},
+                                                       {"on_turn_count", Node::Int(0)},
+                                                       {"runningSessions", sessions}})}})};
     }
     int Asked()
     {
@@ -246,14 +249,15 @@ TEST_F(PauseSceneLoopbackTest, TheMenuListsTheOtherRunningGamesAndASilentLoadGiv
     ASSERT_TRUE(SeatPlayers(*session, 2));
     session->SetThisPlayer(session->GetPlayer(0));
     Ptr<TEV::Scene> below = new TEV::Scene;
-    game->SetMainScene(below.Get());
-    game->AddScene(below.Get());
+    game->changeScene(Ptr<Kiln::BaseScene>(below.Get()));
+    game->update(16.0f);
+    ASSERT_EQ(game->getCurrentScene().Get(), static_cast<Kiln::BaseScene*>(below.Get()));
     pause = new KQ::PauseScene(KQ::PauseScene::KIND_FLIGHT);
     game->AddScene(pause.Get());
     pause->sessionLoadTimeoutMs = 300.0f;
     pause->ShowPauseMenu();
     EXPECT_EQ(pause->runningSessionsRequestState, KQ::PauseScene::REQUEST_SENT);
-    ASSERT_TRUE(Pump([&] { return pause->sessionsList->GetScrollItemsCount() == 2; }));
+    ASSERT_TRUE(Pump([&] { return pause->sessionsList->GetScrollItemsCount() == 2; })) << "asked " << games.Asked();
     EXPECT_EQ(games.Asked(), 1) << "once per opening";
     auto entry = [&](int i) {
         return dynamic_cast<KQ::RunningMultiplayerSession*>(pause->sessionsList->GetScrollItemContent(i));
@@ -281,9 +285,6 @@ TEST_F(PauseSceneLoopbackTest, TheMenuListsTheOtherRunningGamesAndASilentLoadGiv
     EXPECT_FALSE(below->IsInputPaused());
     EXPECT_FALSE(game->IsWaitingForSessionLoad());
     EXPECT_EQ(session->GetSessionId(), 321) << "still the game it was";
-    game->RemoveScene(pause.Get(), true);
-    game->RemoveScene(below.Get(), true);
-    game->SetMainScene(nullptr);
 }
 
 }  // namespace
