@@ -15,8 +15,8 @@ namespace KQ {
 
 class SessionFlightsVisualInfoOld : public TEV::Component {
 public:
-    static constexpr float kIconSide = 96.0f;
-    static constexpr float kIconPitch = 106.0f;
+    static constexpr float kIconSide = 56.0f;
+    static constexpr float kIconPitch = 62.0f;
     static constexpr int kFlights = 3;
     static constexpr uint8_t kPlayedAlpha = 255;
     static constexpr uint8_t kMissingAlpha = 63;

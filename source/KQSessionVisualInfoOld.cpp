@@ -26,7 +26,7 @@ SessionVisualInfoOld::SessionVisualInfoOld()
     flightOptionIcon = session_visual::addIcon(*this, 1);
     gameTypeIcon = session_visual::addIcon(*this, 2);
     speedLabel = new TEV::BMLabel("#roboto", 3.0f * kIconPitch, 0.0f, kIconSide, kIconSide, "", false);
-    speedLabel->SetFontSize2Scale(40);
+    speedLabel->SetFontSize2Scale(30);
     speedLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     speedLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     speedLabel->SetColor(78, 206, 253, 255);

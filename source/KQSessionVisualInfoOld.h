@@ -16,8 +16,8 @@ namespace KQ {
 
 class SessionVisualInfoOld : public TEV::Component {
 public:
-    static constexpr float kIconSide = 96.0f;
-    static constexpr float kIconPitch = 110.0f;
+    static constexpr float kIconSide = 56.0f;
+    static constexpr float kIconPitch = 64.0f;
 
     SessionVisualInfoOld();
     ~SessionVisualInfoOld() override;
