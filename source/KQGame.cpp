@@ -1590,9 +1590,8 @@ bool Game::SendQuickMatchStop()
 
 void Game::AddRunningSessionsListener(RunningSessionsListener listener)
 {
-    if (!listener ||
-        std::find(runningSessionsListeners.begin(), runningSessionsListeners.end(), listener) !=
-            runningSessionsListeners.end())
+    if (!listener || std::find(runningSessionsListeners.begin(), runningSessionsListeners.end(), listener) !=
+                         runningSessionsListeners.end())
         return;
     runningSessionsListeners.push_back(listener);
 }

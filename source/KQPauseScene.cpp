@@ -211,7 +211,7 @@ void PauseScene::loadResources()
     overlayRoot->Add(Ptr<TEV::Component>(dimArea.Get()));
 
     float const listTop = (screen ? screen->GetBiggerHeight(90.0f, 0.18f) : 90.0f) + 30.0f + notch;
-    createSessionsList(notch, listTop);
+    createSessionsList(listTop);
     if (game && game->missionHandler)
         createLogPanel();
 
@@ -544,7 +544,7 @@ bool PauseScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::Ges
     }
     if (sessionsList && accepter == sessionsList.Get() && processSessionsListGesture(event))
         return true;
-    if (logArea && accepter == logArea.Get() && processLogAreaGesture(event))
+    if (logArea && accepter == logArea.Get() && processScrollGesture(*logArea, event))
         return true;
     return TEV::Scene::ProcessGesture(accepter, event);
 }
@@ -788,9 +788,8 @@ MissionDescription const* runningMission()
 }
 }  // namespace pause_sessions
 
-void PauseScene::createSessionsList(float notch, float listTop)
+void PauseScene::createSessionsList(float listTop)
 {
-    (void)notch;
     sessionsList = new TEV::ScrollArea;
     sessionsList->SetPosition(60.0f, listTop);
     sessionsList->SetSize(pause_sessions::kListWidth, pause_sessions::kListHeight);
@@ -980,56 +979,28 @@ void PauseScene::OnRunningSessionsCame(Kiln::ConfigSequence* sessions)
 
 bool PauseScene::processSessionsListGesture(const Kiln::GestureEvent* event)
 {
-    if (!event)
-        return false;
-    if (event->Is(Kiln::ScrollGestureEvent::CLASS_NAME)) {
-        sessionsList->MouseScrolling(static_cast<const Kiln::ScrollGestureEvent*>(event), this);
-        return true;
-    }
-    if (event->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
+    if (event && event->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
         auto const* tap = static_cast<const Kiln::TapGestureEvent*>(event);
         TEV::ScrollItem* item = sessionsList->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y));
         sessionsList->ClearSelectedItem();
         OnSessionEntryTapped(item ? item->GetContent() : nullptr);
         return true;
     }
-    if (event->Is(Kiln::DragStartGestureEvent::CLASS_NAME)) {
-        auto const* drag = static_cast<const Kiln::DragStartGestureEvent*>(event);
-        sessionsList->StartDragging(drag->x, drag->y);
-        if (TEV::ScrollItem* dragged = sessionsList->GetDraggedItem())
-            StartDrag(dragged, drag->x, drag->y);
-        return true;
-    }
-    auto* dragged = dynamic_cast<TEV::ScrollItem*>(GetDraggedComponent());
-    if (event->Is(Kiln::DragMoveGestureEvent::CLASS_NAME)) {
-        auto const* drag = static_cast<const Kiln::DragMoveGestureEvent*>(event);
-        if (dragged)
-            sessionsList->Dragging(dragged, drag->x, drag->y);
-        return true;
-    }
-    if (event->Is(Kiln::DragEndGestureEvent::CLASS_NAME)) {
-        auto const* drag = static_cast<const Kiln::DragEndGestureEvent*>(event);
-        if (GetDraggedComponent()) {
-            sessionsList->EndDragging(dragged, drag->x, drag->y);
-            EndDrag(nullptr);
-        }
-        return true;
-    }
-    return event->Is(Kiln::DragGestureEvent::CLASS_NAME);
+    return processScrollGesture(*sessionsList, event);
 }
 
-bool PauseScene::processLogAreaGesture(const Kiln::GestureEvent* event)
+bool PauseScene::processScrollGesture(TEV::ScrollArea& area, const Kiln::GestureEvent* event)
 {
     if (!event)
         return false;
     if (event->Is(Kiln::ScrollGestureEvent::CLASS_NAME)) {
-        logArea->MouseScrolling(static_cast<const Kiln::ScrollGestureEvent*>(event), this);
+        area.MouseScrolling(static_cast<const Kiln::ScrollGestureEvent*>(event), this);
         return true;
     }
     if (event->Is(Kiln::DragStartGestureEvent::CLASS_NAME)) {
         auto const* drag = static_cast<const Kiln::DragStartGestureEvent*>(event);
-        logArea->StartDragging(drag->x, drag->y);
-        if (TEV::ScrollItem* dragged = logArea->GetDraggedItem())
+        area.StartDragging(drag->x, drag->y);
+        if (TEV::ScrollItem* dragged = area.GetDraggedItem())
             StartDrag(dragged, drag->x, drag->y);
         return true;
     }
@@ -1037,17 +1008,18 @@ bool PauseScene::processLogAreaGesture(const Kiln::GestureEvent* event)
     if (event->Is(Kiln::DragMoveGestureEvent::CLASS_NAME)) {
         auto const* drag = static_cast<const Kiln::DragMoveGestureEvent*>(event);
         if (dragged)
-            logArea->Dragging(dragged, drag->x, drag->y);
+            area.Dragging(dragged, drag->x, drag->y);
         return true;
     }
     if (event->Is(Kiln::DragEndGestureEvent::CLASS_NAME)) {
         auto const* drag = static_cast<const Kiln::DragEndGestureEvent*>(event);
         if (GetDraggedComponent()) {
-            logArea->EndDragging(dragged, drag->x, drag->y);
+            area.EndDragging(dragged, drag->x, drag->y);
             EndDrag(nullptr);
         }
         return true;
     }
+    // The list's other drag gestures are its own; taps on the log go on to the buttons.
     return event->Is(Kiln::DragGestureEvent::CLASS_NAME);
 }
 
@@ -1278,7 +1250,7 @@ void PauseScene::createLogPanel()
 
     if (d.infoWindowConfig) {
         rulesWindow = new InfoWindowComponent(false);
-        rulesWindow->AddScreens(d.infoWindowConfig.Get(), d.multiplayerMissionName);
+        rulesWindow->AddMissionScreens(&d);
         logPanel->Add(Ptr<TEV::Component>(rulesWindow.Get()));
         rulesWindow->SetPosition(logPanel->GetWidth() - 150.0f, 0.0f);
         // The minimised page is small: taps near it still find it.

@@ -227,13 +227,14 @@ private:
     void animateCounter(float x, float y);
     void setButtonEnabled(TEV::Button* button, bool enabled);
     void showConfirmation(const char* text, void (PauseScene::*confirmed)());
-    void createSessionsList(float notch, float listTop);
+    void createSessionsList(float listTop);
     void createLogPanel();
     void addSessionEntry(Ptr<TEV::Component> entry);
     // Takes the running entries out of the list, the local ones stay.
     void removeRunningEntries();
     bool processSessionsListGesture(const Kiln::GestureEvent* event);
-    bool processLogAreaGesture(const Kiln::GestureEvent* event);
+    // Wheel and drags of the sessions list or the log; false for what they leave to others.
+    bool processScrollGesture(TEV::ScrollArea& area, const Kiln::GestureEvent* event);
     bool listenerRegistered = false;
 };
 

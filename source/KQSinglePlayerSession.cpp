@@ -15,9 +15,11 @@ struct Look {
     const char* icon;
 };
 constexpr Look kLooks[] = {
-    {"campaign_map", "icon_campaign.png"},       {"campaign_mission", "icon_campaign.png"},
-    {"pass_and_play", "icon_pass_and_play.png"}, {"custom_game", "icon_custom_game.png"},
-    {"challenges", "icon_void_relics.png"},
+    {"campaign_map", "multiplayerMenu/icon_campaign.png"},
+    {"campaign_mission", "multiplayerMenu/icon_campaign.png"},
+    {"pass_and_play", "multiplayerMenu/icon_pass_and_play.png"},
+    {"custom_game", "multiplayerMenu/icon_custom_game.png"},
+    {"challenges", "multiplayerMenu/icon_void_relics.png"},
 };
 constexpr int32_t kKinds = int32_t(sizeof kLooks / sizeof kLooks[0]);
 }  // namespace single_session
@@ -29,10 +31,9 @@ const char* SinglePlayerSession::CaptionKey(int32_t kind)
 
 Kiln::String SinglePlayerSession::IconPicture(int32_t kind)
 {
-    Kiln::String picture("multiplayerMenu/");
-    if (kind >= 0 && kind < single_session::kKinds)
-        picture.Append(Kiln::String(single_session::kLooks[kind].icon));
-    return picture;
+    // Outside the kinds: the icons' folder alone, which shows no picture.
+    return Kiln::String(kind >= 0 && kind < single_session::kKinds ? single_session::kLooks[kind].icon
+                                                                   : "multiplayerMenu/");
 }
 
 SinglePlayerSession::SinglePlayerSession(EType kind) : kind(kind)

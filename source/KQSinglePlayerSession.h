@@ -32,7 +32,7 @@ public:
 
     // The "gameStrings" key of the kind's name; empty outside the kinds.
     static const char* CaptionKey(int32_t kind);
-    // "multiplayerMenu/" and the kind's icon; the bare folder outside the kinds.
+    // The kind's icon in "multiplayerMenu/"; the bare folder outside the kinds.
     static Kiln::String IconPicture(int32_t kind);
 
     EType kind;

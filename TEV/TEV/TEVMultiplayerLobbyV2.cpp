@@ -31,8 +31,7 @@ MultiplayerLobbyV2::SlotStatus MultiplayerLobbyV2::GetSlotStatusFromString(const
 }
 
 void MultiplayerLobbyV2::LoadSessionsFromConfig2Vector(Kiln::ConfigSequence* sessions,
-                                                       std::vector<Ptr<MultiplayerSession>>& models, int32_t type,
-                                                       bool)
+                                                       std::vector<Ptr<MultiplayerSession>>& models, int32_t type, bool)
 {
     if (!sessions)
         return;

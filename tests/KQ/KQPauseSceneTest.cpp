@@ -6,6 +6,7 @@
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
+#include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
 #include "KQPauseScene.h"
 #include "KQProfile.h"
@@ -15,6 +16,7 @@
 #include "KQSingleChallengeScene.h"
 #include "KQSinglePlayerSession.h"
 #include "KQRunningMultiplayerSession.h"
+#include "KQSessionFlightsVisualInfoOld.h"
 #include "KQCampaignScene.h"
 #include "KQSoundOptionsScene.h"
 
@@ -854,6 +856,40 @@ TEST_F(PauseSceneTest, TheLogPanelFollowsTheListAndATutorialHasNoList)
     Pause& map = Build(Pause::KIND_CAMPAIGN_MAP);
     EXPECT_FALSE(map.logPanel) << "no mission, no panel";
     map.SetLogHeight(true);
+}
+
+TEST_F(PauseSceneTest, AnOnlineMissionsRulesWindowSitsInThePanelWithAWideTouchArea)
+{
+    for (bool rules : {false, true}) {
+        SCOPED_TRACE(rules ? "with rules pages" : "without");
+        KQ::MissionDescription& d = Mission().description;
+        d.isOnline = d.isMultiplayerMission = true;
+        d.name = "salvage_run";
+        Ptr<Kiln::Config> const file = Kiln::Config::LoadFromYaml("multiplayermissions/salvage_run.yaml");
+        ASSERT_TRUE(file);
+        if (rules)
+            d.infoWindowConfig = &(*file)["InfoBoards"];
+        Pause& p = Build(Pause::KIND_FLIGHT);
+        ASSERT_TRUE(p.logPanel);
+        EXPECT_EQ(bool(p.rulesWindow), rules);
+        TEV::Component* flights = nullptr;
+        for (const Ptr<TEV::Component>& child : p.logPanel->GetChildren())
+            if (child->Is(KQ::SessionFlightsVisualInfoOld::CLASS_NAME))
+                flights = child.Get();
+        ASSERT_TRUE(flights);
+        float const place = p.logPanel->GetWidth() - flights->GetWidth() - 20.0f - (rules ? 125.0f : 0.0f);
+        EXPECT_FLOAT_EQ(flights->GetX(), place);
+        EXPECT_FLOAT_EQ(p.logPanel->hitMargin.left, rules ? 500.0f : 0.0f);
+        EXPECT_FLOAT_EQ(p.logPanel->hitMargin.top, rules ? 1000.0f : 0.0f);
+        if (rules) {
+            EXPECT_EQ(p.rulesWindow->GetParent(), static_cast<TEV::Component*>(p.logPanel.Get()));
+            p.ShowPauseMenu();
+            p.OnButtonTapped(Pause::ID_INFO);
+            EXPECT_TRUE(p.IsMenuShown()) << "the rules open over the menu";
+        }
+        game->RemoveScene(pause.Get(), true);
+        pause = nullptr;
+    }
 }
 
 }  // namespace
