@@ -1595,18 +1595,50 @@ bool Game::SendQuickMatchStop()
     return true;
 }
 
+void Game::AddRunningSessionsListener(RunningSessionsListener listener)
+{
+    if (!listener || std::find(runningSessionsListeners.begin(), runningSessionsListeners.end(), listener) !=
+                         runningSessionsListeners.end())
+        return;
+    runningSessionsListeners.push_back(listener);
+}
+
+void Game::RemoveRunningSessionsListener(RunningSessionsListener listener)
+{
+    runningSessionsListeners.erase(
+        std::remove(runningSessionsListeners.begin(), runningSessionsListeners.end(), listener),
+        runningSessionsListeners.end());
+}
+
 void Game::ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message)
 {
     TEV::Game::ProcessUserOnlineGamesInfo(message);
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (data && data->IsMap() && data->HasSeq("runningSessions")) {
+        Ptr<Kiln::Config> const sessions(&(*data)["runningSessions"]);
+        // A listener may leave the list (its scene released) while it is told.
+        std::vector<RunningSessionsListener> const listeners = runningSessionsListeners;
+        for (const RunningSessionsListener& listener : listeners)
+            if (std::find(runningSessionsListeners.begin(), runningSessionsListeners.end(), listener) !=
+                runningSessionsListeners.end())
+                listener(sessions->AsSequence());
+    }
     // Every pause overlay on the stack shows the new count of games on the player's turn.
     for (unsigned i = 0; i < GetSceneCount(); ++i)
         if (auto* pause = dynamic_cast<PauseScene*>(GetScene(i)))
             pause->UpdateOnlineOnTurnCounter();
-    Kiln::Config* data = message ? message->GetData() : nullptr;
     if (!data || !data->IsMap())
         return;
     if (!data->SaveAsBinaryFile(kOnlineGamesInfoFile, Kiln::Config::COMPRESSION_NONE))
         S3E_TRACE("GAME", "Online games: \"%s\" could not be written", kOnlineGamesInfoFile);
+}
+
+void Game::OnSessionLoadError(int sessionId, const Kiln::String& error)
+{
+    S3E_TRACE("GAME", "Online game %d was not loaded: %s", sessionId, error.c_str());
+    for (unsigned i = 0; i < GetSceneCount(); ++i)
+        if (auto* pause = dynamic_cast<PauseScene*>(GetScene(i)); pause && pause->IsLoadingSession())
+            pause->FailSessionLoading();
 }
 
 namespace {

@@ -381,6 +381,12 @@ public:
     void ShowSyncDialogNoCallback();
     // Asks the server for the active online user's running sessions; nothing offline.
     void SendAskRunningGameSessions();
+    // Told the "runningSessions" sequence of every report of the user's online games (a
+    // report whose "runningSessions" is no sequence tells nobody). Each listener once.
+    using RunningSessionsListener = fastdelegate::FastDelegate1<Kiln::ConfigSequence*>;
+    void AddRunningSessionsListener(RunningSessionsListener listener);
+    void RemoveRunningSessionsListener(RunningSessionsListener listener);
+    size_t GetRunningSessionsListenersCount() const { return runningSessionsListeners.size(); }
     // The active profile's sex, colour and avatar that differ from its online account go to
     // the server in one data update, and the account takes them; nothing when none differs
     // or the profile has no account.
@@ -393,6 +399,10 @@ public:
     bool SendQuickMatchStop();
     // The framework keeps the information; the game also keeps it for the next start.
     void ProcessUserOnlineGamesInfo(Kiln::NetMessageConfig* message) override;
+    // The open message window leaves the scene paused when it closes: its answer paused it.
+    void KeepPausedAfterMessageWindow(Kiln::BaseScene* scene);
+    // A load the server refused: a pause menu waiting for that game resumes its screen.
+    void OnSessionLoadError(int sessionId, const Kiln::String& error) override;
     // The lobby's news lines go to the online lobby while it is the current scene.
     bool IsMultiplayerLobbyCurrent() const override;
     void AddLobbyInfoLines(const std::vector<Kiln::String>& lines) override;
@@ -403,6 +413,7 @@ public:
     PushNotificationSession pushNotificationSession;
     // A scene to return to instead of the last mode's.
     Ptr<Kiln::BaseScene> returnScene;
+    std::vector<RunningSessionsListener> runningSessionsListeners;
     // The class name of the last scene given to changeScene.
     const char* currentSceneClassName;
     // The network status last reported to the player.

@@ -18,6 +18,7 @@
 #include "s3eDevice.h"
 #include "s3eOSExec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -96,6 +97,14 @@ void Game::CloseMessageWindow()
         if (GetSceneId(scene.Get()) >= 0 || scene == GetMainScene())
             scene->Resume();
     messageWindowClosed = true;
+}
+
+void Game::KeepPausedAfterMessageWindow(Kiln::BaseScene* scene)
+{
+    messageWindowPaused.erase(
+        std::remove_if(messageWindowPaused.begin(), messageWindowPaused.end(),
+                       [scene](const Ptr<Kiln::BaseScene>& paused) { return paused.Get() == scene; }),
+        messageWindowPaused.end());
 }
 
 bool Game::AnswerMessageWindow(size_t button)

@@ -1,7 +1,10 @@
 #include "KQPauseScene.h"
 
+#include "KQCampaignPathStructure.h"
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
@@ -13,19 +16,33 @@
 #include "KQMissionHandler.h"
 #include "KQMultiplayerLobbyV2.h"
 #include "KQPlayer.h"
+#include "KQRunningMultiplayerSession.h"
+#include "KQSessionFlightsVisualInfoOld.h"
+#include "KQSessionVisualInfoOld.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQSingleChallengeScene.h"
+#include "KQSinglePlayerSession.h"
 #include "KQSoundOptionsScene.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVLogArea.h"
+#include "TEV/TEVMultiplayerLobbySession.h"
+#include "TEV/TEVMultiplayerLobbyV2.h"
+#include "TEV/TEVLobbySessionComparators.h"
 #include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVScrollArea.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUITextArea.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnTextSimple.h"
+#include "Kiln/Network/KilnNetClientStatus.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnNetClient.h"
 
@@ -193,6 +210,11 @@ void PauseScene::loadResources()
     dimArea->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     overlayRoot->Add(Ptr<TEV::Component>(dimArea.Get()));
 
+    float const listTop = (screen ? screen->GetBiggerHeight(90.0f, 0.18f) : 90.0f) + 30.0f + notch;
+    createSessionsList(listTop);
+    if (game && game->missionHandler)
+        createLogPanel();
+
     bottomMargin = 0.0f;
     CreateButtons();
 
@@ -319,6 +341,16 @@ void PauseScene::CreateButtons()
 
 void PauseScene::releaseResources()
 {
+    if (Game* game = GetZUDeze(); game && listenerRegistered)
+        game->RemoveRunningSessionsListener(fastdelegate::MakeDelegate(this, &PauseScene::OnRunningSessionsCame));
+    listenerRegistered = false;
+    if (logArea) {
+        logArea->RemoveFromParent();
+        logArea = nullptr;
+    }
+    selectedSession = nullptr;
+    runningSessionModels.clear();
+    loadingLabel = nullptr;
     if (TEV::UIManager* ui = TEV::UIManager::Get()) {
         if (menuButton)
             ui->RemoveTapHotkey(menuButton.Get());
@@ -359,6 +391,12 @@ void PauseScene::ShowPauseMenu()
     if (game && !s.onlineGame)
         if (Ptr<Kiln::BaseScene> const main = game->getCurrentScene())
             main->Pause();
+    if (sessionsList) {
+        sessionsList->ClearScrollItems();
+        runningSessionModels.clear();
+    }
+    AddSingleMissionsIntoSessionScroll();
+    LoginCheck();
     if (overlayRoot) {
         overlayRoot->clearAnimations();
         overlayRoot->SetVisible(true);
@@ -375,6 +413,10 @@ void PauseScene::ShowPauseMenu()
     setButtonEnabled(onlineButton.Get(), sessionReady);
 
     UpdateOnlineOnTurnCounter();
+    if (sessionsList) {
+        sessionsList->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+        sessionsList->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+    }
     if (gamesCounter) {
         if (s.onlineGame && leaveButton) {
             CIwFVec2 const world = leaveButton->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
@@ -500,6 +542,10 @@ bool PauseScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::Ges
             soundOverlay->SetSoundOptionsSceneActive(true);
         return true;
     }
+    if (sessionsList && accepter == sessionsList.Get() && processSessionsListGesture(event))
+        return true;
+    if (logArea && accepter == logArea.Get() && processScrollGesture(*logArea, event))
+        return true;
     return TEV::Scene::ProcessGesture(accepter, event);
 }
 
@@ -721,6 +767,577 @@ void PauseScene::CleanMission()
 {
     if (Game* game = GetZUDeze())
         game->CleanMission();
+}
+
+// ---- The games to switch to ------------------------------------------------------------------
+
+namespace pause_sessions {
+constexpr float kListWidth = 1400.0f;
+constexpr float kListHeight = 400.0f;
+
+bool autosaveExists(const Kiln::String& base)
+{
+    return !base.isEmpty() && Kiln::File::fileExists((base + Kiln::String(".events")).c_str());
+}
+
+// The running mission's description, or null outside a mission.
+MissionDescription const* runningMission()
+{
+    Game* game = GetZUDeze();
+    return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
+}
+}  // namespace pause_sessions
+
+void PauseScene::createSessionsList(float listTop)
+{
+    sessionsList = new TEV::ScrollArea;
+    sessionsList->SetPosition(60.0f, listTop);
+    sessionsList->SetSize(pause_sessions::kListWidth, pause_sessions::kListHeight);
+    sessionsList->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    sessionsList->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+    sessionsList->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);
+    overlayRoot->Add(Ptr<TEV::Component>(sessionsList.Get()));
+
+    if (Game* game = GetZUDeze()) {
+        game->AddRunningSessionsListener(fastdelegate::MakeDelegate(this, &PauseScene::OnRunningSessionsCame));
+        listenerRegistered = true;
+    }
+
+    sessionsCaption =
+        new TEV::BMLabel("#roboto", 0.0f, 0.0f, 1000.0f, 50.0f, pauseText("fastswitch_caption").c_str(), false);
+    sessionsCaption->SetColor(0, 197, 246, 255);
+    sessionsCaption->SetFontSize2Scale(50);
+    sessionsCaption->SetTextAutoresizing(true);
+    sessionsCaption->SetVAlign(Kiln::TextStyle::VerticalAlign(4));
+    sessionsCaption->SetPosition(sessionsList->GetX() + 2.0f, sessionsList->GetY() - 60.0f);
+    overlayRoot->Add(Ptr<TEV::Component>(sessionsCaption.Get()));
+    sessionsCaption->SetVisible(false);
+}
+
+void PauseScene::addSessionEntry(Ptr<TEV::Component> entry)
+{
+    if (sessionsList && entry)
+        sessionsList->AddScrollItem(entry);
+}
+
+void PauseScene::AddSingleMissionsIntoSessionScroll()
+{
+    MissionDescription const* mission = pause_sessions::runningMission();
+    // A tutorial shows no list: the log panel takes the space.
+    if (mission && mission->isTutorial) {
+        SetLogHeight(false);
+        return;
+    }
+    Game* game = GetZUDeze();
+    if (!game || !sessionsList)
+        return;
+    TEV::RegistrationPause const unregistered;
+
+    if ((!mission || mission->isOnline || mission->isPassAndPlay || mission->isCampaignMission) &&
+        pause_sessions::autosaveExists(game->GetCustomAutosavePath()))
+        addSessionEntry(new SinglePlayerSession(SinglePlayerSession::CUSTOM_GAME));
+
+    Ptr<TEV::Profile> const profile = game->GetActiveProfile();
+    Ptr<Kiln::BaseScene> const main = game->getCurrentScene();
+    if (profile && !(main && main->Is(CampaignScene::CLASS_NAME)) && (!mission || !mission->isCampaignMission)) {
+        Kiln::String campaign = game->GetCampaignSaveFolder();
+        campaign.Append(Kiln::String("autosavecampaign.ccamp"));
+        if (Kiln::File::fileExists(campaign.c_str()))
+            addSessionEntry(new SinglePlayerSession(pause_sessions::autosaveExists(game->GetCampaignAutosavePath())
+                                                        ? SinglePlayerSession::CAMPAIGN_MISSION
+                                                        : SinglePlayerSession::CAMPAIGN_MAP));
+    }
+
+    AddVRMissionToScroll();
+
+    if ((!mission || !mission->isPassAndPlay) && pause_sessions::autosaveExists(game->GetPaPAutosavePath()))
+        addSessionEntry(new SinglePlayerSession(SinglePlayerSession::PASS_AND_PLAY));
+
+    if (sessionsList->GetScrollItemsCount() > 0 && sessionsCaption)
+        sessionsCaption->SetVisible(true);
+    SetSessionsHeight();
+    SetLogHeight(true);
+}
+
+void PauseScene::AddVRMissionToScroll()
+{
+    Game* game = GetZUDeze();
+    MissionDescription const* mission = pause_sessions::runningMission();
+    if (game && (!mission || !mission->isSingleplayerChallenge) &&
+        pause_sessions::autosaveExists(game->GetVoidRelicsAutosavePath()))
+        addSessionEntry(new SinglePlayerSession(SinglePlayerSession::CHALLENGES));
+}
+
+void PauseScene::SetSessionsHeight()
+{
+    if (sessionsList)
+        sessionsList->SetSize(sessionsList->GetWidth(),
+                              std::min(sessionsList->CountHeightOfAllScrollItems(), kSessionsListMaxHeight));
+}
+
+void PauseScene::LoginCheck()
+{
+    Game* game = GetZUDeze();
+    Kiln::NetClient const* client = game ? game->GetNetClient() : nullptr;
+    if (client && client->IsConnected()) {
+        runningSessionsRequestState = REQUEST_SENT;
+        game->SendAskRunningGameSessions();
+    } else {
+        runningSessionsRequestState = REQUEST_WAITING_FOR_CONNECTION;
+    }
+}
+
+void PauseScene::AskForGameSessions()
+{
+    if (Game* game = GetZUDeze())
+        game->SendAskRunningGameSessions();
+}
+
+bool PauseScene::update(float ms)
+{
+    Game* game = GetZUDeze();
+    Kiln::NetClient const* client = game ? game->GetNetClient() : nullptr;
+    bool const connected = client && client->IsConnected();
+    if (runningSessionsRequestState == REQUEST_WAITING_FOR_CONNECTION && menuShown && connected) {
+        runningSessionsRequestState = REQUEST_SENT;
+        game->SendAskRunningGameSessions();
+    }
+    if (loadingLabel) {
+        sessionLoadElapsedMs += ms;
+        if (!connected) {
+            S3E_TRACE("GAME", "Pause menu: the connection went while an online game was asked for");
+            FailSessionLoading();
+        } else if (sessionLoadElapsedMs >= sessionLoadTimeoutMs) {
+            S3E_TRACE("GAME", "Pause menu: the online game asked for did not come in %d ms", int(sessionLoadTimeoutMs));
+            FailSessionLoading();
+        }
+    }
+    return TEV::Scene::update(ms);
+}
+
+void PauseScene::OnConnectionLost()
+{
+    if (loadingLabel)
+        FailSessionLoading();
+    TEV::Scene::OnConnectionLost();
+}
+
+void PauseScene::removeRunningEntries()
+{
+    if (!sessionsList)
+        return;
+    for (int i = sessionsList->GetScrollItemsCount() - 1; i >= 0; --i) {
+        TEV::Component* entry = sessionsList->GetScrollItemContent(i);
+        if (entry && entry->Is(TEV::RunningMultiplayerSession::CLASS_NAME)) {
+            if (selectedSession.Get() == entry)
+                selectedSession = nullptr;
+            sessionsList->RemoveScrollItem(i);
+        }
+    }
+}
+
+void PauseScene::OnRunningSessionsCame(Kiln::ConfigSequence* sessions)
+{
+    MissionDescription const* mission = pause_sessions::runningMission();
+    if (mission && mission->isTutorial) {
+        SetLogHeight(false);
+        return;
+    }
+    Game* game = GetZUDeze();
+    if (!game || !sessionsList)
+        return;
+    TEV::RegistrationPause const unregistered;
+    runningSessionModels.clear();
+    // A second report replaces the games of the first: none is listed twice.
+    removeRunningEntries();
+    int32_t current = -1;
+    if (GameSession* session = GetZUDezeSession(); session && mission)
+        current = int32_t(session->GetSessionId());
+    if (game->GetActiveProfileOnlineAccount()) {
+        TEV::MultiplayerLobbyV2::LoadSessionsFromConfig2Vector(sessions, runningSessionModels,
+                                                               TEV::MultiplayerSession::Running);
+        TEV::LobbyRunningSessionsComparator order;
+        // Descending: the lobby's order read from the end.
+        std::stable_sort(runningSessionModels.rbegin(), runningSessionModels.rend(),
+                         [&](const Ptr<TEV::MultiplayerSession>& a, const Ptr<TEV::MultiplayerSession>& b) {
+                             return order.Compare(a, b);
+                         });
+        for (const Ptr<TEV::MultiplayerSession>& model : runningSessionModels) {
+            if (!model || int32_t(model->GetSessionId()) == current)
+                continue;
+            Ptr<RunningMultiplayerSession> entry = new RunningMultiplayerSession;
+            entry->sessionId = model->GetSessionId();
+            entry->LoadFromMultiplayerSession(model);
+            addSessionEntry(Ptr<TEV::Component>(entry.Get()));
+        }
+    }
+    if (sessionsList->GetScrollItemsCount() > 0 && sessionsCaption)
+        sessionsCaption->SetVisible(true);
+    SetSessionsHeight();
+    SetLogHeight(true);
+}
+
+bool PauseScene::processSessionsListGesture(const Kiln::GestureEvent* event)
+{
+    if (event && event->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
+        auto const* tap = static_cast<const Kiln::TapGestureEvent*>(event);
+        TEV::ScrollItem* item = sessionsList->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y));
+        sessionsList->ClearSelectedItem();
+        OnSessionEntryTapped(item ? item->GetContent() : nullptr);
+        return true;
+    }
+    return processScrollGesture(*sessionsList, event);
+}
+
+bool PauseScene::processScrollGesture(TEV::ScrollArea& area, const Kiln::GestureEvent* event)
+{
+    if (!event)
+        return false;
+    if (event->Is(Kiln::ScrollGestureEvent::CLASS_NAME)) {
+        area.MouseScrolling(static_cast<const Kiln::ScrollGestureEvent*>(event), this);
+        return true;
+    }
+    if (event->Is(Kiln::DragStartGestureEvent::CLASS_NAME)) {
+        auto const* drag = static_cast<const Kiln::DragStartGestureEvent*>(event);
+        area.StartDragging(drag->x, drag->y);
+        if (TEV::ScrollItem* dragged = area.GetDraggedItem())
+            StartDrag(dragged, drag->x, drag->y);
+        return true;
+    }
+    auto* dragged = dynamic_cast<TEV::ScrollItem*>(GetDraggedComponent());
+    if (event->Is(Kiln::DragMoveGestureEvent::CLASS_NAME)) {
+        auto const* drag = static_cast<const Kiln::DragMoveGestureEvent*>(event);
+        if (dragged)
+            area.Dragging(dragged, drag->x, drag->y);
+        return true;
+    }
+    if (event->Is(Kiln::DragEndGestureEvent::CLASS_NAME)) {
+        auto const* drag = static_cast<const Kiln::DragEndGestureEvent*>(event);
+        if (GetDraggedComponent()) {
+            area.EndDragging(dragged, drag->x, drag->y);
+            EndDrag(nullptr);
+        }
+        return true;
+    }
+    // The list's other drag gestures are its own; taps on the log go on to the buttons.
+    return event->Is(Kiln::DragGestureEvent::CLASS_NAME);
+}
+
+void PauseScene::OnSessionEntryTapped(TEV::Component* entry)
+{
+    if (!entry)
+        return;
+    // A game on a mission not on the device yet cannot be opened.
+    if (entry->Is(TEV::RunningMultiplayerSession::CLASS_NAME) &&
+        !static_cast<TEV::RunningMultiplayerSession*>(entry)->isPlayable)
+        return;
+    OnSessionTapped(entry);
+}
+
+void PauseScene::OnSessionTapped(TEV::Component* entry)
+{
+    Game* game = GetZUDeze();
+    if (!entry || !game)
+        return;
+    selectedSession = entry;
+    const char* text = "loadwindow_text_online";
+    if (auto const* local = dynamic_cast<SinglePlayerSession const*>(entry)) {
+        static const char* const kTexts[] = {"loadwindow_text_campaignmap", "loadwindow_text_campaignmissoin",
+                                             "loadwindow_text_pap", "loadwindow_text_customgame", "loadwindow_text_vr"};
+        text = local->kind >= 0 && local->kind < 5 ? kTexts[local->kind] : "";
+    }
+    std::vector<MessageButtonInfo> buttons;
+    buttons.push_back({pauseText("loadwindow_no"), fastdelegate::MakeDelegate(this, &PauseScene::DoNotLoadSession),
+                       MessageButtonInfo::NORMAL, Kiln::String()});
+    buttons.push_back({pauseText("loadwindow_yes"), fastdelegate::MakeDelegate(this, &PauseScene::LoadSession),
+                       MessageButtonInfo::NORMAL, Kiln::String()});
+    game->ShowMessageWindow(pauseText("loadwindow_title"), pauseText(text), buttons);
+}
+
+void PauseScene::DoNotLoadSession()
+{
+    selectedSession = nullptr;
+}
+
+void PauseScene::LoadSession()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Component> const entry = selectedSession;
+    if (!game || !entry)
+        return;
+    if (sessionsList)
+        sessionsList->ClearAcceptingEvent();
+    HidePauseMenu();
+    if (entry->Is(TEV::RunningMultiplayerSession::CLASS_NAME)) {
+        auto const* running = static_cast<TEV::RunningMultiplayerSession const*>(entry.Get());
+        S3E_TRACE("GAME", "Pause menu: online game %d asked for", int(running->sessionId));
+        if (Kiln::NetClient* client = game->GetNetClient())
+            client->SendLoadSessionRequest(Kiln::SessionId(running->sessionId), true, false);
+        Ptr<Kiln::BaseScene> const main = game->getCurrentScene();
+        if (auto* build = dynamic_cast<ShipBuildSceneBase*>(main.Get()))
+            build->ReleaseAllAI();
+        else if (main && main->Is(FlightScene::CLASS_NAME))
+            if (GameSession* session = GetZUDezeSession())
+                session->ReleaseAllAI();
+        if (loadingLabel)
+            loadingLabel->RemoveFromParent();
+        loadingLabel = CreateLoadinlabel();
+        sessionLoadElapsedMs = 0.0f;
+        if (loadingLabel)
+            loadingLabel->SetVisible(true);
+        if (main) {
+            main->Pause();
+            main->PauseInput();
+            // The question's window would resume it as it closes.
+            game->KeepPausedAfterMessageWindow(main.Get());
+        }
+    } else if (auto const* local = dynamic_cast<SinglePlayerSession const*>(entry.Get())) {
+        S3E_TRACE("GAME", "Pause menu: local game of kind %d chosen", int(local->kind));
+        game->CleanMission();
+        switch (local->kind) {
+        case SinglePlayerSession::CAMPAIGN_MAP:
+            game->lastUsedMode = Game::MODE_MAIN_MENU;
+            game->StartCampaign();
+            break;
+        case SinglePlayerSession::CAMPAIGN_MISSION:
+            game->lastUsedMode = Game::MODE_MAIN_MENU;
+            game->LoadGameFromFile(Kiln::String("autosavecampaign"));
+            break;
+        case SinglePlayerSession::PASS_AND_PLAY:
+            game->lastUsedMode = Game::MODE_PASS_AND_PLAY;
+            game->LoadGameFromFile(Kiln::String("autosavepap"));
+            break;
+        case SinglePlayerSession::CUSTOM_GAME:
+            game->lastUsedMode = Game::MODE_CUSTOM;
+            game->LoadGameFromFile(Kiln::String("autosavecustom"));
+            break;
+        case SinglePlayerSession::CHALLENGES:
+            game->lastUsedMode = Game::MODE_CHALLENGES;
+            game->LoadGameFromFile(
+                ExpansionsSettings::CreateInstance()->GetExpansionAutosaveName(ExpansionsSettings::VoidRelics));
+            break;
+        default:
+            break;
+        }
+    }
+    selectedSession = nullptr;
+}
+
+Ptr<TEV::Area> PauseScene::CreateLoadinlabel() const
+{
+    TEV::Component* root = GetRoot();
+    Game* game = GetZUDeze();
+    if (!root)
+        return nullptr;
+    Ptr<TEV::Area> area = new TEV::Area("common/connecting.png", TEV::Area::BG_IMAGE);
+    area->SetSize(203.0f, 203.0f);
+    area->SetPivot(0.5f, 0.5f);
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const w = screen ? screen->GetVirtualWidth() : root->GetWidth();
+    float const h = screen ? screen->GetVirtualHeight() : root->GetHeight();
+    area->SetPosition(w / 2.0f, h / 2.0f);
+    root->Add(Ptr<TEV::Component>(area.Get()));
+    area->SetVisible(true);
+    Ptr<TEV::StringManager> texts = game ? game->GetCommonTexts() : nullptr;
+    Kiln::String const text = texts ? texts->GetText(Kiln::String("reconnect_loading")) : Kiln::String("Loading");
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel("fonts/amorpheus.fnt", 0.0f, 0.0f, 600.0f, 100.0f, text.c_str(), false);
+    label->SetFontSize2Scale(80);
+    label->SetPivot(0.5f, 0.5f);
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    label->SetColor(228, 198, 29, 255);
+    label->SetTextAutoresizing(true);
+    label->SetPosition(area->GetWidth() / 2.0f, area->GetHeight() + 70.0f);
+    area->Add(Ptr<TEV::Component>(label.Get()));
+    return area;
+}
+
+void PauseScene::StopSessionLoading()
+{
+    Game* game = GetZUDeze();
+    if (game)
+        if (Ptr<Kiln::BaseScene> const main = game->getCurrentScene()) {
+            if (main->paused)
+                main->Resume();
+            main->ResumeInput();
+        }
+    if (loadingLabel) {
+        loadingLabel->RemoveFromParent();
+        loadingLabel = nullptr;
+    }
+    sessionLoadElapsedMs = 0.0f;
+}
+
+void PauseScene::FailSessionLoading()
+{
+    StopSessionLoading();
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    game->CancelWaitingForSessionLoad();
+    Kiln::NetClientStatus failed;
+    failed.state = Kiln::NetClientStatus::FAILED_SERVER_ERROR;
+    game->HandleGenericError(failed);
+}
+
+// ---- The log panel ----------------------------------------------------------------------------
+
+Kiln::String PauseScene::GetLogCaption() const
+{
+    Game* game = GetZUDeze();
+    MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
+    if (!handler)
+        return Kiln::String();
+    MissionDescription const& d = handler->GetMissionDescription();
+    auto tableText = [game](const char* table, const char* key, const char* fallback) {
+        Ptr<TEV::StringManager> texts = game->GetStringManager(Kiln::String(table));
+        return texts ? texts->GetText(Kiln::String(key)) : Kiln::String(fallback);
+    };
+    if (d.isPassAndPlay)
+        return tableText("gameselectStrings", "pass_and_play", "P&P");
+    if (d.isOnline)
+        return d.isMultiplayerMission
+                   ? game->GetMultiplayerMissionName(d.multiplayerMissionName, d.missionIdSerialNumber, d.ownerLogin)
+                   : d.name;
+    if (handler->missionMode == 1)
+        return CampaignPathStructure::GetMissionName(d.campaignPathName);
+    if (d.isSingleplayerChallenge) {
+        Ptr<TEV::StringManager> texts = game->GetStringManager(Kiln::String("voidrelicsStrings"));
+        return texts ? texts->GetText(d.name) : Kiln::String("VR Mission");
+    }
+    if (d.isCampaignMission)
+        return Kiln::String("Very strange game");
+    return tableText("gameselectStrings", "custom_game", "Custom game");
+}
+
+void PauseScene::createLogPanel()
+{
+    Game* game = GetZUDeze();
+    MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
+    if (!handler || !overlayRoot)
+        return;
+    MissionDescription const& d = handler->GetMissionDescription();
+    logPanel = new TEV::Area("common/logBg.png", TEV::Area::BG_IMAGE);
+    logPanel->SetPivot(0.0f, 0.0f);
+    logPanel->SetSize(overlayRoot->GetWidth() - 80.0f, 700.0f);
+    overlayRoot->Add(Ptr<TEV::Component>(logPanel.Get()));
+    logPanel->SetPosition(40.0f, (sessionsList ? sessionsList->GetHeight() : 0.0f) + 30.0f);
+
+    logCaption = new TEV::BMLabel("#roboto", 0.0f, 0.0f, logPanel->GetWidth() - 600.0f, 70.0f,
+                                  Kiln::String::escapeHTML(GetLogCaption().c_str()).c_str(), true);
+    logCaption->SetFontSize2Scale(70);
+    logCaption->SetColor(251, 197, 3, 255);
+    logCaption->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    logCaption->SetTextAutoresizing(true);
+    logPanel->Add(Ptr<TEV::Component>(logCaption.Get()));
+    logCaption->SetPosition(280.0f, 20.0f);
+
+    CreateExpansionMissionObjectives();
+
+    Ptr<SessionVisualInfoOld> summary = new SessionVisualInfoOld;
+    summary->SetDeck(d.deckType);
+    summary->SetFlightOption(d.flightOption);
+    summary->SetGameType(d.gameType == MissionDescriptionTypes::RealTime, d.isQuickMatch);
+    summary->SetGameSpeed(d.onlineGameSpeed);
+    logPanel->Add(Ptr<TEV::Component>(summary.Get()));
+    summary->SetPosition(0.0f, 30.0f);
+
+    Ptr<SessionFlightsVisualInfoOld> flights = new SessionFlightsVisualInfoOld;
+    flights->SetFlights(d.HasRound(ShipPlan::TypeI), d.HasRound(ShipPlan::TypeII), d.HasRound(ShipPlan::TypeIII));
+    logPanel->Add(Ptr<TEV::Component>(flights.Get()));
+    flights->SetPosition(logPanel->GetWidth() - flights->GetWidth() - 20.0f, 30.0f);
+    if (d.voidRelicsEnabled)
+        flights->SetVoidRelics();
+
+    if (d.infoWindowConfig) {
+        rulesWindow = new InfoWindowComponent(false);
+        rulesWindow->AddMissionScreens(&d);
+        logPanel->Add(Ptr<TEV::Component>(rulesWindow.Get()));
+        rulesWindow->SetPosition(logPanel->GetWidth() - 150.0f, 0.0f);
+        // The minimised page is small: taps near it still find it.
+        logPanel->hitMargin = {500.0f, 1000.0f, 500.0f, 500.0f};
+        flights->SetPosition(flights->GetX() - 125.0f, flights->GetY());
+        rulesWindow->ShowHiddenFirst(false);
+        rulesWindow->SetDrawLayer(6);
+        rulesWindow->SetAnimLayer(6);
+        if (Ptr<Kiln::BaseScene> const main = game->getCurrentScene(); main && main->Is(ShipBuildSceneTurn::CLASS_NAME))
+            rulesWindow->AddTurnTutScreens();
+    }
+
+    float y = objectivesHeader ? objectivesHeader->GetHeight() + 40.0f : 20.0f;
+    y += logCaption->GetHeight();
+    GameSession* session = GetZUDezeSession();
+    logArea = new TEV::LogArea(session ? session->log.Get() : nullptr);
+    logArea->SetSize(logPanel->GetWidth() - 40.0f, logPanel->GetHeight() - y - 20.0f);
+    logArea->SetFont("#roboto");
+    logArea->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+    logArea->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    logArea->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);
+    logPanel->Add(Ptr<TEV::Component>(logArea.Get()));
+    logArea->SetPosition(20.0f, y);
+    ArrangeLogArea();
+}
+
+void PauseScene::CreateExpansionMissionObjectives()
+{
+    Game* game = GetZUDeze();
+    MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
+    if (!handler || !logPanel || !handler->GetMissionDescription().isSingleplayerChallenge)
+        return;
+    MissionDescription const& d = handler->GetMissionDescription();
+    Ptr<TEV::StringManager> texts = game->GetStringManager(Kiln::String("voidrelicsStrings"));
+    auto text = [&texts](const Kiln::String& key) { return texts ? texts->GetText(key) : key; };
+
+    objectivesHeader = TEV::Area::Create9Patch("common/window_mission_header03.png", 0.01f, 0.99f, 0.4f, 0.93f);
+    objectivesHeader->SetSize(logPanel->GetWidth() - 70.0f, 400.0f);
+    logPanel->Add(Ptr<TEV::Component>(objectivesHeader.Get()));
+    objectivesHeader->SetPosition(35.0f, 100.0f);
+    logPanel->CenterX();
+
+    float const w = objectivesHeader->GetWidth();
+    auto addLabel = [this](const Kiln::String& value, float x, float y, float width, float height) {
+        Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", x, y, width, height, value.c_str(), false);
+        label->SetFontSize2Scale(30);
+        label->SetTextAutoresizing(true);
+        objectivesHeader->Add(Ptr<TEV::Component>(label.Get()));
+        label->SetPosition(x, y);
+        return label;
+    };
+    addLabel(text(Kiln::String("objectives_caption")), 30.0f, 30.0f, 400.0f, 50.0f)->SetColor(0, 186, 227, 255);
+    std::vector<MissionDescriptionTypes::WinCondition*> const conditions = d.winConditions.GetConditions();
+    for (size_t i = 0; i < conditions.size(); ++i)
+        addLabel(conditions[i]->GetLocalizedText(), 30.0f, 90.0f + 50.0f * float(i), w - 60.0f, 30.0f);
+    float const rulesTop = 120.0f + 50.0f * float(conditions.size());
+    addLabel(text(Kiln::String("rules_caption")), 30.0f, rulesTop, 400.0f, 50.0f)->SetColor(0, 186, 227, 255);
+    Ptr<TEV::BMLabel> rules = addLabel(text(d.rules), 30.0f, rulesTop + 35.0f, w - 60.0f, 100.0f);
+    rules->CheckMinimalRealHeight();
+    float const rulesHeight = rules->GetTextObject() ? rules->GetTextObject()->GetTextHeight() : 0.0f;
+    rules->SetSize(rules->GetWidth(), rulesHeight + 10.0f);
+    objectivesHeader->SetSize(w, rules->GetY() + rules->GetHeight() + 20.0f);
+}
+
+void PauseScene::ArrangeLogArea()
+{
+    if (!logArea)
+        return;
+    logArea->ClearScrollItems();
+    logArea->InflateByLogEntriesWithoutErase();
+    logArea->ArrangeComponentsToLast();
+}
+
+void PauseScene::SetLogHeight(bool withList)
+{
+    TEV::Component* root = GetRoot();
+    if (!logArea || !logPanel || !sessionsList || !buttonBlock || !root)
+        return;
+    float const y = sessionsList->GetY() + (withList ? sessionsList->GetHeight() : 0.0f);
+    logPanel->SetPosition(logPanel->GetX(), y + 30.0f);
+    logPanel->SetSize(logPanel->GetWidth(), root->GetHeight() - logPanel->GetY() -
+                                                buttonBlockHeight * buttonBlock->GetScaleY() - bottomMargin - 30.0f);
+    float height = logPanel->GetHeight() - 40.0f - (logCaption ? logCaption->GetHeight() : 0.0f) - 30.0f;
+    if (objectivesHeader)
+        height -= objectivesHeader->GetHeight() + 20.0f;
+    logArea->SetSize(logArea->GetWidth(), height);
+    ArrangeLogArea();
 }
 
 }  // namespace KQ

@@ -5,6 +5,10 @@
 // options overlay. The menu pauses the scene below it, except in online games, where play
 // goes on. Every host (flight, both build scenes, the campaign map, the challenge map) makes
 // one of its kind in its own loadResources; the back key opens it.
+//
+// The open menu also lists the other games the player can switch to (the local games with an
+// autosave and the running online games the server reports) and, while a mission runs, its
+// log panel: caption, settings summary, rules window, expansion objectives and the game's log.
 #ifndef KQ_PAUSE_SCENE_H
 #define KQ_PAUSE_SCENE_H
 
@@ -20,9 +24,16 @@ namespace TEV {
 class Area;
 class BMLabel;
 class Button;
+class LogArea;
+class MultiplayerSession;
+class ScrollArea;
 class StringManager;
 class UITextArea;
 }  // namespace TEV
+
+namespace Kiln {
+class ConfigSequence;
+}  // namespace Kiln
 
 namespace KQ {
 
@@ -115,6 +126,47 @@ public:
     // close button follow it.
     void AdjustButtonsSizeAndPosition(float gap);
 
+    // ---- The games to switch to ----
+    enum RequestState : int32_t {
+        REQUEST_NONE = 0,
+        REQUEST_WAITING_FOR_CONNECTION = 1,
+        REQUEST_SENT = 2,
+    };
+    static constexpr float kSessionsListMaxHeight = 500.0f;
+    // How long an online game asked for may take to arrive before the screen is given back.
+    static constexpr float kDefaultSessionLoadTimeoutMs = 20000.0f;
+
+    // Sends the running-games request once the connection is up while the menu is shown, and
+    // gives the screen back when an online game asked for does not come in time.
+    bool update(float ms) override;
+    void OnConnectionLost() override;
+
+    void AddSingleMissionsIntoSessionScroll();
+    void AddVRMissionToScroll();
+    void LoginCheck();
+    // The running online games of a report: they replace the running entries listed before
+    // (the local ones stay); the game being played and games of another shape are left out.
+    void OnRunningSessionsCame(Kiln::ConfigSequence* sessions);
+    void SetSessionsHeight();
+    // The list's entry under a tap (null: none): an entry that cannot be opened does nothing.
+    void OnSessionEntryTapped(TEV::Component* entry);
+    void OnSessionTapped(TEV::Component* entry);
+    void LoadSession();
+    void DoNotLoadSession();
+    Ptr<TEV::Area> CreateLoadinlabel() const;
+    // Gives back the screen paused for an online game that was asked for.
+    void StopSessionLoading();
+    // The online game asked for will not come: the screen is given back and the player told.
+    void FailSessionLoading();
+    bool IsLoadingSession() const { return bool(loadingLabel); }
+    void AskForGameSessions();
+
+    // ---- The log panel ----
+    Kiln::String GetLogCaption() const;
+    void CreateExpansionMissionObjectives();
+    void ArrangeLogArea();
+    void SetLogHeight(bool withList);
+
     bool IsAbleToGiveUpFlight() const;
     bool IsAbleToGiveUpGeneraly() const;
     void GiveUpFlight();
@@ -153,6 +205,20 @@ public:
     Ptr<TEV::UITextArea> sessionIdText;
     float bottomMargin = 30.0f;
 
+    Ptr<TEV::ScrollArea> sessionsList;
+    Ptr<TEV::BMLabel> sessionsCaption;
+    std::vector<Ptr<TEV::MultiplayerSession>> runningSessionModels;
+    Ptr<TEV::Component> selectedSession;
+    int32_t runningSessionsRequestState = REQUEST_NONE;
+    Ptr<TEV::Area> loadingLabel;
+    float sessionLoadTimeoutMs = kDefaultSessionLoadTimeoutMs;
+    float sessionLoadElapsedMs = 0.0f;
+
+    Ptr<TEV::Area> logPanel;
+    Ptr<TEV::BMLabel> logCaption;
+    Ptr<TEV::LogArea> logArea;
+    Ptr<TEV::Area> objectivesHeader;
+
 private:
     // The "pausemenuStrings" text of the key; the key itself without the table.
     Kiln::String pauseText(const char* key) const;
@@ -161,6 +227,15 @@ private:
     void animateCounter(float x, float y);
     void setButtonEnabled(TEV::Button* button, bool enabled);
     void showConfirmation(const char* text, void (PauseScene::*confirmed)());
+    void createSessionsList(float listTop);
+    void createLogPanel();
+    void addSessionEntry(Ptr<TEV::Component> entry);
+    // Takes the running entries out of the list, the local ones stay.
+    void removeRunningEntries();
+    bool processSessionsListGesture(const Kiln::GestureEvent* event);
+    // Wheel and drags of the sessions list or the log; false for what they leave to others.
+    bool processScrollGesture(TEV::ScrollArea& area, const Kiln::GestureEvent* event);
+    bool listenerRegistered = false;
 };
 
 }  // namespace KQ

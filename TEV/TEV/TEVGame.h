@@ -281,6 +281,9 @@ public:
     // The running event session waits for its reload and its saver holds immediate events back.
     void StartWaitingForSessionLoad();
     bool IsWaitingForSessionLoad() const { return waitingForSessionLoad; }
+    // A load asked for that will not come (refused, timed out): the session being played
+    // takes its events again and the connection scene goes.
+    void CancelWaitingForSessionLoad();
     // Once per frame: a reload of the running session or a full load of the pending data.
     void ProcessSavedSessionLoadingData();
     // Replaces the running session by a new online one made from the data.

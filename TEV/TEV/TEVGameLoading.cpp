@@ -125,6 +125,16 @@ void Game::StartWaitingForSessionLoad()
     session->GetEventSaver().holdBack = true;
 }
 
+void Game::CancelWaitingForSessionLoad()
+{
+    waitingForSessionLoad = false;
+    if (EventSession* session = GetEventSession()) {
+        session->reloadPending = false;
+        session->GetEventSaver().holdBack = false;
+    }
+    HideConnectionScene(false);
+}
+
 std::vector<Ptr<Kiln::BaseEvent>> Game::CreateListOfServerEvents()
 {
     std::vector<Ptr<Kiln::BaseEvent>> list;

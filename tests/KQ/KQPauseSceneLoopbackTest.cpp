@@ -1,6 +1,7 @@
 // Forfeiting an online game from the pause menu, against the fake game server on loopback:
 // the server hears that the user drops the session (the session's id and the user's id),
-// and the game leaves for the online lobby.
+// and the game leaves for the online lobby. Opening the menu asks for the user's running
+// games; the other ones are listed, and a load the server never answers times out.
 #include "KQSessionFixture.h"
 
 #include "KQGame.h"
@@ -10,9 +11,12 @@
 #include "KQProfile.h"
 #include "KQProfiles.h"
 #include "KQRunningMission.h"
+#include "KQRunningMultiplayerSession.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVScene.h"
+#include "TEV/TEVScrollArea.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnLoginServer.h"
@@ -177,6 +181,111 @@ TEST_F(PauseSceneLoopbackTest, ForfeitingAnOnlineGameTellsTheServerWhoDropsWhich
     EXPECT_EQ(drops.drops[0].first, 321);
     EXPECT_EQ(drops.drops[0].second, 77);
     EXPECT_STREQ(game->getCurrentScene()->GetTEVClassName(), "MultiplayerLobbyV2");
+}
+
+// Answers "ask_running_sessions" with the user's running games: the one being played (321),
+// one on a mission this device does not have (400) and another (401). Records every session
+// the client asks to load.
+struct RunningGamesServer {
+    std::mutex lock;
+    std::vector<int64_t> loadRequests;
+    int asked = 0;
+
+    std::vector<Node> Respond(const netfakes::Envelope& envelope)
+    {
+        const Node* query = envelope.body.Find("query");
+        std::lock_guard<std::mutex> hold(lock);
+        if (envelope.MessageId() == "KILN_LoadSessionMsg") {
+            const Node* data = envelope.Data();
+            const Node* id = data ? data->Find("sessionToLoad") : nullptr;
+            loadRequests.push_back(id ? id->integer : -1);
+            return {};  // silent: the load never comes
+        }
+        if (!query || query->kind != Node::TEXT || query->text != "ask_running_sessions")
+            return {};
+        ++asked;
+        Node sessions = Node::Sequence(
+            {Node::Mapping({{"sessionID", Node::Int(321)}, {"name", Node::Text("this one")}}),
+             Node::Mapping({{"sessionID", Node::Int(400)},
+                            {"name", Node::Text("far away")},
+                            {"settings", Node::Mapping({{"multiplayermission", Node::Text("not_on_device")}})}}),
+             Node::Mapping({{"sessionID", Node::Int(401)}, {"name", Node::Text("the other")}})});
+        // A configuration message, as the server's other reports come.
+        return {Node::Mapping({{"query", Node::Text("user_online_games_info")},
+                               {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
+                               {"data", Node::Mapping({{"userID", Node::Int(77)},
+                                                       {"on_turn_count", Node::Int(0)},
+                                                       {"runningSessions", sessions}})}})};
+    }
+    int Asked()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return asked;
+    }
+    std::vector<int64_t> Loads()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return loadRequests;
+    }
+};
+
+TEST_F(PauseSceneLoopbackTest, TheMenuListsTheOtherRunningGamesAndASilentLoadGivesTheScreenBack)
+{
+    RunningGamesServer games;
+    server->AnswerWith([&games](const netfakes::Envelope& envelope) { return games.Respond(envelope); });
+    const std::string json =
+        "{\"login\":\"ann_online\",\"userid\":77,\"server_version\":350,"
+        "\"last_ack_msg\":65535,\"endpoints\":[\"" +
+        server->Url() + "\"]}";
+    login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(json)));
+    Kiln::NetClient* client = game->GetNetClient();
+    ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
+    ASSERT_TRUE(Pump([&] { return client->GetState() == Kiln::NetClient::STATE_CONNECTED; }))
+        << Kiln::NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+
+    game->missionHandler = ClassIIMission(1);
+    game->missionHandler->description.isOnline = true;
+    session->multiplayer = true;
+    session->SetSessionId(321);
+    ASSERT_TRUE(SeatPlayers(*session, 2));
+    session->SetThisPlayer(session->GetPlayer(0));
+    Ptr<TEV::Scene> below = new TEV::Scene;
+    game->changeScene(Ptr<Kiln::BaseScene>(below.Get()));
+    game->update(16.0f);
+    ASSERT_EQ(game->getCurrentScene().Get(), static_cast<Kiln::BaseScene*>(below.Get()));
+    pause = new KQ::PauseScene(KQ::PauseScene::KIND_FLIGHT);
+    game->AddScene(pause.Get());
+    pause->sessionLoadTimeoutMs = 300.0f;
+    pause->ShowPauseMenu();
+    EXPECT_EQ(pause->runningSessionsRequestState, KQ::PauseScene::REQUEST_SENT);
+    ASSERT_TRUE(Pump([&] { return pause->sessionsList->GetScrollItemsCount() == 2; })) << "asked " << games.Asked();
+    EXPECT_EQ(games.Asked(), 1) << "once per opening";
+    auto entry = [&](int i) {
+        return dynamic_cast<KQ::RunningMultiplayerSession*>(pause->sessionsList->GetScrollItemContent(i));
+    };
+    ASSERT_TRUE(entry(0) && entry(1));
+    EXPECT_EQ(entry(0)->sessionId, 400);
+    EXPECT_FALSE(entry(0)->isPlayable);
+    EXPECT_EQ(entry(1)->sessionId, 401);
+    EXPECT_TRUE(entry(1)->isPlayable);
+
+    auto tap = [&](int i) { pause->OnSessionEntryTapped(pause->sessionsList->GetScrollItemContent(i)); };
+    tap(0);
+    EXPECT_FALSE(game->GetMessageWindow().shown) << "not on the device: taps do nothing";
+    tap(1);
+    ASSERT_TRUE(game->GetMessageWindow().shown);
+    ASSERT_TRUE(game->AnswerMessageWindow(1));
+    EXPECT_TRUE(pause->IsLoadingSession());
+    EXPECT_TRUE(below->IsInputPaused());
+    ASSERT_TRUE(Pump([&] { return !games.Loads().empty(); }));
+    EXPECT_EQ(games.Loads(), std::vector<int64_t>{401});
+
+    // The server stays silent: the time-out gives the screen back.
+    ASSERT_TRUE(Pump([&] { return !pause->IsLoadingSession(); }));
+    EXPECT_FALSE(below->paused);
+    EXPECT_FALSE(below->IsInputPaused());
+    EXPECT_FALSE(game->IsWaitingForSessionLoad());
+    EXPECT_EQ(session->GetSessionId(), 321) << "still the game it was";
 }
 
 }  // namespace
