@@ -46,7 +46,10 @@ public:
 
 class AccountsGame : public TEV::test::TestGame {
 public:
-    AccountsGame() { SetConfig(Kiln::Config::LoadFromYamlString(String::Wrap("version: 7\nclient_api_version: 350\n"))); }
+    AccountsGame()
+    {
+        SetConfig(Kiln::Config::LoadFromYamlString(String::Wrap("version: 7\nclient_api_version: 350\n")));
+    }
     void WithClient() { netClient = new ConnectedClient(this); }
     void ProcessConnectedAccounts(Kiln::ConfigSequence* accounts) override
     {
@@ -210,10 +213,12 @@ TEST_F(StringTablesTest, AMissingLanguageFallsBackToEnglishUnderTheSameName)
     // The writable area keeps its names in lower case.
     std::ofstream(home / "menu_en.yaml") << "hello: \"Hello\"\n";
     std::ofstream(home / "menu_de.yaml") << "hello: \"Hallo\"\n";
-    Ptr<TEV::StringManager> german = game->AddStringManager(String("menu"), String("menu_"), String("DE"), String("DE"));
+    Ptr<TEV::StringManager> german =
+        game->AddStringManager(String("menu"), String("menu_"), String("DE"), String("DE"));
     ASSERT_NE(german, nullptr);
     EXPECT_STREQ(game->GetStringManager(String("menu"))->GetText(String("hello")).c_str(), "Hallo");
-    Ptr<TEV::StringManager> french = game->AddStringManager(String("menu"), String("menu_"), String("FR"), String("FR"));
+    Ptr<TEV::StringManager> french =
+        game->AddStringManager(String("menu"), String("menu_"), String("FR"), String("FR"));
     ASSERT_NE(french, nullptr);
     EXPECT_EQ(game->GetStringManager(String("menu")), french) << "the second table replaces the first";
     EXPECT_STREQ(french->GetText(String("hello")).c_str(), "Hello");
@@ -244,8 +249,8 @@ protected:
     }
     void configure(const std::string& host)
     {
-        game->SetConfig(Kiln::Config::LoadFromYamlString(
-            String(("version: 7\naccountServiceHost: \"" + host + "\"\n").c_str())));
+        game->SetConfig(
+            Kiln::Config::LoadFromYamlString(String(("version: 7\naccountServiceHost: \"" + host + "\"\n").c_str())));
     }
     TEV::GameCenter* signIn()
     {
