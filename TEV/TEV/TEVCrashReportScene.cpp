@@ -108,7 +108,7 @@ void CrashReportScene::loadResources()
     if (game) {
         Ptr<Kiln::BaseScene> below = game->getCurrentScene();
         if (below && below.Get() != this) {
-            stoppedScene = below.Get();
+            stoppedScene = below;
             stoppedScene->Stop();
         }
     }
@@ -124,9 +124,11 @@ void CrashReportScene::releaseResources()
     title = nullptr;
     messageLabel = nullptr;
     dialog = nullptr;
-    Scene::releaseResources();
+    // Only its own group goes: the default one holds the pictures of the scene below.
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
         resources->RemoveGroup(RG_CRASHREPORTSCENE);
+    if (UIManager* ui = UIManager::Get())
+        ui->ResetUIState(this);
 }
 
 bool CrashReportScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
@@ -185,8 +187,8 @@ void CrashReportScene::Close()
 {
     if (!game)
         return;
-    if (stoppedScene && game->GetSceneId(stoppedScene) >= 0)
-        stoppedScene->Resume();
+    if (stoppedScene)
+        stoppedScene->Play();
     stoppedScene = nullptr;
     game->RemoveSceneSafely(this);
 }

@@ -38,13 +38,14 @@ public:
     bool OnBackButtonTapped() override;
 
     // 0 Send, 3 Delete, 1 and 2 Ignore; larger ids are ignored.
-    void OnButtonTapped(int id);
+    void OnButtonTapped(int id) override;
     void Send();
     void Delete();
     // The scene below plays again and this one leaves the stack.
     void Close();
 
     UIInputBox* GetInput() const { return input.Get(); }
+    UITextButton* GetButton(int index) const { return buttons[index].Get(); }
     const std::vector<Kiln::String>& GetFiles() const { return files; }
 
 private:
@@ -56,7 +57,7 @@ private:
     Ptr<UITextButton> buttons[3];
     int buttonIds[3] = {BUTTON_SEND, BUTTON_DELETE, BUTTON_IGNORE};
     Ptr<Area> dialog;
-    Kiln::BaseScene* stoppedScene = nullptr;
+    Ptr<Kiln::BaseScene> stoppedScene;
 };
 
 }  // namespace TEV

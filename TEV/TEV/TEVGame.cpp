@@ -4,6 +4,7 @@
 
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVCrashReportScene.h"
+#include "TEV/TEVDownloadAndUnpackScene.h"
 #include "Kiln/KilnSavedFilesUploader.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -737,6 +738,14 @@ void Game::ShowCrashReportScene(const std::vector<Kiln::String>& files)
         return;
     }
     AddScene(new CrashReportScene(reports, files));
+}
+
+bool Game::ShowDownloadAndUnpackScene(const Kiln::String& address)
+{
+    if (!debugConsoleVisible)
+        return false;
+    AddScene(new DownloadAndUnpackScene(address));
+    return true;
 }
 
 Kiln::SavedFilesUploader* Game::GetSavedFilesUploader()

@@ -106,6 +106,9 @@ public:
     // The report uploader, made on first use from the engine configuration's "crashReport"
     // mapping ("url", "gameID"); null without it.
     Kiln::SavedFilesUploader* GetSavedFilesUploader();
+    // The developer's download-and-unpack scene over the others; only in debug mode.
+    // Whether it was shown.
+    bool ShowDownloadAndUnpackScene(const Kiln::String& address);
     const std::vector<Kiln::String>& GetCrashReportFiles() const { return crashReportFiles; }
     // The server's messages to the game: the puppet-master choice here, the rest to the engine.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
