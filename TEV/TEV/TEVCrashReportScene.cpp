@@ -73,6 +73,7 @@ void CrashReportScene::loadResources()
     messageLabel->SetSize(kDialogWidth - 100.0f, 600.0f);
     messageLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
     messageLabel->SetVAlign(Kiln::TextStyle::VerticalAlign(0));
+    messageLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     messageLabel->SetFontSize2Scale(40);
     messageLabel->SetPosition(50.0f, 200.0f);
     dialog->Add(Ptr<Component>(messageLabel.Get()));
@@ -83,6 +84,7 @@ void CrashReportScene::loadResources()
         buttons[i] = new UITextButton(captions[i], "common/button.png", UITextArea::TextfitType(0), font);
         buttons[i]->SetSize(kButtonWidth, kButtonHeight);
         buttons[i]->SetPivot(0.5f, 0.5f);
+        buttons[i]->SetTextColor(255, 255, 255, 255);
         if (BMLabel* label = buttons[i]->GetLabel())
             label->SetFontSize2Scale(40);
         buttons[i]->SetPosition(xs[i], kDialogHeight - 100.0f);
