@@ -122,7 +122,6 @@ private:
     static s3eResult errorInit() { return (s3eResult)s3eErrorInit(); }
 };
 
-
 std::string patternBytes(size_t size)
 {
     std::string bytes(size, '\0');

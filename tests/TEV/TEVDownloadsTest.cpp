@@ -1,7 +1,7 @@
 // Downloads and reports as scenes: the download scene's progress, completion and failure
 // (with the stand-in downloader's rules), the developer's download-and-unpack scene against
 // a loopback server (only a whole archive replaces the documents folder, which keeps the
-// profiles and the options), and the crash report scene's buttons.
+// profiles and the options), the crash report scene's buttons and the state log.
 #include "TEVTestGame.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -14,6 +14,7 @@
 #include "TEV/TEVUITextButton.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnGameStateLogger.h"
 #include "Kiln/KilnSavedFilesUploader.h"
 #include "Kiln/Network/KilnHttpManager.h"
 
@@ -236,6 +237,26 @@ TEST_F(DownloadsTest, TheCrashReportDeletesTheGivenFilesSendsTheMessageAndCloses
     EXPECT_NE(readWholeFile(home / Kiln::SavedFilesUploader::KEPT_REPORT_FILE).find("it crashed"), std::string::npos);
     EXPECT_TRUE(scene->OnBackButtonTapped());
     game->SetMainScene(nullptr);
+}
+
+TEST_F(DownloadsTest, TheStateLogKeepsOneValuePerKeyAndTheWholeRecordInItsFile)
+{
+    Kiln::GameStateLogger log(String("state.yaml"));
+    log.LogWithoutTimeStamp("Time", String("first"));
+    log.LogCurrTime();
+    log.LogWithoutTimeStamp("Linked", true);
+    log.LogDevice();
+    const Kiln::ConfigMapping* entries = log.GetEntries();
+    ASSERT_NE(entries, nullptr);
+    EXPECT_NE((*entries)["Time"].AsString(), String("first")) << "the second value replaces the first";
+    EXPECT_TRUE((*entries)["Time"].AsString().EndsWith("\n", true)) << "asctime's own line feed";
+    for (const char* key :
+         {"DeviceOS", "DeviceClass", "DeviceID", "DeviceArchitecture", "DeviceUDID", "DeviceS3EVersion"})
+        EXPECT_TRUE(entries->HasKey(key)) << key;
+    Ptr<Kiln::Config> file = Kiln::Config::LoadFromYaml("state.yaml");
+    ASSERT_TRUE(file && file->IsMap());
+    EXPECT_EQ(file->AsMap().size(), entries->GetNodes().size());
+    EXPECT_TRUE(file->GetValueAsBool("Linked"));
 }
 
 }  // namespace downloads_test

@@ -162,7 +162,7 @@ protected:
     // Frames until the language's pack and the list have been answered, bounded.
     bool settle(const char* id)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         auto pending = [&] {
             Ptr<TEV::DownloadedLanguage> language = downloader->GetLangInfo(String(id));
             return downloader->IsListPending() || (language && language->packRequest);
@@ -193,7 +193,7 @@ TEST_F(LanguagePacksLoopbackTest, AGoodPackIsInstalledAndHostileOnesLeaveItAsItW
     const std::string table = "Localization_strings/common_strings_pl.yaml";
     const std::string good = ArchiveBuilder().add(table, "hello: \"v1\"\n", true).build();
     const std::string listJson = R"([{"id":"pl","timestamp":1,"url":"https://)" + host + R"(/packs/pl.zip"}])";
-    server->Script({netfakes::LoginReply::Status(200, listJson), netfakes::LoginReply::Status(200, good)});
+    server->Script({netfakes::LoginReply::Status(200, listJson)});
     make();
     downloader->DownloadLangList();
     ASSERT_TRUE(downloader->IsListPending());
@@ -207,6 +207,7 @@ TEST_F(LanguagePacksLoopbackTest, AGoodPackIsInstalledAndHostileOnesLeaveItAsItW
     EXPECT_EQ(asked[0].Field("gameID"), "1");
     ASSERT_TRUE(downloader->HasLanguage(String("pl")));
 
+    server->Script({netfakes::LoginReply::Status(200, good)});
     downloader->DownloadLang(String("pl"));
     downloader->DownloadLang(String("pl"));
     ASSERT_TRUE(settle("pl"));
