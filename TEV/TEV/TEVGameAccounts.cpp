@@ -19,7 +19,8 @@
 namespace TEV {
 
 const char* const Game::HTTP_API_CONNECTED_ACCOUNTS = "/connected_accounts.php";
-const char* const Game::ACCOUNT_SERVICE_HOST_SETTING = "accountServiceHost";
+// The account service of the statistics pages also answers for the connected accounts.
+const char* const Game::ACCOUNT_SERVICE_HOST_SETTING = "accountHost";
 
 int Game::GetActiveGender() const
 {

@@ -250,7 +250,7 @@ protected:
     void configure(const std::string& host)
     {
         game->SetConfig(
-            Kiln::Config::LoadFromYamlString(String(("version: 7\naccountServiceHost: \"" + host + "\"\n").c_str())));
+            Kiln::Config::LoadFromYamlString(String(("version: 7\naccountHost: \"" + host + "\"\n").c_str())));
     }
     TEV::GameCenter* signIn()
     {
