@@ -175,6 +175,9 @@ void CrashReportScene::Send()
     if (!uploader)
         return;
     uploader->message = input ? input->GetText() : Kiln::String();
+    // The uploader is shared: a bug report sent without its local files before must not
+    // leave a crash report without the profiles it is for.
+    uploader->packProfiles = true;
     uploader->Upload();
 }
 

@@ -1,13 +1,14 @@
 // The bug report form as the game lays it out: its checks of the e-mail address and the
 // description, the report sent to a loopback report receiver (a 200, a 500 and the local
-// files left out), the result dialog, the report kept on disk when it could not go, and the
-// report text without the player's credentials.
+// files left out) and the crash report after it, the result dialog, the report kept on disk when it could not go, and
+// the report text without the player's credentials.
 #include "KQSessionFixture.h"
 
 #include "KQGame.h"
 
 #include "TEV/TEVBugReportWindow.h"
 #include "TEV/TEVComponentsLoader.h"
+#include "TEV/TEVCrashReportScene.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -180,6 +182,21 @@ TEST_F(BugReportTest, TheReportGoesToTheReceiverAndTheDialogTellsTheResult)
     ASSERT_TRUE(settle());
     ASSERT_TRUE(server.WaitForRequests(3));
     EXPECT_EQ(server.Requests()[2].Names(), (std::vector<std::string>{"info", "gameID"}));
+
+    // The crash report goes the same way, with the zipped profiles again.
+    server.Script({netfakes::LoginReply::Status(200, "{}")});
+    Ptr<TEV::CrashReportScene> crash = new TEV::CrashReportScene(game->GetSavedFilesUploader(), {});
+    game->AddScene(crash.Get());
+    crash->GetInput()->SetText("crashed in flight");
+    crash->OnButtonTapped(TEV::CrashReportScene::BUTTON_SEND);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(server.WaitForRequests(4));
+    const netfakes::LoginRequestSeen report = server.Requests()[3];
+    EXPECT_EQ(report.Names(), (std::vector<std::string>{"info", "gameID", "data"}));
+    const std::string text = report.Field("info");
+    EXPECT_EQ(text.substr(text.size() - std::string("crashed in flight").size()), "crashed in flight");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "the device, the time, then the message";
+    game->ClearScenes();
 }
 
 TEST_F(BugReportTest, WithoutAnHttpsAddressTheReportIsKeptAndTheWindowSaysSoAtOnce)
