@@ -153,7 +153,7 @@ public:
     virtual bool IsTreasurePlanetActive() const;
     // Language and texts. The tables of the game are read on their first request, in the
     // current language or else in English.
-    void ChangeLanguage(const Kiln::String& language);
+    void ChangeLanguage(const Kiln::String& language) override;
     // The start-up's choice: the stored language once the intro was seen, else the
     // device's; only a language the configuration offers, else English.
     Kiln::String ChooseStartLanguage() const;

@@ -1,6 +1,9 @@
 #include "Kiln/KilnGameStateLogger.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnUtils.h"
+
+#include "s3eDevice.h"
 
 #include "IwDebug.h"
 
@@ -30,18 +33,50 @@ void GameStateLogger::LogWithoutTimeStamp(const char* key, int value)
     write();
 }
 
+void GameStateLogger::LogWithoutTimeStamp(const char* key, bool value)
+{
+    if (!entries)
+        entries = new ConfigMapping;
+    entries->Remove(key);
+    entries->Set(key, value);
+    write();
+}
+
 void GameStateLogger::LogCurrTime()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
-    LogWithoutTimeStamp("CurrTime", String(text));
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64] = {0};
+    asctime_r(&local, text);
+    LogWithoutTimeStamp("Time", String(text));
+}
+
+void GameStateLogger::LogDevice()
+{
+    struct Key {
+        const char* name;
+        int property;
+    };
+    // The platform's device strings by their numbers; one it does not answer stays empty.
+    static constexpr Key kKeys[] = {{"DeviceOS", 0},           {"DeviceClass", 1}, {"DeviceID", 2},
+                                    {"DeviceArchitecture", 8}, {"DeviceUDID", 25}, {"DeviceS3EVersion", 9}};
+    for (const Key& key : kKeys) {
+        const char* value = key.property == 25 ? nullptr : s3eDeviceGetString(s3eDeviceProperty(key.property));
+        LogWithoutTimeStamp(key.name, key.property == 25 ? Utils::GetDeviceUniqueID() : String(value ? value : ""));
+    }
+    LogCurrTime();
+}
+
+void GameStateLogger::LogBuild()
+{
+    LogWithoutTimeStamp("BuildVersion", String(__DATE__));
+    LogCurrTime();
 }
 
 void GameStateLogger::LogCommon()
 {
+    LogDevice();
     LogWithoutTimeStamp("BuildVersion", String(__DATE__));
     LogCurrTime();
 }

@@ -20,9 +20,15 @@ public:
     // Replaces the key's value and rewrites the file.
     void LogWithoutTimeStamp(const char* key, const String& value);
     void LogWithoutTimeStamp(const char* key, int value);
-    // The current UTC time under "CurrTime".
+    void LogWithoutTimeStamp(const char* key, bool value);
+    // The local time as asctime writes it, under "Time".
     void LogCurrTime();
+    // The device's strings ("DeviceOS", "DeviceClass", "DeviceID", "DeviceArchitecture",
+    // "DeviceUDID", "DeviceS3EVersion"), then the time.
+    void LogDevice();
     // The build's date under "BuildVersion", then the time.
+    void LogBuild();
+    // The device, the build and the time.
     void LogCommon();
 
     const String& GetPath() const { return path; }

@@ -3,6 +3,9 @@
 #include "TEV/TEVGameCenter.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVCrashReportScene.h"
+#include "TEV/TEVDownloadAndUnpackScene.h"
+#include "Kiln/KilnSavedFilesUploader.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVChatCommunicationData.h"
@@ -756,10 +759,39 @@ void Game::ClearStringManagers()
 void Game::ShowCrashReportScene(const std::vector<Kiln::String>& files)
 {
     crashReportFiles = files;
-    S3E_TRACE("GAME", "Crash report: %zu saved files offered; the report scene is not built yet", files.size());
+    Kiln::SavedFilesUploader* reports = GetSavedFilesUploader();
+    if (!reports) {
+        S3E_TRACE("GAME", "Crash report: no \"crashReport\" configuration; the report scene is not shown");
+        return;
+    }
+    AddScene(new CrashReportScene(reports, files));
 }
 
-Kiln::String Game::GetCurrentLanguageAsString() const
+bool Game::ShowDownloadAndUnpackScene(const Kiln::String& address)
+{
+    if (!debugConsoleVisible)
+        return false;
+    AddScene(new DownloadAndUnpackScene(address));
+    return true;
+}
+
+Kiln::SavedFilesUploader* Game::GetSavedFilesUploader()
+{
+    if (!uploader) {
+        Kiln::ConfigMapping* settings = nullptr;
+        if (Kiln::Config* config = GetConfig())
+            if (config->HasMap("crashReport"))
+                settings = config->AsMapping()->GetValue("crashReport")->AsMapping();
+        if (!settings)
+            return nullptr;
+        uploader = std::make_unique<Kiln::SavedFilesUploader>();
+        uploader->url = settings->GetValueAsString("url");
+        uploader->gameId = settings->GetValueAsString("gameID");
+    }
+    return uploader.get();
+}
+
+Kiln::String Game::GetCurrentLanguage() const
 {
     const Kiln::Options* stored = GetOptions();
     return stored && stored->IsLanguageSet() ? stored->GetLanguage() : Kiln::String("EN");

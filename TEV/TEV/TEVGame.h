@@ -22,6 +22,10 @@
 
 namespace Kiln {
 class BaseEvent;
+class ConfigSequence;
+class HttpRequest;
+class SavedFilesUploader;
+class LoginResult;
 class Config;
 class ConfigMapping;
 class OnlineAccount;
@@ -41,6 +45,7 @@ class ReconnectScene;
 struct ReconnectSceneSetting;
 class StringManager;
 class NetChatMessage;
+class Achievements;
 
 // The platform's notification and review callbacks; each gets the game as its user data.
 struct FirebaseCallbacks {
@@ -68,8 +73,9 @@ public:
     // The game's first screen, once init is through; the framework has none.
     virtual void StartFirstScene() {}
 
-    // The platform's callbacks; the framework does nothing with them.
-    virtual void OnFirebaseRegistered() {}
+    // The platform's callbacks. A new token goes to the server; the framework does nothing
+    // with the others.
+    virtual void OnFirebaseRegistered() { SendFirebaseTokenToServer(); }
     virtual void OnReceivePushNotification(Kiln::String) {}
     virtual void OnLaunchThroughNotification(Kiln::String) {}
     virtual void OnInAppReviewRequestResultCallback(bool) {}
@@ -94,9 +100,15 @@ public:
     virtual int GetStore() const { return 7; }
     // The game's own lines for crash and bug reports; none in the framework.
     virtual Kiln::String CreateBugReportData() { return Kiln::String(); }
-    // The crash-report scene with the saved files a report may carry. Not built yet: the
-    // files are kept (the last list asked for) and named in a trace line.
+    // The crash-report scene over the current one, with the saved files its Delete removes;
+    // nothing without a report uploader.
     virtual void ShowCrashReportScene(const std::vector<Kiln::String>& files);
+    // The report uploader, made on first use from the engine configuration's "crashReport"
+    // mapping ("url", "gameID"); null without it.
+    Kiln::SavedFilesUploader* GetSavedFilesUploader();
+    // The developer's download-and-unpack scene over the others; only in debug mode.
+    // Whether it was shown.
+    bool ShowDownloadAndUnpackScene(const Kiln::String& address);
     const std::vector<Kiln::String>& GetCrashReportFiles() const { return crashReportFiles; }
     // The server's messages to the game: the puppet-master choice here, the rest to the engine.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
@@ -109,6 +121,11 @@ public:
     // without it or (when asked) another language renews it for those that have it. Nothing
     // is sent without a token or without a user. Whether it was sent.
     static constexpr int64_t kPushTokenRenewalMs = 604800000;
+    // A token equal to this one counts as none.
+    static const char* const BLACKLISTED_TOKEN;
+    // The platform's current token; empty while it has none.
+    static Kiln::String GetFirebaseToken();
+    static bool IsFirebaseTokenValid(const Kiln::String& token);
     bool SendUpdateFirebaseCloudMessagingToken(bool compareLanguage);
     // After every connection: the platform's token, renewed also for another language.
     void SendFirebaseTokenToServer();
@@ -119,7 +136,8 @@ public:
     // the list keeps the token, its time and language.
     virtual void OnFirebaseTokenUpdateResponse(const std::set<int32_t>& users, const Kiln::String& token,
                                                const Kiln::String& language);
-    // The token left the user's profile when the server removed it.
+    // The token left the user's profile when the server removed it; with the device's last
+    // registration gone the stored token, its time and language are forgotten too.
     virtual void OnFirebaseTokenRemovalResponse(bool success, int32_t userId, const Kiln::String& token);
 
     // Applies the queued events of the current event session.
@@ -158,8 +176,29 @@ public:
     // with an account, or offline.
     void RecordGameCenterOnline();
     // Asks the account service which online accounts belong to the platforms' signed-in
-    // players; the account service is not here yet, so nothing is asked.
-    virtual void CheckForConnectedAccounts() {}
+    // players (one request at a time); the answer, a JSON array, goes to
+    // ProcessConnectedAccounts. Nothing without a signed-in platform player or without the
+    // account service's host (the setting ACCOUNT_SERVICE_HOST_SETTING; https only).
+    static const char* const HTTP_API_CONNECTED_ACCOUNTS;
+    static const char* const ACCOUNT_SERVICE_HOST_SETTING;
+    virtual void CheckForConnectedAccounts();
+    // The game's use of the accounts; nothing in the framework.
+    virtual void ProcessConnectedAccounts(Kiln::ConfigSequence*) {}
+    // The connected-accounts request's completion; other requests are not this one's.
+    void OnHTTPResponse(Kiln::HttpRequest* request, void* userData);
+    bool IsCheckingConnectedAccounts() const { return connectedAccountsRequest.Get() != nullptr; }
+    // The platform game services' link recorded as the phone platform's.
+    void RecordGameServices() { RecordGameCenterOnline(); }
+    // The active profile's gender; 0 without an active profile.
+    int GetActiveGender() const;
+    // Every successful login: the profiles are kept.
+    virtual void UpdateAccountAfterLogin(Profile& profile, const Kiln::LoginResult& result);
+    virtual void OnOnlineAccountUpdate(Kiln::OnlineAccount*) {}
+    // The "Achievements" provider, or null.
+    Achievements* GetAchievements() const;
+    void ResetAchievements();
+    // The bug report's text (with empty description and e-mail) on the system clipboard.
+    void CopyBugReportToClipboard();
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;
@@ -428,7 +467,10 @@ public:
     void ClearStringManagers();
     bool HasStringManagers() const { return !stringManagers.empty(); }
     // The options' language code; "EN" without options or a stored language.
-    Kiln::String GetCurrentLanguageAsString() const;
+    virtual Kiln::String GetCurrentLanguage() const;
+    Kiln::String GetCurrentLanguageAsString() const { return GetCurrentLanguage(); }
+    // The game reloads its tables; nothing in the framework.
+    virtual void ChangeLanguage(const Kiln::String&) {}
 
 protected:
     // The payload travels as "data" of a new query of no session, with the game's identity
@@ -462,6 +504,8 @@ private:
     Ptr<PopupScene> popupScene;
     std::unique_ptr<ConsoleData> consoleData;
     GameSocialServices socialServices;
+    Ptr<Kiln::HttpRequest> connectedAccountsRequest;
+    std::unique_ptr<Kiln::SavedFilesUploader> uploader;
     // Before the facade, which goes first.
     AnalyticsTool analyticsTool{*this};
     std::unique_ptr<IAnalytics> analytics;

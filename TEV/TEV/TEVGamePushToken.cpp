@@ -12,18 +12,32 @@
 
 namespace TEV {
 
+const char* const Game::BLACKLISTED_TOKEN = "BLACKLISTED";
+
+Kiln::String Game::GetFirebaseToken()
+{
+    const char* platformToken = s3eFirebaseGetToken();
+    return platformToken ? Kiln::String(platformToken) : Kiln::String();
+}
+
+bool Game::IsFirebaseTokenValid(const Kiln::String& token)
+{
+    return !token.isEmpty() && token != Kiln::String(BLACKLISTED_TOKEN);
+}
+
 void Game::SendFirebaseTokenToServer()
 {
-    SendUpdateFirebaseCloudMessagingToken(true);
+    if (IsFirebaseTokenValid(GetFirebaseToken()))
+        SendUpdateFirebaseCloudMessagingToken(true);
 }
 
 bool Game::SendUpdateFirebaseCloudMessagingToken(bool compareLanguage)
 {
-    const char* platformToken = s3eFirebaseGetToken();
-    if (!platformToken || !*platformToken || !profiles)
+    const Kiln::String token = GetFirebaseToken();
+    if (!IsFirebaseTokenValid(token) || !profiles || !GetNetClient())
         return false;
     UpdateFirebaseCloudMessagingTokenMessage message;
-    message.currentToken = Kiln::String(platformToken);
+    message.currentToken = token;
     message.language = GetCurrentLanguageAsString();
     std::set<int32_t> withToken;
     for (const Ptr<Profile>& profile : profiles->GetSortedProfiles()) {
@@ -74,9 +88,20 @@ void Game::OnFirebaseTokenRemovalResponse(bool success, int32_t userId, const Ki
 {
     if (!success || !profiles)
         return;
-    for (const Ptr<Profile>& profile : profiles->GetSortedProfiles())
-        if (profile && profile->onlineAccount && profile->onlineAccount->GetUserID() == userId)
+    const std::vector<Ptr<Profile>> all = profiles->GetSortedProfiles();
+    bool found = false;
+    for (const Ptr<Profile>& profile : all) {
+        if (profile && profile->onlineAccount && profile->onlineAccount->GetUserID() == userId) {
             profile->pushTokenUploaded = false;
+            found = true;
+        }
+    }
+    // The last registration gone: nothing on the device holds the token any more.
+    if ((found && all.size() == 1) || (!found && all.empty())) {
+        profiles->pushToken = Kiln::String();
+        profiles->pushTokenTimestamp = 0;
+        profiles->pushTokenLanguage = Kiln::String();
+    }
     if (!profiles->SaveProfilesToMemory())
         S3E_TRACE("TEV", "Game: the push token's removal could not be saved with the profiles");
 }

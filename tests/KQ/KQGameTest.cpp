@@ -427,7 +427,7 @@ TEST_F(KQGameFilesTest, ProfilesChangeByNameAndTheLogNamesTheActiveOneAndItsAcco
     const Kiln::ConfigMapping* entries = log->GetEntries();
     ASSERT_NE(entries, nullptr);
     EXPECT_EQ((*entries)["ActualProfileName"].AsString(), "Ann");
-    EXPECT_TRUE(entries->HasKey("CurrTime"));
+    EXPECT_TRUE(entries->HasKey("Time"));
     EXPECT_FALSE(entries->HasKey("OnlineAccLogin")) << "no account";
 
     bob->onlineAccount = new Kiln::OnlineAccount(42);

@@ -2,7 +2,8 @@
 // canvas's own size (sound_options.png), and alone in a 576 x 768 and a 1000 x 500 window
 // (sound_options_portrait.png, sound_options_landscape.png), with both knobs at the stored
 // volumes and every text inside its box; over it, the bug report form it opens
-// (sound_options_bug_report.png).
+// (sound_options_bug_report.png), its field checks (sound_options_bug_report_errors.png)
+// and its result dialog (sound_options_bug_report_result.png).
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQGame.h"
@@ -12,6 +13,8 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVBugReportWindow.h"
+#include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUITextButton.h"
 
 #include "Kiln/KilnAnimTimeline.h"
@@ -88,6 +91,17 @@ TEST_P(SoundOptionsGlTest, TheOverlayShowsBothVolumesAndItsButtonsWhole)
     settle();
     ASSERT_TRUE(
         shootScenes(*game, {menu, overlay.Get()}, "sound_options_bug_report.png", shot, CIwColour{16, 20, 32, 255}));
+    // Send with a bad address and no description: both captions red, the address's message.
+    dynamic_cast<TEV::UIInputBox*>(overlay->bugReport->Find("emailInput"))->SetText("pilot@");
+    EXPECT_FALSE(overlay->bugReport->Send());
+    settle();
+    ASSERT_TRUE(shootScenes(*game, {menu, overlay.Get()}, "sound_options_bug_report_errors.png", shot,
+                            CIwColour{16, 20, 32, 255}));
+    // The result dialog over the form.
+    overlay->bugReport->OnUploadedCallback(false);
+    settle();
+    ASSERT_TRUE(shootScenes(*game, {menu, overlay.Get()}, "sound_options_bug_report_result.png", shot,
+                            CIwColour{16, 20, 32, 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SoundOptionsGlTest,

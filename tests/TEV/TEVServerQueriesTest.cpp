@@ -28,10 +28,12 @@
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
 #include "s3eCallbacks.h"
+#include "s3eFirebase.h"
 #include "s3eIOSGameCenter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -543,6 +545,61 @@ TEST_F(QueriesLoopbackTest, TheFakeGameServerReceivesEveryQueryWithItsFields)
         expected += std::string(" ") + catalogue[i].data;
         EXPECT_EQ(received[i], expected);
     }
+}
+
+TEST_F(QueriesLoopbackTest, AfterTheConnectionThePushTokenIsRegisteredAndThePlatformPlayerLinked)
+{
+    s3eFirebaseReset_internal();
+    s3eFirebaseInit();
+    s3eFirebaseDidReceiveRegistrationToken_internal("tok-push");
+    s3eIOSGameCenterReset_internal();
+    Ptr<TEV::Profiles> profiles = new TEV::Profiles;
+    Ptr<TEV::Profile> profile = new TEV::Profile(String("pilot"));
+    profile->onlineAccount = account;
+    ASSERT_EQ(profiles->AddProfile(profile.Get(), true), TEV::Profiles::OK);
+    game->SetProfiles(profiles);
+    // The platform's player as a signed-in adapter reports it.
+    auto* gameCenter = new TEV::GameCenter;
+    game->GetGameSocialServices().AddService(gameCenter);
+    gameCenter->authenticated = true;
+    gameCenter->playerId = String("G:7");
+    gameCenter->alias = String("Ada");
+    server->Answer("TEV_UpdateFirebaseCloudMessagingTokenMessage",
+                   {GameServer::LobbyEnvelope("TEV_UpdateFirebaseCloudMessagingTokenResponseMessage",
+                                              Node::Mapping({{"token", Node::Text("tok-push")},
+                                                             {"users", Node::Sequence({Node::Int(1)})},
+                                                             {"language", Node::Text("EN")}}))});
+    server->ConfirmClients(true);
+    // As the game's start-up does: the game hears of the client's connection.
+    game->GetNetClient()->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(game.Get()));
+    ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(pilot.Get()));
+    // The game's own frames: they hear of the connection and of the server's answers.
+    const bool registered = PumpNetClient(
+        *game->GetNetClient(), [&] { game->update(16.0f); }, [&] { return profile->pushTokenUploaded; });
+    std::string seen;
+    for (const netfakes::Envelope& envelope : server->Received())
+        seen += envelope.MessageId() + " ";
+    ASSERT_TRUE(registered) << Kiln::NetClient::ToString(game->GetNetClient()->GetState()) << ": " << seen;
+    EXPECT_STREQ(profiles->pushToken.c_str(), "tok-push");
+    EXPECT_STREQ(profiles->pushTokenLanguage.c_str(), "EN");
+    netfakes::Envelope upload;
+    for (const netfakes::Envelope& envelope : server->Received())
+        if (envelope.MessageId() == "TEV_UpdateFirebaseCloudMessagingTokenMessage")
+            upload = envelope;
+    ASSERT_TRUE(upload.Data());
+    EXPECT_EQ(upload.Data()->Describe(),
+              R"({"currentToken":"tok-push","language":"EN","uploadedToken":"","usersWithNoToken":[1],)"
+              R"("usersWithUploadedToken":[]})");
+    const std::vector<std::string> queries = Queries();
+    EXPECT_NE(std::find(queries.begin(), queries.end(),
+                        R"(connect_gamecenter {"account":"G:7","appID":"TEV","display":"Ada","gameID":5,)"
+                        R"("service":"game_center","userID":1,"version":7})"),
+              queries.end())
+        << "the signed-in platform player is linked with the account";
+    EXPECT_STREQ(account->gameCenterPlayerId.c_str(), "G:7");
+    game->SetProfiles(nullptr);
+    s3eIOSGameCenterReset_internal();
+    s3eFirebaseReset_internal();
 }
 
 }  // namespace server_queries

@@ -36,6 +36,8 @@
 #include "TEV/message/turn/TEVEndTurnMessage.h"
 #include "TEV/message/turn/TEVStartTurnMessage.h"
 
+#include "TEV/TEVUserFeatures.h"
+
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnMessageFactory.h"
 
@@ -124,6 +126,7 @@ const Kiln::MessageFactory::Creator kClasses[] = {
     CreateMessage<TEV::ControlCommandMsg>,
     CreateMessage<TEV::ControlResponseMsg>,
     CreateMessage<TEV::CacheUpdateNotificationMessage>,
+    CreateMessage<TEV::UserFeaturesMsg>,
 };
 
 // A body's bytes; none for a message that has no body to send.
