@@ -18,6 +18,7 @@
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQTimeLeftNotification.h"
+#include "KQTutorialStates.h"
 
 #include "KQAsideSlots.h"
 
@@ -223,13 +224,60 @@ void ShipBuildSceneReal::SetInitState()
     Game const* game = GetZUDeze();
     bool const tutorial = game && game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial;
     if (tutorial) {
+        // The tutorial runs at once: nobody is waited for, and its introduction comes first.
         buildMode = BuildTutorial;
         SetBuildingStatus(StatusRunning);
-        session->SetState(new PlayingState(this), true);
+        session->SetState(new BTInitState(this), true);
         return;
     }
     SetBuildingStatus(StatusWaiting);
     session->SetState(new BuildInitState(this), true);
+}
+
+void ShipBuildSceneReal::CreateTutSManager()
+{
+    Game* game = GetZUDeze();
+    tutSManager = game ? game->GetStringManager("tutorialStrings") : nullptr;
+}
+
+void ShipBuildSceneReal::ShowInstructionLabel(const Kiln::String& key)
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    if (!tutSManager) {
+        S3E_TRACE("GAME", "Build scene: no table \"tutorialStrings\" for the instruction \"%s\"", key.c_str());
+        ShipBuildSceneBase::ShowInstructionLabel(key);
+        return;
+    }
+    ShipBuildSceneBase::ShowInstructionLabel(
+        tutSManager->Msg(key, local.Get(), static_cast<const TEV::StringManager::Card*>(nullptr)));
+}
+
+// ---- The tutorial's instructor tiles -------------------------------------------------------
+
+TutorialAIParts::TutorialAIParts() = default;
+
+TutorialAIParts::~TutorialAIParts() = default;
+
+ShipPart* TutorialAIParts::Find(const char* type) const
+{
+    struct Entry {
+        const char* name;
+        const Ptr<ShipPart>* tile;
+    };
+    Entry const entries[] = {{"shield", &shield},
+                             {"battery2", &battery2},
+                             {"gun", &gun},
+                             {"gunDouble", &gunDouble},
+                             {"engineDouble", &engineDouble},
+                             {"battery3", &battery3},
+                             {"engine", &engine},
+                             {"cabin", &cabin},
+                             {"cargo2", &cargo2}};
+    for (Entry const& entry : entries)
+        if (type && std::strcmp(entry.name, type) == 0)
+            return entry.tile->Get();
+    return nullptr;
 }
 
 ShipBuildSceneReal::BuildInitState::BuildInitState(ShipBuildSceneReal* scene)

@@ -11,6 +11,7 @@
 #include "KQProfiles.h"
 #include "KQRunningMission.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 
 #include "Kiln/KilnConfig.h"
