@@ -13,6 +13,7 @@
 #include "KQMissionHandler.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
+#include "KQRecordingAnalytics.h"
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
 #include "KQShip.h"
@@ -55,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        game->GetAnalytics().SetSink(nullptr);
         KQ::InfoWindowComponent::_infoWindowsList.clear();
         scene = nullptr;
         game->ClearScenes();
@@ -93,6 +95,46 @@ protected:
         for (int i = 0; i < 600 && !dynamic_cast<KQ::BTPlace1PartState*>(session->GetCurrentState()); ++i)
             Frames(1, true);
         ASSERT_NE(dynamic_cast<KQ::BTPlace1PartState*>(session->GetCurrentState()), nullptr);
+    }
+    // The log in a fresh session that replays it as a saved game comes back, with the seed
+    // the game began with.
+    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log, const Kiln::Random& seed)
+    {
+        game->ClearScenes();
+        game->SetMainScene(nullptr);
+        scene = nullptr;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        for (Ptr<Kiln::BaseEvent> const& event : log) {
+            event->ClearPointers();
+            session->GetEventSaver().events.push_back(event);
+        }
+        session->GetEventSaver().LoadAllEvents();
+        game->GetRandom() = seed;
+        session->SetIsLoading(true);
+        Load();
+        for (int i = 0; i < 600 && !dynamic_cast<KQ::BTPlace1PartState*>(session->GetCurrentState()); ++i)
+            Frames(1, true);
+        for (size_t i = 0; i < log.size() && session->GetNotSentEventsNum() > 0; ++i) {
+            session->GetEventSaver().SendEvent();
+            session->ProcessEvents(16);
+        }
+    }
+    // The tiles on the instructor's ship by cell, and where its three put-back tiles lie.
+    std::map<int, std::string> InstructorShip() const
+    {
+        std::map<int, std::string> out;
+        KQ::Ship const* ship = Opponent()->ship.Get();
+        for (unsigned cell = 0; ship && cell < ship->slots.size(); ++cell)
+            if (Ptr<KQ::ShipPart> tile = ship->GetPart(int(cell)))
+                out[int(cell)] = std::string(tile->type->name.c_str()) + " " + std::to_string(tile->rotation) + " " +
+                                 std::to_string(tile->GetComponentID());
+        for (const char* type : {"gunDouble", "engineDouble", "battery3"})
+            if (KQ::ShipPart* tile = scene->tutorialAIParts.Find(type))
+                out[-1 - int(out.size())] = std::string(type) +
+                                            (tile->GetParent() == scene->heap.Get() ? " pile" : " away") +
+                                            (tile->faceUp ? " up" : " down");
+        return out;
     }
     KQ::Player* Opponent() const
     {
@@ -351,6 +393,32 @@ TEST_F(BuildingTutorialTest, StartedTheInstructorPlaysItsScriptThroughItsOwnStep
     // Paused again: nothing more happens.
     Frames(500, true);
     EXPECT_EQ(ship->getPartsCount(), 7u);
+}
+
+// The instructor's moves are logged events on tiles the replay makes again under the same
+// ids: the saved tutorial comes back with the same ship, and no tutorial step is counted twice.
+TEST_F(BuildingTutorialTest, APlayedScriptReplaysFromItsLogOntoTheSameTiles)
+{
+    Kiln::Random const seed = game->GetRandom();
+    RecordingAnalytics analytics;
+    game->GetAnalytics().SetSink(&analytics);
+    ToTheFirstLesson();
+    EXPECT_EQ(analytics.named("TutorialStep").size(), 2u) << "1Start and 2Overview";
+    KQ::TuTBuildingRealAI* ai = Instructor();
+    ASSERT_NE(ai, nullptr);
+    ai->StartScript(fastdelegate::FastDelegate0<void>());
+    for (int i = 0; i < 20000 && !ai->IsPaused(); ++i)
+        Frames(1, true);
+    Frames(5);
+    std::map<int, std::string> const played = InstructorShip();
+    ASSERT_EQ(played.size(), 10u);
+    std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
+    ASSERT_FALSE(log.empty());
+
+    ReplayInAFreshSession(log, seed);
+    EXPECT_EQ(InstructorShip(), played);
+    EXPECT_EQ(analytics.named("TutorialStep").size(), 2u) << "nothing counted in the replay";
+    EXPECT_TRUE(Instructor()->IsPaused()) << "the replay starts nothing";
 }
 
 TEST_F(BuildingTutorialTest, InFreeBuildingTheInstructorFinishesOnlyAfterThePlayersToken)
