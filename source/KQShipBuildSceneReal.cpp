@@ -158,7 +158,9 @@ void ShipBuildSceneReal::updateGuide()
     bool const building = status == StatusWaiting || status == StatusRunning || status == StatusStopped;
     // The glass runs from the start on: before it, the start's countdown says what comes.
     float milliseconds = 0.0f;
-    bool const timed = (status == StatusRunning || status == StatusStopped) && GetHourglassTime(milliseconds);
+    // A hidden hourglass (the tutorial's) has no time to tell.
+    bool const timed = (status == StatusRunning || status == StatusStopped) && hourglassPhases &&
+                       hourglassPhases->IsVisible() && GetHourglassTime(milliseconds);
     timeLeftLabel->SetVisible(timed);
     if (timed) {
         int const seconds = std::max(0, int(std::ceil(milliseconds / 1000.0f)));
