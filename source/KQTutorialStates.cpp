@@ -1,6 +1,7 @@
 #include "KQTutorialStates.h"
 
 #include "KQAnalytics.h"
+#include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -13,7 +14,10 @@
 #include "KQShipPart.h"
 #include "KQShipPartHelper.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVVisualStateParams.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "IwDebug.h"
 
@@ -29,6 +33,16 @@ constexpr float kTile1Y = 500.0f;
 // A ghost tile shows at this alpha and flashes.
 constexpr uint8_t kShadowAlpha = 100;
 constexpr float kPi = 3.1415927f;
+// The hands: what carries and points, half transparent, over the tiles.
+constexpr const char* kHandImage = "tutorial/Hand.png";
+constexpr const char* kRotationHandImage = "tutorial/hand_rot.png";
+constexpr uint8_t kHandAlpha = 180;
+constexpr int kHandLayer = 5;
+constexpr int kDemoTileLayer = 4;
+// A demonstration tile hangs this far below its hand's origin.
+constexpr float kCarryOffset = 200.0f;
+// The dimmed pile tiles' grey.
+constexpr uint8_t kDimmed = 100;
 
 }  // namespace tutorialStates
 
@@ -263,8 +277,396 @@ void TutStatesHelper::WantDragThisPartInit(ShipPart* tile)
 
 // ---- The lessons ---------------------------------------------------------------------------
 
+namespace {
+
+Ptr<TEV::Area> makeHand(const char* image, float width, float height)
+{
+    Ptr<TEV::Area> hand = new TEV::Area(image, TEV::Area::BG_IMAGE);
+    hand->SetSize(width, height);
+    hand->SetPivot(0.5f, 0.5f);
+    hand->modelValues.colour.a = tutorialStates::kHandAlpha;
+    return hand;
+}
+
+Ptr<TEV::Area> makeMovingHand(TEV::Component* root, float x, float y)
+{
+    Ptr<TEV::Area> hand = makeHand(tutorialStates::kHandImage, 286.0f, 218.0f);
+    hand->SetDrawLayer(tutorialStates::kHandLayer);
+    hand->SetAnimLayer(tutorialStates::kHandLayer);
+    if (root)
+        root->Add(Ptr<TEV::Component>(hand.Get()));
+    hand->SetPosition(x, y);
+    return hand;
+}
+
+// A pulsing hand that points at one place.
+Ptr<TEV::Area> makePointingHand(TEV::Component* root, const char* image, float size)
+{
+    Ptr<TEV::Area> hand = makeHand(image, size, image == tutorialStates::kHandImage ? 218.0f : size);
+    hand->SetVisualState(TEV::Component::VS_PULSING, false);
+    if (root)
+        root->Add(Ptr<TEV::Component>(hand.Get()));
+    return hand;
+}
+
+void dropHand(Ptr<TEV::Area>& hand)
+{
+    if (!hand)
+        return;
+    hand->clearAnimations();
+    hand->RemoveFromParent();
+    hand = nullptr;
+}
+
+// Where a moving hand starts a leg: shown there at once, whatever it was doing.
+void jumpTo(TEV::Component& component, float x, float y)
+{
+    component.clearAnimations();
+    component.SetPosition(x, y);
+    component.animatedValues.SetPos(x, y);
+}
+
+void moveBy(TEV::Component& component, float dx, float dy, float seconds)
+{
+    component.BeginAnimation();
+    component.SetPosition(component.GetX() + dx, component.GetY() + dy);
+    component.CommitAnimation(seconds, Kiln::AnimEaseType(0));
+}
+
+Ptr<ShipPart> makeDemoTile()
+{
+    Ptr<ShipPart> tile = makeTile(BTInitState::kPlayerTiles[0]);
+    if (!tile)
+        return nullptr;
+    tile->SetSize(250.0f, 250.0f);
+    tile->SetDrawLayer(tutorialStates::kDemoTileLayer);
+    tile->SetAnimLayer(tutorialStates::kDemoTileLayer);
+    tile->SetPivot(0.5f, 0.5f);
+    return tile;
+}
+
+void carry(TEV::Area& hand, ShipPart& tile, bool faceUp)
+{
+    tile.RemoveFromParent();
+    tile.faceUp = faceUp;
+    tile.updateSide();
+    hand.Add(Ptr<TEV::Component>(&tile));
+    // Below the hand's centre, its fingertip on the tile.
+    tile.SetPosition(hand.GetWidth() * 0.5f, hand.GetHeight() * 0.5f + tutorialStates::kCarryOffset);
+}
+
+void setTileColour(ShipPart& tile, uint8_t grey, bool animate)
+{
+    if (animate)
+        tile.BeginAnimation();
+    tile.modelValues.colour = CIwColour{grey, grey, grey, 255};
+    if (animate)
+        tile.CommitAnimation(0.1f, Kiln::AnimEaseType(0));
+}
+
+void dimHeap(ShipBuildSceneReal& scene)
+{
+    if (scene.heap)
+        for (Ptr<ShipPart> const& tile : scene.heap->GetParts())
+            setTileColour(*tile, tutorialStates::kDimmed, true);
+}
+
+void stopTimer(Kiln::Timer& timer)
+{
+    timer.running = false;
+    timer.delegate.clear();
+}
+
+void startTimer(Kiln::Timer& timer, float periodMs, fastdelegate::FastDelegate0<> callback)
+{
+    timer.interval = periodMs;
+    timer.elapsed = 0.0f;
+    timer.repeat = true;
+    timer.delegate = callback;
+    timer.running = true;
+}
+
+ShipPart* tile1(ShipBuildSceneReal* scene)
+{
+    return scene ? scene->tutorialParts[0].Get() : nullptr;
+}
+
+// The cell a drop event names on this device's ship, or null.
+ShipSlot* droppedCell(EventDropPartOnShip* event, TEV::EventSession* session)
+{
+    return event && session ? dynamic_cast<ShipSlot*>(event->GetSlot(session)) : nullptr;
+}
+
+}  // namespace
+
+// Lesson 1 --------------------------------------------------------------------------------
+
 BTPlace1PartState::BTPlace1PartState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
 
-BTPlace1PartState::~BTPlace1PartState() = default;
+BTPlace1PartState::~BTPlace1PartState()
+{
+    stopTimer(handTimer);
+    dropHand(hand1);
+    dropHand(hand2);
+}
+
+void BTPlace1PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || hand1)
+        return;
+    if (scene->thisShip)
+        scene->thisShip->SetBuildAcceptEvents();
+    dimHeap(*scene);
+    ShipPart* tile = tile1(scene);
+    if (tile) {
+        tile->ClearNonFlipAnimations();
+        setTileColour(*tile, 255, false);
+        tile->SetBuildingAcceptEvents();
+    }
+    scene->ShowInstructionLabel(Kiln::String("drag_a_component"));
+    if (scene->heap && tile) {
+        startX = scene->heap->GetX() + tile->GetX() + 120.0f;
+        startY = scene->heap->GetY() + tile->GetY() - 120.0f;
+    }
+    demoTile = makeDemoTile();
+    hand1 = makeMovingHand(scene->GetRoot(), startX, startY);
+    hand2 = makeMovingHand(scene->GetRoot(), startX, startY);
+    startTimer(handTimer, kHandPeriodMs, fastdelegate::MakeDelegate(this, &BTPlace1PartState::HandAnimation));
+    HandAnimation();
+}
+
+void BTPlace1PartState::HandAnimation()
+{
+    if (!hand1 || !hand2 || !demoTile)
+        return;
+    carry(*hand1, *demoTile, false);
+    hand1->SetVisible(true);
+    hand2->SetVisible(false);
+    jumpTo(*hand1, startX, startY);
+    moveBy(*hand1, 0.0f, dropDistance, 1.5f);
+    if (!hand1->SetAnimationStoppedCallback(fastdelegate::MakeDelegate(this, &BTPlace1PartState::CannonAnimation),
+                                            nullptr))
+        CannonAnimation();
+}
+
+void BTPlace1PartState::CannonAnimation()
+{
+    if (!hand1 || !hand2 || !demoTile)
+        return;
+    carry(*hand2, *demoTile, true);
+    hand1->SetVisible(false);
+    hand2->SetVisible(true);
+    jumpTo(*hand2, hand1->GetX(), hand1->GetY());
+    moveBy(*hand2, 0.0f, 200.0f, 1.0f);
+}
+
+bool BTPlace1PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    auto const* move = dynamic_cast<const Kiln::DragMoveGestureEvent*>(gesture);
+    if (move && scene && !putHintShown && component.Get() == tile1(scene) && scene->thisShip &&
+        scene->thisShip->IsOn(move->x, move->y)) {
+        putHintShown = true;
+        scene->ShowInstructionLabel(Kiln::String("put_the_component"));
+    }
+    return ShipBuildSceneReal::PlayingState::ProcessEvent(component, gesture);
+}
+
+void BTPlace1PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleDropPartOnShipEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    stopTimer(handTimer);
+    dropHand(hand1);
+    dropHand(hand2);
+    if (session && scene)
+        session->SetState(new BTRotate1PartState(scene), true);
+}
+
+// Lesson 2 --------------------------------------------------------------------------------
+
+BTRotate1PartState::BTRotate1PartState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
+
+BTRotate1PartState::~BTRotate1PartState()
+{
+    dropHand(rotationHand);
+}
+
+void BTRotate1PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || rotationHand)
+        return;
+    ShipPart* tile = tile1(scene);
+    if (tile)
+        tile->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    scene->ShowInstructionLabel(Kiln::String("tap_to_rotate"));
+    rotationHand = makePointingHand(scene->GetRoot(), tutorialStates::kRotationHandImage, 346.0f);
+    if (tile && scene->GetRoot()) {
+        CIwFVec2 const at = scene->GetRoot()->GetModelPos2(Ptr<TEV::Component>(tile));
+        rotationHand->SetPosition(at.x + 140.0f, at.y - 80.0f);
+    }
+}
+
+bool BTRotate1PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
+{
+    return ShipBuildSceneReal::PlayingState::ProcessEvent(component, gesture);
+}
+
+void BTRotate1PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleDropPartOnShipEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    // The first turn is practice; the second passes.
+    if (dropCount++ == 0 || !scene || !session)
+        return;
+    dropHand(rotationHand);
+    session->SetState(new BTFMove1PartState(scene, Ptr<ShipSlot>(droppedCell(event.Get(), session))), true);
+}
+
+// Lesson 3 --------------------------------------------------------------------------------
+
+BTFMove1PartState::BTFMove1PartState(ShipBuildSceneReal* scene, Ptr<ShipSlot> last)
+    : ShipBuildSceneReal::PlayingState(scene), lastCell(std::move(last))
+{
+}
+
+BTFMove1PartState::~BTFMove1PartState()
+{
+    dropHand(hand);
+}
+
+void BTFMove1PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || hand)
+        return;
+    Ship* ship = scene->thisShip.Get();
+    if (ship)
+        ship->SetBuildAcceptEvents();
+    scene->ShowInstructionLabel(Kiln::String("tap_to_move"));
+    hand = makePointingHand(scene->GetRoot(), tutorialStates::kHandImage, 286.0f);
+    targetCell = ship && ship->GetPart(kFirstTarget) ? kFirstTargetTaken : kFirstTarget;
+    placeHand();
+}
+
+void BTFMove1PartState::placeHand()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    Ship* ship = scene ? scene->thisShip.Get() : nullptr;
+    Ptr<ShipSlot> const cell = ship ? ship->GetSlot(targetCell) : nullptr;
+    if (!hand || !cell || !scene->GetRoot())
+        return;
+    CIwFVec2 const at = scene->GetRoot()->GetModelPos2(Ptr<TEV::Component>(cell.Get()));
+    hand->SetPosition(at.x + 200.0f, at.y);
+}
+
+bool BTFMove1PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
+{
+    return ShipBuildSceneReal::PlayingState::ProcessEvent(component, gesture);
+}
+
+void BTFMove1PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleDropPartOnShipEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    Ptr<ShipSlot> const cell(droppedCell(event.Get(), session));
+    if (!cell || !scene)
+        return;
+    // A drop on the same cell is a turn, not a move.
+    if (cell == lastCell)
+        return;
+    lastCell = cell;
+    if (cell->index != targetCell)
+        return;
+    if (!secondPhase) {
+        secondPhase = true;
+        targetCell = kSecondTarget;
+        placeHand();
+        return;
+    }
+    dropHand(hand);
+    if (session)
+        session->SetState(new BTMove1PartState(scene), true);
+}
+
+// Lesson 4 --------------------------------------------------------------------------------
+
+BTMove1PartState::BTMove1PartState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
+
+BTMove1PartState::~BTMove1PartState()
+{
+    stopTimer(handTimer);
+    dropHand(hand);
+}
+
+void BTMove1PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || hand)
+        return;
+    if (scene->thisShip)
+        scene->thisShip->SetBuildAcceptEvents();
+    ShipPart* tile = tile1(scene);
+    if (tile) {
+        tile->SetBuildingAcceptEvents();
+        CIwFVec2 const at = tile->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+        startX = at.x + 120.0f;
+        startY = at.y - 120.0f;
+    }
+    demoTile = makeDemoTile();
+    if (demoTile && tile) {
+        demoTile->faceUp = true;
+        demoTile->updateSide();
+        demoTile->previousRotation = demoTile->rotation;
+        demoTile->setPartRotation(tile->rotation);
+    }
+    hand = makeMovingHand(scene->GetRoot(), startX, startY);
+    if (demoTile)
+        carry(*hand, *demoTile, true);
+    startTimer(handTimer, kHandPeriodMs, fastdelegate::MakeDelegate(this, &BTMove1PartState::HandAnimation));
+    moveBy(*hand, 0.0f, -700.0f, 1.5f);
+    scene->ShowInstructionLabel(Kiln::String("drag_the_component_back"));
+}
+
+void BTMove1PartState::HandAnimation()
+{
+    if (!hand)
+        return;
+    jumpTo(*hand, startX, startY);
+    moveBy(*hand, 0.0f, -700.0f, 1.5f);
+}
+
+bool BTMove1PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
+{
+    return ShipBuildSceneReal::PlayingState::ProcessEvent(component, gesture);
+}
+
+void BTMove1PartState::HandleDropPartOnHeapEvent(Ptr<EventDropPartOnHeap> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleDropPartOnHeapEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    stopTimer(handTimer);
+    dropHand(hand);
+    if (session && scene)
+        session->SetState(new BTPlace2PartState(scene, scene->tutorialParts[1]), true);
+}
+
+// The forced-drag lessons -----------------------------------------------------------------
+
+BTPForceDragState::BTPForceDragState(ShipBuildSceneReal* scene, Ptr<ShipPart> forced)
+    : ShipBuildSceneReal::PlayingState(scene), forcedPart(std::move(forced))
+{
+}
+
+BTPForceDragState::~BTPForceDragState() = default;
+
+BTPlace2PartState::BTPlace2PartState(ShipBuildSceneReal* scene, Ptr<ShipPart> tile)
+    : BTPForceDragState(scene, std::move(tile))
+{
+}
+
+BTPlace2PartState::~BTPlace2PartState() = default;
 
 }  // namespace KQ

@@ -12,12 +12,20 @@
 
 #include "Kiln/KilnInnerClass.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnTimer.h"
 
 #include <cstdint>
 
+namespace TEV {
+class Area;
+}
+
 namespace KQ {
 
+class EventDropPartOnHeap;
+class EventDropPartOnShip;
 class ShipPart;
+class ShipSlot;
 
 // The tutorial's first state: the scene is prepared (the tutorial's tiles on the pile, the
 // piles, the hourglass and the tokens hidden), the instructor's introduction runs, and the
@@ -85,11 +93,113 @@ public:
     static void WantDragThisPartInit(ShipPart* tile);
 };
 
-// The first lesson: the player drags tile 1 from the pile onto the ship.
+// The first lesson: the player drags tile 1 from the pile onto the ship. A hand shows it
+// again and again: a face-down tile taken from the pile, turned up on the way down.
 class BTPlace1PartState : public ShipBuildSceneReal::PlayingState {
 public:
+    static constexpr float kHandPeriodMs = 3200.0f;
+
     explicit BTPlace1PartState(ShipBuildSceneReal* scene);
+    // The demonstration stops and its hands go.
     ~BTPlace1PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    // The first drag of tile 1 over the ship says where to let go; every gesture is then
+    // the playing state's.
+    bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
+    // Tile 1 lies on the ship: the rotation lesson follows.
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    // The demonstration's two legs: from the pile face down, then face up onto the ship.
+    void HandAnimation();
+    void CannonAnimation();
+
+    bool putHintShown = false;
+    float startX = 0.0f;
+    float startY = 0.0f;
+    float dropDistance = 300.0f;
+    Ptr<TEV::Area> hand1;
+    Ptr<TEV::Area> hand2;
+    Ptr<ShipPart> demoTile;
+    Kiln::Timer handTimer;
+};
+
+// The second lesson: tile 1 is turned by tapping it; the second turn ends the lesson.
+class BTRotate1PartState : public ShipBuildSceneReal::PlayingState {
+public:
+    explicit BTRotate1PartState(ShipBuildSceneReal* scene);
+    ~BTRotate1PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+
+    int32_t dropCount = 0;
+    Ptr<TEV::Area> rotationHand;
+};
+
+// The third lesson: tile 1 is moved on the ship to cell 13 (17 when 13 is taken), then to
+// cell 11.
+class BTFMove1PartState : public ShipBuildSceneReal::PlayingState {
+public:
+    static constexpr int32_t kFirstTarget = 13;
+    static constexpr int32_t kFirstTargetTaken = 17;
+    static constexpr int32_t kSecondTarget = 11;
+
+    // lastCell: where tile 1 lay during the rotation lesson.
+    BTFMove1PartState(ShipBuildSceneReal* scene, Ptr<ShipSlot> lastCell);
+    ~BTFMove1PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+
+    bool secondPhase = false;
+    int32_t targetCell = kFirstTarget;
+    Ptr<TEV::Area> hand;
+    Ptr<ShipSlot> lastCell;
+
+private:
+    // The hand beside the target cell.
+    void placeHand();
+};
+
+// The fourth lesson: tile 1 goes back onto the pile, anywhere on it.
+class BTMove1PartState : public ShipBuildSceneReal::PlayingState {
+public:
+    static constexpr float kHandPeriodMs = 2000.0f;
+
+    explicit BTMove1PartState(ShipBuildSceneReal* scene);
+    ~BTMove1PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
+    void HandleDropPartOnHeapEvent(Ptr<EventDropPartOnHeap> event) override;
+    // The hand from tile 1 up to the pile, again.
+    void HandAnimation();
+
+    float startX = 0.0f;
+    float startY = 0.0f;
+    Ptr<TEV::Area> hand;
+    Kiln::Timer handTimer;
+    Ptr<ShipPart> demoTile;
+};
+
+// The lessons that make the player draw one given hidden tile, whichever pile tile the
+// player touches.
+class BTPForceDragState : public ShipBuildSceneReal::PlayingState {
+public:
+    BTPForceDragState(ShipBuildSceneReal* scene, Ptr<ShipPart> forced);
+    ~BTPForceDragState() override;
+    bool IsInteractive() override { return true; }
+
+    Ptr<ShipPart> forcedPart;
+};
+
+// The fifth lesson: the second tile, a cabin, drawn from the pile and welded.
+class BTPlace2PartState : public BTPForceDragState {
+public:
+    BTPlace2PartState(ShipBuildSceneReal* scene, Ptr<ShipPart> tile);
+    ~BTPlace2PartState() override;
 };
 
 }  // namespace KQ

@@ -29,9 +29,11 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVStringManager.h"
 
 #include "s3eFile.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnAnimTimeline.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,13 @@
 
 namespace {
 
-class BuildingTutorialTest : public GameSessionFixture<KQ::Game> {
+// A screen of one virtual unit a pixel, so that hit tests of screen points work.
+class TutorialGame : public TEV::test::UnitScreenGame<KQ::Game> {
+public:
+    TutorialGame() : UnitScreenGame(1536, 2048) {}
+};
+
+class BuildingTutorialTest : public GameSessionFixture<TutorialGame> {
 protected:
     void SetUp() override
     {
@@ -524,6 +532,167 @@ TEST_F(BuildingTutorialTest, APageComesHalfASecondLaterAndTheInstructionTheSecon
     EXPECT_STRNE(scene->instructionText->GetText(), "drag_a_component") << "the table's text, not its key";
     Frames(3, true);
     EXPECT_EQ(session->GetCurrentState(), lesson) << "the lesson resumes";
+}
+
+// ---- The first lessons -------------------------------------------------------------------
+
+class FirstLessonsTest : public BuildingTutorialTest {
+protected:
+    KQ::Player* Me() const { return session->GetKQThisPlayer().Get(); }
+    KQ::ShipPart* Tile1() const { return scene->tutorialParts[0].Get(); }
+    // Tile 1 from wherever it lies onto the cell, in the first rotation the rules allow
+    // there; false when none does.
+    bool DropTile1On(int cell)
+    {
+        KQ::ShipPart* tile = Tile1();
+        Ptr<KQ::Player> me(Me());
+        if (!tile->PickPart(me))
+            return false;
+        Frames(2);
+        if (!tile->faceUp) {
+            tile->FlipPart(me);
+            Frames(2);
+        }
+        Ptr<KQ::ShipSlot> slot = me->ship->GetSlot(cell);
+        for (int r = 0; r < 4; ++r) {
+            tile->setPartRotation(r);
+            if (KQ::ShipBuildRuleHelper::validatePartWithGivenRot(*me->ship, unsigned(cell), tile) &&
+                tile->DropPartOnShipSlot(r, slot, me)) {
+                Frames(2);
+                return true;
+            }
+        }
+        return false;
+    }
+    void Tile1BackOnThePile()
+    {
+        KQ::ShipPart* tile = Tile1();
+        Ptr<KQ::Player> me(Me());
+        ASSERT_TRUE(tile->PickPart(me));
+        Frames(2);
+        ASSERT_TRUE(tile->DropPartOnHeap(CIwFVec2(300.0f, 300.0f), me));
+        Frames(2);
+    }
+    std::string Instruction() const
+    {
+        return scene->instructionPanel && scene->instructionPanel->IsVisible() ? scene->instructionText->GetText()
+                                                                               : "<none>";
+    }
+    std::string Text(const char* key) const { return scene->GetTutSManager()->Msg(Kiln::String(key)).c_str(); }
+    template <class S>
+    S* Current() const
+    {
+        return dynamic_cast<S*>(session->GetCurrentState());
+    }
+    // The hands and demonstration tiles the lessons put on the root.
+    int HandsOnTheRoot() const
+    {
+        int n = 0;
+        for (Ptr<TEV::Component> const& child : scene->GetRoot()->GetChildren())
+            if (auto* area = dynamic_cast<TEV::Area*>(child.Get()); area && area->GetWidth() == 286.0f)
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(FirstLessonsTest, DragPutTurnMoveAndTakeBackTheFirstTile)
+{
+    ToTheFirstLesson();
+    auto* lesson1 = Current<KQ::BTPlace1PartState>();
+    ASSERT_NE(lesson1, nullptr);
+    EXPECT_EQ(Instruction(), Text("drag_a_component"));
+    EXPECT_EQ(HandsOnTheRoot(), 2);
+    EXPECT_TRUE(lesson1->handTimer.running);
+    EXPECT_FLOAT_EQ(lesson1->handTimer.interval, 3200.0f);
+    EXPECT_FALSE(lesson1->demoTile->faceUp) << "taken face down from the pile";
+
+    // Dragged over the pile, nothing; over the ship, where to let go; only once.
+    Kiln::DragMoveGestureEvent move;
+    move.x = -100.0f;
+    move.y = -100.0f;
+    lesson1->ProcessEvent(Ptr<TEV::Component>(Tile1()), &move);
+    EXPECT_FALSE(lesson1->putHintShown);
+    // A screen point on the ship, found by its own hit test.
+    bool found = false;
+    for (float y = 0.0f; y < 4000.0f && !found; y += 20.0f)
+        for (float x = 0.0f; x < 4000.0f && !found; x += 20.0f)
+            if (Me()->ship->IsOn(x, y)) {
+                move.x = x;
+                move.y = y;
+                found = true;
+            }
+    ASSERT_TRUE(found);
+    lesson1->ProcessEvent(Ptr<TEV::Component>(scene->heap.Get()), &move);
+    EXPECT_FALSE(lesson1->putHintShown) << "another component's drag";
+    lesson1->ProcessEvent(Ptr<TEV::Component>(Tile1()), &move);
+    EXPECT_TRUE(lesson1->putHintShown);
+    EXPECT_EQ(Instruction(), Text("put_the_component"));
+
+    // Let go off the ship: still the first lesson.
+    Tile1BackOnThePile();
+    EXPECT_EQ(Current<KQ::BTPlace1PartState>(), lesson1);
+    ASSERT_TRUE(DropTile1On(13));
+    ASSERT_NE(Current<KQ::BTRotate1PartState>(), nullptr);
+    EXPECT_EQ(HandsOnTheRoot(), 0) << "no hint of the first lesson stays";
+    EXPECT_EQ(Instruction(), Text("tap_to_rotate"));
+
+    // The first turn is practice, the second passes.
+    Ptr<KQ::Player> me(Me());
+    ASSERT_TRUE(Tile1()->RotatePart(true));
+    Frames(3);
+    ASSERT_NE(Current<KQ::BTRotate1PartState>(), nullptr);
+    ASSERT_TRUE(Tile1()->RotatePart(true));
+    Frames(3);
+    auto* lesson3 = Current<KQ::BTFMove1PartState>();
+    ASSERT_NE(lesson3, nullptr);
+    EXPECT_EQ(lesson3->lastCell, Me()->ship->GetSlot(13));
+    EXPECT_EQ(Instruction(), Text("tap_to_move"));
+    // Cell 13 holds the tile: the first target is 17.
+    EXPECT_EQ(lesson3->targetCell, 17);
+
+    // Cell 11 first does not count, a turn on the same cell neither.
+    ASSERT_TRUE(DropTile1On(11));
+    EXPECT_FALSE(lesson3->secondPhase);
+    ASSERT_TRUE(DropTile1On(17));
+    EXPECT_TRUE(lesson3->secondPhase);
+    EXPECT_EQ(lesson3->targetCell, 11);
+    ASSERT_TRUE(Tile1()->RotatePart(true) || Tile1()->RotatePart(false));
+    Frames(3);
+    EXPECT_EQ(Current<KQ::BTFMove1PartState>(), lesson3);
+    ASSERT_TRUE(DropTile1On(11));
+    auto* lesson4 = Current<KQ::BTMove1PartState>();
+    ASSERT_NE(lesson4, nullptr);
+    EXPECT_EQ(Instruction(), Text("drag_the_component_back"));
+    EXPECT_FLOAT_EQ(lesson4->handTimer.interval, 2000.0f);
+    EXPECT_TRUE(lesson4->demoTile->faceUp);
+    EXPECT_EQ(lesson4->demoTile->rotation, Tile1()->rotation);
+
+    // Anywhere on the pile ends it; the cabin lesson takes tile 2.
+    Tile1BackOnThePile();
+    auto* lesson5 = Current<KQ::BTPlace2PartState>();
+    ASSERT_NE(lesson5, nullptr);
+    EXPECT_EQ(lesson5->forcedPart, scene->tutorialParts[1]);
+    EXPECT_EQ(HandsOnTheRoot(), 0);
+}
+
+TEST_F(FirstLessonsTest, WithCellThirteenFreeTheFirstMoveTargetIsThirteen)
+{
+    ToTheFirstLesson();
+    ASSERT_TRUE(DropTile1On(11));
+    ASSERT_TRUE(Tile1()->RotatePart(true));
+    Frames(3);
+    ASSERT_TRUE(Tile1()->RotatePart(true));
+    Frames(3);
+    auto* lesson3 = Current<KQ::BTFMove1PartState>();
+    ASSERT_NE(lesson3, nullptr);
+    EXPECT_EQ(lesson3->targetCell, 13);
+    // 17 is just another cell now; 13 and then 11 pass.
+    ASSERT_TRUE(DropTile1On(17));
+    EXPECT_FALSE(lesson3->secondPhase);
+    ASSERT_TRUE(DropTile1On(13));
+    EXPECT_TRUE(lesson3->secondPhase);
+    ASSERT_TRUE(DropTile1On(11));
+    EXPECT_NE(Current<KQ::BTMove1PartState>(), nullptr);
 }
 
 // ---- The tutorial's placements on its plan -------------------------------------------------
