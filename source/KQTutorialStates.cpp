@@ -12,6 +12,7 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
+#include "KQShipPartEventsHandler.h"
 #include "KQShipPartHelper.h"
 
 #include "TEV/TEVArea.h"
@@ -660,13 +661,162 @@ BTPForceDragState::BTPForceDragState(ShipBuildSceneReal* scene, Ptr<ShipPart> fo
 {
 }
 
-BTPForceDragState::~BTPForceDragState() = default;
+BTPForceDragState::~BTPForceDragState()
+{
+    if (forcedPart)
+        forcedPart->hitMargin = TEV::Component::Margin();
+}
+
+void BTPForceDragState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene)
+        return;
+    if (scene->heap)
+        for (Ptr<ShipPart> const& tile : scene->heap->GetParts()) {
+            tile->BeginAnimation();
+            tile->modelValues.colour = CIwColour{255, 255, 255, 255};
+            tile->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+        }
+    if (forcedPart) {
+        forcedPart->ClearNonFlipAnimations();
+        TutStatesHelper::WantDragThisPartInit(forcedPart.Get());
+    }
+}
+
+bool BTPForceDragState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    auto* tile = dynamic_cast<ShipPart*>(component.Get());
+    ShipPartEventsHandler* handler = scene ? scene->GetPartEventsHandler() : nullptr;
+    if (!forcing || !forcedPart || !tile || !tile->Is(ShipPart::CLASS_NAME) || !handler || !scene->heap)
+        return ShipBuildSceneReal::PlayingState::ProcessEvent(component, gesture);
+    if (auto const* start = dynamic_cast<const Kiln::DragStartGestureEvent*>(gesture)) {
+        std::vector<Ptr<ShipPart>> const pile = scene->heap->GetParts();
+        for (auto it = pile.rbegin(); it != pile.rend(); ++it) {
+            ShipPart* touched = it->Get();
+            if (touched == forcedPart.Get() || !touched->IsOn(start->x, start->y))
+                continue;
+            // The lesson's tile lies where the touched one lies and is the one taken.
+            forcedPart->SetPosition(touched->GetX(), touched->GetY());
+            forcedPart->SetAngle(touched->GetAngle());
+            forcedPart->hitMargin = TEV::Component::Margin();
+            forcedPart->modelValues.colour.a = 255;
+            return handler->onDragStart(forcedPart.Get(), start->touchId, start->x, start->y);
+        }
+        // A touch on no tile: the player tries again.
+        return true;
+    }
+    if (auto const* end = dynamic_cast<const Kiln::DragEndGestureEvent*>(gesture)) {
+        forcing = false;
+        if (scene->heap)
+            for (Ptr<ShipPart> const& other : scene->heap->GetParts()) {
+                other->BeginAnimation();
+                other->modelValues.colour =
+                    CIwColour{tutorialStates::kDimmed, tutorialStates::kDimmed, tutorialStates::kDimmed, 255};
+                other->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+            }
+        forcedPart->ClearNonFlipAnimations();
+        forcedPart->modelValues.colour = CIwColour{255, 255, 255, 255};
+        return handler->onDragEnd(tile, end->touchId, end->x, end->y);
+    }
+    return ShipBuildSceneReal::PlayingState::ProcessEvent(component, gesture);
+}
+
+// Lesson 5 --------------------------------------------------------------------------------
 
 BTPlace2PartState::BTPlace2PartState(ShipBuildSceneReal* scene, Ptr<ShipPart> tile)
     : BTPForceDragState(scene, std::move(tile))
 {
 }
 
-BTPlace2PartState::~BTPlace2PartState() = default;
+BTPlace2PartState::~BTPlace2PartState()
+{
+    if (ghostPart)
+        ghostPart->RemoveFromParent();
+    ghostPart = nullptr;
+}
+
+void BTPlace2PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || !session)
+        return;
+    if (done) {
+        session->SetState(new BTPlace3PartState(scene), true);
+        return;
+    }
+    if (warehousePageShown) {
+        BTPForceDragState::SetStateUI(on);
+        if (ShipPart* tile = tile1(scene))
+            tile->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME, true);
+        scene->ShowInstructionLabel(Kiln::String("reveal_another_component"));
+        scene->HighlightInstructionLabel();
+        return;
+    }
+    warehousePageShown = true;
+    Kiln::String const page("tutorial/infoComponentWarehouse.png");
+    InfoWindowComponent::_infoWindowsList.push_back(page);
+    session->SetSubState(new InfoDelayState(scene, page, 200.0f, Kiln::String()), true);
+    if (Game* game = GetZUDeze())
+        game->GetAnalytics().TutorialStep(Kiln::String("3ComponentWarehouse"), 3);
+}
+
+void BTPlace2PartState::HandleFlipPartEvent(Ptr<EventFlipPart> event)
+{
+    BTPForceDragState::HandleFlipPartEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    if (scene->thisShip)
+        scene->thisShip->SetBuildAcceptEvents();
+    ShowHint();
+}
+
+void BTPlace2PartState::ShowHint()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    scene->ShowInstructionLabel(Kiln::String("place_the_cabin"));
+    if (ghostPart)
+        ghostPart->RemoveFromParent();
+    ghostPart = makeTile(BTInitState::kPlayerTiles[1]);
+    TutStatesHelper::SetShadowPart(scene, ghostPart.Get(), kTargetRotation, kTargetCell);
+}
+
+void BTPlace2PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    BTPForceDragState::HandleDropPartOnShipEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    ShipSlot const* cell = droppedCell(event.Get(), session);
+    if (done || !scene || !cell || cell->index != kTargetCell)
+        return;
+    if (event->rotation == kTargetRotation)
+        Done();
+    else
+        scene->ShowInstructionLabel(Kiln::String("tap_cabin_to_rotate"));
+}
+
+void BTPlace2PartState::Done()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene || !session)
+        return;
+    session->SetSubState(new InfoDelayState(scene, Kiln::String("tutorial/infoWelding.png"), 200.0f, Kiln::String()),
+                         true);
+    if (Game* game = GetZUDeze())
+        game->GetAnalytics().TutorialStep(Kiln::String("4Welding"), 4);
+    done = true;
+    if (ghostPart)
+        ghostPart->RemoveFromParent();
+    ghostPart = nullptr;
+}
+
+// Lesson 6 --------------------------------------------------------------------------------
+
+BTPlace3PartState::BTPlace3PartState(ShipBuildSceneReal* scene) : BTPForceDragState(scene, scene->tutorialParts[2]) {}
+
+BTPlace3PartState::~BTPlace3PartState() = default;
 
 }  // namespace KQ

@@ -24,6 +24,7 @@ namespace KQ {
 
 class EventDropPartOnHeap;
 class EventDropPartOnShip;
+class EventFlipPart;
 class ShipPart;
 class ShipSlot;
 
@@ -184,22 +185,50 @@ public:
     Ptr<ShipPart> demoTile;
 };
 
-// The lessons that make the player draw one given hidden tile, whichever pile tile the
-// player touches.
+// The lessons that make the player draw one given hidden tile: whichever pile tile the
+// first drag starts on, the lesson's tile takes its place and angle and is the one dragged.
 class BTPForceDragState : public ShipBuildSceneReal::PlayingState {
 public:
     BTPForceDragState(ShipBuildSceneReal* scene, Ptr<ShipPart> forced);
+    // The forced tile no longer catches touches meant for other tiles.
     ~BTPForceDragState() override;
     bool IsInteractive() override { return true; }
+    // The pile bright again and the forced tile waiting, invisible, for a touch on the pile.
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
 
+    bool forcing = true;
     Ptr<ShipPart> forcedPart;
 };
 
-// The fifth lesson: the second tile, a cabin, drawn from the pile and welded.
+// The fifth lesson: the component warehouse's page, a cabin drawn from the pile and welded
+// on cell 7 turned once, then the welding page.
 class BTPlace2PartState : public BTPForceDragState {
 public:
+    static constexpr int32_t kTargetCell = 7;
+    static constexpr int32_t kTargetRotation = 1;
+
     BTPlace2PartState(ShipBuildSceneReal* scene, Ptr<ShipPart> tile);
     ~BTPlace2PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    void HandleFlipPartEvent(Ptr<EventFlipPart> event) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    // The cabin lies right: the welding page, then the next lesson.
+    void Done();
+    // Where the turned-up cabin goes: its ghost on the target cell.
+    void ShowHint();
+
+    bool done = false;
+    bool warehousePageShown = false;
+    Ptr<ShipPart> ghostPart;
+};
+
+// The sixth lesson: the second cabin.
+class BTPlace3PartState : public BTPForceDragState {
+public:
+    explicit BTPlace3PartState(ShipBuildSceneReal* scene);
+    ~BTPlace3PartState() override;
 };
 
 }  // namespace KQ

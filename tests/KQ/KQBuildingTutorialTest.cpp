@@ -667,11 +667,10 @@ TEST_F(FirstLessonsTest, DragPutTurnMoveAndTakeBackTheFirstTile)
     EXPECT_TRUE(lesson4->demoTile->faceUp);
     EXPECT_EQ(lesson4->demoTile->rotation, Tile1()->rotation);
 
-    // Anywhere on the pile ends it; the cabin lesson takes tile 2.
+    // Anywhere on the pile ends it; the cabin lesson opens with the warehouse's page.
     Tile1BackOnThePile();
-    auto* lesson5 = Current<KQ::BTPlace2PartState>();
-    ASSERT_NE(lesson5, nullptr);
-    EXPECT_EQ(lesson5->forcedPart, scene->tutorialParts[1]);
+    EXPECT_EQ(Current<KQ::BTMove1PartState>(), nullptr);
+    EXPECT_NE(Current<KQ::InfoDelayState>(), nullptr);
     EXPECT_EQ(HandsOnTheRoot(), 0);
 }
 
@@ -693,6 +692,113 @@ TEST_F(FirstLessonsTest, WithCellThirteenFreeTheFirstMoveTargetIsThirteen)
     EXPECT_TRUE(lesson3->secondPhase);
     ASSERT_TRUE(DropTile1On(11));
     EXPECT_NE(Current<KQ::BTMove1PartState>(), nullptr);
+}
+
+// The fifth lesson's page first, then a forced drag: the lesson's hidden cabin takes the
+// place of the last-added tile under the finger and is the one drawn; a touch on no tile is
+// swallowed.
+TEST_F(FirstLessonsTest, TheWarehousePageThenTheForcedDrawOfTheCabin)
+{
+    ToTheFirstLesson();
+    KQ::ShipPart* cabin = scene->tutorialParts[1].Get();
+    Ptr<KQ::BTPlace2PartState> lesson = new KQ::BTPlace2PartState(scene.Get(), Ptr<KQ::ShipPart>(cabin));
+    session->SetState(lesson, true);
+    ASSERT_NE(Current<KQ::InfoDelayState>(), nullptr);
+    std::vector<Kiln::String> const& pages = KQ::InfoWindowComponent::_infoWindowsList;
+    EXPECT_NE(std::find(pages.begin(), pages.end(), Kiln::String("tutorial/infoComponentWarehouse.png")), pages.end())
+        << "listed before it shows, so the player can page back to it";
+    Frames(40, true);
+    ASSERT_NE(scene->infoWindowScene, nullptr);
+    for (int i = 0; i < 60; ++i)
+        TEV::test::RunFrame(scene->infoWindowScene->window.Get(), 16.0f);
+    scene->infoWindowScene->Hide();
+    for (int i = 0; i < 60 && Current<KQ::BTPlace2PartState>() != lesson.Get(); ++i)
+        Frames(1, true);
+    ASSERT_EQ(Current<KQ::BTPlace2PartState>(), lesson.Get());
+    EXPECT_EQ(Instruction(), Text("reveal_another_component"));
+    EXPECT_TRUE(cabin->IsVisible());
+    EXPECT_EQ(cabin->modelValues.colour.a, 0) << "invisible, it catches a touch anywhere on the pile";
+
+    // Two pile tiles on one spot: the one added later lends its place.
+    std::vector<Ptr<KQ::ShipPart>> pile;
+    for (Ptr<KQ::ShipPart> const& tile : scene->heap->GetParts())
+        if (tile->IsVisible() && tile.Get() != cabin && tile.Get() != Tile1() && tile->GetParent() == scene->heap.Get())
+            pile.push_back(tile);
+    ASSERT_GE(pile.size(), 2u);
+    KQ::ShipPart* under = pile[pile.size() - 2].Get();
+    KQ::ShipPart* over = pile.back().Get();
+    under->SetPosition(400.0f, 300.0f);
+    over->SetPosition(400.0f, 300.0f);
+    under->SetAngle(0.3f);
+    over->SetAngle(0.5f);
+    scene->GetRoot()->UpdateComponent(0.0f);
+    CIwFVec2 const at = over->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+    ASSERT_TRUE(over->IsOn(at.x, at.y));
+
+    // Nowhere near a tile: nothing happens.
+    Kiln::DragStartGestureEvent start;
+    start.x = -500.0f;
+    start.y = -500.0f;
+    EXPECT_TRUE(lesson->ProcessEvent(Ptr<TEV::Component>(cabin), &start));
+    EXPECT_EQ(Me()->GetPartInHand(), nullptr);
+    EXPECT_TRUE(lesson->forcing);
+
+    start.x = at.x;
+    start.y = at.y;
+    lesson->ProcessEvent(Ptr<TEV::Component>(cabin), &start);
+    EXPECT_EQ(Me()->GetPartInHand(), cabin) << "the lesson's cabin, not the touched tile";
+    EXPECT_FLOAT_EQ(cabin->hitMargin.left, 0.0f);
+    EXPECT_EQ(cabin->modelValues.colour.a, 255);
+    EXPECT_EQ(over->GetParent(), scene->heap.Get()) << "the touched tile stays";
+    EXPECT_FLOAT_EQ(over->GetX(), 400.0f);
+
+    Kiln::DragEndGestureEvent end;
+    end.x = at.x;
+    end.y = at.y;
+    lesson->ProcessEvent(Ptr<TEV::Component>(cabin), &end);
+    Frames(3, true);
+    EXPECT_FALSE(lesson->forcing) << "once only";
+    EXPECT_EQ(over->modelValues.colour.r, 100) << "the pile dimmed again";
+    EXPECT_EQ(cabin->modelValues.colour.r, 255);
+
+    // Turned up, the cabin's ghost shows on cell 7 turned once; elsewhere turned it waits.
+    Ptr<KQ::Player> me(Me());
+    if (Me()->GetPartInHand() != cabin) {
+        ASSERT_TRUE(cabin->PickPart(me));
+        Frames(2);
+    }
+    if (!cabin->faceUp) {
+        ASSERT_TRUE(cabin->FlipPart(me));
+        Frames(2);
+    }
+    EXPECT_EQ(Instruction(), Text("place_the_cabin"));
+    ASSERT_NE(lesson->ghostPart, nullptr);
+    EXPECT_EQ(lesson->ghostPart->GetParent(), Me()->ship.Get());
+    EXPECT_EQ(lesson->ghostPart->rotation, 1);
+    cabin->setPartRotation(2);
+    ASSERT_TRUE(KQ::ShipBuildRuleHelper::validatePartWithGivenRot(*Me()->ship, 7u, cabin));
+    ASSERT_TRUE(cabin->DropPartOnShipSlot(2, Me()->ship->GetSlot(7), me));
+    Frames(2);
+    EXPECT_EQ(Instruction(), Text("tap_cabin_to_rotate"));
+    EXPECT_FALSE(lesson->done);
+    for (int i = 0; i < 4 && !lesson->done; ++i) {
+        cabin->RotatePart(true);
+        Frames(2);
+    }
+    ASSERT_TRUE(lesson->done);
+    EXPECT_EQ(cabin->rotation, 1);
+    EXPECT_EQ(lesson->ghostPart, nullptr);
+    auto* welding = Current<KQ::InfoDelayState>();
+    ASSERT_NE(welding, nullptr);
+    // The welding page closed, the next lesson takes over.
+    Frames(40, true);
+    for (int i = 0; i < 60; ++i)
+        TEV::test::RunFrame(scene->infoWindowScene->window.Get(), 16.0f);
+    scene->infoWindowScene->Hide();
+    for (int i = 0; i < 60 && !Current<KQ::BTPlace3PartState>(); ++i)
+        Frames(1, true);
+    EXPECT_NE(Current<KQ::BTPlace3PartState>(), nullptr);
+    EXPECT_FLOAT_EQ(cabin->hitMargin.left, 0.0f);
 }
 
 // ---- The tutorial's placements on its plan -------------------------------------------------
