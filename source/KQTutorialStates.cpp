@@ -414,7 +414,14 @@ BTPlace1PartState::~BTPlace1PartState()
 void BTPlace1PartState::SetStateUI(bool on)
 {
     ShipBuildSceneReal* scene = GetScene();
-    if (!on || !scene || hand1)
+    if (!on) {
+        // Left: nothing of the demonstration stays on the screen.
+        stopTimer(handTimer);
+        dropHand(hand1);
+        dropHand(hand2);
+        return;
+    }
+    if (!scene || hand1)
         return;
     if (scene->thisShip)
         scene->thisShip->SetBuildAcceptEvents();
@@ -497,7 +504,11 @@ BTRotate1PartState::~BTRotate1PartState()
 void BTRotate1PartState::SetStateUI(bool on)
 {
     ShipBuildSceneReal* scene = GetScene();
-    if (!on || !scene || rotationHand)
+    if (!on) {
+        dropHand(rotationHand);
+        return;
+    }
+    if (!scene || rotationHand)
         return;
     ShipPart* tile = tile1(scene);
     if (tile)
@@ -541,7 +552,11 @@ BTFMove1PartState::~BTFMove1PartState()
 void BTFMove1PartState::SetStateUI(bool on)
 {
     ShipBuildSceneReal* scene = GetScene();
-    if (!on || !scene || hand)
+    if (!on) {
+        dropHand(hand);
+        return;
+    }
+    if (!scene || hand)
         return;
     Ship* ship = scene->thisShip.Get();
     if (ship)
@@ -605,7 +620,12 @@ BTMove1PartState::~BTMove1PartState()
 void BTMove1PartState::SetStateUI(bool on)
 {
     ShipBuildSceneReal* scene = GetScene();
-    if (!on || !scene || hand)
+    if (!on) {
+        stopTimer(handTimer);
+        dropHand(hand);
+        return;
+    }
+    if (!scene || hand)
         return;
     if (scene->thisShip)
         scene->thisShip->SetBuildAcceptEvents();

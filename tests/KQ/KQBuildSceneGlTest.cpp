@@ -143,7 +143,7 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
 // The building tutorial's first lesson: the tutorial's plan, the pile dimmed but for the
 // tile to take, the hand carrying its demonstration tile down to the ship, the instruction
 // panel; no hourglass and no finish-order tokens.
-TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonShowsItsHandOverTheDimmedPile)
+TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
 {
     ASSERT_TRUE(game->CanStartMission());
     game->missionHandler = ClassIIMission(1);
@@ -171,6 +171,21 @@ TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonShowsItsHandOverTheDimmedPile)
     }
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson1.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // The fifth lesson's hint once the cabin is turned up: its ghost flashing on cell 7.
+    // The first lesson's views go with it.
+    lesson->SetStateUI(false);
+    Ptr<KQ::BTPlace2PartState> cabinLesson = new KQ::BTPlace2PartState(scene.Get(), scene->tutorialParts[1]);
+    cabinLesson->warehousePageShown = true;
+    session->SetState(cabinLesson, true);
+    cabinLesson->ShowHint();
+    ASSERT_TRUE(cabinLesson->ghostPart);
+    EXPECT_EQ(cabinLesson->ghostPart->GetParent(), scene->thisShip.Get());
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(50.0f);
+    }
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson5.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace
