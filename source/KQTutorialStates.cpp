@@ -44,6 +44,13 @@ constexpr int kDemoTileLayer = 4;
 constexpr float kCarryOffset = 200.0f;
 // The dimmed pile tiles' grey.
 constexpr uint8_t kDimmed = 100;
+// A rules page's name: it looks like a picture's path but names a built-in page.
+constexpr const char* pageName(const char* name)
+{
+    return name;
+}
+constexpr const char* kWarehousePage = pageName("tutorial/infoComponentWarehouse.png");
+constexpr const char* kWeldingPage = pageName("tutorial/infoWelding.png");
 
 }  // namespace tutorialStates
 
@@ -775,7 +782,7 @@ void BTPlace2PartState::SetStateUI(bool on)
         return;
     }
     warehousePageShown = true;
-    Kiln::String const page("tutorial/infoComponentWarehouse.png");
+    Kiln::String const page(tutorialStates::kWarehousePage);
     InfoWindowComponent::_infoWindowsList.push_back(page);
     session->SetSubState(new InfoDelayState(scene, page, 200.0f, Kiln::String()), true);
     if (Game* game = GetZUDeze())
@@ -823,7 +830,7 @@ void BTPlace2PartState::Done()
     ShipBuildSceneReal* scene = GetScene();
     if (!scene || !session)
         return;
-    session->SetSubState(new InfoDelayState(scene, Kiln::String("tutorial/infoWelding.png"), 200.0f, Kiln::String()),
+    session->SetSubState(new InfoDelayState(scene, Kiln::String(tutorialStates::kWeldingPage), 200.0f, Kiln::String()),
                          true);
     if (Game* game = GetZUDeze())
         game->GetAnalytics().TutorialStep(Kiln::String("4Welding"), 4);
