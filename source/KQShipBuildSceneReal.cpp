@@ -18,6 +18,7 @@
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQTimeLeftNotification.h"
+#include "KQTutorialStates.h"
 
 #include "KQAsideSlots.h"
 
@@ -157,7 +158,9 @@ void ShipBuildSceneReal::updateGuide()
     bool const building = status == StatusWaiting || status == StatusRunning || status == StatusStopped;
     // The glass runs from the start on: before it, the start's countdown says what comes.
     float milliseconds = 0.0f;
-    bool const timed = (status == StatusRunning || status == StatusStopped) && GetHourglassTime(milliseconds);
+    // A hidden hourglass (the tutorial's) has no time to tell.
+    bool const timed = (status == StatusRunning || status == StatusStopped) && hourglassPhases &&
+                       hourglassPhases->IsVisible() && GetHourglassTime(milliseconds);
     timeLeftLabel->SetVisible(timed);
     if (timed) {
         int const seconds = std::max(0, int(std::ceil(milliseconds / 1000.0f)));
@@ -223,13 +226,60 @@ void ShipBuildSceneReal::SetInitState()
     Game const* game = GetZUDeze();
     bool const tutorial = game && game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial;
     if (tutorial) {
+        // The tutorial runs at once: nobody is waited for, and its introduction comes first.
         buildMode = BuildTutorial;
         SetBuildingStatus(StatusRunning);
-        session->SetState(new PlayingState(this), true);
+        session->SetState(new BTInitState(this), true);
         return;
     }
     SetBuildingStatus(StatusWaiting);
     session->SetState(new BuildInitState(this), true);
+}
+
+void ShipBuildSceneReal::CreateTutSManager()
+{
+    Game* game = GetZUDeze();
+    tutSManager = game ? game->GetStringManager("tutorialStrings") : nullptr;
+}
+
+void ShipBuildSceneReal::ShowInstructionLabel(const Kiln::String& key)
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    if (!tutSManager) {
+        S3E_TRACE("GAME", "Build scene: no table \"tutorialStrings\" for the instruction \"%s\"", key.c_str());
+        ShipBuildSceneBase::ShowInstructionLabel(key);
+        return;
+    }
+    ShipBuildSceneBase::ShowInstructionLabel(
+        tutSManager->Msg(key, local.Get(), static_cast<const TEV::StringManager::Card*>(nullptr)));
+}
+
+// ---- The tutorial's instructor tiles -------------------------------------------------------
+
+TutorialAIParts::TutorialAIParts() = default;
+
+TutorialAIParts::~TutorialAIParts() = default;
+
+ShipPart* TutorialAIParts::Find(const char* type) const
+{
+    struct Entry {
+        const char* name;
+        const Ptr<ShipPart>* tile;
+    };
+    Entry const entries[] = {{"shield", &shield},
+                             {"battery2", &battery2},
+                             {"gun", &gun},
+                             {"gunDouble", &gunDouble},
+                             {"engineDouble", &engineDouble},
+                             {"battery3", &battery3},
+                             {"engine", &engine},
+                             {"cabin", &cabin},
+                             {"cargo2", &cargo2}};
+    for (Entry const& entry : entries)
+        if (type && std::strcmp(entry.name, type) == 0)
+            return entry.tile->Get();
+    return nullptr;
 }
 
 ShipBuildSceneReal::BuildInitState::BuildInitState(ShipBuildSceneReal* scene)

@@ -9,7 +9,33 @@
 
 #include "TEV/TEVBMLabel.h"
 
+namespace TEV {
+class StringManager;
+}
+
 namespace KQ {
+
+class ShipPart;
+
+// The building tutorial's nine instructor tiles, which its introduction lays on the pile and
+// the instructor's script moves.
+struct TutorialAIParts {
+    TutorialAIParts();
+    ~TutorialAIParts();
+    // The tile of that type name ("shield", "battery2", "gun", "gunDouble", "engineDouble",
+    // "battery3", "engine", "cabin", "cargo2"), or null.
+    ShipPart* Find(const char* type) const;
+
+    Ptr<ShipPart> shield;
+    Ptr<ShipPart> battery2;
+    Ptr<ShipPart> gun;
+    Ptr<ShipPart> gunDouble;
+    Ptr<ShipPart> engineDouble;
+    Ptr<ShipPart> battery3;
+    Ptr<ShipPart> engine;
+    Ptr<ShipPart> cabin;
+    Ptr<ShipPart> cargo2;
+};
 
 class ShipBuildSceneReal : public ShipBuildSceneBase {
 public:
@@ -46,9 +72,20 @@ public:
     void OnShowEnemyShip() override;
     void OnBuildingFinished() override;
 
-    // Waiting for the start: the tutorial runs at once, free building waits until every
-    // player is ready.
+    // Waiting for the start: the tutorial runs at once with its introduction, free building
+    // waits until every player is ready.
     void SetInitState() override;
+
+    // ---- The building tutorial ----
+    // The tutorial's string table "tutorialStrings", kept for its instructions.
+    void CreateTutSManager();
+    TEV::StringManager* GetTutSManager() const { return tutSManager.Get(); }
+    // The text of the key of "tutorialStrings", for this device's player, in the instruction
+    // panel; the key itself where the table is missing.
+    void ShowInstructionLabel(const Kiln::String& key) override;
+    // The player's tutorial tiles 1 to 5 (index 0 to 4) and the instructor's tiles.
+    Ptr<ShipPart> tutorialParts[5];
+    TutorialAIParts tutorialAIParts;
 
     // Every player's ready-to-go event is kept in the scene's record of ready players; when
     // all are in, building starts and the playing state takes over.
@@ -90,6 +127,7 @@ private:
     Ptr<TEV::BMLabel> timeLeftLabel;
     Ptr<TEV::BMLabel> promptLabel;
     Kiln::String promptKey;
+    Ptr<TEV::StringManager> tutSManager;
     bool lastTenSecCountdownStarted = false;
     // Whether the session replayed its event log at the previous frame.
     bool wasLoading = false;

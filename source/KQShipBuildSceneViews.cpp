@@ -56,7 +56,7 @@ const MissionDescription* viewsMission()
 bool pileFollowsShips(const Heap* heap)
 {
     MissionDescription const* mission = viewsMission();
-    return heap && mission && !mission->isTutorial && mission->gameType == MissionDescriptionTypes::RealTime;
+    return heap && mission && mission->gameType == MissionDescriptionTypes::RealTime;
 }
 
 }  // namespace

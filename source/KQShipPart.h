@@ -241,6 +241,8 @@ public:
     uint8_t connectors[4] = {0, 0, 0, 0};
     int64_t heapDropTime = 0;
     int32_t rotation = 0;
+    // The rotation before the last one a lesson gave it (a ghost or demonstration tile).
+    int32_t previousRotation = 0;
     Kiln::Texture* faceTexture = nullptr;
     Kiln::Texture* connectorTextures[3] = {nullptr, nullptr, nullptr};
     Ptr<TEV::Area> activeOverlay;

@@ -19,6 +19,7 @@
 #include "KQShipBuildSceneReal.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
+#include "KQTutorialStates.h"
 
 #include "kgfx/kgfx_test.h"
 
@@ -137,6 +138,54 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     scene->HideEnemyShip();
     EXPECT_FALSE(scene->IsEnemyShipShown());
     EXPECT_FALSE(scene->heap->IsHidden());
+}
+
+// The building tutorial's first lesson: the tutorial's plan, the pile dimmed but for the
+// tile to take, the hand carrying its demonstration tile down to the ship, the instruction
+// panel; no hourglass and no finish-order tokens.
+TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
+{
+    ASSERT_TRUE(game->CanStartMission());
+    game->missionHandler = ClassIIMission(1);
+    KQ::MissionDescription& mission = game->missionHandler->description;
+    mission.isTutorial = true;
+    mission.rounds[0].shipPlanType = KQ::ShipPlan::TypeI;
+    for (KQ::PlayerStartInfo& seat : mission.players)
+        seat.aiId = "aiConfigs/default/easyBasic.ai";
+    scene = new KQ::ShipBuildSceneReal;
+    game->SetMainScene(scene.Get());
+    game->AddScene(scene.Get());
+    for (int i = 0; i < 300 && !dynamic_cast<KQ::BTPlace1PartState*>(session->GetCurrentState()); ++i) {
+        session->ProcessEvents(16);
+        session->update(16);
+        scene->update(16);
+    }
+    auto* lesson = dynamic_cast<KQ::BTPlace1PartState*>(session->GetCurrentState());
+    ASSERT_NE(lesson, nullptr);
+    ASSERT_TRUE(scene->thisShip);
+    EXPECT_STREQ(scene->thisShip->plan->name.c_str(), "tutI");
+    // Half-way down its first leg: the tile still face down under the hand.
+    for (int i = 0; i < 15; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(50.0f);
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson1.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // The fifth lesson's hint once the cabin is turned up: its ghost flashing on cell 7.
+    // The first lesson's views go with it.
+    lesson->SetStateUI(false);
+    Ptr<KQ::BTPlace2PartState> cabinLesson = new KQ::BTPlace2PartState(scene.Get(), scene->tutorialParts[1]);
+    cabinLesson->warehousePageShown = true;
+    session->SetState(cabinLesson, true);
+    cabinLesson->ShowHint();
+    ASSERT_TRUE(cabinLesson->ghostPart);
+    EXPECT_EQ(cabinLesson->ghostPart->GetParent(), scene->thisShip.Get());
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(50.0f);
+    }
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson5.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace

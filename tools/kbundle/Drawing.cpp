@@ -681,6 +681,21 @@ void bar(Pen& p, Rgba col)
     p.box(Pt{-0.12f, -0.45f}, Pt{0.12f, 0.45f}, 0.12f, col);
 }
 
+// A hand pointing down with its index finger, the cuff of a sleeve at the top: the
+// tutorial's pointer, whose fingertip touches what it shows.
+void hand(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.box(Pt{-0.2f, -0.44f}, Pt{0.2f, -0.3f}, 0.03f, Rgba{70, 110, 170, 255});
+    p.box(Pt{-0.22f, -0.3f}, Pt{0.22f, 0.08f}, 0.1f, col);
+    p.segment(Pt{-0.2f, -0.14f}, Pt{-0.34f, 0.06f}, 0.11f, col);
+    for (float x : {0.02f, 0.1f, 0.18f})
+        p.circle(Pt{x, 0.1f}, 0.065f, Shade(col, 0.95f));
+    p.box(Pt{-0.16f, -0.02f}, Pt{-0.04f, 0.46f}, 0.06f, col);
+    p.outline(kWhite, 0);
+    p.box(Pt{-0.13f, 0.36f}, Pt{-0.07f, 0.42f}, 0.02f, WithAlpha(kWhite, 150));
+}
+
 void arrow(Pen& p, Rgba col)
 {
     p.segment(Pt{-0.42f, 0}, Pt{0.14f, 0}, 0.1f, col);
@@ -760,6 +775,7 @@ Figure const kFigures[] = {
     {"catapult", catapult, {160, 110, 70, 255}},
     {"bar", bar, {176, 128, 64, 255}},
     {"arrow", arrow, kWhite},
+    {"hand", hand, {240, 204, 170, 255}},
     {"bounce", bounce, kWhite},
     {"rocket", rocket, {220, 224, 232, 255}},
     {"star", starFigure, kGold},

@@ -61,6 +61,8 @@ std::map<std::string, std::string> const kKeyArgumentHelpers = {
     {"pageText", "tutorialStrings"},
     {"pageColumns", "tutorialStrings"},
     {"typeText", "tutorialStrings"},
+    // The building tutorial's instructions.
+    {"ShowInstructionLabel", "tutorialStrings"},
     {"turnText", "buildStrings"},
     // The online hints: an id queued or shown by name, or handed to the turn's hint helper.
     {"ShowHint", "onlinehelpStrings"},
