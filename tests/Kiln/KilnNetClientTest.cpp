@@ -1149,6 +1149,8 @@ TEST_F(NetClientOnlineTest, AServerThatNeverConfirmsIsLeftAfterTwoReloginsWithAF
     EXPECT_EQ(client()->GetState(), NetClient::STATE_FAILED);
     EXPECT_EQ(int(client()->GetFailedReason()), 3);
     EXPECT_STREQ(client()->GetFailedText().c_str(), "Game server did not confirm the connection");
+    // The server's thread counts the last connection on its own time.
+    EXPECT_TRUE(Pump([&] { return server->Connections() >= 3; }));
     EXPECT_EQ(server->Connections(), 3);
 }
 
