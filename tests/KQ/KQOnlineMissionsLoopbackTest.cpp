@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,7 +246,11 @@ TEST_F(OnlineMissionsLoopbackTest, FromAnEmptyFolderEveryMissionArrivesAndTheLob
     EXPECT_EQ(missions.askedFiles.size(), 6u);
     EXPECT_EQ(asked.size(), missions.files.size()) << "no file was asked for twice";
     EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), missions.files.size());
-    EXPECT_EQ(missions.queries.front(), "ask_multiplayermissions_list");
+    // The lobby reports the client in the lobby before it asks for the list.
+    const auto firstAsked = std::find_if(missions.queries.begin(), missions.queries.end(),
+                                         [](const std::string& q) { return q != "set_client_online_state"; });
+    ASSERT_NE(firstAsked, missions.queries.end());
+    EXPECT_EQ(*firstAsked, "ask_multiplayermissions_list");
     EXPECT_EQ(missions.queries.back(), "ask_multiplayermissions_list") << "the last list found everything";
 
     EXPECT_TRUE(game->AreMultiplayerMissionsAvailable());

@@ -27,6 +27,7 @@
 #include "TEV/TEVLogArea.h"
 #include "TEV/TEVScrollArea.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
