@@ -10,7 +10,10 @@
 #include "KQProfile.h"
 #include "KQProfiles.h"
 
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
@@ -307,3 +310,25 @@ TEST_F(OnlineMissionsLoopbackTest, UnsafeFileNamesAreNeitherAskedForNorWritten)
 }
 
 }  // namespace
+
+TEST_F(OnlineMissionsLoopbackTest, TheLobbyCountsTheServersNumbersAndOpensTheMissionDialogOnceEveryFileIsHere)
+{
+    // As the game's start-up adds them: the users cache, then the lobby data.
+    game->AddDataProvider(new TEV::UsersData);
+    game->AddDataProvider(new TEV::LobbyData(false, true, nullptr));
+    ConnectAndOpenLobby();
+    ASSERT_TRUE(Pump([&] { return lobby->GetMissions().size() == 3; }));
+    Settle();
+    ASSERT_NE(lobby->GetLobbyData(), nullptr);
+    ASSERT_TRUE(server->Send({netfakes::GameServer::LobbyEnvelope(
+        "TEV_LobbyNumbersUpdate",
+        Node::Mapping({{"users_online", Node::Int(12)}, {"running_sessions", Node::Int(3)}}))}));
+    ASSERT_TRUE(Pump([&] { return lobby->GetLobbyData()->usersOnline == 12; }));
+    EXPECT_STREQ(lobby->GetUsersOnlineText()->GetText().c_str(), "Users online: 12");
+    EXPECT_STREQ(lobby->GetRunningCountText()->GetText().c_str(), "Running games: 3");
+
+    lobby->ShowCreateMissionDialog();
+    ASSERT_TRUE(lobby->IsCreateSessionMissionWindowOpen());
+    const auto* dialog = static_cast<const KQ::CreateKQSessionDialog*>(lobby->GetCreateDialog());
+    EXPECT_EQ(dialog->GetMissions().size(), 3u) << "the dialog works on a copy of the list";
+}
