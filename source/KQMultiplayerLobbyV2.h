@@ -1,10 +1,16 @@
-// The online lobby: where an online game returns to while the game server is connected.
-// The online mode is recorded by the online session, not here.
+// The game's online lobby: the framework lobby in the game's portrait look, with two
+// counters (users online, running sessions), the version line and a new-mission button
+// that opens the create-session dialog on the server's online missions. The mission list is
+// asked for when the scene loads and kept from the server's mission-list messages.
 #ifndef KQ_MULTIPLAYER_LOBBY_V2_H
 #define KQ_MULTIPLAYER_LOBBY_V2_H
 
-#include "KQModeScene.h"
 #include "KQMultiplayerMissionInfo.h"
+
+#include "TEV/TEVCreateSessionDialog.h"
+#include "TEV/TEVLobbyNotices.h"
+#include "TEV/TEVMultiplayerLobbyV2.h"
+#include "TEV/TEVUIEvent.h"
 
 #include "Kiln/KilnConfig.h"
 
@@ -14,21 +20,117 @@ namespace Kiln {
 class NetMessageConfig;
 }  // namespace Kiln
 
+namespace TEV {
+class Area;
+class UITextArea;
+class UITextButton;
+}  // namespace TEV
+
 namespace KQ {
 
-class MultiplayerLobbyV2 : public ModeScene {
-public:
-    MultiplayerLobbyV2();
-    KILN_CLASS_NAME(TEV::Scene)
+class InfoWindowComponent;
 
-    // Listens for the server's queries while loaded (after the game object, which stores
-    // received files before the lobby asks for the list again), and asks for the mission list.
-    void loadResources() override;
-    void releaseResources() override;
+// A notice in the game's message-window look.
+class KQTextNotif : public TEV::TextNotif {
+public:
+    explicit KQTextNotif(const char* text);
+    ~KQTextNotif() override;
+};
+
+// Fired by the create-session dialog: a mission was chosen in its mission list.
+class OnMissionSelectEvent : public TEV::UIEvent {
+public:
+    KILN_CLASS_NAME(TEV::UIEvent)
+    int32_t index = 0;
+};
+
+// Fired by the create-session dialog: its mission list was opened.
+class OnMissionsShownEvent : public TEV::UIEvent {
+public:
+    KILN_CLASS_NAME(TEV::UIEvent)
+};
+
+// The game's create-session dialog, normal or on online missions. The mission mode works on
+// its own copy of the lobby's mission list, taken when the dialog is made.
+class CreateKQSessionDialog : public TEV::CreateSessionDialog {
+public:
+    CreateKQSessionDialog(TEV::LobbyData* lobbyData, TEV::MultiplayerLobbyV2* lobby, bool missionMode);
+    ~CreateKQSessionDialog() override;
+    KILN_CLASS_NAME(TEV::CreateSessionDialog)
+
+    bool IsMissionMode() const { return missionMode; }
+    void CreateMissionPickers(const std::vector<MultiplayerMissionInfo>& list) { missions = list; }
+    const std::vector<MultiplayerMissionInfo>& GetMissions() const { return missions; }
+    // The size of an entry of the dialog's choice lists.
+    void SetChoiceItemSize(float width, float height)
+    {
+        choiceItemWidth = width;
+        choiceItemHeight = height;
+    }
+    float GetChoiceItemWidth() const { return choiceItemWidth; }
+    float GetChoiceItemHeight() const { return choiceItemHeight; }
+    // The chosen mission's rules pages; none until a mission offers rules.
+    InfoWindowComponent* GetMissionRulesWindow() const { return rulesWindow.Get(); }
+
+private:
+    bool missionMode = false;
+    float choiceItemWidth = 0.0f;
+    float choiceItemHeight = 0.0f;
+    std::vector<MultiplayerMissionInfo> missions;
+    Ptr<InfoWindowComponent> rulesWindow;
+};
+
+class MultiplayerLobbyV2 : public TEV::MultiplayerLobbyV2 {
+public:
+    // Five own open sessions are the most a player may have.
+    static constexpr int kMaxOwnOpenSessions = 5;
+    // The running list shows at most this many rows before it scrolls.
+    static constexpr float kRunningRowsShown = 3.5f;
+
+    MultiplayerLobbyV2();
+    ~MultiplayerLobbyV2() override;
+    KILN_CLASS_NAME(TEV::MultiplayerLobbyV2)
+
+    // Configuration messages go to ProcessConfigMessage first; what it consumes ends there.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    void loadResources() override;
+    using TEV::MultiplayerLobbyV2::ProcessGesture;
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+    void OnCreateSessionShown() override;
+    void OnListLoading() override;
+    void OnListUpdate() override;
+    void OnSessionCanceled(TEV::LobbySessionEvent* event) override;
+    void OnSessionUpdateStatus(TEV::LobbySessionEvent* event) override;
+    void OnLobbyNumbersUpdate(TEV::LobbyEvent* event) override;
+    void CloseLobbyPressed() override;
+    void PutSessionOffDetail(const Kiln::SessionId& id) override;
+    void PutSessionOnDetail(const Kiln::SessionId& id) override;
+    Ptr<TEV::ChatHolder> CreateChatHolder() override;
+    Ptr<TEV::SessionAdapter> CreateOpenSessionAdapter() override;
+    Ptr<TEV::SessionAdapter> CreateRunningSessionAdapter() override;
+    Ptr<TEV::CreateSessionDialog> CreateCreateDialog() override;
+    Ptr<TEV::SessionDetail> CreateSessionDetail(TEV::MultiplayerSession* session) override;
+    Ptr<TEV::LobbyConnectionOverlay> CreateConnectionOverlay() override;
+    Ptr<TEV::TextNotif> CreateTimeoutNotif() override;
+    TEV::OnlineMultiplayerHelp* CreateOnlineMultiplayerHelp() override;
+
     // "multiplayermissions_lists" rebuilds the mission list; "receive_files" asks for the
-    // list again, now that mission files may have arrived. Both are handled here.
+    // list again, now that mission files may have arrived (the game object stored them
+    // first). Both are consumed; any other query is not.
     bool ProcessConfigMessage(Kiln::NetMessageConfig* message);
+    void ProcessMultiplayerMissionsLists(Kiln::NetMessageConfig* message);
+    void CreateMissionInfos(Kiln::Config* data);
+    void ShowCreateMissionDialog();
+    Ptr<CreateKQSessionDialog> CreateCreateMissionDialog();
+    void OnMissionSelected();
+    void UpdateRunningScrollHeight();
+    void UpdateDetailPosition();
+
+    // What the overlay help asks to pick the lobby's page.
+    bool IsCreateSessionMissionWindowOpen() const;
+    bool IsSessionDetailed() const;
+    bool IsMissionDetailed() const;
+    float CreateSessionNameY() const;
 
     // The server's news lines (markup), the newest last; the oldest go beyond the limit.
     void AddInfoLines(const std::vector<Kiln::String>& lines);
@@ -38,9 +140,27 @@ public:
     // The missions of the last list, in its order with their definitions; empty while some
     // listed mission still lacks files (the game object has asked for them).
     const std::vector<MultiplayerMissionInfo>& GetMissions() const { return missions; }
+    TEV::UITextButton* GetNewMissionButton() const { return newMissionButton.Get(); }
+    TEV::Area* GetNewMissionMark() const { return newMissionMark.Get(); }
+    TEV::UITextArea* GetUsersOnlineText() const { return usersOnlineText.Get(); }
+    TEV::UITextArea* GetRunningCountText() const { return runningCountText.Get(); }
+    TEV::UITextArea* GetVersionText() const { return versionText.Get(); }
+    TEV::Area* GetBackground() const { return background.Get(); }
 
 private:
+    // A message window with the lobby's restriction when the player has too many open
+    // sessions already.
+    bool refuseForOpenSessions() const;
+    bool detailShowsMission() const;
+
     std::vector<MultiplayerMissionInfo> missions;
+    Ptr<TEV::UITextButton> newMissionButton;
+    Ptr<TEV::Area> newMissionMark;
+    Ptr<TEV::UITextArea> usersOnlineText;
+    Ptr<TEV::UITextArea> runningCountText;
+    bool wideLayout = false;
+    Ptr<TEV::UITextArea> versionText;
+    Ptr<TEV::Area> background;
     std::vector<Kiln::String> infoLines;
 };
 

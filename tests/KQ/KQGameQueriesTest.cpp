@@ -394,9 +394,10 @@ TEST_F(KQGameQueriesTest, ReceivedFilesAreStoredBeforeTheLobbyAsksForTheMissionL
     EXPECT_TRUE(game->GetNetClient()->GetNetMessages().InvokeListeners(*files));
     EXPECT_TRUE(Kiln::File::fileExists("multiplayermissions/ion_storm.yaml"));
     EXPECT_FALSE(std::filesystem::exists(home / "multiplayermissions/planted.yaml"));
-    // The lobby asks for the list as it loads, and again once files have arrived.
-    EXPECT_EQ(SentQueries(),
-              (std::vector<std::string>{"ask_files", "ask_multiplayermissions_list", "ask_multiplayermissions_list"}));
+    // The lobby reports the client in the lobby and asks for the list as it loads, and asks
+    // again once files have arrived.
+    EXPECT_EQ(SentQueries(), (std::vector<std::string>{"ask_files", "set_client_online_state",
+                                                        "ask_multiplayermissions_list", "ask_multiplayermissions_list"}));
 
     // The lobby rebuilds its list from the answer, in order; an entry without a name is kept
     // without a definition.

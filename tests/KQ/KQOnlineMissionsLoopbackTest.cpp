@@ -10,7 +10,10 @@
 #include "KQProfile.h"
 #include "KQProfiles.h"
 
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,7 +249,11 @@ TEST_F(OnlineMissionsLoopbackTest, FromAnEmptyFolderEveryMissionArrivesAndTheLob
     EXPECT_EQ(missions.askedFiles.size(), 6u);
     EXPECT_EQ(asked.size(), missions.files.size()) << "no file was asked for twice";
     EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), missions.files.size());
-    EXPECT_EQ(missions.queries.front(), "ask_multiplayermissions_list");
+    // The lobby reports the client in the lobby before it asks for the list.
+    const auto firstAsked = std::find_if(missions.queries.begin(), missions.queries.end(),
+                                         [](const std::string& q) { return q != "set_client_online_state"; });
+    ASSERT_NE(firstAsked, missions.queries.end());
+    EXPECT_EQ(*firstAsked, "ask_multiplayermissions_list");
     EXPECT_EQ(missions.queries.back(), "ask_multiplayermissions_list") << "the last list found everything";
 
     EXPECT_TRUE(game->AreMultiplayerMissionsAvailable());
@@ -302,3 +310,25 @@ TEST_F(OnlineMissionsLoopbackTest, UnsafeFileNamesAreNeitherAskedForNorWritten)
 }
 
 }  // namespace
+
+TEST_F(OnlineMissionsLoopbackTest, TheLobbyCountsTheServersNumbersAndOpensTheMissionDialogOnceEveryFileIsHere)
+{
+    // As the game's start-up adds them: the users cache, then the lobby data.
+    game->AddDataProvider(new TEV::UsersData);
+    game->AddDataProvider(new TEV::LobbyData(false, true, nullptr));
+    ConnectAndOpenLobby();
+    ASSERT_TRUE(Pump([&] { return lobby->GetMissions().size() == 3; }));
+    Settle();
+    ASSERT_NE(lobby->GetLobbyData(), nullptr);
+    ASSERT_TRUE(server->Send({netfakes::GameServer::LobbyEnvelope(
+        "TEV_LobbyNumbersUpdate",
+        Node::Mapping({{"users_online", Node::Int(12)}, {"running_sessions", Node::Int(3)}}))}));
+    ASSERT_TRUE(Pump([&] { return lobby->GetLobbyData()->usersOnline == 12; }));
+    EXPECT_STREQ(lobby->GetUsersOnlineText()->GetText().c_str(), "Users online: 12");
+    EXPECT_STREQ(lobby->GetRunningCountText()->GetText().c_str(), "Running games: 3");
+
+    lobby->ShowCreateMissionDialog();
+    ASSERT_TRUE(lobby->IsCreateSessionMissionWindowOpen());
+    const auto* dialog = static_cast<const KQ::CreateKQSessionDialog*>(lobby->GetCreateDialog());
+    EXPECT_EQ(dialog->GetMissions().size(), 3u) << "the dialog works on a copy of the list";
+}

@@ -1,0 +1,252 @@
+// The game's online lobby on the game's own canvas (1536 x 2048): the layout as the running
+// list grows, the mission-list queries, the two create buttons at four and five own open
+// sessions, the overlay help's queries, and the screen with two running and three open
+// sessions kept as game_lobby.png.
+#include "KQCanvasGameGlFixture.h"
+
+#include "KQMultiplayerLobbyV2.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVLobbyChat.h"
+#include "TEV/TEVLobbyComponents.h"
+#include "TEV/TEVLobbyData.h"
+#include "TEV/TEVLobbyNotices.h"
+#include "TEV/TEVSessionDetail.h"
+#include "TEV/TEVUIScrollList.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUITextButton.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace game_lobby_test {
+
+using Kiln::String;
+using TEV::MultiplayerSession;
+
+constexpr int kAnn = 7;
+
+Ptr<Kiln::NetMessageConfig> Query(const char* query, const std::string& data)
+{
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(query, Kiln::NetMessage::NO_SESSION_ID, true));
+    if (!data.empty())
+        message->SetData(Kiln::Config::LoadFromYamlString(data.data(), int(data.size())).Get());
+    return message;
+}
+
+Ptr<MultiplayerSession> Session(int id, const char* name, int owner, MultiplayerSession::SessionType type)
+{
+    Ptr<MultiplayerSession> session = new MultiplayerSession(id, name);
+    session->ownerId = owner;
+    session->SetState(type == MultiplayerSession::Running ? 1 : 0);
+    session->maxPlayers = 4;
+    Ptr<Kiln::OnlineAccount> account = new Kiln::OnlineAccount(owner);
+    account->login = owner == kAnn ? "ann" : "bea";
+    session->users.push_back(new TEV::LobbyOnlineAccount(account.Get()));
+    session->type = type;
+    return session;
+}
+
+class GameLobbyGlTest : public CanvasGameGlFixture {
+protected:
+    void SetUp() override { bringUpCanvasGame(768, 1024); }
+    void beforeSession() override
+    {
+        lobby = new TEV::LobbyData(false, true, nullptr);
+        lobby->autoLoadLists = false;
+        game->AddDataProvider(lobby.Get());
+        Ptr<Kiln::OnlineAccount> ann = new Kiln::OnlineAccount(kAnn);
+        ann->login = "ann";
+        lobby->ChangeOnlineAccount(ann);
+    }
+    void TearDown() override
+    {
+        if (game)
+            game->ClearScenes();
+        scene = nullptr;
+        lobby = nullptr;
+        CanvasGameGlFixture::TearDown();
+    }
+    void hold(Ptr<MultiplayerSession> session)
+    {
+        const int id = session->GetSessionId();
+        if (session->type == MultiplayerSession::Running) {
+            lobby->runningSessions[id] = session;
+            lobby->runningSessionsOrdered.push_back(session);
+        } else {
+            lobby->openSessions[id] = session;
+            lobby->openSessionsOrdered.push_back(session);
+        }
+    }
+    void open()
+    {
+        lobby->listLoaded = true;
+        scene = new KQ::MultiplayerLobbyV2;
+        game->AddScene(scene.Get());
+        if (scene->GetRunningAdapter())
+            scene->GetRunningAdapter()->NotifyDataSetChanged();
+        scene->UpdateRunningScrollHeight();
+    }
+    float row() const { return game->GetVirtualScreen()->GetBiggerHeight(110.0f, 0.21653543f); }
+
+    Ptr<TEV::LobbyData> lobby;
+    Ptr<KQ::MultiplayerLobbyV2> scene;
+};
+
+TEST_F(GameLobbyGlTest, TheRunningListShowsUpToThreeAndAHalfRowsAndTheButtonsFollowIt)
+{
+    struct Case {
+        int rows;
+        float shown;
+    } const cases[] = {{0, 0.0f}, {1, 1.0f}, {3, 3.0f}, {5, 3.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        if (game)
+            game->ClearScenes();
+        lobby->runningSessions.clear();
+        lobby->runningSessionsOrdered.clear();
+        for (int i = 0; i < c.rows; ++i)
+            hold(Session(100 + i, "Long haul", kAnn, MultiplayerSession::Running));
+        open();
+        TEV::UIScrollList* running = scene->GetRunningList();
+        ASSERT_NE(running, nullptr);
+        EXPECT_NEAR(running->GetHeight(), c.shown * row(), 0.01f);
+        const TEV::UITextButton* newGame = scene->GetNewGameButton();
+        const TEV::UITextButton* newMission = scene->GetNewMissionButton();
+        EXPECT_FLOAT_EQ(newGame->GetY(), running->GetBottom() + 10.0f);
+        // The two buttons overlap by 30.
+        EXPECT_FLOAT_EQ(newMission->GetY(), newGame->GetY() + 130.0f);
+        EXPECT_FLOAT_EQ(scene->GetOpenList()->GetY(), newMission->GetBottom());
+        EXPECT_FLOAT_EQ(scene->GetOpenList()->GetBottom(), scene->GetRoot()->GetHeight());
+        EXPECT_FLOAT_EQ(scene->GetChatHolder()->GetY(), running->GetBottom() + 20.0f);
+    }
+}
+
+TEST_F(GameLobbyGlTest, MissionListsAreTakenOnlyWithEveryFileAndReceivedFilesAskTheListAgain)
+{
+    open();
+    // Files present: the list is taken whole, in order.
+    game->CheckMultiplayerMissionsAvailability({});
+    EXPECT_TRUE(scene->ProcessConfigMessage(
+        Query("multiplayermissions_lists", "{missions: [{name: salvage_run}, {available: true}]}").Get()));
+    ASSERT_EQ(scene->GetMissions().size(), 2u);
+    EXPECT_STREQ(scene->GetMissions()[0].name.c_str(), "salvage_run");
+
+    // A missing file empties the list and closes a shown dialog.
+    scene->OpenCreateDialog();
+    ASSERT_NE(scene->GetCreateDialog(), nullptr);
+    ASSERT_TRUE(scene->GetCreateDialog()->IsVisible());
+    EXPECT_FALSE(game->CheckMultiplayerMissionsAvailability({String("no_such_mission")}));
+    EXPECT_TRUE(
+        scene->ProcessConfigMessage(Query("multiplayermissions_lists", "{missions: [{name: no_such_mission}]}").Get()));
+    EXPECT_TRUE(scene->GetMissions().empty());
+    settle();
+    EXPECT_FALSE(scene->GetCreateDialog()->IsVisible());
+
+    // "receive_files" is consumed, with or without a pending list; another query is not.
+    EXPECT_TRUE(scene->ProcessConfigMessage(Query("receive_files", "").Get()));
+    EXPECT_FALSE(scene->ProcessConfigMessage(Query("server_lobby_info", "{messages: []}").Get()));
+    EXPECT_FALSE(scene->ProcessConfigMessage(nullptr));
+}
+
+TEST_F(GameLobbyGlTest, FiveOwnOpenSessionsRefuseBothDialogsAndFourDoNot)
+{
+    game->CheckMultiplayerMissionsAvailability({});
+    for (int i = 0; i < 4; ++i)
+        hold(Session(200 + i, "Mine", kAnn, MultiplayerSession::Open));
+    hold(Session(300, "Theirs", 20, MultiplayerSession::Open));
+    open();
+    scene->ProcessConfigMessage(Query("multiplayermissions_lists", "{missions: [{available: true}]}").Get());
+    ASSERT_EQ(lobby->GetMyOpenSessionsCount(), 4);
+    scene->OpenCreateDialog();
+    ASSERT_NE(scene->GetCreateDialog(), nullptr);
+    EXPECT_FALSE(scene->IsCreateSessionMissionWindowOpen());
+    scene->ShowCreateMissionDialog();
+    EXPECT_TRUE(scene->IsCreateSessionMissionWindowOpen());
+
+    hold(Session(204, "Mine too", kAnn, MultiplayerSession::Open));
+    ASSERT_EQ(lobby->GetMyOpenSessionsCount(), 5);
+    scene->OpenCreateDialog();
+    EXPECT_EQ(scene->GetCreateDialog(), nullptr);
+    scene->ShowCreateMissionDialog();
+    EXPECT_EQ(scene->GetCreateDialog(), nullptr);
+}
+
+TEST_F(GameLobbyGlTest, WithoutAMissionListTheMissionButtonOpensNoDialog)
+{
+    open();
+    scene->ShowCreateMissionDialog();
+    EXPECT_EQ(scene->GetCreateDialog(), nullptr);
+    EXPECT_FALSE(scene->IsCreateSessionMissionWindowOpen());
+}
+
+TEST_F(GameLobbyGlTest, TheHelpQueriesTellTheDialogAndTheDetailApart)
+{
+    hold(Session(40, "Night run", 20, MultiplayerSession::Open));
+    Ptr<MultiplayerSession> mission = Session(41, "Ion storm", 20, MultiplayerSession::Open);
+    mission->GetSettings()->Set("missionname", String("ion_storm"));
+    hold(mission);
+    open();
+    EXPECT_FALSE(scene->IsCreateSessionMissionWindowOpen());
+    EXPECT_FALSE(scene->IsSessionDetailed());
+    EXPECT_FALSE(scene->IsMissionDetailed());
+    EXPECT_FLOAT_EQ(scene->CreateSessionNameY(), 300.0f);
+
+    scene->OpenCreateDialog();
+    ASSERT_NE(scene->GetCreateDialog(), nullptr);
+    EXPECT_FALSE(scene->IsCreateSessionMissionWindowOpen());
+    EXPECT_NE(scene->CreateSessionNameY(), 300.0f);
+
+    scene->PutSessionOnDetail(40);
+    EXPECT_TRUE(scene->IsSessionDetailed());
+    EXPECT_FALSE(scene->IsMissionDetailed());
+    scene->PutSessionOnDetail(41);
+    EXPECT_FALSE(scene->IsSessionDetailed());
+    EXPECT_TRUE(scene->IsMissionDetailed());
+}
+
+TEST_F(GameLobbyGlTest, TheLobbyWithTwoRunningAndThreeOpenSessions)
+{
+    hold(Session(42, "Long haul", 20, MultiplayerSession::Running));
+    hold(Session(45, "Deep space", kAnn, MultiplayerSession::Running));
+    hold(Session(40, "Night run", 20, MultiplayerSession::Open));
+    hold(Session(43, "Ann's cargo run", kAnn, MultiplayerSession::Open));
+    hold(Session(44, "Freighters only", 20, MultiplayerSession::Open));
+    lobby->usersOnline = 12;
+    lobby->runningSessionsCount = 3;
+    open();
+    scene->OnLobbyNumbersUpdate(nullptr);
+    scene->GetNewMissionMark()->SetVisible(true);
+    scene->UpdateOpenList();
+    scene->UpdateRunningList();
+    settle();
+    EXPECT_STREQ(scene->GetUsersOnlineText()->GetText().c_str(), "Users online: 12");
+    EXPECT_STREQ(scene->GetRunningCountText()->GetText().c_str(), "Running games: 3");
+    const Kiln::Config* config = game->GetConfig();
+    const int version = config && config->IsMap() ? config->GetValueAsInt("version", 0) : 0;
+    EXPECT_EQ(std::string(scene->GetVersionText()->GetText().c_str()), "Version: " + std::to_string(version));
+    // Nothing overlaps the counters, the lists and the buttons but the two buttons, by 30.
+    const TEV::Component* counters = scene->GetUsersOnlineText();
+    EXPECT_LE(counters->GetBottom(), scene->GetRunningList()->GetY());
+    EXPECT_FLOAT_EQ(scene->GetNewGameButton()->GetBottom() - scene->GetNewMissionButton()->GetY(), 30.0f);
+    EXPECT_LE(scene->GetRunningList()->GetBottom(), scene->GetNewGameButton()->GetY());
+    // The picture's game has no server: the connecting overlay stays out of it.
+    if (scene->GetConnectionOverlay())
+        scene->GetConnectionOverlay()->SetVisible(false);
+    EXPECT_LE(scene->GetChatHolder()->GetRight(), scene->GetNewGameButton()->GetX());
+    EXPECT_LE(scene->GetOpenList()->GetRight(), scene->GetRoot()->GetWidth());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "game_lobby.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+}  // namespace game_lobby_test
