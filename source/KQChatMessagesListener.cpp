@@ -38,8 +38,8 @@ void ChatMessagesListener::NotifyGameScene(const TEV::NetChatMessage& message)
     // A predefined message shows this device's own text for its key, in the player's
     // language; anything else is the writer's text, which the scenes escape.
     Kiln::Config const* data = message.customData.Get();
-    bool const predefined = data && data->GetType() == Kiln::Config::TYPE_MAPPING &&
-                            data->GetValueAsBool("predefined", false);
+    bool const predefined =
+        data && data->GetType() == Kiln::Config::TYPE_MAPPING && data->GetValueAsBool("predefined", false);
     Kiln::String const text =
         predefined ? game->GetPredefinedChatMessage(message, true) : game->LocalizeServerMsg(message);
     if (predefined && text.isEmpty())
