@@ -35,13 +35,19 @@ void ChatMessagesListener::NotifyGameScene(const TEV::NetChatMessage& message)
     Ptr<Kiln::BaseScene> const current = game ? game->getCurrentScene() : nullptr;
     if (!current)
         return;
-    // Not predefined: the scenes escape the writer's text before it meets the markup.
+    // A predefined message shows this device's own text for its key, in the player's
+    // language; anything else is the writer's text, which the scenes escape.
+    Kiln::Config const* data = message.customData.Get();
+    bool const predefined =
+        data && data->GetType() == Kiln::Config::TYPE_MAPPING && data->GetValueAsBool("predefined", false);
+    Kiln::String const text =
+        predefined ? game->GetPredefinedChatMessage(message, true) : game->LocalizeServerMsg(message);
+    if (predefined && text.isEmpty())
+        return;
     if (current->Is(FlightScene::CLASS_NAME))
-        static_cast<FlightScene*>(current.Get())
-            ->ShowChatMessage(message.authorID, game->LocalizeServerMsg(message), false);
+        static_cast<FlightScene*>(current.Get())->ShowChatMessage(message.authorID, text, predefined);
     else if (current->Is(ShipBuildSceneBase::CLASS_NAME))
-        static_cast<ShipBuildSceneBase*>(current.Get())
-            ->ShowChatMessage(message.authorID, game->LocalizeServerMsg(message), false);
+        static_cast<ShipBuildSceneBase*>(current.Get())->ShowChatMessage(message.authorID, text, predefined);
 }
 
 }  // namespace KQ

@@ -11,6 +11,7 @@
 #include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
 
+#include "TEV/TEVFriendList.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVUIOnlineProfileWindow.h"
 #include "TEV/TEVWebViewScene.h"
@@ -163,6 +164,14 @@ public:
     // What a session chat message shows: the text of a "gameStrings" or "chatStrings" key,
     // else the text as written.
     Kiln::String LocalizeServerMsg(const TEV::NetChatMessage& message) override;
+    // What a predefined chat message shows; its text is a "chatStrings" key with "_" and a
+    // category 0-5 appended. The table's text begins with the category's inline icon (left
+    // out unless withIcon) and names the players of the message's "users" where it says
+    // "%users%", escaped. Empty, with a trace, for a key the table lacks or another category.
+    Kiln::String GetPredefinedChatMessage(const TEV::NetChatMessage& message, bool withIcon);
+    // The friends panel's data; null until one is set.
+    void SetFriendList(Ptr<TEV::FriendList> list) { friendList = list; }
+    TEV::FriendList* GetFriendList() const { return friendList.Get(); }
     Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
 
     // The campaign-mission load marker: written before a campaign mission loads, deleted
@@ -424,6 +433,7 @@ public:
     int32_t baseFontSize = 30;
     // The tree of "chatMsgImages.yaml"; null when it was missing.
     Ptr<Kiln::Config> chatMessageImages;
+    Ptr<TEV::FriendList> friendList;
     bool destroyWebViewRequest = false;
     Ptr<CampaignScriptHandler> campaignScriptHandler;
     std::unique_ptr<CampaignScript> campaignScript;

@@ -7,6 +7,8 @@
 #include "KQSounds.h"
 
 #include "TEV/TEVAchievement.h"
+#include "Kiln/KilnGameSession.h"
+#include "Kiln/KilnPlayer.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVPopupScene.h"
@@ -238,6 +240,73 @@ Kiln::String Game::LocalizeServerMsg(const TEV::NetChatMessage& message)
             return strings->Msg(message.text);
     }
     return message.text;
+}
+
+namespace GameMessagesChat {
+
+// The user ids of a "users" entry; none unless it is a sequence of integers.
+std::vector<int64_t> listedUsers(const Kiln::Config* data)
+{
+    std::vector<int64_t> users;
+    if (!data || data->GetType() != Kiln::Config::TYPE_MAPPING)
+        return users;
+    Ptr<Kiln::Config> const list = static_cast<const Kiln::ConfigMapping*>(data)->GetValue("users");
+    if (!list || list->GetType() != Kiln::Config::TYPE_SEQUENCE)
+        return users;
+    for (const Ptr<Kiln::Config>& node : static_cast<const Kiln::ConfigSequence*>(list.Get())->GetNodes()) {
+        Kiln::Config::Type const type = node ? node->GetType() : Kiln::Config::TYPE_INVALID;
+        if (type == Kiln::Config::TYPE_INT || type == Kiln::Config::TYPE_UINT || type == Kiln::Config::TYPE_LLINT ||
+            type == Kiln::Config::TYPE_ULLINT) {
+            users.push_back(node->AsLLInt());
+            continue;
+        }
+        // Text formats keep numbers as text: only a whole decimal number counts.
+        std::string const text = type == Kiln::Config::TYPE_STRING ? node->AsString().c_str() : "";
+        size_t const digits = text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0);
+        if (text.empty() || text == "-" || digits != std::string::npos || text.size() > 18)
+            return {};
+        users.push_back(std::stoll(text));
+    }
+    return users;
+}
+
+}  // namespace GameMessagesChat
+
+Kiln::String Game::GetPredefinedChatMessage(const TEV::NetChatMessage& message, bool withIcon)
+{
+    int const cut = message.text.rfind('_');
+    Kiln::String const category = cut >= 0 ? message.text.getSubString(cut + 1) : Kiln::String();
+    if (category.length() != 1 || category[0] < '0' || category[0] > '5') {
+        S3E_TRACE("GAME", "Chat: \"%s\" names no chat category; nothing is shown", message.text.c_str());
+        return Kiln::String();
+    }
+    Ptr<TEV::StringManager> const strings = GetStringManager(Kiln::String("chatStrings"));
+    if (!strings || !strings->HasText(message.text)) {
+        S3E_TRACE("GAME", "Chat: \"%s\" is no chat text; nothing is shown", message.text.c_str());
+        return Kiln::String();
+    }
+    Kiln::String text = strings->Msg(message.text);
+    if (!withIcon) {
+        int const iconEnd = text.find('>');
+        if (iconEnd >= 0)
+            text = text.getSubString(iconEnd + 1);
+    }
+    Kiln::String names;
+    Ptr<Kiln::GameSession> const session = getGameSession();
+    for (int64_t user : GameMessagesChat::listedUsers(message.customData.Get())) {
+        for (int i = 0; session && i < session->GetPlayersCount(); ++i) {
+            Ptr<Kiln::Player> const player = session->GetPlayer(i);
+            if (!player || int64_t(player->userID) != user)
+                continue;
+            if (!names.isEmpty())
+                names.Append(", ");
+            // A name is the user's own text: it must not become markup.
+            names.Append(Kiln::String::escapeHTML(player->name.c_str()));
+            break;
+        }
+    }
+    text.replaceAll("%users%", names.c_str(), true);
+    return text;
 }
 
 }  // namespace KQ

@@ -16,6 +16,10 @@
 #include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightScene.h"
+#include "KQFriendList.h"
+#include "KQPredefinedMsgsComponent.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQFlightScenePlanetStates.h"
@@ -46,18 +50,22 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVBillboard.h"
+#include "TEV/TEVScene.h"
 #include "TEV/TEVSpineSkeleton.h"
 #include "TEV/TEVUIDropdown.h"
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "kgfx/kgfx_test.h"
 
 #include "s3eKeyboard.h"
+#include "s3eTimer.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -1195,6 +1203,51 @@ TEST_F(FlightSceneGlTest, ThreeShipsLandInTheStation)
     EXPECT_EQ(landing->GetStep(), 2);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_landing.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The predefined chat window over an online flight of a rank 13 player in June: four style
+// categories in the grid's first row and a half, the flight's five messages below. Kept as
+// predefined_chat.png.
+TEST_F(FlightSceneGlTest, ThePredefinedChatWindowOverAFlight)
+{
+    s3eTimerSetUTC_internal(1781524800000);  // 2026-06-15 12:00 UTC
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    game->ChangeLanguage("EN");
+    Ptr<KQ::Profiles> profiles = new KQ::Profiles;
+    game->SetProfiles(Ptr<TEV::Profiles>(profiles.Get()));
+    Ptr<KQ::Profile> me = new KQ::Profile(Kiln::String("Vega"));
+    me->onlineAccount = new Kiln::OnlineAccount(100);
+    me->onlineAccount->rank = 13;
+    profiles->AddProfile(me.Get(), true);
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+
+    KQ::FriendList friends(false);
+    friends.GeneratePredefinedChatWindow();
+    auto* window = dynamic_cast<KQ::PredefinedMsgsComponent*>(friends.GetPredefinedChatWindow());
+    ASSERT_NE(window, nullptr);
+    Ptr<TEV::Scene> chat = new TEV::Scene;
+    game->AddScene(chat.Get());
+    chat->loadResources();
+    chat->GetRoot()->Add(Ptr<TEV::Component>(window));
+    friends.SetPredefinedChatMessages(KQ::PredefinedMsgsComponent::GetFlightMessages(*session));
+    window->OpenWindow(false);
+    int shownCategories = 0;
+    for (const Ptr<TEV::UITextButton>& button : window->GetCategoryButtons())
+        shownCategories += button->IsVisible() ? 1 : 0;
+    EXPECT_EQ(shownCategories, 4);
+    ASSERT_EQ(window->GetMessageButtons().size(), 5u);
+    for (int i = 0; i < 12; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        chat->GetRoot()->UpdateComponent(50.0f);
+    }
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene, chat.Get()}, "predefined_chat.png", shot, CIwColour{5, 7, 13, 255}));
+    game->RemoveScene(chat.Get());
+    s3eTimerSetTickSource_internal(nullptr);
 }
 
 }  // namespace

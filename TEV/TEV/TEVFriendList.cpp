@@ -1,0 +1,13 @@
+#include "TEV/TEVFriendList.h"
+
+namespace TEV {
+
+FriendList::~FriendList() = default;
+
+void FriendList::SetPredefinedChatMessages(const std::vector<NetChatMessage>& messages)
+{
+    if (predefinedChatWindow)
+        predefinedChatWindow->SetMessages(messages);
+}
+
+}  // namespace TEV

@@ -1,0 +1,33 @@
+// The friends panel's data object as the running game sees it so far: it owns the window
+// of predefined chat messages (made by the game's own panel) and hands it the messages the
+// scenes compute for their phase.
+#ifndef TEV_FRIEND_LIST_H
+#define TEV_FRIEND_LIST_H
+
+#include "TEV/TEVNetChatMessage.h"
+#include "TEV/TEVPredefinedMsgsWindow.h"
+
+#include "Kiln/KilnRefCount.h"
+
+#include <vector>
+
+namespace TEV {
+
+class FriendList : public Kiln::RefCount {
+public:
+    FriendList() = default;
+    ~FriendList() override;
+
+    // Makes the window of predefined messages; the framework's panel has none.
+    virtual void GeneratePredefinedChatWindow() {}
+    // To the window, when there is one.
+    void SetPredefinedChatMessages(const std::vector<NetChatMessage>& messages);
+    PredefinedMsgsWindow* GetPredefinedChatWindow() const { return predefinedChatWindow.Get(); }
+
+protected:
+    Ptr<PredefinedMsgsWindow> predefinedChatWindow;
+};
+
+}  // namespace TEV
+
+#endif
