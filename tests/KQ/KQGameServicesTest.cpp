@@ -319,14 +319,17 @@ TEST_F(KQGameServicesTest, AnOnlineGameReturnsToTheLobbyOnlyWhileTheServerIsConn
         game->GoToLastUsedScene();
         EXPECT_EQ(game->currentSceneClassName, c.scene) << c.connected;
     }
-    // The lobby leaves the online mode to the online session; a tap goes back to the menu.
+    // The lobby leaves the online mode to the online session; its close button goes back to
+    // the menu.
     client->SetConnected(true);
     game->lastUsedMode = KQ::Game::MODE_ONLINE;
     game->GoToLastUsedScene();
     game->update(16.0f);
     EXPECT_EQ(game->lastUsedMode, KQ::Game::MODE_ONLINE);
-    Kiln::TapGestureEvent tap;
-    EXPECT_TRUE(game->getCurrentScene()->ProcessGesture(nullptr, &tap));
+    auto* lobby = dynamic_cast<KQ::MultiplayerLobbyV2*>(game->getCurrentScene().Get());
+    ASSERT_NE(lobby, nullptr);
+    lobby->CloseLobbyPressed();
+    game->update(16.0f);
     EXPECT_EQ(game->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
 }
 
