@@ -27,6 +27,7 @@ constexpr float kBodyTop = 494.0f;
 constexpr float kHeaderHeight = 494.0f;
 constexpr float kHeaderHeightNotched = 660.0f;
 constexpr int kAnalyticsDelayMs = 3500;
+constexpr float kPointsWidth = 200.0f;
 const CIwColour kGold{255, 204, 0, 255};
 const CIwColour kBlue{0, 172, 236, 255};
 const CIwColour kGrey{85, 105, 110, 255};
@@ -161,7 +162,8 @@ Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float 
     Ptr<TEV::StringManager> const common = table("gameStrings");
     Kiln::String const points = common ? common->Msg(Kiln::String("points"), int(achievement.points))
                                        : Kiln::String(std::to_string(achievement.points).c_str());
-    Ptr<TEV::BMLabel> pointsLabel = label("#roboto", R - 30.0f, Rh * 0.1f, 1.0f, 38.0f, points);
+    // Right-aligned on R - 30: the box reaches left over the row so that the text is not cut.
+    Ptr<TEV::BMLabel> pointsLabel = label("#roboto", R - 30.0f - kPointsWidth, Rh * 0.1f, kPointsWidth, 38.0f, points);
     pointsLabel->SetHAlign(Kiln::TextStyle::HALIGN_RIGHT);
     for (TEV::BMLabel* one : {title.Get(), pointsLabel.Get()}) {
         one->SetFontSize2Scale(38);
@@ -178,7 +180,7 @@ Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float 
     if (expansion) {
         Ptr<TEV::Area> icon = TEV::Area::CreateImage("flightScene/dialog_aliencyan.png");
         icon->SetSize(80.0f, 91.44f);
-        icon->SetPosition(pointsLabel->GetLeft() - 70.0f, pointsLabel->GetBottom());
+        icon->SetPosition(R - 31.0f - 70.0f, pointsLabel->GetBottom());
         row->Add(Ptr<TEV::Component>(icon.Get()));
     }
 
