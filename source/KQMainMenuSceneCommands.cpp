@@ -255,8 +255,8 @@ bool MainMenuScene::processTap(TEV::Component* tapped, Kiln::GestureAccepter* ac
         if (!achievementsScene) {
             // Landscape screens get three columns and wide tabs.
             Kiln::VirtualScreen const* screen = game->GetVirtualScreen();
-            bool const wideLayout =
-                screen && screen->GetVirtualHeight() > 0 && screen->GetVirtualWidth() / screen->GetVirtualHeight() > 1.4f;
+            bool const wideLayout = screen && screen->GetVirtualHeight() > 0 &&
+                                    screen->GetVirtualWidth() / screen->GetVirtualHeight() > 1.4f;
             achievementsScene = new AchievementsScene(wideLayout);
             game->AddScene(achievementsScene.Get());
         }

@@ -175,10 +175,13 @@ void AchievementsScene::loadResources()
 
 void AchievementsScene::Show()
 {
+    Component* root = GetRoot();
+    // Nothing to show before the scene has its components.
+    if (!root || !header)
+        return;
     ResumeInput();
     DefaultGroup const group;
-    Component* root = GetRoot();
-    if (root) {
+    {
         if (Kiln::AnimTimeline* timeline = root->GetTimeline())
             timeline->ClearAnimations();
         root->SetVisible(true);
@@ -216,7 +219,7 @@ void AchievementsScene::Show()
     if (totalProgressBar)
         totalProgressBar->RemoveFromParent();
     totalProgressBar = CreateTotalProgressBar(completed, total);
-    if (totalProgressBar && root)
+    if (totalProgressBar)
         root->Add(totalProgressBar);
     SelectTab(0);
     shown = true;

@@ -44,6 +44,9 @@ protected:
         add("first_flight", "devotion", 1, 1, 1, true);
         add("n_overtaking", "devotion", 100, 0, 35, false);
         add("exp_aliens", "feats", 1, 0, 0, false);
+        // Kept off the screen: opening it earns this one.
+        add("first_achievements", "devotion", 1, 0, 0, false);
+        achievements->GetAchievement(Kiln::String("first_achievements"))->invisible = true;
     }
     void add(const char* key, const char* category, int target, int progress, int best, bool isNew)
     {
@@ -66,9 +69,11 @@ protected:
         fill();
         scene = new KQ::AchievementsScene(wideLayout);
         game->AddScene(scene.Get());
-        scene->loadResources();
         scene->Show();
         ASSERT_EQ(scene->GetTabLabels().size(), 2u);
+        EXPECT_TRUE(achievements->GetAchievement(Kiln::String("first_achievements"))->IsCompleted());
+        EXPECT_TRUE(scene->GetAnalyticsTimer().running);
+        EXPECT_FLOAT_EQ(scene->GetAnalyticsTimer().interval, 3500.0f);
         settle();
         settle();
         kgfx::test::Image shot;

@@ -85,7 +85,6 @@ protected:
         game->AddDataProvider(achievements.Get());
         scene = new PlainScene;
         game->AddScene(scene.Get());
-        scene->loadResources();
     }
     void TearDown() override
     {
