@@ -1,44 +1,51 @@
-// The achievements over the main menu: a dimmed screen with the title and how many of the
-// achievements are completed. A tap or the back key closes it and lets the scene below go
-// on. The menu makes it once and stops itself while it shows.
+// The game's achievements screen over the main menu: a header with one tab per category and
+// the total progress, and the category's achievements as rows with their picture, points,
+// texts and progress, coloured by state (gold completed, blue begun, grey untouched).
+// Opening it earns "first_achievements"; the analytics hear of it 3.5 seconds later.
 #ifndef KQ_ACHIEVEMENTS_SCENE_H
 #define KQ_ACHIEVEMENTS_SCENE_H
 
-#include "TEV/TEVScene.h"
+#include "TEV/TEVAchievementsScene.h"
 
-namespace TEV {
-class Area;
-class BMLabel;
-}  // namespace TEV
+#include "Kiln/KilnTimer.h"
 
 namespace KQ {
 
-class AchievementsScene : public TEV::Scene {
+// The views of one category's achievements.
+class AchievAdapter : public TEV::AchievementsAdapter {
 public:
-    // inGame: opened from a game's pause menu rather than from the main menu.
-    explicit AchievementsScene(bool inGame);
+    float GetAchievementViewHeight(float width) override;
+    Ptr<TEV::Component> CreateAchievementView(TEV::Component* parent, float width, float height,
+                                              const TEV::Achievement& achievement) override;
+
+    // The text on a row's progress bar: the count, and the best result beside it when that is
+    // higher (bestText, already formatted).
+    static Kiln::String ProgressText(int progress, int bestProgress, int objectivesCount, const Kiln::String& bestText);
+};
+
+class AchievementsScene : public TEV::AchievementsScene {
+public:
+    // wideLayout: three columns and wide tabs, for landscape screens.
+    explicit AchievementsScene(bool wideLayout);
     ~AchievementsScene() override;
-    KILN_CLASS_NAME(TEV::Scene)
 
-    void loadResources() override;
-    void releaseResources() override;
-    // Shows it with the progress of now; the analytics hear of it.
-    void Show();
-    void Hide();
-    bool IsShown() const { return shown; }
-    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
-    bool OnBackButtonTapped() override;
+    void Show() override;
+    // The timer's callback.
+    void SendAnalyticsEvent();
 
-    TEV::BMLabel* GetSummaryLabel() const { return summary.Get(); }
+    const Kiln::Timer& GetAnalyticsTimer() const { return analyticsTimer; }
+
+protected:
+    Ptr<TEV::Component> CreateHeader() override;
+    Ptr<TEV::Component> CreateTotalProgressBar(int completed, int total) override;
+    Ptr<TEV::Component> CreateBody() override;
+    Ptr<TEV::Component> CreateTabLabel(const Kiln::String& category, bool selected, int newCount, float width) override;
+    Ptr<TEV::Component> CreateCloseButton() override;
+    Ptr<TEV::AchievementsAdapter> CreateAchievementsAdapter() override;
 
 private:
-    void showProgress();
-
-    bool inGame;
-    bool shown = false;
-    Ptr<TEV::Area> dimLayer;
-    Ptr<TEV::BMLabel> title;
-    Ptr<TEV::BMLabel> summary;
+    Kiln::Timer analyticsTimer;
+    bool wideLayout;
 };
 
 }  // namespace KQ

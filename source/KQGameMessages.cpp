@@ -2,6 +2,7 @@
 // popup placement.
 #include "KQGame.h"
 
+#include "KQAchievementPopup.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQMessageWindowScene.h"
 #include "KQSounds.h"
@@ -13,6 +14,7 @@
 #include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 
@@ -150,18 +152,14 @@ void Game::ShowAchievementPopup(TEV::Achievement* achievement)
 {
     if (!achievement)
         return;
-    Ptr<TEV::StringManager> const texts = GetStringManager(Kiln::String("achievementsStrings"));
-    Kiln::String const key = achievement->postDesc;
-    Kiln::String const done = texts && texts->HasText(Kiln::String("achievement_completed"))
-                                  ? texts->GetText(Kiln::String("achievement_completed"))
-                                  : Kiln::String("Completed");
-    Kiln::String const text = texts && !key.isEmpty() && texts->HasText(key) ? texts->GetText(key) : key;
-    std::string const line = std::string(done.c_str()) + ": " + text.c_str();
-    const TEV::UIManager* ui = TEV::UIManager::Get();
-    // CreateAndShowPopup keeps the session's component registration off while it builds.
-    CreateAndShowPopup(Kiln::String::escapeHTML(line.c_str()), Kiln::String("common/info_bg.png"), Kiln::String(),
-                       GameMessagesTimes::kAchievementPopupMs, Kiln::String(), false,
-                       Kiln::String(ui && ui->GetDefaultFont() ? ui->GetDefaultFont() : ""), 72, nullptr);
+    Ptr<AchievementPopup> popup;
+    {
+        // The banner is no piece of the game: its components take no session ids.
+        TEV::RegistrationPause const pause;
+        popup = new AchievementPopup(achievement);
+    }
+    ShowPopup(Ptr<TEV::Component>(popup.Get()), GameMessagesTimes::kAchievementPopupMs,
+              Kiln::String("AchievementUnlocked"), nullptr);
 }
 
 void Game::RateUsWinYesCallback()

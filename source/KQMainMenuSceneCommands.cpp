@@ -31,6 +31,7 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetClientStatus.h"
 
@@ -252,7 +253,11 @@ bool MainMenuScene::processTap(TEV::Component* tapped, Kiln::GestureAccepter* ac
         OnCustomGameTap();
     } else if (is(achievementsLabel)) {
         if (!achievementsScene) {
-            achievementsScene = new AchievementsScene(false);
+            // Landscape screens get three columns and wide tabs.
+            Kiln::VirtualScreen const* screen = game->GetVirtualScreen();
+            bool const wideLayout = screen && screen->GetVirtualHeight() > 0 &&
+                                    screen->GetVirtualWidth() / screen->GetVirtualHeight() > 1.4f;
+            achievementsScene = new AchievementsScene(wideLayout);
             game->AddScene(achievementsScene.Get());
         }
         achievementsScene->Show();

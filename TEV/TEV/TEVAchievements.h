@@ -146,6 +146,7 @@ public:
     // Completed achievements the player has not seen yet.
     int GetNewCount() const;
     size_t GetCount() const { return achievementsByName.size(); }
+    const std::map<Kiln::String, Ptr<Achievement>>& GetAchievementsByName() const { return achievementsByName; }
     int32_t GetTotalPoints() const { return totalPoints; }
 
     // The active profile's progress file; nothing without an active profile.

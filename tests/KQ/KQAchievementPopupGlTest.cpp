@@ -23,6 +23,7 @@ TEST_F(AchievementPopupGlTest, TheCompletedTextStandsWholeInThePopup)
 {
     Ptr<TEV::Achievement> done = new TEV::Achievement(nullptr, Kiln::String("exp_aliens"), 1);
     done->postDesc = Kiln::String("exp_aliens_post");
+    done->postImage = Kiln::String("exp_aliens.png");
     game->ShowAchievementPopup(nullptr);
     EXPECT_EQ(game->GetPopupScene(), nullptr) << "nothing for no achievement";
     game->ShowAchievementPopup(done.Get());

@@ -9,6 +9,7 @@
 #include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVLobbyChat.h"
 #include "TEV/TEVLobbyNotices.h"
+#include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"

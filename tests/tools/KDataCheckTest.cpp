@@ -50,7 +50,8 @@ public:  // the cases' planting functions reach the tree
             "- {name: a, preDesc: A, postDesc: B, points: 5, objectivesCount: 1, category: c, "
             "preImage: pach.png, postImage: ach.png, hidden: false, repeatable: false, "
             "invisible: false, showProgressAfterAchieved: false, vr: false}\n");
-        toolstest::plant(bundle / "localization_strings/achievements_strings_EN.yaml", "A: Do it\nB: Done\n");
+        toolstest::plant(bundle / "localization_strings/achievements_strings_EN.yaml",
+                         "A: Do it\nB: Done\na: The title\nc: The tab\n");
         toolstest::plant(bundle / "common/button.png", "png");
         toolstest::plant(bundle / "flightScene/dice1.png", "png");
         toolstest::plant(bundle / "atlases/ui1.pack", "button 0 0 4 4\n");

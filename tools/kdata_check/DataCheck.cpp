@@ -635,8 +635,9 @@ private:
                 if (!entry || !entry->IsMap() || !entry->HasScalar(key))
                     problem("achievements/achi.v2",
                             "entry " + std::to_string(position) + " (\"" + name + "\") gives no \"" + key + "\"");
-            // The texts are keys of the achievements' string table.
-            for (char const* text : {"preDesc", "postDesc"})
+            // The texts are keys of the achievements' string table, and so are the title (the
+            // name itself) and the category, which the achievements screen shows as its tab.
+            for (char const* text : {"preDesc", "postDesc", "name", "category"})
                 if (entry && entry->IsMap() && entry->HasScalar(text))
                     needKeyOf("achievements/achi.v2 (\"" + name + "\")", "achievementsStrings",
                               entry->GetValueAsString(text).c_str());
@@ -1479,6 +1480,9 @@ private:
             else if (f == dir / "sounds" / "config.yaml")
                 // The named sounds' files are relative to the sounds folder.
                 scanTree(relative(f), *tree, std::string(), "sounds/");
+            else if (f == dir / "achievements" / "achi.yaml")
+                // The pictures before and after an achievement is reached lie in its images folder.
+                scanTree(relative(f), *tree, std::string(), "achievements/images/");
             else if (f == dir / "music" / "config.yaml")
                 // The playlists' songs are relative to the music folder.
                 scanTree(relative(f), *tree, std::string(), "music/");
