@@ -103,6 +103,9 @@ protected:
         GameSessionFixture<KQ::Game>::SetUp();
         plant("campaign/campaignscriptsen/nodes.yaml", kNodes);
         plant("campaign/campaignscriptsen/missions.yaml", kMissions);
+        // The nodes' file is read once per process: another test's may still be held.
+        KQ::CampaignNodeStructure::ReleaseConfig();
+        KQ::CampaignPathStructure::ReleaseConfig();
         handler = new KQ::CampaignScriptHandler;
         game->campaignScriptHandler = handler;
         profiles = new TEV::Profiles;
@@ -121,6 +124,8 @@ protected:
         game->campaignScriptHandler = nullptr;
         handler = nullptr;
         game->SetProfiles(nullptr);
+        KQ::CampaignNodeStructure::ReleaseConfig();
+        KQ::CampaignPathStructure::ReleaseConfig();
         GameSessionFixture<KQ::Game>::TearDown();
     }
     // A map scene as the main scene, built from the world state.
