@@ -4,6 +4,7 @@
 // the top. Kept as build_scene.png for people to look at; the same scene with one of the
 // other ships shown large is build_scene_enemy.png.
 #include "KQAdventureCardPile.h"
+#include "KQHelpShot.h"
 #include "KQBuildShotFixture.h"
 
 #include "KQGame.h"
@@ -126,6 +127,12 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     Settle();
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+    // The overlay help over it: every arrow at its control, the hourglass's text as it runs.
+    ASSERT_TRUE(scene->helpScene);
+    ShowHelpSettled(*scene->helpScene);
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), scene->helpScene.Get()}, "help_build_scene.png", shot,
+                            CIwColour{16, 20, 32, 255}));
+    scene->helpScene->HideHelp();
 
     // Another ship large: the pile dims and that ship covers the middle of the screen.
     auto* shown = dynamic_cast<KQ::Player*>(session->GetPlayer(2).Get());

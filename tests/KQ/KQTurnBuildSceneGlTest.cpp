@@ -4,6 +4,7 @@
 // belt and the end-turn button, and the local ship along the bottom. Kept as
 // turn_build_scene.png for people to look at.
 #include "KQBuildShotFixture.h"
+#include "KQHelpShot.h"
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildPointsRules.h"
@@ -151,6 +152,12 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     }
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "turn_build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+    // The overlay help over it: the frames around the kept and the new points, the belts' names.
+    ASSERT_TRUE(scene->helpScene);
+    ShowHelpSettled(*scene->helpScene);
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), scene->helpScene.Get()}, "help_turn_build_scene.png", shot,
+                            CIwColour{16, 20, 32, 255}));
+    scene->helpScene->HideHelp();
 
     // A tile taken back off the ship shows the points it would give back, and a tap on a
     // pile not seen yet asks whether to pay for the look, over the board.
