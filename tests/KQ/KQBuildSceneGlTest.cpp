@@ -132,6 +132,24 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     ShowHelpSettled(*scene->helpScene);
     ASSERT_TRUE(shootScenes(*game, {scene.Get(), scene->helpScene.Get()}, "help_build_scene.png", shot,
                             CIwColour{16, 20, 32, 255}));
+    // Shown again, the same file keeps its items, and the hourglass's text follows its sand.
+    {
+        KQ::HelpScene& help = *scene->helpScene;
+        Ptr<TEV::BMLabel> const time = help.GetLabel("b_remaining_time");
+        ASSERT_TRUE(time);
+        EXPECT_STREQ(time->GetText(), "The sand has run out: tap the hourglass to turn it over for more time.");
+        help.HideHelp();
+        scene->hourglassPhases->SetRemainingTime(30000.0f);
+        help.ShowHelp();
+        EXPECT_EQ(help.GetLabel("b_remaining_time"), time.Get()) << "not read again";
+        EXPECT_STREQ(time->GetText(), "The hourglass is running. When it runs out, tap it to turn it over.");
+        // The finish-order label beside the token pile.
+        CIwFVec2 const pile = scene->ordinalTokensPile->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+        TEV::BMLabel const* order = help.GetLabel("b_drag_order_number");
+        ASSERT_TRUE(order);
+        EXPECT_FLOAT_EQ(order->GetX(), pile.x + 50.0f);
+        EXPECT_FLOAT_EQ(order->GetY(), pile.y + 50.0f);
+    }
     scene->helpScene->HideHelp();
 
     // Another ship large: the pile dims and that ship covers the middle of the screen.
