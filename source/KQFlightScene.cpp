@@ -1,5 +1,7 @@
 #include "KQFlightScene.h"
 
+#include "KQHelpScene.h"
+
 #include "KQAchLastCardFail.h"
 #include "KQAchNoEngines.h"
 #include "KQCardDetailScene.h"
@@ -447,6 +449,10 @@ void FlightScene::loadResources()
         noEngines->hadEngine = thisPlayer && thisPlayer->ship && thisPlayer->ship->HasEngine();
     if (auto* lastCard = dynamic_cast<AchLastCardFail*>(achievement(AchLastCardFail::kName)))
         lastCard->deckSize = flightDeck ? flightDeck->GetDeckSize() : 0;
+    if (game) {
+        helpScene = new HelpScene(Ptr<TEV::Scene>(this));
+        game->AddScene(helpScene.Get());
+    }
 
     if (!session)
         return;
@@ -619,6 +625,11 @@ void FlightScene::releaseResources()
         if (Game* game = GetZUDeze())
             game->RemoveScene(pauseScene.Get(), true);
         pauseScene = nullptr;
+    }
+    if (helpScene) {
+        if (Game* game = GetZUDeze())
+            game->RemoveScene(helpScene.Get(), true);
+        helpScene = nullptr;
     }
     // The help and the overview live as long as the flight.
     for (Kiln::BaseScene* overlay :

@@ -50,6 +50,7 @@ class FlightLane;
 class InfoWindow;
 class NextPlayerScene;
 class ParalaxPlane;
+class HelpScene;
 class PauseScene;
 class Player;
 class SeenCardsOverviewScene;
@@ -447,6 +448,7 @@ public:
     Ptr<TEV::Component> overlay;
     // The pause overlay, on top of the game's scenes while the flight lives.
     Ptr<PauseScene> pauseScene;
+    Ptr<HelpScene> helpScene;
     // The panel about the ship of the close view, and its give-up button when giving up is
     // allowed.
     Ptr<InfoPanel> infoPanel;

@@ -10,6 +10,7 @@
 #include "KQFlightSceneMessageStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQHelpScene.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -138,6 +139,9 @@ void FlightScene::SetScoreView(int32_t page, bool animate)
     closeView = false;
     shownShip = nullptr;
     scorePage = std::max(page, 0);
+    // The overlay help knows the track and the score table only.
+    if (helpScene)
+        helpScene->SetHelpButtonVisible(scorePage <= 1);
     refreshFlightUI(animate);
 }
 

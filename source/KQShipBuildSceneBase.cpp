@@ -1,5 +1,7 @@
 #include "KQShipBuildSceneBase.h"
 
+#include "KQHelpScene.h"
+
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
@@ -237,6 +239,22 @@ void ShipBuildSceneBase::releaseResources()
             game->RemoveScene(pauseScene.Get(), true);
         pauseScene = nullptr;
     }
+    if (helpScene) {
+        if (game)
+            game->RemoveScene(helpScene.Get(), true);
+        helpScene = nullptr;
+    }
+}
+
+void ShipBuildSceneBase::CreateHelpScene()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (helpScene)
+        game->RemoveScene(helpScene.Get(), true);
+    helpScene = new HelpScene(Ptr<TEV::Scene>(this));
+    game->AddScene(helpScene.Get());
 }
 
 void ShipBuildSceneBase::CreatePauseScene(int32_t kind)

@@ -39,6 +39,7 @@ namespace KQ {
 class BuildPointsBelt;
 class InfoWindow;
 class ChatMessagesContainer;
+class HelpScene;
 class PauseScene;
 class Countdown;
 class BuildPointsRules;
@@ -183,6 +184,8 @@ public:
     // The pause overlay of the derived scene, added on top of the game's scenes and taken
     // away with this scene.
     void CreatePauseScene(int32_t kind);
+    // The overlay help over this scene, on the scene stack with it.
+    void CreateHelpScene();
 
     // The computer opponents build only while building runs and no saved game replays.
     bool update(float ms) override;
@@ -352,6 +355,7 @@ public:
     // The hourglass with its phases; null where building runs without one.
     Ptr<HourglassPhases> hourglassPhases;
     Ptr<PauseScene> pauseScene;
+    Ptr<HelpScene> helpScene;
     MissionRound roundParams;
     int32_t buildingStatus = StatusMade;
     int32_t previousBuildingStatus = StatusMade;

@@ -66,6 +66,7 @@ void ShipBuildSceneReal::loadResources()
     CreateCountdown();
     CreateTimeLeftNotification();
     CreatePauseScene(PauseScene::KIND_REALTIME_BUILDING);
+    CreateHelpScene();
     if (Game* game = GetZUDeze())
         game->StartScenePlaylist(Kiln::String("realtimebuild"));
     if (GameSession* session = GetZUDezeSession()) {

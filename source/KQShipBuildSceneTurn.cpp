@@ -153,6 +153,7 @@ void ShipBuildSceneTurn::loadResources()
         log->LogCurrTime();
     }
     CreatePauseScene(PauseScene::KIND_TURN_BASED_BUILDING);
+    CreateHelpScene();
     createEndTurnButton();
     createStatusBar();
     if (Game* game = GetZUDeze())

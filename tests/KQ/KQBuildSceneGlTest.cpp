@@ -4,6 +4,7 @@
 // the top. Kept as build_scene.png for people to look at; the same scene with one of the
 // other ships shown large is build_scene_enemy.png.
 #include "KQAdventureCardPile.h"
+#include "KQHelpShot.h"
 #include "KQBuildShotFixture.h"
 
 #include "KQGame.h"
@@ -127,6 +128,30 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     Settle();
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+    // The overlay help over it: every arrow at its control, the hourglass's text as it runs.
+    ASSERT_TRUE(scene->helpScene);
+    ShowHelpSettled(*scene->helpScene);
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), scene->helpScene.Get()}, "help_build_scene.png", shot,
+                            CIwColour{16, 20, 32, 255}));
+    // Shown again, the same file keeps its items, and the hourglass's text follows its sand.
+    {
+        KQ::HelpScene& help = *scene->helpScene;
+        Ptr<TEV::BMLabel> const time = help.GetLabel("b_remaining_time");
+        ASSERT_TRUE(time);
+        EXPECT_STREQ(time->GetText(), "The sand has run out: tap the hourglass to turn it over for more time.");
+        help.HideHelp();
+        scene->hourglassPhases->SetRemainingTime(30000.0f);
+        help.ShowHelp();
+        EXPECT_EQ(help.GetLabel("b_remaining_time"), time.Get()) << "not read again";
+        EXPECT_STREQ(time->GetText(), "The hourglass is running. When it runs out, tap it to turn it over.");
+        // The finish-order label beside the token pile.
+        CIwFVec2 const pile = scene->ordinalTokensPile->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+        TEV::BMLabel const* order = help.GetLabel("b_drag_order_number");
+        ASSERT_TRUE(order);
+        EXPECT_FLOAT_EQ(order->GetX(), pile.x + 50.0f);
+        EXPECT_FLOAT_EQ(order->GetY(), pile.y + 50.0f);
+    }
+    scene->helpScene->HideHelp();
 
     // Another ship large: the pile dims and that ship covers the middle of the screen.
     auto* shown = dynamic_cast<KQ::Player*>(session->GetPlayer(2).Get());

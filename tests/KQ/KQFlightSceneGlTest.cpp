@@ -6,6 +6,7 @@
 #include "../Kiln/KilnTextTestSupport.h"
 
 #include "KQCardDetailScene.h"
+#include "KQHelpShot.h"
 #include "KQComputerFlight.h"
 #include "KQDialogBubble.h"
 #include "KQFlightAvatar.h"
@@ -311,6 +312,11 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight.png", shot, CIwColour{5, 7, 13, 255}));
+    // The overlay help over the track: the deck, the card in play, the captains.
+    ASSERT_TRUE(scene->helpScene);
+    ShowHelpSettled(*scene->helpScene);
+    ASSERT_TRUE(shootScenes(*game, {scene, scene->helpScene.Get()}, "help_flight.png", shot, CIwColour{5, 7, 13, 255}));
+    scene->helpScene->HideHelp();
 }
 
 // The track alone, as a player reads who leads: days along the curve, the four ships on

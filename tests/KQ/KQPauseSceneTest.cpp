@@ -23,6 +23,7 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVLogArea.h"
 #include "TEV/TEVScrollArea.h"

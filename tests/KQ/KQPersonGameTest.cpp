@@ -15,6 +15,7 @@
 #include "KQAvatar.h"
 #include "KQCardDetailScene.h"
 #include "KQGame.h"
+#include "KQHelpScene.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
@@ -170,8 +171,9 @@ std::string StateName(TEV::State* state)
 }
 
 // The top scene that takes the person's input: the notices' scene stays above everything and
-// lets touches through, so does a game's pause corner while its menu is closed, and a window
-// or the profile overlay kept on the stack while closed shows nothing.
+// lets touches through, so does a game's pause corner while its menu is closed and its help
+// corner while the overlay is down, and a window or the profile overlay kept on the stack
+// while closed shows nothing.
 Kiln::BaseScene* TopScene()
 {
     Kiln::BaseGame* game = Kiln::GetGame();
@@ -181,8 +183,9 @@ Kiln::BaseScene* TopScene()
         auto* pause = dynamic_cast<KQ::PauseScene*>(scene);
         auto* help = dynamic_cast<KQ::CardDetailScene*>(scene);
         auto* profile = dynamic_cast<KQ::UpdateProfileScene*>(scene);
+        auto* overlay = dynamic_cast<KQ::HelpScene*>(scene);
         if (dynamic_cast<TEV::PopupScene*>(scene) || (pause && !pause->IsMenuShown()) || (help && !help->IsShown()) ||
-            (profile && profile->GetStyle() == KQ::UpdateProfileScene::HIDDEN) ||
+            (overlay && !overlay->IsShown()) || (profile && profile->GetStyle() == KQ::UpdateProfileScene::HIDDEN) ||
             (framework && framework->GetRoot() && !framework->GetRoot()->IsVisible()))
             continue;
         return scene;

@@ -4,9 +4,11 @@
 // belt and the end-turn button, and the local ship along the bottom. Kept as
 // turn_build_scene.png for people to look at.
 #include "KQBuildShotFixture.h"
+#include "KQHelpShot.h"
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildPointsRules.h"
+#include "KQBuildPoint.h"
 #include "KQBuildPointsBelt.h"
 #include "KQGame.h"
 #include "KQNextPlayerScene.h"
@@ -151,6 +153,35 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     }
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "turn_build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+    // The overlay help over it: the frames around the kept and the new points, the belts' names.
+    ASSERT_TRUE(scene->helpScene);
+    ShowHelpSettled(*scene->helpScene);
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), scene->helpScene.Get()}, "help_turn_build_scene.png", shot,
+                            CIwColour{16, 20, 32, 255}));
+    // The frames: the first k markers (the points that may carry over) and the last k, with 5
+    // units to spare left and right, their bottom edges 5 below the markers'.
+    {
+        KQ::HelpScene const& help = *scene->helpScene;
+        auto const& m = points.GetMarkers();
+        size_t const n = m.size(), k = size_t(points.GetPointsToStore());
+        ASSERT_EQ(k, 3u);
+        ASSERT_GE(n, 2 * k);
+        auto left = [&](size_t i) { return points.GetX() + m[i]->GetX(); };
+        auto right = [&](size_t i) { return points.GetX() + m[i]->GetX() + m[i]->GetWidth(); };
+        float const bottom = points.GetY() + m[0]->GetY() + m[0]->GetHeight() + 5.0f;
+        TEV::Area const* prev = help.GetImage("ap_prev");
+        TEV::Area const* next = help.GetImage("ap_next");
+        ASSERT_TRUE(prev && next);
+        EXPECT_FLOAT_EQ(prev->GetX(), left(0) - 5.0f);
+        EXPECT_FLOAT_EQ(prev->GetX() + prev->GetWidth(), right(k - 1) + 5.0f);
+        EXPECT_FLOAT_EQ(next->GetX(), left(n - k) - 5.0f);
+        EXPECT_FLOAT_EQ(next->GetX() + next->GetWidth(), right(n - 1) + 5.0f);
+        EXPECT_FLOAT_EQ(prev->GetY() + prev->GetHeight(), bottom);
+        EXPECT_FLOAT_EQ(next->GetY() + next->GetHeight(), bottom);
+        EXPECT_FLOAT_EQ(help.GetLabel("tb_ap_prev_turn")->GetY(), bottom);
+        EXPECT_STREQ(help.GetLabel("tb_look_at_cards")->GetText(), "Looking at an adventure pile costs 5 points.");
+    }
+    scene->helpScene->HideHelp();
 
     // A tile taken back off the ship shows the points it would give back, and a tap on a
     // pile not seen yet asks whether to pay for the look, over the board.
