@@ -313,10 +313,18 @@ private:
         return "sounds/" + path;
     }
 
-    void needPath(std::string const& where, std::string const& path)
+    // The achievements load their pictures below "achievements/images/": a bare file name in
+    // their code is looked for there.
+    static bool achievementPicture(std::string const& where, std::string const& path)
     {
-        if (path.empty() || path.back() == '/')
+        return where.rfind("TEV/TEV/TEVAchievement", 0) == 0 && path.find('/') == std::string::npos;
+    }
+
+    void needPath(std::string const& where, std::string const& given)
+    {
+        if (given.empty() || given.back() == '/')
             return;
+        std::string const path = achievementPicture(where, given) ? "achievements/images/" + given : given;
         ++report.pathsChecked;
         if (!inBundle(path))
             problem(where, "names \"" + path + "\", which is not in the bundle (add it to data/assets.tsv or data/)");
