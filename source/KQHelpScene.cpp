@@ -59,7 +59,7 @@ Kiln::String replaceAll(Kiln::String text, const char* from, const char* to)
 }
 }  // namespace helpscene
 
-HelpScene::HelpScene(Ptr<TEV::Scene> parent) : _parent(std::move(parent)) {}
+HelpScene::HelpScene(Ptr<TEV::Scene> parent) : _parent(parent.Get()) {}
 
 HelpScene::~HelpScene()
 {
@@ -152,7 +152,7 @@ void HelpScene::ShowHelp()
     if (_helpButton)
         _helpButton->modelValues.colour.a = 128;
 
-    TEV::Scene* parent = _parent.Get();
+    TEV::Scene* parent = _parent;
     if (parent && parent->Is(ShipBuildSceneTurn::CLASS_NAME))
         adjustTurnBased();
     else if (parent && parent->Is(FlightScene::CLASS_NAME))
@@ -247,8 +247,7 @@ void HelpScene::LoadOverlayHelp(const char* path)
                     int cost = 0;
                     Game* kq = GetZUDeze();
                     if (_parent && _parent->Is(ShipBuildSceneTurn::CLASS_NAME) && kq && kq->missionHandler)
-                        if (BuildPointsRules* rules =
-                                static_cast<ShipBuildSceneTurn*>(_parent.Get())->GetBuildPointsRules())
+                        if (BuildPointsRules* rules = static_cast<ShipBuildSceneTurn*>(_parent)->GetBuildPointsRules())
                             cost = rules->GetAdvCardsRevealCost(int32_t(kq->missionHandler->GetCurrentShipType()));
                     text = strings->Msg(id, cost);
                 } else {
@@ -371,7 +370,7 @@ void HelpScene::setY(const char* id, float y)
 void HelpScene::adjustTurnBased()
 {
     LoadOverlayHelp(UseSmallVersion() ? "help/turnbased_small.yaml" : "help/turnbased.yaml");
-    auto* scene = static_cast<ShipBuildSceneTurn*>(_parent.Get());
+    auto* scene = static_cast<ShipBuildSceneTurn*>(_parent);
     BuildPointsBelt* belt = scene->GetBuildPointsBelt();
     if (belt) {
         auto const& m = belt->GetMarkers();
@@ -413,7 +412,7 @@ void HelpScene::adjustTurnBased()
 void HelpScene::adjustRealTime()
 {
     LoadOverlayHelp("help/ship_building.yaml");
-    auto* scene = static_cast<ShipBuildSceneReal*>(_parent.Get());
+    auto* scene = static_cast<ShipBuildSceneReal*>(_parent);
     if (TEV::BMLabel* label = GetLabel("b_remaining_time")) {
         HourglassPhases const* phases = scene->hourglassPhases.Get();
         const char* key = "b_remaining_time_blue2";
@@ -434,7 +433,7 @@ void HelpScene::adjustRealTime()
 
 void HelpScene::adjustFlight()
 {
-    auto* scene = static_cast<FlightScene*>(_parent.Get());
+    auto* scene = static_cast<FlightScene*>(_parent);
     FlightLane* lane = scene->lane.Get();
     if (scene->GetScorePage() >= 1) {
         std::vector<Ptr<Player>> const order = lane ? lane->GetScoringOrder() : std::vector<Ptr<Player>>();

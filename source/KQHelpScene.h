@@ -60,7 +60,9 @@ public:
     TEV::BMLabel* GetLabel(const char* id) const;
     const Kiln::String& GetLoadedFile() const { return _loadedFile; }
 
-    Ptr<TEV::Scene> _parent;
+    // The scene the help is drawn over; it owns the help and removes it as it closes, so a
+    // held reference here would keep both alive for ever.
+    TEV::Scene* _parent = nullptr;
     bool _shown = false;
     Ptr<TEV::Area> _helpButton;
     Ptr<TEV::Area> _overlay;
