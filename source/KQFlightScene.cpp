@@ -619,21 +619,6 @@ void FlightScene::releaseResources()
     if (eyecandyBillboard)
         eyecandyBillboard->RemoveFromParent();
     eyecandyBillboard = nullptr;
-    // A component keeps its parent alive while it is a child: each part of the planes leaves
-    // its parent, or the planes, their stars and the stars' pictures would hold each other.
-    for (Ptr<ParalaxPlane> const& plane : paralaxPlanes) {
-        for (Ptr<TEV::Billboard> const& star : plane->stars)
-            star->RemoveFromParent();
-        for (Ptr<TEV::Area> const& nebula : plane->activeNebulas)
-            nebula->RemoveFromParent();
-        if (plane->starLayer)
-            plane->starLayer->RemoveFromParent();
-        plane->RemoveFromParent();
-    }
-    paralaxPlanes.clear();
-    if (starsBackdrop)
-        starsBackdrop->RemoveFromParent();
-    starsBackdrop = nullptr;
     if (billboardPlane && TEV::Billboard::_projectionPlane == billboardPlane.Get())
         TEV::Billboard::_projectionPlane = nullptr;
     if (pauseScene) {
