@@ -66,6 +66,15 @@ void placeCentred(Component* component, float centreX, float y, float width, flo
     component->SetPosition(centreX - width / 2, y);
 }
 
+// A dialog's answer buttons, side by side, each centred in its share of the width.
+void placeButtonRow(std::initializer_list<Component*> buttons, float width, float y)
+{
+    const float n = float(buttons.size());
+    float slot = 0.0f;
+    for (Component* button : buttons)
+        placeCentred(button, (2.0f * slot++ + 1.0f) * width / (2.0f * n), y, width / 5, kButtonHeight);
+}
+
 Profiles* profiles()
 {
     Game* game = GetTEVGame();
@@ -142,10 +151,8 @@ void DownloadDialog::SetSize(float width, float height)
     messageText->SetPosition(0, 0);
     messageText->SetSize(width, height - profilesync::kButtonsFromBottom);
     const float y = height - profilesync::kButtonsFromBottom;
-    profilesync::placeCentred(cancelButton.Get(), width / 8, y, width / 5, profilesync::kButtonHeight);
-    profilesync::placeCentred(replaceButton.Get(), 3 * width / 8, y, width / 5, profilesync::kButtonHeight);
-    profilesync::placeCentred(renameButton.Get(), 5 * width / 8, y, width / 5, profilesync::kButtonHeight);
-    profilesync::placeCentred(mergeButton.Get(), 7 * width / 8, y, width / 5, profilesync::kButtonHeight);
+    profilesync::placeButtonRow({cancelButton.Get(), replaceButton.Get(), renameButton.Get(), mergeButton.Get()}, width,
+                                y);
     UIWindow::SetSize(width, height);
 }
 
@@ -192,9 +199,7 @@ void UploadDialog::SetSize(float width, float height)
     messageText->SetPosition(0, 0);
     messageText->SetSize(width, height - profilesync::kButtonsFromBottom);
     const float y = height - profilesync::kButtonsFromBottom;
-    profilesync::placeCentred(cancelButton.Get(), width / 6, y, width / 5, profilesync::kButtonHeight);
-    profilesync::placeCentred(replaceButton.Get(), 3 * width / 6, y, width / 5, profilesync::kButtonHeight);
-    profilesync::placeCentred(renameButton.Get(), 5 * width / 6, y, width / 5, profilesync::kButtonHeight);
+    profilesync::placeButtonRow({cancelButton.Get(), replaceButton.Get(), renameButton.Get()}, width, y);
     UIWindow::SetSize(width, height);
 }
 
