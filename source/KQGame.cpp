@@ -1535,6 +1535,32 @@ void Game::AddLobbyInfoLines(const std::vector<Kiln::String>& lines)
         static_cast<MultiplayerLobbyV2*>(scene.Get())->AddInfoLines(lines);
 }
 
+namespace {
+
+Kiln::ConfigMapping* lobbyInfoSettings(Kiln::ConfigMapping* info)
+{
+    return info && info->HasMap("settings") ? (*info)["settings"].AsMapping() : nullptr;
+}
+
+}  // namespace
+
+Kiln::String Game::ProcessSessionStartedInfo(Kiln::ConfigMapping* info)
+{
+    if (!info)
+        return TEV::Game::ProcessSessionStartedInfo(info);
+    const Kiln::String name = CreateMultiplayerMissionName(lobbyInfoSettings(info), info->GetValueAsString("session_name"));
+    return CreateSessionStartedMsg(Kiln::String::escapeHTML(name.c_str()));
+}
+
+Kiln::String Game::ProcessSessionFinishedInfo(Kiln::ConfigMapping* info)
+{
+    if (!info)
+        return TEV::Game::ProcessSessionFinishedInfo(info);
+    const Kiln::String name = CreateMultiplayerMissionName(lobbyInfoSettings(info), info->GetValueAsString("session_name"));
+    return CreateSessionFinishedMsg(Kiln::String::escapeHTML(name.c_str()),
+                                    Kiln::String::escapeHTML(info->GetValueAsString("winner_login").c_str()));
+}
+
 bool Game::SendQuickMatchStart()
 {
     Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();

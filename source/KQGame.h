@@ -415,6 +415,9 @@ public:
     // The lobby's news lines go to the online lobby while it is the current scene.
     bool IsMultiplayerLobbyCurrent() const override;
     void AddLobbyInfoLines(const std::vector<Kiln::String>& lines) override;
+    // Started and finished sessions show an online mission by its localised title.
+    Kiln::String ProcessSessionStartedInfo(Kiln::ConfigMapping* info) override;
+    Kiln::String ProcessSessionFinishedInfo(Kiln::ConfigMapping* info) override;
     // The server's notices, as popups (their texts are escaped: they are the server's).
     void ProcessUserReplacedWithAI(Kiln::NetMessageConfig* message) override;
     void ProcessServerDefinedMessage(Kiln::NetMessageConfig* message) override;

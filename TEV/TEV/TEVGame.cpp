@@ -470,39 +470,78 @@ void Game::ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool)
         // A batch has a bound: the rest would only scroll out of the lobby at once.
         if (++entries > kMaxLobbyInfoEntries)
             break;
-        if (!entry || !entry->IsMap() || !entry->HasScalar("identifier"))
+        if (!entry || !entry->IsMap())
             continue;
-        const Kiln::String kind = entry->GetValueAsString("identifier");
+        const Kiln::String kind =
+            entry->HasScalar("identifier") ? entry->GetValueAsString("identifier") : Kiln::String("undefined");
         auto typed = [&entry](const char* key) { return asTyped(entry->GetValueAsString(key)); };
-        if (kind == "user_rank_update") {
-            const Kiln::String rank = Kiln::String::Format("%d", entry->GetValueAsInt("user_rank"));
-            lines.push_back(noticeText("lobby_info_rank_update",
-                                       typed("user_login") + Kiln::String(" reached rank ") + rank, typed("user_login"),
-                                       rank));
-        } else if (kind == "session_started") {
-            lines.push_back(noticeText("lobby_info_session_started",
-                                       Kiln::String("Game ") + typed("session_name") + Kiln::String(" has started"),
-                                       typed("session_name")));
-        } else if (kind == "session_finished") {
-            lines.push_back(noticeText("lobby_info_session_finished",
-                                       typed("winner_login") + Kiln::String(" won ") + typed("session_name"),
-                                       typed("session_name"), typed("winner_login")));
-        } else if (kind == "quick_duel_searching") {
-            const Kiln::String ranks =
-                Kiln::String::Format("%d-%d", entry->GetValueAsInt("rank_low"), entry->GetValueAsInt("rank_high"));
-            lines.push_back(noticeText("lobby_info_quick_duel",
-                                       typed("user_login") + Kiln::String(" looks for a quick duel, ranks ") + ranks,
-                                       typed("user_login"), ranks));
-        } else if (kind == "user_in_lobby") {
-            lines.push_back(noticeText("lobby_info_user_in_lobby",
-                                       typed("user_login") + Kiln::String(" is in the lobby"), typed("user_login")));
-        } else if (kind == "lobby_chat") {
-            lines.push_back(noticeText("lobby_info_chat", typed("login") + Kiln::String(": ") + typed("msg"),
-                                       typed("login"), typed("msg")));
-        }
+        Kiln::String line;
+        if (kind == "user_rank_update")
+            line = ProcessUserRankUpdateInfo(typed("user_login"), entry->GetValueAsInt("user_rank"));
+        else if (kind == "session_started")
+            line = ProcessSessionStartedInfo(entry->AsMapping());
+        else if (kind == "session_finished")
+            line = ProcessSessionFinishedInfo(entry->AsMapping());
+        else if (kind == "quick_duel_searching")
+            line = ProcessQuickMatchSearchStartedInfo(typed("user_login"), entry->GetValueAsInt("rank_low"),
+                                                      entry->GetValueAsInt("rank_high"));
+        else if (kind == "user_in_lobby")
+            line = ProcessQuickUserInLobbyInfo(typed("user_login"));
+        else if (kind == "lobby_chat")
+            line = ProcessLobbyChatMsgLobbyInfo(typed("login"), typed("msg"));
+        if (!line.isEmpty())
+            lines.push_back(line);
     }
     if (!lines.empty())
         AddLobbyInfoLines(lines);
+}
+
+Kiln::String Game::ProcessUserRankUpdateInfo(const Kiln::String& login, int rank)
+{
+    if (const Ptr<StringManager> strings = GetStringManager("lobbyStrings"))
+        return strings->Msg(Kiln::String("info_UserRankUpdate"), nullptr, rank, login);
+    return login + Kiln::String(" reached rank ") + Kiln::String::Format("%d", rank);
+}
+
+Kiln::String Game::ProcessSessionStartedInfo(Kiln::ConfigMapping* info)
+{
+    return CreateSessionStartedMsg(info ? asTyped(info->GetValueAsString("session_name")) : Kiln::String());
+}
+
+Kiln::String Game::ProcessSessionFinishedInfo(Kiln::ConfigMapping* info)
+{
+    if (!info)
+        return CreateSessionFinishedMsg(Kiln::String(), Kiln::String());
+    return CreateSessionFinishedMsg(asTyped(info->GetValueAsString("session_name")),
+                                    asTyped(info->GetValueAsString("winner_login")));
+}
+
+Kiln::String Game::ProcessQuickMatchSearchStartedInfo(const Kiln::String& login, int low, int high)
+{
+    if (const Ptr<StringManager> strings = GetStringManager("lobbyStrings"))
+        return strings->Msg(Kiln::String("info_QuickMatchSearchStarted"), nullptr, low, high, login);
+    return login + Kiln::String(" is looking for quickDuel opponent between ranks ") + Kiln::String::Format("%d", low) +
+           Kiln::String(" and ") + Kiln::String::Format("%d", high);
+}
+
+Kiln::String Game::ProcessQuickUserInLobbyInfo(const Kiln::String& login)
+{
+    return noticeText("info_UserInLobby", login + Kiln::String(" is in lobby"), login);
+}
+
+Kiln::String Game::ProcessLobbyChatMsgLobbyInfo(const Kiln::String& login, const Kiln::String& message)
+{
+    return Kiln::String("<div color='ff8000'>") + login + Kiln::String("</div>: ") + message;
+}
+
+Kiln::String Game::CreateSessionStartedMsg(const Kiln::String& name)
+{
+    return noticeText("info_SessionStarted", Kiln::String("Session ") + name + Kiln::String(" started"), name);
+}
+
+Kiln::String Game::CreateSessionFinishedMsg(const Kiln::String& name, const Kiln::String& winner)
+{
+    return noticeText("info_SessionFinished", winner + Kiln::String(" won session ") + name, name, winner);
 }
 
 namespace {

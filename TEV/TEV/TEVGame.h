@@ -417,6 +417,16 @@ public:
     // unknown kind are skipped, and the server's texts in them are escaped.
     void ProcessServerLobbyInfo(Kiln::NetMessageConfig* message, bool batch) override;
     static constexpr int kMaxLobbyInfoEntries = 100;
+    // The lobby line of each kind of news; texts from the server arrive escaped, and an
+    // empty answer adds no line.
+    virtual Kiln::String ProcessUserRankUpdateInfo(const Kiln::String& login, int rank);
+    virtual Kiln::String ProcessSessionStartedInfo(Kiln::ConfigMapping* info);
+    virtual Kiln::String ProcessSessionFinishedInfo(Kiln::ConfigMapping* info);
+    virtual Kiln::String ProcessQuickMatchSearchStartedInfo(const Kiln::String& login, int low, int high);
+    virtual Kiln::String ProcessQuickUserInLobbyInfo(const Kiln::String& login);
+    virtual Kiln::String ProcessLobbyChatMsgLobbyInfo(const Kiln::String& login, const Kiln::String& message);
+    Kiln::String CreateSessionStartedMsg(const Kiln::String& name);
+    Kiln::String CreateSessionFinishedMsg(const Kiln::String& name, const Kiln::String& winner);
     // A lobby chat line ("chat_lobby_msg") as the user: "gameID" is the caller's.
     void SendLobbyChat(int gameId, int userId, const Kiln::String& text);
     // A session chat line, posted through the chat provider; nothing without one.

@@ -424,8 +424,12 @@ TEST_F(KQGameQueriesTest, LobbyNewsBecomeEscapedLinesOnlyWhileTheLobbyIsCurrent)
         "{identifier: lobby_chat, login: '<Zed>', msg: 'hi & <b>bye</b>', userID: 3},"
         "{identifier: session_finished, session_name: Orbit, winner_login: Ann},"
         "{identifier: quick_duel_searching, user_login: Bo, rank_low: 2, rank_high: 4},"
+        "{identifier: session_started, session_name: multiplayer_mission_storm_title,"
+        " settings: {multiplayermission: true, ownerLogin: '<bo>'}},"
         "{identifier: unknown_kind, user_login: Bo},"
         "{user_login: 'no identifier'}, plain]}";
+    game->GetStringManager(String("multiplayermissionStrings"))
+        ->SetText(String("multiplayer_mission_storm_title"), String("Solar & Storm"));
     // Elsewhere nothing changes, and the query still counts as handled.
     EXPECT_TRUE(game->ProcessNetMessage(*Query("server_lobby_info", news)));
 
@@ -438,8 +442,10 @@ TEST_F(KQGameQueriesTest, LobbyNewsBecomeEscapedLinesOnlyWhileTheLobbyIsCurrent)
     std::vector<std::string> lines;
     for (const String& line : lobby->GetInfoLines())
         lines.push_back(line.c_str());
-    EXPECT_EQ(lines, (std::vector<std::string>{"&lt;Zed&gt;: hi &amp; &lt;b&gt;bye&lt;/b&gt;", "Ann won Orbit",
-                                               "Bo looks for a quick duel, ranks 2-4"}));
+    // An online mission's session shows its title.
+    EXPECT_EQ(lines, (std::vector<std::string>{"<div color='ff8000'>&lt;Zed&gt;</div>: hi &amp; &lt;b&gt;bye&lt;/b&gt;",
+                                               "Ann won Orbit", "Bo looks for a quick duel between ranks 2 and 4",
+                                               "Game Solar &amp; Storm (&lt;bo&gt;) has started"}));
 
     // The lobby keeps the newest lines only.
     for (size_t i = 0; i < KQ::MultiplayerLobbyV2::kMaxInfoLines; ++i)

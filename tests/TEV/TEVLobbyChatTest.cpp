@@ -13,6 +13,7 @@
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -508,22 +509,52 @@ public:
     std::vector<std::string> lines;
 };
 
-TEST(LobbyChatNewsTest, AChatLineOfTheLobbyNewsShowsTheLoginAndTextAsTyped)
+// One batch of every kind, read without and with the game's "lobbyStrings" table: the
+// built-in English lines, then the table's; logins and texts stay as typed.
+TEST(LobbyChatNewsTest, EveryKindOfLobbyNewsGivesItsLineWithTheServersTextsAsTyped)
 {
-    Ptr<NewsGame> game = new NewsGame;
-    Ptr<Kiln::ConfigMapping> entry(new Kiln::ConfigMapping);
-    entry->Set("identifier", Kiln::String("lobby_chat"));
-    entry->Set("login", Kiln::String("<b>Zed</b>"));
-    entry->Set("msg", Kiln::String("<i>hi</i> & bye"));
-    entry->Set("userID", 7);
-    Ptr<Kiln::ConfigSequence> entries(new Kiln::ConfigSequence);
-    entries->Add(entry.Get());
-    Ptr<Kiln::ConfigMapping> data(new Kiln::ConfigMapping);
-    data->Add("messages", entries.Get());
     Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
-    message->SetData(data.Get());
+    message->SetData(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap(
+        "messages:\n"
+        "  - {identifier: user_rank_update, user_login: Vera, user_rank: 4}\n"
+        "  - {identifier: session_started, session_name: Night run}\n"
+        "  - {identifier: session_finished, session_name: Night run, winner_login: Ada}\n"
+        "  - {identifier: quick_duel_searching, user_login: Bo, rank_low: 2, rank_high: 6}\n"
+        "  - {identifier: user_in_lobby, user_login: <b>Zed</b>}\n"
+        "  - {identifier: lobby_chat, login: <b>Zed</b>, msg: <i>hi</i> & bye, userID: 7}\n"
+        "  - {user_login: nobody}\n"
+        "  - {identifier: session_started}\n")));
+
+    Ptr<NewsGame> game = new NewsGame;
     game->ProcessServerLobbyInfo(message.Get(), false);
-    EXPECT_EQ(game->lines, (std::vector<std::string>{"&lt;b&gt;Zed&lt;/b&gt;: &lt;i&gt;hi&lt;/i&gt; &amp; bye"}));
+    EXPECT_EQ(game->lines, (std::vector<std::string>{
+                               "Vera reached rank 4",
+                               "Session Night run started",
+                               "Ada won session Night run",
+                               "Bo is looking for quickDuel opponent between ranks 2 and 6",
+                               "&lt;b&gt;Zed&lt;/b&gt; is in lobby",
+                               "<div color='ff8000'>&lt;b&gt;Zed&lt;/b&gt;</div>: &lt;i&gt;hi&lt;/i&gt; &amp; bye",
+                               "Session  started",
+                           }));
+
+    Ptr<TEV::StringManager> lobby = new TEV::StringManager;
+    lobby->SetText("info_UserRankUpdate", "[s] is now rank [n]");
+    lobby->SetText("info_SessionStarted", "[s] begins");
+    lobby->SetText("info_SessionFinished", "[s1] took [s]");
+    lobby->SetText("info_QuickMatchSearchStarted", "[s] seeks [n]-[n1]");
+    lobby->SetText("info_UserInLobby", "[s] arrived");
+    game->SetStringManager("lobbyStrings", lobby);
+    game->lines.clear();
+    game->ProcessServerLobbyInfo(message.Get(), true);
+    EXPECT_EQ(game->lines, (std::vector<std::string>{
+                               "Vera is now rank 4",
+                               "Night run begins",
+                               "Ada took Night run",
+                               "Bo seeks 2-6",
+                               "&lt;b&gt;Zed&lt;/b&gt; arrived",
+                               "<div color='ff8000'>&lt;b&gt;Zed&lt;/b&gt;</div>: &lt;i&gt;hi&lt;/i&gt; &amp; bye",
+                               "??? begins",
+                           }));
 }
 
 }  // namespace lobby_chat_test

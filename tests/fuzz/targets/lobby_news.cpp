@@ -1,6 +1,7 @@
 // The server's lobby news (the "data" of "server_lobby_info", as JSON text): any tree gives
 // at most one line per known entry, never more than the batch bound, and each line is
-// markup in which the server's texts cannot open a tag.
+// markup in which the server's texts cannot open a tag (a chat line's login colour is the
+// only tag, ours).
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
 
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,8 +54,18 @@ SKELDON_FUZZ_TARGET(lobby_news)
     game.ProcessServerLobbyInfo(message.Get(), false);
     if (game.lines.size() > size_t(TEV::Game::kMaxLobbyInfoEntries))
         std::abort();
-    for (const Kiln::String& line : game.lines)
-        if (line.isEmpty() || std::memchr(line.c_str(), '<', size_t(line.length())))
+    for (const Kiln::String& line : game.lines) {
+        std::string text = line.c_str();
+        static const std::string open = "<div color='ff8000'>", close = "</div>";
+        if (text.rfind(open, 0) == 0) {
+            text.erase(0, open.size());
+            const size_t end = text.find(close);
+            if (end == std::string::npos)
+                std::abort();
+            text.erase(end, close.size());
+        }
+        if (text.empty() || text.find('<') != std::string::npos)
             std::abort();
+    }
     return 0;
 }
