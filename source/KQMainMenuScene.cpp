@@ -480,6 +480,8 @@ void MainMenuScene::buildMenu()
     registerHotkey("passplay", passAndPlayEntry.Get(), this);
     entry(onlineEntry, multiplayerHeader.Get(), CommonText("online_game"), "_mainOnline2");
     registerHotkey("online", onlineEntry.Get(), this);
+    entry(quickMatchEntry, multiplayerHeader.Get(), CommonText("quick_match"), "_mainQuickMatch");
+    registerHotkey("quickmatch", quickMatchEntry.Get(), this);
     menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
 }
 
@@ -1989,6 +1991,8 @@ TEV::BMLabel* MainMenuScene::GetEntry(ButtonId id) const
         return challengesEntry.Get();
     case OnlineId:
         return onlineEntry.Get();
+    case QuickMatchId:
+        return quickMatchEntry.Get();
     }
     return nullptr;
 }

@@ -83,6 +83,7 @@ public:
         TutorialId = 4,
         ChallengesId = 5,
         OnlineId = 6,
+        QuickMatchId = 7,
     };
     // A button's id other than 0 stops the menu (what it opens takes over).
     void OnButtonTapped(int id) override;
@@ -103,6 +104,11 @@ public:
     // Connected: the online lobby; offline: the message and another try to connect; without
     // an online account: the login.
     void OnOnlineTap();
+    // A quick match is searched from the menu, over a live connection of the active account.
+    void OnQuickMatchTap();
+    // The active profile has an online account and a live connection; otherwise the player is
+    // sent to log in, told the client is too old, or told the game is connecting.
+    bool CanGoOnline();
     void ShowCustomGameScene();
     void LoadCustomGame();
     // Starting the challenges anew gives up the unfinished challenge.
@@ -347,6 +353,7 @@ private:
     Ptr<TEV::BMLabel> multiplayerHeader;
     Ptr<TEV::BMLabel> passAndPlayEntry;
     Ptr<TEV::BMLabel> onlineEntry;
+    Ptr<TEV::BMLabel> quickMatchEntry;
     Ptr<TEV::Area> centerBottom;
     Ptr<TEV::Area> languageFlag;
     Ptr<TEV::BMLabel> profileNameLabel;

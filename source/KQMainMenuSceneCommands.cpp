@@ -290,6 +290,8 @@ bool MainMenuScene::processTap(TEV::Component* tapped, Kiln::GestureAccepter* ac
             s3eOSExecExecute(Kiln::String::Format("https://%s/profile/", host.c_str()).c_str(), S3E_FALSE);
     } else if (is(onlineEntry)) {
         OnOnlineTap();
+    } else if (is(quickMatchEntry)) {
+        OnQuickMatchTap();
     } else if (is(challengesEntry)) {
         OnVoidRelChallengesTap();
     } else if (is(passAndPlayEntry)) {
@@ -461,28 +463,42 @@ void MainMenuScene::OnTutorialTap()
     game->GetAnalytics().SetDialogType(Analytics::DIALOG_TUTORIAL);
 }
 
-void MainMenuScene::OnOnlineTap()
+bool MainMenuScene::CanGoOnline()
 {
     Game* game = GetZUDeze();
     if (!game)
-        return;
+        return false;
     Ptr<TEV::Profile> profile = game->GetProfiles() ? game->GetActiveProfile() : nullptr;
     if (!profile || !profile->onlineAccount) {
         ShowProfileScene(UpdateProfileScene::ONLINE_LOGIN);
-        return;
+        return false;
     }
     Kiln::NetClient* client = game->GetNetClient();
     if (client && client->AnalyzeState().state == Kiln::NetClientStatus::FAILED_UPDATE_REQUIRED) {
         game->ShowMessageWindow(game->CommonText("lobby_offline_msg_title"),
                                 game->CommonText("err_connection_old_version"));
-    } else if (client && client->IsConnected()) {
-        hideWelcome();
-        game->changeScene(Ptr<Kiln::BaseScene>(new MultiplayerLobbyV2));
-    } else {
-        game->ShowMessageWindow(game->CommonText("lobby_offline_msg_title"), game->CommonText("lobby_offline_msg"));
-        if (client)
-            client->OpenConnectionAutomatic(profile.Get());
+        return false;
     }
+    if (client && client->IsConnected())
+        return true;
+    game->ShowMessageWindow(game->CommonText("lobby_offline_msg_title"), game->CommonText("lobby_offline_msg"));
+    if (client)
+        client->OpenConnectionAutomatic(profile.Get());
+    return false;
+}
+
+void MainMenuScene::OnOnlineTap()
+{
+    if (!CanGoOnline())
+        return;
+    hideWelcome();
+    GetZUDeze()->changeScene(Ptr<Kiln::BaseScene>(new MultiplayerLobbyV2));
+}
+
+void MainMenuScene::OnQuickMatchTap()
+{
+    if (CanGoOnline())
+        ShowQuickMatchScene();
 }
 
 void MainMenuScene::ShowCustomGameScene()

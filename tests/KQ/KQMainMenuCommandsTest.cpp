@@ -365,6 +365,11 @@ TEST_F(MenuCommandsTest, TheTutorialRunsItsMissionAndTheOnlineEntryOfflineSaysSo
     EXPECT_STREQ(window.text.c_str(), game->CommonText("lobby_offline_msg").c_str());
     EXPECT_EQ(game->GetMainScene().Get(), menu.Get());
     game->CloseMessageWindow();
+    // The quick match asks for the same connection, and opens no search without it.
+    tap(menu->GetEntry(KQ::MainMenuScene::QuickMatchId));
+    EXPECT_TRUE(game->GetMessageWindow().shown);
+    EXPECT_EQ(menu->GetQuickMatchScene(), nullptr);
+    game->CloseMessageWindow();
 }
 
 TEST_F(MenuCommandsTest, TheBugReportListNamesTheActiveProfilesAutosavesOnly)

@@ -240,7 +240,9 @@ TEST_F(MainMenuLoopbackTest, AQuickMatchSearchReachesTheServerAndShowsItsUpdates
 {
     Connect();
     game->GetActiveProfileOnlineAccount()->rank = 5;
-    menu->ShowQuickMatchScene();
+    // The menu's entry opens the search.
+    Kiln::TapGestureEvent tap;
+    menu->ProcessGesture(menu->GetEntry(KQ::MainMenuScene::QuickMatchId), &tap);
     KQ::QuickMatchScene* search = menu->GetQuickMatchScene();
     ASSERT_NE(search, nullptr);
     search->update(3000.0f);

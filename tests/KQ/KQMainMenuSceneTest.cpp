@@ -299,6 +299,7 @@ TEST_F(MainMenuTest, TheMenuHoldsTheModesInOrderWithTheirNamesAndHotKeys)
         {"_mainCustomgame", "Custom game", "custom"},           {"_mainTutorial", "Tutorial", "tutorial"},
         {"_mainChallenges", "Expansion challenges", "voidrel"}, {"_mainMultiplayer", "Multiplayer", nullptr},
         {"_mainHotseat", "Pass and play", "passplay"},          {"_mainOnline2", "Online game", "online"},
+        {"_mainQuickMatch", "Quick match", "quickmatch"},
     };
     const auto& items = menu->GetMenu()->GetChildren();
     ASSERT_EQ(items.size(), std::size(kEntries));
@@ -1133,13 +1134,13 @@ protected:
         profiles = nullptr;
         CanvasGameGlFixture::TearDown();
     }
-    void shoot(const char* name)
+    void shoot(const char* name, bool multiplayer = false)
     {
         menu = new KQ::MainMenuScene;
         game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
         // The header's modes unfold and the counters settle.
         game->update(16);
-        menu->ProcessGesture(menu->GetSingleplayerHeader(), &tapEvent);
+        menu->ProcessGesture(multiplayer ? menu->GetMultiplayerHeader() : menu->GetSingleplayerHeader(), &tapEvent);
         for (int i = 0; i < 90; ++i)
             game->update(16);
         kgfx::test::Image shot;
@@ -1173,6 +1174,20 @@ TEST_F(MainMenuGlTest, TheCentreViewPortrait)
         return;
     EXPECT_STREQ(menu->GetProfileNameLabel()->GetText(), "Hvězdoslav Ko...");
     expectApart(*menu);
+}
+
+TEST_F(MainMenuGlTest, TheCentreViewWithTheMultiplayerModesOpen)
+{
+    shoot("main_menu_multiplayer.png", true);
+    if (HasFatalFailure())
+        return;
+    TEV::BMLabel* quick = menu->GetEntry(KQ::MainMenuScene::QuickMatchId);
+    ASSERT_TRUE(quick && quick->IsVisible());
+    ASSERT_NE(quick->GetTextObject(), nullptr);
+    EXPECT_LE(quick->GetTextObject()->GetTextWidth(), quick->GetWidth());
+    TEV::Accordion* entries = menu->GetMenu();
+    EXPECT_LT(entries->GetY() + entries->GetHeight(), menu->GetAvatar()->GetParent()->GetY() - 150.0f)
+        << "the menu above the avatar";
 }
 
 TEST_F(MainMenuGlTest, TheCentreViewInTheNotchedLayout)
