@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -124,15 +125,18 @@ public:
         return "http://127.0.0.1:" + std::to_string(port) + pathAndQuery;
     }
 
-    // The next request, read whole; null when none came in time.
+    // The next request, read whole; null when no connection came within the limit. A
+    // connection that came has its own time to finish its handshake and request: servers
+    // poll with short limits, and on a loaded machine a handshake cut at that limit reset a
+    // client that had done nothing wrong.
     std::unique_ptr<Exchange> Next(std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
     {
-        auto const end = std::chrono::steady_clock::now() + limit;
-        if (!WaitReadable(listener, end))
+        if (!WaitReadable(listener, std::chrono::steady_clock::now() + limit))
             return nullptr;
         int const fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return nullptr;
+        auto const end = std::chrono::steady_clock::now() + std::max(limit, kExchangeTime);
         std::unique_ptr<Stream> stream = Open(fd, end);
         if (!stream)
             return nullptr;
@@ -175,6 +179,8 @@ private:
         data.append(buffer, size_t(n));
         return true;
     }
+
+    static constexpr std::chrono::milliseconds kExchangeTime{10000};
 
     int listener = -1;
     uint16_t port = 0;
