@@ -8,6 +8,9 @@
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace KQ {
 
 namespace cloudwindow {
@@ -98,6 +101,24 @@ void place(TEV::Component* component, float x, float y, float width, float heigh
     component->SetPosition(x, y);
 }
 
+// A dialog's cancel, replace and rename buttons in the trimmed look; a null one is skipped.
+void answerButtons(TEV::UITextButton* cancel, TEV::UITextButton* replace, TEV::UITextButton* rename)
+{
+    trimmedLook(cancel, CommonText("cloud_cancel_btn"));
+    trimmedLook(replace, CommonText("cloud_replace_btn"));
+    trimmedLook(rename, CommonText("cloud_rename_btn"));
+}
+
+// A dialog's text at the top, inset by 100 at the sides, and its buttons (each with its x)
+// on one row 200 above the bottom.
+void layOutDialog(TEV::UITextArea* message, float width, float textHeight, float height, float buttonWidth,
+                  std::initializer_list<std::pair<TEV::Component*, float>> buttons)
+{
+    place(message, 100, 0, width - 200, textHeight);
+    for (const auto& [button, x] : buttons)
+        place(button, x, height - 200, buttonWidth, 130);
+}
+
 Ptr<TEV::UITextArea> heading(TEV::Component* owner, const Kiln::String& shown)
 {
     Ptr<TEV::UITextArea> made =
@@ -149,9 +170,7 @@ void ProfileServerItem::SetSelected(bool selected)
 DownloadDialog::DownloadDialog(TEV::Profile* localProfile) : TEV::DownloadDialog(localProfile)
 {
     cloudwindow::dialogLook(*this, messageText.Get(), cloudwindow::CommonText("cloud_download_dialog_text"), true);
-    cloudwindow::trimmedLook(cancelButton.Get(), cloudwindow::CommonText("cloud_cancel_btn"));
-    cloudwindow::trimmedLook(replaceButton.Get(), cloudwindow::CommonText("cloud_replace_btn"));
-    cloudwindow::trimmedLook(renameButton.Get(), cloudwindow::CommonText("cloud_rename_btn"));
+    cloudwindow::answerButtons(cancelButton.Get(), replaceButton.Get(), renameButton.Get());
     // The game offers no merge of a backup into a local profile.
     mergeButton->SetVisible(false);
 }
@@ -161,19 +180,16 @@ DownloadDialog::~DownloadDialog() = default;
 void DownloadDialog::SetSize(float width, float height)
 {
     TEV::DownloadDialog::SetSize(width, height);
-    cloudwindow::place(messageText.Get(), 100, 0, width - 200, height - 200);
-    const float y = height - 200;
-    cloudwindow::place(cancelButton.Get(), width / 6 - 160, y, 320, 130);
-    cloudwindow::place(replaceButton.Get(), width / 2 - 160, y, 320, 130);
-    cloudwindow::place(renameButton.Get(), 5 * width / 6 - 160, y, 320, 130);
+    cloudwindow::layOutDialog(messageText.Get(), width, height - 200, height, 320,
+                              {{cancelButton.Get(), width / 6 - 160},
+                               {replaceButton.Get(), width / 2 - 160},
+                               {renameButton.Get(), 5 * width / 6 - 160}});
 }
 
 UploadDialog::UploadDialog()
 {
     cloudwindow::dialogLook(*this, messageText.Get(), cloudwindow::CommonText("cloud_upload_label"), true);
-    cloudwindow::trimmedLook(cancelButton.Get(), cloudwindow::CommonText("cloud_cancel_btn"));
-    cloudwindow::trimmedLook(replaceButton.Get(), cloudwindow::CommonText("cloud_replace_btn"));
-    cloudwindow::trimmedLook(renameButton.Get(), cloudwindow::CommonText("cloud_rename_btn"));
+    cloudwindow::answerButtons(cancelButton.Get(), replaceButton.Get(), renameButton.Get());
 }
 
 UploadDialog::~UploadDialog() = default;
@@ -181,11 +197,10 @@ UploadDialog::~UploadDialog() = default;
 void UploadDialog::SetSize(float width, float height)
 {
     TEV::UploadDialog::SetSize(width, height);
-    cloudwindow::place(messageText.Get(), 100, 0, width - 200, height - 200);
-    const float y = height - 200;
-    cloudwindow::place(cancelButton.Get(), width / 6 - 145, y, 350, 130);
-    cloudwindow::place(replaceButton.Get(), width / 2 - 175, y, 350, 130);
-    cloudwindow::place(renameButton.Get(), 5 * width / 6 - 205, y, 350, 130);
+    cloudwindow::layOutDialog(messageText.Get(), width, height - 200, height, 350,
+                              {{cancelButton.Get(), width / 6 - 145},
+                               {replaceButton.Get(), width / 2 - 175},
+                               {renameButton.Get(), 5 * width / 6 - 205}});
 }
 
 RenameDialog::RenameDialog(TEV::Profile* renamed, Type kind) : TEV::RenameDialog(renamed, kind)
@@ -194,8 +209,7 @@ RenameDialog::RenameDialog(TEV::Profile* renamed, Type kind) : TEV::RenameDialog
                             kind == Download ? cloudwindow::CommonText("cloud_rename_download_text")
                                              : cloudwindow::CommonText("cloud_rename_upload_text"),
                             false);
-    cloudwindow::trimmedLook(cancelButton.Get(), cloudwindow::CommonText("cloud_cancel_btn"));
-    cloudwindow::trimmedLook(renameButton.Get(), cloudwindow::CommonText("cloud_rename_btn"));
+    cloudwindow::answerButtons(cancelButton.Get(), nullptr, renameButton.Get());
     nameInput->SetBgType(BG_9PATCH);
     nameInput->SetTexture("multiplayerMenu/border_9p.png");
     nameInput->Set9PatchUV(0.25f, 0.75f, 0.25f, 0.75f);
@@ -215,10 +229,9 @@ void RenameDialog::SetSize(float width, float height)
 {
     // The name box and the error line keep the framework's places.
     TEV::RenameDialog::SetSize(width, height);
-    cloudwindow::place(titleText.Get(), 100, 0, width - 200, height - 500);
-    const float y = height - 200;
-    cloudwindow::place(cancelButton.Get(), width / 4 - 175, y, 350, 130);
-    cloudwindow::place(renameButton.Get(), 3 * width / 4 - 175, y, 350, 130);
+    // The buttons centred on the quarter and three-quarter marks.
+    cloudwindow::layOutDialog(titleText.Get(), width, height - 500, height, 350,
+                              {{cancelButton.Get(), width / 4 - 175}, {renameButton.Get(), 3 * width / 4 - 175}});
 }
 
 void RenameDialog::ShowLocalExistsErrorLabel()

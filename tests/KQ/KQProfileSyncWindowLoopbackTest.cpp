@@ -54,15 +54,6 @@ int keepPage(const char*)
     return 0;
 }
 
-// The token the fake login server hands out.
-std::string CloudLoginToken()
-{
-    std::string token(256, '\0');
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = char('A' + i % 26);
-    return token;
-}
-
 bool writeFile(const Kiln::String& path, const std::string& content)
 {
     s3eFile* file = s3eFileOpen(path.c_str(), "wb");
@@ -95,7 +86,7 @@ protected:
         login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
         ASSERT_TRUE(login->Ok());
         server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(CloudLoginToken());
+        server->ExpectToken(netfakes::LoginReply::Token());
         server->ConfirmClients(true);
         backups.SetAccount("ann_online");
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return backups.Respond(envelope); });
