@@ -155,6 +155,16 @@ TEST_F(SyncDialogTest, EachStateHasItsTextSizeAndButtons)
     }
 }
 
+TEST(SyncDialogEvent, TheOksCueIsAUIEvent)
+{
+    KQ::UIShowGDPREvent cue;
+    EXPECT_STREQ(cue.GetTEVClassName(), "UIShowGDPREvent");
+    // Class names are matched by their constants.
+    for (const char* name : {KQ::UIShowGDPREvent::CLASS_NAME, TEV::UIEvent::CLASS_NAME, Kiln::GestureEvent::CLASS_NAME})
+        EXPECT_TRUE(cue.Is(name)) << name;
+    EXPECT_FALSE(cue.Is(TEV::UIDialogSubmitEvent::CLASS_NAME));
+}
+
 TEST_F(SyncDialogTest, NamesThatReadAsMarkupAreShownAsTyped)
 {
     addProfile("<b>Ann</b>", "a&b<br>");
