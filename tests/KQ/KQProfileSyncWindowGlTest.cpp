@@ -1,6 +1,7 @@
 // The link question and the cloud window drawn on the GL back end in the game's canvas: the
 // first question (sync_dialog_0.png), the confirmation after a yes (sync_dialog_3.png) and
-// the cloud window with two backups, the first selected (cloud_window.png).
+// the cloud window with two backups, the first selected (cloud_window.png), and its rename
+// dialog refusing another backup's name (cloud_rename.png).
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQProfile.h"
@@ -10,6 +11,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVProfilesCloudData.h"
+#include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
@@ -123,6 +125,23 @@ TEST_F(CloudPicturesTest, TheCloudWindowWithTwoBackups)
          {window->GetTitleText(), window->GetNameColumnTitle(), window->GetDateColumnTitle(),
           window->GetDeviceColumnTitle(), static_cast<TEV::UITextArea*>(window->GetDownloadButton()),
           static_cast<TEV::UITextArea*>(window->GetUploadButton())})
+        expectFits(area, area->GetText().c_str());
+
+    // The rename before an upload, refused: the name is another backup's.
+    window->ShowRenameDialog(profiles->GetActiveProfile().Get(), TEV::RenameDialog::Upload);
+    KQ::RenameDialog* rename = nullptr;
+    for (const auto& child : window->GetContent()->GetChildren())
+        if (auto* found = dynamic_cast<KQ::RenameDialog*>(child.Get()))
+            rename = found;
+    ASSERT_NE(rename, nullptr);
+    rename->GetNameInput()->SetText("Bob");
+    rename->Rename();
+    ASSERT_TRUE(rename->GetErrorLabel()->IsVisible());
+    frames(40);
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "cloud_rename.png", shot));
+    for (TEV::UITextArea* area :
+         {rename->GetTitleText(), rename->GetErrorLabel(), static_cast<TEV::UITextArea*>(rename->GetCancelButton()),
+          static_cast<TEV::UITextArea*>(rename->GetRenameButton())})
         expectFits(area, area->GetText().c_str());
 }
 
