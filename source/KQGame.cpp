@@ -692,7 +692,10 @@ void Game::ShowSyncDialogYesCallback()
     profile->linkAttempt = true;
     if (Ptr<TEV::Profiles> all = GetProfiles())
         all->SaveProfilesToMemory();
-    if (TEV::Achievements* achievements = TEV::GetAchievements())
+    // An account kept offline (no consent yet) sends nothing to the server; setting the
+    // profile's offline mode is what takes its account offline.
+    const bool offline = !profile->onlineAccount || profile->offlineMode;
+    if (TEV::Achievements* achievements = TEV::GetAchievements(); achievements && !offline)
         achievements->EnableSync();
 }
 

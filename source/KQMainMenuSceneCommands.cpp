@@ -25,6 +25,7 @@
 #include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVParticle.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVProfileSyncWindow.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/UI/TEVAccordion.h"
 
@@ -87,6 +88,11 @@ bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::
         return false;
     if (!event)
         return TEV::Scene::ProcessGesture(accepter, event);
+    // The cloud window renamed or restored a local profile: the header shows it anew.
+    if (event->Is(TEV::ProfileSyncWindow::RenameEvent::CLASS_NAME)) {
+        UpdateData();
+        return true;
+    }
     // The synchronisation dialog's OK: the consent window when it is to follow.
     if (event->Is(UIShowGDPREvent::CLASS_NAME)) {
         if (gdprPending) {

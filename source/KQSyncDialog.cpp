@@ -59,8 +59,10 @@ void SyncDialog::UpdateByState()
     Game* game = GetZUDeze();
     Ptr<TEV::StringManager> texts = game ? game->GetCommonTexts() : nullptr;
     Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : nullptr;
-    const Kiln::String name = profile ? profile->name : Kiln::String();
-    const Kiln::String login = profile && profile->onlineAccount ? profile->onlineAccount->login : Kiln::String();
+    // The text is markup: what the player and the server chose is shown as typed.
+    const Kiln::String name = Kiln::String::escapeHTML(profile ? profile->name.c_str() : "");
+    const Kiln::String login =
+        Kiln::String::escapeHTML(profile && profile->onlineAccount ? profile->onlineAccount->login.c_str() : "");
     auto text = [&](const char* key) { return texts ? texts->Msg(Kiln::String(key)) : Kiln::String(key); };
     const bool question = state == FIRST_QUESTION || state == REPEATED_QUESTION;
     if (question) {

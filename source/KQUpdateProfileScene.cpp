@@ -5,6 +5,7 @@
 #include "KQFolderListing.h"
 #include "KQGame.h"
 #include "KQMainMenuScene.h"
+#include "KQProfileSyncWindow.h"
 #include "KQProfiles.h"
 
 #include "TEV/message/TEVNetMessages.h"
@@ -18,6 +19,7 @@
 #include "TEV/TEVTextScrollArea.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUIWindowScene.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnAnimTimeline.h"
@@ -1426,6 +1428,31 @@ bool UpdateProfileScene::ProcessGesture(Kiln::GestureAccepter* accepter, const K
             return true;
     }
     return TEV::Scene::ProcessGesture(accepter, event);
+}
+
+void UpdateProfileScene::ShowCloudWindow()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    Kiln::NetClient* client = game->GetNetClient();
+    if (!client || !client->IsConnected()) {
+        game->ShowMessageWindow(game->CommonText("prof_cloud_info_message_title"),
+                                game->CommonText("offline_cloud_message"));
+        return;
+    }
+    Ptr<ProfileSyncWindow> window = new ProfileSyncWindow;
+    window->Init();
+    window->SetBackdrop(20, 20, 20, 230, true);
+    window->SetDrawLayer(4);
+    window->SetAnimLayer(4);
+    window->closeOnTap = true;
+    // A rename or a download changes the local profiles the menu shows.
+    if (Ptr<Kiln::BaseScene> main = game->GetMainScene())
+        if (auto* listener = dynamic_cast<TEV::UIListener*>(main.Get()))
+            window->RegisterListener(TEV::ProfileSyncWindow::RenameEvent::CLASS_NAME, listener);
+    window->SetSize(1200, 1680);
+    game->AddScene(new TEV::UIWindowScene(window.Get(), false));
 }
 
 bool UpdateProfileScene::OnBackButtonTapped()

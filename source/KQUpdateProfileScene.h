@@ -134,6 +134,9 @@ public:
     void ShowErrorMessage(int code);
     // The platform game service signed its player in: its name goes into an empty name field.
     void OnGCPlayerAuthenticated();
+    // The window of the account's profile backups over the scene stack, or, without a server
+    // connection, a message why it cannot open.
+    void ShowCloudWindow();
 
     // Whether the component shows faded and takes no taps.
     static bool IsDisabled(const TEV::Component* button);

@@ -126,8 +126,9 @@ void ProfileServerItem::SetSelected(bool selected)
 
 void ProfileServerItem::Set(const ServerProfileInfo& info)
 {
-    nameLabel->SetText(info.name.c_str());
-    deviceLabel->SetText(info.device.c_str());
+    // The server's names are shown as they were typed, never read as markup.
+    nameLabel->SetText(Kiln::String::escapeHTML(info.name.c_str()).c_str());
+    deviceLabel->SetText(Kiln::String::escapeHTML(info.device.c_str()).c_str());
     Kiln::Time date;
     date.SetByTimestamp(static_cast<int32_t>(info.time));
     dateLabel->SetText(date.GetFormated(Kiln::String("%m/%d/%y")).c_str());
@@ -517,12 +518,15 @@ void ProfileSyncWindow::placeProgress()
 {
     if (!progressImage)
         return;
-    progressImage->SetPosition(GetWidth() / 2, GetHeight() / 2);
+    // The window's own size stays unset behind a backdrop: its frame has the size.
+    const float width = GetContent()->GetWidth();
+    const float height = GetContent()->GetHeight();
+    progressImage->SetPosition(width / 2, height / 2);
     if (progressLabel)
-        progressLabel->SetPosition((GetWidth() - progressLabel->GetWidth()) / 2,
+        progressLabel->SetPosition((width - progressLabel->GetWidth()) / 2,
                                    progressImage->GetY() + profilesync::kProgressSize / 2 + profilesync::kCaptionGap);
     if (inputBlocker)
-        inputBlocker->SetPosition(GetWidth() / 2, GetHeight() / 2);
+        inputBlocker->SetPosition(width / 2, height / 2);
 }
 
 void ProfileSyncWindow::ShowDownloadingAnim(bool blockInput)

@@ -50,12 +50,17 @@ std::vector<std::pair<std::string, std::string>> DecodeForm(std::string const& b
     return fields;
 }
 
-LoginReply LoginReply::Login(std::string const& json, int status)
+std::string LoginReply::Token()
 {
     std::string token(256, '\0');
     for (size_t i = 0; i < token.size(); ++i)
         token[i] = char('A' + i % 26);
-    return LoginReply{status, token + json, {}};
+    return token;
+}
+
+LoginReply LoginReply::Login(std::string const& json, int status)
+{
+    return LoginReply{status, Token() + json, {}};
 }
 
 LoginReply LoginReply::Status(int status, std::string const& json)

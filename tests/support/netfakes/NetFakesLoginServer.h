@@ -25,6 +25,8 @@ struct LoginReply {
     std::string body;
     std::chrono::milliseconds delay{0};
 
+    // The connection token every login answer hands out: 256 letters.
+    static std::string Token();
     // A login answer: the 256 bytes of a connection token, then the JSON text.
     static LoginReply Login(std::string const& json, int status = 200);
     // A status with a JSON body.
