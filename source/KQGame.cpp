@@ -1153,6 +1153,8 @@ void Game::SetAndSaveMusicVolume(float volume)
 void Game::SetAndSaveLanguage(const Kiln::String& language)
 {
     ChangeLanguage(language);
+    // The server words its pushed messages in the token's language.
+    SendFirebaseTokenToServer();
 }
 
 bool Game::IsTutorialSeen() const
