@@ -18,8 +18,11 @@
 #include "TEV/TEVScrollArea.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnOptions.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,88 @@ TEST_F(PickLanguageTest, OnlyAListTallerThanItsViewCanBeDragged)
         game->ClearScenes();
         game->SetMainScene(nullptr);
     }
+}
+
+// With the design canvas and the camera that start-up makes, in a window of its own: taps
+// and drags reach the list's items at their screen points.
+class WindowedPickerGame : public KQ::Game {
+public:
+    WindowedPickerGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->update();
+        camera = new Kiln::Camera2D;
+    }
+};
+
+class PickLanguageWindowTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpWindow(768, 1024, true);
+        game = new WindowedPickerGame;
+        s3eFileReadConfig();
+    }
+    void TearDown() override
+    {
+        picker = nullptr;
+        game->ClearScenes();
+        game = nullptr;
+        PlatformFixture::TearDown();
+    }
+    void open(size_t count)
+    {
+        std::string yaml = "languages:\n";
+        for (size_t i = 0; i < count; ++i)
+            yaml += std::string("  - {code: L") + char('A' + i) + ", name: Language" + char('A' + i) + "}\n";
+        game->SetConfig(Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size())));
+        picker = new KQ::PickLanguageScene;
+        game->AddScene(picker.Get());
+        picker->SetSceneActive(true);
+        // The opening's 0.2 s.
+        for (int i = 0; i < 20; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            picker->GetRoot()->UpdateComponent(16.0f);
+        }
+    }
+    // The screen point of the item's centre.
+    CIwFVec2 at(int index)
+    {
+        TEV::ScrollItem* item = picker->GetList()->GetScrollItem(index);
+        CIwFVec2 const world = item->GetWorldPosOfCenter2();
+        Kiln::Camera* camera = item->GetCamera();
+        camera->RecalcIfDirty();
+        return camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
+    }
+
+    Ptr<WindowedPickerGame> game;
+    Ptr<KQ::PickLanguageScene> picker;
+};
+
+TEST_F(PickLanguageWindowTest, ATapSelectsTheItemUnderTheFingerAndADragMovesTheLongList)
+{
+    open(12);
+    TEV::ScrollArea* list = picker->GetList();
+    CIwFVec2 const second = at(1);
+    Kiln::TapGestureEvent tap;
+    tap.Set(second.x, second.y);
+    EXPECT_TRUE(picker->ProcessGesture(list, &tap));
+    EXPECT_STREQ(picker->GetSelectedCode().c_str(), "LB");
+
+    float const before = list->GetScrollItem(1)->GetY();
+    Kiln::DragStartGestureEvent start;
+    start.Set(0, second.x, second.y);
+    picker->ProcessGesture(list, &start);
+    ASSERT_TRUE(picker->IsDragging()) << "the list took the item under the finger";
+    Kiln::DragMoveGestureEvent move;
+    move.Set(0, second.x, second.y - 150.0f, 0.0f, -150.0f);
+    picker->ProcessGesture(list, &move);
+    EXPECT_LT(list->GetScrollItem(1)->GetY(), before) << "the item follows the finger up";
+    Kiln::DragEndGestureEvent end;
+    end.Set(0, second.x, second.y - 150.0f);
+    picker->ProcessGesture(list, &end);
+    EXPECT_FALSE(picker->IsDragging());
 }
 
 }  // namespace
