@@ -1,14 +1,17 @@
-// Two small screens drawn in the game's canvas: the language picker with four languages
-// (language_picker.png) and the question after a window-mode change at the game's 1200 x 800
-// (resolution_dialog.png), every text inside its box.
+// Three small screens drawn in the game's canvas: the language picker with four languages
+// (language_picker.png), the question after a window-mode change at the game's 1200 x 800
+// (resolution_dialog.png) and the developer's list of missions and scripts with one entry
+// selected in each (script_list.png), every text inside its box.
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQGame.h"
 #include "KQPickLanguageScene.h"
 #include "KQResolutionChangedDialog.h"
+#include "KQScriptListScene.h"
 
 #include "TEV/TEVScrollArea.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVTextScrollArea.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
 
@@ -71,6 +74,21 @@ TEST_F(ScreensGlTest, TheResolutionDialogAsksWithTheSecondsLeft)
                  game->GetCommonTexts()->Msg(Kiln::String("resolution_revert"), 9).c_str());
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "resolution_dialog.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+TEST_F(ScreensGlTest, TheScriptListShowsBothListsSideBySide)
+{
+    game->RemoveScripts();
+    Ptr<KQ::ScriptListScene> list = new KQ::ScriptListScene;
+    game->AddScene(list.Get());
+    ASSERT_GT(list->GetMissionsList()->GetScrollItemsCount(), 0);
+    ASSERT_GT(list->GetScriptsList()->GetScrollItemsCount(), 0);
+    list->GetMissionsList()->SelectScrollItemByIndex(1);
+    list->GetScriptsList()->SelectScrollItemByIndex(0);
+    settle();
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {list.Get()}, "script_list.png", shot, CIwColour{16, 20, 32, 255}));
+    game->ClearScenes();
 }
 
 }  // namespace
