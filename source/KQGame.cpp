@@ -26,6 +26,7 @@
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQProfiles.h"
+#include "KQResolutionChangedDialog.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
@@ -820,7 +821,30 @@ bool Game::update(float ms)
         messageWindow = nullptr;
     }
     updateCampaignScript();
-    return TEV::Game::update(ms);
+    bool const result = TEV::Game::update(ms);
+    if (resolutionChangedScene && windowModeCountdown <= 0)
+        MakeResolutionChangedDialogVisible(false);
+    return result;
+}
+
+void Game::MakeResolutionChangedDialogVisible(bool visible)
+{
+    if (visible == bool(resolutionChangedScene))
+        return;
+    if (!visible) {
+        Ptr<TEV::UIWindowScene> const scene = resolutionChangedScene;
+        resolutionChangedScene = nullptr;
+        scene->CloseScene();
+        return;
+    }
+    Ptr<ResolutionChangedDialog> dialog = new ResolutionChangedDialog;
+    dialog->SetSize(1200, 800);
+    dialog->SetUnmovableAndCentered();
+    dialog->SetBackdrop(0, 0, 0, 225, true);
+    dialog->SetConfirmHotkey(Kiln::String("confirm"));
+    dialog->SetCancelHotkey(Kiln::String("cancel"));
+    resolutionChangedScene = new TEV::UIWindowScene(dialog.Get(), false);
+    AddScene(resolutionChangedScene.Get());
 }
 
 void Game::updateCampaignScript()
@@ -1156,6 +1180,8 @@ void Game::SetAndSaveMusicVolume(float volume)
 void Game::SetAndSaveLanguage(const Kiln::String& language)
 {
     ChangeLanguage(language);
+    // The server words its pushed messages in the token's language.
+    SendFirebaseTokenToServer();
 }
 
 bool Game::IsTutorialSeen() const

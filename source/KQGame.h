@@ -37,6 +37,7 @@ class Config;
 namespace TEV {
 class Achievement;
 class NetChatMessage;
+class UIWindowScene;
 }
 
 namespace KQ {
@@ -527,6 +528,12 @@ public:
 
     Ptr<MessageWindowScene> messageWindow;
     bool messageWindowClosed = false;
+    // The question whether to keep a changed window mode, over every scene, or hidden
+    // (dropped). Once the engine's trial is over (kept, reverted or timed out) the next
+    // frame hides it.
+    void MakeResolutionChangedDialogVisible(bool visible);
+    TEV::UIWindowScene* GetResolutionChangedScene() const { return resolutionChangedScene.Get(); }
+    Ptr<TEV::UIWindowScene> resolutionChangedScene;
     // The scenes the open window paused (and so resumes).
     std::vector<Ptr<Kiln::BaseScene>> messageWindowPaused;
 

@@ -648,7 +648,8 @@ void MainMenuScene::buildDebugEntries()
                                                                                : "Switch missionlist to SERVER"),
                               60, 0, kDebugColour);
     missionListSwitch->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
-    for (TEV::BMLabel* l : {bugReportLabel.Get(), missionListSwitch.Get()}) {
+    scriptListLabel = label("#roboto", 450, H - 80, 300, 128, Kiln::String("Scripts"), 60, 0, kDebugColour);
+    for (TEV::BMLabel* l : {bugReportLabel.Get(), missionListSwitch.Get(), scriptListLabel.Get()}) {
         layer(*l, 7);
         l->AcceptTap(false);
         root->Add(Ptr<TEV::Component>(l));

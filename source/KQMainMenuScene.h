@@ -259,6 +259,8 @@ public:
     TEV::Area* GetRateUsDisplay() const { return rateUsDisplay.Get(); }
     TEV::BMLabel* GetBugReportLabel() const { return bugReportLabel.Get(); }
     TEV::BMLabel* GetMissionListSwitch() const { return missionListSwitch.Get(); }
+    // Opens the list of the campaign's missions and scripts.
+    TEV::BMLabel* GetScriptListLabel() const { return scriptListLabel.Get(); }
     UpdateProfileScene* GetProfileScene() const { return profileScene.Get(); }
     const std::vector<Kiln::String>& GetCockpitHints() const { return cockpitHints; }
     const std::vector<Kiln::String>& GetDykHints() const { return dykHints; }
@@ -420,6 +422,7 @@ private:
     // Debug mode only.
     Ptr<TEV::BMLabel> bugReportLabel;
     Ptr<TEV::BMLabel> missionListSwitch;
+    Ptr<TEV::BMLabel> scriptListLabel;
 
     // The notice mark and what it marks.
     enum Notice : int32_t { NOTICE_NONE, NOTICE_STATISTICS, NOTICE_ONLINE, NOTICE_CLOUD };

@@ -12,6 +12,7 @@
 #include "KQMultiplayerLobbyV2.h"
 #include "KQQuickMatchScene.h"
 #include "KQPickLanguageScene.h"
+#include "KQScriptListScene.h"
 #include "KQSingleChallengeScene.h"
 #include "KQSoundOptionsScene.h"
 #include "KQSounds.h"
@@ -304,6 +305,10 @@ bool MainMenuScene::processTap(TEV::Component* tapped, Kiln::GestureAccepter* ac
         OnPaPTap();
     } else if (game->debugMode && is(bugReportLabel)) {
         game->ShowCrashReportScene(GetCrashReportFiles());
+        return base();
+    } else if (game->debugMode && is(scriptListLabel)) {
+        hideWelcome();
+        game->changeScene(Ptr<Kiln::BaseScene>(new ScriptListScene));
         return base();
     } else if (game->debugMode && is(missionListSwitch)) {
         game->missionListFromServer = !game->missionListFromServer;

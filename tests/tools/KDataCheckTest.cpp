@@ -120,8 +120,10 @@ public:  // the cases' planting functions reach the tree
     void languages(std::vector<std::string> const& codes)
     {
         std::string yaml = "version: 350\nlanguages:\n";
-        for (std::string const& c : codes)
+        for (std::string const& c : codes) {
             yaml += "  - {code: " + c + ", name: " + c + "}\n";
+            toolstest::plant(bundle / ("common/flags/" + c + ".png"), "png");
+        }
         Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size()));
         ASSERT_TRUE(tree);
         Kiln::String bytes;
@@ -399,6 +401,13 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
              t.languages({"EN", "DE"});
          },
          "localization_strings/game_strings_DE.yaml: is missing: the engine configuration lists the language DE"},
+        {"a listed language without its flag",
+         [](DataCheckTest& t) {
+             t.languages({"EN", "DE"});
+             toolstest::plant(t.bundle / "localization_strings/game_strings_DE.yaml", "HELLO: Hallo\nDIE: x\n");
+             fs::remove(t.bundle / "common/flags/DE.png");
+         },
+         "common/flags/DE.png: is missing: the engine configuration lists the language DE"},
         {"a translation that lacks a key",
          [](DataCheckTest& t) {
              t.languages({"EN", "DE"});

@@ -283,6 +283,7 @@ public:
         checkOpponents();
         checkCharacters();
         checkTables();
+        checkLanguageFlags();
         std::sort(report.problems.begin(), report.problems.end());
         report.problems.erase(std::unique(report.problems.begin(), report.problems.end()), report.problems.end());
         return report;
@@ -493,6 +494,17 @@ private:
             size_t const end = text.find('"', i + 1);
             if (end != std::string::npos)
                 needPath(where, text.substr(i + 1, end - i - 1));
+        }
+    }
+
+    // The language picker shows each listed language with the flag its code names.
+    void checkLanguageFlags()
+    {
+        for (std::string const& lang : languages) {
+            std::string const path = "common/flags/" + lang + ".png";
+            std::error_code e;
+            if (!fs::exists(bundle / path, e))
+                problem(path, "is missing: the engine configuration lists the language " + lang);
         }
     }
 
