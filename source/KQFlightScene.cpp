@@ -1,6 +1,8 @@
 #include "KQFlightScene.h"
 
+#include "KQChatMessagesListener.h"
 #include "KQHelpScene.h"
+#include "KQPredefinedMsgsComponent.h"
 
 #include "KQAchLastCardFail.h"
 #include "KQAchNoEngines.h"
@@ -206,6 +208,11 @@ void FlightScene::loadResources()
         game->missionHandler->HandleFlightInit();
     // Read after the mission's start, which may have made the session.
     GameSession* session = GetZUDezeSession();
+    if (session && mission && mission->isOnline) {
+        if (TEV::FriendList* friends = PredefinedMsgsComponent::GameChatPanel())
+            friends->SetPredefinedChatMessages(PredefinedMsgsComponent::GetFlightMessages(*session));
+        chatListener = std::make_unique<ChatMessagesListener>(session->GetSessionId());
+    }
 
     if (session)
         for (int i = 0; i < session->GetPlayersCount(); ++i)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Kiln {
@@ -50,6 +51,7 @@ class FlightLane;
 class InfoWindow;
 class NextPlayerScene;
 class ParalaxPlane;
+class ChatMessagesListener;
 class HelpScene;
 class PauseScene;
 class Player;
@@ -449,6 +451,8 @@ public:
     // The pause overlay, on top of the game's scenes while the flight lives.
     Ptr<PauseScene> pauseScene;
     Ptr<HelpScene> helpScene;
+    // The session's chat lines during an online flight.
+    std::unique_ptr<ChatMessagesListener> chatListener;
     // The panel about the ship of the close view, and its give-up button when giving up is
     // allowed.
     Ptr<InfoPanel> infoPanel;

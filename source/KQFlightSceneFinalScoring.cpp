@@ -13,6 +13,7 @@
 #include "KQHelpScene.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQPredefinedMsgsComponent.h"
 #include "KQShip.h"
 
 #include "TEV/TEVAchievement.h"
@@ -179,7 +180,37 @@ bool FlightScene::showMpmPenaltyInFinalScoring()
 
 FlightScene::FinalScoringState::FinalScoringState(FlightScene* owner) : VisualState(owner) {}
 
-FlightScene::FinalScoringState::~FinalScoringState() = default;
+FlightScene::FinalScoringState::~FinalScoringState()
+{
+    if (scene && scene->helpScene && scene->helpScene->_listener == this)
+        scene->helpScene->_listener = nullptr;
+}
+
+void FlightScene::FinalScoringState::OnHelpHide()
+{
+    if (!waitingForHelp)
+        return;
+    waitingForHelp = false;
+    step = 12;
+    ResetDelay(0.0f);
+    if (!scene)
+        return;
+    if (scene->helpScene && scene->helpScene->_listener == this)
+        scene->helpScene->_listener = nullptr;
+    if (TEV::Component* root = scene->GetRoot())
+        root->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    if (scene->statusBar)
+        scene->statusBar->Clear();
+}
+
+bool FlightScene::FinalScoringState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
+{
+    if (!waitingForHelp)
+        return VisualState::ProcessEvent(target, gesture);
+    if (scene)
+        scene->FlashStatusBar();
+    return true;
+}
 
 FlightScene::FinalScoringState::Row* FlightScene::FinalScoringState::rowOf(const Player* player)
 {
@@ -357,6 +388,14 @@ void FlightScene::FinalScoringState::SetStateUI(bool on)
     VisualState::SetStateUI(on);
     if (!on)
         return;
+    if (waitingForHelp && scene) {
+        if (TEV::Component* root = scene->GetRoot())
+            root->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+        GameSession* kq = GetZUDezeSession();
+        Ptr<Player> const me = kq ? kq->GetKQThisPlayer() : nullptr;
+        if (scene->strings)
+            scene->SetStatus(scene->strings->Msg(Kiln::String("tutorial_stat_view_help")), me.Get());
+    }
     if (Game* game = GetZUDeze(); game && !(session && session->IsSilentLoading()))
         game->StartScenePlaylist(Kiln::String("finalscoring"));
 }
@@ -635,6 +674,9 @@ void FlightScene::FinalScoringState::OneStep(float)
     }
     case 8: {
         SortPlayersByDisplayedScore(true);
+        if (TEV::FriendList* friends = PredefinedMsgsComponent::GameChatPanel())
+            if (GameSession* kq = GetZUDezeSession())
+                friends->SetPredefinedChatMessages(PredefinedMsgsComponent::GetFinalMessages(*kq));
         logScores();
         if (scene->lane)
             scene->lane->SetUIScore(1, true);
@@ -658,12 +700,25 @@ void FlightScene::FinalScoringState::OneStep(float)
         session->SetSubState(new CampaignScriptState(scene, Kiln::String(step == 9 ? "OnlyWinnerDlg" : "FinalRaceDlg")),
                              true);
         break;
-    case 11:
-        // The overlay that would explain the results is not there (or the flight replays):
-        // the ending dialogue follows at once instead of waiting for it for ever.
-        step = 12;
+    case 11: {
+        if (waitingForHelp) {
+            // Nobody opened the help in all that time: the ending follows anyway.
+            OnHelpHide();
+            break;
+        }
+        // The player reads the results with the help's overlay and goes on by closing it.
+        // Without the help (or in a replay, where nobody closes it) the ending follows at once.
+        GameSession* kq = GetZUDezeSession();
+        if (scene->helpScene && kq && !kq->IsLoading()) {
+            waitingForHelp = true;
+            scene->helpScene->_listener = this;
+            Delay(kHelpWaitMs);
+        } else {
+            step = 12;
+        }
         session->SetSubState(new CampaignScriptState(scene, Kiln::String("tutorialResults")), true);
         break;
+    }
     case 12: {
         step = 13;
         GameSession* kq = GetZUDezeSession();

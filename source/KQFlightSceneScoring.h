@@ -5,6 +5,7 @@
 #define KQ_FLIGHT_SCENE_SCORING_H
 
 #include "KQFlightSceneStates.h"
+#include "KQHelpScene.h"
 #include "KQKQFinalizeGameSessionMessage.h"
 #include "KQPlayerScore.h"
 
@@ -137,18 +138,27 @@ private:
 // The table of the flight's scores: a row per shown player, a column per scoring category,
 // each number counting up while the players watch, then the rows ordered by the new totals.
 // Paced by the state's delay only: each column waits as long as its slowest counter.
-class FlightScene::FinalScoringState : public FlightScene::VisualState {
+class FlightScene::FinalScoringState : public FlightScene::VisualState, public HelpScene::Listener {
 public:
     static constexpr float kCategoryWidth = 100.0f;
     static constexpr float kStripWidth = 952.0f;
     static constexpr float kMsPerUnit = 200.0f;
+    // How long the tutorial's results wait for the player to open and close the help.
+    static constexpr float kHelpWaitMs = 100000000.0f;
 
     explicit FinalScoringState(FlightScene* scene);
     ~FinalScoringState() override;
     void Init() override;
     void OneStep(float) override;
+    // At the tutorial's results the screen takes no taps and the status bar points at the
+    // help.
     void SetStateUI(bool on) override;
+    // While the tutorial's results wait for the help, a gesture only flashes the status bar.
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
     bool FastForwardEnabled() override { return false; }
+    // The help went down: the tutorial's ending follows.
+    void OnHelpHide() override;
+    bool IsWaitingForHelp() const { return waitingForHelp; }
 
     // Orders the shown players by the values their totals count towards, largest first,
     // ties in track order; final: also the finishing orders and the winners (above 0 only).
@@ -190,6 +200,7 @@ private:
     bool penaltyColumn = false;
     float cargoColumnWidth = 384.0f;
     float cursor = 0.0f;
+    bool waitingForHelp = false;
 };
 
 // The choices after the scores: look at the scores or the ships again, and go on to the next

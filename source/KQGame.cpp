@@ -12,6 +12,7 @@
 #include "KQUpdateProfileScene.h"
 #include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
+#include "KQFriendList.h"
 #include "KQGameEvents.h"
 #include "KQGameStartMenuScene.h"
 #include "KQGameSession.h"
@@ -636,9 +637,11 @@ void Game::loadUserOnlineGamesInfo()
 
 void Game::StartFirstScene()
 {
-    // The friends list itself comes with the online work; the profile card it opens is here.
-    if (friendsEnabled)
+    if (friendsEnabled) {
+        if (!friendList)
+            friendList = new FriendList(false);
         InitProfileDetailSettings();
+    }
     PlayIntro(false);
 }
 

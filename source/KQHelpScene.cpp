@@ -9,6 +9,7 @@
 #include "KQHourglassPhases.h"
 #include "KQIphoneXHelper.h"
 #include "KQMissionHandler.h"
+#include "KQMultiplayerLobbyV2.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQPlayerScore.h"
@@ -19,6 +20,8 @@
 #include "KQShipPartsBelt.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVLobbyData.h"
+#include "TEV/TEVUITextButton.h"
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
 
@@ -497,6 +500,43 @@ void HelpScene::adjustFlight()
 void HelpScene::adjustLobby()
 {
     LoadOverlayHelp("help/lobby.yaml");
+    auto* lobby = dynamic_cast<MultiplayerLobbyV2*>(_parent);
+    if (!lobby)
+        return;
+    bool const missionWindow = lobby->IsCreateSessionMissionWindowOpen();
+    TEV::CreateSessionDialog const* dialog = lobby->GetCreateDialog();
+    bool const creating = (dialog && dialog->IsVisible()) || missionWindow;
+    bool running = false;
+    if (TEV::Game* game = TEV::GetTEVGame())
+        if (Ptr<Kiln::DataProvider> const provider = game->GetDataProvider(TEV::LobbyData::CLASS_NAME))
+            running = !static_cast<TEV::LobbyData*>(provider.Get())->GetRunningSessions().empty();
+    TEV::UITextButton const* newGame = lobby->GetNewGameButton();
+    float const y = newGame ? newGame->GetY() : 0.0f;
+    float const z = lobby->CreateSessionNameY();
+    bool const sessionDetailed = lobby->IsSessionDetailed();
+    bool const missionDetailed = lobby->IsMissionDetailed();
+
+    setVisible("lobby_games_in_progress", running && !creating);
+    struct Placed {
+        const char* id;
+        float y;
+        bool visible;
+    };
+    for (Placed const& p :
+         {Placed{"lobby_tap_to_create_new_game", y + 170.0f, !creating},
+          Placed{"arrow_new_game", y + 120.0f, !creating}, Placed{"lobby_new_games", y + 400.0f, !creating},
+          Placed{"lobby_tap_to_see_details", y + 470.0f, !creating},
+          Placed{"lobby_tap_to_choose_different_mission", z + 100.0f, missionWindow},
+          Placed{"lobby_tap_to_see_mission_rules", z + 120.0f, missionWindow},
+          Placed{"arrow_mission_rules", z + 70.0f, missionWindow},
+          Placed{"arrow_change_mission", z + 50.0f, missionWindow}}) {
+        setY(p.id, p.y);
+        setVisible(p.id, p.visible);
+    }
+    setVisible("lobby_game_details", !creating && sessionDetailed);
+    setVisible("lobby_mission_details", !creating && missionDetailed);
+    setVisible("lobby_chat", !sessionDetailed && !creating && !missionDetailed);
+    setVisible("lobby_create_session", creating);
 }
 
 }  // namespace KQ

@@ -21,10 +21,11 @@ class HelpScene : public TEV::Scene {
 public:
     KILN_CLASS_NAME(TEV::Scene)
 
-    // Told when the overlay goes up and down; the listener sets and clears itself.
-    class Listener : public Kiln::RefCount {
+    // Told when the overlay goes up and down; the listener sets and clears itself. Held by
+    // a plain pointer: a game state listens, and the state is counted through its own base.
+    class Listener {
     public:
-        ~Listener() override = default;
+        virtual ~Listener() = default;
         virtual void OnHelpShow() {}
         virtual void OnHelpHide() = 0;
     };

@@ -1,6 +1,7 @@
 #include "KQMultiplayerLobbyV2.h"
 
 #include "KQGame.h"
+#include "KQHelpScene.h"
 #include "KQInfoWindow.h"
 #include "KQIphoneXHelper.h"
 #include "KQMainMenuScene.h"
@@ -135,6 +136,10 @@ MultiplayerLobbyV2::~MultiplayerLobbyV2()
     runningCountText = nullptr;
     versionText = nullptr;
     background = nullptr;
+    // The help draws over this lobby: it may not outlive it on the game's stack.
+    if (helpScene)
+        if (Game* game = GetZUDeze())
+            game->RemoveScene(helpScene.Get(), true);
 }
 
 void MultiplayerLobbyV2::loadResources()
@@ -152,6 +157,12 @@ void MultiplayerLobbyV2::loadResources()
     if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
         log->LogWithoutTimeStamp("ActualScene", "MultiplayerLobbyV2");
         log->LogCurrTime();
+    }
+    if (game) {
+        if (helpScene)
+            game->RemoveScene(helpScene.Get(), true);
+        helpScene = new HelpScene(Ptr<TEV::Scene>(this));
+        game->AddScene(helpScene.Get());
     }
     if (!root)
         return;
@@ -287,6 +298,16 @@ void MultiplayerLobbyV2::loadResources()
     UpdateRunningScrollHeight();
     if (game)
         game->AddFriendsScene(false);
+}
+
+void MultiplayerLobbyV2::releaseResources()
+{
+    if (helpScene) {
+        if (Game* game = GetZUDeze())
+            game->RemoveScene(helpScene.Get(), true);
+        helpScene = nullptr;
+    }
+    TEV::MultiplayerLobbyV2::releaseResources();
 }
 
 bool MultiplayerLobbyV2::ProcessNetMessage(const Kiln::NetMessage& message)

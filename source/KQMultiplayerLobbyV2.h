@@ -28,6 +28,7 @@ class UITextButton;
 
 namespace KQ {
 
+class HelpScene;
 class InfoWindowComponent;
 
 // A notice in the game's message-window look.
@@ -94,6 +95,8 @@ public:
     // Configuration messages go to ProcessConfigMessage first; what it consumes ends there.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void loadResources() override;
+    // The overlay help leaves with the lobby.
+    void releaseResources() override;
     using TEV::MultiplayerLobbyV2::ProcessGesture;
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     void OnCreateSessionShown() override;
@@ -146,6 +149,7 @@ public:
     TEV::UITextArea* GetRunningCountText() const { return runningCountText.Get(); }
     TEV::UITextArea* GetVersionText() const { return versionText.Get(); }
     TEV::Area* GetBackground() const { return background.Get(); }
+    HelpScene* GetHelpScene() const { return helpScene.Get(); }
 
 private:
     // A message window with the lobby's restriction when the player has too many open
@@ -162,6 +166,7 @@ private:
     Ptr<TEV::UITextArea> versionText;
     Ptr<TEV::Area> background;
     std::vector<Kiln::String> infoLines;
+    Ptr<HelpScene> helpScene;
 };
 
 }  // namespace KQ

@@ -295,6 +295,13 @@ TEV::NetChatMessage PredefinedMsgsComponent::CreatePredefinedChatMsg(const GameS
     return message;
 }
 
+TEV::FriendList* PredefinedMsgsComponent::GameChatPanel()
+{
+    Game const* game = GetZUDeze();
+    TEV::FriendList* friends = game ? game->GetFriendList() : nullptr;
+    return friends && friends->HasChatPanel() ? friends : nullptr;
+}
+
 std::vector<TEV::NetChatMessage> PredefinedMsgsComponent::GetBuildMessages(const GameSession& session, bool turnBased)
 {
     std::vector<TEV::NetChatMessage> out;

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace TEV {
+class FriendList;
+}
+
 namespace KQ {
 
 class GameSession;
@@ -36,6 +40,8 @@ public:
     static std::vector<TEV::NetChatMessage> GetFinalMessages(const GameSession& session);
     static TEV::NetChatMessage CreatePredefinedChatMsg(const GameSession& session, const char* key,
                                                        const std::vector<int32_t>& users);
+    // The game's friends panel when its chat is set up to take a phase's messages, else null.
+    static TEV::FriendList* GameChatPanel();
     // From the active profile's online rank; every category without an account, the
     // Christmas one only in December of the local calendar.
     static bool IsCategoryUnlocked(int category);

@@ -6,6 +6,7 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
 #include "KQChatMessagesContainer.h"
+#include "KQChatMessagesListener.h"
 #include "KQCountdown.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -19,7 +20,9 @@
 #include "KQOrdinalTokensPile.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
+#include "KQPredefinedMsgsComponent.h"
 #include "KQShip.h"
+#include "KQShipBuildSceneTurn.h"
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandler.h"
 #include "KQShipPartHelper.h"
@@ -206,7 +209,19 @@ void ShipBuildSceneBase::loadResources()
             session->SendGameTimeParametersConfigEvent();
         else
             session->SendTBGameTimeParametersConfigEvent();
+        CreateChatInputScene();
     }
+}
+
+void ShipBuildSceneBase::CreateChatInputScene()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    if (TEV::FriendList* friends = PredefinedMsgsComponent::GameChatPanel())
+        friends->SetPredefinedChatMessages(
+            PredefinedMsgsComponent::GetBuildMessages(*session, Is(ShipBuildSceneTurn::CLASS_NAME)));
+    chatListener = std::make_unique<ChatMessagesListener>(session->GetSessionId());
 }
 
 void ShipBuildSceneBase::releaseResources()

@@ -32,13 +32,14 @@ namespace TEV {
 class BMLabel;
 class Button;
 class StatusBar;
-}
+}  // namespace TEV
 
 namespace KQ {
 
 class BuildPointsBelt;
 class InfoWindow;
 class ChatMessagesContainer;
+class ChatMessagesListener;
 class HelpScene;
 class PauseScene;
 class Countdown;
@@ -186,6 +187,9 @@ public:
     void CreatePauseScene(int32_t kind);
     // The overlay help over this scene, on the scene stack with it.
     void CreateHelpScene();
+    // An online game's chat: the build phase's predefined messages to the friends panel and
+    // a new listener of the session's chat lines.
+    void CreateChatInputScene();
 
     // The computer opponents build only while building runs and no saved game replays.
     bool update(float ms) override;
@@ -356,6 +360,7 @@ public:
     Ptr<HourglassPhases> hourglassPhases;
     Ptr<PauseScene> pauseScene;
     Ptr<HelpScene> helpScene;
+    std::unique_ptr<ChatMessagesListener> chatListener;
     MissionRound roundParams;
     int32_t buildingStatus = StatusMade;
     int32_t previousBuildingStatus = StatusMade;

@@ -9,6 +9,7 @@
 #include "KQMissionHandler.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
+#include "KQPredefinedMsgsComponent.h"
 #include "KQShip.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
@@ -94,6 +95,8 @@ void ShipBuildSceneBase::TimesUpNotification()
     notice->SetSize(root->GetWidth(), root->GetHeight());
     root->Add(Ptr<TEV::Component>(notice.Get()), 0.0f, 0.0f);
     notice->Play();
+    if (TEV::FriendList* friends = PredefinedMsgsComponent::GameChatPanel(); friends && session)
+        friends->SetPredefinedChatMessages(PredefinedMsgsComponent::GetFlightMessages(*session));
 }
 
 float ShipBuildSceneBase::ContinueCentreY() const
@@ -115,10 +118,12 @@ void ShipBuildSceneBase::BuildingFinished()
     if (buildingFinishedDone)
         return;
     buildingFinishedDone = true;
+    GameSession* session = GetZUDezeSession();
+    if (TEV::FriendList* friends = PredefinedMsgsComponent::GameChatPanel(); friends && session)
+        friends->SetPredefinedChatMessages(PredefinedMsgsComponent::GetFlightMessages(*session));
     SetBuildingStatus(StatusFinished);
     OnBuildingFinished();
     TEV::Component* root = GetRoot();
-    GameSession* session = GetZUDezeSession();
     if (root) {
         TEV::RegistrationPause const noIds;
         finishedOverlay = new TEV::Area;

@@ -23,6 +23,9 @@ public:
     // To the window, when there is one.
     void SetPredefinedChatMessages(const std::vector<NetChatMessage>& messages);
     PredefinedMsgsWindow* GetPredefinedChatWindow() const { return predefinedChatWindow.Get(); }
+    // Whether the panel's in-game chat is set up (so far: its window of predefined messages),
+    // so that the scenes' messages for their phase have somewhere to go.
+    bool HasChatPanel() const { return predefinedChatWindow; }
 
 protected:
     Ptr<PredefinedMsgsWindow> predefinedChatWindow;

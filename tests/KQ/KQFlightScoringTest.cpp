@@ -2,6 +2,7 @@
 // first card, the chain from the end of the flight through the evaluation and the scores table
 // to the choices after it with two to four players (the cargo column's width, the row of a
 // player who gave up, the total stopped at 0, ties and winners), and the quick duel's vote.
+#include "KQChatMessagesListener.h"
 #include "KQFlightEvents.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
@@ -9,10 +10,13 @@
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFlightSceneStates.h"
+#include "KQFriendList.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQHelpScene.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQPredefinedMsgsComponent.h"
 #include "KQShip.h"
 #include "KQShipPartType.h"
 
@@ -24,6 +28,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStatusBar.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -452,16 +457,116 @@ TEST_F(FlightScoringTest, TheScoreRowsStandApartEachStartingWithTheSameAvatarAnd
     }
 }
 
-TEST_F(FlightScoringTest, ATutorialFlightGoesOnToTheChoicesWithoutAHelpOverlayToWaitFor)
+TEST_F(FlightScoringTest, ATutorialFlightWaitsAtItsResultsUntilTheHelpIsClosed)
+{
+    FlightScene* scene = startFlight(2);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->helpScene);
+    KQ::HelpScene& help = *scene->helpScene;
+    game->missionHandler->description.isTutorial = true;
+    scene->EndFlight();
+    Kiln::TapGestureEvent tap;
+    session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
+    FlightScene::FinalScoringState* table = nullptr;
+    for (int i = 0; i < 60 * 60 && !(table && table->IsWaitingForHelp()); ++i) {
+        if (auto* current = dynamic_cast<FlightScene::FinalScoringState*>(session->GetCurrentState()))
+            table = current;
+        RunFlightFrame(*game);
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->IsWaitingForHelp());
+    EXPECT_EQ(help._listener, static_cast<KQ::HelpScene::Listener*>(table));
+
+    // A minute later it still waits; a tap anywhere only flashes the status bar, which
+    // points at the help.
+    for (int i = 0; i < 60 * 60; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(session->GetCurrentState(), table);
+    EXPECT_EQ(table->GetStep(), 11);
+    EXPECT_TRUE(table->ProcessEvent(Ptr<TEV::Component>(scene->GetRoot()), &tap));
+    EXPECT_STREQ(scene->statusBar->GetLabel()->GetText(),
+                 scene->strings->Msg(Kiln::String("tutorial_stat_view_help")).c_str());
+
+    // Up and down again: the tutorial's ending and the choices follow.
+    help.ShowHelp();
+    EXPECT_TRUE(table->IsWaitingForHelp()) << "going up is not enough";
+    help.HideHelp();
+    EXPECT_FALSE(table->IsWaitingForHelp());
+    EXPECT_EQ(help._listener, nullptr);
+    EXPECT_STREQ(scene->statusBar->GetLabel()->GetText(), "");
+    FlightScene::AfterScoringState* after = nullptr;
+    for (int i = 0; i < 60 * 60 && !after; ++i) {
+        RunFlightFrame(*game);
+        after = dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState());
+    }
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(table->GetStep(), 14);
+}
+
+TEST_F(FlightScoringTest, AReplayedTutorialFlightDoesNotWaitForTheHelp)
 {
     FlightScene* scene = startFlight(2);
     ASSERT_NE(scene, nullptr);
     game->missionHandler->description.isTutorial = true;
     scene->EndFlight();
+    Kiln::TapGestureEvent tap;
+    session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
+    FlightScene::FinalScoringState* table = nullptr;
+    for (int i = 0; i < 60 * 60 && !table; ++i) {
+        table = dynamic_cast<FlightScene::FinalScoringState*>(session->GetCurrentState());
+        RunFlightFrame(*game);
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_LT(table->GetStep(), 11);
+    // Nobody closes the help in a replay: no wait there.
+    FlightScene::AfterScoringState* after = nullptr;
+    for (int i = 0; i < 60 * 60 && !after; ++i) {
+        session->SetIsLoading(true);
+        if (table->GetStep() == 11)
+            table->OneStep(0.0f);
+        session->SetIsLoading(false);
+        EXPECT_FALSE(table->IsWaitingForHelp());
+        RunFlightFrame(*game);
+        after = dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState());
+    }
+    EXPECT_NE(after, nullptr) << "the results step does not wait for ever";
+    EXPECT_EQ(scene->helpScene->_listener, nullptr);
+}
+
+TEST_F(FlightScoringTest, AnOnlineFlightsChatOffersTheFlightsMessagesThenTheFinalOnes)
+{
+    Ptr<KQ::FriendList> friends = new KQ::FriendList(false);
+    game->SetFriendList(Ptr<TEV::FriendList>(friends.Get()));
+    auto* window = dynamic_cast<KQ::PredefinedMsgsComponent*>(friends->GetPredefinedChatWindow());
+    ASSERT_NE(window, nullptr);
+    const auto keys = [&] {
+        std::vector<std::string> out;
+        for (const TEV::NetChatMessage& message : window->GetMessages())
+            out.push_back(message.text.c_str());
+        return out;
+    };
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->missionHandler->description.isOnline = true;
+    session->SetSessionId(4711);
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"gen_greetings_2p", "gen_good_luck", "gen_like", "flight_epic",
+                                                "flight_doomed"}));
+    ASSERT_TRUE(scene->chatListener);
+    EXPECT_EQ(uint32_t(scene->chatListener->GetSessionId()), 4711u);
+
+    scene->EndFlight();
     ChainEnd const end = runToTheChoices(*game, *session, *scene);
     ASSERT_NE(end.table, nullptr);
-    EXPECT_NE(end.after, nullptr) << "the results step does not wait for ever";
-    EXPECT_EQ(end.table->GetStep(), 14);
+    ASSERT_GE(end.table->GetStep(), 13);
+    // The last flight of a mission of one round: the winner's or the others' words, then the
+    // good game.
+    std::vector<std::string> const final = keys();
+    ASSERT_FALSE(final.empty());
+    EXPECT_EQ(final.back(), "final_goodgame");
+    game->SetFriendList(nullptr);
 }
 
 TEST_F(FlightScoringTest, AFlightBeforeTheMissionsLastNamesNoWinnerYet)

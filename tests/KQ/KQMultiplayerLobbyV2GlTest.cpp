@@ -1,12 +1,17 @@
 // The game's online lobby on the game's own canvas (1536 x 2048): the layout as the running
 // list grows, the mission-list queries, the two create buttons at four and five own open
 // sessions, the overlay help's queries, and the screen with two running and three open
-// sessions kept as game_lobby.png.
+// sessions kept as game_lobby.png; the overlay help over the lobby as it follows the lobby's
+// panels, kept as help_lobby.png.
 #include "KQCanvasGameGlFixture.h"
+#include "KQHelpShot.h"
 
+#include "KQHelpScene.h"
 #include "KQMultiplayerLobbyV2.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVCreateSessionDialog.h"
 #include "TEV/TEVLobbyChat.h"
 #include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVLobbyData.h"
@@ -247,6 +252,134 @@ TEST_F(GameLobbyGlTest, TheLobbyWithTwoRunningAndThreeOpenSessions)
     EXPECT_LE(scene->GetOpenList()->GetRight(), scene->GetRoot()->GetWidth());
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "game_lobby.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+// What the overlay shows, lobby panel by lobby panel: the items of the lists' page, of the
+// create dialog and of the mission dialog, placed under the new-game button and the dialog's
+// name field.
+TEST_F(GameLobbyGlTest, TheHelpOverTheLobbyFollowsItsPanels)
+{
+    game->CheckMultiplayerMissionsAvailability({});
+    hold(Session(40, "Night run", 20, MultiplayerSession::Open));
+    open();
+    scene->ProcessConfigMessage(Query("multiplayermissions_lists", "{missions: [{available: true}]}").Get());
+    KQ::HelpScene* help = scene->GetHelpScene();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->GetRoot());
+    const std::vector<std::string> ids = {"lobby_games_in_progress",
+                                          "lobby_tap_to_create_new_game",
+                                          "arrow_new_game",
+                                          "lobby_new_games",
+                                          "lobby_tap_to_see_details",
+                                          "lobby_game_details",
+                                          "lobby_mission_details",
+                                          "lobby_chat",
+                                          "lobby_create_session",
+                                          "lobby_tap_to_choose_different_mission",
+                                          "lobby_tap_to_see_mission_rules",
+                                          "arrow_mission_rules",
+                                          "arrow_change_mission"};
+    const auto item = [&](const std::string& id) -> TEV::Component* {
+        if (TEV::Component* image = help->GetImage(id.c_str()))
+            return image;
+        return help->GetLabel(id.c_str());
+    };
+    const auto shown = [&] {
+        std::vector<std::string> visible;
+        for (const std::string& id : ids) {
+            TEV::Component* component = item(id);
+            EXPECT_NE(component, nullptr) << id << " is in the lobby's file";
+            if (component && component->IsVisible())
+                visible.push_back(id);
+        }
+        return visible;
+    };
+    const auto reshow = [&] {
+        if (help->IsShown())
+            help->HideHelp();
+        help->ShowHelp();
+        EXPECT_EQ(std::string(help->GetLoadedFile().c_str()), "help/lobby.yaml");
+    };
+    using Ids = std::vector<std::string>;
+
+    // The lists' page; the games in progress only with a running session.
+    reshow();
+    const float y = scene->GetNewGameButton()->GetY();
+    EXPECT_EQ(shown(), (Ids{"lobby_tap_to_create_new_game", "arrow_new_game", "lobby_new_games",
+                            "lobby_tap_to_see_details", "lobby_chat"}));
+    EXPECT_FLOAT_EQ(item("lobby_tap_to_create_new_game")->GetY(), y + 170.0f);
+    EXPECT_FLOAT_EQ(item("arrow_new_game")->GetY(), y + 120.0f);
+    EXPECT_FLOAT_EQ(item("lobby_new_games")->GetY(), y + 400.0f);
+    EXPECT_FLOAT_EQ(item("lobby_tap_to_see_details")->GetY(), y + 470.0f);
+    hold(Session(42, "Long haul", 20, MultiplayerSession::Running));
+    reshow();
+    EXPECT_EQ(shown().front(), "lobby_games_in_progress");
+
+    // A session's detail in place of the chat.
+    scene->PutSessionOnDetail(40);
+    reshow();
+    EXPECT_EQ(shown(), (Ids{"lobby_games_in_progress", "lobby_tap_to_create_new_game", "arrow_new_game",
+                            "lobby_new_games", "lobby_tap_to_see_details", "lobby_game_details"}));
+    scene->PutSessionOffDetail(40);
+
+    // The create dialog hides the lists' page; the mission dialog adds its pointers under its
+    // name field.
+    scene->OpenCreateDialog();
+    ASSERT_NE(scene->GetCreateDialog(), nullptr);
+    reshow();
+    EXPECT_EQ(shown(), (Ids{"lobby_create_session"}));
+    scene->ShowCreateMissionDialog();
+    ASSERT_TRUE(scene->IsCreateSessionMissionWindowOpen());
+    reshow();
+    const float z = scene->CreateSessionNameY();
+    EXPECT_EQ(shown(), (Ids{"lobby_create_session", "lobby_tap_to_choose_different_mission",
+                            "lobby_tap_to_see_mission_rules", "arrow_mission_rules", "arrow_change_mission"}));
+    EXPECT_FLOAT_EQ(item("lobby_tap_to_choose_different_mission")->GetY(), z + 100.0f);
+    EXPECT_FLOAT_EQ(item("lobby_tap_to_see_mission_rules")->GetY(), z + 120.0f);
+    EXPECT_FLOAT_EQ(item("arrow_mission_rules")->GetY(), z + 70.0f);
+    EXPECT_FLOAT_EQ(item("arrow_change_mission")->GetY(), z + 50.0f);
+    if (scene->GetConnectionOverlay())
+        scene->GetConnectionOverlay()->SetVisible(false);
+    help->HideHelp();
+    settle();
+    ShowHelpSettled(*help);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), help}, "help_lobby_mission.png", shot, CIwColour{16, 20, 32, 255}));
+    help->HideHelp();
+}
+
+TEST_F(GameLobbyGlTest, TheHelpOverTheLobbysLists)
+{
+    hold(Session(42, "Long haul", 20, MultiplayerSession::Running));
+    hold(Session(45, "Deep space", kAnn, MultiplayerSession::Running));
+    hold(Session(40, "Night run", 20, MultiplayerSession::Open));
+    hold(Session(44, "Freighters only", 20, MultiplayerSession::Open));
+    lobby->usersOnline = 12;
+    lobby->runningSessionsCount = 2;
+    open();
+    scene->OnLobbyNumbersUpdate(nullptr);
+    scene->UpdateOpenList();
+    scene->UpdateRunningList();
+    if (scene->GetConnectionOverlay())
+        scene->GetConnectionOverlay()->SetVisible(false);
+    settle();
+    KQ::HelpScene* help = scene->GetHelpScene();
+    ASSERT_NE(help, nullptr);
+    // The help button keeps clear of the close button beside it.
+    EXPECT_LE(help->GetHelpButton()->GetX() + help->GetHelpButton()->GetWidth(), scene->GetCloseButton()->GetX());
+    ShowHelpSettled(*help);
+    // Every text stays on the screen.
+    for (const char* id : {"lobby_games_in_progress", "lobby_tap_to_create_new_game", "lobby_new_games",
+                           "lobby_tap_to_see_details", "lobby_chat"}) {
+        TEV::BMLabel* label = help->GetLabel(id);
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_GE(label->GetX(), 0.0f) << id;
+        EXPECT_LE(label->GetX() + label->GetWidth(), scene->GetRoot()->GetWidth()) << id;
+        EXPECT_LE(label->GetY() + label->GetHeight(), scene->GetRoot()->GetHeight()) << id;
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), help}, "help_lobby.png", shot, CIwColour{16, 20, 32, 255}));
+    help->HideHelp();
 }
 
 }  // namespace game_lobby_test

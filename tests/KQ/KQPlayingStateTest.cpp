@@ -2,14 +2,18 @@
 // for a move of this device's player, of a remote player and in a replay, on a ship on screen
 // and on one that is not; events of a wrong class, nested turns and unknown players; the
 // last finish-order token ending building once, the speed-up once only computers build, and
-// the time's-up notice closing the token pile only while this device's player still builds.
+// the time's-up notice closing the token pile only while this device's player still builds;
+// the predefined chat messages the friends panel gets at each of the phase's moments.
 #include "KQBuildEvents.h"
+#include "KQChatMessagesListener.h"
+#include "KQFriendList.h"
 #include "KQGame.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
+#include "KQPredefinedMsgsComponent.h"
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
 #include "KQShip.h"
@@ -326,6 +330,39 @@ TEST_F(PlayingStateTest, OnlyComputersLeftRunTenTimesFasterAndTheLastTokenEndsBu
     session->update(16);
     EXPECT_TRUE(scene->IsNextPhaseBegun());
     EXPECT_EQ(players[0]->state, KQ::Player::Flying);
+}
+
+TEST_F(PlayingStateTest, TheFriendsPanelsChatGetsTheBuildMessagesThenTheFlightsAtTheEndOfBuilding)
+{
+    session->SetSessionId(4711);
+    // Without a friends panel nothing is built, and the chat listener is made all the same.
+    scene->CreateChatInputScene();
+    ASSERT_TRUE(scene->chatListener);
+    EXPECT_EQ(uint32_t(scene->chatListener->GetSessionId()), 4711u);
+
+    Ptr<KQ::FriendList> friends = new KQ::FriendList(false);
+    game->SetFriendList(Ptr<TEV::FriendList>(friends.Get()));
+    auto* window = dynamic_cast<KQ::PredefinedMsgsComponent*>(friends->GetPredefinedChatWindow());
+    ASSERT_NE(window, nullptr) << "the game's panel makes its window as it is made";
+    const auto keys = [&] {
+        std::vector<std::string> out;
+        for (const TEV::NetChatMessage& message : window->GetMessages())
+            out.push_back(message.text.c_str());
+        return out;
+    };
+    using Keys = std::vector<std::string>;
+    const Keys flight = {"gen_greetings_mp", "gen_good_luck", "gen_like", "flight_epic", "flight_doomed"};
+
+    scene->CreateChatInputScene();
+    EXPECT_EQ(keys(), (Keys{"gen_greetings_mp", "gen_good_luck", "gen_like"})) << "real-time building";
+
+    window->SetMessages({});
+    scene->TimesUpNotification();
+    EXPECT_EQ(keys(), flight);
+    window->SetMessages({});
+    scene->BuildingFinished();
+    EXPECT_EQ(keys(), flight);
+    game->SetFriendList(nullptr);
 }
 
 }  // namespace
