@@ -213,17 +213,28 @@ TEST_F(ChallengeDetailsTest, AStartedMissionCarriesItsChallengeAndDoesNotDependO
 {
     open();
     map->currentMissionIndex = 0;
-    KQ::SingleMissionComponent& planet = details(2, 0, 0);
-    map->SelectCurrentMission(0);
+    // Easy, the only difficulty open, started directly.
+    KQ::SingleMissionComponent& planet = details(0, 0, 0);
     map->StartMission();
     ASSERT_EQ(game->started.size(), 1u);
 
+    // Hard, from a file with a key the easy one lacks, looked at before easy is started.
+    std::string const folder = KQ::SingleMissionDescription::kInfoFolder;
+    std::string hard = read(folder + planet.description.levelFiles[2].c_str());
+    ASSERT_FALSE(hard.empty());
+    hard += "evaluation:\n  STI:\n    bestLookingShipReward: 9\n";
+    write(folder + "details_test_hard.yaml", hard);
+    planet.description.levelFiles[2] = "details_test_hard.yaml";
     map->SelectCurrentMission(2);
+    ASSERT_TRUE(map->missionInfoLoaded);
+    ASSERT_TRUE(map->missionInfo->evaluation);
     map->SelectCurrentMission(0);
     map->StartMission();
     ASSERT_EQ(game->started.size(), 2u);
     EXPECT_EQ(RecordBytes::write(game->started[0]), RecordBytes::write(game->started[1]))
         << "the hard file's keys leaked into the easy mission";
+    EXPECT_EQ(RecordBytes::write(game->started[0].scoringRules), RecordBytes::write(game->started[1].scoringRules))
+        << "the hard file's scoring leaked into the easy mission";
 
     KQ::MissionDescription const& easy = game->started[0];
     EXPECT_TRUE(easy.isSingleplayerChallenge);
@@ -330,6 +341,65 @@ TEST_F(ChallengeDetailsTest, APendingDialogueRunsFirstAndOnlyOnce)
     EXPECT_EQ(map->detailsContainer->modelValues.colour.a, 255);
     EXPECT_FALSE(map->chatIcon->HasVisualState(TEV::Component::VS_PULSING));
     EXPECT_FALSE(map->runDialogNextUpdate);
+}
+
+TEST_F(ChallengeDetailsTest, AnotherPlanetOpensOnlyOnceItsHighlightHasFadedIn)
+{
+    open();
+    KQ::SingleMissionComponent& first = *map->missionPlanets[0];
+    KQ::SingleMissionComponent& second = *map->missionPlanets[1];
+    first.description.current = true;
+    second.description.current = false;
+    map->ShowMissionDetails(&second, true);
+    EXPECT_TRUE(map->detailsShown);
+    EXPECT_FALSE(map->inputEnabled);
+    EXPECT_FALSE(first.description.current);
+    EXPECT_TRUE(second.description.current);
+    EXPECT_FALSE(map->detailsContainer) << "the panel waits for the highlight";
+    frames(60);
+    ASSERT_TRUE(map->detailsContainer);
+    EXPECT_EQ(map->selectedMission.Get(), &second);
+    EXPECT_FALSE(second.highlightFinished);
+
+    // The back arrow takes the panel away; it is made once for the scene.
+    TEV::Area* arrow = map->backArrow.Get();
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(map->ProcessGesture(arrow, &tap));
+    frames(60);
+    EXPECT_FALSE(map->detailsShown);
+    EXPECT_TRUE(map->inputEnabled);
+    EXPECT_FALSE(map->planetCopy);
+    EXPECT_TRUE(second.planet->IsVisible());
+    map->ShowMissionDetails(&second, true);
+    EXPECT_EQ(map->backArrow.Get(), arrow);
+}
+
+TEST_F(ChallengeDetailsTest, BackFromAFirstWinTheNextMissionUnlocksOnceThePanelCloses)
+{
+    write(KQ::ExpansionChallengesDescription::GetProgressFilePath().c_str(),
+          "- [1, false, true, false, [3, -1, -1]]\n- [0, false, false, true]\n- [0, false, false, false]\n"
+          "- [0, false, false, false]\n- [0, false, false, false]\n- [0, false, false, false]\n"
+          "- [0, false, false, false]\n");
+    map = new KQ::SingleChallengeScene;
+    map->SetDetailedMissinIndex(0, 0, 1);
+    map->ShowNewUnlockedAnimation();
+    game->changeScene(Ptr<Kiln::BaseScene>(map.Get()));
+    game->update(16.0f);
+    ASSERT_TRUE(map->detailsShown);
+    ASSERT_TRUE(map->exclamationMark);
+    EXPECT_TRUE(map->starButtons[0]->particleTimer.running);
+    EXPECT_TRUE(map->starButtons[1]->IsChecked());
+    EXPECT_EQ(map->selectedDifficulty, 1u);
+    EXPECT_FLOAT_EQ(map->detailsContainer->GetX(), 0.0f) << "opened without sliding";
+    EXPECT_TRUE(map->showNewUnlockedAnimation) << "the unlock waits for the panel";
+
+    EXPECT_TRUE(map->OnBackButtonTapped());
+    EXPECT_EQ(map->detailedStarsAfter, 0u);
+    frames(40);
+    EXPECT_FALSE(map->detailsShown);
+    EXPECT_FALSE(map->showNewUnlockedAnimation);
+    EXPECT_FALSE(map->exclamationMark);
+    EXPECT_FALSE(map->inputEnabled) << "the unlock plays with the map blocked";
 }
 
 }  // namespace
