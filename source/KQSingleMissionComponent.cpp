@@ -204,11 +204,11 @@ void SingleMissionComponent::SetActual(bool on)
 
 void SingleMissionComponent::SetDialogSeen()
 {
-    description.dialoguePending = false;
     if (!alert)
         return;
     planet->RemoveChild(alert.Get());
     alert = nullptr;
+    description.dialoguePending = false;
 }
 
 void SingleMissionComponent::StartUnlockAnimation()

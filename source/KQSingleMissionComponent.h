@@ -28,7 +28,7 @@ public:
     // Marks or unmarks the mission as current and cross-fades the rings in 0.6 s; the
     // highlight-finished callback follows the fade.
     void SetActual(bool on);
-    // Clears the pending dialogue and takes the alert sign away.
+    // Takes the alert sign away and clears the pending dialogue; nothing without a sign.
     void SetDialogSeen();
     // The reveal of a newly unlocked mission; the unlock-finished callback follows the fade
     // of the stars' third picture.

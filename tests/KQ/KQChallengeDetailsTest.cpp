@@ -59,12 +59,14 @@ protected:
         KQ::ExpansionsSettings::DestroyInstance();
         GameSessionFixture::TearDown();
     }
-    // The map loaded with every mission open and seen, none current.
-    KQ::SingleChallengeScene& open()
+    // The map loaded with every mission open and none current; only the first mission's
+    // dialogue may still be pending.
+    KQ::SingleChallengeScene& open(bool firstDialoguePending = false)
     {
         std::string yaml;
         for (int i = 0; i < 7; ++i)
-            yaml += "- [1, false, false, false, [5, -1, -1]]\n";
+            yaml += std::string("- [1, ") + (i == 0 && firstDialoguePending ? "true" : "false") +
+                    ", false, false, [5, -1, -1]]\n";
         write(KQ::ExpansionChallengesDescription::GetProgressFilePath().c_str(), yaml);
         map = new KQ::SingleChallengeScene;
         game->changeScene(Ptr<Kiln::BaseScene>(map.Get()));
@@ -310,15 +312,10 @@ TEST_F(ChallengeDetailsTest, AMissionsPicturesPulseUntilTheStripIsTappedAndTheTa
 
 TEST_F(ChallengeDetailsTest, APendingDialogueRunsFirstAndOnlyOnce)
 {
-    open();
-    std::string progress;
-    for (int i = 0; i < 7; ++i)
-        progress += std::string("- [1, ") + (i == 0 ? "true" : "false") + ", false, false]\n";
-    write(KQ::ExpansionChallengesDescription::GetProgressFilePath().c_str(), progress);
+    open(true);
     KQ::SingleMissionComponent& planet = *map->missionPlanets[0];
-    planet.description.dialoguePending = true;
+    ASSERT_TRUE(planet.description.dialoguePending && planet.alert);
     planet.description.current = true;
-    map->detailsShown = false;
     map->ShowMissionDetails(&planet, true);
     ASSERT_TRUE(map->chatIcon);
     EXPECT_TRUE(map->chatIcon->HasVisualState(TEV::Component::VS_PULSING));
