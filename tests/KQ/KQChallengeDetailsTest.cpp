@@ -211,6 +211,28 @@ TEST_F(ChallengeDetailsTest, OpponentsShowTheirPicturesInTheirDifficultysColour)
     }
 }
 
+TEST_F(ChallengeDetailsTest, TheInfoBoxShowsTheDifficultysFlightsAndGameType)
+{
+    open();
+    details(2, 0, 0);
+    struct Case {
+        unsigned difficulty;
+        bool flights[3];
+    };
+    // Relic Drift: one flight more with each difficulty.
+    for (Case const& c : {Case{0, {true, false, false}}, Case{1, {true, true, false}}, Case{2, {true, true, true}}}) {
+        SCOPED_TRACE(c.difficulty);
+        map->SelectCurrentMission(c.difficulty);
+        ASSERT_TRUE(map->flightsWidget);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(map->flightsWidget->flightPlayed[i], c.flights[i]) << i;
+            KQ::SessionFlightsVisualInfoOld& w = *map->flightsWidget;
+            EXPECT_EQ(w.planPictures[i] && w.planPictures[i]->IsVisible(), c.flights[i]) << i;
+        }
+        EXPECT_EQ(std::string(map->gameTypeLabel->GetText()), "Real-time");
+    }
+}
+
 TEST_F(ChallengeDetailsTest, AStartedMissionCarriesItsChallengeAndDoesNotDependOnWhatWasViewedFirst)
 {
     open();
