@@ -1,16 +1,20 @@
 #include "KQSingleChallengeScene.h"
 
+#include "KQAIInfo.h"
+#include "KQAnalytics.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQExpansionsSettings.h"
 #include "KQGame.h"
 #include "KQIphoneXHelper.h"
 #include "KQMainMenuScene.h"
+#include "KQMissionDescription.h"
 #include "KQScriptVariablesDebugScene.h"
 #include "KQSounds.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUICheckBox.h"
 
@@ -18,8 +22,10 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -99,7 +105,16 @@ void rewriteProgress(Change change)
 
 }  // namespace
 
-SingleChallengeScene::SingleChallengeScene() = default;
+SingleChallengeScene::SingleChallengeScene()
+{
+    planetAnimationStopped = fastdelegate::MakeDelegate(this, &SingleChallengeScene::PlanetAnimationStoppedCallback);
+    beforeDialogAnimationStopped =
+        fastdelegate::MakeDelegate(this, &SingleChallengeScene::BeforeDialogAnimationStoppedCallback);
+    dialogEndAnimationStopped =
+        fastdelegate::MakeDelegate(this, &SingleChallengeScene::DialogEndAnimationStoppedCallback);
+    dialogHideAnimationStopped =
+        fastdelegate::MakeDelegate(this, &SingleChallengeScene::DialogHideAnimationStoppedCallback);
+}
 
 SingleChallengeScene::~SingleChallengeScene() = default;
 
@@ -109,16 +124,6 @@ void SingleChallengeScene::SetDetailedMissinIndex(uint64_t index, uint64_t stars
     detailedMissionIndex = index;
     detailedStarsBefore = starsBefore;
     detailedStarsAfter = starsAfter;
-}
-
-void SingleChallengeScene::ShowMissionDetails(size_t index)
-{
-    // The details panel of the mission comes with its own work; the map already marks it as
-    // the one shown.
-    if (index < missionPlanets.size())
-        currentMissionIndex = unsigned(index);
-    if (index < missionList.GetMissions().size())
-        ExpansionChallengesDescription::EarnProgressAchievements(missionList.GetMissions()[index]);
 }
 
 void SingleChallengeScene::loadResources()
@@ -205,7 +210,10 @@ void SingleChallengeScene::loadResources()
             scrollArea->ScrollTo(0.0f, -contentHeight, 0.0f, challengemap::kLinear);
     }
     if (detailedMission) {
-        ShowMissionDetails(size_t(detailedMissionIndex));
+        if (detailedMissionIndex < missionPlanets.size()) {
+            currentMissionIndex = unsigned(detailedMissionIndex);
+            ShowMissionDetails(missionPlanets[size_t(detailedMissionIndex)].Get(), false);
+        }
     } else if (showNewUnlockedAnimation) {
         PlayUnlockAnimation();
     }
@@ -414,6 +422,9 @@ void SingleChallengeScene::PlayUnlockAnimation()
         planet->StartUnlockAnimation();
         showNewUnlockedAnimation = false;
         UnsaveShowUnlockAnimationMissionState();
+        if (exclamationMark)
+            exclamationMark->RemoveFromParent();
+        exclamationMark = nullptr;
         return;
     }
 }
@@ -486,13 +497,17 @@ void SingleChallengeScene::MoveBackground()
 
 bool SingleChallengeScene::update(float dt)
 {
-    runDialogNextUpdate = false;
+    if (runDialogNextUpdate) {
+        runDialogNextUpdate = false;
+        RunDialog();
+    }
     TEV::Scene::update(dt);
     return true;
 }
 
 void SingleChallengeScene::releaseResources()
 {
+    opponentAvatars.clear();
     SaveScrollValue();
     challengemap::offerDialogSkip(false);
     // The overlay belongs to the map: it must not outlive it on the stack.
@@ -518,18 +533,58 @@ bool SingleChallengeScene::ProcessGesture(Kiln::GestureAccepter* accepter, const
 {
     if (!event)
         return false;
+    bool const enlarged = picturePreview && picturePreview->maximized;
     if (event->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
+        if (picturePreview && picturePreview->ProcessTap(accepter, false)) {
+            if (missionInfo)
+                SetImageInfoTableAsSeen(missionInfo->name);
+            challengemap::buttonSound();
+            return true;
+        }
+        if (challengemap::isAccepter(accepter, backArrow.Get())) {
+            challengemap::buttonSound();
+            GoBack();
+            return true;
+        }
+        if (challengemap::isAccepter(accepter, dominationLabel.Get()) ||
+            challengemap::isAccepter(accepter, dominationIcon.Get())) {
+            challengemap::buttonSound();
+            ShowDominationInfo();
+            return true;
+        }
+        if (challengemap::isAccepter(accepter, missionAvatar.Get())) {
+            challengemap::buttonSound();
+            RunDialogAnimation(false);
+            return true;
+        }
         for (size_t i = 0; i < missionPlanets.size(); ++i) {
             if (!challengemap::isAccepter(accepter, missionPlanets[i]->namePlate.Get()))
                 continue;
             challengemap::buttonSound();
+            ShowMissionDetails(missionPlanets[i].Get(), true);
             SaveActualMissionState(i);
             currentMissionIndex = unsigned(i);
             return true;
         }
-    } else if (event->Is(TEV::UICheckBoxEvent::CLASS_NAME)) {
-        // The details panel's star buttons come with the panel.
-    } else if (event->Is(TEV::UIButtonEvent::CLASS_NAME)) {
+    } else if (event->Is(TEV::UICheckBoxEvent::CLASS_NAME) && !enlarged) {
+        for (size_t i = 0; i < starButtons.size(); ++i) {
+            if (!challengemap::isAccepter(accepter, starButtons[i].Get()))
+                continue;
+            // The three act as one radio group.
+            for (size_t k = 0; k < starButtons.size(); ++k) {
+                starButtons[k]->SetChecked(k == i);
+                starButtons[k]->UpdateUIState();
+            }
+            SelectCurrentMission((unsigned long)i);
+            challengemap::buttonSound();
+            return true;
+        }
+    } else if (event->Is(TEV::UIButtonEvent::CLASS_NAME) && !enlarged) {
+        if (challengemap::isAccepter(accepter, flyButton.Get())) {
+            challengemap::buttonSound();
+            StartMission();
+            return true;
+        }
         if (challengemap::isAccepter(accepter, debugButton.Get())) {
             openScriptDebugScene();
             return true;
@@ -539,9 +594,11 @@ bool SingleChallengeScene::ProcessGesture(Kiln::GestureAccepter* accepter, const
             Close();
             return true;
         }
-    } else if (event->Is(TEV::UIOnScrollMoveEvent::CLASS_NAME)) {
+    } else if (event->Is(TEV::UIOnScrollMoveEvent::CLASS_NAME) && !enlarged) {
         MoveBackground();
     }
+    if (enlarged)
+        return false;
     return TEV::Scene::ProcessGesture(accepter, event);
 }
 
@@ -559,8 +616,7 @@ void SingleChallengeScene::Close()
 bool SingleChallengeScene::OnBackButtonTapped()
 {
     if (detailsShown) {
-        // Closing the details panel: the panel's own work brings its animation.
-        detailsShown = false;
+        GoBack();
         return true;
     }
     Game* game = GetZUDeze();
@@ -606,6 +662,844 @@ void SingleChallengeScene::DebugLoadResources()
     load->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
     debugWindow->Add(Ptr<TEV::Component>(load.Get()), 200.0f, 1670.0f);
     AddSingleplayerMissionsFromFolder();
+}
+
+}  // namespace KQ
+
+// ---- The details panel ----
+
+namespace KQ {
+
+namespace {
+
+namespace challengedetails {
+
+constexpr Kiln::AnimEaseType kPanelLinear = Kiln::AnimEaseType(0);
+constexpr Kiln::AnimEaseType kPanelSineInOut = Kiln::AnimEaseType(5);
+constexpr Kiln::AnimEaseType kPanelQuadOut = Kiln::AnimEaseType(17);
+constexpr CIwColour kCaptionColour{0, 194, 235, 255};
+constexpr CIwColour kNewColour{255, 216, 3, 255};
+constexpr CIwColour kTextColour{255, 255, 255, 255};
+constexpr CIwColour kDominationColour{235, 165, 43, 255};
+constexpr int kTextSize = 42;
+constexpr int kCaptionSize = 45;
+constexpr size_t kOpponentSlots = 3;
+
+Ptr<TEV::StringManager> table(const char* name)
+{
+    Game* game = GetZUDeze();
+    return game ? game->GetStringManager(Kiln::String(name)) : nullptr;
+}
+
+// The message of a key of the table; "" for no key, the key itself without the table.
+Kiln::String message(const char* tableName, const Kiln::String& key)
+{
+    if (key.isEmpty())
+        return key;
+    Ptr<TEV::StringManager> strings = table(tableName);
+    return strings ? strings->Msg(key) : key;
+}
+
+Kiln::Gender profileGender()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : nullptr;
+    return profile ? profile->gender : Kiln::GENDER_MALE;
+}
+
+// Entry d of a per-difficulty list; a shorter list gives the empty value.
+template <typename T>
+T atDifficulty(const std::vector<T>& list, size_t d)
+{
+    return d < list.size() ? list[d] : T();
+}
+
+Ptr<TEV::Area> picture(const char* path, float w, float h)
+{
+    Ptr<TEV::Area> area = new TEV::Area(path, TEV::Area::BG_IMAGE);
+    area->SetSize(w, h);
+    return area;
+}
+
+Ptr<TEV::BMLabel> panelLabel(const Kiln::String& text, float w, float h, int size, const CIwColour& colour)
+{
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, w, h, text.c_str(), false);
+    label->minimalRealHeight = 0.0f;
+    label->SetColor(colour);
+    label->SetFontSize2Scale(size);
+    label->SetTextAutoresizing(true);
+    return label;
+}
+
+float textHeight(TEV::BMLabel& label)
+{
+    Kiln::TextSimple* text = label.GetTextObject();
+    return text && label.GetText() && *label.GetText() ? text->GetTextHeight() : 0.0f;
+}
+
+// Where a label goes that follows this one by gap: measured from its text's bottom.
+float below(TEV::BMLabel& label, float gap)
+{
+    return label.GetY() + textHeight(label) + gap;
+}
+
+// The end state at once, or over seconds (after a pause) with one ease for every value.
+template <typename Set>
+void tween(TEV::Component& c, bool animated, float pause, float seconds, Kiln::AnimEaseType ease, Set set)
+{
+    if (!animated) {
+        set();
+        return;
+    }
+    c.BeginAnimation();
+    if (pause > 0.0f) {
+        c.AddAnimationDelay(pause);
+        set();
+        c.AddAnimPosKeyframe(seconds, ease, ease);
+        c.AddAnimScaleXKeyframe(seconds, ease, ease);
+        c.AddAnimScaleYKeyframe(seconds, ease, ease);
+        c.AddAnimColorKeyframe(seconds, ease, ease);
+        return;
+    }
+    set();
+    c.CommitAnimation(seconds, ease);
+}
+
+void setAlpha(TEV::Component& c, uint8_t alpha)
+{
+    c.modelValues.colour.a = alpha;
+}
+
+void setScale(TEV::Component& c, float scale)
+{
+    c.SetScaleXY(scale, scale);
+}
+
+Kiln::Color opponentColour(AISettings::EDifficulty difficulty)
+{
+    switch (difficulty) {
+    case AISettings::Easy:
+        return Kiln::COLOR_GREEN;
+    case AISettings::Normal:
+        return Kiln::COLOR_YELLOW;
+    default:
+        return Kiln::COLOR_RED;
+    }
+}
+
+void fadeButton(TEV::UITextButton& button, bool enabled)
+{
+    if (enabled) {
+        button.Enable();
+        button.SetVisualState(TEV::Component::VS_DIMMED, true);
+    } else {
+        button.Disable();
+        button.GetVisualStateParams().SetFade(0.4f);
+        button.SetVisualState(TEV::Component::VS_DIMMED, false);
+    }
+}
+
+}  // namespace challengedetails
+
+}  // namespace
+
+void SingleChallengeScene::ShowMissionDetails(SingleMissionComponent* planet, bool animated)
+{
+    if (!planet)
+        return;
+    ExpansionChallengesDescription::EarnProgressAchievements(planet->description);
+    if (detailsShown)
+        return;
+    inputEnabled = false;
+    if (scrollArea) {
+        scrollArea->Disable();
+        scrollArea->SetStateToChildren(false);
+    }
+    detailsShown = true;
+    SingleMissionComponent* current = GetActualMission();
+    selectedMission = planet;
+    if (current == planet) {
+        ShowMissionDetailsAnim(animated);
+        return;
+    }
+    if (current)
+        current->SetActual(false);
+    // The panel waits for the new highlight to fade in.
+    void (SingleChallengeScene::*const build)() = &SingleChallengeScene::ShowMissionDetailsAnim;
+    planet->highlightFinished = fastdelegate::MakeDelegate(this, build);
+    planet->SetActual(true);
+}
+
+void SingleChallengeScene::ShowMissionDetailsAnim()
+{
+    if (selectedMission)
+        selectedMission->highlightFinished.clear();
+    ShowMissionDetailsAnim(true);
+}
+
+void SingleChallengeScene::ShowMissionDetailsAnim(bool animated)
+{
+    TEV::Component* root = GetRoot();
+    SingleMissionComponent* planet = selectedMission.Get();
+    if (!root || !planet)
+        return;
+    if (!backArrow) {
+        backArrow = challengedetails::picture("common/arrow_left.png", 107.0f, 169.0f);
+        backArrow->hitMargin = {100.0f, 100.0f, 100.0f, 100.0f};
+        root->Add(Ptr<TEV::Component>(backArrow.Get()), root->GetWidth() + 50.0f, 50.0f);
+        backArrow->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    }
+    if (showNewUnlockedAnimation && !exclamationMark) {
+        exclamationMark = challengedetails::picture("multiplayerMenu/exclamation_mark.png", 40.0f, 100.0f);
+        exclamationMark->SetPivot(0.5f, 0.5f);
+        backArrow->Add(Ptr<TEV::Component>(exclamationMark.Get()), backArrow->GetWidth(), 140.0f);
+        exclamationMark->SetVisualState(TEV::Component::VS_PULSING, false);
+        exclamationMark->modelValues.colour.a = 0;
+        exclamationMark->BeginAnimation();
+        exclamationMark->AddAnimationDelay(2.9f);
+        exclamationMark->modelValues.colour.a = 255;
+        exclamationMark->AddAnimColorKeyframe(1.3f, challengedetails::kPanelLinear, challengedetails::kPanelLinear);
+    }
+    CreateMissionDetailContainer(planet);
+    CreateMissionDetailPlanet(planet);
+    CreateMissionDetailTopWindow(planet);
+    CreateMissionDetailBottomWindow(planet);
+    CreateMissionDetailInfoBox(planet);
+    CreateMissionDetailStarButtons(planet);
+    ShowMissionDetailsHelperPortrait(animated);
+}
+
+void SingleChallengeScene::CreateMissionDetailContainer(SingleMissionComponent*)
+{
+    TEV::Component* root = GetRoot();
+    if (detailsContainer)
+        detailsContainer->RemoveFromParent();
+    detailsContainer = new TEV::Component;
+    detailsContainer->SetSize(root->GetWidth(), root->GetHeight());
+    challengemap::setLayers(*detailsContainer, 2);
+    root->Add(detailsContainer, root->GetWidth(), 0.0f);
+}
+
+void SingleChallengeScene::CreateMissionDetailPlanet(SingleMissionComponent* planet)
+{
+    if (planetCopy)
+        planetCopy->RemoveFromParent();
+    planetHome = planet->planet ? planet->planet->GetWorldPosOfCenter2() : CIwFVec2(0.0f, 0.0f);
+    planetCopy = planet->CreatePlanet();
+    if (planet->planet)
+        planet->planet->SetVisible(false);
+    planetCopy->SetPivot(0.5f, 0.5f);
+    GetRoot()->Add(Ptr<TEV::Component>(planetCopy.Get()), planetHome.x, planetHome.y);
+}
+
+void SingleChallengeScene::CreateMissionDetailTopWindow(SingleMissionComponent* planet)
+{
+    float const w = GetRoot()->GetWidth();
+    float const top = IphoneXHelper::GetOffsetB();
+    Ptr<TEV::Area> header = challengedetails::picture("common/window_mission_header.png", 1462.0f, 525.0f);
+    header->modelValues.colour.a = 200;
+    detailsContainer->Add(Ptr<TEV::Component>(header.Get()), (w - 1462.0f) * 0.5f, top + 440.0f);
+
+    missionAvatar = planet->CreateAvatar();
+    if (missionAvatar->GetHeight() > 0.0f)
+        challengedetails::setScale(*missionAvatar, 275.0f / missionAvatar->GetHeight());
+    detailsContainer->Add(Ptr<TEV::Component>(missionAvatar.Get()), 30.0f, top + 396.0f);
+    missionAvatar->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+
+    chatIcon = challengedetails::picture("common/chat_mission_avatar_icon.png", 90.0f, 90.0f);
+    chatIcon->SetPivot(0.5f, 0.5f);
+    missionAvatar->Add(Ptr<TEV::Component>(chatIcon.Get()), 180.0f, 180.0f);
+    if (planet->description.dialoguePending)
+        chatIcon->SetVisualState(TEV::Component::VS_PULSING, false);
+    SetMissionLabel();
+}
+
+void SingleChallengeScene::SetMissionLabel()
+{
+    if (!selectedMission || !detailsContainer)
+        return;
+    if (missionNameLabel)
+        missionNameLabel->RemoveFromParent();
+    missionNameLabel = selectedMission->CreateNameLabel(selectedDifficulty, false);
+    detailsContainer->Add(Ptr<TEV::Component>(missionNameLabel.Get()), 380.0f, IphoneXHelper::GetOffsetB() + 410.0f);
+}
+
+void SingleChallengeScene::CreateMissionDetailBottomWindow(SingleMissionComponent* planet)
+{
+    using namespace challengedetails;
+    float const w = GetRoot()->GetWidth();
+    float const h = GetRoot()->GetHeight();
+    float const top = IphoneXHelper::GetOffsetB();
+    Ptr<TEV::Area> window = picture("common/window_mission_details.png", 1462.0f, h - 1020.0f - 2.0f * top);
+    window->modelValues.colour.a = 200;
+    detailsContainer->Add(Ptr<TEV::Component>(window.Get()), (w - 1462.0f) * 0.5f, top + 980.0f);
+
+    size_t const d = selectedDifficulty;
+    SingleMissionDescription const& mission = planet->description;
+    auto place = [this](const Ptr<TEV::BMLabel>& label, float y) {
+        detailsContainer->Add(Ptr<TEV::Component>(label.Get()), 80.0f, y);
+        label->SetLinesOffset(7);
+    };
+    newCaption = panelLabel(message("voidrelicsStrings", Kiln::String("new_caption")), 650.0f, 55.0f, kCaptionSize,
+                            kCaptionColour);
+    place(newCaption, top + 1030.0f);
+    newText = panelLabel(message("voidrelicsStrings", atDifficulty(mission.newPerLevel, d)), 710.0f, 300.0f, kTextSize,
+                         kNewColour);
+    place(newText, below(*newCaption, 10.0f));
+    rulesCaption = panelLabel(message("voidrelicsStrings", Kiln::String("rules_caption")), 650.0f, 55.0f, kCaptionSize,
+                              kCaptionColour);
+    place(rulesCaption, below(*newText, 70.0f));
+    rulesText = panelLabel(message("voidrelicsStrings", atDifficulty(mission.rulesPerLevel, d)), 710.0f, 300.0f,
+                           kTextSize, kTextColour);
+    place(rulesText, below(*rulesCaption, 10.0f));
+    objectivesCaption = panelLabel(message("voidrelicsStrings", Kiln::String("objectives_caption")), 710.0f, 55.0f,
+                                   kCaptionSize, kCaptionColour);
+    place(objectivesCaption, below(*rulesText, 80.0f));
+    objectivesText = panelLabel(message("voidrelicsStrings", atDifficulty(mission.objectivesPerLevel, d)), 650.0f,
+                                300.0f, kTextSize, kTextColour);
+    place(objectivesText, below(*objectivesCaption, 10.0f));
+
+    float const containerHeight = detailsContainer->GetHeight();
+    dominationIcon = picture("common/highscore_icon.png", 150.0f, 150.0f);
+    detailsContainer->Add(Ptr<TEV::Component>(dominationIcon.Get()), 80.0f, containerHeight - 225.0f);
+    dominationIcon->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    dominationLabel = panelLabel(Kiln::String(), 450.0f, 155.0f, kTextSize, kDominationColour);
+    detailsContainer->Add(Ptr<TEV::Component>(dominationLabel.Get()), 250.0f, containerHeight - 200.0f);
+    dominationLabel->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    SetDominationText();
+}
+
+void SingleChallengeScene::CreateMissionDetailInfoBox(SingleMissionComponent*)
+{
+    using namespace challengedetails;
+    float const h = GetRoot()->GetHeight();
+    float const top = IphoneXHelper::GetOffsetB();
+    Ptr<TEV::Component> box = new TEV::Component;
+    box->SetSize(620.0f, 620.0f);
+    detailsContainer->Add(box, 816.0f, h - 680.0f - top);
+
+    Ptr<TEV::Area> background = picture("common/window_bg.png", 620.0f, 420.0f);
+    background->modelValues.colour.a = 150;
+    box->Add(Ptr<TEV::Component>(background.Get()), 0.0f, 0.0f);
+
+    flightsWidget = new SessionFlightsVisualInfoOld;
+    flightsWidget->SetSize(flightsWidget->GetWidth(), 110.0f);
+    flightsWidget->SetFlights(true, true, false);
+    setScale(*flightsWidget, 230.0f / 110.0f);
+    box->Add(Ptr<TEV::Component>(flightsWidget.Get()), (620.0f - flightsWidget->GetScaledWidth()) * 0.5f + 100.0f,
+             50.0f);
+
+    gameTypeIcon = picture("multiplayerMenu/realtime.png", 126.0f, 126.0f);
+    box->Add(Ptr<TEV::Component>(gameTypeIcon.Get()), 46.0f, 50.0f);
+    gameTypeLabel =
+        panelLabel(message("lobbyStrings", Kiln::String("setting_mode_realtime")), 190.0f, 126.0f, 35, kTextColour);
+    gameTypeLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    gameTypeLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    gameTypeLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    gameTypeLabel->SetPivot(0.5f, 0.5f);
+    box->Add(Ptr<TEV::Component>(gameTypeLabel.Get()), 110.0f, 210.0f);
+
+    opponentAvatars.clear();
+    for (size_t i = 0; i < kOpponentSlots; ++i) {
+        Ptr<Avatar> avatar = new Avatar;
+        avatar->SetAvatarFile(Kiln::String("avatars/ai/easy_angry.png"));
+        avatar->SetAvatarColor(Kiln::COLOR_GREEN);
+        avatar->SetFlightAvatarSize(110.0f, 110.0f);
+        avatar->SetVisible(false);
+        box->Add(Ptr<TEV::Component>(avatar.Get()), 200.0f + 135.0f * float(i), 265.0f);
+        opponentAvatars.push_back(avatar);
+    }
+
+    flyButton = new TEV::UITextButton(message("voidrelicsStrings", Kiln::String("fly_btn")).c_str(),
+                                      "common/button_trimed.png", TEV::UITextArea::TEXTFIT_NONE, "#roboto");
+    flyButton->SetSize(428.0f, 126.0f);
+    flyButton->SetTextColor(kCaptionColour.r, kCaptionColour.g, kCaptionColour.b, kCaptionColour.a);
+    flyButton->RegisterListener(TEV::UIButtonEvent::CLASS_NAME, this);
+    box->Add(Ptr<TEV::Component>(flyButton.Get()), (620.0f - 428.0f) * 0.5f, 460.0f);
+}
+
+void SingleChallengeScene::CreateMissionDetailStarButtons(SingleMissionComponent* planet)
+{
+    static const char* const kColours[] = {"green", "yellow", "red"};
+    static constexpr float kX[] = {96.0f, 558.0f, 1020.0f};
+    for (Ptr<DetailButtonCheckBox> const& button : starButtons)
+        button->RemoveFromParent();
+    starButtons.clear();
+    float const y = IphoneXHelper::GetOffsetB() + 715.0f;
+    for (size_t i = 0; i < 3; ++i) {
+        Ptr<DetailButtonCheckBox> button = new DetailButtonCheckBox(Kiln::String(kColours[i]));
+        button->SetSize(448.0f, 214.0f);
+        button->Disable();
+        button->RegisterListener(TEV::UICheckBoxEvent::CLASS_NAME, this);
+        detailsContainer->Add(Ptr<TEV::Component>(button.Get()), kX[i], y);
+        starButtons.push_back(button);
+    }
+    // The stored stars are held to what a mission can earn.
+    uint64_t const s = uint64_t(std::clamp<int32_t>(planet->description.stars, 0, 3));
+    uint64_t const b = detailedStarsBefore;
+    uint64_t const a = detailedStarsAfter;
+    uint64_t const open = std::min<uint64_t>(s, 2);
+    bool fresh = false;
+    for (uint64_t i = 0; i <= open; ++i) {
+        DetailButtonCheckBox& button = *starButtons[size_t(i)];
+        if (fresh && i == s)
+            button.StartEnableAnimation();
+        else
+            button.Enable();
+        button.SetChecked(false);
+        if (b == a) {
+            button.achieved = i < s;
+        } else {
+            if (i + 1 == a)
+                button.StartAchievedAnimation(levelUpParticles);
+            else
+                button.achieved = i < b;
+            fresh = true;
+        }
+        button.UpdateUIState();
+    }
+    starButtons[size_t(open)]->SetChecked(true);
+    starButtons[size_t(open)]->UpdateUIState();
+    SelectCurrentMission((unsigned long)open);
+}
+
+void SingleChallengeScene::CreateSelectedMissionInfo(unsigned long difficulty)
+{
+    // A fresh record each time: what one difficulty's file says must not leak into another.
+    missionInfo = std::make_unique<SingleplayerMissionInfo>();
+    missionInfoLoaded = false;
+    if (!selectedMission)
+        return;
+    Kiln::String const path = selectedMission->description.GetSingleplayerMissionConfigPath(difficulty);
+    missionInfoLoaded = !path.isEmpty() && missionInfo->LoadDataFromConfig(path);
+    if (!missionInfoLoaded)
+        S3E_TRACE("GAME", "Challenge mission %s: difficulty %lu has no usable mission info; it cannot be started",
+                  selectedMission->description.name.c_str(), difficulty);
+}
+
+void SingleChallengeScene::SelectCurrentMission(unsigned long difficulty)
+{
+    selectedDifficulty = unsigned(std::min<unsigned long>(difficulty, 2));
+    CreateSelectedMissionInfo(selectedDifficulty);
+    if (flyButton)
+        challengedetails::fadeButton(*flyButton, missionInfoLoaded);
+    SetMissionInfoBox();
+    SetMissionLabel();
+    SetDominationText();
+}
+
+void SingleChallengeScene::SetMissionInfoBox()
+{
+    using namespace challengedetails;
+    if (!missionInfo || !selectedMission || !detailsContainer)
+        return;
+    SingleplayerMissionInfo const& info = *missionInfo;
+    Game* game = GetZUDeze();
+
+    if (flightsWidget) {
+        bool flights[3] = {false, false, false};
+        for (SingleplayerMissionRoundInfo const& round : info.rounds) {
+            int const type = round.shipType == ShipPlan::TypeIIIA ? int(ShipPlan::TypeIII) : int(round.shipType);
+            if (type >= 1 && type <= 3)
+                flights[type - 1] = true;
+        }
+        flightsWidget->SetFlights(flights[0], flights[1], flights[2]);
+        for (Kiln::String const& plan : info.shipPlans) {
+            ShipPlan::Type const type = game ? game->GetShipPlanHelper().GetTypeFromName(plan) : ShipPlan::TypeUnknown;
+            if (type == ShipPlan::TypeI)
+                flightsWidget->SetFlight1ShipPlan(plan);
+            else if (type == ShipPlan::TypeII)
+                flightsWidget->SetFlight2ShipPlan(plan);
+            else if (type == ShipPlan::TypeIII || type == ShipPlan::TypeIIIA)
+                flightsWidget->SetFlight3ShipPlan(plan);
+        }
+    }
+
+    if (picturePreview)
+        picturePreview->RemoveFromParent();
+    picturePreview = new ImagePreview;
+    picturePreview->SetPivot(0.5f, 0.5f);
+    detailsContainer->Add(Ptr<TEV::Component>(picturePreview.Get()), 1087.0f, IphoneXHelper::GetOffsetB() + 1180.0f);
+    if (info.images) {
+        picturePreview->CreateImages(*info.images, !IsImageInfoTableSeen(info.name),
+                                     !IsImageInfoTableSeen(Kiln::String(kFirstInfoTable)));
+        picturePreview->AddAcceptingEvents();
+    }
+
+    if (gameTypeIcon && gameTypeLabel) {
+        bool const realTime = info.turnBased == 0;
+        gameTypeIcon->SetTexture(realTime ? "multiplayerMenu/realtime.png" : "multiplayerMenu/turnbased.png");
+        gameTypeLabel->SetText(
+            message("lobbyStrings", Kiln::String(realTime ? "setting_mode_realtime" : "setting_mode_turnbased"))
+                .c_str());
+    }
+
+    size_t const d = selectedDifficulty;
+    SingleMissionDescription const& mission = selectedMission->description;
+    if (newText && newCaption && rulesCaption && rulesText && objectivesCaption && objectivesText) {
+        newText->SetText(message("voidrelicsStrings", atDifficulty(mission.newPerLevel, d)).c_str());
+        bool const hasNew = *newText->GetText() != '\0';
+        newCaption->SetVisible(hasNew);
+        newText->SetVisible(hasNew);
+
+        rulesText->SetText(message("voidrelicsStrings", atDifficulty(mission.rulesPerLevel, d)).c_str());
+        bool const hasRules = *rulesText->GetText() != '\0';
+        rulesCaption->SetVisible(hasRules);
+        rulesText->SetVisible(hasRules);
+        rulesCaption->SetPosition(rulesCaption->GetX(), below(*newText, 40.0f));
+        rulesText->SetPosition(rulesText->GetX(), below(*rulesCaption, 10.0f));
+
+        Kiln::String const objectivesKey = atDifficulty(mission.objectivesPerLevel, d);
+        Ptr<TEV::StringManager> strings = table("voidrelicsStrings");
+        Kiln::String const objectives = objectivesKey.isEmpty() ? objectivesKey
+                                        : strings               ? strings->Msg(objectivesKey, profileGender())
+                                                                : objectivesKey;
+        objectivesText->SetText(objectives.c_str());
+        bool const hasObjectives = !objectives.isEmpty();
+        objectivesCaption->SetVisible(hasObjectives);
+        objectivesText->SetVisible(hasObjectives);
+        objectivesCaption->SetPosition(objectivesCaption->GetX(), below(*rulesText, 40.0f));
+        objectivesText->SetPosition(objectivesText->GetX(), below(*objectivesCaption, 10.0f));
+    }
+
+    std::vector<Kiln::String> const opponents = atDifficulty(mission.opponentsPerLevel, d);
+    for (size_t i = 0; i < opponentAvatars.size(); ++i) {
+        Avatar& avatar = *opponentAvatars[i];
+        AIInfo* ai = game && i < opponents.size() ? game->GetAIInfo(opponents[i], true) : nullptr;
+        if (!ai) {
+            avatar.SetVisible(false);
+            continue;
+        }
+        avatar.SetAvatarFile(ai->avatar);
+        avatar.SetAvatarColor(opponentColour(ai->difficulty));
+        avatar.SetVisible(true);
+    }
+}
+
+void SingleChallengeScene::SetDominationText()
+{
+    if (!dominationLabel || !dominationIcon || !selectedMission)
+        return;
+    int32_t const v = selectedMission->description.GetDomination(int(selectedDifficulty) + 1);
+    Ptr<TEV::StringManager> strings = challengedetails::table("voidrelicsStrings");
+    Kiln::String const text = strings ? strings->Msg(Kiln::String("domination"), challengedetails::profileGender(), v)
+                                      : Kiln::String::Format("%d", v);
+    dominationLabel->SetText(text.c_str());
+    dominationLabel->SetVisible(v >= 0);
+    dominationIcon->SetVisible(v >= 0);
+}
+
+void SingleChallengeScene::ShowDominationInfo()
+{
+    if (Game* game = GetZUDeze())
+        game->ShowMessageWindow(challengedetails::message("voidrelicsStrings", Kiln::String("domination_title")),
+                                challengedetails::message("voidrelicsStrings", Kiln::String("domination_description")));
+}
+
+void SingleChallengeScene::ShowMissionDetailsHelperPortrait(bool animated)
+{
+    using namespace challengedetails;
+    TEV::Component* root = GetRoot();
+    if (!root || !planetCopy || !detailsContainer || !backArrow || !selectedMission)
+        return;
+    float const w = root->GetWidth();
+    float const top = IphoneXHelper::GetOffsetB();
+    float const d = animationDuration;
+    bool const pending = selectedMission->description.dialoguePending;
+    TEV::Area& copy = *planetCopy;
+    if (!pending) {
+        tween(copy, animated, 0.0f, d, kPanelQuadOut,
+              [&] { copy.SetPosition(w * 0.5f, top + copy.GetHeight() * 0.5f + 70.0f); });
+        if (animated)
+            setAlpha(*backArrow, 0);
+        tween(*backArrow, animated, 0.0f, d, kPanelLinear, [&] {
+            backArrow->SetPosition(50.0f, 50.0f);
+            setAlpha(*backArrow, 255);
+        });
+        if (animated)
+            setAlpha(*detailsContainer, 0);
+        tween(*detailsContainer, animated, 0.0f, d, kPanelLinear, [&] {
+            detailsContainer->SetPosition(0.0f, 0.0f);
+            setAlpha(*detailsContainer, 255);
+        });
+    } else {
+        tween(copy, animated, 0.0f, d, kPanelQuadOut, [&] {
+            copy.SetPosition(w * 0.5f, copy.GetHeight() * 0.5f + 370.0f);
+            setScale(copy, 1.2f);
+        });
+        if (animated)
+            copy.SetAnimationStoppedCallback(beforeDialogAnimationStopped, nullptr);
+        backArrow->SetPosition(50.0f, 50.0f);
+        setAlpha(*backArrow, 0);
+        detailsContainer->SetPosition(0.0f, 0.0f);
+        setAlpha(*detailsContainer, 0);
+    }
+    if (scrollArea)
+        tween(*scrollArea, animated, 0.0f, d, kPanelLinear, [&] {
+            scrollArea->SetPosition(-w, scrollArea->GetY());
+            setAlpha(*scrollArea, 0);
+        });
+    if (background)
+        tween(*background, animated, 0.0f, d, kPanelLinear,
+              [&] { background->SetPosition(-kBackgroundDrift * w, background->GetY()); });
+    if (paralax && scrollArea) {
+        float x = 0.0f, y = 0.0f;
+        scrollArea->GetCurrentCanvasPos(x, y);
+        paralax->SetStarsPosition(CIwFVec2(x - w, y), animated, d);
+    }
+    if (!animated && startAfterDialog) {
+        startAfterDialog = false;
+        StartMission();
+    }
+}
+
+void SingleChallengeScene::BeforeDialogAnimationStoppedCallback()
+{
+    runDialogNextUpdate = true;
+}
+
+void SingleChallengeScene::RunDialogAnimation(bool startAfter)
+{
+    using namespace challengedetails;
+    if (startAfter)
+        startAfterDialog = true;
+    if (!selectedMission || !detailsContainer || !planetCopy)
+        return;
+    detailsContainer->BeginAnimation();
+    setAlpha(*detailsContainer, 0);
+    detailsContainer->AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, kPanelLinear, kPanelLinear);
+    detailsContainer->SetAnimationStoppedCallback(beforeDialogAnimationStopped, nullptr);
+    planetCopy->BeginAnimation();
+    planetCopy->SetPosition(planetCopy->GetX(), planetCopy->GetY() + 300.0f);
+    setScale(*planetCopy, 1.2f);
+    planetCopy->CommitAnimation(0.5f, kPanelSineInOut);
+    if (backArrow) {
+        backArrow->BeginAnimation();
+        setAlpha(*backArrow, 0);
+        backArrow->AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, kPanelLinear, kPanelLinear);
+    }
+}
+
+void SingleChallengeScene::RunDialog()
+{
+    using namespace challengedetails;
+    runDialogNextUpdate = false;
+    if (!selectedMission)
+        return;
+    Game* game = GetZUDeze();
+    Kiln::String const script = selectedMission->description.dialogScript;
+    if (game && game->campaignScript && !script.isEmpty())
+        game->campaignScript->RunItem(script);
+    SetCurrentDialogAsSeen();
+    if (detailsContainer) {
+        detailsContainer->BeginAnimation();
+        detailsContainer->AddAnimationDelay(0.5f);
+        setAlpha(*detailsContainer, 255);
+        detailsContainer->AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, kPanelLinear, kPanelLinear);
+        detailsContainer->SetAnimationStoppedCallback(dialogEndAnimationStopped, nullptr);
+    }
+    if (scrollArea)
+        setAlpha(*scrollArea, 0);
+    if (planetCopy) {
+        TEV::Area& copy = *planetCopy;
+        tween(copy, true, 0.3f, 0.5f, kPanelSineInOut, [&] {
+            copy.SetPosition(copy.GetX(), copy.GetY() - 300.0f);
+            setScale(copy, 1.0f);
+        });
+    }
+    if (backArrow) {
+        backArrow->BeginAnimation();
+        backArrow->AddAnimationDelay(0.3f);
+        setAlpha(*backArrow, 255);
+        backArrow->AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, kPanelLinear, kPanelLinear);
+    }
+}
+
+void SingleChallengeScene::DialogEndAnimationStoppedCallback()
+{
+    if (!startAfterDialog)
+        return;
+    startAfterDialog = false;
+    StartMission();
+}
+
+void SingleChallengeScene::DialogHideAnimationStoppedCallback()
+{
+    if (detailsContainer)
+        detailsContainer->SetVisible(false);
+}
+
+void SingleChallengeScene::SetCurrentDialogAsSeen()
+{
+    if (selectedMission)
+        selectedMission->SetDialogSeen();
+    if (chatIcon)
+        chatIcon->SetVisualState(TEV::Component::VS_PULSING, true);
+    unsigned long const index = currentMissionIndex;
+    challengemap::rewriteProgress([index](Kiln::ConfigSequence& entries) {
+        if (Kiln::ConfigSequence* entry = challengemap::entryWith(entries, index, 1))
+            entry->GetNodes()[1] = new Kiln::ConfigScalar(false);
+    });
+}
+
+void SingleChallengeScene::StartMission()
+{
+    Game* game = GetZUDeze();
+    if (!game || !selectedMission || !missionInfo)
+        return;
+    if (!missionInfoLoaded) {
+        S3E_TRACE("GAME", "Challenge mission %s: difficulty %u has no usable mission info and does not start",
+                  selectedMission->description.name.c_str(), selectedDifficulty);
+        return;
+    }
+    MissionDescription description(*missionInfo);
+    game->GetAnalytics().VoidRelicMissionStart(description.name, int32_t(currentMissionIndex),
+                                               int32_t(selectedDifficulty));
+    SingleMissionDescription const& mission = selectedMission->description;
+    ExpansionChallengeMissionDescription challenge;
+    challenge.expansion = ExpansionsSettings::VoidRelics;
+    challenge.missionIndex = currentMissionIndex;
+    challenge.difficulty = selectedDifficulty;
+    challenge.winDialogue = challengedetails::atDifficulty(mission.winDialogues, selectedDifficulty);
+    challenge.loseDialogue = mission.GetLooseDialog(selectedDifficulty);
+    challenge.domination = mission.GetDomination(int(selectedDifficulty) + 1);
+    description.SetSingleplayerChallengeMission(challenge);
+    game->RunMission(description);
+}
+
+void SingleChallengeScene::GoBack()
+{
+    using namespace challengedetails;
+    detailedStarsBefore = 0;
+    detailedStarsAfter = 0;
+    TEV::Component* root = GetRoot();
+    if (!detailsShown || !root)
+        return;
+    if (picturePreview)
+        picturePreview->RemoveFromParent();
+    picturePreview = nullptr;
+    float const w = root->GetWidth();
+    float const d = animationDuration;
+    if (planetCopy) {
+        TEV::Area& copy = *planetCopy;
+        tween(copy, true, 0.0f, d, kPanelQuadOut, [&] {
+            copy.SetPosition(planetHome.x, planetHome.y);
+            setScale(copy, 1.0f);
+        });
+        copy.SetAnimationStoppedCallback(planetAnimationStopped, nullptr);
+        if (!copy.IsTimelinePlaying())
+            PlanetAnimationStoppedCallback();
+    }
+    if (scrollArea)
+        tween(*scrollArea, true, 0.0f, d, kPanelLinear, [&] {
+            scrollArea->SetPosition(0.0f, scrollArea->GetY());
+            setAlpha(*scrollArea, 255);
+        });
+    if (backArrow)
+        tween(*backArrow, true, 0.0f, d, kPanelLinear, [&] {
+            backArrow->SetPosition(w + 50.0f, backArrow->GetY());
+            setAlpha(*backArrow, 0);
+        });
+    if (detailsContainer) {
+        tween(*detailsContainer, true, 0.0f, d, kPanelLinear, [&] {
+            detailsContainer->SetPosition(w, detailsContainer->GetY());
+            setAlpha(*detailsContainer, 0);
+        });
+        detailsContainer->SetAnimationAutoRemoveCallback();
+    }
+    if (background) {
+        tween(*background, true, 0.0f, d, kPanelLinear, [&] { background->SetPosition(0.0f, background->GetY()); });
+        background->SetAnimationStoppedCallback(
+            fastdelegate::MakeDelegate(this, &SingleChallengeScene::OnGoBackAnimationFinished), nullptr);
+    }
+    // Without a slide to wait for, the map must not stay blocked.
+    if (!background || !background->IsTimelinePlaying())
+        OnGoBackAnimationFinished();
+    if (paralax && scrollArea) {
+        float x = 0.0f, y = 0.0f;
+        scrollArea->GetCurrentCanvasPos(x, y);
+        paralax->SetStarsPosition(CIwFVec2(x, y), true, d);
+    }
+}
+
+void SingleChallengeScene::PlanetAnimationStoppedCallback()
+{
+    if (selectedMission && selectedMission->planet)
+        selectedMission->planet->SetVisible(true);
+    if (planetCopy)
+        planetCopy->RemoveFromParent();
+    planetCopy = nullptr;
+}
+
+void SingleChallengeScene::OnGoBackAnimationFinished()
+{
+    detailsShown = false;
+    EnableScroll();
+    PlayUnlockAnimation();
+}
+
+void SingleChallengeScene::ShowCurrentMissionDetails(bool animated)
+{
+    if (!detailsContainer)
+        return;
+    detailsContainer->SetVisible(true);
+    challengedetails::tween(*detailsContainer, animated, 0.0f, TEV::Component::ANIM_DURATION,
+                            challengedetails::kPanelLinear,
+                            [this] { challengedetails::setAlpha(*detailsContainer, 255); });
+}
+
+void SingleChallengeScene::HideCurrentMissionDetails()
+{
+    if (!detailsContainer)
+        return;
+    challengedetails::tween(*detailsContainer, true, 0.0f, 0.2f, challengedetails::kPanelLinear,
+                            [this] { challengedetails::setAlpha(*detailsContainer, 0); });
+    detailsContainer->SetAnimationStoppedCallback(dialogHideAnimationStopped, nullptr);
+}
+
+Kiln::String SingleChallengeScene::GetExtraSaveFile()
+{
+    Kiln::String const folder =
+        ExpansionsSettings::CreateInstance()->GetExpansionSaveDirPath(ExpansionsSettings::VoidRelics);
+    return folder.isEmpty() ? folder : folder + Kiln::String(kExtraSaveFile);
+}
+
+bool SingleChallengeScene::IsImageInfoTableSeen(const Kiln::String& table)
+{
+    Kiln::String const path = GetExtraSaveFile();
+    if (path.isEmpty() || !Kiln::File::fileExists(path.c_str()))
+        return false;
+    Ptr<Kiln::Config> seen = Kiln::Config::LoadFromYaml(path.c_str());
+    return seen && seen->IsMap() && seen->HasScalar(table.c_str()) && (*seen)[table.c_str()].AsBool();
+}
+
+void SingleChallengeScene::SetImageInfoTableAsSeen(const Kiln::String& table)
+{
+    if (table != kFirstInfoTable)
+        SetImageInfoTableAsSeen(Kiln::String(kFirstInfoTable));
+    Kiln::String const path = GetExtraSaveFile();
+    if (path.isEmpty() || table.isEmpty())
+        return;
+    Ptr<Kiln::Config> seen =
+        Kiln::File::fileExists(path.c_str()) ? Kiln::Config::LoadFromYaml(path.c_str()) : Ptr<Kiln::Config>();
+    if (!seen || !seen->IsMap()) {
+        if (Kiln::File::fileExists(path.c_str()))
+            S3E_TRACE("GAME", "Picture tables file %s is unreadable: it starts over", path.c_str());
+        seen = new Kiln::ConfigMapping;
+    }
+    seen->AsMapping()->Add(table.c_str(), new Kiln::ConfigScalar(true));
+    if (!seen->SaveAsYamlFile(path.c_str()))
+        S3E_TRACE("GAME", "Picture tables file %s could not be written", path.c_str());
+}
+
+bool SingleChallengeScene::IsAnyImageInfoTableSeen()
+{
+    return IsImageInfoTableSeen(Kiln::String(kFirstInfoTable));
+}
+
+void SingleChallengeScene::SetFirstImageInfoTableAsSeen()
+{
+    SetImageInfoTableAsSeen(Kiln::String(kFirstInfoTable));
 }
 
 }  // namespace KQ

@@ -21,12 +21,12 @@ Ptr<Kiln::Config> infoNode(const Kiln::Config& file, const char* key)
 
 }  // namespace
 
-void SingleplayerMissionInfo::LoadDataFromConfig(const Kiln::String& path)
+bool SingleplayerMissionInfo::LoadDataFromConfig(const Kiln::String& path)
 {
     Ptr<Kiln::Config> file = Kiln::Config::LoadFromYaml(path.c_str());
     if (!file || !file->IsMap()) {
         S3E_TRACE("GAME", "Challenge mission info %s does not load; the mission is left as it was", path.c_str());
-        return;
+        return false;
     }
     const Kiln::Config& info = *file;
     if (info.HasKey("name"))
@@ -68,6 +68,7 @@ void SingleplayerMissionInfo::LoadDataFromConfig(const Kiln::String& path)
     }
     if (info.HasKey("evaluation"))
         evaluation = infoNode(info, "evaluation");
+    return true;
 }
 
 }  // namespace KQ

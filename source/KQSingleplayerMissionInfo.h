@@ -1,7 +1,7 @@
-// One playable difficulty of a challenge mission, read from its mission info file. The
-// challenge map keeps one record and loads each chosen difficulty into it: a key a file
-// lacks keeps the value of the file before, except where noted. The mission to run is built
-// from it by MissionDescription's constructor.
+// One playable difficulty of a challenge mission, read from its mission info file. A record
+// loaded from a second file keeps, for a key that file lacks, the value of the first, except
+// where noted; the challenge map therefore loads each chosen difficulty into a fresh record.
+// The mission to run is built from it by MissionDescription's constructor.
 #ifndef KQ_SINGLEPLAYER_MISSION_INFO_H
 #define KQ_SINGLEPLAYER_MISSION_INFO_H
 
@@ -34,8 +34,8 @@ public:
     // "doNotFillCabins" (false when absent), "images" (null when absent), "winCondition"
     // (emptied when absent), "opponents", "rounds" (each "roundType" "STI", "STII" or
     // "STIII" and "pileConfig"), "evaluation". A file that does not parse changes nothing,
-    // with a trace line.
-    void LoadDataFromConfig(const Kiln::String& path);
+    // with a trace line, and answers false.
+    bool LoadDataFromConfig(const Kiln::String& path);
 
     Kiln::String name;
     Kiln::String rules;

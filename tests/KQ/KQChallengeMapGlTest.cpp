@@ -1,7 +1,10 @@
 // The challenge map drawn in the game's canvas of a 600 x 800 window: a fresh profile's map
 // (the first planet revealed, five locked ones fading out) as challenge_map_fresh.png, and a
 // finished expansion scrolled to its end, with the total-domination footer, as
-// challenge_map_done.png. The drawn scene's check fails the test where a text is cut.
+// challenge_map_done.png. A mission's details panel without a star and with three as
+// challenge_details_0.png and challenge_details_3.png, and its preview strip with a picture
+// enlarged as challenge_details_strip.png. The drawn scene's check fails the test where a
+// text is cut.
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQCampaignScriptHandler.h"
@@ -12,6 +15,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "kgfx/kgfx_test.h"
 
@@ -59,6 +63,25 @@ protected:
         kgfx::test::Image shot;
         ASSERT_TRUE(shootScenes(*game, {map.Get(), map->pauseScene.Get()}, file, shot, CIwColour{16, 20, 32, 255}));
     }
+    // Every mission at the given stars, seen, with records on the first difficulty.
+    void writeProgress(int stars)
+    {
+        std::string yaml;
+        for (int i = 0; i < 7; ++i)
+            yaml +=
+                "- [" + std::to_string(stars) + ", false, false, false, [" + std::to_string(12 + i) + ", -1, -1]]\n";
+        Kiln::String const path = KQ::ExpansionChallengesDescription::GetProgressFilePath();
+        ASSERT_TRUE(Kiln::Config::WriteWholeFile(path.c_str(), yaml.data(), int(yaml.size())));
+    }
+    // The first mission's panel, slid in and settled.
+    void openDetails()
+    {
+        ASSERT_FALSE(map->missionPlanets.empty());
+        map->ShowMissionDetails(map->missionPlanets[0].Get(), true);
+        for (int i = 0; i < 4; ++i)
+            settle();
+        ASSERT_TRUE(map->detailsContainer);
+    }
     Ptr<TEV::Profiles> profiles;
     Ptr<KQ::SingleChallengeScene> map;
 };
@@ -88,6 +111,39 @@ TEST_F(ChallengeMapGlTest, AFinishedExpansionWithItsFooter)
     map->MoveBackground();
     settle();
     shoot("challenge_map_done.png");
+}
+
+TEST_F(ChallengeMapGlTest, AMissionsDetailsWithoutAStar)
+{
+    writeProgress(0);
+    openMap();
+    openDetails();
+    EXPECT_TRUE(map->starButtons[0]->IsChecked());
+    shoot("challenge_details_0.png");
+}
+
+TEST_F(ChallengeMapGlTest, AMissionsDetailsWithThreeStars)
+{
+    writeProgress(3);
+    openMap();
+    openDetails();
+    EXPECT_TRUE(map->starButtons[2]->IsChecked());
+    EXPECT_FALSE(map->dominationLabel->IsVisible()) << "the hard difficulty has no record";
+    shoot("challenge_details_3.png");
+}
+
+TEST_F(ChallengeMapGlTest, AMissionsPreviewStripWithAPictureEnlarged)
+{
+    writeProgress(1);
+    openMap();
+    openDetails();
+    ASSERT_TRUE(map->picturePreview);
+    ASSERT_FALSE(map->picturePreview->images.empty());
+    Kiln::TapGestureEvent tap;
+    ASSERT_TRUE(map->ProcessGesture(map->picturePreview->images[0].first.Get(), &tap));
+    settle();
+    EXPECT_TRUE(map->picturePreview->maximized);
+    shoot("challenge_details_strip.png");
 }
 
 }  // namespace

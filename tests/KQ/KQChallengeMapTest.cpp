@@ -268,14 +268,17 @@ TEST_F(ChallengeMapTest, AMissionsDetailsEarnItsEncounterAndMastery)
         achievements->AddLoadedAchievement(a);
     }
     KQ::SingleChallengeScene scene;
+    std::vector<Ptr<KQ::SingleMissionComponent>> planets;
     for (int32_t stars : {0, 1, 3}) {
         KQ::SingleMissionDescription d;
         d.name = Kiln::String(("m" + std::to_string(stars)).c_str());
         d.stars = stars;
-        scene.missionList.missions.push_back(d);
+        planets.push_back(new KQ::SingleMissionComponent(d, false));
     }
-    for (size_t index : {0u, 1u, 2u, 2u, 7u})
-        scene.ShowMissionDetails(index);
+    // Earned even while a panel is open, as the second opening of the third finds it.
+    for (size_t index : {0u, 1u, 2u, 2u})
+        scene.ShowMissionDetails(planets[index].Get(), false);
+    scene.ShowMissionDetails(nullptr, false);
     auto* encounters = dynamic_cast<KQ::AlienEncounters*>(achievements->GetAchievement("alien_encounters").Get());
     auto* master = dynamic_cast<KQ::VoidRelicsMaster*>(achievements->GetAchievement("void_relics_master").Get());
     ASSERT_TRUE(encounters && master);

@@ -1,6 +1,7 @@
 // The challenge map's files of the profile: whatever "scroll.txt" holds, the position read
 // back is finite and within the list; whatever the progress file holds, the map's writers
-// neither crash nor grow it, and a usable entry afterwards marks the chosen mission current.
+// neither crash nor grow it, and a usable entry afterwards marks the chosen mission current;
+// whatever "extrasave.yaml" holds, a picture table marked seen reads back as seen.
 #include "FuzzProfileGame.h"
 #include "FuzzTarget.h"
 
@@ -46,5 +47,15 @@ SKELDON_FUZZ_TARGET(challenge_map_files)
                 std::abort();
         }
     }
+
+    Kiln::String const seen = KQ::SingleChallengeScene::GetExtraSaveFile();
+    if (seen.isEmpty())
+        std::abort();
+    skeldon::fuzz::WriteInput(seen.c_str(), data, size);
+    KQ::SingleChallengeScene::IsImageInfoTableSeen(Kiln::String("vr_relic_drift_easy"));
+    KQ::SingleChallengeScene::SetImageInfoTableAsSeen(Kiln::String("vr_relic_drift_easy"));
+    if (!KQ::SingleChallengeScene::IsImageInfoTableSeen(Kiln::String("vr_relic_drift_easy")) ||
+        !KQ::SingleChallengeScene::IsAnyImageInfoTableSeen())
+        std::abort();
     return 0;
 }
