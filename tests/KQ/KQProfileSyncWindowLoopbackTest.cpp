@@ -22,6 +22,7 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnStringManager.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
