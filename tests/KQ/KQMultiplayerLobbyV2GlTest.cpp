@@ -12,6 +12,7 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyNotices.h"
 #include "TEV/TEVSessionDetail.h"
+#include "TEV/TEVUIDropdown.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
@@ -247,6 +248,23 @@ TEST_F(GameLobbyGlTest, TheLobbyWithTwoRunningAndThreeOpenSessions)
     EXPECT_LE(scene->GetOpenList()->GetRight(), scene->GetRoot()->GetWidth());
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "game_lobby.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+TEST_F(GameLobbyGlTest, TheCreateSessionDialogWithTheGamesSettings)
+{
+    open();
+    scene->OpenCreateDialog();
+    auto* dialog = dynamic_cast<KQ::CreateKQSessionDialog*>(scene->GetCreateDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    if (scene->GetConnectionOverlay())
+        scene->GetConnectionOverlay()->SetVisible(false);
+    // The game's lists stand in a column between the speeds and the seats.
+    EXPECT_LE(dialog->GetSpeedList()->GetBottom(), dialog->GetTilesList()->GetY());
+    EXPECT_LE(dialog->GetAutostartList()->GetBottom(), dialog->GetSlotList(0)->GetY());
+    EXPECT_LE(dialog->GetFlightList(1)->GetRight(), dialog->GetFlightList(2)->GetX());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "create_session_dialog.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace game_lobby_test
