@@ -96,24 +96,20 @@ Ptr<TEV::EventSession> Game::CreateOnlineSession(const TEV::OnlineSessionDescrip
             MissionRound round;
             round.shipPlanType = ShipPlan::Type(f + 1);
             round.version = description.version;
-            if (s.HasKey(os::kPileSetKeys[f])) {
-                const Kiln::String file = s.GetValueAsString(os::kPileSetKeys[f]);
-                if (IsSafeTileSetting(file))
+            // A tile list wins over a tile set. A round left without tiles deals the default ones.
+            const bool list = s.HasKey(os::kPileSetKeys[f]);
+            const char* key = list ? os::kPileSetKeys[f] : os::kPileConfigKeys[f];
+            if (s.HasKey(key)) {
+                const Kiln::String file = s.GetValueAsString(key);
+                if (!IsSafeTileSetting(file))
+                    S3E_TRACE("GAME",
+                              "Online session: \"%s\" of flight %d is no plain file name; the round deals the "
+                              "default tiles",
+                              file.c_str(), f + 1);
+                else if (list)
                     round.AddPartsFile(file);
                 else
-                    S3E_TRACE("GAME",
-                              "Online session: the tile list \"%s\" of flight %d is no plain file name; the "
-                              "round keeps its default tiles",
-                              file.c_str(), f + 1);
-            } else if (s.HasKey(os::kPileConfigKeys[f])) {
-                const Kiln::String file = s.GetValueAsString(os::kPileConfigKeys[f]);
-                if (IsSafeTileSetting(file))
                     round.SetPartsInfos(file);
-                else
-                    S3E_TRACE("GAME",
-                              "Online session: the tile set \"%s\" of flight %d is no plain file name; the "
-                              "round keeps its default tiles",
-                              file.c_str(), f + 1);
             }
             mission.AddRound(round);
         }
