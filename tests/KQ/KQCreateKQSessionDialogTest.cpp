@@ -484,6 +484,58 @@ TEST_F(CreateSessionDialogTest, TheCustomDeckTravelsAsCustomDeck)
     EXPECT_EQ(description.deckType, KQ::MissionDescription::CustomDeck);
 }
 
+TEST_F(CreateSessionDialogTest, AMissionPrescribesTilesPlansAndTheExpansion)
+{
+    struct Row {
+        const char* name;
+        const char* definition;
+        std::map<std::string, std::string> expected;
+        std::vector<std::string> absent;
+        std::vector<std::string> flightII;
+    };
+    const Row rows[] = {
+        {"equal tile files win over tile lists",
+         "name: m1\npileConfigSTI: a.yaml\npileConfigSTII: a.yaml\npileConfigSTIII: a.yaml\n"
+         "pileListConfigSTII: list.yaml\n",
+         {{"pileConfigSTI", "a.yaml"},
+          {"pileConfigSTII", "a.yaml"},
+          {"pileConfigSTIII", "a.yaml"},
+          {"VoidRelics", "false"},
+          {"missionname", "m1"}},
+         {"pileSetSTII"},
+         {"II", "none"}},
+        {"per flight: a list, a file or nothing",
+         "name: m2\nvoidRelic: true\npileConfigSTI: a.yaml\npileListConfigSTII: list.yaml\n"
+         "pileConfigSTII: b.yaml\n",
+         {{"pileConfigSTI", "a.yaml"}, {"pileSetSTII", "list.yaml"}, {"VoidRelics", "true"}},
+         {"pileConfigSTII", "pileConfigSTIII", "pileSetSTIII"},
+         {"II", "II-random", "II-growing", "II-amoeba_with_random_holes", "none"}},
+        {"a prescribed variant of an expansion mission",
+         "name: m3\nvoidRelic: true\nshipPlans: [II-growing]\n",
+         {{"missionname", "m3"}, {"shipPlans", "[II-growing]"}, {"flight_II", "false"}},
+         {},
+         {"II-growing", "none"}},
+        {"a variant the mission may not offer becomes its own ship",
+         "name: m4\nshipPlans: [II-growing]\n",
+         {{"shipPlans", "[II-growing]"}},
+         {},
+         {"custom", "none"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Kiln::File::fileDelete(SavePath(true).c_str());
+        Ptr<Dialog> dialog = Open(true, {Mission("m", row.definition)});
+        std::vector<std::string> flightII = Keys(dialog->GetFlightList(2));
+        std::map<std::string, std::string> settings = Submit(*dialog);
+        for (const auto& [key, value] : row.expected)
+            EXPECT_EQ(settings[key], value) << key;
+        for (const std::string& key : row.absent)
+            EXPECT_EQ(settings.count(key), 0u) << key;
+        EXPECT_EQ(flightII, row.flightII);
+        EXPECT_EQ(settings["multiplayermission"], "m");
+    }
+}
+
 // ---- The game's reading of the settings ----
 
 TEV::OnlineSessionDescription Describe(Ptr<Kiln::ConfigMapping> settings, int seed = 1234, int version = 150)
