@@ -131,6 +131,15 @@ public:
     // mission, which starts as resumed. A missing or damaged information file is refused
     // with a notice (null); nothing is deleted and the running game goes on.
     Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& name) override;
+    // The mission of an online game from the session's settings (the create-session dialog's
+    // keys): it waits as the pending online mission until the loaded session starts. The
+    // game's generator takes the session's seed, so every player's game draws alike.
+    Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override;
+    MissionDescription* GetPendingOnlineMission() const { return pendingOnlineMission.get(); }
+    // Settings come from another player: a tile file must be a plain file name, a deck a
+    // deck key or a plain relative path.
+    static bool IsSafeTileSetting(const Kiln::String& value);
+    static bool IsSafeDeckSetting(const Kiln::String& value);
     // Installs a handler read from a saved game and runs its mission as resumed.
     virtual void LoadGameSinglePlayer(MissionHandler* handler);
 
@@ -562,6 +571,7 @@ private:
     int lastScreenHeight = 0;
     TEV::UIOnlineProfileWindow::Settings profileWindowSettings;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
+    std::unique_ptr<MissionDescription> pendingOnlineMission;
     std::unique_ptr<OnlineMultiplayerHelp> onlineMultiplayerHelp;
     AIInfoList aiInfos;
     Analytics analytics;

@@ -112,15 +112,6 @@ KQTextNotif::~KQTextNotif() = default;
 
 KILN_DEFINE_CLASS_NAME(OnMissionSelectEvent, "OnMissionSelectEvent");
 KILN_DEFINE_CLASS_NAME(OnMissionsShownEvent, "OnMissionsShownEvent");
-KILN_DEFINE_CLASS_NAME(CreateKQSessionDialog, "CreateKQSessionDialog");
-
-CreateKQSessionDialog::CreateKQSessionDialog(TEV::LobbyData* lobbyData, TEV::MultiplayerLobbyV2* lobby,
-                                             bool missionMode)
-    : TEV::CreateSessionDialog(lobbyData, lobby, TEV::MultiplayerLobbyV2::kDialogSlots), missionMode(missionMode)
-{
-}
-
-CreateKQSessionDialog::~CreateKQSessionDialog() = default;
 
 // ---- Scene ---------------------------------------------------------------------------------
 

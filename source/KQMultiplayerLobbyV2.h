@@ -5,6 +5,7 @@
 #ifndef KQ_MULTIPLAYER_LOBBY_V2_H
 #define KQ_MULTIPLAYER_LOBBY_V2_H
 
+#include "KQCreateKQSessionDialog.h"
 #include "KQMultiplayerMissionInfo.h"
 
 #include "TEV/TEVCreateSessionDialog.h"
@@ -49,36 +50,6 @@ public:
 class OnMissionsShownEvent : public TEV::UIEvent {
 public:
     KILN_CLASS_NAME(TEV::UIEvent)
-};
-
-// The game's create-session dialog, normal or on online missions. The mission mode works on
-// its own copy of the lobby's mission list, taken when the dialog is made.
-class CreateKQSessionDialog : public TEV::CreateSessionDialog {
-public:
-    CreateKQSessionDialog(TEV::LobbyData* lobbyData, TEV::MultiplayerLobbyV2* lobby, bool missionMode);
-    ~CreateKQSessionDialog() override;
-    KILN_CLASS_NAME(TEV::CreateSessionDialog)
-
-    bool IsMissionMode() const { return missionMode; }
-    void CreateMissionPickers(const std::vector<MultiplayerMissionInfo>& list) { missions = list; }
-    const std::vector<MultiplayerMissionInfo>& GetMissions() const { return missions; }
-    // The size of an entry of the dialog's choice lists.
-    void SetChoiceItemSize(float width, float height)
-    {
-        choiceItemWidth = width;
-        choiceItemHeight = height;
-    }
-    float GetChoiceItemWidth() const { return choiceItemWidth; }
-    float GetChoiceItemHeight() const { return choiceItemHeight; }
-    // The chosen mission's rules pages; none until a mission offers rules.
-    InfoWindowComponent* GetMissionRulesWindow() const { return rulesWindow.Get(); }
-
-private:
-    bool missionMode = false;
-    float choiceItemWidth = 0.0f;
-    float choiceItemHeight = 0.0f;
-    std::vector<MultiplayerMissionInfo> missions;
-    Ptr<InfoWindowComponent> rulesWindow;
 };
 
 class MultiplayerLobbyV2 : public TEV::MultiplayerLobbyV2 {

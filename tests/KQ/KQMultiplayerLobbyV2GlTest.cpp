@@ -17,6 +17,7 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyNotices.h"
 #include "TEV/TEVSessionDetail.h"
+#include "TEV/TEVUIDropdown.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
@@ -380,6 +381,23 @@ TEST_F(GameLobbyGlTest, TheHelpOverTheLobbysLists)
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get(), help}, "help_lobby.png", shot, CIwColour{16, 20, 32, 255}));
     help->HideHelp();
+}
+
+TEST_F(GameLobbyGlTest, TheCreateSessionDialogWithTheGamesSettings)
+{
+    open();
+    scene->OpenCreateDialog();
+    auto* dialog = dynamic_cast<KQ::CreateKQSessionDialog*>(scene->GetCreateDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    if (scene->GetConnectionOverlay())
+        scene->GetConnectionOverlay()->SetVisible(false);
+    // The game's lists stand in a column between the speeds and the seats.
+    EXPECT_LE(dialog->GetSpeedList()->GetBottom(), dialog->GetTilesList()->GetY());
+    EXPECT_LE(dialog->GetAutostartList()->GetBottom(), dialog->GetSlotList(0)->GetY());
+    EXPECT_LE(dialog->GetFlightList(1)->GetRight(), dialog->GetFlightList(2)->GetX());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "create_session_dialog.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace game_lobby_test

@@ -1,0 +1,888 @@
+#include "KQCreateKQSessionDialog.h"
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQInfoWindow.h"
+#include "KQShipPlan.h"
+#include "KQTableTexts.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVLobbyData.h"
+#include "TEV/TEVLobbyDialogs.h"
+#include "TEV/TEVMultiplayerLobbySession.h"
+#include "TEV/TEVProfile.h"
+#include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIEvent.h"
+#include "TEV/TEVUIScrollList.h"
+
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnUtils.h"
+
+#include "s3eDebug.h"
+
+#include <string>
+
+namespace KQ {
+
+namespace create_session {
+
+struct Entry {
+    const char* name;
+    const char* description;
+    const char* image;
+    const char* key;
+};
+
+const Entry kGameModes[] = {
+    {"setting_mode_realtime", "setting_mode_realtime_desc", "multiplayerMenu/realtime.png", ""},
+    {"setting_mode_turnbased", "setting_mode_turnbased_desc", "multiplayerMenu/turnbased.png", ""}};
+const Entry kTilesExpansion = {"setting_pile_vr", "setting_pile_vr_desc", "multiplayerMenu/components_void_rel.png",
+                               CreateKQSessionDialog::kTilesExpansion};
+const Entry kTilesClassic = {"setting_pile_classic", "setting_pile_classic_desc",
+                             "multiplayerMenu/components_classic.png", CreateKQSessionDialog::kTilesClassic};
+const Entry kTilesMission = {"setting_pile_custom", "setting_pile_custom_desc",
+                             "multiplayerMenu/components_special.png", CreateKQSessionDialog::kCustom};
+const Entry kDecks[] = {
+    {"setting_deck_original", "setting_deck_original_desc", "multiplayerMenu/deck_original.png", "originalDeck"},
+    {"setting_deck_digital", "setting_deck_digital_desc", "multiplayerMenu/deck_digital.png", "digitalDeck"},
+    {"setting_deck_rough", "setting_deck_rough_desc", "multiplayerMenu/deck_rough.png", "roughDeck"},
+    {"setting_deck_vr", "setting_deck_vr_desc", "multiplayerMenu/deck_vr.png", "vrDeck"},
+    {"setting_deck_vrRough", "setting_deck_vrRough_desc", "multiplayerMenu/deck_vrRough.png", "vrRoughDeck"},
+    {"setting_deck_custom", "setting_deck_custom_desc", "multiplayerMenu/deck_custom.png",
+     CreateKQSessionDialog::kCustom}};
+constexpr int kDeckDefault = 3;
+const Entry kGameControls[] = {{"setting_flightmode_nogivingup", "setting_flightmode_nogivingup_desc",
+                                "multiplayerMenu/option_no_giving_up.png", "noGivingUp"},
+                               {"setting_flightmode_full", "setting_flightmode_full_desc",
+                                "multiplayerMenu/option_full_control.png", "fullControl"},
+                               {"setting_flightmode_autopilot", "setting_flightmode_autopilot_desc",
+                                "multiplayerMenu/option_autopilot.png", "autopilot"}};
+// A flight's entries: the image is the stem, the flight's number and ".png"; the key a suffix
+// of the flight's base name.
+struct FlightEntry {
+    const char* name;
+    const char* description;
+    const char* imageStem;
+    const char* keySuffix;
+};
+const FlightEntry kFlightNormal = {"setting_normal_flight", "setting_normal_flight_desc",
+                                   "multiplayerMenu/ship_icon_classic", ""};
+const FlightEntry kFlightVariants[] = {
+    {"setting_random_ship", "setting_random_ship_desc", "multiplayerMenu/ship_icon_random", "-random"},
+    {"setting_growing_ship", "setting_growing_ship_desc", "multiplayerMenu/ship_icon_growing", "-growing"},
+    {"setting_amoeba_ship", "setting_amoeba_ship_desc", "multiplayerMenu/ship_icon_amoeba",
+     "-amoeba_with_random_holes"}};
+const Entry kFlightCustom = {"setting_custom_ship", "setting_custom_ship_desc", "multiplayerMenu/ship_icon_custom",
+                             CreateKQSessionDialog::kCustom};
+const Entry kNoFlight = {"setting_noflight", "setting_noflight_desc", "multiplayerMenu/noship.png",
+                         CreateKQSessionDialog::kNoFlight};
+const char* const kFlightNames[CreateKQSessionDialog::kFlights] = {"I", "II", "III"};
+const Entry kAutostart = {"session_setting_autostart", "session_setting_autostart_desc",
+                          "multiplayerMenu/autostart.png", "autostart"};
+const Entry kManualStart = {"session_setting_manualstart", "session_setting_manualstart_desc",
+                            "multiplayerMenu/manualstart.png", "manualstart"};
+constexpr int kTurnBasedSpeeds = 6;
+constexpr int kRealTimeSpeeds = 4;
+// The turn-based list starts at the slowest speed but one (1), the real-time one at speed 4.
+constexpr int kTurnBasedSpeedDefault = 4;
+constexpr int kRealTimeSpeedDefault = 2;
+constexpr int kListLayer = 8;
+constexpr float kListWidth = 800.0f;
+constexpr float kListHeight = 100.0f;
+constexpr float kListGap = 20.0f;
+
+TEV::UIBIgPreviewData record(const Entry& entry)
+{
+    TEV::UIBIgPreviewData data(Kiln::String(entry.name), Kiln::String(entry.name), Kiln::String(entry.description),
+                               Kiln::String(entry.image), Kiln::String());
+    data.reservedText = Kiln::String(entry.key);
+    return data;
+}
+
+const char* flightKey(MissionDescriptionTypes::Flight flight)
+{
+    switch (flight) {
+    case 2:
+        return "flight_II";
+    case 3:
+        return "flight_III";
+    default:
+        return "flight_I";
+    }
+}
+
+// "STI", "STII" or "STIII"; any other flight is the first.
+Kiln::String pileKey(const char* prefix, MissionDescriptionTypes::Flight flight)
+{
+    const int index = flight >= 1 && flight <= CreateKQSessionDialog::kFlights ? flight - 1 : 0;
+    return Kiln::String(prefix) + Kiln::String("ST") + Kiln::String(kFlightNames[index]);
+}
+
+// A copy that the session owns, so the mission's own tree never changes with it.
+Ptr<Kiln::Config> deepCopy(const Kiln::Config* node)
+{
+    if (!node)
+        return nullptr;
+    Kiln::String text;
+    node->SaveAsYamlString(text);
+    return Kiln::Config::LoadFromYamlString(text);
+}
+
+bool contains(const Kiln::String& text, const char* part)
+{
+    return std::string(text.c_str()).find(part) != std::string::npos;
+}
+
+}  // namespace create_session
+
+namespace cs = create_session;
+
+KILN_DEFINE_CLASS_NAME(CreateKQSessionDialog, "CreateKQSessionDialog");
+
+CreateKQSessionDialog::CreateKQSessionDialog(TEV::LobbyData* lobbyData, TEV::MultiplayerLobbyV2* lobby,
+                                             bool missionMode)
+    : TEV::CreateSessionDialog(lobbyData, lobby, TEV::MultiplayerLobbyV2::kDialogSlots), missionMode(missionMode)
+{
+    speedRTList = addList();
+    tilesList = addList();
+    deckList = addList();
+    gameControlList = addList();
+    for (Ptr<TEV::UIDropdown>& list : flightLists)
+        list = addList();
+    autostartList = addList();
+    slotKinds.resize(size_t(slotCount));
+}
+
+CreateKQSessionDialog::~CreateKQSessionDialog() = default;
+
+Ptr<TEV::UIDropdown> CreateKQSessionDialog::addList()
+{
+    Ptr<TEV::UIDropdown> list = new TEV::UIDropdown(TEV::UIDropdown::DROPLIST_VALIGN_CENTER);
+    list->RegisterListener(TEV::UIOnSelectEvent::CLASS_NAME, this);
+    list->RegisterListener(TEV::UIOpenEvent::CLASS_NAME, this);
+    list->SetListContainer(listContainer.Get());
+    Add(Ptr<TEV::Component>(list.Get()));
+    return list;
+}
+
+const MultiplayerMissionInfo* CreateKQSessionDialog::GetSelectedMission() const
+{
+    if (!missionMode || selectedMission < 0 || selectedMission >= int(missions.size()))
+        return nullptr;
+    return &missions[size_t(selectedMission)];
+}
+
+// ---- Entries ----
+
+CreateKQSessionDialog::Choices CreateKQSessionDialog::GetGameModeChoices()
+{
+    Choices out;
+    for (const cs::Entry& entry : cs::kGameModes)
+        out.push_back(cs::record(entry));
+    return out;
+}
+
+CreateKQSessionDialog::Choices CreateKQSessionDialog::GetSpeedTBChoices()
+{
+    Choices out;
+    for (int i = 0; i < cs::kTurnBasedSpeeds; ++i) {
+        const std::string stem = "setting_speed_tb" + std::to_string(i + 1);
+        const std::string image = "multiplayerMenu/speed_" + std::to_string(5 - i) + ".png";
+        out.emplace_back(Kiln::String((stem + "_short").c_str()), Kiln::String(stem.c_str()),
+                         Kiln::String((stem + "_desc").c_str()), Kiln::String(image.c_str()), Kiln::String());
+    }
+    return out;
+}
+
+CreateKQSessionDialog::Choices CreateKQSessionDialog::GetSpeedRTChoices()
+{
+    Choices out;
+    for (int i = 0; i < cs::kRealTimeSpeeds; ++i) {
+        const std::string stem = "setting_speed_rt" + std::to_string(i + 1);
+        const std::string image = "multiplayerMenu/speed_" + std::to_string(6 - i) + ".png";
+        out.emplace_back(Kiln::String((stem + "_short").c_str()), Kiln::String(stem.c_str()),
+                         Kiln::String((stem + "_desc").c_str()), Kiln::String(image.c_str()), Kiln::String());
+    }
+    return out;
+}
+
+CreateKQSessionDialog::Choices CreateKQSessionDialog::GetTilesChoices(bool expansion, bool custom)
+{
+    if (custom)
+        return {cs::record(cs::kTilesMission)};
+    Choices out;
+    if (expansion)
+        out.push_back(cs::record(cs::kTilesExpansion));
+    out.push_back(cs::record(cs::kTilesClassic));
+    return out;
+}
+
+CreateKQSessionDialog::Choices CreateKQSessionDialog::GetDeckChoices(bool expansion, bool) const
+{
+    const MultiplayerMissionInfo* mission = GetSelectedMission();
+    // Outside mission mode every deck but the custom one; a mission offers the decks it has a
+    // script for.
+    const bool offered[] = {!missionMode || (mission && mission->HasOriginalDeckScript()),
+                            !missionMode || (mission && mission->HasDigitalDeckScript()),
+                            !missionMode || (mission && mission->HasRoughDeckScript()),
+                            expansion && (!missionMode || (mission && mission->HasVRDeckScript())),
+                            expansion && (!missionMode || (mission && mission->HasVRRoughDeckScript())),
+                            missionMode && mission && mission->HasCustomDeckScript()};
+    Choices out;
+    for (size_t i = 0; i < std::size(cs::kDecks); ++i)
+        if (offered[i])
+            out.push_back(cs::record(cs::kDecks[i]));
+    return out;
+}
+
+CreateKQSessionDialog::Choices CreateKQSessionDialog::GetGameControlChoices()
+{
+    Choices out;
+    for (const cs::Entry& entry : cs::kGameControls)
+        out.push_back(cs::record(entry));
+    return out;
+}
+
+void CreateKQSessionDialog::AddToSlotData(Choices& choices, const char* kind)
+{
+    const std::string k = kind ? kind : "";
+    const std::string image = k == "closed" ? "multiplayerMenu/noship.png" : "multiplayerMenu/" + k + ".png";
+    choices.emplace_back(Kiln::String(("slot_type_" + k).c_str()), Kiln::String(("slot_type_" + k).c_str()),
+                         Kiln::String(("slot_type_" + k + "_desc").c_str()), Kiln::String(image.c_str()),
+                         Kiln::String());
+}
+
+// ---- Lists ----
+
+void CreateKQSessionDialog::setChoices(TEV::UIDropdown* list, const Choices& choices, int slot)
+{
+    if (!list)
+        return;
+    const TableTexts texts("lobbyStrings");
+    Choices shown = choices;
+    for (TEV::UIBIgPreviewData& entry : shown) {
+        entry.previewText = texts.Msg(entry.previewText);
+        entry.title = texts.Msg(entry.title);
+        entry.description = texts.Msg(entry.description);
+    }
+    Ptr<TEV::UIBigPreviewDropdown> adapter;
+    if (slot >= 0)
+        adapter = new TEV::SlotTypeAdapter(shown, slot);
+    else
+        adapter = new TEV::UIBigPreviewDropdown(shown, nullptr);
+    list->SetAdapter(adapter.Get());
+    if (!shown.empty())
+        Choose(list, 0);
+}
+
+int CreateKQSessionDialog::GetEntryCount(const TEV::UIDropdown* list)
+{
+    auto* adapter = list ? dynamic_cast<TEV::UIBigPreviewDropdown*>(list->GetAdapter()) : nullptr;
+    return adapter ? adapter->GetCount() : 0;
+}
+
+const TEV::UIBIgPreviewData* CreateKQSessionDialog::GetEntry(const TEV::UIDropdown* list, int index)
+{
+    auto* adapter = list ? dynamic_cast<TEV::UIBigPreviewDropdown*>(list->GetAdapter()) : nullptr;
+    if (!adapter || index < 0 || index >= adapter->GetCount())
+        return nullptr;
+    return &adapter->GetItem(index);
+}
+
+Kiln::String CreateKQSessionDialog::GetChosenKey(const TEV::UIDropdown* list)
+{
+    const TEV::UIBIgPreviewData* entry = GetEntry(list, GetChoice(list));
+    return entry ? entry->reservedText : Kiln::String();
+}
+
+int CreateKQSessionDialog::findKey(const TEV::UIDropdown* list, const Kiln::String& key)
+{
+    for (int i = 0; i < GetEntryCount(list); ++i)
+        if (GetEntry(list, i)->reservedText == key)
+            return i;
+    return -1;
+}
+
+bool CreateKQSessionDialog::chooseKey(TEV::UIDropdown* list, const Kiln::String& key)
+{
+    const int index = findKey(list, key);
+    if (index < 0)
+        return false;
+    Choose(list, index);
+    return true;
+}
+
+bool CreateKQSessionDialog::showsNoFlight(const TEV::UIDropdown* list)
+{
+    return GetEntryCount(list) > 0 && GetChosenKey(list) == Kiln::String(kNoFlight);
+}
+
+void CreateKQSessionDialog::FillSynchroChoices()
+{
+    FillGameModeChoices();
+}
+
+void CreateKQSessionDialog::FillGameModeChoices()
+{
+    setChoices(synchroList.Get(), GetGameModeChoices());
+    // A player in a live game may create turn-based sessions only.
+    if (inLiveGame()) {
+        synchroList->Disable();
+        SetRealtime(false);
+    }
+}
+
+void CreateKQSessionDialog::FillSpeedChoices()
+{
+    setChoices(speedList.Get(), GetSpeedTBChoices());
+    Choose(speedList.Get(), cs::kTurnBasedSpeedDefault);
+    setChoices(speedRTList.Get(), GetSpeedRTChoices());
+    Choose(speedRTList.Get(), cs::kRealTimeSpeedDefault);
+    speedList->Enable();
+}
+
+void CreateKQSessionDialog::fillSlot(int slot, const std::vector<const char*>& kinds, int choice)
+{
+    TEV::UIDropdown* list = GetSlotList(slot);
+    if (!list)
+        return;
+    Choices choices;
+    std::vector<Kiln::String> names;
+    for (const char* kind : kinds) {
+        AddToSlotData(choices, kind);
+        names.emplace_back(kind);
+    }
+    slotKinds[size_t(slot)] = names;
+    setChoices(list, choices, slot);
+    Choose(list, choice);
+}
+
+void CreateKQSessionDialog::FillSlot1Choices()
+{
+    TEV::UIDropdown* list = GetSlotList(0);
+    if (!list)
+        return;
+    // The creator's own seat: literal texts, no string table.
+    Choices choices{TEV::UIBIgPreviewData(Kiln::String("Yourself"), Kiln::String("Yourself"),
+                                          Kiln::String("Gotta play your own battles man!"),
+                                          Kiln::String("multiplayerMenu/option_full_control.png"), Kiln::String())};
+    slotKinds[0] = {Kiln::String("required")};
+    list->SetAdapter(new TEV::SlotTypeAdapter(choices, 0));
+    Choose(list, 0);
+}
+
+void CreateKQSessionDialog::FIllSlot2Choices()
+{
+    fillSlot(1, {"required", "reserved"}, 0);
+}
+
+void CreateKQSessionDialog::FillSlot3Choices()
+{
+    fillSlot(2, {"required", "optional", "reserved", "closed"}, 1);
+}
+
+void CreateKQSessionDialog::FIllSlot4Choices()
+{
+    fillSlot(3, {"required", "optional", "reserved", "closed"}, 1);
+}
+
+void CreateKQSessionDialog::FillTilesChoices(bool custom)
+{
+    const Choices choices = GetTilesChoices(true, custom);
+    setChoices(tilesList.Get(), choices);
+    Choose(tilesList.Get(), choices.size() > 1 ? 1 : 0);
+}
+
+void CreateKQSessionDialog::FillDeckChoices()
+{
+    const Choices choices = GetDeckChoices(true);
+    setChoices(deckList.Get(), choices);
+    if (!missionMode && int(choices.size()) > cs::kDeckDefault)
+        Choose(deckList.Get(), cs::kDeckDefault);
+}
+
+void CreateKQSessionDialog::FillGameControlChoices()
+{
+    setChoices(gameControlList.Get(), GetGameControlChoices());
+}
+
+void CreateKQSessionDialog::FillFlightsChoices()
+{
+    const MultiplayerMissionInfo* mission = GetSelectedMission();
+    const bool variants = !missionMode || (mission && mission->IsVoidRelic());
+    const bool prescribed = missionMode && mission && mission->HasSpecialShipPlans();
+    for (int f = 1; f <= kFlights; ++f) {
+        const std::string base = cs::kFlightNames[f - 1];
+        const std::string number = std::to_string(f);
+        Kiln::String plan;
+        if (prescribed) {
+            const std::set<Kiln::String> plans = mission->GetShipPlans(f);
+            if (!plans.empty())
+                plan = *plans.begin();
+        }
+        Choices choices;
+        bool matched = false;
+        auto offer = [&](const cs::FlightEntry& entry) {
+            const Kiln::String key((base + entry.keySuffix).c_str());
+            if (prescribed && key != plan)
+                return;
+            matched = true;
+            choices.emplace_back(Kiln::String(entry.name), Kiln::String(entry.name), Kiln::String(entry.description),
+                                 Kiln::String((std::string(entry.imageStem) + number + ".png").c_str()),
+                                 Kiln::String());
+            choices.back().reservedText = key;
+        };
+        offer(cs::kFlightNormal);
+        if (variants)
+            for (const cs::FlightEntry& entry : cs::kFlightVariants)
+                offer(entry);
+        if (prescribed && !matched) {
+            TEV::UIBIgPreviewData custom = cs::record(cs::kFlightCustom);
+            custom.image = Kiln::String((std::string(cs::kFlightCustom.image) + number + ".png").c_str());
+            choices.push_back(custom);
+        }
+        choices.push_back(cs::record(cs::kNoFlight));
+        TEV::UIDropdown* list = flightLists[f - 1].Get();
+        setChoices(list, choices);
+        Choose(list, choices.size() > 3 ? 2 : 1);
+    }
+}
+
+void CreateKQSessionDialog::FillAutostartChoices()
+{
+    Choices choices;
+    if (!IsRealtimeChosen())
+        choices.push_back(cs::record(cs::kAutostart));
+    choices.push_back(cs::record(cs::kManualStart));
+    setChoices(autostartList.Get(), choices);
+}
+
+TEV::UIDropdown* CreateKQSessionDialog::GetFlightList(MissionDescriptionTypes::Flight flight) const
+{
+    return flight >= 1 && flight <= kFlights ? flightLists[flight - 1].Get() : nullptr;
+}
+
+// ---- Rules between the lists ----
+
+bool CreateKQSessionDialog::inLiveGame() const
+{
+    return lobbyData && lobbyData->IsOnlineUserInLiveGame();
+}
+
+bool CreateKQSessionDialog::IsRealtimeChosen() const
+{
+    return !synchroList || GetEntryCount(synchroList.Get()) == 0 || GetChoice(synchroList.Get()) == 0;
+}
+
+void CreateKQSessionDialog::SetRealtime(bool realtime)
+{
+    if (realtime && inLiveGame())
+        return;
+    speedRTList->SetVisible(realtime);
+    speedList->SetVisible(!realtime);
+    Choose(synchroList.Get(), realtime ? 0 : 1);
+    FillAutostartChoices();
+}
+
+void CreateKQSessionDialog::SetSlotStatus(int slot, TEV::MultiplayerLobbyV2::SlotStatus status)
+{
+    TEV::UIDropdown* list = GetSlotList(slot);
+    if (!list)
+        return;
+    const Kiln::String name = TranslateSlotStatusToName(status);
+    const std::vector<Kiln::String>& kinds = slotKinds[size_t(slot)];
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] == name) {
+            // The adapter is told first: telling it resets the list's selection.
+            if (list->GetAdapter())
+                list->GetAdapter()->NotifyDataSetChanged();
+            Choose(list, int(i));
+            return;
+        }
+}
+
+void CreateKQSessionDialog::SetTileSetting(const Kiln::String& shortName)
+{
+    const Kiln::String shown = TableTexts("lobbyStrings").Msg(shortName);
+    for (int i = 0; i < GetEntryCount(tilesList.Get()); ++i) {
+        const Kiln::String& entry = GetEntry(tilesList.Get(), i)->previewText;
+        if (entry == shortName || entry == shown) {
+            if (tilesList->GetAdapter())
+                tilesList->GetAdapter()->NotifyDataSetChanged();
+            Choose(tilesList.Get(), i);
+            return;
+        }
+    }
+}
+
+void CreateKQSessionDialog::AddFlight(MissionDescriptionTypes::Flight flight)
+{
+    TEV::UIDropdown* list = GetFlightList(flight);
+    if (list && showsNoFlight(list))
+        Choose(list, 0);
+}
+
+void CreateKQSessionDialog::RemoveFlight(MissionDescriptionTypes::Flight flight)
+{
+    TEV::UIDropdown* list = GetFlightList(flight);
+    if (list && GetEntryCount(list) > 0)
+        Choose(list, GetEntryCount(list) - 1);
+}
+
+bool CreateKQSessionDialog::IsFlightPlayed(MissionDescriptionTypes::Flight flight) const
+{
+    const TEV::UIDropdown* list = GetFlightList(flight);
+    return GetEntryCount(list) > 0 && !showsNoFlight(list);
+}
+
+Kiln::String CreateKQSessionDialog::GetSelectedDeck() const
+{
+    const Kiln::String key = GetChosenKey(deckList.Get());
+    const MultiplayerMissionInfo* mission = GetSelectedMission();
+    if (!mission)
+        return key;
+    const std::string k = key.c_str();
+    if (k == "originalDeck" && mission->HasOriginalDeckScript())
+        return mission->GetOriginalDeckScript();
+    if (k == "digitalDeck" && mission->HasDigitalDeckScript())
+        return mission->GetDigitalDeckScript();
+    if (k == "roughDeck" && mission->HasRoughDeckScript())
+        return mission->GetRoughDeckScript();
+    if (k == "vrDeck" && mission->HasVRDeckScript())
+        return mission->GetVRDeckScript();
+    if (k == "vrRoughDeck" && mission->HasVRRoughDeckScript())
+        return mission->GetVRRoughDeckScript();
+    if (k == kCustom && mission->HasCustomDeckScript())
+        return mission->GetCustomDeckScript();
+    return key;
+}
+
+// ---- Look, layout and input ----
+
+void CreateKQSessionDialog::InitUI()
+{
+    // The framework fills the game type, the speeds and the seats through the fillers above.
+    TEV::CreateSessionDialog::InitUI();
+    FillTilesChoices(false);
+    FillDeckChoices();
+    FillGameControlChoices();
+    FillFlightsChoices();
+    FillAutostartChoices();
+    for (TEV::UIDropdown* list :
+         {speedRTList.Get(), tilesList.Get(), deckList.Get(), gameControlList.Get(), flightLists[0].Get(),
+          flightLists[1].Get(), flightLists[2].Get(), autostartList.Get()}) {
+        list->SetBgType(BG_COLOR);
+        list->SetBgColor(speedList->GetNormalBgColor().r, speedList->GetNormalBgColor().g,
+                         speedList->GetNormalBgColor().b, speedList->GetNormalBgColor().a);
+    }
+    const Kiln::String path = GetSavePath();
+    Ptr<Kiln::Config> saved =
+        !path.isEmpty() && Kiln::File::fileExists(path.c_str()) ? Kiln::Config::LoadFromYaml(path.c_str()) : nullptr;
+    if (!path.isEmpty() && Kiln::File::fileExists(path.c_str()) && !(saved && saved->IsMap()))
+        S3E_TRACE("KQ", "Create session: \"%s\" cannot be read: the defaults stay", path.c_str());
+    if (saved && saved->IsMap()) {
+        SetFromConfig(saved.Get());
+        return;
+    }
+    if (!missionMode && showsNoFlight(flightLists[0].Get()))
+        Choose(flightLists[0].Get(), 0);
+    SetRealtime(true);
+}
+
+void CreateKQSessionDialog::SetSize(float width, float height)
+{
+    TEV::CreateSessionDialog::SetSize(width, height);
+    // The game's lists in a column under the speeds; the real-time speeds where the turn-based
+    // ones are, only one of them shown.
+    const float x = width / 2 - cs::kListWidth / 2;
+    speedRTList->SetPosition(speedList->GetX(), speedList->GetY());
+    speedRTList->SetSize(speedList->GetWidth(), speedList->GetHeight());
+    float y = speedList->GetY() + speedList->GetHeight() + cs::kListGap;
+    for (TEV::UIDropdown* list : {tilesList.Get(), deckList.Get(), gameControlList.Get()}) {
+        list->SetPosition(x, y);
+        list->SetSize(cs::kListWidth, cs::kListHeight);
+        y += cs::kListHeight + cs::kListGap;
+    }
+    const float flightWidth = (cs::kListWidth - 2 * cs::kListGap) / kFlights;
+    for (int f = 0; f < kFlights; ++f) {
+        flightLists[f]->SetPosition(x + float(f) * (flightWidth + cs::kListGap), y);
+        flightLists[f]->SetSize(flightWidth, cs::kListHeight);
+    }
+    y += cs::kListHeight + cs::kListGap;
+    autostartList->SetPosition(x, y);
+    autostartList->SetSize(cs::kListWidth, cs::kListHeight);
+}
+
+bool CreateKQSessionDialog::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event)
+{
+    if (event && event->GetTEVClassName() == TEV::UIOnSelectEvent::CLASS_NAME) {
+        auto isFace = [source](TEV::UIComponent* widget) { return widget && source == widget->GetAccepterFace(); };
+        if (isFace(synchroList.Get())) {
+            if (lobbyScene)
+                lobbyScene->OnOverlayHide();
+            SetRealtime(GetChoice(synchroList.Get()) == 0);
+            return true;
+        }
+        for (TEV::UIDropdown* list :
+             {speedRTList.Get(), tilesList.Get(), deckList.Get(), gameControlList.Get(), flightLists[0].Get(),
+              flightLists[1].Get(), flightLists[2].Get(), autostartList.Get()})
+            if (isFace(list)) {
+                if (lobbyScene)
+                    lobbyScene->OnOverlayHide();
+                return true;
+            }
+    }
+    return TEV::CreateSessionDialog::ProcessGesture(source, event);
+}
+
+bool CreateKQSessionDialog::ProcessBackButton()
+{
+    if (TEV::CreateSessionDialog::ProcessBackButton())
+        return true;
+    for (TEV::UIDropdown* list :
+         {speedRTList.Get(), tilesList.Get(), deckList.Get(), gameControlList.Get(), flightLists[0].Get(),
+          flightLists[1].Get(), flightLists[2].Get(), autostartList.Get()})
+        if (list->IsOpen()) {
+            list->Close();
+            return true;
+        }
+    return false;
+}
+
+// ---- The session ----
+
+void CreateKQSessionDialog::SaveSettings()
+{
+    newSession = new TEV::MultiplayerSession;
+    TEV::CreateSessionDialog::SaveSettings();
+    Ptr<Kiln::ConfigMapping> settings = newSession->GetSettings();
+    if (!settings)
+        return;
+    const MultiplayerMissionInfo* mission = GetSelectedMission();
+    settings->Set("is_quick_match", false);
+    const bool realtime = IsRealtimeChosen();
+    settings->Set("is_realtime", realtime);
+    const int speed = realtime ? 6 - GetChoice(speedRTList.Get()) : 5 - GetChoice(speedList.Get());
+    settings->Set("speed", speed);
+    if (missionMode)
+        settings->Set("missionDeck", GetSelectedDeck());
+    Kiln::String deck = GetChosenKey(deckList.Get());
+    if (deck == Kiln::String(kCustom))
+        deck = Kiln::String(kCustomDeck);
+    // A mission that offers no deck leaves "deck" out: the game then plays the basic deck.
+    if (!deck.isEmpty())
+        settings->Set("deck", deck);
+    const Kiln::String control = GetChosenKey(gameControlList.Get());
+    if (!control.isEmpty())
+        settings->Set("flight_option", control);
+    const Kiln::String tiles = GetChosenKey(tilesList.Get());
+    SetPileConfig(tiles);
+    Ptr<Kiln::ConfigSequence> plans = new Kiln::ConfigSequence;
+    bool variantPlayed = false;
+    for (int f = 1; f <= kFlights; ++f) {
+        const bool played = IsFlightPlayed(f);
+        settings->Set(cs::flightKey(f), played);
+        if (!played)
+            continue;
+        const Kiln::String plan = GetChosenKey(GetFlightList(f));
+        plans->AddScalar(plan);
+        if (plan != Kiln::String(cs::kFlightNames[f - 1]))
+            variantPlayed = true;
+    }
+    settings->Remove("shipPlans");
+    if (mission && mission->HasSpecialShipPlans() && mission->GetShipPlansConf())
+        settings->Add("shipPlans", cs::deepCopy(mission->GetShipPlansConf()).Get());
+    else
+        settings->Add("shipPlans", plans.Get());
+    const bool expansion =
+        mission ? mission->IsVoidRelic() : variantPlayed || cs::contains(deck, "vr") || cs::contains(tiles, "vr");
+    settings->Set("VoidRelics", expansion);
+    SaveSettingConfigToFile();
+    newSession->firstTurnTime = GameSession::GetTimeForAction(realtime, speed, TEV::EventSession::TIME_DECISION);
+    newSession->timeReserve = GameSession::GetTimeForAction(realtime, speed, TEV::EventSession::TIME_RESERVE);
+    if (mission) {
+        newSession->SetName(mission->GetNameFromConfig());
+        settings->Set("multiplayermission", mission->name);
+        settings->Remove("infowindowconfig");
+        if (Kiln::Config* info = mission->GetInfoWindowConfig())
+            settings->Add("infowindowconfig", cs::deepCopy(info).Get());
+        settings->Set("missionname", mission->GetNameFromConfig());
+        SaveMultiplayerMissionEvaluation();
+        settings->Set("canInterconnectRadioactiveCargo", mission->GetCanRadioactiveInterconnect());
+    }
+    // A live session starts when its seats are full, never by itself.
+    const bool autostart =
+        !newSession->isLive && (GetEntryCount(autostartList.Get()) == 0 || GetChoice(autostartList.Get()) == 0);
+    newSession->SetAutoStart(autostart);
+}
+
+void CreateKQSessionDialog::SaveMultiplayerMissionEvaluation()
+{
+    const MultiplayerMissionInfo* mission = GetSelectedMission();
+    Ptr<Kiln::ConfigMapping> settings = newSession ? newSession->GetSettings() : nullptr;
+    if (!mission || !settings || !mission->GetEvaluationConfig())
+        return;
+    settings->Remove("evaluation");
+    settings->Add("evaluation", cs::deepCopy(mission->GetEvaluationConfig()).Get());
+}
+
+void CreateKQSessionDialog::SetPileConfig(const Kiln::String& tileKey, bool)
+{
+    Ptr<Kiln::ConfigMapping> settings = newSession ? newSession->GetSettings() : nullptr;
+    if (!settings)
+        return;
+    const MultiplayerMissionInfo* mission = GetSelectedMission();
+    if (!mission) {
+        for (int f = 1; f <= kFlights; ++f)
+            settings->Set(cs::pileKey("pileConfig", f).c_str(), tileKey);
+        return;
+    }
+    const Kiln::String files[kFlights] = {mission->GetPileConfigSTI(), mission->GetPileConfigSTII(),
+                                          mission->GetPileConfigSTIII()};
+    const Kiln::String lists[kFlights] = {mission->GetPileListConfigSTI(), mission->GetPileListConfigSTII(),
+                                          mission->GetPileListConfigSTIII()};
+    if (!files[0].isEmpty() && files[0] == files[1] && files[1] == files[2]) {
+        for (int f = 1; f <= kFlights; ++f)
+            SetPileConfig(f, files[0]);
+        return;
+    }
+    for (int f = 1; f <= kFlights; ++f) {
+        if (!lists[f - 1].isEmpty())
+            SetPileSet(f, lists[f - 1]);
+        else if (!files[f - 1].isEmpty())
+            SetPileConfig(f, files[f - 1]);
+    }
+}
+
+void CreateKQSessionDialog::SetPileConfig(MissionDescriptionTypes::Flight flight, const Kiln::String& file)
+{
+    Ptr<Kiln::ConfigMapping> settings = newSession ? newSession->GetSettings() : nullptr;
+    if (!settings)
+        return;
+    Kiln::String value = file;
+    // In a mission "custom" stands for the mission's own file of that flight.
+    if (const MultiplayerMissionInfo* mission = GetSelectedMission(); mission && value == Kiln::String(kCustom))
+        value = flight == 2   ? mission->GetPileConfigSTII()
+                : flight == 3 ? mission->GetPileConfigSTIII()
+                              : mission->GetPileConfigSTI();
+    settings->Set(cs::pileKey("pileConfig", flight).c_str(), value);
+}
+
+void CreateKQSessionDialog::SetPileSet(MissionDescriptionTypes::Flight flight, const Kiln::String& list)
+{
+    if (Ptr<Kiln::ConfigMapping> settings = newSession ? newSession->GetSettings() : nullptr)
+        settings->Set(cs::pileKey("pileSet", flight).c_str(), list);
+}
+
+Kiln::String CreateKQSessionDialog::GetSavePath() const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : Ptr<TEV::Profile>();
+    if (!profile)
+        return Kiln::String();
+    return profile->GetProfileDirectory() + Kiln::String(missionMode ? kMissionSaveFile : kSaveFile);
+}
+
+bool CreateKQSessionDialog::SaveSettingConfigToFile()
+{
+    Ptr<Kiln::ConfigMapping> settings = newSession ? newSession->GetSettings() : nullptr;
+    const Kiln::String path = GetSavePath();
+    if (!settings || path.isEmpty())
+        return false;
+    Kiln::Utils::CreateDirectories(path.c_str());
+    if (settings->SaveAsYamlFile(path.c_str()))
+        return true;
+    S3E_TRACE("KQ", "Create session: \"%s\" could not be written", path.c_str());
+    return false;
+}
+
+void CreateKQSessionDialog::SetFromConfig(Kiln::Config* config)
+{
+    if (!config || !config->IsMap())
+        return;
+    const Kiln::Config& c = *config;
+    if (missionMode && c.HasKey("missionname")) {
+        const Kiln::String wanted = c.GetValueAsString("missionname");
+        // Only the missions whose definitions have arrived can be set up.
+        int found = -1;
+        int firstAvailable = -1;
+        for (size_t i = 0; i < missions.size(); ++i) {
+            if (!missions[i].config)
+                continue;
+            if (firstAvailable < 0)
+                firstAvailable = int(i);
+            if (missions[i].GetNameFromConfig() == wanted) {
+                found = int(i);
+                break;
+            }
+        }
+        if (found < 0) {
+            // The mission's own rules apply; nothing else of the file does.
+            if (firstAvailable >= 0)
+                selectedMission = firstAvailable;
+            return;
+        }
+        selectedMission = found;
+    }
+    if (!c.HasKey("is_realtime") || c.GetValueAsBool("is_realtime", true)) {
+        SetRealtime(true);
+    } else {
+        SetRealtime(false);
+        const bool autostart = !c.HasKey("autostart") || c.GetValueAsBool("autostart", true);
+        Choose(autostartList.Get(), autostart ? 0 : 1);
+    }
+    if (c.HasKey("pileConfigSTI")) {
+        const Kiln::String tiles = c.GetValueAsString("pileConfigSTI");
+        if (tiles == Kiln::String(kTilesExpansion))
+            Choose(tilesList.Get(), 0);
+        else if (tiles == Kiln::String(kTilesClassic))
+            Choose(tilesList.Get(), GetEntryCount(tilesList.Get()) > 1 ? 1 : 0);
+    }
+    if (c.HasSeq("shipPlans")) {
+        Game* game = GetZUDeze();
+        const Kiln::Config& plans = c["shipPlans"];
+        const int count = plans.GetSize();
+        for (int i = 0; i < count && game; ++i) {
+            const Kiln::String plan = plans[i].AsString();
+            if (plan == Kiln::String(kCustom))
+                continue;
+            const int type = int(game->GetShipPlanHelper().GetTypeFromName(plan));
+            if (type >= 1 && type <= kFlights)
+                chooseKey(flightLists[type - 1].Get(), plan);
+        }
+    }
+    const MultiplayerMissionInfo* mission = GetSelectedMission();
+    if (!missionMode || (mission && mission->GetFligthsAvailabelToChange().size() == size_t(kFlights))) {
+        for (Ptr<TEV::UIDropdown>& list : flightLists)
+            if (showsNoFlight(list.Get()))
+                Choose(list.Get(), 0);
+        for (int f = 1; f <= kFlights; ++f) {
+            TEV::UIDropdown* list = GetFlightList(f);
+            if (!list->IsEnabled() || GetEntryCount(list) == 0)
+                continue;
+            const bool off = f == 1 ? !c.GetValueAsBool(cs::flightKey(f), false)
+                                    : c.HasKey(cs::flightKey(f)) && !c.GetValueAsBool(cs::flightKey(f), true);
+            if (off)
+                RemoveFlight(f);
+        }
+    }
+    if (c.HasKey("speed")) {
+        const int s = c.GetValueAsInt("speed", -1);
+        if (speedList->IsVisible()) {
+            if (s >= 0 && s <= 5 && 5 - s < GetEntryCount(speedList.Get()))
+                Choose(speedList.Get(), 5 - s);
+        } else if (s >= 0 && s <= 6 && 6 - s < GetEntryCount(speedRTList.Get())) {
+            Choose(speedRTList.Get(), 6 - s);
+        }
+    }
+    if (c.HasKey("deck")) {
+        Kiln::String deck = c.GetValueAsString("deck");
+        if (deck == Kiln::String(kCustomDeck))
+            deck = Kiln::String(kCustom);
+        chooseKey(deckList.Get(), deck);
+    }
+    if (c.HasKey("flight_option"))
+        chooseKey(gameControlList.Get(), c.GetValueAsString("flight_option"));
+}
+
+}  // namespace KQ

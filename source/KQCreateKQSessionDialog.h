@@ -1,0 +1,162 @@
+// The game's create-session dialog, normal or on online missions. Besides the framework's name,
+// game type, turn-based speeds and seats it offers the real-time speeds, the tile set, the
+// adventure deck, the flight control, the ship of each of the three flights and the start
+// mode. Submitting writes every choice as keys (never display texts) into the new session's
+// settings, which the server keeps with the session and every player's game reads back when
+// the game starts (Game::CreateOnlineSession). The last choices are kept per local profile in
+// "lobbysession.yaml" ("lobbymission.yaml" in mission mode) and restored when the dialog opens.
+//
+// Every entry's key is in the record's reserved text; entries are string-table keys of
+// "lobbyStrings" until they are shown.
+#ifndef KQ_CREATE_KQ_SESSION_DIALOG_H
+#define KQ_CREATE_KQ_SESSION_DIALOG_H
+
+#include "KQMissionDescriptionTypes.h"
+#include "KQMultiplayerMissionInfo.h"
+
+#include "TEV/TEVCreateSessionDialog.h"
+#include "TEV/TEVUIDropdownAdapter.h"
+
+#include "Kiln/KilnConfig.h"
+
+#include <vector>
+
+namespace KQ {
+
+class InfoWindowComponent;
+
+class CreateKQSessionDialog : public TEV::CreateSessionDialog {
+public:
+    using Choices = std::vector<TEV::UIBIgPreviewData>;
+
+    // The keys the settings carry.
+    static constexpr const char* kTilesExpansion = "vr__allParts.yaml";
+    static constexpr const char* kTilesClassic = "default.yaml";
+    static constexpr const char* kCustom = "custom";
+    // The custom deck as the readers of "deck" know it; the deck list's entry says "custom".
+    static constexpr const char* kCustomDeck = "customDeck";
+    static constexpr const char* kNoFlight = "none";
+    static constexpr int kFlights = 3;
+    static constexpr const char* kSaveFile = "lobbysession.yaml";
+    static constexpr const char* kMissionSaveFile = "lobbymission.yaml";
+
+    CreateKQSessionDialog(TEV::LobbyData* lobbyData, TEV::MultiplayerLobbyV2* lobby, bool missionMode);
+    ~CreateKQSessionDialog() override;
+    KILN_CLASS_NAME(TEV::CreateSessionDialog)
+
+    bool IsMissionMode() const { return missionMode; }
+    void CreateMissionPickers(const std::vector<MultiplayerMissionInfo>& list) { missions = list; }
+    const std::vector<MultiplayerMissionInfo>& GetMissions() const { return missions; }
+    // The offered mission the settings follow; null outside mission mode or without one.
+    const MultiplayerMissionInfo* GetSelectedMission() const;
+    void SetSelectedMissionIndex(int index) { selectedMission = index; }
+    int GetSelectedMissionIndex() const { return selectedMission; }
+    // The size of an entry of the dialog's choice lists.
+    void SetChoiceItemSize(float width, float height)
+    {
+        choiceItemWidth = width;
+        choiceItemHeight = height;
+    }
+    float GetChoiceItemWidth() const { return choiceItemWidth; }
+    float GetChoiceItemHeight() const { return choiceItemHeight; }
+    // The chosen mission's rules pages; none until a mission offers rules.
+    InfoWindowComponent* GetMissionRulesWindow() const { return rulesWindow.Get(); }
+
+    // The lists filled, then the saved choices or the defaults.
+    void InitUI() override;
+    void SetSize(float width, float height) override;
+    using TEV::CreateSessionDialog::ProcessGesture;
+    bool ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event) override;
+    bool ProcessBackButton() override;
+
+    // The choice lists. The Get functions need no dialog.
+    static Choices GetGameModeChoices();
+    static Choices GetSpeedTBChoices();
+    static Choices GetSpeedRTChoices();
+    static Choices GetTilesChoices(bool expansion, bool custom);
+    Choices GetDeckChoices(bool expansion, bool unused = false) const;
+    static Choices GetGameControlChoices();
+    static void AddToSlotData(Choices& choices, const char* kind);
+
+    void FillSynchroChoices() override;
+    void FillSpeedChoices() override;
+    void FillSlot1Choices() override;
+    void FIllSlot2Choices() override;
+    void FillSlot3Choices() override;
+    void FIllSlot4Choices() override;
+    void FillTilesChoices(bool custom);
+    void FillDeckChoices();
+    void FillGameControlChoices();
+    void FillFlightsChoices();
+    void FillGameModeChoices();
+    void FillAutostartChoices();
+
+    // Real time or turn-based; real time is refused while the user plays a live game.
+    void SetRealtime(bool realtime);
+    bool IsRealtimeChosen() const;
+    // Forces a seat's kind; a kind the seat's list does not offer leaves it.
+    void SetSlotStatus(int slot, TEV::MultiplayerLobbyV2::SlotStatus status);
+    // The first tile set whose short name is the text; none leaves the list.
+    void SetTileSetting(const Kiln::String& shortName);
+    // Flight 1 to 3 on (its first entry, only while it shows no flight) or off.
+    void AddFlight(MissionDescriptionTypes::Flight flight);
+    void RemoveFlight(MissionDescriptionTypes::Flight flight);
+    bool IsFlightPlayed(MissionDescriptionTypes::Flight flight) const;
+    // The chosen deck's key; in mission mode the mission's script for that deck when it has one.
+    Kiln::String GetSelectedDeck() const;
+
+    // Writes the new session: the framework's keys, then the game's.
+    void SaveSettings() override;
+    void SetPileConfig(const Kiln::String& tileKey, bool unused = false);
+    void SetPileConfig(MissionDescriptionTypes::Flight flight, const Kiln::String& file);
+    void SetPileSet(MissionDescriptionTypes::Flight flight, const Kiln::String& list);
+    void SaveMultiplayerMissionEvaluation();
+    // The active profile's file of this mode; empty without a profile.
+    Kiln::String GetSavePath() const;
+    // The session's settings into the file; nothing without a session. False when not written.
+    bool SaveSettingConfigToFile();
+    // Applies a saved settings mapping; values that match no entry leave the list.
+    void SetFromConfig(Kiln::Config* config);
+
+    TEV::UIDropdown* GetSpeedRTList() const { return speedRTList.Get(); }
+    TEV::UIDropdown* GetTilesList() const { return tilesList.Get(); }
+    TEV::UIDropdown* GetDeckList() const { return deckList.Get(); }
+    TEV::UIDropdown* GetGameControlList() const { return gameControlList.Get(); }
+    TEV::UIDropdown* GetAutostartList() const { return autostartList.Get(); }
+    // Flight 1 to 3.
+    TEV::UIDropdown* GetFlightList(MissionDescriptionTypes::Flight flight) const;
+    // The entry's key ("" without a list or an entry).
+    static Kiln::String GetChosenKey(const TEV::UIDropdown* list);
+    static int GetEntryCount(const TEV::UIDropdown* list);
+    static const TEV::UIBIgPreviewData* GetEntry(const TEV::UIDropdown* list, int index);
+
+private:
+    Ptr<TEV::UIDropdown> addList();
+    // The choices as the list's adapter (a seat's adapter for a slot from 0), the texts looked up.
+    void setChoices(TEV::UIDropdown* list, const Choices& choices, int slot = -1);
+    void fillSlot(int slot, const std::vector<const char*>& kinds, int choice);
+    // The index of the first entry with that key, -1 when none.
+    static int findKey(const TEV::UIDropdown* list, const Kiln::String& key);
+    static bool showsNoFlight(const TEV::UIDropdown* list);
+    static bool chooseKey(TEV::UIDropdown* list, const Kiln::String& key);
+    bool inLiveGame() const;
+
+    bool missionMode = false;
+    int selectedMission = 0;
+    float choiceItemWidth = 0.0f;
+    float choiceItemHeight = 0.0f;
+    std::vector<MultiplayerMissionInfo> missions;
+    Ptr<InfoWindowComponent> rulesWindow;
+    Ptr<TEV::UIDropdown> speedRTList;
+    Ptr<TEV::UIDropdown> tilesList;
+    Ptr<TEV::UIDropdown> deckList;
+    Ptr<TEV::UIDropdown> gameControlList;
+    Ptr<TEV::UIDropdown> flightLists[kFlights];
+    Ptr<TEV::UIDropdown> autostartList;
+    // The kind names of each seat list's entries, in entry order.
+    std::vector<std::vector<Kiln::String>> slotKinds;
+};
+
+}  // namespace KQ
+
+#endif

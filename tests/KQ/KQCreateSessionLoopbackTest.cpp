@@ -1,0 +1,344 @@
+// An online session from the create-session dialog to the start of its game, against the fake
+// game server on loopback: player A submits seat 2 reserved and seats 3 and 4 optional, the
+// server records the create request, lists the session back with its settings and later
+// loads it. The mission A's game builds from the loaded session equals the one another
+// player's game builds from the settings the server listed.
+#include "KQSessionFixture.h"
+
+#include "KQCreateKQSessionDialog.h"
+#include "KQGame.h"
+#include "KQMissionDescription.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
+
+#include "TEV/TEVLobbyData.h"
+#include "TEV/TEVLobbyDialogs.h"
+#include "TEV/TEVMultiplayerLobbySession.h"
+#include "TEV/TEVOnlineSessionDescription.h"
+#include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIScrollList.h"
+#include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUserFindAutocomplete.h"
+#include "TEV/TEVUsersData.h"
+#include "TEV/message/account/TEVAutocompleteLoginResponseMessage.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
+#include "s3eFile.h"
+
+#include "FakeClock.h"
+#include "KilnNetClientPump.h"
+#include "NetFakesGameServer.h"
+#include "NetFakesLoginServer.h"
+#include "TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace create_session_loopback {
+
+namespace LS = Kiln::LoginServer;
+using netfakes::Node;
+
+constexpr int kAnn = 7;
+constexpr int kBea = 8;
+constexpr int kSessionId = 30;
+constexpr int kSeed = 424242;
+
+std::string LoginToken()
+{
+    std::string token(256, '\0');
+    for (size_t i = 0; i < token.size(); ++i)
+        token[i] = char('A' + i % 26);
+    return token;
+}
+
+// The server's side: the create request it was sent, answered with the new session, whose
+// settings it keeps for the list and the load.
+struct SessionServer {
+    std::mutex lock;
+    std::vector<Node> creates;
+    Node settings = Node::Mapping();
+
+    std::vector<Node> Respond(const netfakes::Envelope& envelope)
+    {
+        if (envelope.MessageId() != "TEV_LobbyCreateSessionRequest" || !envelope.Data())
+            return {};
+        std::lock_guard<std::mutex> hold(lock);
+        creates.push_back(*envelope.Data());
+        if (const Node* sent = envelope.Data()->Find("settings"))
+            settings = *sent;
+        Node users = Node::Sequence({Node::Mapping({{"userID", Node::Int(kAnn)}, {"login", Node::Text("ann")}})});
+        Node config = Node::Mapping({{"sessionID", Node::Int(kSessionId)},
+                                     {"ownerID", Node::Int(kAnn)},
+                                     {"maxPlayers", Node::Int(4)},
+                                     {"name", Node::Text("ann's game")},
+                                     {"settings", settings},
+                                     {"users", users}});
+        return {netfakes::GameServer::LobbyEnvelope(
+            "TEV_LobbyNewSessionUpdate",
+            Node::Mapping(
+                {{"sessionID", Node::Int(kSessionId)}, {"sess_type", Node::Int(0)}, {"sess_config", config}}))};
+    }
+    size_t CreateCount()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return creates.size();
+    }
+};
+
+Node Players()
+{
+    return Node::Sequence({Node::Mapping({{"userID", Node::Int(kAnn)},
+                                          {"login", Node::Text("ann")},
+                                          {"type", Node::Int(0)},
+                                          {"slot", Node::Int(0)}}),
+                           Node::Mapping({{"userID", Node::Int(kBea)},
+                                          {"login", Node::Text("bea")},
+                                          {"type", Node::Int(0)},
+                                          {"slot", Node::Int(1)}})});
+}
+
+// What two games' missions must agree on.
+struct MissionFacts {
+    std::vector<int> rounds;
+    std::vector<std::vector<std::string>> tiles;
+    int deckType = 0;
+    std::string deck;
+    std::string cards;
+    int option = 0;
+    int gameType = 0;
+    int speed = 0;
+    std::vector<std::string> plans;
+    bool expansion = false;
+    uint32_t seed = 0;
+
+    static MissionFacts Of(const KQ::MissionDescription& m, uint32_t seed)
+    {
+        MissionFacts f;
+        for (const KQ::MissionRound& round : m.rounds) {
+            f.rounds.push_back(int(round.shipPlanType));
+            f.tiles.emplace_back();
+            for (const KQ::PartsInfo& parts : round.partsInfos)
+                f.tiles.back().push_back(parts.file.c_str());
+        }
+        f.deckType = m.deckType;
+        f.deck = m.deckPreparationScript.c_str();
+        f.cards = m.adventureCardsFile.c_str();
+        f.option = int(m.flightOption);
+        f.gameType = int(m.gameType);
+        f.speed = m.onlineGameSpeed;
+        for (const Kiln::String& plan : m.GetAvailableShipPlansVec())
+            f.plans.push_back(plan.c_str());
+        f.expansion = m.voidRelicsEnabled;
+        f.seed = seed;
+        return f;
+    }
+    bool operator==(const MissionFacts&) const = default;
+};
+
+class CreateSessionLoopbackTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        certs = LoopbackTestCertificates();
+        GameSessionFixture<KQ::Game>::SetUp();
+        if (certs.empty())
+            GTEST_SKIP() << "the openssl command could not make the test certificates";
+        s3eFileReadConfig();
+        FakeClock::advancePerReadUs = 0;
+        LS::Reset();
+        if (!game->GetConfig())
+            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
+        profiles = new KQ::Profiles;
+        game->SetProfiles(profiles);
+        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
+        ASSERT_TRUE(login->Ok());
+        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
+        server->ExpectToken(LoginToken());
+        server->ConfirmClients(true);
+        server->Answer("TEV_LobbyGetListRequest",
+                       {netfakes::GameServer::LobbyEnvelope(
+                           "TEV_LobbyGetListResponse",
+                           Node::Mapping({{"timestamp", Node::Text("1")}, {"session_list", Node::Mapping()}}))});
+        server->AnswerWith([this](const netfakes::Envelope& envelope) { return sessions.Respond(envelope); });
+        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ann"));
+        profile->onlineAccount = new Kiln::OnlineAccount(kAnn);
+        profile->onlineAccount->login = "ann";
+        profile->onlineAccount->clientToken = "tok-123";
+        profile->onlineAccount->loginServerIndex =
+            LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
+        profiles->AddProfile(profile.Get(), true);
+        game->AddDataProvider(new TEV::UsersData);
+        lobby = new TEV::LobbyData(false, true, nullptr);
+        game->AddDataProvider(lobby.Get());
+    }
+    void TearDown() override
+    {
+        if (server) {
+            server->AnswerWith(nullptr);
+            game->GetNetClient()->CloseConnectionInternal();
+            server->WaitForDisconnect(std::chrono::milliseconds(2000));
+        }
+        server.reset();
+        login.reset();
+        lobby = nullptr;
+        if (game) {
+            game->ClearScenes();
+            game->SetProfiles(nullptr);
+        }
+        LS::Reset();
+        GameSessionFixture<KQ::Game>::TearDown();
+    }
+    bool Pump(const std::function<bool()>& done)
+    {
+        return PumpNetClient(
+            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
+    }
+    void Connect()
+    {
+        const std::string json =
+            "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":65535,"
+            "\"endpoints\":[\"" +
+            server->Url() + "\"]}";
+        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(json)));
+        Kiln::NetClient* client = game->GetNetClient();
+        ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
+        ASSERT_TRUE(Pump([&] { return client->GetState() == Kiln::NetClient::STATE_CONNECTED; }))
+            << Kiln::NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+        if (!lobby->GetOnlineAccont())
+            game->OnLoginNotifyProviders(game->GetActiveProfile()->onlineAccount.Get());
+        ASSERT_TRUE(lobby->GetOnlineAccont());
+    }
+    // Seat 2's list set to reserved and "bea" picked and confirmed, as the player does.
+    static void Reserve(KQ::CreateKQSessionDialog& dialog, int slot, const char* login, int userId)
+    {
+        TEV::UIDropdown* list = dialog.GetSlotList(slot);
+        TEV::UIOpenEvent open;
+        dialog.ProcessGesture(list->GetAccepterFace(), &open);
+        TEV::CreateSessionDialog::Choose(list, TEV::CreateSessionDialog::TranslateSlotStatusToSelection(
+                                                   slot, TEV::MultiplayerLobbyV2::SLOT_RESERVED));
+        TEV::UIOnSelectEvent select;
+        dialog.ProcessGesture(list->GetAccepterFace(), &select);
+        TEV::ReservationDialog* reservation = dialog.GetReservationDialog();
+        ASSERT_NE(reservation, nullptr);
+        TEV::UserFindAutocomplete* box = reservation->GetUserBox();
+        box->SetText(login);
+        TEV::UIInputChangeEvent change;
+        reservation->ProcessGesture(box->GetAccepterFace(), &change);
+        TEV::AutocompleteLoginResponseMessage answer;
+        answer.SetLogins({{userId, Kiln::String(login)}});
+        box->ProcessAutocompleteResponse(answer);
+        TEV::UIOnSelectEvent picked;
+        reservation->ProcessGesture(box->GetAccepterFace(), &picked);
+        TEV::UIButtonEvent push;
+        reservation->ProcessGesture(reservation->GetSubmitButton()->GetAccepterFace(), &push);
+    }
+
+    std::string certs;
+    SessionServer sessions;
+    std::unique_ptr<netfakes::LoginServer> login;
+    std::unique_ptr<netfakes::GameServer> server;
+    Ptr<KQ::Profiles> profiles;
+    Ptr<TEV::LobbyData> lobby;
+};
+
+TEST_F(CreateSessionLoopbackTest, TheSubmittedSettingsComeBackAndBothPlayersGamesAgree)
+{
+    Connect();
+    if (HasFatalFailure())
+        return;
+    Ptr<KQ::CreateKQSessionDialog> dialog = new KQ::CreateKQSessionDialog(lobby.Get(), nullptr, false);
+    dialog->InitUI();
+    dialog->SetSize(1500, 1850);
+    Reserve(*dialog, 1, "bea", kBea);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(dialog->GetReservations().count(Kiln::String("bea")), 1u);
+    dialog->SetRealtime(false);
+    KQ::CreateKQSessionDialog::Choose(dialog->GetSpeedList(), 2);
+    KQ::CreateKQSessionDialog::Choose(dialog->GetDeckList(), 2);
+    dialog->SaveSettings();
+    lobby->SendCreateSession(dialog->GetNewSession());
+
+    ASSERT_TRUE(Pump([&] { return sessions.CreateCount() == 1 && lobby->GetSession(kSessionId); }));
+    Node request;
+    {
+        std::lock_guard<std::mutex> hold(sessions.lock);
+        request = sessions.creates[0];
+    }
+    EXPECT_EQ(netfakes::CreateSessionRequestFault(request), "") << request.Describe();
+    const Node* settings = request.Find("settings");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->Find("user_1")->text, "required");
+    EXPECT_EQ(settings->Find("user_2")->text, "reserved");
+    EXPECT_EQ(settings->Find("user_3")->text, "optional");
+    EXPECT_EQ(settings->Find("user_4")->text, "optional");
+    EXPECT_EQ(settings->Find("required_players")->integer, 2);
+    EXPECT_EQ(settings->Find("speed")->integer, 3);
+    EXPECT_EQ(settings->Find("deck")->text, "roughDeck");
+    ASSERT_TRUE(request.Find("is_live"));
+    EXPECT_FALSE(request.Find("is_live")->flag);
+    EXPECT_EQ(request.Find("max_players")->integer, 4);
+    EXPECT_TRUE(request.Find("autostart")->flag);
+    EXPECT_EQ(request.Find("first_turn_time")->integer, 900);
+    EXPECT_EQ(request.Find("time_reserve")->integer, 1200);
+    const Node* reservations = request.Find("reservations");
+    ASSERT_TRUE(reservations);
+    ASSERT_EQ(reservations->items.size(), 1u);
+    EXPECT_EQ(reservations->items[0].integer, kBea);
+
+    // The session as the server lists it, with the settings it was sent.
+    Ptr<TEV::MultiplayerSession> listed = lobby->GetSession(kSessionId);
+    Ptr<Kiln::ConfigMapping> listedSettings = listed->GetSettings();
+    ASSERT_TRUE(listedSettings);
+    Kiln::String sentText;
+    Kiln::String listedText;
+    dialog->GetNewSession()->GetSettings()->SaveAsYamlString(sentText);
+    listedSettings->SaveAsYamlString(listedText);
+    EXPECT_STREQ(listedText.c_str(), sentText.c_str());
+
+    // Later the server loads it for A's game.
+    server->AnswerLoadRequests(Node::Mapping({{"seed", Node::Int(kSeed)},
+                                              {"version", Node::Int(150)},
+                                              {"sessionName", Node::Text("ann's game")},
+                                              {"user_events_seen", Node::Int(-1)},
+                                              {"settings", *settings},
+                                              {"users", Players()}}));
+    ASSERT_TRUE(game->GetNetClient()->SendLoadSessionRequest(kSessionId, true, false));
+    ASSERT_TRUE(Pump([&] { return game->GetPendingOnlineMission() != nullptr; }));
+    const MissionFacts a = MissionFacts::Of(*game->GetPendingOnlineMission(), game->GetRandom().seed);
+    EXPECT_EQ(game->GetPendingOnlineMission()->onlineSessionId, kSessionId);
+
+    // B's game reads the settings the server listed, with the same seed.
+    TEV::OnlineSessionDescription forB;
+    forB.sessionId = kSessionId;
+    forB.sessionName = "ann's game";
+    forB.seed = kSeed;
+    forB.version = 150;
+    forB.settings = listedSettings.Get();
+    const std::string users =
+        "- {userID: 7, login: ann, type: 0, slot: 0}\n- {userID: 8, login: bea, type: 0, slot: 1}\n";
+    forB.users = Kiln::Config::LoadFromYamlString(users.data(), int(users.size()));
+    game->CreateOnlineSession(forB);
+    const MissionFacts b = MissionFacts::Of(*game->GetPendingOnlineMission(), game->GetRandom().seed);
+
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.rounds, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(a.deckType, KQ::MissionDescription::RoughDeck);
+    EXPECT_EQ(a.deck, "roughDeck");
+    EXPECT_EQ(a.option, int(KQ::MissionDescriptionTypes::noGivingUp));
+    EXPECT_EQ(a.gameType, int(KQ::MissionDescriptionTypes::TurnBased));
+    EXPECT_EQ(a.speed, 3);
+    EXPECT_EQ(a.seed, uint32_t(kSeed));
+    EXPECT_FALSE(a.plans.empty());
+}
+
+}  // namespace create_session_loopback
