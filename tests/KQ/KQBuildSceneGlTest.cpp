@@ -167,7 +167,8 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
 
 // The building tutorial's first lesson: the tutorial's plan, the pile dimmed but for the
 // tile to take, the hand carrying its demonstration tile down to the ship, the instruction
-// panel; no hourglass and no finish-order tokens.
+// panel; no hourglass and no finish-order tokens. Then the ghost cabin of the fifth lesson
+// and the ghost gun of the eighth.
 TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
 {
     ASSERT_TRUE(game->CanStartMission());
@@ -211,6 +212,21 @@ TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
         scene->GetRoot()->UpdateComponent(50.0f);
     }
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson5.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // The eighth lesson after the cabin page: the pile dimmed but for the gun, whose ghost
+    // flashes on cell 10 turned a quarter back.
+    // The cabin's ghost goes as its lesson's welding step takes it away.
+    cabinLesson->ghostPart->RemoveFromParent();
+    Ptr<KQ::BTPlace4PartState> gunLesson = new KQ::BTPlace4PartState(scene.Get());
+    gunLesson->cabinPageShown = true;
+    session->SetState(gunLesson, true);
+    ASSERT_TRUE(gunLesson->ghostPart);
+    EXPECT_EQ(gunLesson->ghostPart->GetParent(), scene->thisShip.Get());
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(50.0f);
+    }
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson8.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace
