@@ -1522,6 +1522,7 @@ TEST_F(LaterLessonsTest, TheWholeTutorialPlayedThenReplayedFromItsLog)
     ReplayInAFreshSession(log, seed);
     EXPECT_EQ(ships(), played);
     EXPECT_EQ(Steps().size(), stepsPlayed) << "nothing counted again";
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished) << "the replay ends building too";
 }
 
 // ---- The tutorial's placements on its plan -------------------------------------------------
