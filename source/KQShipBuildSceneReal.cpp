@@ -199,6 +199,13 @@ void ShipBuildSceneReal::DropPartFromHand()
 void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
 {
     AddTokenTakenLogEntry(player, token);
+    // The tutorial's last lesson follows the finish of building.
+    GameSession* session = GetZUDezeSession();
+    Game const* game = GetZUDeze();
+    bool const tutorial = game && game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial;
+    if (auto* lesson =
+            session && tutorial ? dynamic_cast<BTContinueBuildingState*>(session->GetCurrentState()) : nullptr)
+        lesson->OnTokenTaken(player);
 }
 
 void ShipBuildSceneReal::OnShowEnemyShip()

@@ -2,7 +2,9 @@
 
 #include "KQAnalytics.h"
 #include "KQBuildEvents.h"
+#include "KQAdventureCardPile.h"
 #include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
@@ -13,7 +15,9 @@
 #include "KQShip.h"
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandler.h"
+#include "KQShipMiniature.h"
 #include "KQShipPartHelper.h"
+#include "KQTuTBuildingRealAI.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVVisualStateParams.h"
@@ -21,6 +25,8 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "IwDebug.h"
+
+#include <initializer_list>
 
 namespace KQ {
 
@@ -51,6 +57,23 @@ constexpr const char* pageName(const char* name)
 }
 constexpr const char* kWarehousePage = pageName("tutorial/infoComponentWarehouse.png");
 constexpr const char* kWeldingPage = pageName("tutorial/infoWelding.png");
+constexpr const char* kConnectorsPage = pageName("tutorial/infoConectors.png");
+constexpr const char* kConnectors2Page = pageName("tutorial/infoConectors2.png");
+constexpr const char* kConnectors3Page = pageName("tutorial/infoConectors3.png");
+constexpr const char* kOpenConnectorsPage = pageName("tutorial/infoOpenConnectors.png");
+constexpr const char* kCabinsPage = pageName("tutorial/infoCabins.png");
+constexpr const char* kCannonsPage = pageName("tutorial/infoCanons.png");
+constexpr const char* kCannons2Page = pageName("tutorial/infoCanons2.png");
+constexpr const char* kCannonLimitsPage = pageName("tutorial/infoCanonLimitations.png");
+constexpr const char* kEnginesPage = pageName("tutorial/infoEngines.png");
+constexpr const char* kEngineLimitsPage = pageName("tutorial/infoEnginesLimitations.png");
+constexpr const char* kCargoPage = pageName("tutorial/infoCargo.png");
+constexpr const char* kCargo2Page = pageName("tutorial/infoCargo2.png");
+constexpr const char* kDoublePage = pageName("tutorial/infoDouble.png");
+constexpr const char* kSimultaneousPage = pageName("tutorial/infoPlaySimutaneously.png");
+constexpr const char* kEndingPage = pageName("tutorial/infoEndingBuilding2.png");
+// The pause after a page the player closed, before the lesson goes on.
+constexpr float kAfterPageMs = 200.0f;
 
 }  // namespace tutorialStates
 
@@ -840,10 +863,791 @@ void BTPlace2PartState::Done()
     ghostPart = nullptr;
 }
 
-// Lesson 6 --------------------------------------------------------------------------------
+// ---- What the later lessons share ------------------------------------------------------
 
-BTPlace3PartState::BTPlace3PartState(ShipBuildSceneReal* scene) : BTPForceDragState(scene, scene->tutorialParts[2]) {}
+namespace {
 
-BTPlace3PartState::~BTPlace3PartState() = default;
+// Full colour or dimmed, over the components' usual animation time.
+void fadeHeap(ShipBuildSceneReal& scene, uint8_t grey, const ShipPart* except = nullptr)
+{
+    if (!scene.heap)
+        return;
+    for (Ptr<ShipPart> const& tile : scene.heap->GetParts()) {
+        if (tile.Get() == except)
+            continue;
+        tile->BeginAnimation();
+        tile->modelValues.colour = CIwColour{grey, grey, grey, 255};
+        tile->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+    }
+}
+
+// The one tile the lesson is about: bright at once among the dimmed, and it may be moved.
+void lightAtOnce(ShipPart* tile)
+{
+    if (!tile)
+        return;
+    tile->ClearNonFlipAnimations();
+    setTileColour(*tile, 255, false);
+    tile->SetBuildingAcceptEvents();
+}
+
+void shipTakesTaps(ShipBuildSceneReal* scene)
+{
+    if (scene && scene->thisShip)
+        scene->thisShip->SetBuildAcceptEvents();
+}
+
+// Appended in this order, the player can page back through them later.
+void addPages(std::initializer_list<const char*> pages)
+{
+    for (const char* page : pages)
+        InfoWindowComponent::_infoWindowsList.push_back(Kiln::String(page));
+}
+
+void pagePause(ShipBuildSceneReal* scene, TEV::EventSession* session, const char* page)
+{
+    if (scene && session)
+        session->SetSubState(
+            new InfoDelayState(scene, Kiln::String(page), tutorialStates::kAfterPageMs, Kiln::String()), true);
+}
+
+void tutorialStep(const char* name, int32_t number)
+{
+    if (Game* game = GetZUDeze())
+        game->GetAnalytics().TutorialStep(Kiln::String(name), number);
+}
+
+void runDialogue(const char* item)
+{
+    if (Game* game = GetZUDeze(); game && game->campaignScript)
+        game->campaignScript->RunItemFromMission(Kiln::String(item));
+}
+
+CampaignScriptHandler* scriptHandler()
+{
+    Game* game = GetZUDeze();
+    return game ? game->GetCampaignScriptHandler().Get() : nullptr;
+}
+
+void setDialogueFinished(fastdelegate::FastDelegate0<void> callback)
+{
+    if (CampaignScriptHandler* handler = scriptHandler())
+        handler->dialogHiddenCallback = callback;
+}
+
+// Empties the dialogue-finished callback when it still calls this lesson, so that a later
+// lesson's own callback stays.
+template <class Lesson>
+void forgetDialogue(Lesson* lesson, std::initializer_list<void (Lesson::*)()> methods)
+{
+    CampaignScriptHandler* handler = scriptHandler();
+    if (!handler)
+        return;
+    for (auto method : methods)
+        if (handler->dialogHiddenCallback == fastdelegate::MakeDelegate(lesson, method))
+            handler->dialogHiddenCallback.clear();
+}
+
+bool sessionLoading(TEV::EventSession* session)
+{
+    return session && session->IsLoading();
+}
+
+// The instructor: the building AI of the session's second player.
+TuTBuildingRealAI* instructor()
+{
+    std::vector<Player*> const players = ShipBuildSceneBase::SessionPlayers();
+    Player* second = players.size() > 1 ? players[1] : nullptr;
+    return second ? dynamic_cast<TuTBuildingRealAI*>(second->buildingAI.Get()) : nullptr;
+}
+
+void opponentsMiniaturesTakeTaps(TEV::EventSession* session)
+{
+    Player const* here = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+    for (Player* player : ShipBuildSceneBase::SessionPlayers())
+        if (player != here && !player->IsThisPlayer() && player->shipMiniature)
+            player->shipMiniature->SetAcceptEvents();
+}
+
+// A fresh ghost of the recipe's tile on the cell; an earlier ghost goes.
+void showGhost(ShipBuildSceneReal* scene, Ptr<ShipPart>& ghost, const BTInitState::TileRecipe& recipe, int32_t rotation,
+               int32_t cell)
+{
+    if (ghost)
+        ghost->RemoveFromParent();
+    ghost = makeTile(recipe);
+    TutStatesHelper::SetShadowPart(scene, ghost.Get(), rotation, cell);
+}
+
+void dropGhost(Ptr<ShipPart>& ghost)
+{
+    if (ghost)
+        ghost->RemoveFromParent();
+    ghost = nullptr;
+}
+
+// A ghost of tile 1, the gun, for the cannon lesson.
+BTInitState::TileRecipe const& gunRecipe()
+{
+    return BTInitState::kPlayerTiles[0];
+}
+
+}  // namespace
+
+// Lesson 7 --------------------------------------------------------------------------------
+
+BTPlace3PartState::BTPlace3PartState(ShipBuildSceneReal* scene) : BTPForceDragState(scene, scene->tutorialParts[2])
+{
+    scene->ShowInstructionLabel(Kiln::String("reveal_another_component_welding"));
+}
+
+BTPlace3PartState::~BTPlace3PartState()
+{
+    dropGhost(ghostPart);
+}
+
+void BTPlace3PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene)
+        return;
+    scene->HighlightInstructionLabel();
+    if (!welded) {
+        BTPForceDragState::SetStateUI(on);
+        return;
+    }
+    shipTakesTaps(scene);
+    if (forcedPart)
+        forcedPart->SetBuildingAcceptEvents();
+    if (exposedLesson) {
+        scene->ShowInstructionLabel(Kiln::String("place_the_component_to_better_position"));
+        showGhost(scene, ghostPart, BTInitState::kPlayerTiles[2], kTargetRotation, kTargetCell);
+        return;
+    }
+    scene->ShowInstructionLabel(Kiln::String("try_to_move"));
+}
+
+void BTPlace3PartState::HandleFlipPartEvent(Ptr<EventFlipPart> event)
+{
+    BTPForceDragState::HandleFlipPartEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    shipTakesTaps(scene);
+    scene->ShowInstructionLabel(Kiln::String("add_the_cabin"));
+}
+
+void BTPlace3PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    BTPForceDragState::HandleDropPartOnShipEvent(event);
+    ShipSlot const* cell = droppedCell(event.Get(), session);
+    if (!cell)
+        return;
+    // One step per drop: the drop that opens a page does not also end the lesson.
+    if (welded && !exposedLesson) {
+        // The first weld is not a move: counting starts with the next drop.
+        ++moveCount;
+        bool const onAHintCell = cell->index == kHintCellA || cell->index == kHintCellB;
+        if (moveCount >= kMovesBeforeHint && (onAHintCell || moveCount >= kMovesAnywhere))
+            OpenCon();
+    } else if (exposedLesson) {
+        if (cell->index == kTargetCell && event->rotation == kTargetRotation)
+            FinalDrop();
+    } else {
+        addPages({tutorialStates::kConnectorsPage, tutorialStates::kConnectors2Page, tutorialStates::kConnectors3Page});
+        pagePause(GetScene(), session, tutorialStates::kConnectorsPage);
+        welded = true;
+        tutorialStep("5Connectors", 5);
+    }
+}
+
+void BTPlace3PartState::OpenCon()
+{
+    exposedLesson = true;
+    addPages({tutorialStates::kOpenConnectorsPage});
+    pagePause(GetScene(), session, tutorialStates::kOpenConnectorsPage);
+    tutorialStep("6ExposedConnectors", 6);
+}
+
+void BTPlace3PartState::FinalDrop()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    dropGhost(ghostPart);
+    if (forcedPart)
+        forcedPart->ClearAcceptingEvent();
+    if (scene && session)
+        session->SetState(new BTPlace4PartState(scene), true);
+}
+
+// Lesson 8 --------------------------------------------------------------------------------
+
+BTPlace4PartState::BTPlace4PartState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
+
+BTPlace4PartState::~BTPlace4PartState()
+{
+    dropGhost(ghostPart);
+}
+
+void BTPlace4PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || !session)
+        return;
+    fadeHeap(*scene, tutorialStates::kDimmed);
+    lightAtOnce(tile1(scene));
+    if (aheadTarget) {
+        shipTakesTaps(scene);
+        scene->ShowInstructionLabel(Kiln::String("lets_move"));
+        if (!ghostPart)
+            ghostPart = makeTile(gunRecipe());
+        TutStatesHelper::SetShadowPart(scene, ghostPart.Get(), 0, kAheadCell);
+    } else if (bestTarget) {
+        shipTakesTaps(scene);
+        scene->ShowInstructionLabel(Kiln::String("find_best_position"));
+    } else if (cabinPageShown) {
+        scene->ShowInstructionLabel(Kiln::String("time_to_place"));
+        showGhost(scene, ghostPart, gunRecipe(), kFirstGhostRotation, kFirstCell);
+    } else {
+        // The cabin lies still now, facing forward, while its page explains it.
+        if (ShipPart* cabin = scene->tutorialParts[2].Get()) {
+            cabin->ClearAcceptingEvent();
+            cabin->previousRotation = cabin->rotation;
+            cabin->rotation = 0;
+            cabin->SetAngle(2.0f * tutorialStates::kPi);
+        }
+        cabinPageShown = true;
+        addPages({tutorialStates::kCabinsPage});
+        pagePause(scene, session, tutorialStates::kCabinsPage);
+        tutorialStep("7Cabins", 7);
+    }
+}
+
+void BTPlace4PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleDropPartOnShipEvent(event);
+    ShipSlot const* cell = droppedCell(event.Get(), session);
+    if (!cell)
+        return;
+    // Each step listens for its own target only.
+    if (firstTarget) {
+        shipTakesTaps(GetScene());
+        if (cell->index == kFirstCell)
+            DropedOnFirstPosition();
+    }
+    if (aheadTarget && cell->index == kAheadCell && event->rotation == 0)
+        DropedPointForward();
+    if (bestTarget && cell->index == kBestCell && event->rotation == 0)
+        DropedFinal();
+}
+
+void BTPlace4PartState::DropedOnFirstPosition()
+{
+    firstTarget = false;
+    aheadTarget = true;
+    addPages({tutorialStates::kCannonsPage, tutorialStates::kCannons2Page});
+    pagePause(GetScene(), session, tutorialStates::kCannonsPage);
+    // Kept: it shows again on the next cell.
+    if (ghostPart)
+        ghostPart->RemoveFromParent();
+    tutorialStep("8Cannons", 8);
+}
+
+void BTPlace4PartState::DropedPointForward()
+{
+    firstTarget = false;
+    aheadTarget = false;
+    bestTarget = true;
+    // The rules window lists this page itself when it shows it.
+    pagePause(GetScene(), session, tutorialStates::kCannonLimitsPage);
+    dropGhost(ghostPart);
+    tutorialStep("9CannonRestrictions", 9);
+}
+
+void BTPlace4PartState::DropedFinal()
+{
+    bestTarget = false;
+    ShipBuildSceneReal* scene = GetScene();
+    if (scene && session)
+        session->SetState(new BTPlace5PartState(scene), true);
+}
+
+// Lesson 9 --------------------------------------------------------------------------------
+
+BTPlace5PartState::BTPlace5PartState(ShipBuildSceneReal* scene) : BTPForceDragState(scene, scene->tutorialParts[3]) {}
+
+BTPlace5PartState::~BTPlace5PartState()
+{
+    forgetDialogue(this, {&BTPlace5PartState::OnDialogFinished, &BTPlace5PartState::FinalDrop});
+    dropGhost(ghostPart);
+}
+
+void BTPlace5PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene)
+        return;
+    fadeHeap(*scene, tutorialStates::kDimmed);
+    if (enginePlaced) {
+        if (scene->heap)
+            scene->heap->SetBuildingAcceptEvents();
+        fadeHeap(*scene, 255);
+        shipTakesTaps(scene);
+        if (forcedPart)
+            forcedPart->SetBuildingAcceptEvents();
+        scene->ShowInstructionLabel(Kiln::String("nice_now_lets"));
+    } else if (wrongTile) {
+        fadeHeap(*scene, tutorialStates::kDimmed);
+        lightAtOnce(forcedPart.Get());
+        scene->ShowInstructionLabel(Kiln::String("ah_that_rude_guy"));
+    } else {
+        BTPForceDragState::SetStateUI(on);
+        scene->ShowInstructionLabel(Kiln::String("well_placed_gun"));
+    }
+}
+
+bool BTPlace5PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
+{
+    auto* tile = dynamic_cast<ShipPart*>(component.Get());
+    if (tile && tile->Is(ShipPart::CLASS_NAME) && dynamic_cast<const Kiln::DragStartGestureEvent*>(gesture) &&
+        tile != forcedPart.Get()) {
+        AnotherPartPicked();
+        return true;
+    }
+    return BTPForceDragState::ProcessEvent(component, gesture);
+}
+
+void BTPlace5PartState::AnotherPartPicked()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    runDialogue("tutorialEngineWrong");
+    enginePlaced = false;
+    wrongTile = true;
+    if (scene) {
+        scene->ResetUIState();
+        shipTakesTaps(scene);
+    }
+    if (forcedPart)
+        forcedPart->SetBuildingAcceptEvents();
+    setDialogueFinished(fastdelegate::MakeDelegate(this, &BTPlace5PartState::OnDialogFinished));
+}
+
+void BTPlace5PartState::OnDialogFinished()
+{
+    setDialogueFinished({});
+    if (ShipBuildSceneReal* scene = GetScene())
+        scene->ShowInstructionLabel(Kiln::String("move_engine"));
+}
+
+void BTPlace5PartState::HandleFlipPartEvent(Ptr<EventFlipPart> event)
+{
+    BTPForceDragState::HandleFlipPartEvent(event);
+    SuggestPosition();
+}
+
+void BTPlace5PartState::SuggestPosition()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    scene->ShowInstructionLabel(Kiln::String("place_it_to"));
+    suggested = true;
+    showGhost(scene, ghostPart, BTInitState::kPlayerTiles[3], 0, kGhostCell);
+}
+
+void BTPlace5PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    BTPForceDragState::HandleDropPartOnShipEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    ShipSlot const* cell = droppedCell(event.Get(), session);
+    if (!cell || !scene)
+        return;
+    int32_t const index = int32_t(cell->index);
+    if (suggested) {
+        shipTakesTaps(scene);
+        if (index == kGhostCell && event->rotation == 0)
+            Droped();
+    }
+    // Another tile touched and the engine welded right as well: the engine facing forward
+    // at the back passes at once, without the clever-move dialogue.
+    if (wrongTile && index == kBackCell && event->rotation == 0) {
+        FinalDrop();
+        return;
+    }
+    if (!enginePlaced)
+        return;
+    if (index == kBackCell) {
+        CleverMove();
+        return;
+    }
+    if (putBack) {
+        scene->ShowInstructionLabel(Kiln::String("nice_now_lets"));
+        putBack = false;
+        fadeHeap(*scene, 255);
+        if (scene->heap)
+            scene->heap->SetBuildingAcceptEvents();
+    }
+}
+
+void BTPlace5PartState::HandleDropPartOnHeapEvent(Ptr<EventDropPartOnHeap> event)
+{
+    BTPForceDragState::HandleDropPartOnHeapEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    ShipPart* engine = forcedPart.Get();
+    if (!scene || !engine || !event || event->GetComponent(session) != engine || !engine->faceUp)
+        return;
+    scene->ShowInstructionLabel(Kiln::String("put_engine_back"));
+    putBack = true;
+    scene->ResetUIState();
+    engine->SetBuildingAcceptEvents();
+    shipTakesTaps(scene);
+    fadeHeap(*scene, tutorialStates::kDimmed, engine);
+}
+
+void BTPlace5PartState::Droped()
+{
+    suggested = false;
+    enginePlaced = true;
+    dropGhost(ghostPart);
+    addPages({tutorialStates::kEnginesPage, tutorialStates::kEngineLimitsPage});
+    pagePause(GetScene(), session, tutorialStates::kEnginesPage);
+    tutorialStep("10Engines", 10);
+}
+
+void BTPlace5PartState::CleverMove()
+{
+    if (ShipBuildSceneReal* scene = GetScene())
+        scene->HideInstructionLabel();
+    runDialogue("tutorialEngineClever");
+    // A replay does not wait for the dialogue: the lesson stays where it is.
+    if (!sessionLoading(session))
+        setDialogueFinished(fastdelegate::MakeDelegate(this, &BTPlace5PartState::FinalDrop));
+}
+
+void BTPlace5PartState::FinalDrop()
+{
+    forgetDialogue(this, {&BTPlace5PartState::OnDialogFinished, &BTPlace5PartState::FinalDrop});
+    ShipBuildSceneReal* scene = GetScene();
+    if (scene && session)
+        session->SetState(new BTPlace6PartState(scene), true);
+}
+
+// Lesson 10 -------------------------------------------------------------------------------
+
+BTPlace6PartState::BTPlace6PartState(ShipBuildSceneReal* scene) : BTPForceDragState(scene, scene->tutorialParts[4]) {}
+
+BTPlace6PartState::~BTPlace6PartState() = default;
+
+void BTPlace6PartState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || !session)
+        return;
+    if (cargoPlaced) {
+        session->SetState(new BTAIStartState(scene), true);
+        return;
+    }
+    BTPForceDragState::SetStateUI(on);
+    scene->ShowInstructionLabel(Kiln::String("great_there_are_no_more"));
+}
+
+void BTPlace6PartState::HandleFlipPartEvent(Ptr<EventFlipPart> event)
+{
+    BTPForceDragState::HandleFlipPartEvent(event);
+    if (ShipBuildSceneReal* scene = GetScene())
+        scene->ShowInstructionLabel(Kiln::String("find_a_good_position"));
+}
+
+void BTPlace6PartState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    BTPForceDragState::HandleDropPartOnShipEvent(event);
+    shipTakesTaps(GetScene());
+    ShipSlot const* cell = droppedCell(event.Get(), session);
+    // The hold looks the same turned half way round: either sideways turn is right.
+    if (!cargoPlaced && cell && int32_t(cell->index) == kTargetCell && (event->rotation == 1 || event->rotation == 3))
+        Droped();
+}
+
+void BTPlace6PartState::Droped()
+{
+    cargoPlaced = true;
+    addPages({tutorialStates::kCargoPage, tutorialStates::kCargo2Page});
+    pagePause(GetScene(), session, tutorialStates::kCargoPage);
+    tutorialStep("11CargoHolds", 11);
+}
+
+// The instructor's demonstration ----------------------------------------------------------
+
+BTAIStartState::BTAIStartState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
+
+BTAIStartState::~BTAIStartState()
+{
+    forgetDialogue(this, {&BTAIStartState::StartAI});
+    if (TuTBuildingRealAI* ai = instructor();
+        ai && ai->finishedCallback == fastdelegate::MakeDelegate(this, &BTAIStartState::AIFinished))
+        ai->finishedCallback.clear();
+}
+
+void BTAIStartState::SetStateUI(bool on)
+{
+    if (!on)
+        return;
+    runDialogue("tutorialAIBuilding");
+    // A replay has the instructor's moves in its log: the instructor itself stays paused.
+    if (!sessionLoading(session))
+        setDialogueFinished(fastdelegate::MakeDelegate(this, &BTAIStartState::StartAI));
+    opponentsMiniaturesTakeTaps(session);
+}
+
+void BTAIStartState::StartAI()
+{
+    setDialogueFinished({});
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    fadeHeap(*scene, 255);
+    scene->ShowInstructionLabel(Kiln::String("watch_instructor"));
+    if (TuTBuildingRealAI* ai = instructor())
+        ai->StartScript(fastdelegate::MakeDelegate(this, &BTAIStartState::AIFinished));
+    else
+        S3E_TRACE("GAME", "Tutorial: no instructor in the second seat");
+}
+
+void BTAIStartState::AIFinished()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (TuTBuildingRealAI* ai = instructor())
+        ai->finishedCallback.clear();
+    if (!scene || !session)
+        return;
+    scene->HideEnemyShip();
+    session->SetState(new BTDoubleCannonState(scene), true);
+}
+
+// The double cannon -----------------------------------------------------------------------
+
+BTDoubleCannonState::BTDoubleCannonState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
+
+BTDoubleCannonState::~BTDoubleCannonState() = default;
+
+void BTDoubleCannonState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || !session)
+        return;
+    ShipPart* cannon = scene->tutorialAIParts.gunDouble.Get();
+    if (dropped) {
+        if (scene->thisShip)
+            scene->thisShip->ResetValidSlotIndices(true);
+        if (cannon)
+            cannon->ClearAcceptingEvent();
+        session->SetState(new BTPlanAheadState(scene), true);
+        return;
+    }
+    opponentsMiniaturesTakeTaps(session);
+    fadeHeap(*scene, tutorialStates::kDimmed);
+    lightAtOnce(cannon);
+    scene->ShowInstructionLabel(Kiln::String("good_thing_is"));
+}
+
+void BTDoubleCannonState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleDropPartOnShipEvent(event);
+    shipTakesTaps(GetScene());
+    ShipSlot const* cell = droppedCell(event.Get(), session);
+    if (!dropped && cell && int32_t(cell->index) == kTargetCell && event->rotation == 0)
+        Droped();
+}
+
+void BTDoubleCannonState::Droped()
+{
+    dropped = true;
+    // The rules window lists this page itself when it shows it.
+    pagePause(GetScene(), session, tutorialStates::kDoublePage);
+    tutorialStep("12Energy&Batteries", 12);
+}
+
+// Planning ahead --------------------------------------------------------------------------
+
+BTPlanAheadState::BTPlanAheadState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
+
+BTPlanAheadState::~BTPlanAheadState() = default;
+
+void BTPlanAheadState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene)
+        return;
+    opponentsMiniaturesTakeTaps(session);
+    if (scene->thisShip)
+        scene->thisShip->ResetValidSlotIndices(true);
+    shipTakesTaps(scene);
+    if (ShipPart* cannon = scene->tutorialAIParts.gunDouble.Get())
+        cannon->ClearAcceptingEvent();
+    fadeHeap(*scene, tutorialStates::kDimmed);
+    lightAtOnce(scene->tutorialAIParts.battery3.Get());
+    scene->ShowInstructionLabel(Kiln::String("add_batteries"));
+}
+
+void BTPlanAheadState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleDropPartOnShipEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    shipTakesTaps(scene);
+    ShipSlot const* cell = droppedCell(event.Get(), session);
+    if (!scene || !cell || !event)
+        return;
+    TEV::Component const* tile = event->GetComponent(session);
+    int32_t const index = int32_t(cell->index);
+    bool const isEngine = tile && tile == scene->tutorialAIParts.engineDouble.Get();
+    if (tile && tile == scene->tutorialAIParts.battery3.Get()) {
+        batteryDropped = true;
+        if (index == kBatteryCell && event->rotation == kBatteryRotation) {
+            batteryRight = true;
+            BatteriesDroped();
+        }
+    } else if (isEngine) {
+        engineDropped = true;
+        if (index == kEngineCell && event->rotation == 0)
+            engineRight = true;
+    }
+    // Either order: whichever drop completes both passes.
+    if (!isEngine && !engineDropped)
+        return;
+    if (batteryDropped && engineRight && batteryRight)
+        Droped();
+}
+
+void BTPlanAheadState::BatteriesDroped()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    scene->ResetUIState();
+    if (ShipPart* engine = scene->tutorialAIParts.engineDouble.Get()) {
+        engine->BeginAnimation();
+        engine->modelValues.colour = CIwColour{255, 255, 255, 255};
+        engine->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+        engine->SetBuildingAcceptEvents();
+    }
+    scene->ShowInstructionLabel(Kiln::String("add_doubleengine"));
+}
+
+void BTPlanAheadState::Droped()
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (scene && session)
+        session->SetState(new BTContinueBuildingState(scene), true);
+}
+
+// Free building ---------------------------------------------------------------------------
+
+BTContinueBuildingState::BTContinueBuildingState(ShipBuildSceneReal* scene) : ShipBuildSceneReal::PlayingState(scene) {}
+
+BTContinueBuildingState::~BTContinueBuildingState()
+{
+    // The hourglass may outlive the state: it must not call it afterwards.
+    ShipBuildSceneReal* scene = GetScene();
+    if (scene && scene->hourglassPhases &&
+        scene->hourglassPhases->halfTimeHook ==
+            fastdelegate::MakeDelegate(this, &BTContinueBuildingState::OnLastTenSec))
+        scene->hourglassPhases->halfTimeHook.clear();
+}
+
+void BTContinueBuildingState::Init()
+{
+    // Not the playing state's own start, which only online sessions need.
+    TEV::State::Init();
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    for (size_t i = 5; i-- > 1;)
+        if (ShipPart* tile = scene->tutorialParts[i].Get())
+            tile->hitMargin = TEV::Component::Margin();
+}
+
+void BTContinueBuildingState::SetStateUI(bool on)
+{
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene || !session)
+        return;
+    if (!started) {
+        started = true;
+        addPages({tutorialStates::kSimultaneousPage});
+        pagePause(scene, session, tutorialStates::kSimultaneousPage);
+        tutorialStep("13PlayersPlaySimultaneously", 13);
+        return;
+    }
+    fadeHeap(*scene, 255);
+    if (scene->heap)
+        scene->heap->SetBuildingAcceptEvents();
+    if (scene->hourglassPhases)
+        scene->hourglassPhases->SetAcceptEvents();
+    shipTakesTaps(scene);
+    opponentsMiniaturesTakeTaps(session);
+    // The introduction hid the piles: now the player may look at them.
+    scene->ShowAdventureCardPiles();
+    if (GameSession* game = GetZUDezeSession())
+        for (Ptr<AdventureCardPile> const& pile : game->adventureCardManager.piles)
+            if (pile)
+                pile->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    scene->ShowInstructionLabel(Kiln::String("continue_building"));
+    if (HourglassPhases* hourglass = scene->hourglassPhases.Get()) {
+        hourglass->SetVisible(true);
+        hourglass->Start(HourglassPhases::PHASE_DURATION_MS);
+        hourglass->halfTimeHook = fastdelegate::MakeDelegate(this, &BTContinueBuildingState::OnLastTenSec);
+    }
+    if (TuTBuildingRealAI* ai = instructor())
+        ai->BuildSlowly();
+}
+
+void BTContinueBuildingState::OnLastTenSec(int phasesLeft)
+{
+    if (phasesLeft != 1)
+        return;
+    if (ShipBuildSceneReal* scene = GetScene(); scene && scene->hourglassPhases)
+        scene->hourglassPhases->halfTimeHook.clear();
+    tutorialStep("14BuildingTime", 14);
+}
+
+void BTContinueBuildingState::OnTokenTaken(Player* player)
+{
+    int32_t const before = tokensTaken++;
+    ShipBuildSceneReal* scene = GetScene();
+    if (!scene)
+        return;
+    if (before == 0 && player && player->IsThisPlayer()) {
+        scene->ShowInfoWindow(Kiln::String(tutorialStates::kEndingPage), false);
+        scene->ShowInstructionLabel(Kiln::String("wait_until"));
+        if (TuTBuildingRealAI* ai = instructor())
+            ai->BuildFast();
+        tutorialStep("15FinishingUp", 15);
+    }
+    if (tokensTaken == 2)
+        scene->ShowInstructionLabel(Kiln::String("building_finished"));
+}
+
+void BTContinueBuildingState::HandleTimeLeftNotificationEvent(Ptr<EventTimeLeftNotification> event)
+{
+    ShipBuildSceneReal::PlayingState::HandleTimeLeftNotificationEvent(event);
+    ShipBuildSceneReal* scene = GetScene();
+    if (!event || event->phasesLeft < 1 || !scene || !session)
+        return;
+    Ptr<Player> const me = GetZUDezeSession() ? GetZUDezeSession()->GetKQThisPlayer() : nullptr;
+    ShipPart* held = me ? me->GetPartInHand() : nullptr;
+    // A replay has the drop of the held tile in its log already.
+    if (held && scene->heap && !sessionLoading(session)) {
+        scene->EndDrag(nullptr);
+        held->BeginAnimation();
+        std::pair<float, float> const at = scene->heap->GetPartPosition(held, false);
+        held->DropPartOnHeap(CIwFVec2(at.first, at.second), me);
+        held->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+    }
+    if (OrdinalTokensPile* tokens = scene->ordinalTokensPile.Get()) {
+        tokens->SetVisible(true);
+        tokens->SetAcceptEvents();
+    }
+    scene->ShowInstructionLabel(Kiln::String("once_you_are_done"));
+    tutorialStep("16FinalCountdown", 16);
+}
 
 }  // namespace KQ

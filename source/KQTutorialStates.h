@@ -25,6 +25,8 @@ namespace KQ {
 class EventDropPartOnHeap;
 class EventDropPartOnShip;
 class EventFlipPart;
+class EventTimeLeftNotification;
+class Player;
 class ShipPart;
 class ShipSlot;
 
@@ -224,11 +226,177 @@ public:
     Ptr<ShipPart> ghostPart;
 };
 
-// The sixth lesson: the second cabin.
+// The seventh lesson: a second cabin drawn and welded anywhere, the connector pages, three
+// moves or more, the exposed-connectors page, then the cabin where its ghost shows.
 class BTPlace3PartState : public BTPForceDragState {
 public:
+    static constexpr int32_t kMovesBeforeHint = 3;
+    static constexpr int32_t kMovesAnywhere = 11;
+    static constexpr int32_t kHintCellA = 8;
+    static constexpr int32_t kHintCellB = 2;
+    static constexpr int32_t kTargetCell = 11;
+    static constexpr int32_t kTargetRotation = 0;
+
     explicit BTPlace3PartState(ShipBuildSceneReal* scene);
     ~BTPlace3PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    void HandleFlipPartEvent(Ptr<EventFlipPart> event) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    // Moved about enough: the page on exposed connectors.
+    void OpenCon();
+    // The cabin lies on its ghost: the cannon lesson.
+    void FinalDrop();
+
+    int32_t moveCount = 0;
+    bool welded = false;
+    bool exposedLesson = false;
+    Ptr<ShipPart> ghostPart;
+};
+
+// The eighth lesson: the cabin page, then tile 1 (the gun) on cell 10, on cell 13 facing
+// forward, and last on cell 8 facing forward, with the cannon pages between.
+class BTPlace4PartState : public ShipBuildSceneReal::PlayingState {
+public:
+    static constexpr int32_t kFirstCell = 10;
+    static constexpr int32_t kFirstGhostRotation = 3;
+    static constexpr int32_t kAheadCell = 13;
+    static constexpr int32_t kBestCell = 8;
+
+    explicit BTPlace4PartState(ShipBuildSceneReal* scene);
+    ~BTPlace4PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    void DropedOnFirstPosition();
+    void DropedPointForward();
+    void DropedFinal();
+
+    bool firstTarget = true;
+    bool aheadTarget = false;
+    bool bestTarget = false;
+    bool cabinPageShown = false;
+    Ptr<ShipPart> ghostPart;
+};
+
+// The ninth lesson: the engine drawn and welded on its ghost at cell 13, its pages, then
+// moved to cell 17 at the back. Reaching for another tile makes the instructor object, and
+// the engine then only has to go to cell 17 facing forward.
+class BTPlace5PartState : public BTPForceDragState {
+public:
+    static constexpr int32_t kGhostCell = 13;
+    static constexpr int32_t kBackCell = 17;
+
+    explicit BTPlace5PartState(ShipBuildSceneReal* scene);
+    // The dialogue that closes later calls nothing of this lesson.
+    ~BTPlace5PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    // A drag started on any tile but the engine is swallowed, and the instructor objects.
+    bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
+    void HandleFlipPartEvent(Ptr<EventFlipPart> event) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    void HandleDropPartOnHeapEvent(Ptr<EventDropPartOnHeap> event) override;
+    void SuggestPosition();
+    void Droped();
+    void CleverMove();
+    void AnotherPartPicked();
+    void OnDialogFinished();
+    void FinalDrop();
+
+    bool suggested = false;
+    bool enginePlaced = false;
+    bool wrongTile = false;
+    bool putBack = false;
+    Ptr<ShipPart> ghostPart;
+};
+
+// The tenth lesson: the cargo hold drawn and welded sideways on cell 13, then its pages.
+class BTPlace6PartState : public BTPForceDragState {
+public:
+    static constexpr int32_t kTargetCell = 13;
+
+    explicit BTPlace6PartState(ShipBuildSceneReal* scene);
+    ~BTPlace6PartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    void HandleFlipPartEvent(Ptr<EventFlipPart> event) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    void Droped();
+
+    bool cargoPlaced = false;
+};
+
+// The eleventh state: the instructor introduces himself, then builds the first tiles of his
+// ship while the player watches.
+class BTAIStartState : public ShipBuildSceneReal::PlayingState {
+public:
+    explicit BTAIStartState(ShipBuildSceneReal* scene);
+    // Neither the dialogue nor the instructor calls a lesson that has ended.
+    ~BTAIStartState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    // The dialogue closed: the instructor starts.
+    void StartAI();
+    // The instructor's script is done: the double cannon lesson.
+    void AIFinished();
+};
+
+// The twelfth state: the double cannon the instructor put back, welded on cell 2.
+class BTDoubleCannonState : public ShipBuildSceneReal::PlayingState {
+public:
+    static constexpr int32_t kTargetCell = 2;
+
+    explicit BTDoubleCannonState(ShipBuildSceneReal* scene);
+    ~BTDoubleCannonState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    void Droped();
+
+    bool dropped = false;
+};
+
+// The thirteenth state: planning ahead with the instructor's put-back tiles, the three
+// batteries on cell 18 turned once and the double engine on cell 23, in either order.
+class BTPlanAheadState : public ShipBuildSceneReal::PlayingState {
+public:
+    static constexpr int32_t kBatteryCell = 18;
+    static constexpr int32_t kBatteryRotation = 1;
+    static constexpr int32_t kEngineCell = 23;
+
+    explicit BTPlanAheadState(ShipBuildSceneReal* scene);
+    ~BTPlanAheadState() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+    void BatteriesDroped();
+    void Droped();
+
+    bool engineDropped = false;
+    bool engineRight = false;
+    bool batteryDropped = false;
+    bool batteryRight = false;
+};
+
+// The last state: the whole real-time game, the hourglass running and the instructor
+// building freely, to the finish-order tokens and the end of building.
+class BTContinueBuildingState : public ShipBuildSceneReal::PlayingState {
+public:
+    explicit BTContinueBuildingState(ShipBuildSceneReal* scene);
+    ~BTContinueBuildingState() override;
+    // The player's tutorial tiles answer only touches on themselves.
+    void Init() override;
+    bool IsInteractive() override { return true; }
+    void SetStateUI(bool on) override;
+    void HandleTimeLeftNotificationEvent(Ptr<EventTimeLeftNotification> event) override;
+    // The hourglass's half-time listener, given its phases left.
+    void OnLastTenSec(int phasesLeft);
+    // A finish-order token was taken by this player.
+    void OnTokenTaken(Player* player);
+
+    bool started = false;
+    int32_t tokensTaken = 0;
 };
 
 }  // namespace KQ

@@ -167,7 +167,8 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
 
 // The building tutorial's first lesson: the tutorial's plan, the pile dimmed but for the
 // tile to take, the hand carrying its demonstration tile down to the ship, the instruction
-// panel; no hourglass and no finish-order tokens.
+// panel; no hourglass and no finish-order tokens. Then the ghost cabin of the fifth lesson,
+// the ghost gun of the eighth, the ghost engine of the ninth and free building.
 TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
 {
     ASSERT_TRUE(game->CanStartMission());
@@ -211,6 +212,42 @@ TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
         scene->GetRoot()->UpdateComponent(50.0f);
     }
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson5.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // The eighth lesson after the cabin page: the pile dimmed but for the gun, whose ghost
+    // flashes on cell 10 turned a quarter back.
+    // The cabin's ghost goes as its lesson's welding step takes it away.
+    cabinLesson->ghostPart->RemoveFromParent();
+    Ptr<KQ::BTPlace4PartState> gunLesson = new KQ::BTPlace4PartState(scene.Get());
+    gunLesson->cabinPageShown = true;
+    session->SetState(gunLesson, true);
+    ASSERT_TRUE(gunLesson->ghostPart);
+    EXPECT_EQ(gunLesson->ghostPart->GetParent(), scene->thisShip.Get());
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(50.0f);
+    }
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson8.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // The ninth lesson once the engine is turned up: its ghost on cell 13, facing forward.
+    gunLesson->ghostPart->RemoveFromParent();
+    Ptr<KQ::BTPlace5PartState> engineLesson = new KQ::BTPlace5PartState(scene.Get());
+    session->SetState(engineLesson, true);
+    engineLesson->SuggestPosition();
+    ASSERT_TRUE(engineLesson->ghostPart);
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(50.0f);
+    }
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson9.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // Free building after its page: the hourglass out and running, the pile bright.
+    engineLesson->ghostPart->RemoveFromParent();
+    Ptr<KQ::BTContinueBuildingState> free = new KQ::BTContinueBuildingState(scene.Get());
+    free->started = true;
+    session->SetState(free, true);
+    EXPECT_TRUE(scene->hourglassPhases->IsVisible());
+    Settle();
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_free_building.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace

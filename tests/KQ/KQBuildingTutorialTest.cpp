@@ -4,13 +4,17 @@
 #include "../TEV/TEVTestGame.h"
 
 #include "KQAISettings.h"
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQHourglassPhases.h"
 #include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQRecordingAnalytics.h"
@@ -540,21 +544,24 @@ class FirstLessonsTest : public BuildingTutorialTest {
 protected:
     KQ::Player* Me() const { return session->GetKQThisPlayer().Get(); }
     KQ::ShipPart* Tile1() const { return scene->tutorialParts[0].Get(); }
-    // Tile 1 from wherever it lies onto the cell, in the first rotation the rules allow
-    // there; false when none does.
-    bool DropTile1On(int cell)
+    // The tile from wherever it lies onto the cell, turned up on the way, in the rotation
+    // asked for or else the first one the rules allow there; false when none does.
+    bool DropOn(KQ::ShipPart* tile, int cell, int rotation = -1)
     {
-        KQ::ShipPart* tile = Tile1();
         Ptr<KQ::Player> me(Me());
-        if (!tile->PickPart(me))
-            return false;
-        Frames(2);
+        if (me->GetPartInHand() != tile) {
+            if (!tile->PickPart(me))
+                return false;
+            Frames(2);
+        }
         if (!tile->faceUp) {
             tile->FlipPart(me);
             Frames(2);
         }
         Ptr<KQ::ShipSlot> slot = me->ship->GetSlot(cell);
         for (int r = 0; r < 4; ++r) {
+            if (rotation >= 0 && r != rotation)
+                continue;
             tile->setPartRotation(r);
             if (KQ::ShipBuildRuleHelper::validatePartWithGivenRot(*me->ship, unsigned(cell), tile) &&
                 tile->DropPartOnShipSlot(r, slot, me)) {
@@ -564,6 +571,7 @@ protected:
         }
         return false;
     }
+    bool DropTile1On(int cell) { return DropOn(Tile1(), cell); }
     void Tile1BackOnThePile()
     {
         KQ::ShipPart* tile = Tile1();
@@ -799,6 +807,722 @@ TEST_F(FirstLessonsTest, TheWarehousePageThenTheForcedDrawOfTheCabin)
         Frames(1, true);
     EXPECT_NE(Current<KQ::BTPlace3PartState>(), nullptr);
     EXPECT_FLOAT_EQ(cabin->hitMargin.left, 0.0f);
+}
+
+// ---- The later lessons ------------------------------------------------------------------
+
+class LaterLessonsTest : public FirstLessonsTest {
+protected:
+    void SetUp() override
+    {
+        FirstLessonsTest::SetUp();
+        game->GetAnalytics().SetSink(&analytics);
+        // The instructor's dialogues: the tutorial's scripts and their handler, as the main
+        // menu's tutorial has them.
+        game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+        game->RemoveScripts();
+        game->LoadScripts();
+    }
+    void TearDown() override
+    {
+        if (game->campaignScriptHandler)
+            game->campaignScriptHandler->HideDialog(false);
+        game->campaignScript.reset();
+        game->campaignScriptHandler = nullptr;
+        FirstLessonsTest::TearDown();
+    }
+    // Player tutorial tile 1 to 5.
+    KQ::ShipPart* Tile(int number) const { return scene->tutorialParts[number - 1].Get(); }
+    // The page the lesson asked for comes up, is read and closed; whatever follows it runs.
+    void ClosePage()
+    {
+        for (int i = 0; i < 80 && !session->IsPaused(); ++i)
+            Frames(1, true);
+        ASSERT_TRUE(session->IsPaused()) << "no page came up";
+        ASSERT_NE(scene->infoWindowScene, nullptr);
+        // Read a while, then closed.
+        for (int i = 0; i < 60; ++i)
+            TEV::test::RunFrame(scene->infoWindowScene->window.Get(), 16.0f);
+        scene->infoWindowScene->Hide();
+        ASSERT_FALSE(session->IsPaused());
+        // The window's own frames run on: it slides away while the lesson goes on.
+        for (int i = 0; i < 60 && (Current<KQ::InfoDelayState>() || i < 30); ++i) {
+            TEV::test::RunFrame(scene->infoWindowScene->window.Get(), 16.0f);
+            Frames(1, true);
+        }
+        ASSERT_EQ(Current<KQ::InfoDelayState>(), nullptr);
+    }
+    // A page open at full size is read and closed.
+    void CloseShownPage()
+    {
+        ASSERT_NE(scene->infoWindowScene, nullptr);
+        for (int i = 0; i < 60; ++i)
+            TEV::test::RunFrame(scene->infoWindowScene->window.Get(), 16.0f);
+        scene->infoWindowScene->Hide();
+        for (int i = 0; i < 30; ++i)
+            TEV::test::RunFrame(scene->infoWindowScene->window.Get(), 16.0f);
+        ASSERT_FALSE(session->IsPaused());
+    }
+    // The dialogue the lesson ran is closed by the player.
+    void CloseDialogue()
+    {
+        Ptr<KQ::CampaignScriptHandler> handler = game->GetCampaignScriptHandler();
+        if (handler->IsDialogShown())
+            handler->HideDialog(true);
+        else if (handler->dialogHiddenCallback)
+            handler->dialogHiddenCallback();
+        Frames(2);
+    }
+    fastdelegate::FastDelegate0<void> DialogueFinished() const
+    {
+        return game->GetCampaignScriptHandler()->dialogHiddenCallback;
+    }
+    // The second cabin's lesson with the first cabin on cell 7, turned once, as the fifth
+    // lesson leaves it.
+    void ToTheSecondCabin()
+    {
+        ToTheFirstLesson();
+        session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), true);
+        ASSERT_TRUE(DropOn(Tile(2), 7, 1));
+        session->SetState(new KQ::BTPlace3PartState(scene.Get()), true);
+    }
+    std::vector<std::string> Pages() const
+    {
+        std::vector<std::string> out;
+        for (Kiln::String const& page : KQ::InfoWindowComponent::_infoWindowsList)
+            out.emplace_back(page.c_str());
+        return out;
+    }
+    std::vector<int> Steps() const
+    {
+        std::vector<int> out;
+        for (RecordingAnalytics::Event const& e : analytics.named("TutorialStep"))
+            out.push_back(std::stoi(e.at("StepNumber")));
+        return out;
+    }
+    static bool Accepts(Kiln::GestureAccepter const* component, const char* gesture)
+    {
+        return component && component->acceptedEvents.count(gesture) > 0;
+    }
+    // The engine lesson, with the first cabin on cell 7 and the gun on cell 8 as the lessons
+    // before leave them.
+    void ToTheEngine()
+    {
+        ToTheFirstLesson();
+        session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), true);
+        ASSERT_TRUE(DropOn(Tile(2), 7, 1));
+        ASSERT_TRUE(DropOn(Tile(1), 8));
+        session->SetState(new KQ::BTPlace5PartState(scene.Get()), true);
+        ASSERT_NE(Current<KQ::BTPlace5PartState>(), nullptr);
+    }
+    // The planning lesson with the engine on cell 17 and the hold on cell 13, where the
+    // lessons before put them.
+    void ToPlanningAhead()
+    {
+        ToTheFirstLesson();
+        session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), true);
+        ASSERT_TRUE(DropOn(Tile(2), 7, 1));
+        ASSERT_TRUE(DropOn(Tile(4), 17, 0));
+        ASSERT_TRUE(DropOn(Tile(5), 13, 1));
+        session->SetState(new KQ::BTPlanAheadState(scene.Get()), true);
+        ASSERT_NE(Current<KQ::BTPlanAheadState>(), nullptr);
+        EXPECT_EQ(Instruction(), Text("add_batteries"));
+    }
+    KQ::ShipPart* Battery() const { return scene->tutorialAIParts.battery3.Get(); }
+    KQ::ShipPart* DoubleEngine() const { return scene->tutorialAIParts.engineDouble.Get(); }
+    // Picked up and turned face up, not yet dropped.
+    void TurnUp(KQ::ShipPart* tile)
+    {
+        Ptr<KQ::Player> me(Me());
+        if (me->GetPartInHand() != tile)
+            ASSERT_TRUE(tile->PickPart(me));
+        Frames(2);
+        if (!tile->faceUp)
+            ASSERT_TRUE(tile->FlipPart(me));
+        Frames(2);
+    }
+    bool OnTheShip(Ptr<KQ::ShipPart> const& ghost) const { return ghost && ghost->GetParent() == Me()->ship.Get(); }
+
+    RecordingAnalytics analytics;
+};
+
+// The seventh lesson counts the drops after the first weld; the page on exposed connectors
+// comes with the third counted drop or a later one on cell 8 or 2, or with the eleventh.
+TEST_F(LaterLessonsTest, TheSecondCabinsMovesAreCountedFromTheSecondDrop)
+{
+    ToTheSecondCabin();
+    struct Row {
+        const char* what;
+        std::vector<int> cells;
+        size_t passesAt;
+    };
+    Row const rows[] = {
+        {"the third move, on cell 8", {13, 17, 8}, 3},
+        {"cells 8 and 2 before the third move count for nothing", {8, 2, 13, 2}, 4},
+        {"ten moves elsewhere do not pass, the eleventh does", {13, 17, 13, 17, 13, 17, 13, 17, 13, 17, 13}, 11},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A fresh lesson each time: its first drop is the weld, wherever the cabin lies.
+        Ptr<KQ::BTPlace3PartState> lesson = new KQ::BTPlace3PartState(scene.Get());
+        session->SetState(lesson, true);
+        ASSERT_TRUE(DropOn(Tile(3), 17));
+        EXPECT_TRUE(lesson->welded);
+        EXPECT_EQ(lesson->moveCount, 0) << "the weld is no move";
+        ClosePage();
+        ASSERT_EQ(Current<KQ::BTPlace3PartState>(), lesson.Get());
+        EXPECT_EQ(Instruction(), Text("try_to_move"));
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            SCOPED_TRACE(row.cells[i]);
+            ASSERT_TRUE(DropOn(Tile(3), row.cells[i]));
+            EXPECT_EQ(lesson->moveCount, int(i + 1));
+            EXPECT_EQ(lesson->exposedLesson, i + 1 == row.passesAt);
+        }
+        EXPECT_NE(Current<KQ::InfoDelayState>(), nullptr);
+        ClosePage();
+    }
+}
+
+// The seventh and eighth lessons through the scene: the forced draw of the second cabin, its
+// pages, its ghost; then the gun on cells 10, 13 and 8, each step listening for its own
+// target only. The shared page list grows in the order the pages were added and shown.
+TEST_F(LaterLessonsTest, TheSecondCabinThenTheGunOnItsThreeCells)
+{
+    ToTheSecondCabin();
+    auto* lesson7 = Current<KQ::BTPlace3PartState>();
+    ASSERT_NE(lesson7, nullptr);
+    KQ::ShipPart* cabin = Tile(3);
+    EXPECT_EQ(Instruction(), Text("reveal_another_component_welding"));
+    EXPECT_TRUE(cabin->IsVisible());
+    EXPECT_EQ(cabin->modelValues.colour.a, 0) << "waiting, invisible, for a touch on the pile";
+    size_t const pagesBefore = Pages().size();
+
+    // A drag on any pile tile draws the cabin.
+    KQ::ShipPart* touched = nullptr;
+    for (Ptr<KQ::ShipPart> const& tile : scene->heap->GetParts())
+        if (tile->IsVisible() && tile.Get() != cabin && tile.Get() != Tile(1))
+            touched = tile.Get();
+    ASSERT_NE(touched, nullptr);
+    scene->GetRoot()->UpdateComponent(0.0f);
+    CIwFVec2 const at = touched->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+    Kiln::DragStartGestureEvent start;
+    start.x = at.x;
+    start.y = at.y;
+    lesson7->ProcessEvent(Ptr<TEV::Component>(cabin), &start);
+    Kiln::DragEndGestureEvent end;
+    end.x = at.x;
+    end.y = at.y;
+    lesson7->ProcessEvent(Ptr<TEV::Component>(cabin), &end);
+    Frames(2);
+    Ptr<KQ::Player> me(Me());
+    if (!cabin->faceUp) {
+        if (me->GetPartInHand() != cabin)
+            ASSERT_TRUE(cabin->PickPart(me));
+        ASSERT_TRUE(cabin->FlipPart(me));
+        Frames(2);
+    }
+    EXPECT_EQ(Instruction(), Text("add_the_cabin"));
+
+    // Welded anywhere: the connector pages; then moved about to the exposed-connectors page.
+    ASSERT_TRUE(DropOn(cabin, 13));
+    ClosePage();
+    EXPECT_EQ(Instruction(), Text("try_to_move"));
+    for (int cell : {17, 13, 17, 8}) {
+        if (lesson7->exposedLesson)
+            break;
+        ASSERT_TRUE(DropOn(cabin, cell));
+    }
+    ASSERT_TRUE(lesson7->exposedLesson);
+    ClosePage();
+    EXPECT_EQ(Instruction(), Text("place_the_component_to_better_position"));
+    ASSERT_TRUE(OnTheShip(lesson7->ghostPart));
+    EXPECT_EQ(lesson7->ghostPart->rotation, 0);
+    // Turned otherwise on cell 11, the cabin waits.
+    for (int r = 1; r < 4; ++r)
+        if (DropOn(cabin, 11, r)) {
+            EXPECT_EQ(Current<KQ::BTPlace3PartState>(), lesson7);
+            break;
+        }
+    ASSERT_TRUE(DropOn(cabin, 11, 0));
+
+    // The eighth lesson: the cabin page first, the cabin itself stays put.
+    EXPECT_EQ(HandsOnTheRoot(), 0);
+    EXPECT_FALSE(Accepts(cabin, Kiln::DragGestureEvent::CLASS_NAME));
+    ClosePage();
+    auto* gunLesson = Current<KQ::BTPlace4PartState>();
+    ASSERT_NE(gunLesson, nullptr);
+    EXPECT_EQ(cabin->rotation, 0);
+    EXPECT_EQ(Instruction(), Text("time_to_place"));
+    ASSERT_TRUE(OnTheShip(gunLesson->ghostPart));
+    EXPECT_EQ(gunLesson->ghostPart->rotation, 3);
+    EXPECT_EQ(Tile(1)->modelValues.colour.r, 255) << "the gun bright on the dimmed pile";
+
+    // Cell 13 before cell 10 does nothing; cell 10 in any rotation passes.
+    ASSERT_TRUE(DropOn(Tile(1), 13, 0));
+    EXPECT_TRUE(gunLesson->firstTarget);
+    EXPECT_EQ(Current<KQ::BTPlace4PartState>(), gunLesson);
+    ASSERT_TRUE(DropOn(Tile(1), 10));
+    EXPECT_TRUE(gunLesson->aheadTarget);
+    EXPECT_FALSE(OnTheShip(gunLesson->ghostPart)) << "off the ship while the pages show";
+    ClosePage();
+    EXPECT_EQ(Instruction(), Text("lets_move"));
+    ASSERT_TRUE(OnTheShip(gunLesson->ghostPart));
+    EXPECT_EQ(gunLesson->ghostPart->rotation, 0);
+    // Cell 13 turned otherwise waits.
+    for (int r = 1; r < 4; ++r)
+        if (DropOn(Tile(1), 13, r)) {
+            EXPECT_TRUE(gunLesson->aheadTarget);
+            break;
+        }
+    ASSERT_TRUE(DropOn(Tile(1), 13, 0));
+    EXPECT_TRUE(gunLesson->bestTarget);
+    EXPECT_EQ(gunLesson->ghostPart, nullptr);
+    ClosePage();
+    EXPECT_EQ(Instruction(), Text("find_best_position"));
+    ASSERT_TRUE(DropOn(Tile(1), 8, 0));
+    ASSERT_NE(Current<KQ::BTPlace5PartState>(), nullptr);
+    EXPECT_EQ(Instruction(), Text("well_placed_gun"));
+
+    std::vector<std::string> const pages = Pages();
+    std::vector<std::string> const added(pages.begin() + std::ptrdiff_t(pagesBefore), pages.end());
+    EXPECT_EQ(added, (std::vector<std::string>{"tutorial/infoConectors.png", "tutorial/infoConectors2.png",
+                                               "tutorial/infoConectors3.png", "tutorial/infoOpenConnectors.png",
+                                               "tutorial/infoCabins.png", "tutorial/infoCanons.png",
+                                               "tutorial/infoCanons2.png", "tutorial/infoCanonLimitations.png"}));
+    EXPECT_EQ(Steps(), (std::vector<int>{1, 2, 5, 6, 7, 8, 9}));
+}
+
+// The engine on its ghost, its pages, then to the back; putting it back on the pile dims the
+// rest until it is on the ship again; the back cell runs the clever-move dialogue, and the
+// next lesson starts only when that dialogue closes.
+TEST_F(LaterLessonsTest, TheEngineOnItsGhostThenAtTheBackAfterTheCleverDialogue)
+{
+    ToTheEngine();
+    auto* lesson = Current<KQ::BTPlace5PartState>();
+    KQ::ShipPart* engine = Tile(4);
+    EXPECT_EQ(Instruction(), Text("well_placed_gun"));
+    EXPECT_EQ(engine->modelValues.colour.a, 0);
+    TurnUp(engine);
+    EXPECT_TRUE(lesson->suggested);
+    EXPECT_EQ(Instruction(), Text("place_it_to"));
+    ASSERT_TRUE(OnTheShip(lesson->ghostPart));
+    EXPECT_EQ(lesson->ghostPart->rotation, 0);
+    ASSERT_TRUE(DropOn(engine, 13, 0));
+    EXPECT_TRUE(lesson->enginePlaced);
+    EXPECT_FALSE(lesson->suggested);
+    EXPECT_EQ(lesson->ghostPart, nullptr);
+    ClosePage();
+    EXPECT_EQ(Instruction(), Text("nice_now_lets"));
+    KQ::ShipPart* other = scene->tutorialAIParts.shield.Get();
+    EXPECT_TRUE(Accepts(other, Kiln::DragGestureEvent::CLASS_NAME)) << "the pile is open again";
+
+    // The put-back detour.
+    ASSERT_TRUE(engine->PickPart(Ptr<KQ::Player>(Me())));
+    Frames(2);
+    ASSERT_TRUE(engine->DropPartOnHeap(CIwFVec2(300.0f, 300.0f), Ptr<KQ::Player>(Me())));
+    Frames(30, true);
+    EXPECT_TRUE(lesson->putBack);
+    EXPECT_EQ(Instruction(), Text("put_engine_back"));
+    EXPECT_EQ(other->modelValues.colour.r, 100);
+    EXPECT_EQ(engine->modelValues.colour.r, 255);
+    EXPECT_FALSE(Accepts(other, Kiln::DragGestureEvent::CLASS_NAME));
+    ASSERT_TRUE(DropOn(engine, 13));
+    EXPECT_FALSE(lesson->putBack);
+    EXPECT_EQ(Instruction(), Text("nice_now_lets"));
+    EXPECT_TRUE(Accepts(other, Kiln::DragGestureEvent::CLASS_NAME));
+
+    // The back cell in any rotation: the instructor's comment first.
+    ASSERT_TRUE(DropOn(engine, 17));
+    EXPECT_EQ(Current<KQ::BTPlace5PartState>(), lesson);
+    EXPECT_EQ(Instruction(), "<none>");
+    EXPECT_TRUE(DialogueFinished() == fastdelegate::MakeDelegate(lesson, &KQ::BTPlace5PartState::FinalDrop));
+    CloseDialogue();
+    ASSERT_NE(Current<KQ::BTPlace6PartState>(), nullptr);
+    EXPECT_FALSE(DialogueFinished()) << "the ended lesson is called no more";
+    EXPECT_EQ(Instruction(), Text("great_there_are_no_more"));
+    std::vector<int> const steps = Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 10), 1);
+}
+
+// Reaching for another tile is swallowed and the instructor objects; the engine then has to
+// go to the back facing forward, even after its pages were read.
+TEST_F(LaterLessonsTest, ReachingForAnotherTileIsSwallowedAndOnlyTheBackFacingForwardPasses)
+{
+    ToTheEngine();
+    auto* lesson = Current<KQ::BTPlace5PartState>();
+    KQ::ShipPart* engine = Tile(4);
+    ASSERT_TRUE(DropOn(engine, 13, 0));
+    ClosePage();
+    ASSERT_TRUE(lesson->enginePlaced);
+
+    KQ::ShipPart* gun = Tile(1);
+    Ptr<KQ::ShipSlot> const gunCell = Me()->ship->GetSlot(8);
+    ASSERT_EQ(gunCell->GetPart(), gun);
+    Kiln::DragStartGestureEvent start;
+    scene->GetRoot()->UpdateComponent(0.0f);
+    CIwFVec2 const at = gun->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+    start.x = at.x;
+    start.y = at.y;
+    EXPECT_TRUE(lesson->ProcessEvent(Ptr<TEV::Component>(gun), &start));
+    Frames(2);
+    EXPECT_EQ(Me()->GetPartInHand(), nullptr) << "the drag does not start";
+    EXPECT_EQ(gunCell->GetPart(), gun);
+    EXPECT_FALSE(lesson->enginePlaced);
+    EXPECT_TRUE(lesson->wrongTile);
+    EXPECT_TRUE(DialogueFinished() == fastdelegate::MakeDelegate(lesson, &KQ::BTPlace5PartState::OnDialogFinished));
+    CloseDialogue();
+    EXPECT_FALSE(DialogueFinished());
+    EXPECT_EQ(Instruction(), Text("move_engine"));
+    lesson->SetStateUI(true);
+    EXPECT_EQ(Instruction(), Text("ah_that_rude_guy"));
+
+    // The back turned otherwise waits, without a dialogue; facing forward passes at once.
+    for (int r = 1; r < 4; ++r)
+        if (DropOn(engine, 17, r)) {
+            EXPECT_EQ(Current<KQ::BTPlace5PartState>(), lesson);
+            EXPECT_FALSE(DialogueFinished());
+            break;
+        }
+    ASSERT_TRUE(DropOn(engine, 17, 0));
+    EXPECT_NE(Current<KQ::BTPlace6PartState>(), nullptr);
+}
+
+// The cargo hold looks the same turned half way: both sideways turns pass, the others wait.
+TEST_F(LaterLessonsTest, TheCargoHoldPassesTurnedEitherWaySideways)
+{
+    ToTheFirstLesson();
+    session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), true);
+    ASSERT_TRUE(DropOn(Tile(2), 7, 1));
+    size_t const pagesBefore = Pages().size();
+    for (int passing : {1, 3}) {
+        SCOPED_TRACE(passing);
+        Ptr<KQ::BTPlace6PartState> lesson = new KQ::BTPlace6PartState(scene.Get());
+        session->SetState(lesson, true);
+        EXPECT_EQ(Instruction(), Text("great_there_are_no_more"));
+        if (!Tile(5)->faceUp) {
+            TurnUp(Tile(5));
+            EXPECT_EQ(Instruction(), Text("find_a_good_position"));
+        }
+        for (int r : {0, 2}) {
+            ASSERT_TRUE(DropOn(Tile(5), 13, r));
+            EXPECT_FALSE(lesson->cargoPlaced) << r;
+        }
+        ASSERT_TRUE(DropOn(Tile(5), 13, passing));
+        EXPECT_TRUE(lesson->cargoPlaced);
+        ClosePage();
+        EXPECT_NE(Current<KQ::BTAIStartState>(), nullptr);
+    }
+    std::vector<std::string> const pages = Pages();
+    EXPECT_EQ(std::vector<std::string>(pages.begin() + std::ptrdiff_t(pagesBefore),
+                                       pages.begin() + std::ptrdiff_t(pagesBefore) + 2),
+              (std::vector<std::string>{"tutorial/infoCargo.png", "tutorial/infoCargo2.png"}));
+}
+
+// The instructor starts when its dialogue closes, not in a replay, and no ended lesson is
+// called by the dialogue or by the instructor.
+TEST_F(LaterLessonsTest, TheInstructorStartsWhenItsDialogueClosesAndNotInAReplay)
+{
+    ToTheFirstLesson();
+    session->SetState(new KQ::BTAIStartState(scene.Get()), true);
+    auto* lesson = Current<KQ::BTAIStartState>();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_TRUE(DialogueFinished() == fastdelegate::MakeDelegate(lesson, &KQ::BTAIStartState::StartAI));
+    ASSERT_TRUE(Opponent()->shipMiniature);
+    EXPECT_TRUE(Accepts(Opponent()->shipMiniature.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    EXPECT_TRUE(Instructor()->IsPaused());
+    CloseDialogue();
+    EXPECT_FALSE(DialogueFinished());
+    EXPECT_EQ(Instruction(), Text("watch_instructor"));
+    EXPECT_FALSE(Instructor()->IsPaused());
+    EXPECT_TRUE(Instructor()->finishedCallback == fastdelegate::MakeDelegate(lesson, &KQ::BTAIStartState::AIFinished));
+
+    // Ended before the instructor finished: nothing calls it afterwards.
+    session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), true);
+    session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), true);
+    EXPECT_FALSE(Instructor()->finishedCallback);
+
+    // A replay sets no callback: the instructor's moves are in its log.
+    session->SetIsLoading(true);
+    session->SetState(new KQ::BTAIStartState(scene.Get()), true);
+    EXPECT_FALSE(DialogueFinished());
+    session->SetIsLoading(false);
+}
+
+// The double cannon on cell 2 facing forward, its page, then the planning lesson.
+TEST_F(LaterLessonsTest, TheDoubleCannonOnTheNoseThenThePlanningLesson)
+{
+    ToTheFirstLesson();
+    session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), true);
+    ASSERT_TRUE(DropOn(Tile(2), 7, 1));
+    KQ::ShipPart* cannon = scene->tutorialAIParts.gunDouble.Get();
+    session->SetState(new KQ::BTDoubleCannonState(scene.Get()), true);
+    auto* lesson = Current<KQ::BTDoubleCannonState>();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(Instruction(), Text("good_thing_is"));
+    EXPECT_TRUE(Accepts(cannon, Kiln::DragGestureEvent::CLASS_NAME));
+    EXPECT_FALSE(Accepts(scene->tutorialAIParts.shield.Get(), Kiln::DragGestureEvent::CLASS_NAME));
+    ASSERT_TRUE(DropOn(cannon, 13));
+    EXPECT_FALSE(lesson->dropped) << "another cell";
+    ASSERT_TRUE(DropOn(cannon, 2, 0));
+    EXPECT_TRUE(lesson->dropped);
+    ClosePage();
+    ASSERT_NE(Current<KQ::BTPlanAheadState>(), nullptr);
+    EXPECT_EQ(Instruction(), Text("add_batteries"));
+    EXPECT_FALSE(Accepts(cannon, Kiln::DragGestureEvent::CLASS_NAME));
+    EXPECT_TRUE(Accepts(Battery(), Kiln::DragGestureEvent::CLASS_NAME));
+    EXPECT_EQ(Pages().back(), "tutorial/infoDouble.png") << "listed when shown";
+}
+
+TEST_F(LaterLessonsTest, PlanningAheadTheBatteryRightFirstThenTheDoubleEngine)
+{
+    ToPlanningAhead();
+    auto* lesson = Current<KQ::BTPlanAheadState>();
+    EXPECT_FALSE(Accepts(DoubleEngine(), Kiln::DragGestureEvent::CLASS_NAME));
+    ASSERT_TRUE(DropOn(Battery(), 18, 1));
+    EXPECT_TRUE(lesson->batteryRight);
+    EXPECT_EQ(Instruction(), Text("add_doubleengine"));
+    EXPECT_TRUE(Accepts(DoubleEngine(), Kiln::DragGestureEvent::CLASS_NAME));
+    // Turned away later, the battery still counts as right.
+    for (int r : {0, 2, 3})
+        if (DropOn(Battery(), 18, r))
+            break;
+    EXPECT_TRUE(lesson->batteryRight);
+    ASSERT_TRUE(DropOn(Battery(), 18, 1));
+    ASSERT_TRUE(DropOn(DoubleEngine(), 23, 0));
+    EXPECT_NE(Current<KQ::InfoDelayState>(), nullptr) << "free building's first page";
+    ClosePage();
+    EXPECT_NE(Current<KQ::BTContinueBuildingState>(), nullptr);
+}
+
+// Only a tile on cell 18 carries cell 23: with another tile there, the double engine welded
+// right first does not pass alone, nor does the battery dropped anywhere but right.
+TEST_F(LaterLessonsTest, PlanningAheadTheDoubleEngineRightFirstWaitsForTheBattery)
+{
+    ToPlanningAhead();
+    auto* lesson = Current<KQ::BTPlanAheadState>();
+    KQ::ShipPart* prop = nullptr;
+    for (const char* type : {"battery2", "cargo2", "cabin", "shield"}) {
+        KQ::ShipPart* candidate = scene->tutorialAIParts.Find(type);
+        for (int r = 0; r < 4 && !prop; ++r) {
+            if (!DropOn(candidate, 18, r))
+                continue;
+            if (DropOn(DoubleEngine(), 23, 0))
+                prop = candidate;
+            else if (Me()->GetPartInHand()) {
+                ASSERT_TRUE(Me()->GetPartInHand()->DropPartOnHeap(CIwFVec2(300.0f, 300.0f), Ptr<KQ::Player>(Me())));
+                Frames(2);
+            }
+        }
+        if (prop)
+            break;
+        if (candidate->GetParent() != scene->heap.Get()) {
+            ASSERT_TRUE(candidate->PickPart(Ptr<KQ::Player>(Me())));
+            ASSERT_TRUE(candidate->DropPartOnHeap(CIwFVec2(300.0f, 300.0f), Ptr<KQ::Player>(Me())));
+            Frames(2);
+        }
+    }
+    ASSERT_NE(prop, nullptr);
+    EXPECT_TRUE(lesson->engineDropped);
+    EXPECT_TRUE(lesson->engineRight);
+    EXPECT_EQ(Current<KQ::BTPlanAheadState>(), lesson);
+    ASSERT_TRUE(DropOn(Battery(), 19));
+    EXPECT_TRUE(lesson->batteryDropped);
+    EXPECT_FALSE(lesson->batteryRight);
+    EXPECT_EQ(Current<KQ::BTPlanAheadState>(), lesson);
+}
+
+// Free building: everything open, the hourglass running, the instructor slow; the half-time
+// step only with one phase left; the tokens' hints by who took them.
+TEST_F(LaterLessonsTest, FreeBuildingOpensTheGameAndFollowsTheTokens)
+{
+    ToTheFirstLesson();
+    session->SetState(new KQ::BTContinueBuildingState(scene.Get()), true);
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_FLOAT_EQ(Tile(i)->hitMargin.left, 0.0f) << i;
+    ClosePage();
+    auto* lesson = Current<KQ::BTContinueBuildingState>();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(Pages().back(), "tutorial/infoPlaySimutaneously.png");
+    EXPECT_EQ(Instruction(), Text("continue_building"));
+    EXPECT_TRUE(scene->hourglassPhases->IsVisible());
+    EXPECT_TRUE(scene->hourglassPhases->halfTimeHook);
+    EXPECT_EQ(Instructor()->GetScriptStep(), KQ::TuTBuildingRealAI::FreeBuildingSlow);
+    EXPECT_TRUE(Accepts(scene->tutorialAIParts.shield.Get(), Kiln::DragGestureEvent::CLASS_NAME));
+    for (Ptr<KQ::AdventureCardPile> const& pile : session->adventureCardManager.piles)
+        EXPECT_TRUE(Accepts(pile.Get(), Kiln::TapGestureEvent::CLASS_NAME));
+    EXPECT_FALSE(scene->ordinalTokensPile->IsVisible());
+
+    // Half-time with two phases left: the listener stays; with one: step 14, once.
+    lesson->OnLastTenSec(2);
+    EXPECT_TRUE(scene->hourglassPhases->halfTimeHook);
+    lesson->OnLastTenSec(1);
+    EXPECT_FALSE(scene->hourglassPhases->halfTimeHook);
+    auto count = [this](int step) {
+        std::vector<int> const steps = Steps();
+        return std::count(steps.begin(), steps.end(), step);
+    };
+    EXPECT_EQ(count(14), 1);
+
+    // A phase runs out while a tile is held: it goes back on the pile; the tokens come out.
+    KQ::ShipPart* held = scene->tutorialAIParts.shield.Get();
+    ASSERT_TRUE(held->PickPart(Ptr<KQ::Player>(Me())));
+    Frames(2);
+    Ptr<KQ::EventTimeLeftNotification> timeOut = new KQ::EventTimeLeftNotification;
+    timeOut->phasesLeft = 1;
+    lesson->HandleTimeLeftNotificationEvent(timeOut);
+    Frames(2);
+    EXPECT_EQ(Me()->GetPartInHand(), nullptr);
+    EXPECT_EQ(held->GetParent(), scene->heap.Get());
+    EXPECT_TRUE(scene->ordinalTokensPile->IsVisible());
+    EXPECT_EQ(Instruction(), Text("once_you_are_done"));
+    EXPECT_EQ(count(16), 1);
+    // Without a held tile only the tokens come out, and the step counts again.
+    lesson->HandleTimeLeftNotificationEvent(timeOut);
+    EXPECT_EQ(count(16), 2);
+
+    KQ::Player* me = Me();
+    KQ::Player* opponent = Opponent();
+    struct Row {
+        const char* what;
+        std::vector<KQ::Player*> takers;
+        const char* instruction;
+        bool finishingUp;
+    };
+    Row const rows[] = {
+        {"the opponent first shows nothing, the second token ends", {opponent, me}, "building_finished", false},
+        {"the player first: the page, then the end at the second", {me, opponent}, "building_finished", true},
+        {"a third token changes nothing", {me, opponent, opponent}, "building_finished", true},
+        {"one token by the player", {me}, "wait_until", true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Ptr<KQ::BTContinueBuildingState> fresh = new KQ::BTContinueBuildingState(scene.Get());
+        Instructor()->BuildSlowly();
+        scene->ShowInstructionLabel(Kiln::String("continue_building"));
+        auto const before = count(15);
+        for (KQ::Player* taker : row.takers)
+            fresh->OnTokenTaken(taker);
+        EXPECT_EQ(Instruction(), Text(row.instruction));
+        EXPECT_EQ(count(15) - before, row.finishingUp ? 1 : 0);
+        EXPECT_EQ(Instructor()->GetScriptStep(),
+                  row.finishingUp ? KQ::TuTBuildingRealAI::FreeBuildingFast : KQ::TuTBuildingRealAI::FreeBuildingSlow);
+        EXPECT_EQ(fresh->tokensTaken, int(row.takers.size()));
+        if (session->IsPaused())
+            CloseShownPage();
+    }
+}
+
+// The whole building tutorial played lesson by lesson, every page closed and every dialogue
+// answered, through the instructor's demonstration and free building to the end of building;
+// then its log replayed in a fresh session gives the same ships on the same tiles.
+TEST_F(LaterLessonsTest, TheWholeTutorialPlayedThenReplayedFromItsLog)
+{
+    Kiln::Random const seed = game->GetRandom();
+    ToTheFirstLesson();
+    // Dragging, turning, moving and taking back the first tile.
+    ASSERT_TRUE(DropOn(Tile(1), 13));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Tile(1)->RotatePart(true));
+        Frames(3);
+    }
+    ASSERT_NE(Current<KQ::BTFMove1PartState>(), nullptr);
+    ASSERT_TRUE(DropOn(Tile(1), 17));
+    ASSERT_TRUE(DropOn(Tile(1), 11));
+    Tile1BackOnThePile();
+    // The first cabin.
+    ClosePage();
+    ASSERT_NE(Current<KQ::BTPlace2PartState>(), nullptr);
+    ASSERT_TRUE(DropOn(Tile(2), 7, 1));
+    ClosePage();
+    // The second cabin.
+    auto* secondCabin = Current<KQ::BTPlace3PartState>();
+    ASSERT_NE(secondCabin, nullptr);
+    ASSERT_TRUE(DropOn(Tile(3), 13));
+    ClosePage();
+    for (int i = 0; i < 12 && !secondCabin->exposedLesson; ++i)
+        ASSERT_TRUE(DropOn(Tile(3), i % 2 ? 13 : 17));
+    ClosePage();
+    ASSERT_TRUE(DropOn(Tile(3), 11, 0));
+    ClosePage();
+    // The gun.
+    ASSERT_NE(Current<KQ::BTPlace4PartState>(), nullptr);
+    ASSERT_TRUE(DropOn(Tile(1), 10));
+    ClosePage();
+    ASSERT_TRUE(DropOn(Tile(1), 13, 0));
+    ClosePage();
+    ASSERT_TRUE(DropOn(Tile(1), 8, 0));
+    // The engine.
+    ASSERT_NE(Current<KQ::BTPlace5PartState>(), nullptr);
+    ASSERT_TRUE(DropOn(Tile(4), 13, 0));
+    ClosePage();
+    ASSERT_TRUE(DropOn(Tile(4), 17, 0));
+    CloseDialogue();
+    // The cargo hold.
+    ASSERT_NE(Current<KQ::BTPlace6PartState>(), nullptr);
+    ASSERT_TRUE(DropOn(Tile(5), 13, 1));
+    ClosePage();
+    // The instructor's demonstration.
+    ASSERT_NE(Current<KQ::BTAIStartState>(), nullptr);
+    CloseDialogue();
+    for (int i = 0; i < 20000 && !Current<KQ::BTDoubleCannonState>(); ++i)
+        Frames(1, true);
+    ASSERT_NE(Current<KQ::BTDoubleCannonState>(), nullptr);
+    EXPECT_TRUE(Instructor()->IsPaused());
+    EXPECT_FALSE(Instructor()->finishedCallback);
+    KQ::ShipPart* cannon = scene->tutorialAIParts.gunDouble.Get();
+    ASSERT_EQ(cannon->GetParent(), scene->heap.Get()) << "put back by the instructor";
+    ASSERT_TRUE(DropOn(cannon, 2, 0));
+    ClosePage();
+    ASSERT_TRUE(DropOn(Battery(), 18, 1));
+    ASSERT_TRUE(DropOn(DoubleEngine(), 23, 0));
+    ClosePage();
+    // Free building to the end.
+    ASSERT_NE(Current<KQ::BTContinueBuildingState>(), nullptr);
+    scene->hourglassPhases->SetRemainingTime(-1.0f);
+    for (int i = 0; i < 60 && !scene->ordinalTokensPile->IsVisible(); ++i)
+        Frames(1, true);
+    ASSERT_TRUE(scene->ordinalTokensPile->IsVisible());
+    EXPECT_EQ(Instruction(), Text("once_you_are_done"));
+    Ptr<KQ::OrdinalToken> token(scene->ordinalTokensPile->GetLowestToken());
+    ASSERT_TRUE(token);
+    ASSERT_TRUE(token->PickToken(Ptr<KQ::Player>(Me())));
+    Frames(3);
+    ASSERT_TRUE(token->DropOrdinalTokenOnSlotUnconfirmed(Ptr<KQ::Player>(Me())));
+    Frames(3);
+    EXPECT_EQ(Instructor()->GetScriptStep(), KQ::TuTBuildingRealAI::FreeBuildingFast);
+    ASSERT_TRUE(session->IsPaused()) << "the finishing-up page";
+    CloseShownPage();
+    for (int i = 0; i < 20000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusFinished; ++i)
+        Frames(1, true);
+    ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
+    EXPECT_EQ(Instruction(), Text("building_finished"));
+    // Every lesson's step in order; half-time (14) may come or not as the phase was cut short.
+    std::vector<int> steps = Steps();
+    steps.erase(std::remove(steps.begin(), steps.end(), 14), steps.end());
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 15}));
+
+    // The tutorial's own tiles on both ships (the rest of the pile is this fixture's draw, not
+    // the log's) and every tile of the player's ship.
+    auto ships = [this] {
+        std::map<std::string, std::string> out;
+        std::vector<KQ::ShipPart*> const own = TutorialTiles();
+        for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers())
+            for (unsigned cell = 0; p->ship && cell < p->ship->slots.size(); ++cell)
+                if (Ptr<KQ::ShipPart> tile = p->ship->GetPart(int(cell));
+                    tile && (!p->HasAI() || std::find(own.begin(), own.end(), tile.Get()) != own.end()))
+                    out[std::string(p->HasAI() ? "instructor " : "player ") + std::to_string(cell)] =
+                        std::string(tile->type->name.c_str()) + " " + std::to_string(tile->rotation) + " " +
+                        std::to_string(tile->GetComponentID());
+        return out;
+    };
+    std::map<std::string, std::string> const played = ships();
+    EXPECT_EQ(played.size(), 15u) << "eight tiles and the cabin of the player, six of the instructor's";
+    std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
+    size_t const stepsPlayed = Steps().size();
+    ReplayInAFreshSession(log, seed);
+    EXPECT_EQ(ships(), played);
+    EXPECT_EQ(Steps().size(), stepsPlayed) << "nothing counted again";
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished) << "the replay ends building too";
 }
 
 // ---- The tutorial's placements on its plan -------------------------------------------------
