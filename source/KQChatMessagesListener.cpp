@@ -24,9 +24,9 @@ void ChatMessagesListener::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, K
     if (!event || !event->Is(TEV::ChatMessageReceived::CLASS_NAME))
         return;
     auto const* received = static_cast<const TEV::ChatMessageReceived*>(event.Get());
-    if (!received->group || uint32_t(received->group->GetSessionId()) != uint32_t(sessionId))
+    if (!received->group || !received->message || uint32_t(received->group->GetSessionId()) != uint32_t(sessionId))
         return;
-    NotifyGameScene(received->message);
+    NotifyGameScene(*received->message);
 }
 
 void ChatMessagesListener::NotifyGameScene(const TEV::NetChatMessage& message)

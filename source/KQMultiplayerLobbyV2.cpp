@@ -4,6 +4,7 @@
 #include "KQHelpScene.h"
 #include "KQInfoWindow.h"
 #include "KQIphoneXHelper.h"
+#include "KQKQChatHolder.h"
 #include "KQMainMenuScene.h"
 #include "KQTableTexts.h"
 
@@ -570,12 +571,12 @@ void MultiplayerLobbyV2::PutSessionOnDetail(const Kiln::SessionId& id)
 }
 
 // ---- Factory hooks -------------------------------------------------------------------------
-// The game's chat holder, session lists and detail come with their own work; until then the
-// framework's serve.
+// The game's session lists and detail come with their own work; until then the framework's
+// serve.
 
 Ptr<TEV::ChatHolder> MultiplayerLobbyV2::CreateChatHolder()
 {
-    return TEV::MultiplayerLobbyV2::CreateChatHolder();
+    return Ptr<TEV::ChatHolder>(new KQChatHolder(this, GetLobbyData()));
 }
 
 Ptr<TEV::SessionAdapter> MultiplayerLobbyV2::CreateOpenSessionAdapter()

@@ -1,13 +1,16 @@
-// The chat provider as the lobby and the game scenes see it so far: the chat groups of the
-// player's sessions with their unread counts and loaded messages, the events that tell the
-// lobby when they are known, when a count changes, when a page of a session's messages
-// arrived and when a message was pushed into a group; and the requests of the lobby's chat
-// box (a session's newest page, a line posted, a session's chat read). The server's answers
-// and pushes arrive through the provider's calls (SetGroups, MessagesDownloaded,
-// MessageReceived) until the friends' chat reads them off the wire.
+// The client's store of the user's chat: every chat group of the logged-in account (private
+// chats, group chats, the chats of online sessions), the messages loaded for each and what
+// the user has not seen of them. It speaks the chat protocol with the game server: it asks
+// for the groups and for pages, posts lines, marks groups read, and applies the server's
+// answers and pushes, telling its listeners through the data events below.
+//
+// Lookups never answer null: InvalidGroup stands for "none". Each handler finishes its
+// changes to a group before it raises its first event, since listeners call back into the
+// provider (marking a group seen from within ChatMessagesDownloaded).
 #ifndef TEV_CHAT_COMMUNICATION_DATA_H
 #define TEV_CHAT_COMMUNICATION_DATA_H
 
+#include "TEV/TEVChatCommunicationMessages.h"
 #include "TEV/TEVChatGroup.h"
 #include "TEV/TEVNetChatMessage.h"
 
@@ -16,10 +19,11 @@
 #include "Kiln/Network/KilnSessionId.h"
 
 #include <map>
-#include <set>
+#include <vector>
 
 namespace TEV {
 
+// The groups are known (an answer arrived, or they were asked for once they were).
 class ChatGroupsInfoAvailable : public Kiln::DataEvent {
 public:
     KILN_CLASS_NAME(Kiln::DataEvent)
@@ -30,7 +34,6 @@ public:
     explicit ChatGroupUnreadMsgsCount(Ptr<ChatGroup> group) : group(group) {}
     KILN_CLASS_NAME(Kiln::DataEvent)
 
-    // May be null.
     Ptr<ChatGroup> group;
 };
 
@@ -43,68 +46,109 @@ public:
     Ptr<ChatGroup> group;
 };
 
-// A message arrived in a group; the group names its session.
-class ChatMessageReceived : public Kiln::DataEvent {
+// The server could not deliver a page; the group's messages and counts are as they were.
+class ChatMessagesDownloadFail : public Kiln::DataEvent {
 public:
-    ChatMessageReceived(Ptr<ChatGroup> group, const NetChatMessage& message) : group(group), message(message) {}
+    explicit ChatMessagesDownloadFail(Ptr<ChatGroup> group) : group(group) {}
     KILN_CLASS_NAME(Kiln::DataEvent)
 
-    // May be null.
     Ptr<ChatGroup> group;
-    NetChatMessage message;
+};
+
+// A session line was handed to the network; it enters the group when the server pushes it.
+class ChatSessionMessageSent : public Kiln::DataEvent {
+public:
+    explicit ChatSessionMessageSent(Ptr<ChatGroup> group) : group(group) {}
+    KILN_CLASS_NAME(Kiln::DataEvent)
+
+    Ptr<ChatGroup> group;
+};
+
+// A message was pushed into a group.
+class ChatMessageReceived : public Kiln::DataEvent {
+public:
+    ChatMessageReceived(Ptr<ChatGroup> group, const NetChatMessage* message) : group(group), message(message) {}
+    KILN_CLASS_NAME(Kiln::DataEvent)
+
+    Ptr<ChatGroup> group;
+    // The record inside the group's messages (the one loaded first when the id was known).
+    const NetChatMessage* message = nullptr;
 };
 
 class ChatCommunicationData : public Kiln::NetMessagesDataProvider {
 public:
+    ChatCommunicationData() = default;
+    ~ChatCommunicationData() override;
     KILN_CLASS_NAME(Kiln::NetMessagesDataProvider)
 
-    // What GetSessionGroup answers for a session without a group: never null.
+    // What lookups answer when nothing matches; never put into the groups.
     static const Ptr<ChatGroup> InvalidGroup;
 
-    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
-    void RegisterMessages(Kiln::NetMessages&) override {}
-    bool ProcessNetMessage(const Kiln::NetMessage&) override { return false; }
-    // The groups belong to the account that asked for them.
+    // A listener registered once the groups are known hears so at once, alone.
+    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener> listener) override;
+    void RegisterMessages(Kiln::NetMessages& messages) override;
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    // The same user again keeps the groups but no longer trusts their loaded pages; another
+    // drops them. Either way the groups are asked for again.
     void ChangeOnlineAccount(Ptr<Kiln::OnlineAccount> account) override;
+    // Another user's account drops the groups; the current one's keeps them.
     void OnlineAccountRemoved(Ptr<Kiln::OnlineAccount> account) override;
 
-    // Raises ChatGroupsInfoAvailable at once when the groups are known; otherwise the
-    // question waits for them (SetGroups).
+    // Raises ChatGroupsInfoAvailable when the groups are known, else asks the server.
     void AskGroupsInfo();
-    Ptr<ChatGroup> GetSessionGroup(const Kiln::SessionId& id) const;
-    bool IsSessionGroup(const Kiln::SessionId& id, const ChatGroup* group) const;
-
-    // The newest `count` messages of the session's chat before lastMsgId (-1: the newest):
-    // raises ChatMessagesDownloaded at once when the group's newest page is loaded, else
+    void AskMessages(const Kiln::String& groupName, int count);
+    void AskMessagesbyGroupId(int groupId, int count);
+    // The private chat with another user.
+    void AskMessages(int userId, int count, int lastMsgId);
+    // Raises ChatMessagesDownloaded at once when the session's newest page is loaded, else
     // asks the server.
     void AskSessionMessages(const Kiln::SessionId& session, int count, int lastMsgId);
-    // Every message of the session's group counts as seen, and the server is told; nothing
-    // for a session without a group.
-    void MarkSessionMsgsAsSeen(const Kiln::SessionId& session);
-    // Posts a line into the session's group; nothing for a session without a group. The
-    // line enters the group when the server pushes it back.
+    void AskServerSessionMessages(const Kiln::SessionId& session, int count, int lastMsgId);
+
+    // Non-zero when the network took the line.
+    int SendMessage(const Kiln::String& text, int groupId, Kiln::Config* customData, const Kiln::SessionId& session);
+    // Nothing for a session without a group.
     void SendSessionMessage(const Kiln::String& text, const Kiln::SessionId& session, Kiln::Config* customData);
 
-    // The groups as the server lists them; raises ChatGroupsInfoAvailable.
-    void SetGroups(const std::map<Kiln::SessionId, Ptr<ChatGroup>>& groups);
-    // A group's unread count changed (a group not known yet is added); raises
-    // ChatGroupUnreadMsgsCount.
-    void SetUnreadCount(const Kiln::SessionId& id, int32_t unseen);
-    // A message pushed into the session's group (a group not known yet is added); it joins
-    // the group's messages unless its id is loaded. Raises ChatMessageReceived.
-    void MessageReceived(const Kiln::SessionId& id, const NetChatMessage& message);
-    // A page of the session's messages (a group not known yet is added); ids already
-    // loaded keep their record. Raises ChatMessagesDownloaded, then ChatGroupUnreadMsgsCount.
-    void MessagesDownloaded(const Kiln::SessionId& id, const std::set<NetChatMessage>& page);
-    bool AreGroupsKnown() const { return groupsKnown; }
-    bool WasAskedForGroups() const { return groupsAsked; }
+    // An unknown id makes an empty group, counted as seen; the server is told either way.
+    void MarkGroupMsgsAsSeen(int groupId);
+    void MarkSessionMsgsAsSeen(const Kiln::SessionId& session);
+
+    // Found or made.
+    Ptr<ChatGroup> GetChatGroup(int groupId);
+    bool IsDirectChatGroupAvailable(int userId) const;
+    Ptr<ChatGroup> GetDirectChatGroup(int userId) const;
+    bool IsGroupKnown(const Kiln::String& name) const;
+    Ptr<ChatGroup> GetGroup(const Kiln::String& name) const;
+    bool IsGroupKnown(const std::vector<int32_t>& users) const;
+    Ptr<ChatGroup> GetGroup(const std::vector<int32_t>& users) const;
+    bool IsSessionGroupKnown(const Kiln::SessionId& session) const;
+    Ptr<ChatGroup> GetSessionGroup(const Kiln::SessionId& session) const;
+    // Same length, and every user of a among b.
+    static bool CompareUsersLists(const std::vector<int32_t>& a, const std::vector<int32_t>& b);
+    // The group bears the session's chat group name.
+    static bool IsSessionGroup(const Kiln::SessionId& session, const ChatGroup* group);
+
+    bool IsGroupsInfoReceived() const { return groupsInfoReceived; }
+    const std::map<int, Ptr<ChatGroup>>& GetGroups() const { return groups; }
+
+    // The handlers of the server's three chat messages.
+    void ProcessGroupsInfo(const NewChatMessagesInfoResponse& answer);
+    void ProcessMessagesReceive(const ChatMessagesResponse& answer);
+    void ProcessMessageReceive(const ChatMessageReceiveMsg& push);
+    // The numbers in a group name that make the server's group answer skip it: read from
+    // its eighth byte up to the first ",[", split at commas. False when they fall.
+    static bool PassesNameCheck(const Kiln::String& name);
 
 private:
-    Ptr<ChatGroup>& groupOf(const Kiln::SessionId& id);
+    void raise(Kiln::DataEvent* event);
+    void send(Kiln::NetMessageObject& message);
+    // The first group that matches, else InvalidGroup.
+    template <class Match>
+    Ptr<ChatGroup> firstGroup(Match match) const;
 
-    std::map<Kiln::SessionId, Ptr<ChatGroup>> groups;
-    bool groupsKnown = false;
-    bool groupsAsked = false;
+    std::map<int, Ptr<ChatGroup>> groups;
+    bool groupsInfoReceived = false;
 };
 
 }  // namespace TEV

@@ -262,8 +262,8 @@ void ChatWidget::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataP
         if (!chat->IsSessionGroup(sessionChatId, received->group.Get()))
             return;
         // A push of a line the page already brought is not shown twice.
-        if (!adapter->HasMessage(received->message.messageID))
-            AddMsg(received->message);
+        if (received->message && !adapter->HasMessage(received->message->messageID))
+            AddMsg(*received->message);
         markSeenWhenShown();
     }
 }

@@ -18,6 +18,11 @@ public:
     static constexpr const char* JOIN_SESSION_TEXT = "user_joined_session";
     static constexpr const char* LEFT_SESSION_TEXT = "user_left_session";
 
+    // Reads the keys present; a missing one keeps its field.
+    void Init(Kiln::Config* config);
+    // Every key but "customData", which only when present.
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) const;
+
     bool IsPredefinedMessage() const { return text == JOIN_SESSION_TEXT || text == LEFT_SESSION_TEXT; }
     bool operator<(const NetChatMessage& other) const { return messageID < other.messageID; }
 

@@ -2,6 +2,7 @@
 // listing, flipping and closing; the chat listener that passes on only its session's
 // messages; the connecting overlay's timing; the connection marker's picture; the deck
 // settings combo box read from its configuration.
+#include "../TEV/TEVChatFeed.h"
 #include "../TEV/TEVTestGame.h"
 #include "PlatformFixture.h"
 
@@ -159,9 +160,10 @@ public:
     std::vector<ChatLine> lines;
 };
 
-TEV::NetChatMessage chatMessage(int author, const char* text)
+TEV::NetChatMessage chatMessage(int id, int author, const char* text)
 {
     TEV::NetChatMessage message;
+    message.messageID = id;
     message.authorID = author;
     message.text = text;
     return message;
@@ -178,11 +180,12 @@ TEST_F(DeveloperOverlaysTest, OnlyTheListenersSessionReachesTheFlightOrBuildScen
     auto listener = std::make_unique<KQ::ChatMessagesListener>(7);
     ASSERT_EQ(listener->GetProviders().size(), 1u) << "linked to the chat provider";
 
+    TEV::test::FeedGroups(*chat, {TEV::test::SessionGroupInfo(7, 70), TEV::test::SessionGroupInfo(8, 80)});
     Ptr<RecordingBuildScene> build = new RecordingBuildScene;
     game->SetMainScene(build.Get());
-    chat->MessageReceived(7, chatMessage(3, "<b>hi</b>"));
-    chat->MessageReceived(8, chatMessage(4, "not ours"));
-    chat->MessageReceived(7, chatMessage(3, "user_joined_session"));
+    TEV::test::FeedPush(*chat, 70, chatMessage(1, 3, "<b>hi</b>"));
+    TEV::test::FeedPush(*chat, 80, chatMessage(2, 4, "not ours"));
+    TEV::test::FeedPush(*chat, 70, chatMessage(3, 3, "user_joined_session"));
     ASSERT_EQ(build->lines.size(), 2u);
     EXPECT_EQ(build->lines[0].user, 3);
     EXPECT_EQ(build->lines[0].text, "<b>hi</b>") << "as written: the scene escapes it";
@@ -191,21 +194,21 @@ TEST_F(DeveloperOverlaysTest, OnlyTheListenersSessionReachesTheFlightOrBuildScen
 
     Ptr<RecordingFlightScene> flight = new RecordingFlightScene;
     game->SetMainScene(flight.Get());
-    chat->MessageReceived(7, chatMessage(5, "go"));
+    TEV::test::FeedPush(*chat, 70, chatMessage(4, 5, "go"));
     ASSERT_EQ(flight->lines.size(), 1u);
     EXPECT_EQ(flight->lines[0].user, 5);
 
     // Any other scene: dropped.
     Ptr<TEV::Scene> menu = new TEV::Scene;
     game->SetMainScene(menu.Get());
-    chat->MessageReceived(7, chatMessage(5, "lost"));
+    TEV::test::FeedPush(*chat, 70, chatMessage(5, 5, "lost"));
     EXPECT_EQ(flight->lines.size(), 1u);
     EXPECT_EQ(build->lines.size(), 2u);
 
     // Gone: nothing reaches anyone, nothing breaks.
     game->SetMainScene(flight.Get());
     listener.reset();
-    chat->MessageReceived(7, chatMessage(5, "after"));
+    TEV::test::FeedPush(*chat, 70, chatMessage(6, 5, "after"));
     EXPECT_EQ(flight->lines.size(), 1u);
     game->SetMainScene(nullptr);
 }

@@ -1,6 +1,7 @@
 // The predefined chat window of an online game: which style categories a rank unlocks and
 // how they fill their grid, how the message column scales, what the three phase builders
 // offer, what a tap sends, and how an incoming predefined message is shown.
+#include "../TEV/TEVChatFeed.h"
 #include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
 
@@ -303,9 +304,7 @@ TEST_F(PredefinedMsgsTest, ATapSendsTheKeyWithTheSelectedCategoryAndClosesTheWin
     strings->SetText("gen_like_3", "<img src='b.png'/>Like it");
     Ptr<TEV::ChatCommunicationData> chat = new TEV::ChatCommunicationData;
     game->AddDataProvider(chat.Get());
-    Ptr<TEV::ChatGroup> group = new TEV::ChatGroup;
-    group->id = 55;
-    chat->SetGroups({{Kiln::SessionId(4711), group}});
+    TEV::test::FeedSessionGroup(*chat, 4711, 55);
 
     KQ::FriendList friends(false);
     friends.GeneratePredefinedChatWindow();

@@ -2,6 +2,7 @@
 // llvmpipe) and kept for people to look at: the box with its lobby and session tabs and a
 // session chat of five lines, one from a login with markup in it (lobby_chat.png), and the
 // locked-session notice, whose long text wraps inside its margins (lobby_notice.png).
+#include "TEVChatFeed.h"
 #include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
@@ -30,16 +31,6 @@ constexpr const char* kLockedText =
     "We are sorry, this game was locked by developers, because you or some of your fellow players reported a "
     "bug. Our programmers are examining the problem.\nOnce the game gets fixed, it will be launched again, and "
     "the timers will be reset.";
-
-TEV::NetChatMessage line(int id, int author, const char* login, const char* text)
-{
-    TEV::NetChatMessage m;
-    m.messageID = id;
-    m.authorID = author;
-    m.login = login;
-    m.text = text;
-    return m;
-}
 
 class LobbyChatGlTest : public GlPictureFixture {
 protected:
@@ -73,21 +64,22 @@ protected:
 TEST_F(LobbyChatGlTest, TheBoxWithBothTabsAndASessionChatOfFiveLines)
 {
     TEV::Component* root = ground();
-    chat->SetGroups({{kSession, Ptr<TEV::ChatGroup>(new TEV::ChatGroup(kSession, 0))}});
+    TEV::test::FeedSessionGroup(*chat, kSession, kSession);
     Ptr<TEV::ChatHolder> holder = new TEV::ChatHolder(nullptr, nullptr);
     holder->InitUI();
     holder->SetPosition(0, 0);
     holder->SetSize(1000, 900);
     root->Add(RC(holder));
-    holder->AddLobbyMsg(line(-1, -1, "", "Vera reached rank 4"));
+    holder->AddLobbyMsg(TEV::test::ChatLine(-1, -1, "", "Vera reached rank 4"));
     holder->ShowSessionChat(kSession, "Night <run>");
-    chat->MessagesDownloaded(kSession, {line(1, 5, "Ann", "Anyone up for a class II flight?"),
-                                        line(2, 6, "<b>Zed</b>", "Me! Give me a minute to finish my coffee."),
-                                        line(3, 5, "Ann", "Great, I'll open the seats."),
-                                        line(4, 7, "Bo",
-                                             "Count me in & keep a cargo hold free, please: "
-                                             "I want to try the new freighter plan tonight."),
-                                        line(5, 6, "<b>Zed</b>", "Ready.")});
+    TEV::test::FeedSessionPage(*chat, kSession, kSession,
+                               {TEV::test::ChatLine(1, 5, "Ann", "Anyone up for a class II flight?"),
+                                TEV::test::ChatLine(2, 6, "<b>Zed</b>", "Me! Give me a minute to finish my coffee."),
+                                TEV::test::ChatLine(3, 5, "Ann", "Great, I'll open the seats."),
+                                TEV::test::ChatLine(4, 7, "Bo",
+                                                    "Count me in & keep a cargo hold free, please: "
+                                                    "I want to try the new freighter plan tonight."),
+                                TEV::test::ChatLine(5, 6, "<b>Zed</b>", "Ready.")});
     holder->GetInputBox()->SetText("See you at the start");
     for (int i = 0; i < 3; ++i)
         scene->update(16);

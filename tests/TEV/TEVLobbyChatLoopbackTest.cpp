@@ -3,8 +3,8 @@
 // user's id, a line typed into a session's chat as the chat post with that session's id and
 // group; the line the server pushes back into the session's group shows in the session chat.
 //
-// The chat provider does not read the chat's answers off the wire yet: the test hands the
-// pushed line to the provider as the wire reader will.
+// The test hands the groups answer and the pushed line to the provider's message handler.
+#include "TEVChatFeed.h"
 #include "PlatformFixture.h"
 
 #include "TEV/TEVChatCommunicationData.h"
@@ -65,9 +65,7 @@ TEST_F(LobbyChatLoopbackTest, LobbyAndSessionLinesReachTheServerAndThePushedLine
     Ptr<TEV::LobbyData> lobby = new TEV::LobbyData(true, true, nullptr);
     game->AddDataProvider(lobby.Get());
     lobby->ChangeOnlineAccount(Ptr<Kiln::OnlineAccount>(new Kiln::OnlineAccount(kMe)));
-    Ptr<TEV::ChatGroup> group(new TEV::ChatGroup(kSession, 0));
-    group->id = kGroup;
-    chat->SetGroups({{kSession, group}});
+    TEV::test::FeedSessionGroup(*chat, kSession, kGroup);
 
     Ptr<TEV::ChatHolder> holder = new TEV::ChatHolder(nullptr, lobby.Get());
     holder->InitUI();
@@ -114,7 +112,7 @@ TEST_F(LobbyChatLoopbackTest, LobbyAndSessionLinesReachTheServerAndThePushedLine
     pushed.authorID = kMe;
     pushed.login = "me";
     pushed.text = "ready when you are";
-    chat->MessageReceived(kSession, pushed);
+    TEV::test::FeedPush(*chat, kGroup, pushed);
     ASSERT_EQ(sessionChat->GetAdapter()->GetCount(), 1);
     EXPECT_EQ(std::string(sessionChat->GetAdapter()->messages[0].text.c_str()), "ready when you are");
 

@@ -1,6 +1,7 @@
 // The lobby's chat box: the holder's gestures, tabs and sending, the session widget's loading
 // from the chat provider, the adapter's lines and positions; and the lobby's one-text views
 // (the connecting band, the notice that closes on a tap, the connecting scene).
+#include "TEVChatFeed.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -70,16 +71,6 @@ public:
     std::vector<std::string> sent;
 };
 
-TEV::NetChatMessage message(int id, int author, const char* login, const char* text)
-{
-    TEV::NetChatMessage m;
-    m.messageID = id;
-    m.authorID = author;
-    m.login = login;
-    m.text = text;
-    return m;
-}
-
 std::vector<int> ids(const TEV::ChatAdapter& adapter)
 {
     std::vector<int> out;
@@ -100,9 +91,7 @@ protected:
         lobby = new TEV::LobbyData(true, true, nullptr);
         game->AddDataProvider(lobby.Get());
         lobby->ChangeOnlineAccount(Ptr<Kiln::OnlineAccount>(new Kiln::OnlineAccount(kMe)));
-        Ptr<TEV::ChatGroup> group(new TEV::ChatGroup(kSession, 3));
-        group->id = kGroup;
-        chat->SetGroups({{kSession, group}});
+        TEV::test::FeedSessionGroup(*chat, kSession, kGroup, 3);
         holder = new TEV::ChatHolder(nullptr, lobby.Get());
         holder->InitUI();
         holder->SetSize(1000, 800);
@@ -262,11 +251,11 @@ TEST_F(LobbyChatTest, CyclingLooksAtEachChatOnceAndReturnsWhenAllAreHidden)
 
 TEST_F(LobbyChatTest, ALobbyLineIsAddedToTheLobbyChatAndASessionLineToTheSessionChat)
 {
-    holder->AddLobbyMsg(message(-1, -1, "", "<b>sys</b> news"));
-    holder->AddSessionMsg(message(3, 9, "ann", "hi"));
+    holder->AddLobbyMsg(TEV::test::ChatLine(-1, -1, "", "<b>sys</b> news"));
+    holder->AddSessionMsg(TEV::test::ChatLine(3, 9, "ann", "hi"));
     EXPECT_EQ(lobbyChat()->GetAdapter()->GetCount(), 1);
     EXPECT_EQ(session()->GetAdapter()->GetCount(), 1);
-    holder->AddMsg(message(4, 9, "ann", "x"), 7);
+    holder->AddMsg(TEV::test::ChatLine(4, 9, "ann", "x"), 7);
     EXPECT_EQ(lobbyChat()->GetAdapter()->GetCount() + session()->GetAdapter()->GetCount(), 2);
     EXPECT_EQ(holder->CreateChatWidget(2).Get(), nullptr);
 }
@@ -277,18 +266,20 @@ TEST_F(LobbyChatTest, ALobbyLineIsAddedToTheLobbyChatAndASessionLineToTheSession
 TEST_F(LobbyChatTest, ASecondDownloadOfTheSameSessionAddsOnlyWhatIsNew)
 {
     holder->ShowSessionChat(kSession, "Run");
-    chat->MessagesDownloaded(kSession, {message(12, 9, "ann", "b"), message(10, 9, "ann", "a")});
+    TEV::test::FeedSessionPage(*chat, kSession, kGroup,
+                               {TEV::test::ChatLine(12, 9, "ann", "b"), TEV::test::ChatLine(10, 9, "ann", "a")});
     EXPECT_EQ(ids(*session()->GetAdapter()), (std::vector<int>{10, 12}));
-    chat->MessagesDownloaded(kSession,
-                             {message(10, 9, "ann", "a"), message(12, 9, "ann", "b"), message(13, 9, "ann", "c")});
+    TEV::test::FeedSessionPage(*chat, kSession, kGroup,
+                               {TEV::test::ChatLine(10, 9, "ann", "a"), TEV::test::ChatLine(12, 9, "ann", "b"),
+                                TEV::test::ChatLine(13, 9, "ann", "c")});
     EXPECT_EQ(ids(*session()->GetAdapter()), (std::vector<int>{10, 12, 13}));
     // A push of a line already shown does not show it twice; a new one goes below.
-    chat->MessageReceived(kSession, message(13, 9, "ann", "c"));
-    chat->MessageReceived(kSession, message(14, 9, "ann", "d"));
+    TEV::test::FeedPush(*chat, kGroup, TEV::test::ChatLine(13, 9, "ann", "c"));
+    TEV::test::FeedPush(*chat, kGroup, TEV::test::ChatLine(14, 9, "ann", "d"));
     EXPECT_EQ(ids(*session()->GetAdapter()), (std::vector<int>{10, 12, 13, 14}));
     // Another session's messages stay out; the lobby widget takes none.
-    chat->MessagesDownloaded(kSession + 1, {message(1, 9, "ann", "z")});
-    chat->MessageReceived(kSession + 1, message(2, 9, "ann", "z"));
+    TEV::test::FeedSessionPage(*chat, kSession + 1, kGroup + 1, {TEV::test::ChatLine(1, 9, "ann", "z")});
+    TEV::test::FeedPush(*chat, kGroup + 1, TEV::test::ChatLine(2, 9, "ann", "z"));
     EXPECT_EQ(session()->GetAdapter()->GetCount(), 4);
     EXPECT_EQ(lobbyChat()->GetAdapter()->GetCount(), 0);
 }
@@ -297,15 +288,15 @@ TEST_F(LobbyChatTest, MessagesAreMarkedSeenOnlyWhileTheSessionChatIsShown)
 {
     holder->ShowSessionChat(kSession, "Run");
     game->sent.clear();
-    chat->MessageReceived(kSession, message(1, 9, "ann", "shown"));
+    TEV::test::FeedPush(*chat, kGroup, TEV::test::ChatLine(1, 9, "ann", "shown"));
     EXPECT_EQ(game->Names(), (std::vector<std::string>{"KILN_SetChatGroupSeenMsg"}));
 
     // The lobby tab in front: the session's list is hidden.
     Kiln::TapGestureEvent tap;
     gesture(nullptr, tap);
     game->sent.clear();
-    chat->MessageReceived(kSession, message(2, 9, "ann", "behind"));
-    chat->MessagesDownloaded(kSession, {message(3, 9, "ann", "page")});
+    TEV::test::FeedPush(*chat, kGroup, TEV::test::ChatLine(2, 9, "ann", "behind"));
+    TEV::test::FeedSessionPage(*chat, kSession, kGroup, {TEV::test::ChatLine(3, 9, "ann", "page")});
     EXPECT_TRUE(game->sent.empty());
     EXPECT_EQ(ids(*session()->GetAdapter()), (std::vector<int>{1, 2, 3}));
 }
@@ -313,7 +304,8 @@ TEST_F(LobbyChatTest, MessagesAreMarkedSeenOnlyWhileTheSessionChatIsShown)
 TEST_F(LobbyChatTest, ReopeningASessionChatShowsOnlyWhatTheProviderHandsAgain)
 {
     holder->ShowSessionChat(kSession, "Run");
-    chat->MessagesDownloaded(kSession, {message(1, 9, "ann", "a"), message(2, 9, "ann", "b")});
+    TEV::test::FeedSessionPage(*chat, kSession, kGroup,
+                               {TEV::test::ChatLine(1, 9, "ann", "a"), TEV::test::ChatLine(2, 9, "ann", "b")});
     holder->CloseSessionChat();
     game->sent.clear();
     // The page is loaded: the provider hands it at once and asks the server nothing.
@@ -349,11 +341,13 @@ TEST_F(LobbyChatTest, LineTexts)
         const char* line;
     };
     const std::vector<Case> cases = {
-        {"a lobby line", 0, message(-1, -1, "", "<b>Zed</b> joined"), false, "<b>Zed</b> joined"},
-        {"a cached sender", 1, message(1, 9, "old", "hi & bye"), false, "<div color='00ccff'>Ann</div>: hi &amp; bye"},
-        {"an unknown sender", 1, message(2, 11, "Bo", "hey"), false, "<div color='00ccff'>Bo</div>: hey"},
-        {"custom data", 1, message(3, 11, "Bo", "<i>joined</i>"), true, "<div color='00ccff'>Bo</div>: <i>joined</i>"},
-        {"a login with markup", 1, message(4, 12, "<b>Zed</b>", "yo"), false,
+        {"a lobby line", 0, TEV::test::ChatLine(-1, -1, "", "<b>Zed</b> joined"), false, "<b>Zed</b> joined"},
+        {"a cached sender", 1, TEV::test::ChatLine(1, 9, "old", "hi & bye"), false,
+         "<div color='00ccff'>Ann</div>: hi &amp; bye"},
+        {"an unknown sender", 1, TEV::test::ChatLine(2, 11, "Bo", "hey"), false, "<div color='00ccff'>Bo</div>: hey"},
+        {"custom data", 1, TEV::test::ChatLine(3, 11, "Bo", "<i>joined</i>"), true,
+         "<div color='00ccff'>Bo</div>: <i>joined</i>"},
+        {"a login with markup", 1, TEV::test::ChatLine(4, 12, "<b>Zed</b>", "yo"), false,
          "<div color='00ccff'>&lt;b&gt;Zed&lt;/b&gt;</div>: yo"},
     };
     for (Case c : cases) {
@@ -369,9 +363,9 @@ TEST_F(LobbyChatTest, LineTexts)
 TEST_F(LobbyChatTest, LineViewsAreShadedOnEvenRowsAndAreRefilledWhenReused)
 {
     Ptr<TEV::ChatAdapter> adapter = new TEV::ChatAdapter;
-    adapter->AddMsg(message(1, 1, "a", "short"));
-    adapter->AddMsg(message(2, 1, "a", "short"));
-    adapter->AddMsg(message(3, 1, "a", "first line<br/>second line<br/>third line"));
+    adapter->AddMsg(TEV::test::ChatLine(1, 1, "a", "short"));
+    adapter->AddMsg(TEV::test::ChatLine(2, 1, "a", "short"));
+    adapter->AddMsg(TEV::test::ChatLine(3, 1, "a", "first line<br/>second line<br/>third line"));
     Ptr<TEV::Component> list = TEV::test::Box(0, 0, 600, 400);
     for (int i = 0; i < 2; ++i) {
         Ptr<TEV::Component> view = adapter->GetComponent(i, nullptr, list.Get(), false);
@@ -393,16 +387,18 @@ TEST_F(LobbyChatTest, PositionsForTheList)
     Ptr<TEV::ChatAdapter> adapter = new TEV::ChatAdapter;
     EXPECT_EQ(adapter->GetNewPosition(0), -1) << "no messages";
     EXPECT_EQ(adapter->GetOldPosition(3), 3) << "no old positions";
-    adapter->AddMsg(message(5, 1, "a", "x"));
-    adapter->AddMsg(message(6, 1, "a", "y"));
+    adapter->AddMsg(TEV::test::ChatLine(5, 1, "a", "x"));
+    adapter->AddMsg(TEV::test::ChatLine(6, 1, "a", "y"));
     // The list refreshed the positions after its notification.
     EXPECT_EQ(adapter->oldPositions, (std::vector<int>{0, 1}));
 
     adapter->RefreshPositions();
-    adapter->AddMsgs({message(30, 1, "a", "c"), message(10, 1, "a", "a"), message(20, 1, "a", "b")});
+    adapter->AddMsgs({TEV::test::ChatLine(30, 1, "a", "c"), TEV::test::ChatLine(10, 1, "a", "a"),
+                      TEV::test::ChatLine(20, 1, "a", "b")});
     EXPECT_EQ(ids(*adapter), (std::vector<int>{5, 6, 10, 20, 30}));
     adapter->Clear(false);
-    adapter->messages = {message(5, 1, "a", "x"), message(6, 1, "a", "y"), message(10, 1, "a", "a")};
+    adapter->messages = {TEV::test::ChatLine(5, 1, "a", "x"), TEV::test::ChatLine(6, 1, "a", "y"),
+                         TEV::test::ChatLine(10, 1, "a", "a")};
     adapter->oldPositions = {0, 1, -1};
     EXPECT_EQ(adapter->GetOldPosition(2), -1);
     EXPECT_EQ(adapter->GetNewPosition(1), 1);
@@ -416,11 +412,11 @@ TEST_F(LobbyChatTest, EachChatKeepsOnlyItsNewestLines)
     EXPECT_EQ(adapter->GetMaxMessages(), 500);
     adapter->SetMaxMessages(3);
     for (int id = 1; id <= 4; ++id)
-        adapter->AddMsg(message(id, 1, "a", "x"));
+        adapter->AddMsg(TEV::test::ChatLine(id, 1, "a", "x"));
     EXPECT_EQ(ids(*adapter), (std::vector<int>{2, 3, 4}));
     // The lines that stayed moved up by one; the dropped one is gone.
     adapter->RefreshPositions();
-    adapter->AddMsgs({message(5, 1, "a", "x"), message(6, 1, "a", "x")});
+    adapter->AddMsgs({TEV::test::ChatLine(5, 1, "a", "x"), TEV::test::ChatLine(6, 1, "a", "x")});
     EXPECT_EQ(ids(*adapter), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(adapter->oldPositions, (std::vector<int>{0, 1, 2}));
     adapter->SetMaxMessages(0);

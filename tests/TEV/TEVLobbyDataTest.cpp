@@ -2,6 +2,7 @@
 // the users and the events (with the old positions a listener sees), the player's requests
 // and the faults it mends (short turn lists, settings that are not JSON, a session listed
 // twice, a list request the server never answers).
+#include "TEVChatFeed.h"
 #include "TEVLobbySessionFixture.h"
 
 #include "TEV/TEVChatCommunicationData.h"
@@ -237,7 +238,8 @@ TEST_F(LobbyDataTest, AnAccountAsksWithTheLastTimestampAndAReplyLoadsTheLists)
     EXPECT_EQ(Ids(lobby->GetOpenSessionsOrdered()), "3 1 2");
     EXPECT_EQ(Ids(lobby->GetRunningSessionsOrdered()), "11 10");
     EXPECT_EQ(Describe(lobby->GetOpenSessionsOrdered()), "3:0 1:1 2:2");
-    EXPECT_TRUE(chat->WasAskedForGroups());
+    // The chat's groups are asked for after each list.
+    EXPECT_EQ(SentIds().back(), "KILN_AskNewChatMessagesInfoMsg");
 
     lobby->SendAskForSessionLists(true);
     EXPECT_EQ(LastSentData()->GetValueAsString("timestamp"), Kiln::String("1700"));
@@ -698,13 +700,17 @@ TEST_F(LobbyDataTest, AGameFinishedHereStaysInTheRunningListUntilItIsRemoved)
 TEST_F(LobbyDataTest, ChatGroupsReachTheSessionsAndUnreadCountsRaiseTheirEvent)
 {
     Loaded();
-    Ptr<TEV::ChatGroup> group = new TEV::ChatGroup(10, 3);
-    chat->SetGroups({{10, group}});
+    Ptr<TEV::ChatGroup> group = TEV::test::FeedSessionGroup(*chat, 10, 50, 3);
     EXPECT_EQ(lobby->GetSession(10)->chatGroup, group);
     EXPECT_FALSE(lobby->GetSession(1)->HasValidChatGroup());
     EXPECT_EQ(recorder.Types(), (std::vector<int>{LobbyEvent::SessionChatUnseenUpdate}));
 
-    chat->SetUnreadCount(1, 2);
+    // A page of two unseen lines for session 1's group, unknown so far.
+    TEV::NetChatMessage line;
+    line.messageID = 1;
+    TEV::NetChatMessage next = line;
+    next.messageID = 2;
+    TEV::test::FeedSessionPage(*chat, 1, 51, {line, next});
     EXPECT_TRUE(lobby->GetSession(1)->HasValidChatGroup());
     EXPECT_EQ(lobby->GetSession(1)->GetUnseenChatCount(), 2);
     EXPECT_EQ(recorder.seen_.back().session, 1);

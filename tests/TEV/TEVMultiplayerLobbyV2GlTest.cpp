@@ -3,6 +3,7 @@
 // session of three seats on the panel with its chat of three lines, in landscape 1920 x 1080
 // (lobby_landscape.png) and portrait 1080 x 1920 (lobby_portrait.png), and the connecting
 // overlay over the landscape screen (lobby_connecting.png).
+#include "TEVChatFeed.h"
 #include "TEVGlPictureFixture.h"
 #include "TEVMultiplayerLobbyV2Fixture.h"
 
@@ -41,16 +42,6 @@ public:
     bool connecting = false;
 };
 
-TEV::NetChatMessage line(int id, int author, const char* login, const char* text)
-{
-    TEV::NetChatMessage m;
-    m.messageID = id;
-    m.authorID = author;
-    m.login = login;
-    m.text = text;
-    return m;
-}
-
 class LobbySceneGlTest : public GlPictureFixture {
 protected:
     void TearDown() override
@@ -83,12 +74,13 @@ protected:
         scene = lobbyScene.Get();
         game->AddScene(scene.Get());
         lobbyScene->PutSessionOnDetail(kPanelSession);
-        chat->SetGroups({{kPanelSession, Ptr<TEV::ChatGroup>(new TEV::ChatGroup(kPanelSession, 0))}});
+        TEV::test::FeedSessionGroup(*chat, kPanelSession, kPanelSession);
         lobbyScene->GetChatHolder()->ShowSessionChat(lobby->GetSession(kPanelSession).Get());
         lobbyScene->AddLobbyMsg(Kiln::String("Vera reached rank 4"));
-        chat->MessagesDownloaded(kPanelSession, {line(1, 7, "ann", "Two seats left, who is in?"),
-                                                 line(2, 30, "cid", "Me! Keep the cargo hold for me."),
-                                                 line(3, 7, "ann", "Done, we start in five minutes.")});
+        TEV::test::FeedSessionPage(*chat, kPanelSession, kPanelSession,
+                                   {TEV::test::ChatLine(1, 7, "ann", "Two seats left, who is in?"),
+                                    TEV::test::ChatLine(2, 30, "cid", "Me! Keep the cargo hold for me."),
+                                    TEV::test::ChatLine(3, 7, "ann", "Done, we start in five minutes.")});
         for (int i = 0; i < 30; ++i)
             scene->update(16);
     }

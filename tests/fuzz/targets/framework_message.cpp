@@ -127,6 +127,10 @@ const Kiln::MessageFactory::Creator kClasses[] = {
     CreateMessage<TEV::ControlResponseMsg>,
     CreateMessage<TEV::CacheUpdateNotificationMessage>,
     CreateMessage<TEV::UserFeaturesMsg>,
+    CreateMessage<TEV::ChatMessagesResponse>,
+    CreateMessage<TEV::ChatMessageReceiveMsg>,
+    CreateMessage<TEV::AskNewChatMessagesInfoMsg>,
+    CreateMessage<TEV::NewChatMessagesInfoResponse>,
 };
 
 // A body's bytes; none for a message that has no body to send.
