@@ -7,11 +7,14 @@
 #include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVPredefinedMsgsWindow.h"
 
+#include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnRefCount.h"
 
 #include <vector>
 
 namespace TEV {
+
+class Component;
 
 class FriendList : public Kiln::RefCount {
 public:
@@ -23,6 +26,9 @@ public:
     // To the window, when there is one.
     void SetPredefinedChatMessages(const std::vector<NetChatMessage>& messages);
     PredefinedMsgsWindow* GetPredefinedChatWindow() const { return predefinedChatWindow.Get(); }
+    // The icon of one of the maker's applications ("Friendlist/app_icon_<id>.png"); null
+    // for an application without one.
+    static Ptr<Component> CreateAppIcon(Kiln::TEVApp app);
 
 protected:
     Ptr<PredefinedMsgsWindow> predefinedChatWindow;
