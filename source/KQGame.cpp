@@ -50,6 +50,9 @@
 #include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVProfilesCloudData.h"
+#include "TEV/TEVFriendList.h"
+#include "TEV/TEVMoreGamesData.h"
+#include "TEV/TEVOnlineProfileDetailsData.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 #include "TEV/message/TEVNetMessages.h"
@@ -506,6 +509,12 @@ void Game::init()
                   int(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile))));
         AddDataProvider(achievements.Get());
     }
+    // Other users' profile details for the profile card, and the more-games list (which asks
+    // at once).
+    if (!GetDataProvider(Kiln::OnlineProfileDetailsData::CLASS_NAME))
+        AddDataProvider(new Kiln::OnlineProfileDetailsData);
+    if (!GetDataProvider(TEV::MoreGamesData::CLASS_NAME))
+        AddDataProvider(new TEV::MoreGamesData);
     // Profile backups on the game server: these entries of a profile's folder are packed.
     if (!GetDataProvider(TEV::ProfilesCloudData::CLASS_NAME))
         AddDataProvider(new TEV::ProfilesCloudData(
@@ -653,6 +662,8 @@ void Game::InitProfileDetailSettings()
     // The tables stay in the game's cache until the language changes.
     s.stringManager = texts.Get();
     s.achievementsStringManager = achievements.Get();
+    // The users cache words a user's status in the lobby's table.
+    s.statusStringManager = GetStringManager(Kiln::String("lobbyStrings")).Get();
     s.addFriendText = CommonText("onlineprof_add_friend");
     s.removeFriendText = CommonText("onlineprof_remove_friend");
     s.ignoreText = CommonText("onlineprof_ignore");
@@ -661,6 +672,25 @@ void Game::InitProfileDetailSettings()
     s.friendsText = CommonText("onlineprof_friends");
     s.loadingText = CommonText("onlineprof_loading");
     s.achievementFrameImage = Kiln::String("common/ach_frame_common.png");
+    s.avatarMaker =
+        fastdelegate::FastDelegate1<Kiln::OnlineAccount*, Ptr<TEV::Component>>(this, &Game::CreateProfileAvatar);
+    s.appIconMaker = fastdelegate::FastDelegate1<Kiln::TEVApp, Ptr<TEV::Component>>(this, &Game::CreateAppIcon);
+}
+
+Ptr<TEV::Component> Game::CreateAppIcon(Kiln::TEVApp app)
+{
+    return TEV::FriendList::CreateAppIcon(app);
+}
+
+Ptr<TEV::Component> Game::CreateProfileAvatar(Kiln::OnlineAccount* account)
+{
+    // The account's own picture when the bundle has it, else the default one.
+    Kiln::String picture = account ? account->avatar : Kiln::String();
+    if (picture.isEmpty() || !Kiln::File::fileExists(picture.c_str()))
+        picture = Kiln::String(MainMenuScene::kDefaultAvatar);
+    Ptr<TEV::Area> avatar = new TEV::Area(picture.c_str(), TEV::Area::BG_IMAGE);
+    avatar->SetSize(256, 256);
+    return Ptr<TEV::Component>(avatar.Get());
 }
 
 void Game::ShowProfileWindow(int userId)

@@ -237,6 +237,10 @@ public:
     void OnProfileChanged(const Ptr<TEV::Profile>& profile) override;
     // The card of the online user's profile, over the scenes, closed by a tap beside it.
     void ShowProfileWindow(int userId) override;
+    // The profile card's avatar of an account (null: the default avatar).
+    Ptr<TEV::Component> CreateProfileAvatar(Kiln::OnlineAccount* account);
+    // The friends list's icon of one of the maker's applications.
+    Ptr<TEV::Component> CreateAppIcon(Kiln::TEVApp app);
     // The profile card's texts and tables, from "gameStrings" and "achievementsStrings".
     void InitProfileDetailSettings();
     const TEV::UIOnlineProfileWindow::Settings& GetProfileWindowSettings() const { return profileWindowSettings; }

@@ -43,6 +43,7 @@
 #include "TEV/TEVGameCenter.h"
 #include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVGooglePlayScene.h"
+#include "TEV/TEVMoreGamesData.h"
 #include "TEV/TEVMoreGamesWindow.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
@@ -1794,11 +1795,9 @@ void MainMenuScene::ShowMoreGames()
     float const h = vs ? float(vs->virtualScreenHeight) : 2048.0f;
     window->SetSize(w - 200, h - 300);
     window->SetPosition(100, 150);
-    // The cached list comes with its provider; without one the window shows its frame.
-    Ptr<Kiln::DataProvider> list = game->GetDataProvider("MoreGamesData");
-    window->Set(nullptr);
-    if (list)
-        S3E_TRACE("GAME", "More games: the cached list is not read yet");
+    // The list as last cached; without one the window shows its frame.
+    Ptr<Kiln::Config> sections = TEV::MoreGamesData::GetConfig();
+    window->Set(sections.Get());
     game->AddScene(new TEV::UIWindowScene(window.Get(), false));
 }
 

@@ -1,5 +1,5 @@
-// The game's card of an online user's profile: the framework's card with the game's
-// placement of the avatar and name and its title colour.
+// The game's card of an online user's profile: the framework's card with the game's own
+// words for the favourite speeds.
 #ifndef KQ_ONLINE_PROFILE_WINDOW_H
 #define KQ_ONLINE_PROFILE_WINDOW_H
 
@@ -10,7 +10,10 @@ namespace KQ {
 class OnlineProfileWindow : public TEV::UIOnlineProfileWindow {
 public:
     using TEV::UIOnlineProfileWindow::UIOnlineProfileWindow;
-    void SetSize(float width, float height) override;
+
+protected:
+    // The speeds' names, live ones marked, one after another.
+    Kiln::String GetSpeedText() override;
 };
 
 }  // namespace KQ

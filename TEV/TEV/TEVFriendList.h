@@ -7,11 +7,14 @@
 #include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVPredefinedMsgsWindow.h"
 
+#include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnRefCount.h"
 
 #include <vector>
 
 namespace TEV {
+
+class Component;
 
 class FriendList : public Kiln::RefCount {
 public:
@@ -26,6 +29,10 @@ public:
     // Whether the panel's in-game chat is set up (so far: its window of predefined messages),
     // so that the scenes' messages for their phase have somewhere to go.
     bool HasChatPanel() const { return predefinedChatWindow; }
+
+    // The icon of one of the maker's applications ("Friendlist/app_icon_<id>.png"); null
+    // for an application without one.
+    static Ptr<Component> CreateAppIcon(Kiln::TEVApp app);
 
 protected:
     Ptr<PredefinedMsgsWindow> predefinedChatWindow;

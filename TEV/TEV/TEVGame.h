@@ -386,8 +386,11 @@ public:
     // then the session to go on with is asked for (or the client's session closed).
     virtual void OnConnectionEstablished();
     void ProcessServerConnectionEstablished() override;
-    // Files still awaited are asked again, the lobby's online state told; the result is the
-    // session to load (a push's, else the running online one), -1 for none.
+    // The more-games provider asks for a newer list; nothing without the provider.
+    void MoreGamesUpdateCheck();
+    // The more-games list asked, files still awaited asked again, the lobby's online state
+    // told; the result is the session to load (a push's, else the running online one), -1
+    // for none.
     virtual Kiln::SessionId HandleServerConnectedActions();
     // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
     // a game session. The data is not sent.

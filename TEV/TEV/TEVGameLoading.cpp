@@ -5,6 +5,7 @@
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLobbyData.h"
+#include "TEV/TEVMoreGamesData.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/message/TEVNetMessages.h"
@@ -399,8 +400,15 @@ void Game::ProcessServerConnectionEstablished()
         client->SendLoadSessionRequest(id, true, false);
 }
 
+void Game::MoreGamesUpdateCheck()
+{
+    if (Ptr<Kiln::DataProvider> provider = GetDataProvider(MoreGamesData::CLASS_NAME))
+        static_cast<MoreGamesData*>(provider.Get())->SendTimestamp();
+}
+
 Kiln::SessionId Game::HandleServerConnectedActions()
 {
+    MoreGamesUpdateCheck();
     // Files asked for before the connection went are asked again.
     AskWaitingFilesToDownload();
     RecordGameCenterOnline();

@@ -17,7 +17,14 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVSpine.h"
+#include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
+#include "TEV/TEVOnlineProfileDetailsData.h"
+#include "TEV/TEVRelation.h"
+#include "TEV/TEVUserRelationsBase.h"
+#include "TEV/TEVUsersData.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 #include "TEV/TEVUIWindowScene.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -327,27 +334,56 @@ protected:
     Ptr<IntroGame> cardGame;
 };
 
-TEST_F(ProfileCardTest, TheCardNamesTheUserAndSaysItIsLoadingUntilTheDetailsCome)
+TEST_F(ProfileCardTest, TheCardWaitsForTheDetailsThenShowsRelationButtonsOnlyForAnotherSignedInUser)
 {
     cardGame->InitProfileDetailSettings();
     const TEV::UIOnlineProfileWindow::Settings& settings = cardGame->GetProfileWindowSettings();
     EXPECT_EQ(settings.addFriendText, "Add friend");
-    EXPECT_EQ(settings.loadingText, "Loading...");
     EXPECT_EQ(settings.achievementFrameImage, "common/ach_frame_common.png");
-    EXPECT_NE(settings.stringManager, nullptr);
+    ASSERT_NE(settings.stringManager, nullptr);
+    ASSERT_TRUE(settings.avatarMaker && settings.appIconMaker);
 
-    // Another user is named by number; the player's own account by its login, as typed.
+    Ptr<TEV::UsersData> users = new TEV::UsersData;
+    Ptr<TEV::UserRelations> relations = new TEV::UserRelations;
+    Ptr<Kiln::OnlineProfileDetailsData> details = new Kiln::OnlineProfileDetailsData;
+    cardGame->AddDataProvider(users.Get());
+    cardGame->AddDataProvider(relations.Get());
+    cardGame->AddDataProvider(details.Get());
+    for (int id : {12, 13, 14, 15}) {
+        Ptr<Kiln::ConfigMapping> record = new Kiln::ConfigMapping;
+        record->Set("userID", id);
+        record->Set("login", Kiln::String::Format("pilot%d", id).c_str());
+        users->GetOnlineUser(record.Get());
+    }
+    relations->GetRelationList(TEV::Relation::Friend)[13] = new TEV::Relation(13, TEV::Relation::Friend);
+    relations->GetRelationList(TEV::Relation::Ignored)[14] = new TEV::Relation(14, TEV::Relation::Ignored);
+
     Ptr<KQ::Profiles> list = new KQ::Profiles;
     cardGame->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
     Ptr<KQ::Profile> ann = new KQ::Profile(Kiln::String("Ann"));
     ann->onlineAccount = new Kiln::OnlineAccount(7);
     ann->onlineAccount->login = Kiln::String("annie<b>");
     list->AddProfile(ann.Get(), true);
+
     struct Case {
         int user;
-        const char* title;
-    } const cases[] = {{12, "#12"}, {7, "annie<b>"}};
+        bool signedIn;
+        const char* login;
+        bool friendShown, ignoreShown;
+        const char* friendCaption;
+        const char* ignoreCaption;
+    } const cases[] = {
+        {7, true, "annie<b>", false, false, "Add friend", "Ignore"},  // the player's own card
+        {12, true, "pilot12", true, true, "Add friend", "Ignore"},
+        {13, true, "pilot13", true, false, "Remove friend", "Ignore"},
+        {14, true, "pilot14", true, true, "Add friend", "Stop ignoring"},
+        {15, false, "pilot15", false, false, "Add friend", "Ignore"},  // no active account
+        {99, true, "", false, false, "Add friend", "Ignore"},          // not in the cache
+    };
     for (const Case& c : cases) {
+        ann->onlineAccount = c.signedIn ? Ptr<Kiln::OnlineAccount>(new Kiln::OnlineAccount(7)) : nullptr;
+        if (c.signedIn)
+            ann->onlineAccount->login = Kiln::String("annie<b>");
         const unsigned before = cardGame->GetSceneCount();
         cardGame->ShowProfileWindow(c.user);
         ASSERT_EQ(cardGame->GetSceneCount(), before + 1);
@@ -355,19 +391,82 @@ TEST_F(ProfileCardTest, TheCardNamesTheUserAndSaysItIsLoadingUntilTheDetailsCome
         ASSERT_NE(windowScene, nullptr);
         auto* card = dynamic_cast<KQ::OnlineProfileWindow*>(windowScene->GetWindow());
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->GetUserID(), c.user);
-        EXPECT_STREQ(card->GetTitle()->GetText(), c.title);
-        EXPECT_STREQ(card->GetLoadingLabel()->GetText(), "Loading...");
+        ASSERT_NE(card->GetFriendButton(), nullptr) << "the bundle's layout";
+        EXPECT_TRUE(card->GetLoadingLabel()->IsVisible()) << c.user;
         EXPECT_FALSE(card->GetFriendButton()->IsEnabled()) << "nothing to ask before the details";
-        EXPECT_TRUE(card->closeOnTap);
-        if (c.user != 7)
-            continue;
-        windowScene->update(16.0f);
-        kgfx::test::Image shot;
-        ASSERT_TRUE(shootScenes(*cardGame, {windowScene}, "profile_card.png", shot));
-        const uint32_t backdrop = shot.pixel(2, 2);
-        EXPECT_GT(inkIn(shot, 400, 900, 1136, 1100, backdrop), 500) << "the loading line";
+        details->ProcessIncomingUserConfig(
+            Kiln::Config::LoadFromJsonString(
+                Kiln::String::Format(R"({"userID": %d, "gameID": 1, "completedAchievementsCount": 12,
+                                        "achievementsTotalCount": 40, "finishedOnlineGames": 5,
+                                        "currentlyPlaying": 2, "accountUrl": "https://accounts.example.test/u"})",
+                                     c.user))
+                .Get());
+        EXPECT_FALSE(card->GetLoadingLabel()->IsVisible()) << c.user;
+        EXPECT_TRUE(card->GetFriendButton()->IsEnabled()) << c.user;
+        auto textOf = [card](const char* name) {
+            auto* text = dynamic_cast<TEV::UITextArea*>(card->GetLayoutComponent(name));
+            return text ? std::string(text->GetText().c_str()) : std::string("<none>");
+        };
+        EXPECT_EQ(textOf("login_lbl"), c.login) << c.user;
+        EXPECT_EQ(textOf("ach_value"), "12/40");
+        EXPECT_EQ(textOf("finished_val"), "5");
+        EXPECT_EQ(card->GetFriendButton()->IsVisible(), c.friendShown) << c.user;
+        EXPECT_EQ(card->GetIgnoreButton()->IsVisible(), c.ignoreShown) << c.user;
+        EXPECT_STREQ(card->GetFriendButton()->GetText().c_str(), c.friendCaption) << c.user;
+        EXPECT_STREQ(card->GetIgnoreButton()->GetText().c_str(), c.ignoreCaption) << c.user;
+        EXPECT_NE(card->GetAvatar(), nullptr);
+        cardGame->ClearScenes();
     }
+}
+
+TEST_F(ProfileCardTest, ACardWithBadgesGamesAndPlayerCountsIsDrawnWhole)
+{
+    cardGame->InitProfileDetailSettings();
+    Ptr<TEV::UsersData> users = new TEV::UsersData;
+    Ptr<Kiln::OnlineProfileDetailsData> details = new Kiln::OnlineProfileDetailsData;
+    cardGame->AddDataProvider(users.Get());
+    cardGame->AddDataProvider(new TEV::UserRelations);
+    cardGame->AddDataProvider(details.Get());
+    Ptr<Kiln::ConfigMapping> record = new Kiln::ConfigMapping;
+    record->Set("userID", 42);
+    record->Set("login", "Vega Starling");
+    users->GetOnlineUser(record.Get());
+    Ptr<KQ::Profiles> list = new KQ::Profiles;
+    cardGame->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+    Ptr<KQ::Profile> ann = new KQ::Profile(Kiln::String("Ann"));
+    ann->onlineAccount = new Kiln::OnlineAccount(7);
+    list->AddProfile(ann.Get(), true);
+    details->ProcessIncomingUserConfig(Kiln::Config::LoadFromJsonString(Kiln::String(R"({
+        "userID": 42, "gameID": 1, "gamesList": [1, 301, 305],
+        "completedAchievementsCount": 12, "achievementsTotalCount": 40,
+        "finishedOnlineGames": 31, "currentlyPlaying": 3, "favoriteSpeeds": ["falsenormal", "truefast"],
+        "favoritePlayersCount": [2, 4],
+        "badges": [{"image": "first_flight"}, {"image": "builder"}, {"image": "trader"},
+                   {"image": "defender"}, {"image": "explorer"}],
+        "superbadges": [{"image": "champion"}, {"image": "legend"}]})"))
+                                           .Get());
+    cardGame->ShowProfileWindow(42);
+    auto* windowScene = dynamic_cast<TEV::UIWindowScene*>(cardGame->GetScene(cardGame->GetSceneCount() - 1));
+    ASSERT_NE(windowScene, nullptr);
+    auto* card = dynamic_cast<KQ::OnlineProfileWindow*>(windowScene->GetWindow());
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->GetDetail(), nullptr) << "a fresh record comes before the card opens";
+    TEV::Component* badges = card->GetLayoutComponent("badges_img_container");
+    ASSERT_NE(badges, nullptr);
+    ASSERT_EQ(badges->GetChildren().size(), 6u) << "three badges, the gap, two super-badges";
+    TEV::Component* games = card->GetLayoutComponent("games_img_container");
+    ASSERT_NE(games, nullptr);
+    EXPECT_EQ(games->GetChildren().size(), 3u) << "this game, one icon for the three editions, the gap";
+    ASSERT_NE(card->GetPlayersCount(), nullptr);
+    EXPECT_EQ(card->GetPlayersCount()->GetChildren().size(), 6u) << "two and four people";
+    EXPECT_TRUE(card->GetLayoutComponent("badges_box")->IsVisible());
+    auto* speeds = dynamic_cast<TEV::UITextArea*>(card->GetLayoutComponent("fav_speed_val"));
+    ASSERT_NE(speeds, nullptr);
+    EXPECT_STREQ(speeds->GetText().c_str(), "normal, fast (live)");
+
+    windowScene->update(16.0f);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*cardGame, {windowScene}, "profile_card.png", shot));
 }
 
 }  // namespace

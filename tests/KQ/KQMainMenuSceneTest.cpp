@@ -16,6 +16,7 @@
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -33,7 +34,9 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVGooglePlayScene.h"
+#include "TEV/TEVMoreGamesData.h"
 #include "TEV/TEVMoreGamesWindow.h"
+#include "TEV/TEVUIScrollArea.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
@@ -1301,6 +1304,55 @@ TEST_F(MainMenuGlTest, TheLinkQuestionTheConsentAndTheMoreGamesWindow)
         game->update(16);
     ASSERT_NE(window(), nullptr);
     ASSERT_TRUE(shootScenes(*game, {menu.Get(), window()}, "main_menu_more_games.png", shot, CIwColour{0, 0, 0, 255}));
+}
+
+TEST_F(MainMenuGlTest, TheMoreGamesWindowDrawsTheCachedSections)
+{
+    // The cached list: an untitled section under a divider and the board games; an item whose
+    // picture is not here and the disabled expansions stay out.
+    Ptr<Kiln::Config> cached = Kiln::Config::LoadFromYamlString(Kiln::String(
+        "ts: 1700000000\n"
+        "uptodate: false\n"
+        "sections:\n"
+        "- section_id: -1\n"
+        "  games:\n"
+        "  - {image: Friendlist/app_icon_2.png, width: 300, height: 300, titleHeight: 60, title: Amber Vale,"
+        " url: 'https://games.example.test/amber'}\n"
+        "  - {image: Friendlist/app_icon_3.png, width: 300, height: 300, titleHeight: 60, title: Harborlight,"
+        " url: 'https://games.example.test/harbor'}\n"
+        "- divider: {path: common/window_panel.png, width: 900, height: 12, offset: 30, yModifier: 20}\n"
+        "  section_id: 2\n"
+        "  games:\n"
+        "  - {image: Friendlist/app_icon_1.png, width: 300, height: 300, titleHeight: 60, title: Skeldon board game}\n"
+        "  - {image: moreGames/not_yet.png, width: 300, height: 300, titleHeight: 60, title: Missing}\n"
+        "- section_id: 0\n"
+        "  games:\n"
+        "  - {image: Friendlist/app_icon_1.png, width: 300, height: 300, titleHeight: 60, title: Hidden}\n"));
+    Kiln::Utils::CreateDirectories(TEV::MoreGamesData::GetConfigFolderPath());
+    ASSERT_TRUE(cached->SaveAsFile(TEV::MoreGamesData::GetConfigPath().c_str(), Kiln::Config::COMPRESSION_NONE));
+    menu = new KQ::MainMenuScene;
+    game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+    game->update(16);
+    menu->ShowMoreGames();
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    TEV::UIWindowScene* scene = nullptr;
+    for (unsigned i = game->GetSceneCount(); i-- > 0 && !scene;)
+        scene = dynamic_cast<TEV::UIWindowScene*>(game->GetScene(i));
+    ASSERT_NE(scene, nullptr);
+    auto* window = dynamic_cast<TEV::MoreGamesWindow*>(scene->GetWindow());
+    ASSERT_NE(window, nullptr);
+    const auto& placed = window->GetScroll()->GetCanvas()->GetChildren();
+    int rows = 0, items = 0;
+    for (const auto& child : placed)
+        if (auto* row = dynamic_cast<TEV::MoreGamesWindow::Row*>(child.Get())) {
+            ++rows;
+            items += int(row->GetChildren().size());
+        }
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(items, 3);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {menu.Get(), scene}, "more_games.png", shot, CIwColour{0, 0, 0, 255}));
 }
 
 }  // namespace

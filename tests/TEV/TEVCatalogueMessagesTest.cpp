@@ -369,23 +369,24 @@ TEST(CatalogueRecords, AProfileDetailWritesItsScalarsAlwaysAndItsListsWhenTheyHo
 
 TEST(CatalogueRecords, AUserAnswerKeepsOneProfileDetailPerUserAndTellsTheListeners)
 {
-    struct Seen : Kiln::OnlineProfileDetailsData::Listener {
-        void OnProfileDetail(int32_t userId, TEV::OnlineProfileDetail const& detail) override
+    struct Seen : Kiln::DataListener {
+        void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*) override
         {
-            users.emplace_back(userId, detail.friendsCount);
+            auto* detail = static_cast<Kiln::OnlineProfileDetailEvent*>(event.Get());
+            users.emplace_back(detail->userID, detail->detail->friendsCount);
         }
         std::vector<std::pair<int32_t, int32_t>> users;
     } seen;
-    Kiln::OnlineProfileDetailsData data;
-    data.AddListener(&seen);
-    data.ProcessIncomingUserConfig(Json(R"({"userID": 12, "friendsCount": 3})")->AsMapping());
-    data.ProcessIncomingUserConfig(Json(R"({"userID": 12, "friendsCount": 4})")->AsMapping());
-    data.ProcessIncomingUserConfig(nullptr);
+    Ptr<Kiln::OnlineProfileDetailsData> data = new Kiln::OnlineProfileDetailsData;
+    data->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&seen));
+    data->ProcessIncomingUserConfig(Json(R"({"userID": 12, "friendsCount": 3})").Get());
+    data->ProcessIncomingUserConfig(Json(R"({"userID": 12, "friendsCount": 4})").Get());
+    data->ProcessIncomingUserConfig(nullptr);
     EXPECT_EQ(seen.users, (std::vector<std::pair<int32_t, int32_t>>{{12, 3}, {12, 4}}));
-    ASSERT_TRUE(data.Get(12));
-    EXPECT_EQ(data.Get(12)->detail.friendsCount, 4);
-    EXPECT_GT(data.Get(12)->receivedAtMs, 0);
-    EXPECT_FALSE(data.Get(13));
+    ASSERT_TRUE(data->GetStorage(12));
+    EXPECT_EQ(data->GetStorage(12)->detail.friendsCount, 4);
+    EXPECT_GT(data->GetStorage(12)->receivedAt, 0);
+    EXPECT_FALSE(data->GetStorage(13));
 }
 
 TEST(CatalogueRecords, AQuotaKeepsAllDigitsOfItsLastUnlockAndTheNotificationRecordItsParts)

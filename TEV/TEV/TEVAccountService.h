@@ -1,0 +1,35 @@
+// The account web service as the framework's providers speak to it: its address (the host
+// is the engine configuration's setting, always over https), the test an answer must pass
+// before it counts, and the check of file names that its answers list.
+#ifndef TEV_ACCOUNT_SERVICE_H
+#define TEV_ACCOUNT_SERVICE_H
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Kiln {
+class HttpRequest;
+}
+
+namespace TEV::AccountService {
+
+// "https://" + the configured host + "/" + path; empty (with a trace line) without a host.
+Kiln::String Address(const char* path);
+// A POST form request to the path with "timestamp" as its first parameter; null (nothing
+// asked) without a host.
+Ptr<Kiln::HttpRequest> NewPost(const char* path, int64_t timestamp);
+// The parsed answer when the request finished without error with status 200 and a body
+// that is not empty, does not hold "unknown server" and is JSON; else null.
+Ptr<Kiln::Config> ReadAnswer(Kiln::HttpRequest* request);
+// True when an answer's file name may be looked for or asked: relative, no "..", no drive
+// prefix, no leading "/" and no backslash. Others get a trace line under the caller's name.
+bool IsSafeFileName(const Kiln::String& name, const char* caller);
+// The "server" value of a login-server index (none for the production server).
+const char* ServerName(int loginServerIndex);
+
+}  // namespace TEV::AccountService
+
+#endif
