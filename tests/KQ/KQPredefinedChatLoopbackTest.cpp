@@ -3,9 +3,7 @@
 // A taps "gen_like" in the third style: its server hears the key "gen_like_3" with its custom
 // data, never A's text; the service pushes the line to B, whose game shows it from B's own
 // table, naming nobody A did not name.
-//
-// The chat provider does not read pushed lines off the wire yet: the test's reader hands B's
-// line to the provider as the wire reader will.
+#include "../TEV/TEVChatFeed.h"
 #include "../TEV/TEVLoopbackLink.h"
 #include "KQSessionFixture.h"
 #include "KQTestBuildScene.h"
@@ -60,34 +58,6 @@ public:
     std::vector<Line> shown;
 };
 
-// B's reader of pushed chat lines: the message's group and record, handed to the provider.
-class PushReader : public Kiln::NetMessagesListener {
-public:
-    explicit PushReader(TEV::ChatCommunicationData* chat) : chat(chat) {}
-    bool ProcessNetMessage(const Kiln::NetMessage& message) override
-    {
-        if (!message.Is(Kiln::NetMessageConfig::CLASS_NAME))
-            return false;
-        Kiln::Config* data = static_cast<const Kiln::NetMessageConfig&>(message).GetData();
-        if (!data || data->GetType() != Kiln::Config::TYPE_MAPPING || data->GetValueAsInt("_groupID", -1) != kGroup)
-            return false;
-        Ptr<Kiln::Config> const record = static_cast<Kiln::ConfigMapping*>(data)->GetValue("_chatMessage");
-        if (!record || record->GetType() != Kiln::Config::TYPE_MAPPING)
-            return false;
-        TEV::NetChatMessage line;
-        line.messageID = record->GetValueAsInt("messageID", -1);
-        line.authorID = record->GetValueAsInt("authorID", -1);
-        line.text = record->GetValueAsString("text", "");
-        line.login = record->GetValueAsString("login", "");
-        line.customData = static_cast<Kiln::ConfigMapping*>(record.Get())->GetValue("customData");
-        chat->MessageReceived(Kiln::SessionId(kSession), line);
-        ++lines;
-        return true;
-    }
-    TEV::ChatCommunicationData* chat;
-    int lines = 0;
-};
-
 class PredefinedChatLoopbackTest : public GameSessionFixture<KQ::Game> {
 protected:
     void SetUp() override
@@ -110,9 +80,7 @@ protected:
         session->SetSessionId(kSession);
         chat = new TEV::ChatCommunicationData;
         game->AddDataProvider(chat.Get());
-        Ptr<TEV::ChatGroup> group = new TEV::ChatGroup(kSession, 0);
-        group->id = kGroup;
-        chat->SetGroups({{Kiln::SessionId(kSession), group}});
+        TEV::test::FeedSessionGroup(*chat, Kiln::SessionId(kSession), kGroup);
         table = new TEV::StringManager;
         game->SetStringManager("chatStrings", table);
     }
@@ -205,11 +173,7 @@ TEST_F(PredefinedChatLoopbackTest, ALineSentByAShowsOnBFromBsOwnTable)
     scene->SetRoot(new TEV::Area);
     game->SetMainScene(scene.Get());
     scene->CreateChatInputScene();
-    PushReader reader(chat.Get());
-    game->GetNetClient()->GetNetMessages().RegisterListener(Kiln::String("KILN_ChatMessageReceiveMsg"), &reader,
-                                                            Kiln::NetMessages::PRIORITY_NORMAL);
     EXPECT_EQ(links[1]->Receive(*game->GetNetClient(), 1), 1);
-    EXPECT_EQ(reader.lines, 1);
     ASSERT_EQ(scene->shown.size(), 1u);
     EXPECT_EQ(scene->shown[0].user, kUserA);
     EXPECT_EQ(scene->shown[0].text, "<img src='chatIcons/Competetive_ilovethegame.png'/>Fine ship!");
