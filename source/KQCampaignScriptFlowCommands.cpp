@@ -2,6 +2,7 @@
 // mission commands.
 #include "KQCampaignScriptFlowCommands.h"
 
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptGameCommands.h"
 #include "KQCampaignScriptHandler.h"
@@ -232,7 +233,7 @@ bool CSCIfFromCampaign::MeetsCondition()
     if (!game)
         return false;
     if (Ptr<Kiln::BaseScene> const scene = game->getCurrentScene())
-        if (scene->Is("CampaignScene"))
+        if (scene->Is(CampaignScene::CLASS_NAME))
             return true;
     return game->missionHandler && game->missionHandler->missionMode == 1;
 }

@@ -162,7 +162,7 @@ void HelpScene::ShowHelp()
         adjustFlight();
     else if (parent && parent->Is(ShipBuildSceneReal::CLASS_NAME))
         adjustRealTime();
-    else if (parent && parent->Is("MultiplayerLobbyV2"))
+    else if (parent && parent->Is(MultiplayerLobbyV2::CLASS_NAME))
         adjustLobby();
     else
         LoadOverlayHelp("help/empty.yaml");
