@@ -16,6 +16,7 @@
 #include "KQInfoWindow.h"
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQAISettings.h"
 #include "KQScriptDeckBuilder.h"
@@ -513,7 +514,7 @@ Ptr<Dialog> CampaignScriptHandler::GetDialog()
         if (game && !loading) {
             Ptr<Kiln::BaseScene> const under = game->getCurrentScene();
             game->AddScene(scene.Get());
-            game->MoveSceneBelowScene(scene.Get(), "PauseScene");
+            game->MoveSceneBelowScene(scene.Get(), PauseScene::CLASS_NAME);
             // A dialogue that replaces another keeps what the first one stopped.
             if (under && under.Get() != scene.Get() && !stoppedScene) {
                 under->Stop();

@@ -182,8 +182,14 @@ FlightScene::FinalScoringState::FinalScoringState(FlightScene* owner) : VisualSt
 
 FlightScene::FinalScoringState::~FinalScoringState()
 {
-    if (scene && scene->helpScene && scene->helpScene->_listener == this)
-        scene->helpScene->_listener = nullptr;
+    stopListeningToHelp();
+}
+
+void FlightScene::FinalScoringState::stopListeningToHelp()
+{
+    if (listenedHelp && listenedHelp->_listener == this)
+        listenedHelp->_listener = nullptr;
+    listenedHelp = nullptr;
 }
 
 void FlightScene::FinalScoringState::OnHelpHide()
@@ -193,10 +199,9 @@ void FlightScene::FinalScoringState::OnHelpHide()
     waitingForHelp = false;
     step = 12;
     ResetDelay(0.0f);
+    stopListeningToHelp();
     if (!scene)
         return;
-    if (scene->helpScene && scene->helpScene->_listener == this)
-        scene->helpScene->_listener = nullptr;
     if (TEV::Component* root = scene->GetRoot())
         root->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
     if (scene->statusBar)
@@ -711,7 +716,8 @@ void FlightScene::FinalScoringState::OneStep(float)
         GameSession* kq = GetZUDezeSession();
         if (scene->helpScene && kq && !kq->IsLoading()) {
             waitingForHelp = true;
-            scene->helpScene->_listener = this;
+            listenedHelp = scene->helpScene;
+            listenedHelp->_listener = this;
             Delay(kHelpWaitMs);
         } else {
             step = 12;

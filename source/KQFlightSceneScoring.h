@@ -201,6 +201,10 @@ private:
     float cargoColumnWidth = 384.0f;
     float cursor = 0.0f;
     bool waitingForHelp = false;
+    // The help this state listens to, held so that the state can leave it even after the
+    // flight scene that made both is gone (the session drops its states later).
+    Ptr<HelpScene> listenedHelp;
+    void stopListeningToHelp();
 };
 
 // The choices after the scores: look at the scores or the ships again, and go on to the next

@@ -2,6 +2,7 @@
 
 #include "KQGame.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnTextSimple.h"
 
@@ -141,9 +142,9 @@ SingleMissionComponent::SingleMissionComponent(const SingleMissionDescription& d
     }
 
     avatar = missionAvatar(GetAvatarImgPath());
-    avatar->SetAcceptingEvent("TapGestureEvent", true);
-    avatar->SetAcceptingEvent("DragGestureEvent", true);
-    avatar->SetAcceptingEvent("SwipeGestureEvent", true);
+    avatar->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+    avatar->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME, true);
+    avatar->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, true);
     avatar->ClearBlockingEvent();
     if (!d.unlocked || revealLater) {
         Add(avatar.Get(), 0.0f, 180.0f);

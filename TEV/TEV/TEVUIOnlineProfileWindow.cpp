@@ -67,9 +67,9 @@ UIOnlineProfileWindow::UIOnlineProfileWindow(int userId, const Settings& setting
     : UIWindow(255, 255, 255, 255), userID(userId), settings(settings)
 {
     Game* game = GetTEVGame();
-    detailsData = providerOf<Kiln::OnlineProfileDetailsData>(game, "OnlineProfileDetailsData");
-    usersData = providerOf<UsersData>(game, "UsersData");
-    userRelations = providerOf<UserRelations>(game, "UserRelations");
+    detailsData = providerOf<Kiln::OnlineProfileDetailsData>(game, Kiln::OnlineProfileDetailsData::CLASS_NAME);
+    usersData = providerOf<UsersData>(game, UsersData::CLASS_NAME);
+    userRelations = providerOf<UserRelations>(game, UserRelations::CLASS_NAME);
     if (detailsData)
         detailsData->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(this));
     if (userRelations) {
