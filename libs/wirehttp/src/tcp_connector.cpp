@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -93,6 +94,20 @@ std::string bareHost(const std::string& host)
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         return host.substr(1, host.size() - 2);
     return host;
+}
+
+// Names under the reserved "invalid" domain never resolve: they are answered here, without
+// asking any resolver (placeholders in settings must cost no lookup).
+bool isReservedInvalidName(const std::string& host)
+{
+    std::string name = bareHost(host);
+    while (!name.empty() && name.back() == '.')
+        name.pop_back();
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    static const std::string suffix = ".invalid";
+    return name == "invalid" ||
+           (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
 }
 
 }  // namespace
@@ -565,7 +580,9 @@ boost::asio::awaitable<ConnectionTaskResult> resolveTask(std::string host, uint1
     std::vector<Endpoint> list;
     // Plain statements: GCC 12 mishandles the temporaries of a co_await inside ?:.
     std::optional<ConnectionTaskError> error;
-    if (mode == ResolveTaskMode::Native)
+    if (isReservedInvalidName(host))
+        error = ConnectionTaskError::NoAddresses();
+    else if (mode == ResolveTaskMode::Native)
         error = co_await resolveNative(host, port, list);
     else
         error = co_await resolveDnsClient(host, port, list);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,33 @@ TEST(WireSystemResolver, ANameOfTheHostsFileResolvesAndConnectsThroughTheSystemR
     ASSERT_TRUE(outcome);
     // ::1 refuses (nothing listens there) and hands the baton on.
     EXPECT_EQ(*outcome, "127.0.0.3:" + std::to_string(listeners.Port()));
+}
+
+// A reserved "invalid" name fails at once, in both ways of resolving, without a lookup.
+TEST(WireSystemResolver, ANameUnderInvalidFailsWithoutAskingAnyResolver)
+{
+    wirehttp::EnsureInitialized();
+    std::atomic<int> asked{0};
+    wirehttp::SetSystemResolver([&asked](const std::string&, uint16_t) {
+        ++asked;
+        return wirehttp::SystemLookup{};
+    });
+    for (const char* host : {"accounts.skeldon.invalid", "INVALID", "x.Invalid."}) {
+        auto const outcome = RunOnNetwork<std::string>([host]() -> boost::asio::awaitable<std::string> {
+            wirehttp::ConnectRequest request{std::string("https://") + host + "/", host, 443, {}};
+            wirehttp::ConnectResult result =
+                co_await wirehttp::RacingTcpConnector(false).Connect(std::move(request), 5000ms);
+            if (result.stream) {
+                wirehttp::CloseOnWorker(*result.stream);
+                co_return "connected";
+            }
+            co_return "failed";
+        });
+        ASSERT_TRUE(outcome) << host;
+        EXPECT_EQ(*outcome, "failed") << host;
+    }
+    EXPECT_EQ(asked.load(), 0);
+    wirehttp::SetSystemResolver({});
 }
 
 TEST(WireSystemResolver, ALingeringCloseNeverHoldsTheNetworkThread)
