@@ -116,11 +116,8 @@ struct MissionFacts {
 
 class CreateSessionLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        OnlineLoopbackFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         server->Answer("TEV_LobbyGetListRequest",
                        {netfakes::GameServer::LobbyEnvelope(
                            "TEV_LobbyGetListResponse",

@@ -38,11 +38,8 @@ struct LaterListener : Kiln::NetMessagesListener {
 
 class MainMenuLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        OnlineLoopbackFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         menu = new KQ::MainMenuScene;
         game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
         game->update(16.0f);

@@ -39,11 +39,8 @@ class OnlineEndLoopbackTest : public OnlineLoopbackFixture<LoopbackGame> {
 protected:
     enum class Server { Answers, ClosesFirst, Silent };
 
-    void SetUp() override
+    void SetUpTest() override
     {
-        OnlineLoopbackFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         game->SetConfig(Kiln::Config::LoadFromYamlString(
             Kiln::String::Wrap("client_api_version: 350\nonlineResultWaitMs: 3000\n")));
         game->LoadGameData();

@@ -71,6 +71,7 @@ protected:
         server->ConfirmClients(true);
         loginServer = Kiln::LoginServer::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
         AddProfiles();
+        SetUpTest();
     }
     void TearDown() override
     {
@@ -92,6 +93,8 @@ protected:
 
     // The device's profiles; by default the active "Ann" whose account logs in as "ann_online".
     virtual void AddProfiles() { ann = AddOnlineProfile("Ann", "ann_online"); }
+    // What a test adds once the servers and the profiles stand.
+    virtual void SetUpTest() {}
     // What the game shows goes before its profiles.
     virtual void ClearGame() { this->game->ClearScenes(); }
 

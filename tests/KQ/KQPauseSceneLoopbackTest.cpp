@@ -49,11 +49,8 @@ struct DropLog {
 
 class PauseSceneLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        OnlineLoopbackFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         game->LoadGameData();
         game->ChangeLanguage("EN");
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return drops.Respond(envelope); });

@@ -47,11 +47,8 @@ struct RemovalAnswers : Kiln::NetMessagesListener {
 
 class ProfileListLoopbackTest : public OnlineLoopbackFixture<PopupKeepingGame> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        OnlineLoopbackFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         ann->pushTokenUploaded = true;
         profiles->pushToken = "push-abc";
         profiles->SaveProfilesToMemory();

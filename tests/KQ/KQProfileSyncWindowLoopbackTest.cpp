@@ -36,11 +36,8 @@ bool writeFile(const Kiln::String& path, const std::string& content)
 
 class CloudWindowLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        OnlineLoopbackFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         cloud = new TEV::ProfilesCloudData({});
         game->AddDataProvider(cloud.Get());
         backups.SetAccount("ann_online");

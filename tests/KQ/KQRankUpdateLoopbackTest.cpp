@@ -15,11 +15,8 @@ using netfakes::Node;
 
 class RankUpdateLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        OnlineLoopbackFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return respond(envelope); });
     }
     void ClearGame() override
