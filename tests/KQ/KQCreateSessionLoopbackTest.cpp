@@ -3,13 +3,10 @@
 // server records the create request, lists the session back with its settings and later
 // loads it. The mission A's game builds from the loaded session equals the one another
 // player's game builds from the settings the server listed.
-#include "KQSessionFixture.h"
+#include "KQOnlineLoopbackFixture.h"
 
 #include "KQCreateKQSessionDialog.h"
-#include "KQGame.h"
 #include "KQMissionDescription.h"
-#include "KQProfile.h"
-#include "KQProfiles.h"
 
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyDialogs.h"
@@ -22,43 +19,16 @@
 #include "TEV/TEVUsersData.h"
 #include "TEV/message/account/TEVAutocompleteLoginResponseMessage.h"
 
-#include "Kiln/KilnConfig.h"
-#include "Kiln/Network/KilnLoginServer.h"
-#include "Kiln/Network/KilnNetClient.h"
-#include "Kiln/Network/KilnOnlineAccount.h"
-#include "s3eFile.h"
-
-#include "FakeClock.h"
-#include "KilnNetClientPump.h"
-#include "NetFakesGameServer.h"
-#include "NetFakesLoginServer.h"
-#include "TestCertificates.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 #include <mutex>
-#include <string>
-#include <vector>
 
 namespace create_session_loopback {
 
-namespace LS = Kiln::LoginServer;
 using netfakes::Node;
 
 constexpr int kAnn = 7;
 constexpr int kBea = 8;
 constexpr int kSessionId = 30;
 constexpr int kSeed = 424242;
-
-std::string LoginToken()
-{
-    std::string token(256, '\0');
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = char('A' + i % 26);
-    return token;
-}
 
 // The server's side: the create request it was sent, answered with the new session, whose
 // settings it keeps for the list and the load.
@@ -144,75 +114,29 @@ struct MissionFacts {
     bool operator==(const MissionFacts&) const = default;
 };
 
-class CreateSessionLoopbackTest : public GameSessionFixture<KQ::Game> {
+class CreateSessionLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        certs = LoopbackTestCertificates();
-        GameSessionFixture<KQ::Game>::SetUp();
-        if (certs.empty())
-            GTEST_SKIP() << "the openssl command could not make the test certificates";
-        s3eFileReadConfig();
-        FakeClock::advancePerReadUs = 0;
-        LS::Reset();
-        if (!game->GetConfig())
-            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
-        profiles = new KQ::Profiles;
-        game->SetProfiles(profiles);
-        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
-        ASSERT_TRUE(login->Ok());
-        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(LoginToken());
-        server->ConfirmClients(true);
         server->Answer("TEV_LobbyGetListRequest",
                        {netfakes::GameServer::LobbyEnvelope(
                            "TEV_LobbyGetListResponse",
                            Node::Mapping({{"timestamp", Node::Text("1")}, {"session_list", Node::Mapping()}}))});
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return sessions.Respond(envelope); });
-        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ann"));
-        profile->onlineAccount = new Kiln::OnlineAccount(kAnn);
-        profile->onlineAccount->login = "ann";
-        profile->onlineAccount->clientToken = "tok-123";
-        profile->onlineAccount->loginServerIndex =
-            LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
-        profiles->AddProfile(profile.Get(), true);
         game->AddDataProvider(new TEV::UsersData);
         lobby = new TEV::LobbyData(false, true, nullptr);
         game->AddDataProvider(lobby.Get());
     }
-    void TearDown() override
+    void AddProfiles() override { ann = AddOnlineProfile("Ann", "ann", kAnn); }
+    void ClearGame() override
     {
-        if (server) {
-            server->AnswerWith(nullptr);
-            game->GetNetClient()->CloseConnectionInternal();
-            server->WaitForDisconnect(std::chrono::milliseconds(2000));
-        }
-        server.reset();
-        login.reset();
         lobby = nullptr;
-        if (game) {
-            game->ClearScenes();
-            game->SetProfiles(nullptr);
-        }
-        LS::Reset();
-        GameSessionFixture<KQ::Game>::TearDown();
+        OnlineLoopbackFixture::ClearGame();
     }
-    bool Pump(const std::function<bool()>& done)
-    {
-        return PumpNetClient(
-            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
-    }
+    // Logged in as "ann", the lobby knowing her account.
     void Connect()
     {
-        const std::string json =
-            "{\"login\":\"ann\",\"server_version\":350,\"last_ack_msg\":65535,"
-            "\"endpoints\":[\"" +
-            server->Url() + "\"]}";
-        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(json)));
-        Kiln::NetClient* client = game->GetNetClient();
-        ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
-        ASSERT_TRUE(Pump([&] { return client->GetState() == Kiln::NetClient::STATE_CONNECTED; }))
-            << Kiln::NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+        ASSERT_NO_FATAL_FAILURE(OnlineLoopbackFixture::Connect(LoginJson("ann")));
         if (!lobby->GetOnlineAccont())
             game->OnLoginNotifyProviders(game->GetActiveProfile()->onlineAccount.Get());
         ASSERT_TRUE(lobby->GetOnlineAccont());
@@ -242,11 +166,7 @@ protected:
         reservation->ProcessGesture(reservation->GetSubmitButton()->GetAccepterFace(), &push);
     }
 
-    std::string certs;
     SessionServer sessions;
-    std::unique_ptr<netfakes::LoginServer> login;
-    std::unique_ptr<netfakes::GameServer> server;
-    Ptr<KQ::Profiles> profiles;
     Ptr<TEV::LobbyData> lobby;
 };
 

@@ -4,14 +4,11 @@
 // the session and quick-match news to itself and hands the quick-match updates to its
 // search, whose start and stop the server receives; the avatar's online mark follows the
 // connection going up and down.
-#include "KQSessionFixture.h"
+#include "KQOnlineLoopbackFixture.h"
 
 #include "KQAvatar.h"
 #include "KQGDPRWindow.h"
-#include "KQGame.h"
 #include "KQMainMenuScene.h"
-#include "KQProfile.h"
-#include "KQProfiles.h"
 #include "KQQuickMatchScene.h"
 #include "KQSyncDialog.h"
 
@@ -19,50 +16,14 @@
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
 
-#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnTextSimple.h"
-#include "Kiln/KilnFile.h"
-#include "Kiln/Network/KilnLoginServer.h"
-#include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
-#include "Kiln/Network/KilnOnlineAccount.h"
-#include "s3eFile.h"
-#include "s3eOSExec.h"
 
-#include "FakeClock.h"
-#include "KilnNetClientPump.h"
-#include "NetFakesGameServer.h"
-#include "NetFakesLoginServer.h"
-#include "TestCertificates.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
-namespace LS = Kiln::LoginServer;
-using Kiln::NetClient;
 using netfakes::Node;
-
-int keepLoopbackPage(const char*)
-{
-    return 0;
-}
-
-// The token the fake login server hands out.
-std::string MenuLoginToken()
-{
-    std::string token(256, '\0');
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = char('A' + i % 26);
-    return token;
-}
 
 // The configuration queries that reach the listeners after the menu's.
 struct LaterListener : Kiln::NetMessagesListener {
@@ -75,77 +36,20 @@ struct LaterListener : Kiln::NetMessagesListener {
     std::vector<std::string> queries;
 };
 
-class MainMenuLoopbackTest : public GameSessionFixture<KQ::Game> {
+class MainMenuLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        // Trusted before the game starts the transport.
-        certs = LoopbackTestCertificates();
-        GameSessionFixture<KQ::Game>::SetUp();
-        if (certs.empty())
-            GTEST_SKIP() << "the openssl command could not make the test certificates";
-        s3eOSExecSetOpener_internal(keepLoopbackPage);
-        s3eFileReadConfig();
-        FakeClock::advancePerReadUs = 0;
-        LS::Reset();
-        if (!game->GetConfig())
-            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
-        profiles = new KQ::Profiles;
-        game->SetProfiles(profiles);
-        Kiln::File::fileDelete(KQ::Profile::kCounterFile);
-        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
-        ASSERT_TRUE(login->Ok());
-        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(MenuLoginToken());
-        server->ConfirmClients(true);
-
-        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ann"));
-        profile->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
-        profile->onlineAccount->login = "ann_online";
-        profile->onlineAccount->clientToken = "tok-123";
-        profile->onlineAccount->loginServerIndex =
-            LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
-        profiles->AddProfile(profile.Get(), true);
         menu = new KQ::MainMenuScene;
         game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
         game->update(16.0f);
     }
-    void TearDown() override
+    void ClearGame() override
     {
-        if (server) {
-            game->GetNetClient()->CloseConnectionInternal();
-            // The transport sees the close through before the servers go.
-            server->WaitForDisconnect(std::chrono::milliseconds(2000));
-        }
-        server.reset();
-        login.reset();
         menu = nullptr;
-        game->ClearScenes();
-        game->SetProfiles(nullptr);
-        s3eOSExecSetOpener_internal(nullptr);
-        LS::Reset();
-        GameSessionFixture<KQ::Game>::TearDown();
+        OnlineLoopbackFixture::ClearGame();
     }
 
-    std::string LoginJson() const
-    {
-        return "{\"login\":\"ann_online\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
-               server->Url() + "\"]}";
-    }
-    bool Pump(const std::function<bool()>& done)
-    {
-        return PumpNetClient(
-            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
-    }
-    // Logs in and waits for the server's confirmation.
-    void Connect()
-    {
-        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(LoginJson())));
-        NetClient* client = game->GetNetClient();
-        ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
-        ASSERT_TRUE(Pump([&] { return client->GetState() == NetClient::STATE_CONNECTED; }))
-            << NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
-    }
     KQ::SyncDialog* syncDialog()
     {
         for (unsigned i = game->GetSceneCount(); i-- > 0;)
@@ -162,10 +66,6 @@ protected:
         return false;
     }
 
-    std::string certs;
-    std::unique_ptr<netfakes::LoginServer> login;
-    std::unique_ptr<netfakes::GameServer> server;
-    Ptr<KQ::Profiles> profiles;
     Ptr<KQ::MainMenuScene> menu;
 };
 
@@ -196,7 +96,7 @@ TEST_F(MainMenuLoopbackTest, ALoginWithAConditionAsksToLinkAndThenOpensTheConsen
 
 TEST_F(MainMenuLoopbackTest, APlainLoginOnlyAsksToLink)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_FALSE(game->GetActiveProfile()->offlineMode);
     KQ::SyncDialog* dialog = syncDialog();
     ASSERT_NE(dialog, nullptr);
@@ -211,7 +111,7 @@ TEST_F(MainMenuLoopbackTest, APlainLoginOnlyAsksToLink)
 
 TEST_F(MainMenuLoopbackTest, TheMenuKeepsSessionAndQuickMatchNewsToItself)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     LaterListener later;
     game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, &later, Kiln::NetMessages::PRIORITY_NORMAL);
     auto query = [](const char* name) {
@@ -238,7 +138,7 @@ std::vector<const Node*> ReceivedQueries(const netfakes::GameServer& server, std
 
 TEST_F(MainMenuLoopbackTest, AQuickMatchSearchReachesTheServerAndShowsItsUpdates)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     game->GetActiveProfileOnlineAccount()->rank = 5;
     // The menu's entry opens the search.
     Kiln::TapGestureEvent tap;
@@ -289,7 +189,7 @@ TEST_F(MainMenuLoopbackTest, AQuickMatchSearchReachesTheServerAndShowsItsUpdates
 
 TEST_F(MainMenuLoopbackTest, AQuickMatchCancelledWithinTheWaitOnlyStops)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     menu->ShowQuickMatchScene();
     KQ::QuickMatchScene* search = menu->GetQuickMatchScene();
     ASSERT_NE(search, nullptr);
@@ -311,7 +211,7 @@ TEST_F(MainMenuLoopbackTest, TheAvatarsOnlineMarkFollowsTheConnection)
     game->update(16.0f);
     EXPECT_TRUE(avatar->IsOnlineMarkerVisible());
     EXPECT_EQ(avatar->GetOnlineState(), TEV::Avatar::ONLINE_STATE_OFFLINE);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_EQ(avatar->GetOnlineState(), TEV::Avatar::ONLINE_STATE_SAME_SESSION) << "up";
     ASSERT_TRUE(server->CloseClient());
     ASSERT_TRUE(Pump([&] { return !game->GetNetClient()->IsConnected(); }));

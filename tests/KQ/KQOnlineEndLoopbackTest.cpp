@@ -4,15 +4,12 @@
 // connection closes before the answer, the same result goes out once more after the
 // reconnection; when no answer ever comes, the wait ends and the player may leave.
 #include "KQComputerFlight.h"
-#include "KQSessionFixture.h"
+#include "KQOnlineLoopbackFixture.h"
 
 #include "KQFlightScene.h"
 #include "KQFlightSceneScoring.h"
-#include "KQGame.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
-#include "KQProfile.h"
-#include "KQProfiles.h"
 #include "KQRankUpdateData.h"
 
 #include "TEV/TEVAnimNumLabel.h"
@@ -20,43 +17,17 @@
 #include "TEV/TEVBMLabel.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
-#include "Kiln/KilnConfig.h"
-#include "Kiln/Network/KilnLoginServer.h"
-#include "Kiln/Network/KilnNetClient.h"
-#include "Kiln/Network/KilnOnlineAccount.h"
-#include "s3eFile.h"
-
-#include "FakeClock.h"
-#include "KilnNetClientPump.h"
-#include "NetFakesGameServer.h"
-#include "NetFakesLoginServer.h"
-#include "TestCertificates.h"
-
-#include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <memory>
 #include <mutex>
-#include <string>
-#include <vector>
 
 namespace online_end_loopback {
 
-namespace LS = Kiln::LoginServer;
 using KQ::FlightScene;
 using netfakes::Node;
 
 constexpr int32_t kUserId = 42;
 constexpr int32_t kSessionId = 4711;
-
-std::string LoginToken()
-{
-    std::string token(256, '\0');
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = char('A' + i % 26);
-    return token;
-}
 
 class LoopbackGame : public KQ::Game {
 public:
@@ -64,42 +35,20 @@ public:
     void FinishMission() override {}
 };
 
-class OnlineEndLoopbackTest : public GameSessionFixture<LoopbackGame> {
+class OnlineEndLoopbackTest : public OnlineLoopbackFixture<LoopbackGame> {
 protected:
     enum class Server { Answers, ClosesFirst, Silent };
 
-    void SetUp() override
+    void SetUpTest() override
     {
-        certs = LoopbackTestCertificates();
-        GameSessionFixture::SetUp();
-        if (certs.empty())
-            GTEST_SKIP() << "the openssl command could not make the test certificates";
-        s3eFileReadConfig();
-        FakeClock::advancePerReadUs = 0;
-        LS::Reset();
         game->SetConfig(Kiln::Config::LoadFromYamlString(
             Kiln::String::Wrap("client_api_version: 350\nonlineResultWaitMs: 3000\n")));
         game->LoadGameData();
-        profiles = new KQ::Profiles;
-        game->SetProfiles(profiles);
-        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
-        ASSERT_TRUE(login->Ok());
-        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(LoginToken());
-        server->ConfirmClients(true);
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return respond(envelope); });
-        ann = new KQ::Profile(Kiln::String("Ann"));
-        ann->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
-        ann->onlineAccount->login = "ann_online";
-        ann->onlineAccount->clientToken = "tok-123";
-        ann->onlineAccount->loginServerIndex = LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
-        profiles->AddProfile(ann.Get(), true);
-        const std::string json =
-            "{\"login\":\"ann_online\",\"userID\":" + std::to_string(kUserId) +
-            ",\"token_client\":\"tok-123\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
-            server->Url() + "\"]}";
         // The reconnection logs in again.
-        login->Script(std::vector<netfakes::LoginReply>(6, netfakes::LoginReply::Login(json)));
+        login->Script(std::vector<netfakes::LoginReply>(
+            6, netfakes::LoginReply::Login(LoginJson(
+                   "ann_online", "\"userID\":" + std::to_string(kUserId) + ",\"token_client\":\"tok-123\","))));
         // The game hears its client's connection changes, as after its start-up.
         game->GetNetClient()->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(game.Get()));
 
@@ -131,20 +80,12 @@ protected:
     void TearDown() override
     {
         state = nullptr;
-        if (server) {
-            server->AnswerWith(nullptr);
-            game->GetNetClient()->CloseConnectionInternal();
-            server->WaitForDisconnect(std::chrono::milliseconds(2000));
-        }
-        server.reset();
-        login.reset();
+        OnlineLoopbackFixture::TearDown();
+    }
+    void ClearGame() override
+    {
         scene = nullptr;
-        if (game) {
-            EndComputerFlight(*game);
-            game->SetProfiles(nullptr);
-        }
-        LS::Reset();
-        GameSessionFixture::TearDown();
+        EndComputerFlight(*game);
     }
 
     std::vector<Node> respond(const netfakes::Envelope& envelope)
@@ -188,11 +129,6 @@ protected:
         std::lock_guard<std::mutex> hold(lock);
         return results.size();
     }
-    bool Pump(const std::function<bool()>& done)
-    {
-        return PumpNetClient(
-            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
-    }
     // Frames of the game until done, at most the given number (and the pump's own bound).
     bool Frames(const std::function<bool()>& done, int limit)
     {
@@ -202,10 +138,7 @@ protected:
     }
     void connect()
     {
-        Kiln::NetClient* client = game->GetNetClient();
-        ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
-        ASSERT_TRUE(Pump([&] { return client->GetState() == Kiln::NetClient::STATE_CONNECTED; }))
-            << Kiln::NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+        ASSERT_NO_FATAL_FAILURE(OpenAndWait());
         accountId = ann->onlineAccount->GetUserID();
     }
     FlightScene::MultiplayerScoringState& beginScoring()
@@ -220,11 +153,6 @@ protected:
         return current && current->GetStage() == stage ? current : nullptr;
     }
 
-    std::string certs;
-    std::unique_ptr<netfakes::LoginServer> login;
-    std::unique_ptr<netfakes::GameServer> server;
-    Ptr<KQ::Profiles> profiles;
-    Ptr<KQ::Profile> ann;
     FlightScene* scene = nullptr;
     Ptr<FlightScene::MultiplayerScoringState> state;
     std::mutex lock;

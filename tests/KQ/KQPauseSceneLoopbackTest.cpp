@@ -2,14 +2,11 @@
 // the server hears that the user drops the session (the session's id and the user's id),
 // and the game leaves for the online lobby. Opening the menu asks for the user's running
 // games; the other ones are listed, and a load the server never answers times out.
-#include "KQSessionFixture.h"
+#include "KQOnlineLoopbackFixture.h"
 
-#include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQPauseScene.h"
-#include "KQProfile.h"
-#include "KQProfiles.h"
 #include "KQRunningMission.h"
 #include "KQRunningMultiplayerSession.h"
 
@@ -18,40 +15,13 @@
 #include "TEV/TEVScene.h"
 #include "TEV/TEVScrollArea.h"
 
-#include "Kiln/KilnConfig.h"
-#include "Kiln/Network/KilnLoginServer.h"
-#include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
-#include "Kiln/Network/KilnOnlineAccount.h"
-#include "s3eFile.h"
 
-#include "FakeClock.h"
-#include "KilnNetClientPump.h"
-#include "NetFakesGameServer.h"
-#include "NetFakesLoginServer.h"
-#include "TestCertificates.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 #include <mutex>
-#include <string>
-#include <vector>
 
 namespace {
 
-namespace LS = Kiln::LoginServer;
 using netfakes::Node;
-
-// The token the fake login server hands out.
-std::string ConnectionToken()
-{
-    std::string token(256, '\0');
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = char('A' + i % 26);
-    return token;
-}
 
 // Every "user_dropped_game" the server was sent: its session and user ids.
 struct DropLog {
@@ -77,81 +47,30 @@ struct DropLog {
     }
 };
 
-class PauseSceneLoopbackTest : public GameSessionFixture<KQ::Game> {
+class PauseSceneLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        certs = LoopbackTestCertificates();
-        GameSessionFixture<KQ::Game>::SetUp();
-        if (certs.empty())
-            GTEST_SKIP() << "the openssl command could not make the test certificates";
-        s3eFileReadConfig();
-        FakeClock::advancePerReadUs = 0;
-        LS::Reset();
-        if (!game->GetConfig())
-            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
         game->LoadGameData();
         game->ChangeLanguage("EN");
-        profiles = new KQ::Profiles;
-        game->SetProfiles(profiles);
-        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
-        ASSERT_TRUE(login->Ok());
-        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(ConnectionToken());
-        server->ConfirmClients(true);
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return drops.Respond(envelope); });
-
-        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ann"));
-        profile->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
-        profile->onlineAccount->login = "ann_online";
-        profile->onlineAccount->clientToken = "tok-123";
-        profile->onlineAccount->loginServerIndex =
-            LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
-        profiles->AddProfile(profile.Get(), true);
     }
-    void TearDown() override
+    void ClearGame() override
     {
-        if (server) {
-            server->AnswerWith(nullptr);
-            game->GetNetClient()->CloseConnectionInternal();
-            server->WaitForDisconnect(std::chrono::milliseconds(2000));
-        }
-        server.reset();
-        login.reset();
         pause = nullptr;
-        if (game) {
-            game->CloseMessageWindow();
-            game->ClearScenes();
-            game->SetProfiles(nullptr);
-        }
-        LS::Reset();
-        GameSessionFixture<KQ::Game>::TearDown();
+        game->CloseMessageWindow();
+        OnlineLoopbackFixture::ClearGame();
     }
-    bool Pump(const std::function<bool()>& done)
-    {
-        return PumpNetClient(
-            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
-    }
+    // The login as user 77.
+    std::string UserLoginJson() const { return LoginJson("ann_online", "\"userid\":77,"); }
 
-    std::string certs;
     DropLog drops;
-    std::unique_ptr<netfakes::LoginServer> login;
-    std::unique_ptr<netfakes::GameServer> server;
-    Ptr<KQ::Profiles> profiles;
     Ptr<KQ::PauseScene> pause;
 };
 
 TEST_F(PauseSceneLoopbackTest, ForfeitingAnOnlineGameTellsTheServerWhoDropsWhichSessionAndOpensTheLobby)
 {
-    const std::string json =
-        "{\"login\":\"ann_online\",\"userid\":77,\"server_version\":350,"
-        "\"last_ack_msg\":65535,\"endpoints\":[\"" +
-        server->Url() + "\"]}";
-    login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(json)));
-    Kiln::NetClient* client = game->GetNetClient();
-    ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
-    ASSERT_TRUE(Pump([&] { return client->GetState() == Kiln::NetClient::STATE_CONNECTED; }))
-        << Kiln::NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+    ASSERT_NO_FATAL_FAILURE(Connect(UserLoginJson()));
     ASSERT_EQ(game->GetActiveProfileOnlineAccount()->GetUserID(), 77);
 
     // An online game of this device's player and a human opponent.
@@ -233,15 +152,7 @@ TEST_F(PauseSceneLoopbackTest, TheMenuListsTheOtherRunningGamesAndASilentLoadGiv
 {
     RunningGamesServer games;
     server->AnswerWith([&games](const netfakes::Envelope& envelope) { return games.Respond(envelope); });
-    const std::string json =
-        "{\"login\":\"ann_online\",\"userid\":77,\"server_version\":350,"
-        "\"last_ack_msg\":65535,\"endpoints\":[\"" +
-        server->Url() + "\"]}";
-    login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(json)));
-    Kiln::NetClient* client = game->GetNetClient();
-    ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
-    ASSERT_TRUE(Pump([&] { return client->GetState() == Kiln::NetClient::STATE_CONNECTED; }))
-        << Kiln::NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+    ASSERT_NO_FATAL_FAILURE(Connect(UserLoginJson()));
 
     game->missionHandler = ClassIIMission(1);
     game->missionHandler->description.isOnline = true;

@@ -3,12 +3,9 @@
 // and only its confirmation deletes the profile (the next profile then logs in); a refusal
 // (or an answer without a verdict), an answer for another token followed by silence, or a
 // connection closed meanwhile keep the profile and say so.
-#include "KQSessionFixture.h"
+#include "KQOnlineLoopbackFixture.h"
 
-#include "KQGame.h"
 #include "KQMainMenuScene.h"
-#include "KQProfile.h"
-#include "KQProfiles.h"
 #include "KQUpdateProfileScene.h"
 
 #include "TEV/TEVArea.h"
@@ -17,49 +14,12 @@
 #include "TEV/message/TEVNetMessages.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
-#include "Kiln/KilnConfig.h"
-#include "Kiln/KilnFile.h"
-#include "Kiln/Network/KilnLoginServer.h"
-#include "Kiln/Network/KilnNetClient.h"
-#include "Kiln/Network/KilnOnlineAccount.h"
-#include "s3eFile.h"
-#include "s3eOSExec.h"
-
-#include "FakeClock.h"
-#include "KilnNetClientPump.h"
-#include "NetFakesGameServer.h"
-#include "NetFakesLoginServer.h"
-#include "TestCertificates.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
-namespace LS = Kiln::LoginServer;
-using Kiln::NetClient;
 using netfakes::GameServer;
 using netfakes::Node;
 using PS = KQ::UpdateProfileScene;
-
-int keepProfileLoopbackPage(const char*)
-{
-    return 0;
-}
-
-// The connection token the fake login server hands out.
-std::string ProfileListLoginToken()
-{
-    std::string token(256, '\0');
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = char('A' + i % 26);
-    return token;
-}
 
 // Keeps the texts and times of the popups instead of queueing them.
 class PopupKeepingGame : public KQ::Game {
@@ -85,32 +45,10 @@ struct RemovalAnswers : Kiln::NetMessagesListener {
     int count = 0;
 };
 
-class ProfileListLoopbackTest : public GameSessionFixture<PopupKeepingGame> {
+class ProfileListLoopbackTest : public OnlineLoopbackFixture<PopupKeepingGame> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        certs = LoopbackTestCertificates();
-        GameSessionFixture<PopupKeepingGame>::SetUp();
-        if (certs.empty())
-            GTEST_SKIP() << "the openssl command could not make the test certificates";
-        s3eOSExecSetOpener_internal(keepProfileLoopbackPage);
-        s3eFileReadConfig();
-        FakeClock::advancePerReadUs = 0;
-        LS::Reset();
-        if (!game->GetConfig())
-            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
-        profiles = new KQ::Profiles;
-        game->SetProfiles(profiles);
-        Kiln::File::fileDelete(KQ::Profile::kCounterFile);
-        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
-        ASSERT_TRUE(login->Ok());
-        server = std::make_unique<GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(ProfileListLoginToken());
-        server->ConfirmClients(true);
-        const int loginServer = LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
-
-        bob = addOnline("Bob", 77, loginServer);
-        ann = addOnline("Ann", 42, loginServer);
         ann->pushTokenUploaded = true;
         profiles->pushToken = "push-abc";
         profiles->SaveProfilesToMemory();
@@ -125,41 +63,29 @@ protected:
     {
         if (game && game->GetNetClient())
             game->GetNetClient()->RemoveNetMsgListener(&answers);
-        if (server) {
-            game->GetNetClient()->CloseConnectionInternal();
-            server->WaitForDisconnect(std::chrono::milliseconds(2000));
-        }
-        server.reset();
-        login.reset();
+        OnlineLoopbackFixture::TearDown();
+    }
+    void AddProfiles() override
+    {
+        bob = addOnline("Bob", 77);
+        ann = addOnline("Ann", 42);
+    }
+    void ClearGame() override
+    {
         menu = nullptr;
-        game->ClearScenes();
-        game->SetProfiles(nullptr);
-        s3eOSExecSetOpener_internal(nullptr);
-        LS::Reset();
-        GameSessionFixture<PopupKeepingGame>::TearDown();
+        OnlineLoopbackFixture::ClearGame();
     }
 
-    Ptr<KQ::Profile> addOnline(const char* name, int userId, int loginServer)
+    Ptr<KQ::Profile> addOnline(const char* name, int userId)
     {
-        Ptr<KQ::Profile> made = new KQ::Profile(Kiln::String(name));
-        made->onlineAccount = new Kiln::OnlineAccount(userId);
-        made->onlineAccount->login = Kiln::String(name);
-        made->onlineAccount->clientToken = "tok-123";
-        made->onlineAccount->loginServerIndex = loginServer;
+        Ptr<KQ::Profile> made = AddOnlineProfile(name, name, userId);
         // Asked before: no link question comes up after the login.
         made->linkAttempt = true;
-        EXPECT_EQ(profiles->AddProfile(made.Get(), true), TEV::Profiles::OK);
         return made;
     }
     std::string loginJson(const char* name, int userId) const
     {
-        return std::string("{\"login\":\"") + name + "\",\"userid\":" + std::to_string(userId) +
-               ",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" + server->Url() + "\"]}";
-    }
-    bool Pump(const std::function<bool()>& done)
-    {
-        return PumpNetClient(
-            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
+        return LoginJson(name, "\"userid\":" + std::to_string(userId) + ",");
     }
     // Ann logged in, the list open, Ann selected and her deletion confirmed.
     void deleteAnn()
@@ -168,11 +94,8 @@ protected:
         std::vector<netfakes::LoginReply> replies(3, netfakes::LoginReply::Login(loginJson("Ann", 42)));
         replies.insert(replies.end(), 3, netfakes::LoginReply::Login(loginJson("Bob", 77)));
         login->Script(replies);
-        NetClient* client = game->GetNetClient();
         ASSERT_TRUE(profiles->SetActiveProfile(Kiln::String("Ann")) == TEV::Profiles::OK);
-        ASSERT_TRUE(client->OpenConnectionAutomatic(ann.Get()));
-        ASSERT_TRUE(Pump([&] { return client->GetState() == NetClient::STATE_CONNECTED; }))
-            << NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+        ASSERT_NO_FATAL_FAILURE(OpenAndWait(ann.Get()));
 
         const size_t asked = removalRequests();
         menu->ShowProfileScene(PS::PROFILE_LIST);
@@ -235,11 +158,6 @@ protected:
         EXPECT_EQ(refusalNotices(), 1);
     }
 
-    std::string certs;
-    std::unique_ptr<netfakes::LoginServer> login;
-    std::unique_ptr<GameServer> server;
-    Ptr<KQ::Profiles> profiles;
-    Ptr<KQ::Profile> ann;
     Ptr<KQ::Profile> bob;
     Ptr<KQ::MainMenuScene> menu;
     PS* overlay = nullptr;

@@ -4,13 +4,10 @@
 // refused and one to a free name uploads with the local time stamp; downloading a backup
 // over a local profile of its name asks first and the replace restores it; a damaged
 // download says so and keeps the list.
-#include "KQSessionFixture.h"
+#include "KQOnlineLoopbackFixture.h"
 
-#include "KQGame.h"
 #include "KQMessageWindowScene.h"
-#include "KQProfile.h"
 #include "KQProfileSyncWindow.h"
-#include "KQProfiles.h"
 #include "KQUpdateProfileScene.h"
 
 #include "TEV/TEVProfilesCloudData.h"
@@ -20,40 +17,12 @@
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
 
-#include "Kiln/KilnConfig.h"
-#include "Kiln/KilnFile.h"
 #include "Kiln/KilnStringManager.h"
-#include "Kiln/Network/KilnLoginServer.h"
-#include "Kiln/Network/KilnNetClient.h"
-#include "Kiln/Network/KilnOnlineAccount.h"
-#include "s3eFile.h"
-#include "s3eOSExec.h"
 #include "s3eTimer.h"
 
-#include "FakeClock.h"
-#include "KilnNetClientPump.h"
-#include "NetFakesGameServer.h"
-#include "NetFakesLoginServer.h"
 #include "NetFakesProfileBackups.h"
-#include "TestCertificates.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace cloud_window_loopback {
-
-namespace LS = Kiln::LoginServer;
-using Kiln::NetClient;
-
-int keepPage(const char*)
-{
-    return 0;
-}
 
 bool writeFile(const Kiln::String& path, const std::string& content)
 {
@@ -65,75 +34,25 @@ bool writeFile(const Kiln::String& path, const std::string& content)
     return written;
 }
 
-class CloudWindowLoopbackTest : public GameSessionFixture<KQ::Game> {
+class CloudWindowLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        certs = LoopbackTestCertificates();
-        GameSessionFixture<KQ::Game>::SetUp();
-        if (certs.empty())
-            GTEST_SKIP() << "the openssl command could not make the test certificates";
-        s3eOSExecSetOpener_internal(keepPage);
-        s3eFileReadConfig();
-        FakeClock::advancePerReadUs = 0;
-        LS::Reset();
-        if (!game->GetConfig())
-            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
-        profiles = new KQ::Profiles;
-        game->SetProfiles(profiles);
-        Kiln::File::fileDelete(KQ::Profile::kCounterFile);
         cloud = new TEV::ProfilesCloudData({});
         game->AddDataProvider(cloud.Get());
-        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
-        ASSERT_TRUE(login->Ok());
-        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(netfakes::LoginReply::Token());
-        server->ConfirmClients(true);
         backups.SetAccount("ann_online");
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return backups.Respond(envelope); });
-
-        Ptr<KQ::Profile> anna = new KQ::Profile(Kiln::String("Anna"));
-        anna->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
-        anna->onlineAccount->login = "ann_online";
-        anna->onlineAccount->clientToken = "tok-123";
-        anna->onlineAccount->loginServerIndex = LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
-        ASSERT_EQ(profiles->AddProfile(anna.Get(), true), TEV::Profiles::OK);
         ASSERT_TRUE(writeFile(anna->GetProfileDirectory() + "anna.save", "Anna's flights"));
     }
-    void TearDown() override
+    void AddProfiles() override { anna = AddOnlineProfile("Anna", "ann_online"); }
+    void ClearGame() override
     {
-        if (server) {
-            game->GetNetClient()->CloseConnectionInternal();
-            server->WaitForDisconnect(std::chrono::milliseconds(2000));
-        }
-        server.reset();
-        login.reset();
-        game->ClearScenes();
+        OnlineLoopbackFixture::ClearGame();
         if (cloud)
             game->EraseDataProvider(cloud.Get());
         cloud = nullptr;
-        game->SetProfiles(nullptr);
-        s3eOSExecSetOpener_internal(nullptr);
-        LS::Reset();
-        GameSessionFixture<KQ::Game>::TearDown();
     }
 
-    bool Pump(const std::function<bool()>& done)
-    {
-        return PumpNetClient(
-            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
-    }
-    void Connect()
-    {
-        const std::string answer =
-            "{\"login\":\"ann_online\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
-            server->Url() + "\"]}";
-        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(answer)));
-        NetClient* client = game->GetNetClient();
-        ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
-        ASSERT_TRUE(Pump([&] { return client->GetState() == NetClient::STATE_CONNECTED; }))
-            << NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
-    }
     KQ::ProfileSyncWindow* window()
     {
         for (unsigned i = game->GetSceneCount(); i-- > 0;)
@@ -178,11 +97,8 @@ protected:
                 window()->GetProfilesList()->SetSelected(int(i), false);
     }
 
-    std::string certs;
-    std::unique_ptr<netfakes::LoginServer> login;
-    std::unique_ptr<netfakes::GameServer> server;
     netfakes::ProfileBackups backups;
-    Ptr<KQ::Profiles> profiles;
+    Ptr<KQ::Profile> anna;
     Ptr<TEV::ProfilesCloudData> cloud;
 };
 
@@ -195,7 +111,7 @@ TEST_F(CloudWindowLoopbackTest, UploadRenameAndDownloadOverALocalProfile)
     bob->avatar = "avatars/common/male/03.png";
     ASSERT_EQ(profiles->AddProfile(bob.Get(), false), TEV::Profiles::OK);
     ASSERT_TRUE(writeFile(bob->GetProfileDirectory() + "bob.save", "Bob's flights"));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     cloud->UploadLocalProfile(Kiln::String("Bob"), 1767100000);
     ASSERT_TRUE(Pump([&] { return !cloud->IsUploading(); }));
     ASSERT_EQ(backups.Backups("ann_online").size(), 2u);

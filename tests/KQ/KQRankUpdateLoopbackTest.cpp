@@ -2,91 +2,27 @@
 // end-of-game message reaches the server with its ship classes and statistics, the server
 // answers with a rank update over three ranks, and the account ends with its new rank and
 // score.
-#include "KQSessionFixture.h"
+#include "KQOnlineLoopbackFixture.h"
 
-#include "KQGame.h"
-#include "KQProfile.h"
-#include "KQProfiles.h"
 #include "KQRankUpdateScene.h"
 
-#include "Kiln/KilnConfig.h"
-#include "Kiln/Network/KilnLoginServer.h"
-#include "Kiln/Network/KilnNetClient.h"
-#include "Kiln/Network/KilnOnlineAccount.h"
-#include "s3eFile.h"
-
-#include "FakeClock.h"
-#include "KilnNetClientPump.h"
-#include "NetFakesGameServer.h"
-#include "NetFakesLoginServer.h"
-#include "TestCertificates.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
-#include <functional>
-#include <memory>
 #include <mutex>
-#include <string>
 
 namespace {
 
-namespace LS = Kiln::LoginServer;
 using netfakes::Node;
 
-std::string RankLoginToken()
-{
-    std::string token(256, '\0');
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = char('A' + i % 26);
-    return token;
-}
-
-class RankUpdateLoopbackTest : public GameSessionFixture<KQ::Game> {
+class RankUpdateLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
-    void SetUp() override
+    void SetUpTest() override
     {
-        certs = LoopbackTestCertificates();
-        GameSessionFixture<KQ::Game>::SetUp();
-        if (certs.empty())
-            GTEST_SKIP() << "the openssl command could not make the test certificates";
-        s3eFileReadConfig();
-        FakeClock::advancePerReadUs = 0;
-        LS::Reset();
-        if (!game->GetConfig())
-            game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
-        profiles = new KQ::Profiles;
-        game->SetProfiles(profiles);
-        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
-        ASSERT_TRUE(login->Ok());
-        server = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        server->ExpectToken(RankLoginToken());
-        server->ConfirmClients(true);
         server->AnswerWith([this](const netfakes::Envelope& envelope) { return respond(envelope); });
-
-        ann = new KQ::Profile(Kiln::String("Ann"));
-        ann->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
-        ann->onlineAccount->login = "ann_online";
-        ann->onlineAccount->clientToken = "tok-123";
-        ann->onlineAccount->loginServerIndex = LS::AddCustomLoginServerURL(Kiln::String(login->Url().c_str()), true);
-        profiles->AddProfile(ann.Get(), true);
     }
-    void TearDown() override
+    void ClearGame() override
     {
-        if (server) {
-            server->AnswerWith(nullptr);
-            game->GetNetClient()->CloseConnectionInternal();
-            server->WaitForDisconnect(std::chrono::milliseconds(2000));
-        }
-        server.reset();
-        login.reset();
         scene = nullptr;
-        if (game) {
-            game->ClearScenes();
-            game->SetProfiles(nullptr);
-        }
-        LS::Reset();
-        GameSessionFixture<KQ::Game>::TearDown();
+        OnlineLoopbackFixture::ClearGame();
     }
 
     // The end-of-game message is answered with the rank update for the account's user.
@@ -115,17 +51,7 @@ protected:
             netfakes::GameServer::LobbyEnvelope("KILN_ServerUpdateUserRankResponseMessage",
                                                 Node::Mapping({{"main", Node::Mapping({{"updateConfig", update}})}}))};
     }
-    bool Pump(const std::function<bool()>& done)
-    {
-        return PumpNetClient(
-            *game->GetNetClient(), [&] { game->update(16.0f); }, done);
-    }
 
-    std::string certs;
-    std::unique_ptr<netfakes::LoginServer> login;
-    std::unique_ptr<netfakes::GameServer> server;
-    Ptr<KQ::Profiles> profiles;
-    Ptr<KQ::Profile> ann;
     Ptr<KQ::RankUpdateScene> scene;
     std::mutex lock;
     std::atomic<int32_t> userId{-1};
@@ -136,15 +62,7 @@ protected:
 
 TEST_F(RankUpdateLoopbackTest, TheServersAnswerToTheEndOfGameMessageRaisesTheAccountByTwoRanks)
 {
-    const std::string json =
-        "{\"login\":\"ann_online\",\"userID\":42,\"server_version\":350,\"last_ack_msg\":65535,"
-        "\"endpoints\":[\"" +
-        server->Url() + "\"]}";
-    login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(json)));
-    Kiln::NetClient* client = game->GetNetClient();
-    ASSERT_TRUE(client->OpenConnectionAutomatic(game->GetActiveProfile().Get()));
-    ASSERT_TRUE(Pump([&] { return client->GetState() == Kiln::NetClient::STATE_CONNECTED; }))
-        << Kiln::NetClient::ToString(client->GetState()) << " " << client->GetFailedText().c_str();
+    ASSERT_NO_FATAL_FAILURE(Connect(LoginJson("ann_online", "\"userID\":42,")));
     userId = ann->onlineAccount->GetUserID();
 
     scene = new KQ::RankUpdateScene;
