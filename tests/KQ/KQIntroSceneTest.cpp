@@ -439,7 +439,7 @@ TEST_F(ProfileCardTest, ACardWithBadgesGamesAndPlayerCountsIsDrawnWhole)
     details->ProcessIncomingUserConfig(Kiln::Config::LoadFromJsonString(Kiln::String(R"({
         "userID": 42, "gameID": 1, "gamesList": [1, 301, 305],
         "completedAchievementsCount": 12, "achievementsTotalCount": 40,
-        "finishedOnlineGames": 31, "currentlyPlaying": 3, "favoriteSpeeds": ["falsenormal", "truefast"],
+        "finishedOnlineGames": 31, "currentlyPlaying": 3, "favoriteSpeeds": ["false2", "true0", "truewarp"],
         "favoritePlayersCount": [2, 4],
         "badges": [{"image": "first_flight"}, {"image": "builder"}, {"image": "trader"},
                    {"image": "defender"}, {"image": "explorer"}],
@@ -462,11 +462,43 @@ TEST_F(ProfileCardTest, ACardWithBadgesGamesAndPlayerCountsIsDrawnWhole)
     EXPECT_TRUE(card->GetLayoutComponent("badges_box")->IsVisible());
     auto* speeds = dynamic_cast<TEV::UITextArea*>(card->GetLayoutComponent("fav_speed_val"));
     ASSERT_NE(speeds, nullptr);
-    EXPECT_STREQ(speeds->GetText().c_str(), "normal, fast (live)");
+    EXPECT_STREQ(speeds->GetText().c_str(), "warp (live)") << "only a speed without a picture in words";
+    ASSERT_NE(card->GetSpeedPictures(), nullptr);
+    ASSERT_EQ(card->GetSpeedPictures()->GetChildren().size(), 2u);
+    EXPECT_GE(speeds->GetPadding().left.value, card->GetSpeedPictures()->GetWidth()) << "the words after the pictures";
+    ASSERT_NE(card->GetAchievementsBar(), nullptr);
+    EXPECT_EQ(card->GetAchievementsBar()->GetProgress(), 30) << "12 of 40";
+    EXPECT_LE(card->GetAchievementsBar()->GetX() + card->GetAchievementsBar()->GetWidth(),
+              card->GetLayoutComponent("ach_value")->GetWidth());
 
     windowScene->update(16.0f);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*cardGame, {windowScene}, "profile_card.png", shot));
+}
+
+// The pictures of the favourite speeds are the create-session dialog's: turn-based index i
+// shows speed 5 - i, live index i speed 6 - i; anything else has none.
+TEST(ProfileCardSpeeds, AFavouriteSpeedHasTheDialogsPictureOrNone)
+{
+    const struct {
+        const char* entry;
+        const char* image;
+    } cases[] = {
+        {"false0", "multiplayerMenu/speed_5.png"},
+        {"false5", "multiplayerMenu/speed_0.png"},
+        {"true0", "multiplayerMenu/speed_6.png"},
+        {"true3", "multiplayerMenu/speed_3.png"},
+        {"false6", ""},
+        {"true4", ""},
+        {"truefast", ""},
+        {"true", ""},
+        {"true-1", ""},
+        {"2", ""},
+        {"", ""},
+        {"false99999999999", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(KQ::OnlineProfileWindow::GetSpeedImage(Kiln::String(c.entry)).c_str(), c.image) << c.entry;
 }
 
 }  // namespace

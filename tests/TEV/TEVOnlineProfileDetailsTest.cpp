@@ -13,8 +13,10 @@
 #include "Kiln/Network/KilnHttpManager.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
-#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
+#include "KilnNetClientPump.h"
+#include "NetFakesGameServer.h"
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
@@ -33,36 +35,41 @@ namespace online_profile_details {
 
 using Kiln::String;
 
-class ConnectedClient : public Kiln::NetClient {
-public:
-    using Kiln::NetClient::NetClient;
-    bool IsConnected() const override { return true; }
-};
-
 class DetailsGame : public TEV::test::TestGame {
 public:
     void Configure(const std::string& host)
     {
-        SetConfig(Kiln::Config::LoadFromYamlString(String(("version: 7\naccountHost: \"" + host + "\"\n").c_str())));
-        netClient = new ConnectedClient(this);
+        SetConfig(Kiln::Config::LoadFromYamlString(
+            String(("version: 7\nclient_api_version: 350\naccountHost: \"" + host + "\"\n").c_str())));
         LoadOptions("options");
     }
-    // The names of every "ask_files" sent.
-    std::vector<std::vector<std::string>> AskedFiles() const
-    {
-        std::vector<std::vector<std::string>> asked;
-        for (const auto& sent : GetNetClient()->GetSentMessages()) {
-            auto* config = static_cast<const Kiln::NetMessageConfig*>(sent.Get());
-            if (config->GetQuery() != "ask_files" || !config->GetData())
-                continue;
-            std::vector<std::string> names;
-            for (const Ptr<Kiln::Config>& name : (*config->GetData())["fileNames"].AsSeq())
-                names.push_back(name->AsString().c_str());
-            asked.push_back(names);
-        }
-        return asked;
-    }
 };
+
+class Pilot : public Kiln::NetClientProfile {
+public:
+    explicit Pilot(Ptr<Kiln::OnlineAccount> account) : account(account) {}
+    String GetNetClientProfileName() const override { return String("pilot"); }
+    Kiln::OnlineAccount* GetNetClientAccount() const override { return account.Get(); }
+    void UpdateWithLoginResponse(const Kiln::LoginServer::LoginResult&) override {}
+    Ptr<Kiln::OnlineAccount> account;
+};
+
+// The names of every "ask_files" the game server has had, in order.
+std::vector<std::vector<std::string>> AskedFiles(const netfakes::GameServer& gameServer)
+{
+    std::vector<std::vector<std::string>> asked;
+    for (const netfakes::Envelope& envelope : gameServer.Received()) {
+        const netfakes::Node* query = envelope.body.Find("query");
+        if (!query || query->text != "ask_files")
+            continue;
+        const netfakes::Node* data = envelope.Data();
+        const netfakes::Node* names = data ? data->Find("fileNames") : nullptr;
+        asked.emplace_back();
+        for (const netfakes::Node& name : names ? names->items : std::vector<netfakes::Node>{})
+            asked.back().push_back(name.text);
+    }
+    return asked;
+}
 
 struct Seen : Kiln::DataListener {
     void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*) override
@@ -82,6 +89,12 @@ protected:
     }
     void TearDown() override
     {
+        if (gameServer) {
+            game->GetNetClient()->CloseConnectionInternal();
+            gameServer->WaitForDisconnect(std::chrono::milliseconds(2000));
+        }
+        gameServer.reset();
+        login.reset();
         details = nullptr;
         game = nullptr;
         Kiln::HttpManager::DestroyInstance();
@@ -102,6 +115,32 @@ protected:
         details->retryDelayMs = 0;
         details->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&seen));
         return true;
+    }
+    // The game's client logged in through a fake login server and connected to a fake game
+    // server, which records what it is sent.
+    bool connectGameServer()
+    {
+        login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
+        if (!login->Ok())
+            return false;
+        gameServer = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
+        gameServer->ConfirmClients(true);
+        Ptr<Kiln::OnlineAccount> account = new Kiln::OnlineAccount(1);
+        account->login = "ada";
+        account->clientToken = "tok-123";
+        account->loginServerIndex = Kiln::LoginServer::AddCustomLoginServerURL(String(login->Url().c_str()), true);
+        account->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
+        pilot = new Pilot(account);
+        const std::string answer =
+            "{\"login\":\"ada\",\"server_version\":350,\"last_ack_msg\":65535,"
+            "\"endpoints\":[\"" +
+            gameServer->Url() + "\"]}";
+        // More of the same: an attempt the transport loses is sent again.
+        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(answer)));
+        Kiln::NetClient& client = *game->GetNetClient();
+        return client.OpenConnectionAutomatic(pilot.Get()) &&
+               PumpNetClient(
+                   client, [&] { client.Update(0); }, [&] { return client.IsConnected(); });
     }
     // Frames until nothing is in flight or waiting (bounded).
     bool settle()
@@ -124,6 +163,9 @@ protected:
     std::string certs;
     std::unique_ptr<netfakes::LoginServer> server;
     size_t expected = 0;
+    std::unique_ptr<netfakes::LoginServer> login;
+    std::unique_ptr<netfakes::GameServer> gameServer;
+    Ptr<Pilot> pilot;
 };
 
 TEST_F(OnlineProfileDetailsTest, AFailedAnswerIsAskedAgainOnceAndAnUnknownServerIsDropped)
@@ -214,6 +256,7 @@ TEST_F(OnlineProfileDetailsTest, AWindowAnswerWritesTheLayoutAndAsksOnlyForMissi
         GTEST_SKIP() << "no loopback HTTPS server";
     std::filesystem::create_directories(home / "common");
     std::ofstream(home / "common/present.png") << "x";
+    ASSERT_TRUE(connectGameServer()) << Kiln::NetClient::ToString(game->GetNetClient()->GetState());
     server->Script({netfakes::LoginReply::Status(
         200, R"({"timestamp": 1700000000, "window": [{"class_name": "TEVArea", "name": "login_lbl"}],
                  "files_list": ["common/present.png", "common/missing.png", "../outside.png", "/etc/x.png",
@@ -227,8 +270,13 @@ TEST_F(OnlineProfileDetailsTest, AWindowAnswerWritesTheLayoutAndAsksOnlyForMissi
     Ptr<Kiln::Config> layout = Kiln::Config::LoadFromYaml("ComponentsConf/online_profile.yaml");
     ASSERT_TRUE(layout && layout->IsSeq());
     EXPECT_STREQ(layout->AsSeq()[0]->GetValueAsString("name").c_str(), "login_lbl");
-    EXPECT_EQ(game->AskedFiles(),
-              (std::vector<std::vector<std::string>>{{"common/missing.png", "common/badges/new.png"}}));
+    // What the game server is asked for: only the missing names that stay in the documents
+    // folder, in one request.
+    const std::vector<std::vector<std::string>> wanted{{"common/missing.png", "common/badges/new.png"}};
+    EXPECT_TRUE(PumpNetClient(
+        *game->GetNetClient(), [&] { game->GetNetClient()->Update(0); },
+        [&] { return !AskedFiles(*gameServer).empty(); }));
+    EXPECT_EQ(AskedFiles(*gameServer), wanted);
 
     // Without a stamp the stored one stays; "uptodate" changes nothing.
     server->Script({netfakes::LoginReply::Status(200, R"({"window": []})"),
