@@ -591,6 +591,9 @@ void BTFMove1PartState::SetStateUI(bool on)
     Ship* ship = scene->thisShip.Get();
     if (ship)
         ship->SetBuildAcceptEvents();
+    // The turning lesson left the tile taking taps only: a finger must be able to drag it.
+    if (ShipPart* tile = tile1(scene))
+        tile->SetBuildingAcceptEvents();
     scene->ShowInstructionLabel(Kiln::String("tap_to_move"));
     hand = makePointingHand(scene->GetRoot(), tutorialStates::kHandImage, 286.0f);
     targetCell = ship && ship->GetPart(kFirstTarget) ? kFirstTargetTaken : kFirstTarget;

@@ -28,6 +28,7 @@
 #include "KQHeap.h"
 #include "KQMainMenuScene.h"
 #include "KQCampaignScene.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQExitDialog.h"
 #include "KQMessageWindowScene.h"
@@ -48,6 +49,8 @@
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPlan.h"
 #include "KQTokens.h"
+#include "KQInfoWindow.h"
+#include "KQTutorialStates.h"
 
 #include <cstdio>
 #include <kgfx/kgfx_png.h>
@@ -297,8 +300,10 @@ public:
             stall("stalled in the flight's " + StateName(state) + " for " + std::to_string(stateFrames) + " frames");
             return;
         }
-        // The tour's pauses to look at each window come on top of the menu's own time.
-        if (phase != Phase::Done && phaseFrames > PhaseLimit(phase) * (tour ? 3 : 1)) {
+        // The tour's pauses to look at each window come on top of the menu's own time; the
+        // tutorial's lessons take building's.
+        int const limit = playTutorial ? kBuildingFrames * 3 : PhaseLimit(phase) * (tour ? 3 : 1);
+        if (phase != Phase::Done && phaseFrames > limit) {
             stall("stalled in " + std::string(PhaseName(phase)) + " after " + std::to_string(phaseFrames) +
                   " frames; state " + StateName(state));
             return;
@@ -319,6 +324,11 @@ public:
     bool tourModeSeen = false;
     bool tourSetupSeen = false;
     bool tourExitAsked = false;
+    // After the tutorial's entry: its lessons played by touch to the flight, a picture of each.
+    bool playTutorial = false;
+    std::vector<std::string> lessonsSeen;
+    int pagesSeen = 0;
+    bool tutorialReachedFlight = false;
     std::vector<std::string> failures;
     std::vector<std::string> shots;
     std::set<std::string> cutTexts;
@@ -674,17 +684,290 @@ private:
             tourModeSeen = true;
             if (tourFrames < FramesOf(2000))
                 return;
-            shoot(tourEntry == KQ::MainMenuScene::CampaignId ? "tour_campaign.png" : "tour_tutorial.png");
+            shoot(tourEntry == KQ::MainMenuScene::CampaignId ? "tour_campaign.png"
+                  : playTutorial                             ? "person_start.png"
+                                                             : "tour_tutorial.png");
             tourStep = 11;
             return;
         }
         case 11:
+            if (playTutorial) {
+                tourStep = 20;
+                tourFrames = 0;
+                return;
+            }
             quit();
+            return;
+        case 20:
+            tutorial();
             return;
         default:
             return;
         }
     }
+
+    // ---- The building tutorial's lessons -------------------------------------------------
+
+    // The lessons the person plays, by the state's type, with the name of its picture.
+    static const char* LessonName(TEV::State* state)
+    {
+        if (dynamic_cast<KQ::BTPlace1PartState*>(state))
+            return "01_drag";
+        if (dynamic_cast<KQ::BTRotate1PartState*>(state))
+            return "02_rotate";
+        if (dynamic_cast<KQ::BTFMove1PartState*>(state))
+            return "03_move";
+        if (dynamic_cast<KQ::BTMove1PartState*>(state))
+            return "04_back";
+        if (dynamic_cast<KQ::BTPlace2PartState*>(state))
+            return "05_cabin";
+        if (dynamic_cast<KQ::BTPlace3PartState*>(state))
+            return "07_second_cabin";
+        if (dynamic_cast<KQ::BTPlace4PartState*>(state))
+            return "08_gun";
+        if (dynamic_cast<KQ::BTPlace5PartState*>(state))
+            return "09_engine";
+        if (dynamic_cast<KQ::BTPlace6PartState*>(state))
+            return "10_cargo";
+        if (dynamic_cast<KQ::BTAIStartState*>(state))
+            return "11_instructor";
+        if (dynamic_cast<KQ::BTDoubleCannonState*>(state))
+            return "12_double_cannon";
+        if (dynamic_cast<KQ::BTPlanAheadState*>(state))
+            return "13_plan_ahead";
+        if (dynamic_cast<KQ::BTContinueBuildingState*>(state))
+            return "14_free_building";
+        return nullptr;
+    }
+
+    // The tile taken where it lies and held over the cell, turned with a second finger
+    // beside it until it has the rotation asked for (any: one the rules allow there), and let
+    // go. A tile still face down shows its face over the ship before it is turned.
+    void place(KQ::Ship& ship, KQ::ShipPart& tile, Point from, int cell, int rotation)
+    {
+        Point const over = ScreenPointOf(*ship.GetSlot(cell));
+        touch(Step::Down, from);
+        waitMs(100);
+        slide(from, over, 12);
+        waitMs(300);
+        Ptr<KQ::Ship> held(&ship);
+        Ptr<KQ::ShipPart> inHand(&tile);
+        steps.push_back(Step{Step::Look, {}, 1, 1, [this, held, inHand, over, cell, rotation] {
+                                 turnThenLetGo(*held, *inHand, over, cell, rotation, 0);
+                             }});
+    }
+    void turnThenLetGo(KQ::Ship& ship, KQ::ShipPart& tile, Point over, int cell, int rotation, int turns)
+    {
+        bool const right = rotation >= 0
+                               ? tile.rotation == rotation
+                               : KQ::ShipBuildRuleHelper::validatePartWithGivenRot(ship, unsigned(cell), &tile);
+        if (right || turns >= 4 || !Turnable(tile)) {
+            touch(Step::Up, over);
+            waitMs(600);
+            return;
+        }
+        Point beside{over.x + 0.08f, over.y};
+        for (Point d : {Point{0.08f, 0}, Point{0.16f, 0}, Point{-0.08f, 0}, Point{0.08f, 0.1f}, Point{0.08f, -0.1f},
+                        Point{-0.16f, 0}}) {
+            Point const p{over.x + d.x, over.y + d.y};
+            if (OnScreen(p) && !dynamic_cast<KQ::ShipPart*>(TakerAt(p, Kiln::TapGestureEvent::CLASS_NAME))) {
+                beside = p;
+                break;
+            }
+        }
+        touch(Step::Down, beside, 2);
+        waitMs(50);
+        touch(Step::Up, beside, 2);
+        waitMs(300);
+        Ptr<KQ::Ship> held(&ship);
+        Ptr<KQ::ShipPart> inHand(&tile);
+        steps.push_back(Step{Step::Look, {}, 1, 1, [this, held, inHand, over, cell, rotation, turns] {
+                                 turnThenLetGo(*held, *inHand, over, cell, rotation, turns + 1);
+                             }});
+    }
+    // Where a finger takes the tile: on it when nothing covers it, else the pile's spot,
+    // where a lesson's forced draw hands over its own tile.
+    Point takeFrom(KQ::ShipPart& tile) const
+    {
+        Point const on = ScreenPointOf(tile);
+        return OnScreen(on) &&
+                       TakerAt(on, Kiln::DragGestureEvent::CLASS_NAME) == static_cast<Kiln::GestureAccepter*>(&tile)
+                   ? on
+                   : pileSpot;
+    }
+
+    // One action a look: a dialogue answered, a page closed by its own buttons, and each
+    // lesson the gestures its instruction asks for. The run ends on the flight's screen.
+    void tutorial()
+    {
+        if (tutorialDone) {
+            if (!shooting())
+                quit();
+            return;
+        }
+        if (KQ::Game* game = KQ::GetZUDeze()) {
+            KQ::CampaignScriptHandler* dialogues = game->campaignScriptHandler.Get();
+            if (dialogues && dialogues->IsDialogShown()) {
+                ++dialoguesAnswered;
+                waitMs(800);
+                if (dialoguesAnswered <= 3)
+                    steps.push_back(Step{Step::Look, {}, 1, 1, [this] {
+                                             shoot("person_dialogue_" + std::to_string(dialoguesAnswered) + ".png");
+                                         }});
+                steps.push_back(Step{Step::Look, {}, 1, 1, [game] { autoplay::AnswerAsThePlayer(*game); }});
+                waitMs(500);
+                return;
+            }
+        }
+        if (MainSceneAs<KQ::FlightScene>()) {
+            tutorialDone = tutorialReachedFlight = true;
+            waitMs(3000);
+            steps.push_back(Step{Step::Look, {}, 1, 1, [this] { shoot("person_flight.png"); }});
+            return;
+        }
+        auto* scene = MainSceneAs<KQ::ShipBuildSceneReal>();
+        KQ::Player* me = Me();
+        if (!scene || !me || !scene->thisShip) {
+            lastNote = "no tutorial build scene";
+            return;
+        }
+        // A page: read, then closed, or turned on to its last one.
+        if (KQ::InfoWindow* info = scene->infoWindowScene.Get()) {
+            KQ::InfoWindowComponent* window = info->window.Get();
+            if (window && (window->_showAnimating || window->_hideAnimating))
+                return;
+            if (window && !window->_hidden) {
+                ++pagesSeen;
+                waitMs(300);
+                steps.push_back(
+                    Step{Step::Look, {}, 1, 1, [this] { shoot("person_page_" + std::to_string(pagesSeen) + ".png"); }});
+                steps.push_back(Step{Step::Look, {}, 1, 1, [this, window] {
+                                         if (Shown(window->_closeButton.Get()))
+                                             tap(*window->_closeButton);
+                                         else if (Shown(window->_nextButton.Get()))
+                                             tap(*window->_nextButton);
+                                         waitMs(800);
+                                     }});
+                return;
+            }
+        }
+        auto* handler = dynamic_cast<KQ::ShipPartEventsHandlerReal*>(scene->GetPartEventsHandler());
+        if ((handler && handler->IsDropPending()) || scene->IsDragging())
+            return;
+        TEV::State* const state = CurrentState();
+        KQ::Ship& ship = *scene->thisShip;
+        // Building over: the continue button leads on to the flight.
+        if (auto* finish = dynamic_cast<KQ::ShipBuildSceneBase::FinishState<KQ::ShipBuildSceneBase>*>(state)) {
+            if (Shown(finish->continueButton.Get())) {
+                waitMs(1500);
+                steps.push_back(Step{Step::Look, {}, 1, 1, [this, finish] {
+                                         shoot("person_building_finished.png");
+                                         tap(*finish->continueButton);
+                                         waitMs(2000);
+                                     }});
+            }
+            return;
+        }
+        const char* const lesson = LessonName(state);
+        if (!lesson) {
+            lastNote = "between lessons in " + StateName(state);
+            return;
+        }
+        // Each lesson's picture once its instruction and hand have come in.
+        if (lessonsSeen.empty() || lessonsSeen.back() != lesson) {
+            lessonsSeen.push_back(lesson);
+            waitMs(1500);
+            steps.push_back(
+                Step{Step::Look, {}, 1, 1, [this, lesson] { shoot("person_lesson_" + std::string(lesson) + ".png"); }});
+            return;
+        }
+        lastNote = std::string("in lesson ") + lesson;
+        KQ::ShipPart* tile1 = scene->tutorialParts[0].Get();
+        auto cell = [&ship](int n) { return ScreenPointOf(*ship.GetSlot(n)); };
+        if (dynamic_cast<KQ::BTPlace1PartState*>(state)) {
+            pileSpot = ScreenPointOf(*tile1);
+            drag(pileSpot, cell(13));
+        } else if (dynamic_cast<KQ::BTRotate1PartState*>(state)) {
+            tap(*tile1);
+        } else if (auto* move = dynamic_cast<KQ::BTFMove1PartState*>(state)) {
+            drag(ScreenPointOf(*tile1), cell(move->targetCell));
+        } else if (dynamic_cast<KQ::BTMove1PartState*>(state)) {
+            drag(ScreenPointOf(*tile1), pileSpot);
+        } else if (dynamic_cast<KQ::BTPlace2PartState*>(state)) {
+            KQ::ShipPart* cabin = scene->tutorialParts[1].Get();
+            // The forced draw: a touch anywhere on the pile takes the lesson's cabin.
+            if (cabin->state == KQ::ShipPart::OnShip)
+                tap(*cabin);
+            else
+                place(ship, *cabin, takeFrom(*cabin), 7, -1);
+        } else if (auto* second = dynamic_cast<KQ::BTPlace3PartState*>(state)) {
+            KQ::ShipPart* cabin = scene->tutorialParts[2].Get();
+            if (!second->welded)
+                place(ship, *cabin, takeFrom(*cabin), 13, -1);
+            else if (!second->exposedLesson)
+                place(ship, *cabin, ScreenPointOf(*cabin), second->moveCount % 2 ? 13 : 17, -1);
+            else
+                place(ship, *cabin, ScreenPointOf(*cabin), KQ::BTPlace3PartState::kTargetCell,
+                      KQ::BTPlace3PartState::kTargetRotation);
+        } else if (auto* gun = dynamic_cast<KQ::BTPlace4PartState*>(state)) {
+            if (gun->firstTarget)
+                place(ship, *tile1, ScreenPointOf(*tile1), KQ::BTPlace4PartState::kFirstCell, -1);
+            else
+                place(ship, *tile1, ScreenPointOf(*tile1),
+                      gun->aheadTarget ? KQ::BTPlace4PartState::kAheadCell : KQ::BTPlace4PartState::kBestCell, 0);
+        } else if (auto* engine = dynamic_cast<KQ::BTPlace5PartState*>(state)) {
+            KQ::ShipPart* tile = scene->tutorialParts[3].Get();
+            // Drawn onto its ghost first; after another tile was reached for, straight to the back.
+            bool const back = tile->state == KQ::ShipPart::OnShip || engine->wrongTile;
+            place(ship, *tile, takeFrom(*tile),
+                  back ? KQ::BTPlace5PartState::kBackCell : KQ::BTPlace5PartState::kGhostCell, 0);
+        } else if (dynamic_cast<KQ::BTPlace6PartState*>(state)) {
+            KQ::ShipPart* hold = scene->tutorialParts[4].Get();
+            place(ship, *hold, takeFrom(*hold), KQ::BTPlace6PartState::kTargetCell, 1);
+        } else if (dynamic_cast<KQ::BTAIStartState*>(state)) {
+            // The instructor builds; the person watches.
+            waitMs(500);
+            return;
+        } else if (dynamic_cast<KQ::BTDoubleCannonState*>(state)) {
+            KQ::ShipPart* cannon = scene->tutorialAIParts.gunDouble.Get();
+            place(ship, *cannon, ScreenPointOf(*cannon), KQ::BTDoubleCannonState::kTargetCell, 0);
+        } else if (auto* plan = dynamic_cast<KQ::BTPlanAheadState*>(state)) {
+            if (!plan->batteryRight) {
+                KQ::ShipPart* battery = scene->tutorialAIParts.battery3.Get();
+                place(ship, *battery, ScreenPointOf(*battery), KQ::BTPlanAheadState::kBatteryCell,
+                      KQ::BTPlanAheadState::kBatteryRotation);
+            } else {
+                KQ::ShipPart* engine2 = scene->tutorialAIParts.engineDouble.Get();
+                place(ship, *engine2, ScreenPointOf(*engine2), KQ::BTPlanAheadState::kEngineCell, 0);
+            }
+        } else if (dynamic_cast<KQ::BTContinueBuildingState*>(state)) {
+            // Free building: the person waits for the hourglass, then takes a finish-order
+            // token once they come out.
+            KQ::OrdinalTokensPile* tokens = scene->ordinalTokensPile.Get();
+            if (ship.finishOrderSlot && ship.finishOrderSlot->GetToken()) {
+                waitMs(500);
+                return;
+            }
+            if (!tokens || !Shown(tokens) || !tokens->GetLowestToken() || !ship.finishOrderSlot) {
+                lastNote = "free building, waiting for the tokens";
+                waitMs(500);
+                return;
+            }
+            if (!tokenShot) {
+                tokenShot = true;
+                waitMs(800);
+                steps.push_back(Step{Step::Look, {}, 1, 1, [this] { shoot("person_lesson_15_tokens.png"); }});
+                return;
+            }
+            drag(ScreenPointOf(*tokens->GetLowestToken()), ScreenPointOf(*ship.finishOrderSlot));
+        }
+        waitMs(300);
+    }
+
+    bool tutorialDone = false;
+    bool tokenShot = false;
+    int dialoguesAnswered = 0;
+    Point pileSpot;
 
     void firstProfile(KQ::UpdateProfileScene& overlay)
     {
@@ -1339,6 +1622,29 @@ TEST(PersonGame, APersonTapsTheCampaignAndTheTutorialEntries)
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(person.tourModeSeen) << int(entry);
     }
+}
+
+// The building tutorial from its menu entry, by touch, lesson by lesson to the flight: every
+// page closed by its own buttons, every dialogue answered, a picture of each lesson
+// ("tutorial_person_lesson_*.png"), page and the first dialogues.
+TEST(PersonGame, APersonPlaysTheBuildingTutorialByTouchToTheFlight)
+{
+    Person person(Phase::Menu, 576, 768, "tutorial_person_");
+    person.tour = true;
+    person.tourEntry = KQ::MainMenuScene::TutorialId;
+    person.playTutorial = true;
+    bool ran = false;
+    int status = 0;
+    PlayUntil(person, ran, status);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(person.lessonsSeen,
+              (std::vector<std::string>{"01_drag", "02_rotate", "03_move", "04_back", "05_cabin", "07_second_cabin",
+                                        "08_gun", "09_engine", "10_cargo", "11_instructor", "12_double_cannon",
+                                        "13_plan_ahead", "14_free_building"}));
+    EXPECT_GE(person.pagesSeen, 10);
+    EXPECT_TRUE(person.tutorialReachedFlight) << "building ended and the flight came";
 }
 
 // The whole game.
