@@ -291,8 +291,11 @@ void MultiplayerLobbyV2::loadResources()
         game->SendAskMultiplayerMissionsList();
     }
     UpdateRunningScrollHeight();
+    // The friends panel is laid out for the game's base size; it grows with the UI.
     if (game)
-        game->AddFriendsScene(false);
+        if (TEV::Scene* friends = game->AddFriendsScene(false))
+            if (TEV::Component* friendsRoot = friends->GetRoot())
+                friendsRoot->SetScaleXY(uiScale, uiScale);
 }
 
 void MultiplayerLobbyV2::releaseResources()
