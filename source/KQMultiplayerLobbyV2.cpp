@@ -5,6 +5,7 @@
 #include "KQInfoWindow.h"
 #include "KQIphoneXHelper.h"
 #include "KQKQChatHolder.h"
+#include "KQKQMultiplayerSessionDetail.h"
 #include "KQMainMenuScene.h"
 #include "KQTableTexts.h"
 
@@ -58,6 +59,8 @@ constexpr float kCloseUnits = 85.0f;
 constexpr float kRowUnits = 110.0f;
 constexpr float kHintMissionListClosedDelay = 200.0f;
 constexpr float kHintDialogDelay = 500.0f;
+constexpr float kTooltipWidth = 1200.0f;
+constexpr float kTooltipHeight = 230.0f;
 
 float biggerHeight(float units, float inches)
 {
@@ -288,8 +291,11 @@ void MultiplayerLobbyV2::loadResources()
         game->SendAskMultiplayerMissionsList();
     }
     UpdateRunningScrollHeight();
+    // The friends panel is laid out for the game's base size; it grows with the UI.
     if (game)
-        game->AddFriendsScene(false);
+        if (TEV::Scene* friends = game->AddFriendsScene(false))
+            if (TEV::Component* friendsRoot = friends->GetRoot())
+                friendsRoot->SetScaleXY(uiScale, uiScale);
 }
 
 void MultiplayerLobbyV2::releaseResources()
@@ -472,7 +478,10 @@ bool MultiplayerLobbyV2::ProcessGesture(Kiln::GestureAccepter* accepter, const K
     if (newMissionButton && event->Is(TEV::UIButtonEvent::CLASS_NAME) &&
         accepter == newMissionButton->GetAccepterFace())
         ShowCreateMissionDialog();
-    // The detail's mission rules come with the game's session detail.
+    if (sessionDetail && sessionDetail->IsVisible() && detailShowsMission())
+        if (InfoWindowComponent* rules = gameDetail()->GetRulesWindow())
+            if (rules->ProcessGesture(accepter, event))
+                return true;
     return TEV::MultiplayerLobbyV2::ProcessGesture(accepter, event);
 }
 
@@ -591,7 +600,9 @@ Ptr<TEV::SessionAdapter> MultiplayerLobbyV2::CreateRunningSessionAdapter()
 
 Ptr<TEV::SessionDetail> MultiplayerLobbyV2::CreateSessionDetail(TEV::MultiplayerSession* session)
 {
-    return TEV::MultiplayerLobbyV2::CreateSessionDetail(session);
+    Ptr<KQMultiplayerSessionDetail> detail = new KQMultiplayerSessionDetail(this, lobbyData.Get(), session);
+    detail->SetTooltipSize(gl::kTooltipWidth, gl::kTooltipHeight);
+    return Ptr<TEV::SessionDetail>(detail.Get());
 }
 
 Ptr<TEV::LobbyConnectionOverlay> MultiplayerLobbyV2::CreateConnectionOverlay()
@@ -622,11 +633,15 @@ TEV::OnlineMultiplayerHelp* MultiplayerLobbyV2::CreateOnlineMultiplayerHelp()
 
 // ---- Help queries --------------------------------------------------------------------------
 
+KQMultiplayerSessionDetail* MultiplayerLobbyV2::gameDetail() const
+{
+    return dynamic_cast<KQMultiplayerSessionDetail*>(sessionDetail.Get());
+}
+
 bool MultiplayerLobbyV2::detailShowsMission() const
 {
-    TEV::MultiplayerSession* session = sessionDetail ? sessionDetail->GetSession() : nullptr;
-    const Ptr<Kiln::ConfigMapping> settings = session ? session->GetSettings() : nullptr;
-    return settings && !settings->GetValueAsString("missionname").isEmpty();
+    const KQMultiplayerSessionDetail* detail = gameDetail();
+    return detail && detail->IsMission();
 }
 
 bool MultiplayerLobbyV2::IsCreateSessionMissionWindowOpen() const

@@ -31,6 +31,7 @@ namespace KQ {
 
 class HelpScene;
 class InfoWindowComponent;
+class KQMultiplayerSessionDetail;
 
 // A notice in the game's message-window look.
 class KQTextNotif : public TEV::TextNotif {
@@ -127,6 +128,8 @@ private:
     // sessions already.
     bool refuseForOpenSessions() const;
     bool detailShowsMission() const;
+    // The shown detail as the game's, or null.
+    KQMultiplayerSessionDetail* gameDetail() const;
 
     std::vector<MultiplayerMissionInfo> missions;
     Ptr<TEV::UITextButton> newMissionButton;

@@ -7,6 +7,8 @@
 #include "KQHelpShot.h"
 
 #include "KQHelpScene.h"
+#include "KQInfoWindow.h"
+#include "KQKQMultiplayerSessionDetail.h"
 #include "KQMultiplayerLobbyV2.h"
 
 #include "TEV/TEVArea.h"
@@ -200,7 +202,7 @@ TEST_F(GameLobbyGlTest, TheHelpQueriesTellTheDialogAndTheDetailApart)
 {
     hold(Session(40, "Night run", 20, MultiplayerSession::Open));
     Ptr<MultiplayerSession> mission = Session(41, "Ion storm", 20, MultiplayerSession::Open);
-    mission->GetSettings()->Set("missionname", String("ion_storm"));
+    mission->GetSettings()->Set("multiplayermission", String("ion_storm"));
     hold(mission);
     open();
     EXPECT_FALSE(scene->IsCreateSessionMissionWindowOpen());
@@ -219,6 +221,44 @@ TEST_F(GameLobbyGlTest, TheHelpQueriesTellTheDialogAndTheDetailApart)
     scene->PutSessionOnDetail(41);
     EXPECT_FALSE(scene->IsSessionDetailed());
     EXPECT_TRUE(scene->IsMissionDetailed());
+}
+
+TEST_F(GameLobbyGlTest, TheDetailShowsAMissionsRulesWindowOnlyWithItsPages)
+{
+    struct Case {
+        const char* what;
+        bool mission;
+        bool pages;
+        bool rulesShown;
+    } const cases[] = {
+        {"an ordinary session", false, false, false},
+        {"a mission without rules pages", true, false, false},
+        {"a mission with rules pages", true, true, true},
+    };
+    int id = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<MultiplayerSession> session = Session(++id, "Ion storm", 20, MultiplayerSession::Open);
+        if (c.mission)
+            session->GetSettings()->Set("multiplayermission", String("ion_storm"));
+        if (c.pages) {
+            session->GetSettings()->Set("missionname", String("ion_storm"));
+            session->GetSettings()->Add("infowindowconfig",
+                                        Kiln::Config::LoadFromYamlString(String::Wrap("[{boardname: rules_a}]")).Get());
+        }
+        hold(session);
+        if (!scene)
+            open();
+        scene->PutSessionOnDetail(id);
+        const auto* detail = dynamic_cast<const KQ::KQMultiplayerSessionDetail*>(scene->GetSessionDetail());
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->IsMission(), c.mission);
+        EXPECT_EQ(scene->IsMissionDetailed(), c.mission);
+        EXPECT_FLOAT_EQ(detail->GetTooltipWidth(), 1200.0f);
+        ASSERT_NE(detail->GetRulesWindow(), nullptr);
+        EXPECT_EQ(detail->GetRulesWindow()->IsVisible(), c.rulesShown);
+        scene->PutSessionOffDetail(id);
+    }
 }
 
 TEST_F(GameLobbyGlTest, TheLobbyWithTwoRunningAndThreeOpenSessions)

@@ -2,7 +2,8 @@
 // the online lobby asks for the list, the game asks once per mission for what it lacks, the
 // server's files arrive, the list comes again and the lobby offers every mission. A file the
 // server never sends stops the asking; names that would climb out of the documents folder
-// are neither asked for nor written.
+// are neither asked for nor written. In the lobby, the server's counts, open and running
+// lists reach the counters and the lists.
 #include "KQSessionFixture.h"
 
 #include "KQGame.h"
@@ -10,13 +11,17 @@
 #include "KQProfile.h"
 #include "KQProfiles.h"
 
+#include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
@@ -143,12 +148,46 @@ struct MissionServer {
     }
 };
 
-class OnlineMissionsLoopbackTest : public GameSessionFixture<KQ::Game> {
+Node SessionEntry(int id, int state, const char* name, const char* owner)
+{
+    return Node::Mapping(
+        {{"sessionID", Node::Int(id)},
+         {"ownerID", Node::Int(id + 1000)},
+         {"state", Node::Int(state)},
+         {"name", Node::Text(name)},
+         {"maxPlayers", Node::Int(4)},
+         {"users", Node::Sequence({Node::Mapping({{"userID", Node::Int(id + 1000)}, {"login", Node::Text(owner)}})})}});
+}
+
+// The lobby service's list: three open sessions and two running ones.
+Node SessionListAnswer()
+{
+    const Node lists = Node::Mapping({{"open_sessions", Node::Sequence({SessionEntry(40, 0, "Night run", "bea"),
+                                                                        SessionEntry(41, 0, "Dust devils", "cal"),
+                                                                        SessionEntry(43, 0, "Quick hop", "dee")})},
+                                      {"running_sessions", Node::Sequence({SessionEntry(50, 1, "Long haul", "eve"),
+                                                                           SessionEntry(51, 1, "Far shore", "fay")})}});
+    return netfakes::GameServer::LobbyEnvelope(
+        "TEV_LobbyGetListResponse", Node::Mapping({{"timestamp", Node::Text("1")}, {"session_list", lists}}));
+}
+
+// The game on a portrait tablet's canvas, so that the lobby's lists have room to show rows.
+class TabletGame : public KQ::Game {
+public:
+    TabletGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
+    }
+};
+
+class OnlineMissionsLoopbackTest : public GameSessionFixture<TabletGame> {
 protected:
     void SetUp() override
     {
         certs = LoopbackTestCertificates();
-        GameSessionFixture<KQ::Game>::SetUp();
+        GameSessionFixture<TabletGame>::SetUp();
         if (certs.empty())
             GTEST_SKIP() << "the openssl command could not make the test certificates";
         s3eFileReadConfig();
@@ -189,7 +228,7 @@ protected:
             game->SetProfiles(nullptr);
         }
         LS::Reset();
-        GameSessionFixture<KQ::Game>::TearDown();
+        GameSessionFixture<TabletGame>::TearDown();
     }
 
     bool Pump(const std::function<bool()>& done)
@@ -316,10 +355,26 @@ TEST_F(OnlineMissionsLoopbackTest, TheLobbyCountsTheServersNumbersAndOpensTheMis
     // As the game's start-up adds them: the users cache, then the lobby data.
     game->AddDataProvider(new TEV::UsersData);
     game->AddDataProvider(new TEV::LobbyData(false, true, nullptr));
+    server->Answer("TEV_LobbyGetListRequest", {SessionListAnswer()});
+    // The lobby data asks for the lists when the game tells it of the login, as the game does
+    // once its client is connected; an account that was in the lobby is not offline.
+    game->GetActiveProfileOnlineAccount()->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
     ConnectAndOpenLobby();
+    game->OnLoginNotifyProviders(game->GetActiveProfileOnlineAccount().Get());
     ASSERT_TRUE(Pump([&] { return lobby->GetMissions().size() == 3; }));
     Settle();
     ASSERT_NE(lobby->GetLobbyData(), nullptr);
+    ASSERT_TRUE(
+        Pump([&] { return lobby->GetOpenAdapter()->GetCount() == 3 && lobby->GetRunningAdapter()->GetCount() == 2; }));
+    // The lists draw their entries, and the running list takes two rows with the buttons under it.
+    ASSERT_TRUE(Pump([&] {
+        return lobby->GetOpenList()->GetShownViews().size() == 3 &&
+               lobby->GetRunningList()->GetShownViews().size() == 2;
+    }));
+    const float row = game->GetVirtualScreen()->GetBiggerHeight(110.0f, 0.21653543f);
+    EXPECT_NEAR(lobby->GetRunningList()->GetHeight(), 2.0f * row, 0.01f);
+    EXPECT_FLOAT_EQ(lobby->GetNewGameButton()->GetY(), lobby->GetRunningList()->GetBottom() + 10.0f);
+    EXPECT_FLOAT_EQ(lobby->GetOpenList()->GetY(), lobby->GetNewMissionButton()->GetBottom());
     ASSERT_TRUE(server->Send({netfakes::GameServer::LobbyEnvelope(
         "TEV_LobbyNumbersUpdate",
         Node::Mapping({{"users_online", Node::Int(12)}, {"running_sessions", Node::Int(3)}}))}));
