@@ -82,6 +82,10 @@ TEST(WireSystemResolver, ANameUnderInvalidFailsWithoutAskingAnyResolver)
         ++asked;
         return wirehttp::SystemLookup{};
     });
+    // Later tests of this process resolve through the tests' table again, whatever fails here.
+    struct Restore {
+        ~Restore() { RestoreTestResolver(); }
+    } const restore;
     for (const char* host : {"accounts.skeldon.invalid", "INVALID", "x.Invalid."}) {
         auto const outcome = RunOnNetwork<std::string>([host]() -> boost::asio::awaitable<std::string> {
             wirehttp::ConnectRequest request{std::string("https://") + host + "/", host, 443, {}};
@@ -97,7 +101,6 @@ TEST(WireSystemResolver, ANameUnderInvalidFailsWithoutAskingAnyResolver)
         EXPECT_EQ(*outcome, "failed") << host;
     }
     EXPECT_EQ(asked.load(), 0);
-    wirehttp::SetSystemResolver({});
 }
 
 TEST(WireSystemResolver, ALingeringCloseNeverHoldsTheNetworkThread)

@@ -101,6 +101,11 @@ void SetHost(const std::string& name, HostEntry entry)
     hosts()[name] = std::move(entry);
 }
 
+void RestoreTestResolver()
+{
+    wirehttp::SetSystemResolver(lookupHost);
+}
+
 FakeDns::FakeDns()
 {
     socket.open(boost::asio::ip::udp::v4());

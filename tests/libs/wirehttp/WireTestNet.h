@@ -90,6 +90,8 @@ struct HostEntry {
     bool fail = false;
 };
 void SetHost(const std::string& name, HostEntry entry);
+// Puts the system resolver of every test (the table above) back, after a test that set its own.
+void RestoreTestResolver();
 
 // Listeners on one port shared by several loopback addresses.
 class Listeners {
