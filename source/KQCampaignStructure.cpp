@@ -82,6 +82,10 @@ void addCatalogueButtons(std::map<Kiln::String, ButtonInfo>& catalogue, const Ki
 
 CampaignStructure::CampaignStructure()
 {
+    // A campaign reads its definitions afresh: a station made without a campaign may have left
+    // another language's (or another documents folder's) files in the cache.
+    CampaignNodeStructure::ReleaseConfig();
+    CampaignPathStructure::ReleaseConfig();
     PreloadButtons();
 }
 

@@ -131,6 +131,13 @@ protected:
         game->ChangeLanguage("EN");
         plantDefinitions(kFixtureNodes, kFixtureMissions);
     }
+    void TearDown() override
+    {
+        // Stations made without a campaign keep the planted files cached for the process.
+        KQ::CampaignNodeStructure::ReleaseConfig();
+        KQ::CampaignPathStructure::ReleaseConfig();
+        GameSessionFixture<KQ::Game>::TearDown();
+    }
     // Over the bundle's, as the configuration read keeps the names' letter case.
     void plantDefinitions(const char* nodes, const char* missions)
     {
