@@ -876,7 +876,7 @@ TEST_F(PauseSceneTest, AnOnlineMissionsRulesWindowSitsInThePanelWithAWideTouchAr
         EXPECT_EQ(bool(p.rulesWindow), rules);
         TEV::Component* flights = nullptr;
         for (const Ptr<TEV::Component>& child : p.logPanel->GetChildren())
-            if (child->Is(KQ::SessionFlightsVisualInfoOld::CLASS_NAME))
+            if (dynamic_cast<KQ::SessionFlightsVisualInfoOld*>(child.Get()))
                 flights = child.Get();
         ASSERT_TRUE(flights);
         float const place = p.logPanel->GetWidth() - flights->GetWidth() - 20.0f - (rules ? 125.0f : 0.0f);
