@@ -64,7 +64,8 @@ OpenMultiplayerSessionArea::OpenMultiplayerSessionArea()
     deckIcon = oe::icon(*this, "multiplayerMenu/deck_digital.png", 140.0f, oe::kIconY, oe::kIconSide);
     flightControlIcon = oe::icon(*this, "multiplayerMenu/option_full_control.png", 210.0f, oe::kIconY, oe::kIconSide);
     for (int i = kFlights - 1; i >= 0; --i)
-        flightIcons[i] = oe::icon(*this, Pictures::FlightPicture(i, false), oe::kFlightsX[i], oe::kIconY, oe::kIconSide);
+        flightIcons[i] =
+            oe::icon(*this, Pictures::FlightPicture(i, false), oe::kFlightsX[i], oe::kIconY, oe::kIconSide);
 
     nameLabel->RemoveFromParent();
     Add(Ptr<TEV::Component>(nameLabel.Get()));
@@ -156,7 +157,8 @@ void OpenMultiplayerSessionArea::showGameType(bool realTime, bool quickDuel)
         return;
     }
     icon.SetScaleXY(oe::kPulseScale, oe::kPulseScale);
-    icon.SetPosition(icon.GetWidth() * icon.GetScaleX() / 2.0f - 18.0f, icon.GetHeight() * icon.GetScaleY() / 2.0f + 5.0f);
+    icon.SetPosition(icon.GetWidth() * icon.GetScaleX() / 2.0f - 18.0f,
+                     icon.GetHeight() * icon.GetScaleY() / 2.0f + 5.0f);
     icon.SetPivot(0.5f, 0.5f);
     icon.GetVisualStateParams().SetPulsing(0.9f, Kiln::AnimEaseType(2), 1.2f, 0.95f);
     icon.SetVisualState(TEV::Component::VS_PULSING, false);

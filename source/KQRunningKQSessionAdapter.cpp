@@ -27,8 +27,8 @@ Ptr<TEV::Component> RunningKQSessionAdapter::CreateArea(TEV::Component* reuse)
     return view;
 }
 
-Ptr<TEV::Component> RunningKQSessionAdapter::GetComponent(int index, TEV::Component* reuse,
-                                                          TEV::Component* container, bool)
+Ptr<TEV::Component> RunningKQSessionAdapter::GetComponent(int index, TEV::Component* reuse, TEV::Component* container,
+                                                          bool)
 {
     Ptr<TEV::Component> view = CreateArea(reuse);
     auto* entry = dynamic_cast<RunningKQSessionArea*>(view.Get());
@@ -41,8 +41,7 @@ Ptr<TEV::Component> RunningKQSessionAdapter::GetComponent(int index, TEV::Compon
     return view;
 }
 
-void RunningKQSessionAdapter::GetComponentSize(int index, float& width, float& height, TEV::Component* container,
-                                               bool)
+void RunningKQSessionAdapter::GetComponentSize(int index, float& width, float& height, TEV::Component* container, bool)
 {
     width = container ? container->GetWidth() : 0.0f;
     height = isHidden(index) ? 0.0f : RowHeight();

@@ -118,7 +118,8 @@ void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSessio
         settingsStrip->SetGameSpeed(s.speed);
     flightsStrip->SetFlights(s.flights[0], s.flights[1], s.flights[2]);
     for (int i = 0; i < SessionVisualPictures::kFlights; ++i)
-        SessionVisualPictures::Show(flightsStrip->flightIcons[i].Get(), SessionVisualPictures::FlightPicture(i, s.voidRelics));
+        SessionVisualPictures::Show(flightsStrip->flightIcons[i].Get(),
+                                    SessionVisualPictures::FlightPicture(i, s.voidRelics));
     modelValues.colour = loaded->IsInLockedState() ? re::kLockedTint : re::kNoTint;
 }
 

@@ -163,8 +163,7 @@ Kiln::String SessionEntryFacts::StatusText(const Turn& turn)
         return texts.Msg(Kiln::String("nobody_on_turn"));
     case Status::SomeoneOnTurn: {
         const Kiln::String names = Kiln::String::escapeHTML(turn.names.c_str());
-        return texts.table ? texts.table->Msg(Kiln::String("someone_on_turn"), names)
-                           : Kiln::String("someone_on_turn");
+        return texts.table ? texts.table->Msg(Kiln::String("someone_on_turn"), names) : Kiln::String("someone_on_turn");
     }
     default:
         return texts.Msg(Kiln::String("out_of_time"));

@@ -18,9 +18,12 @@ struct Keyed {
 
 // In deck-kind order (kinds 1 to 6).
 constexpr Keyed kDecks[] = {
-    {"originalDeck", "multiplayerMenu/deck_original.png"}, {"digitalDeck", "multiplayerMenu/deck_digital.png"},
-    {"roughDeck", "multiplayerMenu/deck_rough.png"},       {"customDeck", "multiplayerMenu/deck_custom.png"},
-    {"vrDeck", "multiplayerMenu/deck_vr.png"},             {"vrRoughDeck", "multiplayerMenu/deck_vrRough.png"},
+    {"originalDeck", "multiplayerMenu/deck_original.png"},
+    {"digitalDeck", "multiplayerMenu/deck_digital.png"},
+    {"roughDeck", "multiplayerMenu/deck_rough.png"},
+    {"customDeck", "multiplayerMenu/deck_custom.png"},
+    {"vrDeck", "multiplayerMenu/deck_vr.png"},
+    {"vrRoughDeck", "multiplayerMenu/deck_vrRough.png"},
 };
 // In flight-option order (0 to 2).
 constexpr Keyed kFlightOptions[] = {

@@ -124,8 +124,7 @@ Ptr<MultiplayerSession> Described(const std::string& yaml, MultiplayerSession::S
     return new MultiplayerSession(data ? data->AsMapping() : nullptr, type);
 }
 
-Ptr<MultiplayerSession> Open(const std::string& settings, const std::string& users = "",
-                             const std::string& extra = "")
+Ptr<MultiplayerSession> Open(const std::string& settings, const std::string& users = "", const std::string& extra = "")
 {
     return Described("{sessionID: 40, ownerID: 20, state: 0, name: Night run, maxPlayers: 4, settings: {" + settings +
                          "}, users: [" + users + "]" + extra + "}",
@@ -380,26 +379,62 @@ TEST_F(SessionEntriesGlTest, AnOpenEntryShowsOnlyTheSettingsThatAreNotTheDefault
         const char* flight1;
         bool pulsing;
     } const cases[] = {
-        {"turn-based defaults", "is_realtime: false, speed: 1, deck: digitalDeck, flight_option: noGivingUp, "
-                                "flight_I: true, flight_II: true, flight_III: true",
-         "multiplayerMenu/turnbased.png", "hidden", "hidden", "hidden", {255, 255, 255},
-         "multiplayerMenu/flightphase_I.png", false},
-        {"real-time quick match", "is_realtime: true, is_quick_match: true, speed: 3, flight_I: true",
-         "multiplayerMenu/quickduel.png", "hidden", "hidden", "multiplayerMenu/option_full_control.png",
-         {63, 63, 63}, "multiplayerMenu/flightphase_I.png", true},
-        {"turn-based quick match", "is_quick_match: true, speed: 4", "multiplayerMenu/turnbased.png",
-         "multiplayerMenu/speed_4.png", "hidden", "multiplayerMenu/option_full_control.png", {63, 63, 63},
-         "multiplayerMenu/flightphase_I.png", false},
-        {"real-time at speed 1 with the rough deck", "is_realtime: true, speed: 1, deck: roughDeck, "
-                                                     "flight_option: autopilot, flight_II: true",
-         "multiplayerMenu/realtime.png", "multiplayerMenu/speed_1.png", "multiplayerMenu/deck_rough.png",
-         "multiplayerMenu/option_autopilot.png", {63, 255, 63}, "multiplayerMenu/flightphase_I.png", true},
-        {"void relics, an unknown deck", "speed: 3, deck: noSuchDeck, VoidRelics: true, flight_III: true",
-         "multiplayerMenu/turnbased.png", "multiplayerMenu/speed_3.png", "multiplayerMenu/deck_digital.png",
-         "multiplayerMenu/option_full_control.png", {63, 63, 255}, "multiplayerMenu/flightphase_I_void_rel.png",
+        {"turn-based defaults",
+         "is_realtime: false, speed: 1, deck: digitalDeck, flight_option: noGivingUp, "
+         "flight_I: true, flight_II: true, flight_III: true",
+         "multiplayerMenu/turnbased.png",
+         "hidden",
+         "hidden",
+         "hidden",
+         {255, 255, 255},
+         "multiplayerMenu/flightphase_I.png",
          false},
-        {"no settings", "", "multiplayerMenu/turnbased.png", "multiplayerMenu/speed_6.png", "hidden",
-         "multiplayerMenu/option_full_control.png", {63, 63, 63}, "multiplayerMenu/flightphase_I.png", false},
+        {"real-time quick match",
+         "is_realtime: true, is_quick_match: true, speed: 3, flight_I: true",
+         "multiplayerMenu/quickduel.png",
+         "hidden",
+         "hidden",
+         "multiplayerMenu/option_full_control.png",
+         {63, 63, 63},
+         "multiplayerMenu/flightphase_I.png",
+         true},
+        {"turn-based quick match",
+         "is_quick_match: true, speed: 4",
+         "multiplayerMenu/turnbased.png",
+         "multiplayerMenu/speed_4.png",
+         "hidden",
+         "multiplayerMenu/option_full_control.png",
+         {63, 63, 63},
+         "multiplayerMenu/flightphase_I.png",
+         false},
+        {"real-time at speed 1 with the rough deck",
+         "is_realtime: true, speed: 1, deck: roughDeck, "
+         "flight_option: autopilot, flight_II: true",
+         "multiplayerMenu/realtime.png",
+         "multiplayerMenu/speed_1.png",
+         "multiplayerMenu/deck_rough.png",
+         "multiplayerMenu/option_autopilot.png",
+         {63, 255, 63},
+         "multiplayerMenu/flightphase_I.png",
+         true},
+        {"void relics, an unknown deck",
+         "speed: 3, deck: noSuchDeck, VoidRelics: true, flight_III: true",
+         "multiplayerMenu/turnbased.png",
+         "multiplayerMenu/speed_3.png",
+         "multiplayerMenu/deck_digital.png",
+         "multiplayerMenu/option_full_control.png",
+         {63, 63, 255},
+         "multiplayerMenu/flightphase_I_void_rel.png",
+         false},
+        {"no settings",
+         "",
+         "multiplayerMenu/turnbased.png",
+         "multiplayerMenu/speed_6.png",
+         "hidden",
+         "multiplayerMenu/option_full_control.png",
+         {63, 63, 63},
+         "multiplayerMenu/flightphase_I.png",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -485,7 +520,8 @@ TEST_F(SessionEntriesGlTest, SeatsFollowTheSettingsAndMarksTheUsersInReservation
          "{userID: 20, login: bea, onlineStatus: 0}, {userID: 21, login: cy, onlineStatus: 0}",
          ", reservations: {'30': {login: eve}}",
          {on, H, on, H}},
-        {"five users", "user_2: required, user_3: optional, user_4: optional",
+        {"five users",
+         "user_2: required, user_3: optional, user_4: optional",
          "{userID: 20, login: bea, onlineStatus: 0}, {userID: 21, login: cy, onlineStatus: 3},"
          "{userID: 22, login: dee, onlineStatus: 2}, {userID: 23, login: eli, onlineStatus: 0},"
          "{userID: 24, login: fay, onlineStatus: 1}",
@@ -531,9 +567,9 @@ TEST_F(SessionEntriesGlTest, TheBackgroundTellsJoinedAndClosedSessionsAndAMissin
         EXPECT_EQ(colourOf(entry->nameLabel).r, 248);
         EXPECT_EQ(colourOf(entry->nameLabel).g, 52);
         EXPECT_EQ(picture(entry.Get()), "multiplayerMenu/session_red.png");
-        for (TEV::Area* part : {entry->gameTypeIcon.Get(), entry->speedIcon.Get(), entry->deckIcon.Get(),
-                                entry->flightControlIcon.Get(), entry->flightIcons[0].Get(),
-                                entry->slotIcons[0].Get(), entry->userMarks[0].Get()})
+        for (TEV::Area* part :
+             {entry->gameTypeIcon.Get(), entry->speedIcon.Get(), entry->deckIcon.Get(), entry->flightControlIcon.Get(),
+              entry->flightIcons[0].Get(), entry->slotIcons[0].Get(), entry->userMarks[0].Get()})
             EXPECT_FALSE(part->IsVisible());
     }
 }
@@ -599,28 +635,72 @@ TEST_F(SessionEntriesGlTest, TheRunningStatusSaysWhatTheGameWaitsFor)
     };
     const std::string annIdle = "{userID: 7, login: ann}";
     const Case cases[] = {
-        {"finished kind", Running(annIdle, 2, MultiplayerSession::Finished), "Game over", {100, 100, 100}, false,
-         false, false, "multiplayerMenu/session_ingame_finished.png"},
-        {"a running game in its finished state", Running(annIdle, 2), "Game over: see the results!",
-         {200, 240, 162}, false, false, true, "multiplayerMenu/session_ingame.png"},
+        {"finished kind",
+         Running(annIdle, 2, MultiplayerSession::Finished),
+         "Game over",
+         {100, 100, 100},
+         false,
+         false,
+         false,
+         "multiplayerMenu/session_ingame_finished.png"},
+        {"a running game in its finished state",
+         Running(annIdle, 2),
+         "Game over: see the results!",
+         {200, 240, 162},
+         false,
+         false,
+         true,
+         "multiplayerMenu/session_ingame.png"},
         {"own turn with turn time",
-         Running("{userID: 7, login: ann, on_turn: true, timeout_in_seconds: 300, time_reserve: 120}"), "",
-         {0, 0, 0}, true, false, true, "multiplayerMenu/session_ingame.png"},
+         Running("{userID: 7, login: ann, on_turn: true, timeout_in_seconds: 300, time_reserve: 120}"),
+         "",
+         {0, 0, 0},
+         true,
+         false,
+         true,
+         "multiplayerMenu/session_ingame.png"},
         {"own turn with 0 s and a reserve of 120 s",
-         Running("{userID: 7, login: ann, on_turn: true, timeout_in_seconds: 0, time_reserve: 120}"), "", {0, 0, 0},
-         true, true, true, "multiplayerMenu/session_ingame.png"},
-        {"own turn out of time", Running("{userID: 7, login: ann, on_turn: true, timeout_in_seconds: 0}"),
-         "Your turn: out of time!", {255, 100, 50}, false, false, true, "multiplayerMenu/session_ingame.png"},
-        {"nobody on turn", Running(annIdle), "Waiting for the next turn", {255, 255, 255}, false, false, false,
+         Running("{userID: 7, login: ann, on_turn: true, timeout_in_seconds: 0, time_reserve: 120}"),
+         "",
+         {0, 0, 0},
+         true,
+         true,
+         true,
+         "multiplayerMenu/session_ingame.png"},
+        {"own turn out of time",
+         Running("{userID: 7, login: ann, on_turn: true, timeout_in_seconds: 0}"),
+         "Your turn: out of time!",
+         {255, 100, 50},
+         false,
+         false,
+         true,
+         "multiplayerMenu/session_ingame.png"},
+        {"nobody on turn",
+         Running(annIdle),
+         "Waiting for the next turn",
+         {255, 255, 255},
+         false,
+         false,
+         false,
          "multiplayerMenu/session_ingame.png"},
         {"two AI and one human",
          Running(annIdle + ", {userID: 30, login: 'Bot A', is_ai: true, on_turn: true},"
                            "{userID: 40, login: 'ida<i>  ', on_turn: true}, {userID: 31, login: 'Bot B', is_ai: true, "
                            "on_turn: true}"),
-         "On turn: ida&lt;i&gt;", {0, 204, 255}, false, false, false, "multiplayerMenu/session_ingame.png"},
+         "On turn: ida&lt;i&gt;",
+         {0, 204, 255},
+         false,
+         false,
+         false,
+         "multiplayerMenu/session_ingame.png"},
         {"two humans",
          Running(annIdle + ", {userID: 20, login: bea, on_turn: true}, {userID: 21, login: cy, on_turn: true}"),
-         "On turn: bea, cy", {0, 204, 255}, false, false, false, "multiplayerMenu/session_ingame.png"},
+         "On turn: bea, cy",
+         {0, 204, 255},
+         false,
+         false,
+         false,
+         "multiplayerMenu/session_ingame.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -681,8 +761,8 @@ TEST_F(SessionEntriesGlTest, RunningEntriesShowTheSettingsTheLockAndNothingForAM
     EXPECT_EQ(picture(entry->flightsStrip->flightIcons[1].Get()), "multiplayerMenu/flightphase_II_void_rel.png");
     EXPECT_EQ(entry->modelValues.colour.g, 102) << "locked";
 
-    entry->LoadFromMultiplayerSession(Running("{userID: 7, login: ann}", 1, MultiplayerSession::Running,
-                                              "deck: noSuchDeck, flight_II: true"));
+    entry->LoadFromMultiplayerSession(
+        Running("{userID: 7, login: ann}", 1, MultiplayerSession::Running, "deck: noSuchDeck, flight_II: true"));
     EXPECT_EQ(entry->modelValues.colour.g, 255);
     EXPECT_EQ(picture(entry->settingsStrip->deckIcon.Get()), "multiplayerMenu/deck_vr.png") << "unknown: kept";
     EXPECT_EQ(picture(entry->settingsStrip->gameTypeIcon.Get()), "multiplayerMenu/turnbased.png");
