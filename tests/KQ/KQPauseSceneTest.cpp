@@ -667,7 +667,7 @@ TEST_F(PauseSessionsTest, RunningGamesFollowTheLocalOnesOnceEachAndTheUnavailabl
     Report(kThreeRunning);
     // Descending in the lobby's order (the latest update first there): 12 (100), then 13 (200).
     EXPECT_EQ(Entries(p), (std::vector<int>{KQ::SinglePlayerSession::CUSTOM_GAME, 112, 113}));
-    EXPECT_FLOAT_EQ(p.sessionsList->GetHeight(), Fitted(410.0f));
+    EXPECT_FLOAT_EQ(p.sessionsList->GetHeight(), Fitted(3.0f * 110.0f)) << "every row 110 high";
     auto* bold = dynamic_cast<KQ::RunningMultiplayerSession*>(p.sessionsList->GetScrollItemContent(2));
     ASSERT_TRUE(bold);
     EXPECT_STREQ(bold->nameLabel->GetText(), "&lt;b&gt;Bold&lt;/b&gt; &amp; co") << "shown as typed";
