@@ -101,6 +101,7 @@ void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSessio
     Facts::ShowTurn(Facts::ReadTurn(*loaded, Facts::LocalUserId()), *this, *statusLabel, *countdownTimer,
                     *exclamationMark);
 
+    modelValues.colour = loaded->IsInLockedState() ? re::kLockedTint : re::kNoTint;
     const Ptr<Kiln::ConfigMapping> settings = loaded->GetSettings();
     const Facts::Mission mission = Facts::CheckMission(settings.Get());
     Facts::ShowName(*nameLabel, *loaded, mission);
@@ -120,7 +121,6 @@ void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSessio
     for (int i = 0; i < SessionVisualPictures::kFlights; ++i)
         SessionVisualPictures::Show(flightsStrip->flightIcons[i].Get(),
                                     SessionVisualPictures::FlightPicture(i, s.voidRelics));
-    modelValues.colour = loaded->IsInLockedState() ? re::kLockedTint : re::kNoTint;
 }
 
 }  // namespace KQ

@@ -87,16 +87,16 @@ Node Lists()
                  {User(22, "dee", {{"onlineStatus", Node::Int(2)}}), User(23, "eli", {{"onlineStatus", Node::Int(3)}})},
                  Node::Mapping({{"23", Node::Mapping({{"login", Node::Text("eli")}})}}))});
     const Node plain = Node::Mapping({{"speed", Node::Int(2)}, {"flight_I", Node::Bool(true)}});
-    const Node running = Node::Sequence(
-        {Session(50, kAnn, 1, "Ann's turn", plain,
-                 {User(kAnn, "ann",
-                       {{"on_turn", Node::Bool(true)},
-                        {"timeout_in_seconds", Node::Int(0)},
-                        {"time_reserve", Node::Int(120)}}),
-                  User(20, "bea")}),
-         Session(51, 20, 1, "Bea's turn", plain,
-                 {User(kAnn, "ann"), User(20, "bea", {{"on_turn", Node::Bool(true)}}),
-                  User(30, "Bot", {{"is_ai", Node::Bool(true)}, {"on_turn", Node::Bool(true)}})})});
+    const Node running =
+        Node::Sequence({Session(50, kAnn, 1, "Ann's turn", plain,
+                                {User(kAnn, "ann",
+                                      {{"on_turn", Node::Bool(true)},
+                                       {"timeout_in_seconds", Node::Int(0)},
+                                       {"time_reserve", Node::Int(120)}}),
+                                 User(20, "bea")}),
+                        Session(51, 20, 1, "Bea's turn", plain,
+                                {User(kAnn, "ann"), User(20, "bea", {{"on_turn", Node::Bool(true)}}),
+                                 User(30, "Bot", {{"is_ai", Node::Bool(true)}, {"on_turn", Node::Bool(true)}})})});
     const Node finished =
         Node::Sequence({Session(52, 20, 2, "Last week", plain, {User(kAnn, "ann"), User(20, "bea")})});
     return Node::Mapping({{"open_sessions", open}, {"running_sessions", running}, {"finished_sessions", finished}});
@@ -169,7 +169,8 @@ TEST_F(SessionEntriesLoopbackTest, TheListedSessionsShowOnTheirEntriesAndUpdates
     ASSERT_TRUE(Pump([&] {
         return scene->GetOpenList() && scene->GetOpenList()->GetShownViews().size() == 2 &&
                scene->GetRunningList()->GetShownViews().size() == 3;
-    })) << scene->GetOpenAdapter()->GetCount() << " open, " << scene->GetRunningAdapter()->GetCount() << " running, "
+    })) << scene->GetOpenAdapter()->GetCount()
+        << " open, " << scene->GetRunningAdapter()->GetCount() << " running, "
         << scene->GetOpenList()->GetShownViews().size() << " and " << scene->GetRunningList()->GetShownViews().size()
         << " shown";
 
