@@ -7,6 +7,8 @@
 #include "KQKQChatHolder.h"
 #include "KQKQMultiplayerSessionDetail.h"
 #include "KQMainMenuScene.h"
+#include "KQOpenKQSessionAdapter.h"
+#include "KQRunningKQSessionAdapter.h"
 #include "KQTableTexts.h"
 
 #include "TEV/TEVArea.h"
@@ -590,12 +592,16 @@ Ptr<TEV::ChatHolder> MultiplayerLobbyV2::CreateChatHolder()
 
 Ptr<TEV::SessionAdapter> MultiplayerLobbyV2::CreateOpenSessionAdapter()
 {
-    return TEV::MultiplayerLobbyV2::CreateOpenSessionAdapter();
+    Ptr<OpenKQSessionAdapter> adapter = new OpenKQSessionAdapter;
+    adapter->SetOnlineUserID(-1);
+    return Ptr<TEV::SessionAdapter>(adapter.Get());
 }
 
 Ptr<TEV::SessionAdapter> MultiplayerLobbyV2::CreateRunningSessionAdapter()
 {
-    return TEV::MultiplayerLobbyV2::CreateRunningSessionAdapter();
+    Ptr<RunningKQSessionAdapter> adapter = new RunningKQSessionAdapter;
+    adapter->SetOnlineUserID(-1);
+    return Ptr<TEV::SessionAdapter>(adapter.Get());
 }
 
 Ptr<TEV::SessionDetail> MultiplayerLobbyV2::CreateSessionDetail(TEV::MultiplayerSession* session)

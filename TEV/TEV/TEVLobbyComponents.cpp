@@ -177,6 +177,12 @@ void OpenSessionArea::SetSelected(bool selected)
     background->SetBgColor(selected ? kOpenItemSelectedColour : kOpenItemColour);
 }
 
+void OpenSessionArea::LoadFromMultiplayerSession(Ptr<MultiplayerSession> loaded, bool)
+{
+    session = loaded.Get();
+    showSessionName(*nameLabel, loaded.Get());
+}
+
 RunningSessionArea::RunningSessionArea()
 {
     background = newFilledArea(kRunningItemColour);

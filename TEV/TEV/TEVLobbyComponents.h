@@ -63,6 +63,9 @@ public:
     KILN_CLASS_NAME(Area)
 
     virtual void SetSelected(bool selected);
+    // Keeps the session and shows its name; null shows none. The flag is for derived items
+    // (a session the user cannot enter).
+    virtual void LoadFromMultiplayerSession(Ptr<MultiplayerSession> session, bool flag);
 
     Ptr<Area> background;
     Ptr<BMLabel> nameLabel;
@@ -108,6 +111,9 @@ public:
     Ptr<Component> GetComponent(int index, Component* reuse, Component* container, bool selected) override;
     // The reused view, or a new RunningSessionArea flipped along the list (1, -1).
     virtual Ptr<Component> CreateArea(Component* reuse);
+
+    // The session whose item the list must not show (the lobby sets it); -1: none.
+    int32_t hiddenSessionId = -1;
 };
 
 // A scroll list whose items slide to their new places over 0.3 s when the order changes,

@@ -225,9 +225,9 @@ TEST_F(ChallengeDetailsTest, TheInfoBoxShowsTheDifficultysFlightsAndGameType)
         map->SelectCurrentMission(c.difficulty);
         ASSERT_TRUE(map->flightsWidget);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(map->flightsWidget->flightPlayed[i], c.flights[i]) << i;
             KQ::SessionFlightsVisualInfoOld& w = *map->flightsWidget;
-            EXPECT_EQ(w.planPictures[i] && w.planPictures[i]->IsVisible(), c.flights[i]) << i;
+            EXPECT_EQ(w.flightIcons[i]->modelValues.colour.a, c.flights[i] ? 255 : 63) << i;
+            EXPECT_EQ(w.shipPlanIcons[i]->IsVisible(), c.flights[i]) << i;
         }
         EXPECT_EQ(std::string(map->gameTypeLabel->GetText()), "Real-time");
     }

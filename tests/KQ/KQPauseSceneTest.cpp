@@ -667,7 +667,7 @@ TEST_F(PauseSessionsTest, RunningGamesFollowTheLocalOnesOnceEachAndTheUnavailabl
     Report(kThreeRunning);
     // Descending in the lobby's order (the latest update first there): 12 (100), then 13 (200).
     EXPECT_EQ(Entries(p), (std::vector<int>{KQ::SinglePlayerSession::CUSTOM_GAME, 112, 113}));
-    EXPECT_FLOAT_EQ(p.sessionsList->GetHeight(), Fitted(410.0f));
+    EXPECT_FLOAT_EQ(p.sessionsList->GetHeight(), Fitted(3.0f * 110.0f)) << "every row 110 high";
     auto* bold = dynamic_cast<KQ::RunningMultiplayerSession*>(p.sessionsList->GetScrollItemContent(2));
     ASSERT_TRUE(bold);
     EXPECT_STREQ(bold->nameLabel->GetText(), "&lt;b&gt;Bold&lt;/b&gt; &amp; co") << "shown as typed";
@@ -876,7 +876,7 @@ TEST_F(PauseSceneTest, AnOnlineMissionsRulesWindowSitsInThePanelWithAWideTouchAr
         EXPECT_EQ(bool(p.rulesWindow), rules);
         TEV::Component* flights = nullptr;
         for (const Ptr<TEV::Component>& child : p.logPanel->GetChildren())
-            if (child->Is(KQ::SessionFlightsVisualInfoOld::CLASS_NAME))
+            if (dynamic_cast<KQ::SessionFlightsVisualInfoOld*>(child.Get()))
                 flights = child.Get();
         ASSERT_TRUE(flights);
         float const place = p.logPanel->GetWidth() - flights->GetWidth() - 20.0f - (rules ? 125.0f : 0.0f);
