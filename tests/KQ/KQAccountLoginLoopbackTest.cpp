@@ -10,6 +10,7 @@
 #include "KQUpdateProfileScene.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVScene.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUICheckBox.h"
@@ -279,6 +280,32 @@ TEST_F(AccountLoginLoopbackTest, AConditionalLoginOverTheMenuStoresTheProfileWit
     EXPECT_EQ(profiles->GetActiveProfile().Get(), static_cast<TEV::Profile*>(ann.Get()));
     EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
     EXPECT_EQ(game->GetNetClient()->GetState(), Kiln::NetClient::STATE_INACTIVE);
+    EXPECT_EQ(server->Connections(), 0);
+}
+
+TEST_F(AccountLoginLoopbackTest, AConditionalLoginOverAnotherSceneReturnsToTheMenu)
+{
+    // The overlay over a scene that is not the menu (its re-login from elsewhere).
+    menu = nullptr;
+    game->changeScene(Ptr<Kiln::BaseScene>(new TEV::Scene));
+    game->update(16.0f);
+    scene = new PS(nullptr, PS::ONLINE_LOGIN);
+    scene->SetProfile(game->GetActiveProfile());
+    game->AddScene(scene.Get());
+    game->update(16.0f);
+    login->Script({LoginReply::Status(402, "{\"login\":\"ann_online\",\"userid\":42}")});
+    scene->loginNameBox->SetText("ann_online");
+    scene->loginPasswordBox->SetText("secret7");
+    Kiln::TapGestureEvent tap;
+    ASSERT_TRUE(scene->ProcessGesture(scene->loginButton.Get(), &tap));
+    ASSERT_TRUE(answered());
+    game->update(16.0f);
+    Ptr<Kiln::BaseScene> const main = game->GetMainScene();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->Is(KQ::MainMenuScene::CLASS_NAME));
+    EXPECT_EQ(game->logins, 1);
+    ASSERT_TRUE(ann->onlineAccount);
+    EXPECT_EQ(profiles->GetActiveProfile().Get(), static_cast<TEV::Profile*>(ann.Get()));
     EXPECT_EQ(server->Connections(), 0);
 }
 
