@@ -196,6 +196,7 @@ TEST_F(AccountLoginLoopbackTest, AnAcceptedLoginStoresTheAccountAndOpensTheConne
     EXPECT_NE(record.find("ann_online"), std::string::npos) << "the record is read";
     EXPECT_EQ(record.find("tok-fresh-77"), std::string::npos);
     EXPECT_EQ(record.find("pa55"), std::string::npos);
+    EXPECT_EQ(record.find(seen[0].Field("password")), std::string::npos) << "nor its digest";
     for (const std::string& line : trace.lines())
         EXPECT_EQ(line.find("pa55"), std::string::npos) << line;
     for (const RecordingAnalytics::Event& event : sink.events)
