@@ -183,14 +183,7 @@ Ptr<TEV::Area> UpdateProfileScene::addImage(TEV::Component* parent, const char* 
 
 Ptr<TEV::Area> UpdateProfileScene::addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title)
 {
-    TEV::Component* root = GetRoot();
-    // In the middle of the screen: (768, half the height) on the phone's canvas. Built
-    // hidden, small and clear, as the opening starts from there.
-    Ptr<TEV::Area> window = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f,
-                                     root->GetHeight() * 0.5f, kWindowWidth, height, true);
-    window->SetVisible(false);
-    window->modelValues.colour.a = 0;
-    window->SetScaleXY(0.1f, 0.1f);
+    Ptr<TEV::Area> window = addPanelWindow(kWindowWidth, height);
     title = addLabel(window.Get(), "fonts/amorpheus.fnt", titleKey, 575, titleY, 800, 100, true);
     title->SetColor(kTitleGold);
     title->SetFontSize2Scale(70);
@@ -970,11 +963,7 @@ void UpdateProfileScene::LoadProfileListResources()
     TEV::Component* root = GetRoot();
     if (!listWindow && root) {
         TEV::RegistrationPause const noIds;
-        listWindow = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
-                              kListWidth, kListHeight, true);
-        listWindow->SetVisible(false);
-        listWindow->modelValues.colour.a = 0;
-        listWindow->SetScaleXY(0.1f, 0.1f);
+        listWindow = addPanelWindow(kListWidth, kListHeight);
         TEV::Area* window = listWindow.Get();
 
         listTitle =
@@ -1568,9 +1557,11 @@ void UpdateProfileScene::addAccountButton(TEV::Component* parent, const char* ke
     label->SetColor(kCaptionBlue);
 }
 
-Ptr<TEV::Area> UpdateProfileScene::addAccountPanel(float width, float height)
+Ptr<TEV::Area> UpdateProfileScene::addPanelWindow(float width, float height)
 {
     TEV::Component* root = GetRoot();
+    // In the middle of the screen: (768, half the height) on the phone's canvas. Built
+    // hidden, small and clear, as the opening starts from there.
     Ptr<TEV::Area> panel = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f,
                                     root->GetHeight() * 0.5f, width, height, true);
     panel->SetVisible(false);
@@ -1585,7 +1576,7 @@ void UpdateProfileScene::LoadOnlineAccountLoginResources()
     if (loginPanel || !root)
         return;
     TEV::RegistrationPause const noIds;
-    loginPanel = addAccountPanel(kLoginWidth, style == ONLINE_RELOGIN ? kReloginHeight : kLoginHeight);
+    loginPanel = addPanelWindow(kLoginWidth, style == ONLINE_RELOGIN ? kReloginHeight : kLoginHeight);
     TEV::Area* panel = loginPanel.Get();
 
     loginCloseButton = addImage(panel, "common/close_win.png", kLoginWidth - 165.0f, 110, 52, 52, false);
@@ -1634,7 +1625,7 @@ void UpdateProfileScene::LoadOnlineAccountCreateResources()
     if (createPanel || !root)
         return;
     TEV::RegistrationPause const noIds;
-    createPanel = addAccountPanel(kCreateAccountWidth, kCreateAccountHeight);
+    createPanel = addPanelWindow(kCreateAccountWidth, kCreateAccountHeight);
     TEV::Area* panel = createPanel.Get();
 
     createCloseButton = addImage(panel, "common/close_win.png", 1025, 120, 52, 52, false);
@@ -1714,7 +1705,7 @@ void UpdateProfileScene::LoadOnlineAccountStatusResources()
         return;
     if (!statusPanel) {
         TEV::RegistrationPause const noIds;
-        statusPanel = addAccountPanel(kStatusWidth, kStatusHeight);
+        statusPanel = addPanelWindow(kStatusWidth, kStatusHeight);
         TEV::Area* panel = statusPanel.Get();
         statusCloseButton = addImage(panel, "common/close_win.png", kStatusWidth - 170.0f, 120, 52, 52, false);
         statusCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};

@@ -371,7 +371,8 @@ private:
     Ptr<TEV::BMLabel> addCaption(TEV::Component* parent, const char* key, float x, float y, float w);
     void addAccountButton(TEV::Component* parent, const char* key, float x, float y, float w, float h,
                           Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label);
-    Ptr<TEV::Area> addAccountPanel(float width, float height);
+    // Every panel's window, on the root.
+    Ptr<TEV::Area> addPanelWindow(float width, float height);
     // The backdrop and the one panel, every other panel hidden.
     void showOnlyPanel(TEV::Area* shown);
     void enterLoginStyle(bool relogin);
