@@ -310,7 +310,11 @@ public:
     Ptr<TEV::BMLabel> syncLabel;
 
 protected:
-    // A finished login-server request's answer; the online account's panels handle it.
+    // A finished login-server request's answer. A success is announced only once its profile
+    // is stored and active: then the network client's listeners hear of it and the connection
+    // opens (or, while the privacy policy waits to be agreed to, the menu comes back). The
+    // server's refusals show their popup and keep the panel; other failures go to the game's
+    // error handling.
     virtual void HandleLoginResult(Kiln::LoginServer::LoginResult& result);
 
 private:
