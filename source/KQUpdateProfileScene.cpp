@@ -1917,6 +1917,8 @@ void UpdateProfileScene::requestLogin()
     auth.login = login;
     auth.typedPassword = password;
     isCreateRequest = false;
+    // A new attempt tells its failure even when it is the one told last.
+    game->lastNetworkStatus = Kiln::NetClientStatus();
     loginRequest = Kiln::LoginServer::RequestLogin(Kiln::LoginServer::CreateCommonRequestData(nullptr), auth, 0.0f);
 }
 
@@ -1952,6 +1954,7 @@ void UpdateProfileScene::requestCreateAccount()
     const int favourite = active ? int(active->GetFavouriteColor()) : 0;
     const Kiln::Color colour = favourite >= 1 && favourite <= 4 ? Kiln::Color(favourite) : Kiln::Color(1);
     isCreateRequest = true;
+    game->lastNetworkStatus = Kiln::NetClientStatus();
     loginRequest =
         Kiln::LoginServer::RequestCreateAccount(Kiln::LoginServer::CreateCommonRequestData(nullptr), login, password,
                                                 Kiln::String(), Kiln::String(), email, colour, sex, avatar);
