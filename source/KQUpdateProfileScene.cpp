@@ -2,6 +2,7 @@
 
 #include "KQAvatar.h"
 #include "KQAvatarColorChooser.h"
+#include "KQConnectionVisualizer.h"
 #include "KQFolderListing.h"
 #include "KQGame.h"
 #include "KQMainMenuScene.h"
@@ -17,7 +18,9 @@
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVTextScrollArea.h"
+#include "TEV/TEVUICheckBox.h"
 #include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIWindowScene.h"
 
@@ -26,11 +29,14 @@
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnLoginRequests.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
+#include "s3eOSExec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +77,8 @@ constexpr float kListAreaHeight = 1030.0f;
 constexpr float kDeleteMarkSide = 100.0f;
 constexpr int kDeleteMarkLayer = 4;
 constexpr int kConfirmLayer = 5;
+// The account-status panel of a linked profile.
+constexpr float kStatusPanelHeight = 1510.0f;
 
 float looksDraw()
 {
@@ -175,14 +183,7 @@ Ptr<TEV::Area> UpdateProfileScene::addImage(TEV::Component* parent, const char* 
 
 Ptr<TEV::Area> UpdateProfileScene::addWindow(float height, const char* titleKey, float titleY, Ptr<TEV::BMLabel>& title)
 {
-    TEV::Component* root = GetRoot();
-    // In the middle of the screen: (768, half the height) on the phone's canvas. Built
-    // hidden, small and clear, as the opening starts from there.
-    Ptr<TEV::Area> window = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f,
-                                     root->GetHeight() * 0.5f, kWindowWidth, height, true);
-    window->SetVisible(false);
-    window->modelValues.colour.a = 0;
-    window->SetScaleXY(0.1f, 0.1f);
+    Ptr<TEV::Area> window = addPanelWindow(kWindowWidth, height);
     title = addLabel(window.Get(), "fonts/amorpheus.fnt", titleKey, 575, titleY, 800, 100, true);
     title->SetColor(kTitleGold);
     title->SetFontSize2Scale(70);
@@ -358,8 +359,8 @@ void UpdateProfileScene::LoadProfileCreateResources()
     createSecondButton = addImage(window, "common/button.png", 862, 1300, 350, 150, true);
     createSecondButton->SetVisible(false);
 
-    createCloseButton = addImage(window, "common/close_win.png", window->GetWidth() - 140.0f, 140, 52, 52, true);
-    createCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
+    profileCloseButton = addImage(window, "common/close_win.png", window->GetWidth() - 140.0f, 140, 52, 52, true);
+    profileCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
 
     addArrows(window, 450.0f, CREATE_LEFT_ID, createLeftArrow, createRightArrow);
 }
@@ -478,10 +479,13 @@ void UpdateProfileScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
         confirmRoot->SetPosition(w * 0.5f, h * 0.5f);
         confirmWindow->SetPosition(w * 0.5f, h * 0.5f);
     }
-    for (TEV::Area* window : {createWindow.Get(), editWindow.Get(), listWindow.Get()}) {
+    for (TEV::Area* window : {createWindow.Get(), editWindow.Get(), listWindow.Get(), loginPanel.Get(),
+                              createPanel.Get(), statusPanel.Get()}) {
         if (!window)
             continue;
-        window->SetPosition(w * 0.5f, h * 0.5f);
+        // The taller status panel of an unlinked profile sits higher.
+        const float raised = window == statusPanel.Get() ? (window->GetHeight() - kStatusPanelHeight) * 0.5f : 0.0f;
+        window->SetPosition(w * 0.5f, h * 0.5f - raised);
         if (window->IsVisible())
             fitToScreen(window);
     }
@@ -628,6 +632,14 @@ void UpdateProfileScene::SetVisualizationStyle(int next)
     style = next;
     if (!GetRoot())
         return;
+    // The re-login style's changes to the log-in panel last only while it shows.
+    if (loginNameBox)
+        loginNameBox->Enable();
+    for (TEV::Component* c : {static_cast<TEV::Component*>(newAccountButton.Get()),
+                              static_cast<TEV::Component*>(newAccountButtonLabel.Get()),
+                              static_cast<TEV::Component*>(cloudInfoLabel.Get())})
+        if (c)
+            c->SetVisible(true);
     switch (next) {
     case HIDDEN:
         hideBackdrop();
@@ -635,15 +647,20 @@ void UpdateProfileScene::SetVisualizationStyle(int next)
             ui->ClearFocused(nullptr, false);
         if (planetBackdrop)
             planetBackdrop->SetVisible(false);
-        hidePanels({listWindow.Get(), createWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(),
-                    statusWindow.Get()});
+        hidePanels({listWindow.Get(), createWindow.Get(), editWindow.Get(), loginPanel.Get(), createPanel.Get(),
+                    statusPanel.Get()});
         if (createNameBox)
             createNameBox->SetText("");
+        // What was typed for the account goes with the panel.
+        for (TEV::UIInputBox* box : {loginNameBox.Get(), loginPasswordBox.Get(), createLoginBox.Get(), emailBox.Get(),
+                                     createPasswordBox.Get(), repeatPasswordBox.Get()})
+            if (box)
+                box->SetText("");
         break;
     case PLANET:
         showBackdrop();
-        hidePanels({listWindow.Get(), createWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(),
-                    statusWindow.Get()});
+        hidePanels({listWindow.Get(), createWindow.Get(), editWindow.Get(), loginPanel.Get(), createPanel.Get(),
+                    statusPanel.Get()});
         LoadPlanetAndSatelliteResources();
         planetBackdrop->SetVisible(true);
         startOrbit();
@@ -665,34 +682,15 @@ void UpdateProfileScene::SetVisualizationStyle(int next)
             SetVisualizationStyle(ONLINE_LOGIN);
             return;
         }
-        [[fallthrough]];
-    case CREATE_ONLINE_ACCOUNT:
-    case ONLINE_LOGIN:
-    case ONLINE_RELOGIN: {
-        // The online account's panels are not built here yet: the overlay dims the menu and
-        // shows the window of the style when it exists.
-        if (Analytics* record = analytics()) {
-            if (next == CREATE_ONLINE_ACCOUNT)
-                record->CreateAccountWindow();
-            else if (next == ONLINE_LOGIN || next == ONLINE_RELOGIN)
-                record->LoginOnlineDialog();
-        }
-        TEV::Area* shown = next == CREATE_ONLINE_ACCOUNT   ? accountWindow.Get()
-                           : next == ONLINE_ACCOUNT_STATUS ? statusWindow.Get()
-                                                           : loginWindow.Get();
-        showBackdrop();
-        if (planetBackdrop)
-            planetBackdrop->SetVisible(false);
-        for (TEV::Component* window : {listWindow.Get(), createWindow.Get(), editWindow.Get(), loginWindow.Get(),
-                                       accountWindow.Get(), statusWindow.Get()})
-            if (window != shown)
-                HideAnim(window, true);
-        if (shown) {
-            showPanel(shown);
-            acceptWindowGestures(shown);
-        }
+        enterStatusStyle();
         break;
-    }
+    case CREATE_ONLINE_ACCOUNT:
+        enterCreateAccountStyle();
+        break;
+    case ONLINE_LOGIN:
+    case ONLINE_RELOGIN:
+        enterLoginStyle(next == ONLINE_RELOGIN);
+        break;
     default:
         // NO_PANEL and values past the last style.
         break;
@@ -707,7 +705,7 @@ void UpdateProfileScene::enterCreateStyle(bool first)
     showBackdrop();
     if (planetBackdrop)
         planetBackdrop->SetVisible(false);
-    hidePanels({listWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(), statusWindow.Get()});
+    hidePanels({listWindow.Get(), editWindow.Get(), loginPanel.Get(), createPanel.Get(), statusPanel.Get()});
     if (gameCenter) {
         if (gameCenter->authenticated) {
             createNameBox->SetText(gameCenter->alias.c_str());
@@ -730,10 +728,10 @@ void UpdateProfileScene::enterCreateStyle(bool first)
     showHand(true, createHandIcon.Get(), createHandLabel.Get());
     setButtonEnabled(createButton.Get(), false);
     if (first) {
-        createCloseButton->SetVisible(false);
+        profileCloseButton->SetVisible(false);
     } else {
-        createCloseButton->SetVisible(true);
-        acceptTap(createCloseButton.Get());
+        profileCloseButton->SetVisible(true);
+        acceptTap(profileCloseButton.Get());
     }
     if (!createNameBox->GetText().isEmpty())
         setButtonEnabled(createButton.Get(), true);
@@ -746,7 +744,7 @@ void UpdateProfileScene::enterUpdateStyle()
     if (planetBackdrop)
         planetBackdrop->SetVisible(false);
     // One panel at a time: the create panel goes too when the edit panel follows it.
-    hidePanels({listWindow.Get(), createWindow.Get(), loginWindow.Get(), accountWindow.Get(), statusWindow.Get()});
+    hidePanels({listWindow.Get(), createWindow.Get(), loginPanel.Get(), createPanel.Get(), statusPanel.Get()});
     if (Ptr<Profiles> const list = gameProfiles(); list && list->GetActiveProfile())
         editedProfile = list->GetActiveProfile();
     if (editedProfile) {
@@ -928,7 +926,7 @@ bool UpdateProfileScene::closeButtonTapped(TEV::Component* from)
         closeToStyle(HIDDEN);
         return true;
     }
-    if (from != createCloseButton.Get())
+    if (from != profileCloseButton.Get())
         return false;
     if (Analytics* record = analytics(); record && (style == CREATE_PROFILE || style == CREATE_FIRST_PROFILE))
         record->CreatingProfileCanceled();
@@ -965,11 +963,7 @@ void UpdateProfileScene::LoadProfileListResources()
     TEV::Component* root = GetRoot();
     if (!listWindow && root) {
         TEV::RegistrationPause const noIds;
-        listWindow = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
-                              kListWidth, kListHeight, true);
-        listWindow->SetVisible(false);
-        listWindow->modelValues.colour.a = 0;
-        listWindow->SetScaleXY(0.1f, 0.1f);
+        listWindow = addPanelWindow(kListWidth, kListHeight);
         TEV::Area* window = listWindow.Get();
 
         listTitle =
@@ -1067,7 +1061,7 @@ void UpdateProfileScene::enterListStyle()
     showBackdrop();
     if (planetBackdrop)
         planetBackdrop->SetVisible(false);
-    hidePanels({createWindow.Get(), editWindow.Get(), loginWindow.Get(), accountWindow.Get(), statusWindow.Get()});
+    hidePanels({createWindow.Get(), editWindow.Get(), loginPanel.Get(), createPanel.Get(), statusPanel.Get()});
     if (!listWindow)
         return;
     showPanel(listWindow.Get());
@@ -1310,12 +1304,6 @@ bool UpdateProfileScene::listGesture(TEV::Component* from, const Kiln::GestureEv
 
 // ---- Frames and input ----
 
-void UpdateProfileScene::HandleLoginResult(Kiln::LoginServer::LoginResult& result)
-{
-    S3E_TRACE("GAME", "Profile overlay: a login-server answer of status %d waits for the account panels",
-              int(result.status));
-}
-
 bool UpdateProfileScene::update(float ms)
 {
     TEV::Scene::update(ms);
@@ -1325,9 +1313,12 @@ bool UpdateProfileScene::update(float ms)
         Kiln::LoginServer::LoginResult& result = finished.GetResult();
         Game* game = GetZUDeze();
         // Without profiles nobody could take the answer.
-        if (!game || !game->GetProfiles())
-            return true;
-        HandleLoginResult(result);
+        if (game && game->GetProfiles())
+            HandleLoginResult(result);
+    } else if (progress != Kiln::LoginServer::PROGRESS_NONE) {
+        // Slow answers and the waits before a retry are told to the player as they happen.
+        if (Game* game = GetZUDeze())
+            game->HandleGenericError(Kiln::NetClient::AnalyzeLoginProgress(loginRequest));
     }
     AnimatePlanet(loginRequest.GetProgress() != Kiln::LoginServer::PROGRESS_NONE);
     if (tokenRemovalWait) {
@@ -1373,6 +1364,8 @@ bool UpdateProfileScene::ProcessGesture(Kiln::GestureAccepter* accepter, const K
     if (!event)
         return false;
     auto* from = dynamic_cast<TEV::Component*>(accepter);
+    if (accountGesture(accepter, from, event))
+        return true;
     if (accepter && event->Is(TEV::UIInputChangeEvent::CLASS_NAME) && createNameBox &&
         accepter == createNameBox->GetAccepterFace()) {
         // Only emptiness counts here; blank names are refused on creation.
@@ -1453,6 +1446,15 @@ void UpdateProfileScene::ShowCloudWindow()
             window->RegisterListener(TEV::ProfileSyncWindow::RenameEvent::CLASS_NAME, listener);
     window->SetSize(1200, 1680);
     game->AddScene(new TEV::UIWindowScene(window.Get(), false));
+    // The first opening explains the backups once.
+    if (cloudNotifMark) {
+        cloudNotifMark->RemoveFromParent();
+        cloudNotifMark = nullptr;
+        if (menu)
+            menu->SetCloudInfoNotifAsSeen();
+        game->ShowMessageWindow(game->CommonText("prof_cloud_info_message_title"),
+                                game->CommonText("prof_cloud_info_message"));
+    }
 }
 
 bool UpdateProfileScene::OnBackButtonTapped()
@@ -1463,6 +1465,728 @@ bool UpdateProfileScene::OnBackButtonTapped()
         return true;
     closeToStyle(HIDDEN);
     return true;
+}
+
+// ---- The online account's panels ----
+
+namespace {
+
+const CIwColour kCaptionBlue{0, 190, 220, 255};
+const CIwColour kHintGrey{180, 180, 180, 255};
+const char* const kInputArea = "Profile/input_area.png";
+const char* const kInputAreaRed = "Profile/input_area_red.png";
+constexpr float kLoginWidth = 1150.0f;
+constexpr float kLoginHeight = 1400.0f;
+constexpr float kReloginHeight = 950.0f;
+constexpr float kCreateAccountWidth = 1200.0f;
+constexpr float kCreateAccountHeight = 1560.0f;
+constexpr float kStatusWidth = 1200.0f;
+constexpr float kStatusHeight = kStatusPanelHeight;
+// An unlinked profile's panel also holds the link button.
+constexpr float kStatusUnlinkedGrowth = 200.0f;
+constexpr float kForgottenY = 1220.0f;
+// Buttons stacked 155 or 160 apart: our button picture fills its whole box, so they are kept
+// lower than that to leave a gap between them.
+constexpr float kStackedButtonHeight = 150.0f;
+constexpr float kForgottenReloginY = 800.0f;
+const char* const kTermsText = "I have read and agree to the Terms of Service &amp; Privacy Policy.";
+const char* const kTermsLinkText = "Terms of Service &amp; Privacy Policy";
+
+// The e-mail needs an at sign after its first character.
+bool hasAddressAt(const Kiln::String& email)
+{
+    return email.find('@') >= 1;
+}
+
+void markField(TEV::UIInputBox* box, bool valid)
+{
+    if (box)
+        box->SetTexture(valid ? kInputArea : kInputAreaRed);
+}
+
+int byteLength(const TEV::UIInputBox* box)
+{
+    return box ? int(box->GetText().length()) : 0;
+}
+
+Kiln::String textOf(const TEV::UIInputBox* box)
+{
+    return box ? box->GetText() : Kiln::String();
+}
+
+}  // namespace
+
+Ptr<TEV::UIInputBox> UpdateProfileScene::addInputBox(TEV::Component* parent, const Kiln::String& hint, float x, float y,
+                                                     float w, float h, int maxLength, int tabOrder, bool password,
+                                                     int fit)
+{
+    Ptr<TEV::UIInputBox> box =
+        new TEV::UIInputBox(hint.c_str(), kInputArea, TEV::UITextArea::TextfitType(fit), "#roboto");
+    box->SetPivot(0.5f, 0.5f);
+    box->SetSize(w, h);
+    box->SetMaxLength(maxLength);
+    box->SetTextColor(kBlue);
+    box->SetHintColor(kHintGrey);
+    box->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    box->SetCursorColor(255, 255, 255, 255);
+    box->SetPadding(20.0f, 20.0f, 20.0f, 20.0f);
+    if (password)
+        box->SetInputType(TEV::UIInputBox::INPUT_PASSWORD);
+    if (TEV::BMLabel* typed = box->GetLabel())
+        typed->SetFontSize2Scale(50);
+    if (TEV::BMLabel* shown = box->GetHintLabel())
+        shown->SetFontSize2Scale(50);
+    parent->Add(Ptr<TEV::Component>(box.Get()), x, y);
+    box->RegisterForTabbing(this, tabOrder);
+    return box;
+}
+
+Ptr<TEV::BMLabel> UpdateProfileScene::addCaption(TEV::Component* parent, const char* key, float x, float y, float w)
+{
+    Ptr<TEV::BMLabel> caption = addLabel(parent, "fonts/amorpheus.fnt", key, x, y, w, 100, false);
+    caption->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    caption->SetColor(kTitleGold);
+    caption->SetFontSize2Scale(30);
+    return caption;
+}
+
+void UpdateProfileScene::addAccountButton(TEV::Component* parent, const char* key, float x, float y, float w, float h,
+                                          Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label)
+{
+    addCaptionedButton(parent, key, x, y, w, h, 50, button, label);
+    label->SetColor(kCaptionBlue);
+}
+
+Ptr<TEV::Area> UpdateProfileScene::addPanelWindow(float width, float height)
+{
+    TEV::Component* root = GetRoot();
+    // In the middle of the screen: (768, half the height) on the phone's canvas. Built
+    // hidden, small and clear, as the opening starts from there.
+    Ptr<TEV::Area> panel = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f,
+                                    root->GetHeight() * 0.5f, width, height, true);
+    panel->SetVisible(false);
+    panel->modelValues.colour.a = 0;
+    panel->SetScaleXY(0.1f, 0.1f);
+    return panel;
+}
+
+void UpdateProfileScene::LoadOnlineAccountLoginResources()
+{
+    TEV::Component* root = GetRoot();
+    if (loginPanel || !root)
+        return;
+    TEV::RegistrationPause const noIds;
+    loginPanel = addPanelWindow(kLoginWidth, style == ONLINE_RELOGIN ? kReloginHeight : kLoginHeight);
+    TEV::Area* panel = loginPanel.Get();
+
+    loginCloseButton = addImage(panel, "common/close_win.png", kLoginWidth - 165.0f, 110, 52, 52, false);
+    loginCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
+    loginTitleLabel = addLabel(panel, "fonts/amorpheus.fnt", "prof_online_account_login", 575, 188, 800, 100, true);
+    loginTitleLabel->SetColor(kTitleGold);
+    loginTitleLabel->SetFontSize2Scale(70);
+    loginTitleLabel->SetTextAutoresizing(true);
+
+    cloudInfoLabel = addLabel(panel, "#roboto", "prof_cloud_info", 575, 1075, 700, 220, true);
+    cloudInfoLabel->SetColor(kTitleGold);
+    cloudInfoLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    cloudInfoLabel->SetFontSize2Scale(40);
+    cloudInfoLabel->SetLinesOffset(40);
+    cloudInfoLabel->SetTextAutoresizing(true);
+    if (menu && menu->ShouldShowOnlineInfoNotif()) {
+        cloudInfoMark = addImage(cloudInfoLabel.Get(), "multiplayerMenu/exclamation_mark.png",
+                                 cloudInfoLabel->GetWidth() + 30.0f, cloudInfoLabel->GetHeight() * 0.5f, 40, 100, true);
+        cloudInfoMark->SetVisualState(TEV::Component::VS_PULSING, false);
+    }
+
+    loginNameLabel = addCaption(panel, "prof_login", 190, 210, 800);
+    loginNameBox = addInputBox(panel, text("prof_login"), 575, 350, 800, 150, 30, 1, false,
+                               TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+    loginPasswordLabel = addCaption(panel, "prof_password", 190, 410, 800);
+    loginPasswordBox = addInputBox(panel, text("prof_password"), 575, 550, 800, 150, 40, 2, true,
+                                   TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+
+    addAccountButton(panel, "prof_create_new_account", 575, 875, 550, kStackedButtonHeight, newAccountButton,
+                     newAccountButtonLabel);
+    addAccountButton(panel, "prof_login_profile", 575, 720, 550, kStackedButtonHeight, loginButton, loginButtonLabel);
+    if (TEV::UIManager* ui = TEV::UIManager::Get())
+        ui->RegisterTapHotkey(Kiln::String("confirm"), loginButton.Get(), this);
+
+    forgottenPasswordLabel = addLabel(panel, "#roboto", "prof_forgotten_passwd", 450, kForgottenY, 600, 50, false);
+    forgottenPasswordLabel->SetHAlign(Kiln::TextStyle::HALIGN_RIGHT);
+    forgottenPasswordLabel->SetColor(kCaptionBlue);
+    forgottenPasswordLabel->SetFontSize2Scale(50);
+    forgottenPasswordLabel->SetTextAutoresizing(true);
+}
+
+void UpdateProfileScene::LoadOnlineAccountCreateResources()
+{
+    drawAvatarIndices();
+    TEV::Component* root = GetRoot();
+    if (createPanel || !root)
+        return;
+    TEV::RegistrationPause const noIds;
+    createPanel = addPanelWindow(kCreateAccountWidth, kCreateAccountHeight);
+    TEV::Area* panel = createPanel.Get();
+
+    createCloseButton = addImage(panel, "common/close_win.png", 1025, 120, 52, 52, false);
+    createCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
+    createTitleLabel = addLabel(panel, "fonts/amorpheus.fnt", "prof_online_account_new", 575, 182, 850, 100, true);
+    createTitleLabel->SetColor(kTitleGold);
+    createTitleLabel->SetFontSize2Scale(70);
+    createTitleLabel->SetTextAutoresizing(true);
+
+    createLoginLabel = addCaption(panel, "prof_login", 165, 230, 850);
+    createLoginBox = addInputBox(panel, text("prof_hint_create_login"), 475, 370, 650, 150, 20, 1, false,
+                                 TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+    isFemale = profile && profile->gender == Kiln::GENDER_FEMALE ? 1 : 0;
+    genderIcon = addImage(panel, "Profile/male.png", 860, 370, 120, 120, true);
+    genderLabel =
+        addLabel(panel, "#roboto", "prof_male", genderIcon->GetX() + 150.0f, genderIcon->GetY(), 180, 50, true);
+    genderLabel->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    genderLabel->SetFontSize2Scale(40);
+    genderLabel->SetTextAutoresizing(true);
+    showAccountGender();
+
+    emailLabel = addCaption(panel, "prof_email", 165, 430, 850);
+    emailBox = addInputBox(panel, text("prof_hint_create_email"), 575, 570, 850, 150, 64, 2, false,
+                           TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+    createPasswordLabel = addCaption(panel, "prof_password", 165, 630, 850);
+    // The hint names the shortest password the form takes.
+    Kiln::String const passwordHint = strings
+                                          ? strings->Msg(Kiln::String("prof_hint_create_password"), kMinPasswordBytes)
+                                          : Kiln::String("prof_hint_create_password");
+    createPasswordBox =
+        addInputBox(panel, passwordHint, 575, 770, 850, 150, 40, 3, true, TEV::UITextArea::TEXTFIT_NONE);
+    repeatPasswordLabel = addCaption(panel, "prof_repeat_password", 165, 830, 850);
+    repeatPasswordBox = addInputBox(panel, text("prof_hint_create_password_again"), 575, 970, 850, 150, 40, 4, true,
+                                    TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+
+    termsCheckBox = new TEV::UICheckBox(kTermsText, TEV::UITextArea::TEXTFIT_NONE, "#roboto");
+    termsCheckBox->SetIcon(Kiln::String("common/checkbox.png"), Kiln::String("common/checkbox_checked.png"));
+    termsCheckBox->SetTextColor(kCaptionBlue);
+    termsCheckBox->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    termsCheckBox->SetPadding(0.0f, 0.0f, 0.0f, 40.0f);
+    if (TEV::BMLabel* caption = termsCheckBox->GetLabel()) {
+        caption->SetFontSize2Scale(35);
+        caption->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+    }
+    termsCheckBox->SetSize(repeatPasswordBox->GetWidth(), 70.0f);
+    panel->Add(Ptr<TEV::Component>(termsCheckBox.Get()), kCreateAccountWidth / 7.0f,
+               repeatPasswordBox->GetBottom() + 30.0f);
+
+    termsLink = new TEV::UITextButton(kTermsLinkText, TEV::UITextArea::TEXTFIT_NONE, "#roboto");
+    termsLink->SetTextColor(CIwColour{0, 241, 255, 255});
+    if (TEV::BMLabel* caption = termsLink->GetLabel())
+        caption->SetFontSize2Scale(35);
+    termsLink->SetSize(createPasswordBox->GetWidth(), 50.0f);
+    panel->Add(Ptr<TEV::Component>(termsLink.Get()), kCreateAccountWidth / 7.0f, termsCheckBox->GetBottom() + 30.0f);
+
+    createAccountButton = addImage(panel, "common/button.png", kCreateAccountWidth * 0.5f,
+                                   termsLink->GetBottom() + 115.0f, 350, 170, true);
+    createAccountButtonLabel =
+        addLabel(createAccountButton.Get(), "#roboto", "prof_new_account", 23, 0,
+                 createAccountButton->GetWidth() - 46.0f, createAccountButton->GetHeight(), false);
+    createAccountButtonLabel->SetColor(kCaptionBlue);
+    createAccountButtonLabel->SetFontSize2Scale(50);
+    createAccountButtonLabel->SetTextAutoresizing(true);
+    setButtonEnabled(createAccountButton.Get(), false);
+
+    for (TEV::UIInputBox* box :
+         {createLoginBox.Get(), emailBox.Get(), createPasswordBox.Get(), repeatPasswordBox.Get()})
+        box->RegisterListener(TEV::UIInputChangeEvent::CLASS_NAME, this);
+    termsCheckBox->RegisterListener(TEV::UICheckBoxEvent::CLASS_NAME, this);
+    termsLink->RegisterListener(TEV::UIButtonEvent::CLASS_NAME, this);
+}
+
+void UpdateProfileScene::LoadOnlineAccountStatusResources()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    if (!statusPanel) {
+        TEV::RegistrationPause const noIds;
+        statusPanel = addPanelWindow(kStatusWidth, kStatusHeight);
+        TEV::Area* panel = statusPanel.Get();
+        statusCloseButton = addImage(panel, "common/close_win.png", kStatusWidth - 170.0f, 120, 52, 52, false);
+        statusCloseButton->hitMargin = {70.0f, 70.0f, 70.0f, 70.0f};
+        statusTitleLabel = addLabel(panel, "fonts/amorpheus.fnt", nullptr, kStatusWidth * 0.5f, 192, 850, 100, true);
+        statusTitleLabel->SetColor(kTitleGold);
+        statusTitleLabel->SetFontSize2Scale(70);
+        statusTitleLabel->SetTextAutoresizing(true);
+        statusTitleLabel->SetText(strings ? strings->Msg(Kiln::String("prof_online_status_title"), Kiln::String("user"))
+                                          : Kiln::String("prof_online_status_title"),
+                                  Kiln::TEXT_MODE_MARKUP);
+
+        auto statusLine = [&](const char* key, float y) {
+            Ptr<TEV::BMLabel> line = addLabel(panel, "#roboto", key, 180, y, 700, 70, false);
+            line->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+            line->SetFontSize2Scale(50);
+            line->SetTextAutoresizing(true);
+            return line;
+        };
+        auto valueOf = [&](TEV::BMLabel* caption, float y, const char* shown) {
+            Ptr<TEV::BMLabel> value =
+                addLabel(panel, "#roboto", nullptr, caption->GetX() + caption->GetWidth() + 55.0f, y, 200, 70, true);
+            value->SetFontSize2Scale(50);
+            value->SetText(shown);
+            return value;
+        };
+        statusLabel = statusLine("prof_online_status", 300);
+        connectionMarker = new ConnectionVisualizer;
+        connectionMarker->SetScaleXY(0.7f, 0.7f);
+        panel->Add(Ptr<TEV::Component>(connectionMarker.Get()), statusLabel->GetX() + statusLabel->GetWidth() + 20.0f,
+                   statusLabel->GetY());
+        rankLabel = statusLine("prof_online_account_rank", 450);
+        rankValueLabel = valueOf(rankLabel.Get(), 485, "1");
+        rankScoreLabel = statusLine("prof_online_account_rankscore", 600);
+        rankScoreValueLabel = valueOf(rankScoreLabel.Get(), 635, "0");
+
+        const float x = kStatusWidth * 0.5f;
+        addAccountButton(panel, "prof_manage_account", x, 820, 880, kStackedButtonHeight, manageAccountButton,
+                         manageAccountLabel);
+        addAccountButton(panel, "prof_cloud_btn", x, 980, 880, kStackedButtonHeight, cloudButton, cloudLabel);
+        if (menu && menu->ShouldShowCloudInfoNotif())
+            cloudNotifMark = addImage(cloudButton.Get(), "multiplayerMenu/exclamation_mark.png",
+                                      cloudButton->GetWidth() - 100.0f, cloudButton->GetHeight() * 0.5f, 40, 100, true);
+        addAccountButton(panel, "privacypolicy_btn", x, 1140, 880, kStackedButtonHeight, privacyButton, privacyLabel);
+        addAccountButton(panel, "prof_logout", x, 1300, 880, kStackedButtonHeight, logoutButton, logoutLabel);
+        addAccountButton(panel, "prof_sync", x, 1460, 880, kStackedButtonHeight, syncButton, syncLabel);
+    }
+    Game* game = GetZUDeze();
+    Ptr<Kiln::OnlineAccount> const account = game ? game->GetActiveProfileOnlineAccount() : nullptr;
+    if (!account)
+        return;
+    // The login is the player's own text: escaped, it never reads as markup.
+    Kiln::String const login = Kiln::String::escapeHTML(account->login.c_str());
+    statusTitleLabel->SetText(strings ? strings->Msg(Kiln::String("prof_online_status_title"), login) : login,
+                              Kiln::TEXT_MODE_MARKUP);
+    rankValueLabel->SetText(Kiln::String::Format("%d", account->rank).c_str());
+    rankScoreValueLabel->SetText(Kiln::String::Format("%d", account->rankScore).c_str());
+}
+
+void UpdateProfileScene::showAccountGender()
+{
+    if (genderIcon)
+        genderIcon->SetTexture(isFemale ? "Profile/female.png" : "Profile/male.png");
+    if (genderLabel)
+        genderLabel->SetText(text(isFemale ? "prof_female" : "prof_male").c_str());
+}
+
+void UpdateProfileScene::showOnlyPanel(TEV::Area* shown)
+{
+    showBackdrop();
+    if (planetBackdrop)
+        planetBackdrop->SetVisible(false);
+    for (TEV::Area* panel : {listWindow.Get(), createWindow.Get(), editWindow.Get(), loginPanel.Get(),
+                             createPanel.Get(), statusPanel.Get()})
+        if (panel != shown)
+            HideAnim(panel, true);
+    if (shown)
+        showPanel(shown);
+}
+
+void UpdateProfileScene::enterLoginStyle(bool relogin)
+{
+    if (Analytics* record = analytics())
+        record->LoginOnlineDialog();
+    LoadOnlineAccountLoginResources();
+    if (!loginPanel)
+        return;
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const active = game ? game->GetActiveProfile() : nullptr;
+    if (relogin) {
+        loginPanel->SetSize(kLoginWidth, kReloginHeight);
+        forgottenPasswordLabel->SetPosition(forgottenPasswordLabel->GetX(), kForgottenReloginY);
+        // The refused account's login is the one to type the password for.
+        loginNameBox->Disable();
+        if (active && active->onlineAccount)
+            loginNameBox->SetText(active->onlineAccount->login.c_str());
+        newAccountButton->SetVisible(false);
+        newAccountButtonLabel->SetVisible(false);
+        cloudInfoLabel->SetVisible(false);
+    } else {
+        loginPanel->SetSize(kLoginWidth, kLoginHeight);
+        forgottenPasswordLabel->SetPosition(forgottenPasswordLabel->GetX(), kForgottenY);
+        loginNameBox->Enable();
+        if (active)
+            loginNameBox->SetText(active->name.c_str());
+    }
+    showOnlyPanel(loginPanel.Get());
+    acceptWindowGestures(loginPanel.Get());
+    for (TEV::Component* c : {loginButton.Get(), newAccountButton.Get(), loginCloseButton.Get()})
+        acceptTap(c);
+    acceptTap(forgottenPasswordLabel.Get());
+}
+
+void UpdateProfileScene::enterCreateAccountStyle()
+{
+    if (Analytics* record = analytics())
+        record->CreateAccountWindow();
+    LoadOnlineAccountCreateResources();
+    if (!createPanel)
+        return;
+    showOnlyPanel(createPanel.Get());
+    acceptWindowGestures(createPanel.Get());
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(createCloseButton.Get()),
+          static_cast<TEV::Component*>(createAccountButton.Get()), static_cast<TEV::Component*>(createLoginBox.Get()),
+          static_cast<TEV::Component*>(emailBox.Get()), static_cast<TEV::Component*>(createPasswordBox.Get()),
+          static_cast<TEV::Component*>(repeatPasswordBox.Get()), static_cast<TEV::Component*>(genderIcon.Get()),
+          static_cast<TEV::Component*>(genderLabel.Get())})
+        acceptTap(c);
+    // A login already typed lets the button be tried at once; the taps check the rest.
+    setButtonEnabled(createAccountButton.Get(), false);
+    if (!createLoginBox->GetText().isEmpty())
+        setButtonEnabled(createAccountButton.Get(), true);
+}
+
+void UpdateProfileScene::enterStatusStyle()
+{
+    LoadOnlineAccountStatusResources();
+    if (!statusPanel)
+        return;
+    TEV::Component* root = GetRoot();
+    const bool linked = profile && profile->linked;
+    float height = kStatusHeight;
+    float y = root->GetHeight() * 0.5f;
+    if (!linked) {
+        height += kStatusUnlinkedGrowth;
+        y -= kStatusUnlinkedGrowth * 0.5f;
+    }
+    statusPanel->SetSize(kStatusWidth, height);
+    statusPanel->SetPosition(root->GetWidth() * 0.5f, y);
+    showOnlyPanel(statusPanel.Get());
+    statusPanel->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    statusPanel->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+    for (TEV::Component* c : {manageAccountButton.Get(), cloudButton.Get(), privacyButton.Get(), logoutButton.Get(),
+                              syncButton.Get(), statusCloseButton.Get()})
+        acceptTap(c);
+    syncButton->SetVisible(!linked);
+    const char* caption = !linked ? "prof_logout" : profile->offlineMode ? "prof_go_online" : "prof_go_offline";
+    logoutLabel->SetText(text(caption).c_str());
+}
+
+bool UpdateProfileScene::ValidateCreateOnlineAccountForm()
+{
+    if (!createLoginBox && !termsCheckBox && !createPasswordBox && !repeatPasswordBox && !emailBox)
+        return false;
+    Kiln::String const login = trimmed(textOf(createLoginBox.Get()));
+    const bool loginValid = !login.isEmpty() && login.LoginMatch();
+    markField(createLoginBox.Get(), loginValid);
+
+    Kiln::String const email = textOf(emailBox.Get());
+    const bool emailValid = hasAddressAt(email);
+    markField(emailBox.Get(), emailValid || email.isEmpty());
+
+    const int password = byteLength(createPasswordBox.Get());
+    markField(createPasswordBox.Get(), password == 0 || password >= kMinPasswordBytes);
+
+    const int repeated = byteLength(repeatPasswordBox.Get());
+    const bool same = textOf(createPasswordBox.Get()) == textOf(repeatPasswordBox.Get());
+    markField(repeatPasswordBox.Get(), !(repeated >= 1 && repeated < kMinPasswordBytes) && same);
+
+    const bool agreed = termsCheckBox && termsCheckBox->IsChecked();
+    return loginValid && password >= kMinPasswordBytes && repeated >= kMinPasswordBytes && emailValid && agreed && same;
+}
+
+void UpdateProfileScene::refreshCreateAccountButton()
+{
+    if (createAccountButton)
+        setButtonEnabled(createAccountButton.Get(), ValidateCreateOnlineAccountForm());
+}
+
+void UpdateProfileScene::requestLogin()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    Kiln::String const login = trimmed(textOf(loginNameBox.Get()));
+    // The password as typed: spaces are part of it.
+    Kiln::String const password = textOf(loginPasswordBox.Get());
+    if (login.isEmpty() || password.isEmpty()) {
+        showPopup("err_login_or_password_empty");
+        return;
+    }
+    game->GetAnalytics().LoginOnlineLoginBtnTapped();
+    if (Ptr<TEV::Profile> const active = game->GetActiveProfile()) {
+        active->SetOfflineMode(false);
+        if (Ptr<TEV::Profiles> const list = game->GetProfiles())
+            list->SaveProfilesToMemory();
+    }
+    Kiln::LoginServer::AuthData auth;
+    auth.login = login;
+    auth.typedPassword = password;
+    isCreateRequest = false;
+    // A new attempt tells its failure even when it is the one told last.
+    game->lastNetworkStatus = Kiln::NetClientStatus();
+    loginRequest = Kiln::LoginServer::RequestLogin(Kiln::LoginServer::CreateCommonRequestData(nullptr), auth, 0.0f);
+}
+
+void UpdateProfileScene::requestCreateAccount()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    Ptr<Profiles> const list = gameProfiles();
+    Ptr<TEV::Profile> const active = list ? list->GetActiveProfile() : nullptr;
+    Kiln::String const login = trimmed(textOf(createLoginBox.Get()));
+    Kiln::String const email = trimmed(textOf(emailBox.Get()));
+    Kiln::String const avatar = trimmed(active ? active->avatar : Kiln::String());
+    Kiln::String const sex(isFemale ? "Female" : "Male");
+    // The password as typed: spaces are part of it.
+    Kiln::String const password = textOf(createPasswordBox.Get());
+    const char* refusal = nullptr;
+    if (login.isEmpty())
+        refusal = "err_login_empty";
+    else if (!login.LoginMatch())
+        refusal = "err_login_wrong";
+    else if (!(password == textOf(repeatPasswordBox.Get())))
+        refusal = "err_passwords_not_same";
+    else if (int(password.length()) < kMinPasswordBytes)
+        refusal = "err_password_short";
+    else if (!hasAddressAt(email))
+        refusal = "err_email_not_valid";
+    if (refusal) {
+        showPopup(refusal);
+        return;
+    }
+    game->GetAnalytics().CreateAccount();
+    const int favourite = active ? int(active->GetFavouriteColor()) : 0;
+    const Kiln::Color colour = favourite >= 1 && favourite <= 4 ? Kiln::Color(favourite) : Kiln::Color(1);
+    isCreateRequest = true;
+    game->lastNetworkStatus = Kiln::NetClientStatus();
+    loginRequest =
+        Kiln::LoginServer::RequestCreateAccount(Kiln::LoginServer::CreateCommonRequestData(nullptr), login, password,
+                                                Kiln::String(), Kiln::String(), email, colour, sex, avatar);
+}
+
+void UpdateProfileScene::logoutOrToggleOnline()
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::Profile> const active = game ? game->GetActiveProfile() : nullptr;
+    // Nothing to log out of: the way in is offered instead.
+    if (!active || !active->onlineAccount) {
+        S3E_TRACE("GAME", "Profile overlay: no online account to log out of, the login opens instead");
+        SetVisualizationStyle(ONLINE_LOGIN);
+        return;
+    }
+    Ptr<TEV::Profiles> const list = game->GetProfiles();
+    if (!active->linked) {
+        game->LogoutOnline();
+        if (menu)
+            menu->UpdateData();
+    } else if (active->offlineMode) {
+        active->SetOfflineMode(false);
+        if (list)
+            list->SaveProfilesToMemory();
+        if (Kiln::NetClient* client = game->GetNetClient())
+            client->OpenConnectionAutomatic(active.Get());
+    } else {
+        active->SetOfflineMode(true);
+        if (list)
+            list->SaveProfilesToMemory();
+        game->LogoutOnline();
+    }
+    SetVisualizationStyle(HIDDEN);
+}
+
+void UpdateProfileScene::openPage(const Kiln::String& address)
+{
+    // Only pages of the game's own settings, and only over TLS.
+    if (!address.StartsWith("https://", false)) {
+        S3E_TRACE("GAME", "Profile overlay: no https page set; nothing is opened");
+        return;
+    }
+    s3eOSExecExecute(address.c_str(), S3E_FALSE);
+}
+
+void UpdateProfileScene::openAccountPage(const char* setting)
+{
+    Game* game = GetZUDeze();
+    Kiln::Config const* config = game ? game->GetConfig() : nullptr;
+    openPage(config && config->HasKey(setting) ? config->GetValueAsString(setting) : Kiln::String());
+}
+
+bool UpdateProfileScene::accountGesture(Kiln::GestureAccepter* accepter, TEV::Component* from,
+                                        const Kiln::GestureEvent* event)
+{
+    if (event->Is(TEV::UIInputChangeEvent::CLASS_NAME) || event->Is(TEV::UICheckBoxEvent::CLASS_NAME)) {
+        for (TEV::UIComponent* field :
+             {static_cast<TEV::UIComponent*>(createLoginBox.Get()), static_cast<TEV::UIComponent*>(emailBox.Get()),
+              static_cast<TEV::UIComponent*>(createPasswordBox.Get()),
+              static_cast<TEV::UIComponent*>(repeatPasswordBox.Get()),
+              static_cast<TEV::UIComponent*>(termsCheckBox.Get())})
+            if (field && accepter == field->GetAccepterFace()) {
+                refreshCreateAccountButton();
+                return true;
+            }
+        return false;
+    }
+    if (event->Is(TEV::UIButtonEvent::CLASS_NAME)) {
+        if (!termsLink || accepter != termsLink->GetAccepterFace())
+            return false;
+        if (Game* game = GetZUDeze())
+            openPage(game->GetPrivacyLink());
+        return true;
+    }
+    if (!from)
+        return false;
+    auto is = [from](const TEV::Component* c) { return c && from == c; };
+    Game* game = GetZUDeze();
+    Analytics* record = analytics();
+    if (is(newAccountButton.Get())) {
+        if (record)
+            record->LoginOnlineCreateNew();
+        SetVisualizationStyle(CREATE_ONLINE_ACCOUNT);
+        if (loginNameBox && createLoginBox && !loginNameBox->GetText().isEmpty())
+            createLoginBox->SetText(loginNameBox->GetText().c_str());
+        if (loginPasswordBox && createPasswordBox && !loginPasswordBox->GetText().isEmpty())
+            createPasswordBox->SetText(loginPasswordBox->GetText().c_str());
+    } else if (is(loginButton.Get())) {
+        requestLogin();
+    } else if (is(forgottenPasswordLabel.Get())) {
+        if (record)
+            record->LoginOnlineForgot();
+        SetVisualizationStyle(HIDDEN);
+        openAccountPage(kForgottenPasswordPageSetting);
+    } else if (is(createAccountButton.Get())) {
+        // A faded button takes no taps; one that still arrives meets the request's checks.
+        requestCreateAccount();
+    } else if (is(genderIcon.Get()) || is(genderLabel.Get())) {
+        isFemale = isFemale ? 0 : 1;
+        showAccountGender();
+    } else if (is(manageAccountButton.Get())) {
+        if (record)
+            record->ManageOnlineProfile();
+        SetVisualizationStyle(HIDDEN);
+        openAccountPage(kAccountProfilePageSetting);
+    } else if (is(privacyButton.Get())) {
+        if (record)
+            record->PrivacyPolicy();
+        if (game)
+            openPage(game->GetPrivacyLink());
+    } else if (is(logoutButton.Get())) {
+        logoutOrToggleOnline();
+    } else if (is(syncButton.Get())) {
+        if (game)
+            game->ShowSyncDialog();
+        SetVisualizationStyle(HIDDEN);
+    } else if (is(cloudButton.Get())) {
+        ShowCloudWindow();
+    } else if (is(createCloseButton.Get())) {
+        if (record)
+            record->CreateAccountClose();
+        closeToStyle(HIDDEN);
+    } else if (is(loginCloseButton.Get())) {
+        if (record)
+            record->LoginOnlineCloseDialog();
+        closeToStyle(HIDDEN);
+    } else if (is(statusCloseButton.Get())) {
+        closeToStyle(HIDDEN);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool UpdateProfileScene::storeLoggedInProfile(const Kiln::LoginServer::LoginResult& result)
+{
+    Game* game = GetZUDeze();
+    Ptr<Profiles> const list = gameProfiles();
+    if (!game || !list)
+        return false;
+    Ptr<TEV::Profile> logged = profile;
+    if (!logged) {
+        logged = list->CreateEmptyProfileObject();
+        logged->name = result.login;
+    }
+    logged->UpdateWithLoginResponse(result);
+    int stored = list->AddProfile(logged.Get(), true);
+    if (stored == TEV::Profiles::NAME_TAKEN)
+        stored = list->UpdateProfile(logged.Get());
+    if (stored != TEV::Profiles::OK) {
+        // An empty login, or a name that differs from a local one only in case.
+        S3E_TRACE("GAME", "Profile overlay: the logged-in profile could not be stored (%d)", stored);
+        return false;
+    }
+    Ptr<TEV::Profile> const active = list->GetActiveProfile();
+    if (!active || !(active->name == logged->name))
+        list->SetActiveProfile(logged->name);
+    if (!list->GetActiveProfile() || !(list->GetActiveProfile()->name == logged->name))
+        return false;
+    profile = logged;
+    return true;
+}
+
+void UpdateProfileScene::HandleLoginResult(Kiln::LoginServer::LoginResult& result)
+{
+    namespace LS = Kiln::LoginServer;
+    Game* game = GetZUDeze();
+    Ptr<Profiles> const list = gameProfiles();
+    if (!game || !list)
+        return;
+    TEV::RegistrationPause const noIds;
+    Analytics& record = game->GetAnalytics();
+    const int status = int(result.status);
+    const bool accepted = status == LS::STATUS_OK || status == LS::STATUS_OK_CONDITIONAL;
+    if (isCreateRequest && list->GetActiveProfile()) {
+        if (accepted)
+            record.CreateAccSuccess();
+        else
+            record.CreateAccFail();
+    }
+    if (accepted) {
+        if (!storeLoggedInProfile(result)) {
+            // Announced, a login without a stored active profile would leave the game logged in
+            // for nobody: it counts as an answer the client cannot use.
+            game->HandleGenericError(Kiln::NetClient::AnalyzeLoginStatus(
+                LS::STATUS_INVALID_RESPONSE, Kiln::String("the account could not be stored")));
+            record.LoginOnlineLoginFail();
+            return;
+        }
+        Kiln::NetClient* client = game->GetNetClient();
+        if (client) {
+            Ptr<Kiln::DataEvent> const done = new Kiln::SuccessfulLoginEvent(profile.Get(), &result);
+            client->InvokeListeners(done.Get());
+        }
+        if (status == LS::STATUS_OK_CONDITIONAL) {
+            Ptr<Kiln::BaseScene> const main = game->GetMainScene();
+            if (!main || !main->Is(MainMenuScene::CLASS_NAME))
+                game->GoToMenu();
+        } else if (client) {
+            client->OpenConnection(profile.Get(), result.connectionParams);
+        }
+        if (TEV::UIManager* ui = TEV::UIManager::Get())
+            ui->ClearFocused(nullptr, false);
+        SetVisualizationStyle(HIDDEN);
+        record.LoginOnlineLoginSuccess();
+        return;
+    }
+    const char* refusal = nullptr;
+    switch (status) {
+    case LS::STATUS_WRONG_LOGIN:
+        refusal = "err_connection_wrong_login";
+        break;
+    case LS::STATUS_WRONG_PASSWORD:
+        refusal = "err_connection_wrong_password";
+        break;
+    case LS::STATUS_LOGIN_TAKEN:
+        refusal = "login_taken";
+        break;
+    case LS::STATUS_EMAIL_TAKEN:
+        refusal = "email_taken";
+        break;
+    case LS::STATUS_TOO_MANY_LOGINS:
+        refusal = "login_unsucc";
+        break;
+    default:
+        break;
+    }
+    if (refusal)
+        showPopup(refusal);
+    else if (status <= LS::STATUS_UNKNOWN_ERROR)
+        game->HandleGenericError(Kiln::NetClient::AnalyzeLoginStatus(result.status, result.errorText));
+    record.LoginOnlineLoginFail();
 }
 
 }  // namespace KQ

@@ -25,13 +25,16 @@ class Profile;
 class RemoveFirebaseCloudMessagingTokenResponseMessage;
 class StringManager;
 class TextScrollArea;
+class UICheckBox;
 class UIInputBox;
+class UITextButton;
 }  // namespace TEV
 
 namespace KQ {
 
 class Avatar;
 class AvatarColorChooser;
+class ConnectionVisualizer;
 class MainMenuScene;
 
 class UpdateProfileScene : public TEV::Scene {
@@ -138,6 +141,22 @@ public:
     // connection, a message why it cannot open.
     void ShowCloudWindow();
 
+    // The online account's panels. The log-in panel is built once.
+    void LoadOnlineAccountLoginResources();
+    // Draws new avatar indices on every call; the panel itself is built once.
+    void LoadOnlineAccountCreateResources();
+    // Built once; every call shows the active profile's account anew.
+    void LoadOnlineAccountStatusResources();
+    // Colours every field of the account-creation form (red where it is wrong), then says
+    // whether the form may be sent. False while the panel is not built.
+    bool ValidateCreateOnlineAccountForm();
+
+    // The shortest password the account service takes, in bytes.
+    static constexpr int kMinPasswordBytes = 5;
+    // The settings that hold the account service's pages, opened in the system browser.
+    static constexpr const char* kForgottenPasswordPageSetting = "accountForgottenPasswordPage";
+    static constexpr const char* kAccountProfilePageSetting = "accountProfilePage";
+
     // Whether the component shows faded and takes no taps.
     static bool IsDisabled(const TEV::Component* button);
 
@@ -168,6 +187,8 @@ public:
     Kiln::LoginServer::LoginRequest loginRequest;
     bool isCreateRequest = false;
     TEV::GameCenter* gameCenter = nullptr;
+    // The account-creation panel's gender switch: 0 male, else female.
+    int32_t isFemale = 0;
 
     // ---- Components ----
     Ptr<TEV::Area> backdrop;
@@ -189,7 +210,7 @@ public:
     Ptr<TEV::Area> createButton;
     Ptr<TEV::BMLabel> createButtonLabel;
     Ptr<TEV::Area> createSecondButton;
-    Ptr<TEV::Area> createCloseButton;
+    Ptr<TEV::Area> profileCloseButton;
     Ptr<TEV::Button> createLeftArrow;
     Ptr<TEV::Button> createRightArrow;
 
@@ -231,12 +252,69 @@ public:
     Ptr<TEV::Area> cancelButton;
     Ptr<TEV::BMLabel> cancelLabel;
 
-    Ptr<TEV::Area> loginWindow;
-    Ptr<TEV::Area> accountWindow;
-    Ptr<TEV::Area> statusWindow;
+    // The log-in panel (also the re-login one).
+    Ptr<TEV::Area> loginPanel;
+    Ptr<TEV::Area> loginCloseButton;
+    Ptr<TEV::BMLabel> loginTitleLabel;
+    Ptr<TEV::BMLabel> cloudInfoLabel;
+    Ptr<TEV::Area> cloudInfoMark;
+    Ptr<TEV::BMLabel> loginNameLabel;
+    Ptr<TEV::BMLabel> loginPasswordLabel;
+    Ptr<TEV::UIInputBox> loginNameBox;
+    Ptr<TEV::UIInputBox> loginPasswordBox;
+    Ptr<TEV::Area> loginButton;
+    Ptr<TEV::BMLabel> loginButtonLabel;
+    Ptr<TEV::Area> newAccountButton;
+    Ptr<TEV::BMLabel> newAccountButtonLabel;
+    Ptr<TEV::BMLabel> forgottenPasswordLabel;
+
+    // The account-creation panel.
+    Ptr<TEV::Area> createPanel;
+    Ptr<TEV::Area> createCloseButton;
+    Ptr<TEV::BMLabel> createTitleLabel;
+    Ptr<TEV::BMLabel> createLoginLabel;
+    Ptr<TEV::BMLabel> emailLabel;
+    Ptr<TEV::BMLabel> createPasswordLabel;
+    Ptr<TEV::BMLabel> repeatPasswordLabel;
+    Ptr<TEV::UIInputBox> createLoginBox;
+    Ptr<TEV::UIInputBox> emailBox;
+    Ptr<TEV::UIInputBox> createPasswordBox;
+    Ptr<TEV::UIInputBox> repeatPasswordBox;
+    Ptr<TEV::UICheckBox> termsCheckBox;
+    Ptr<TEV::UITextButton> termsLink;
+    Ptr<TEV::Area> createAccountButton;
+    Ptr<TEV::BMLabel> createAccountButtonLabel;
+    Ptr<TEV::Area> genderIcon;
+    Ptr<TEV::BMLabel> genderLabel;
+
+    // The account-status panel.
+    Ptr<TEV::Area> statusPanel;
+    Ptr<TEV::Area> statusCloseButton;
+    Ptr<TEV::BMLabel> statusTitleLabel;
+    Ptr<TEV::BMLabel> statusLabel;
+    Ptr<ConnectionVisualizer> connectionMarker;
+    Ptr<TEV::BMLabel> rankLabel;
+    Ptr<TEV::BMLabel> rankValueLabel;
+    Ptr<TEV::BMLabel> rankScoreLabel;
+    Ptr<TEV::BMLabel> rankScoreValueLabel;
+    Ptr<TEV::Area> manageAccountButton;
+    Ptr<TEV::BMLabel> manageAccountLabel;
+    Ptr<TEV::Area> cloudButton;
+    Ptr<TEV::BMLabel> cloudLabel;
+    Ptr<TEV::Area> cloudNotifMark;
+    Ptr<TEV::Area> privacyButton;
+    Ptr<TEV::BMLabel> privacyLabel;
+    Ptr<TEV::Area> logoutButton;
+    Ptr<TEV::BMLabel> logoutLabel;
+    Ptr<TEV::Area> syncButton;
+    Ptr<TEV::BMLabel> syncLabel;
 
 protected:
-    // A finished login-server request's answer; the online account's panels handle it.
+    // A finished login-server request's answer. A success is announced only once its profile
+    // is stored and active: then the network client's listeners hear of it and the connection
+    // opens (or, while the privacy policy waits to be agreed to, the menu comes back). The
+    // server's refusals show their popup and keep the panel; other failures go to the game's
+    // error handling.
     virtual void HandleLoginResult(Kiln::LoginServer::LoginResult& result);
 
 private:
@@ -290,6 +368,34 @@ private:
     void refuseRemoval();
     // Starts the automatic login of the active profile when it has an account.
     void loginActiveProfile();
+
+    // The online account's panels.
+    Ptr<TEV::UIInputBox> addInputBox(TEV::Component* parent, const Kiln::String& hint, float x, float y, float w,
+                                     float h, int maxLength, int tabOrder, bool password, int fit);
+    Ptr<TEV::BMLabel> addCaption(TEV::Component* parent, const char* key, float x, float y, float w);
+    void addAccountButton(TEV::Component* parent, const char* key, float x, float y, float w, float h,
+                          Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label);
+    // Every panel's window, on the root.
+    Ptr<TEV::Area> addPanelWindow(float width, float height);
+    // The backdrop and the one panel, every other panel hidden.
+    void showOnlyPanel(TEV::Area* shown);
+    void enterLoginStyle(bool relogin);
+    void enterCreateAccountStyle();
+    void enterStatusStyle();
+    // Re-runs the form check and fades the create button or lets it be tapped.
+    void refreshCreateAccountButton();
+    void showAccountGender();
+    // The account panels' own gestures; whether one of them took it.
+    bool accountGesture(Kiln::GestureAccepter* accepter, TEV::Component* from, const Kiln::GestureEvent* event);
+    void requestLogin();
+    void requestCreateAccount();
+    void logoutOrToggleOnline();
+    // Stores the logged-in profile as the active one; false (and nothing announced) when the
+    // list would not take it.
+    bool storeLoggedInProfile(const Kiln::LoginServer::LoginResult& result);
+    // Opens a page of the account service (a setting) in the system browser.
+    void openAccountPage(const char* setting);
+    static void openPage(const Kiln::String& address);
 
     // The menu owns the overlay, not the other way round.
     MainMenuScene* menu;

@@ -6,6 +6,7 @@
 #include "../TEV/TEVTestGame.h"
 #include "KQSessionFixture.h"
 
+#include "KQAccountForm.h"
 #include "KQAvatar.h"
 #include "KQAvatarColorChooser.h"
 #include "KQGame.h"
@@ -16,7 +17,10 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGameCenter.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVTextScrollArea.h"
+#include "TEV/TEVUICheckBox.h"
+#include "TEV/TEVUITextButton.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
@@ -31,6 +35,7 @@
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "s3eIOSGameCenter.h"
+#include "s3eOSExec.h"
 #include "s3eTextInput.h"
 
 #include <SDL.h>
@@ -194,7 +199,7 @@ TEST_F(UpdateProfileSceneTest, EachStyleShowsItsPanelTheBackdropAndWhatTakesTaps
             EXPECT_EQ(ui->tabSceneOverride, c.stored == PS::HIDDEN ? nullptr : scene.Get()) << c.style;
         }
         if (c.shown == CREATE) {
-            EXPECT_EQ(scene->createCloseButton->IsVisible(), c.closeButton) << c.style;
+            EXPECT_EQ(scene->profileCloseButton->IsVisible(), c.closeButton) << c.style;
             EXPECT_TRUE(scene->createButton->IsVisible());
             EXPECT_FALSE(scene->createSecondButton->IsVisible());
             for (const char* gesture : {Kiln::TapGestureEvent::CLASS_NAME, Kiln::DragGestureEvent::CLASS_NAME,
@@ -269,7 +274,7 @@ TEST_F(UpdateProfileSceneTest, TheBackdropAndBackCloseEveryStyleButTheFirstStart
     // The close buttons: the create panel's to closed, the edit panel's to its return style.
     sink.events.clear();
     scene->SetVisualizationStyle(PS::CREATE_PROFILE);
-    EXPECT_TRUE(tap(scene->createCloseButton.Get()));
+    EXPECT_TRUE(tap(scene->profileCloseButton.Get()));
     EXPECT_EQ(sink.events, (std::vector<std::string>{"PCS", "PCC"})) << "opened, then cancelled";
     EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
     EXPECT_FALSE(scene->createWindow->IsVisible());
@@ -445,7 +450,7 @@ TEST_F(UpdateProfileSceneTest, TheCreatePanelsChoicesAndTheFieldsLimit)
     EXPECT_TRUE(tap(scene->createHandIcon.Get()));
     EXPECT_FALSE(scene->createRightHanded);
     EXPECT_STREQ(scene->createHandLabel->GetText(), text("left_handed").c_str());
-    EXPECT_TRUE(tap(scene->createCloseButton.Get()));
+    EXPECT_TRUE(tap(scene->profileCloseButton.Get()));
     scene->SetVisualizationStyle(PS::CREATE_PROFILE);
     EXPECT_TRUE(scene->createRightHanded);
     EXPECT_STREQ(scene->createHandLabel->GetText(), text("right_handed").c_str());
@@ -590,6 +595,274 @@ TEST_F(UpdateProfileSceneTest, ARunningRequestShowsThePlanetAndQueuesOneOrbit)
     frame();
     EXPECT_EQ(scene->loginRequest.GetProgress(), Kiln::LoginServer::PROGRESS_NONE);
     EXPECT_FALSE(scene->planetBackdrop->IsVisible()) << "hidden in the frame it ended";
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+}
+
+// ---- The online account's panels ----
+
+// Pages the overlay would open in the browser, kept instead.
+std::vector<std::string> g_openedPages;
+
+int keepPage(const char* url)
+{
+    g_openedPages.emplace_back(url ? url : "");
+    return 0;
+}
+
+class AccountPanelsTest : public UpdateProfileSceneTest {
+protected:
+    void SetUp() override
+    {
+        UpdateProfileSceneTest::SetUp();
+        g_openedPages.clear();
+        s3eOSExecSetOpener_internal(keepPage);
+        game->SetConfig(Kiln::Config::LoadFromYamlString(
+            Kiln::String::Wrap("accountProfilePage: https://accounts.example.test/profile/\n"
+                               "accountForgottenPasswordPage: https://accounts.example.test/forgotten/\n")));
+    }
+    void TearDown() override
+    {
+        s3eOSExecSetOpener_internal(nullptr);
+        UpdateProfileSceneTest::TearDown();
+    }
+    void fill(const char* login, const char* email, const char* password, const char* repeat, bool terms)
+    {
+        FillAccountForm(*scene, login, email, password, repeat, terms);
+    }
+    std::vector<std::string> popupsSince(size_t before) const
+    {
+        return std::vector<std::string>(game->popups.begin() + long(before), game->popups.end());
+    }
+};
+
+TEST_F(AccountPanelsTest, ADirectTapOnTheCreateButtonMeetsTheChecksInTheirOrder)
+{
+    addProfile("Ann");
+    open(PS::CREATE_ONLINE_ACCOUNT);
+    struct Case {
+        const char* login;
+        const char* password;
+        const char* repeat;
+        const char* email;
+        const char* popup;
+    } const cases[] = {
+        {"   ", "abcde", "abcde", "a@x", "err_login_empty"},
+        {"ab", "abcde", "abcde", "a@x", "err_login_wrong"},
+        {"a b", "abcde", "abcde", "a@x", "err_login_wrong"},
+        // Both short and different: the difference is told first.
+        {"abc", "abcd", "abce", "a@x", "err_passwords_not_same"},
+        {"abc", "abcd", "abcd", "a@x", "err_password_short"},
+        {"abc", "abcde", "abcde", "@x", "err_email_not_valid"},
+        {"abc", "abcde", "abcde", "ax", "err_email_not_valid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        fill(c.login, c.email, c.password, c.repeat, true);
+        const size_t before = game->popups.size();
+        sink.events.clear();
+        EXPECT_TRUE(tap(scene->createAccountButton.Get()));
+        EXPECT_EQ(popupsSince(before), std::vector<std::string>{text(c.popup)});
+        EXPECT_EQ(scene->loginRequest.GetProgress(), Kiln::LoginServer::PROGRESS_NONE) << "nothing sent";
+        EXPECT_TRUE(sink.events.empty()) << "the creation is recorded only when it is sent";
+        EXPECT_EQ(scene->GetStyle(), PS::CREATE_ONLINE_ACCOUNT);
+    }
+    EXPECT_FALSE(game->registeringDuringPopup);
+    // The log-in panel's own refusal: no login or no password.
+    scene->SetVisualizationStyle(PS::ONLINE_LOGIN);
+    for (auto [login, password] : {std::pair{"  ", "pw"}, std::pair{"ann", ""}}) {
+        scene->loginNameBox->SetText(login);
+        scene->loginPasswordBox->SetText(password);
+        const size_t before = game->popups.size();
+        EXPECT_TRUE(tap(scene->loginButton.Get()));
+        EXPECT_EQ(popupsSince(before), std::vector<std::string>{text("err_login_or_password_empty")});
+        EXPECT_EQ(scene->loginRequest.GetProgress(), Kiln::LoginServer::PROGRESS_NONE);
+    }
+}
+
+TEST_F(AccountPanelsTest, TheLoginAndReloginStylesShareOnePanel)
+{
+    Ptr<KQ::Profile> ann = addProfile("Ann", true);
+    open(PS::ONLINE_LOGIN);
+    ASSERT_NE(scene->loginPanel, nullptr);
+    EXPECT_TRUE(scene->loginPanel->IsVisible());
+    EXPECT_FLOAT_EQ(scene->loginPanel->GetHeight(), 1400.0f);
+    EXPECT_STREQ(scene->loginNameBox->GetText().c_str(), "Ann") << "the active profile's name";
+    EXPECT_TRUE(scene->loginNameBox->IsEnabled());
+    EXPECT_EQ(scene->loginPasswordBox->GetInputType(), TEV::UIInputBox::INPUT_PASSWORD);
+    for (TEV::Component* c : {static_cast<TEV::Component*>(scene->loginButton.Get()),
+                              static_cast<TEV::Component*>(scene->newAccountButton.Get()),
+                              static_cast<TEV::Component*>(scene->loginCloseButton.Get()),
+                              static_cast<TEV::Component*>(scene->forgottenPasswordLabel.Get())})
+        EXPECT_TRUE(accepts(c, Kiln::TapGestureEvent::CLASS_NAME));
+
+    scene->SetVisualizationStyle(PS::ONLINE_RELOGIN);
+    EXPECT_FLOAT_EQ(scene->loginPanel->GetHeight(), 950.0f);
+    EXPECT_FLOAT_EQ(scene->forgottenPasswordLabel->GetY(), 800.0f);
+    EXPECT_STREQ(scene->loginNameBox->GetText().c_str(), "pilot_online") << "the refused account's login";
+    EXPECT_FALSE(scene->loginNameBox->IsEnabled());
+    EXPECT_FALSE(scene->newAccountButton->IsVisible());
+    EXPECT_FALSE(scene->cloudInfoLabel->IsVisible());
+
+    // Without an account the disabled box keeps what it held.
+    ann->onlineAccount = nullptr;
+    scene->loginNameBox->SetText("typed");
+    scene->SetVisualizationStyle(PS::ONLINE_RELOGIN);
+    EXPECT_STREQ(scene->loginNameBox->GetText().c_str(), "typed");
+
+    scene->SetVisualizationStyle(PS::ONLINE_LOGIN);
+    EXPECT_TRUE(scene->loginNameBox->IsEnabled());
+    EXPECT_TRUE(scene->newAccountButton->IsVisible());
+    EXPECT_TRUE(scene->cloudInfoLabel->IsVisible());
+    EXPECT_FLOAT_EQ(scene->loginPanel->GetHeight(), 1400.0f);
+    EXPECT_FLOAT_EQ(scene->forgottenPasswordLabel->GetY(), 1220.0f);
+
+    // To the creation panel: what was typed comes along, the button usable at once.
+    scene->loginPasswordBox->SetText(" pw ");
+    sink.events.clear();
+    EXPECT_TRUE(tap(scene->newAccountButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::CREATE_ONLINE_ACCOUNT);
+    EXPECT_FALSE(scene->loginPanel->IsVisible());
+    EXPECT_TRUE(scene->createPanel->IsVisible());
+    EXPECT_STREQ(scene->createLoginBox->GetText().c_str(), "Ann");
+    EXPECT_STREQ(scene->createPasswordBox->GetText().c_str(), " pw ");
+    // Copied after the panel is entered: the next change of the form checks it.
+    EXPECT_TRUE(PS::IsDisabled(scene->createAccountButton.Get()));
+    scene->createLoginBox->SetText("");
+    scene->SetVisualizationStyle(PS::ONLINE_LOGIN);
+    scene->createLoginBox->SetText("Ann");
+    scene->SetVisualizationStyle(PS::CREATE_ONLINE_ACCOUNT);
+    EXPECT_FALSE(PS::IsDisabled(scene->createAccountButton.Get())) << "entered with a login: usable at once";
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"OLN", "CAS", "OLS", "CAS"}));
+
+    // The gender switch flips its icon and caption.
+    const int before = scene->isFemale;
+    EXPECT_TRUE(tap(scene->genderLabel.Get()));
+    EXPECT_NE(scene->isFemale != 0, before != 0);
+    EXPECT_STREQ(scene->genderLabel->GetText(), text(scene->isFemale ? "prof_female" : "prof_male").c_str());
+
+    // Closing empties every box of both panels.
+    sink.events.clear();
+    EXPECT_TRUE(tap(scene->createCloseButton.Get()));
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"CAC"}));
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+    for (TEV::UIInputBox* box : {scene->loginNameBox.Get(), scene->loginPasswordBox.Get(), scene->createLoginBox.Get(),
+                                 scene->createPasswordBox.Get()})
+        EXPECT_TRUE(box->GetText().isEmpty());
+    // The terms link opens the privacy page and keeps the panel; the forgotten-password text
+    // closes the overlay and opens the service's page.
+    scene->SetVisualizationStyle(PS::CREATE_ONLINE_ACCOUNT);
+    TEV::UIButtonEvent pushed;
+    EXPECT_TRUE(scene->termsLink->InvokeListeners(TEV::UIButtonEvent::CLASS_NAME, &pushed));
+    EXPECT_EQ(scene->GetStyle(), PS::CREATE_ONLINE_ACCOUNT);
+    scene->SetVisualizationStyle(PS::ONLINE_LOGIN);
+    sink.events.clear();
+    EXPECT_TRUE(tap(scene->forgottenPasswordLabel.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"OLF"}));
+    EXPECT_EQ(g_openedPages,
+              (std::vector<std::string>{game->GetPrivacyLink().c_str(), "https://accounts.example.test/forgotten/"}));
+    g_openedPages.clear();
+    // An empty log-in panel leaves the creation panel's boxes alone.
+    scene->SetVisualizationStyle(PS::ONLINE_LOGIN);
+    scene->loginNameBox->SetText("");
+    scene->createLoginBox->SetText("kept");
+    EXPECT_TRUE(tap(scene->newAccountButton.Get()));
+    EXPECT_STREQ(scene->createLoginBox->GetText().c_str(), "kept");
+}
+
+TEST_F(AccountPanelsTest, TheStatusPanelShowsTheAccountAndItsButtonsFollowTheLink)
+{
+    Ptr<KQ::Profile> ann = addProfile("Ann", true);
+    ann->onlineAccount->login = "<b>ann</b>";
+    ann->onlineAccount->rank = 7;
+    ann->onlineAccount->rankScore = 1234;
+    open(PS::HIDDEN);
+    scene->SetProfile(Ptr<TEV::Profile>(ann.Get()));
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    ASSERT_NE(scene->statusPanel, nullptr);
+    EXPECT_TRUE(scene->statusPanel->IsVisible());
+    EXPECT_STREQ(scene->statusTitleLabel->GetText(),
+                 game->GetCommonTexts()
+                     ->Msg(Kiln::String("prof_online_status_title"), Kiln::String("&lt;b&gt;ann&lt;/b&gt;"))
+                     .c_str())
+        << "the login never reads as markup";
+    EXPECT_STREQ(scene->rankValueLabel->GetText(), "7");
+    EXPECT_STREQ(scene->rankScoreValueLabel->GetText(), "1234");
+    // Not linked: the taller panel, the link button and a plain log-out.
+    EXPECT_FLOAT_EQ(scene->statusPanel->GetHeight(), 1710.0f);
+    const float unlinkedY = scene->statusPanel->GetY();
+    EXPECT_TRUE(scene->syncButton->IsVisible());
+    EXPECT_STREQ(scene->logoutLabel->GetText(), text("prof_logout").c_str());
+    for (TEV::Component* c : {scene->manageAccountButton.Get(), scene->cloudButton.Get(), scene->privacyButton.Get(),
+                              scene->logoutButton.Get(), scene->syncButton.Get(), scene->statusCloseButton.Get()})
+        EXPECT_TRUE(accepts(c, Kiln::TapGestureEvent::CLASS_NAME));
+
+    ann->linked = true;
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    EXPECT_FLOAT_EQ(scene->statusPanel->GetHeight(), 1510.0f);
+    EXPECT_FLOAT_EQ(scene->statusPanel->GetY() - unlinkedY, 100.0f);
+    EXPECT_FALSE(scene->syncButton->IsVisible());
+    EXPECT_STREQ(scene->logoutLabel->GetText(), text("prof_go_offline").c_str());
+
+    // Going offline keeps the account, hides the overlay and is saved.
+    EXPECT_TRUE(tap(scene->logoutButton.Get()));
+    EXPECT_TRUE(ann->offlineMode);
+    EXPECT_TRUE(ann->onlineAccount);
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    EXPECT_STREQ(scene->logoutLabel->GetText(), text("prof_go_online").c_str());
+
+    // The pages come from the settings; a privacy page keeps the overlay open.
+    sink.events.clear();
+    EXPECT_TRUE(tap(scene->privacyButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::ONLINE_ACCOUNT_STATUS);
+    EXPECT_TRUE(tap(scene->manageAccountButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"TSPP", "OAM"}));
+    ASSERT_EQ(g_openedPages.size(), 2u);
+    EXPECT_EQ(g_openedPages[0], std::string(game->GetPrivacyLink().c_str()));
+    EXPECT_EQ(g_openedPages[1], "https://accounts.example.test/profile/");
+    // An address that is not https is not opened.
+    game->SetConfig(Kiln::Config::LoadFromYamlString(
+        Kiln::String::Wrap("accountProfilePage: http://accounts.example.test/profile/\n")));
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    EXPECT_TRUE(tap(scene->manageAccountButton.Get()));
+    EXPECT_EQ(g_openedPages.size(), 2u);
+
+    // The cloud button without a connection explains itself and keeps its mark.
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    const unsigned scenes = game->GetSceneCount();
+    const bool marked = scene->cloudNotifMark;
+    EXPECT_EQ(marked, menu->ShouldShowCloudInfoNotif());
+    EXPECT_TRUE(tap(scene->cloudButton.Get()));
+    EXPECT_EQ(game->GetSceneCount(), scenes + 1) << "the message window";
+    EXPECT_EQ(bool(scene->cloudNotifMark), marked) << "the notice is still due";
+}
+
+TEST_F(AccountPanelsTest, WithoutAnAccountTheStatusAndTheLogOutOpenTheLogin)
+{
+    Ptr<KQ::Profile> ann = addProfile("Ann", true);
+    open(PS::HIDDEN);
+    scene->SetProfile(Ptr<TEV::Profile>(ann.Get()));
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    ASSERT_EQ(scene->GetStyle(), PS::ONLINE_ACCOUNT_STATUS);
+    // The account went meanwhile (another way out logged it out).
+    ann->onlineAccount = nullptr;
+    EXPECT_TRUE(tap(scene->logoutButton.Get()));
+    EXPECT_EQ(scene->GetStyle(), PS::ONLINE_LOGIN);
+    EXPECT_TRUE(scene->loginPanel->IsVisible());
+    EXPECT_FALSE(scene->statusPanel->IsVisible());
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    EXPECT_EQ(scene->GetStyle(), PS::ONLINE_LOGIN);
+
+    // An unlinked profile's log-out drops its account.
+    ann->onlineAccount = new Kiln::OnlineAccount;
+    ann->onlineAccount->login = "pilot_online";
+    scene->SetVisualizationStyle(PS::ONLINE_ACCOUNT_STATUS);
+    const int updates = menu->updates;
+    EXPECT_TRUE(tap(scene->logoutButton.Get()));
+    EXPECT_FALSE(ann->onlineAccount);
+    EXPECT_EQ(menu->updates, updates + 1);
     EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
 }
 
