@@ -349,11 +349,10 @@ void ShipBuildSceneReal::BuildInitState::SetStateUI(bool on)
     waitingLabel->SetAnimLayer(5);
     // Unseen while everybody loads quickly.
     waitingLabel->modelValues.colour.a = 0;
-    waitingLabel->commitDelay = 2.5f;
     waitingLabel->BeginAnimation();
     waitingLabel->modelValues.colour.a = 255;
+    waitingLabel->commitDelay = 2.5f;
     waitingLabel->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
-    waitingLabel->commitDelay = 0.0f;
 }
 
 void ShipBuildSceneReal::BuildInitState::OnPlayerReadyToGo(Player* player)
