@@ -27,7 +27,7 @@ constexpr int64_t kIdleSeconds = 1234567890;
 }  // namespace
 
 std::vector<OnlinePlayersView::UserEntry> OnlinePlayersView::ReadSessionUsers(const Kiln::Config* data,
-                                                                               int32_t sessionId)
+                                                                              int32_t sessionId)
 {
     std::vector<UserEntry> entries;
     if (!data || !data->IsMap() || data->GetValueAsInt("sessionID", 0) != sessionId || !data->HasSeq("users"))
