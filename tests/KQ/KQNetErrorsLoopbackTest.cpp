@@ -49,7 +49,8 @@ protected:
     std::string Key(const char* key, const std::string& arg = "")
     {
         Ptr<TEV::StringManager> strings = game->GetCommonTexts();
-        return (arg.empty() ? strings->Msg(Kiln::String(key)) : strings->Msg(Kiln::String(key), Kiln::String(arg.c_str())))
+        return (arg.empty() ? strings->Msg(Kiln::String(key))
+                            : strings->Msg(Kiln::String(key), Kiln::String(arg.c_str())))
             .c_str();
     }
     // A few frames more, in which nothing more may be shown.
@@ -130,10 +131,11 @@ TEST_F(NetErrorsLoopbackTest, TheServersOwnMessageAndErrorShowAsWrittenOnce)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     game->shown.clear();
-    ASSERT_TRUE(server->Send({Query("server_defined_message", Node::Mapping({{"message", Node::Text("<i>Maintenance</i> at 5")}})),
-                              Query("server_defined_error", Node::Mapping({{"error", Node::Text("Slow & <u>busy</u>")}})),
-                              // Without the text nothing is shown.
-                              Query("server_defined_message", Node::Mapping({{"text", Node::Text("lost")}}))}));
+    ASSERT_TRUE(server->Send(
+        {Query("server_defined_message", Node::Mapping({{"message", Node::Text("<i>Maintenance</i> at 5")}})),
+         Query("server_defined_error", Node::Mapping({{"error", Node::Text("Slow & <u>busy</u>")}})),
+         // Without the text nothing is shown.
+         Query("server_defined_message", Node::Mapping({{"text", Node::Text("lost")}}))}));
     ASSERT_TRUE(Pump([&] { return game->shown.size() >= 2; }));
     Settle();
     ASSERT_EQ(game->shown.size(), 2u);

@@ -77,10 +77,10 @@ protected:
     // The report as the server's session service sends it: a query.
     static Node Report(int32_t sessionId, std::initializer_list<Node> users)
     {
-        return Node::Mapping({{"query", Node::Text("sess_and_users_data")},
-                              {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
-                              {"data", Node::Mapping({{"sessionID", Node::Int(sessionId)},
-                                                      {"users", Node::Sequence(users)}})}});
+        return Node::Mapping(
+            {{"query", Node::Text("sess_and_users_data")},
+             {"messageID", Node::Text(Kiln::NetMessageConfig::CLASS_NAME)},
+             {"data", Node::Mapping({{"sessionID", Node::Int(sessionId)}, {"users", Node::Sequence(users)}})}});
     }
     static Node User(int32_t user, const char* state, bool onTurn, int64_t timeout, int64_t reserve,
                      bool computer = false, int32_t inSession = kSessionId)
@@ -114,11 +114,11 @@ TEST_F(OnlineFlightLoopbackTest, TheServersReportMarksThePortraitsAndRunsTheTime
         ASSERT_NE(timer(i), nullptr) << "the flight made every seat's timer " << i;
     }
     // A report about another session changes nothing; the next one is the flight's.
-    ASSERT_TRUE(server->Send({Report(kSessionId + 1, {User(kUserId + 1, "in_session", true, 700, 700)}),
-                              Report(kSessionId, {User(kUserId, "in_session", true, 30, 90),
-                                                  User(kUserId + 1, "offline", false, 0, 45),
-                                                  User(kUserId + 2, "in_session", false, 0, 45, false, 99),
-                                                  User(kUserId + 3, "offline", true, 0, 60, true)})}));
+    ASSERT_TRUE(server->Send(
+        {Report(kSessionId + 1, {User(kUserId + 1, "in_session", true, 700, 700)}),
+         Report(kSessionId, {User(kUserId, "in_session", true, 30, 90), User(kUserId + 1, "offline", false, 0, 45),
+                             User(kUserId + 2, "in_session", false, 0, 45, false, 99),
+                             User(kUserId + 3, "offline", true, 0, 60, true)})}));
     ASSERT_TRUE(Frames([&] { return timer(0)->reserveSeconds == 90; }, 600));
 
     // Here, on turn with 30 s of its normal time.

@@ -5,6 +5,7 @@
 #include "../TEV/TEVTestGame.h"
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
+#include "KQTurnNotices.h"
 
 #include "KQBuildEvents.h"
 #include "KQGame.h"
@@ -75,29 +76,7 @@ protected:
             scene->update(16);
         }
     }
-    // The turn notices queued for the server: the message's id and its users.
-    std::vector<std::pair<std::string, std::string>> Notices() const
-    {
-        std::vector<std::pair<std::string, std::string>> notices;
-        // Without a connection they wait in the sent list for the next one.
-        std::vector<Ptr<Kiln::NetMessage>> queued(game->GetNetClient()->GetSentMessages().begin(),
-                                                  game->GetNetClient()->GetSentMessages().end());
-        queued.insert(queued.end(), game->GetNetClient()->GetOutgoingMessages().begin(),
-                      game->GetNetClient()->GetOutgoingMessages().end());
-        for (const Ptr<Kiln::NetMessage>& message : queued) {
-            auto const* config = dynamic_cast<const Kiln::NetMessageConfig*>(message.Get());
-            std::string const id = config ? config->GetMessageID().c_str() : "";
-            if (id != "KILN_StartTurnMessage" && id != "KILN_EndTurnMessage")
-                continue;
-            std::string users;
-            Kiln::Config* data = config->GetData();
-            if (data && data->HasSeq("users"))
-                for (const Ptr<Kiln::Config>& user : data->GetValueAsSeq("users"))
-                    users += (users.empty() ? "" : ",") + std::to_string(user->AsInt());
-            notices.emplace_back(id, users);
-        }
-        return notices;
-    }
+    std::vector<TurnNotice> Notices() const { return QueuedTurnNotices(*game->GetNetClient()); }
     void Ready(int player)
     {
         Ptr<KQ::EventPlayerReadyToGo> ready = new KQ::EventPlayerReadyToGo;
@@ -125,15 +104,15 @@ TEST_F(RealTimeOnlineStartTest, EveryLoadingTurnStartsAtTheServerAndEachEndsAtIt
     scene->SetInitState();
     auto* waiting = dynamic_cast<KQ::ShipBuildSceneReal::BuildInitState*>(session->GetCurrentState());
     ASSERT_NE(waiting, nullptr);
-    using Notice = std::pair<std::string, std::string>;
+    using Notice = TurnNotice;
     EXPECT_EQ(Notices(), (std::vector<Notice>{{"KILN_StartTurnMessage", "501,502"}}));
 
     waiting->SetStateUI(true);
     Ptr<TEV::BMLabel> notice = waiting->GetWaitingLabel();
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(std::string(notice->GetText()), std::string(game->GetStringManager("buildStrings")
-                                                              ->Msg(Kiln::String("wait_for_others_to_load_build"))
-                                                              .c_str()));
+    EXPECT_EQ(std::string(notice->GetText()),
+              std::string(
+                  game->GetStringManager("buildStrings")->Msg(Kiln::String("wait_for_others_to_load_build")).c_str()));
     // Unseen for the first 2.5 s, then shown.
     Frames(120);
     EXPECT_EQ(notice->animatedValues.colour.a, 0);
