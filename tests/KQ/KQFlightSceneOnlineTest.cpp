@@ -11,11 +11,13 @@
 #include "KQFlightScene.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQRankUpdateData.h"
 
 #include "TEV/TEVAvatar.h"
 #include "TEV/TEVChatCommunicationMessages.h"
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/message/account/TEVServerUpdateUserRankResponseMessage.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
@@ -166,6 +168,31 @@ TEST_F(FlightSceneOnlineTest, AConnectionLossForgetsWhoPlayedForThemselves)
     game->OnConnectionLost();
     EXPECT_TRUE(game->missionHandler->description.nonAIUsers.empty());
     EXPECT_EQ(game->getCurrentScene().Get(), scene);
+}
+
+TEST_F(FlightSceneOnlineTest, ChatDuringAReplayShowsNothingAndALaterRankReportReplacesTheFirst)
+{
+    KQ::FlightAvatar* badge = scene->lane->GetAvatarByPlayer(seat(1));
+    ASSERT_NE(badge, nullptr);
+    session->SetIsLoading(true);
+    scene->ShowChatMessage(101, Kiln::String("hello"), false);
+    session->SetIsLoading(false);
+    EXPECT_LE(badge->GetChatTime(), 0.0f) << "no bubble while a saved game replays";
+
+    auto const report = [](int criteria) {
+        std::string yaml = "criterions:\n";
+        for (int i = 0; i < criteria; ++i)
+            yaml += "  - {name: win, score: " + std::to_string(10 + i) + "}\n";
+        Ptr<TEV::ServerUpdateUserRankResponseMessage> message = new TEV::ServerUpdateUserRankResponseMessage;
+        message->updateConfig = Kiln::Config::LoadFromYamlString(Kiln::String::Wrap(yaml.c_str()));
+        return message;
+    };
+    EXPECT_TRUE(scene->ProcessNetMessage(*report(1)));
+    ASSERT_NE(scene->GetRankedData(), nullptr);
+    Ptr<FlightScene::RankedData> const first = scene->GetRankedData();
+    EXPECT_TRUE(scene->ProcessNetMessage(*report(2)));
+    EXPECT_NE(scene->GetRankedData(), first.Get());
+    EXPECT_EQ(scene->GetRankedData()->criteria.size(), 2u);
 }
 
 }  // namespace
