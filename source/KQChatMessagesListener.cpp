@@ -37,11 +37,9 @@ void ChatMessagesListener::NotifyGameScene(const TEV::NetChatMessage& message)
         return;
     // A predefined message shows this device's own text for its key, in the player's
     // language; anything else is the writer's text, which the scenes escape.
-    Kiln::Config const* data = message.customData.Get();
-    bool const predefined =
-        data && data->GetType() == Kiln::Config::TYPE_MAPPING && data->GetValueAsBool("predefined", false);
-    Kiln::String const text =
-        predefined ? game->GetPredefinedChatMessage(message, true) : game->LocalizeServerMsg(message);
+    // Any attached data makes it predefined, as the game's localisation takes it.
+    bool const predefined = bool(message.customData);
+    Kiln::String const text = game->LocalizeServerMsg(message);
     if (predefined && text.isEmpty())
         return;
     if (current->Is(FlightScene::CLASS_NAME))

@@ -179,9 +179,11 @@ std::vector<Player*> FlightScene::GetLaneAsVector() const
 void FlightScene::loadResources()
 {
     TEV::Scene::loadResources();
-    if (Game* game = GetZUDeze())
+    if (Game* game = GetZUDeze()) {
+        game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_HIGH);
         game->RegisterNetMsgListener(TEV::ServerUpdateUserRankResponseMessage::CLASS_NAME, this,
                                      Kiln::NetMessages::PRIORITY_HIGH);
+    }
     InfoWindowComponent::_infoWindowsList.clear();
     Game* game = GetZUDeze();
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
@@ -298,6 +300,9 @@ void FlightScene::loadResources()
             }
         }
     }
+    if (game)
+        if (Ptr<TEV::Profile> const profile = game->GetActiveProfile(); profile && profile->GetNetClientAccount())
+            game->AddFriendsScene(false);
     // The status line across the top, beside the help button's corner.
     statusBar = new TEV::StatusBar(game && game->missionHandler && game->missionHandler->IsTimerShown());
     float const barWidth = rootWidth - avatar - 24.0f;
@@ -422,6 +427,12 @@ void FlightScene::loadResources()
         }
     }
 
+    // The turn timers that the server's reports and the status bar show.
+    if (session)
+        for (int i = 0; i < session->GetPlayersCount(); ++i)
+            if (Ptr<Player> player = session->GetKQPlayer(i))
+                player->CreateOnlineTimer();
+
     // Over everything: a token copy the finger carries.
     dragLayer = new TEV::Area;
     dragLayer->SetSize(rootWidth, rootHeight);
@@ -468,6 +479,11 @@ void FlightScene::loadResources()
             new TutorialBasicsState(this, session->IsLoading() ? TutorialBasicsState::kFirstPlayingStep : 0), true);
     else
         session->SetState(new PlacingAliensState(this), true);
+    // The server learns that this client plays (online) or not, and the portraits start from
+    // the lobby's view of the players.
+    if (game)
+        game->SendClientOnlineState(session->multiplayer ? 1 : 2, nullptr);
+    session->SetPlayersOnlineState();
 }
 
 bool FlightScene::prepareShips(int& firstPlanColumns)
@@ -577,10 +593,11 @@ void FlightScene::AutopilotInit()
 
 bool FlightScene::ProcessNetMessage(const Kiln::NetMessage& message)
 {
+    if (message.Is(Kiln::NetMessageConfig::CLASS_NAME))
+        return ProcessConfigMessage(static_cast<const Kiln::NetMessageConfig&>(message));
     if (!message.Is(TEV::ServerUpdateUserRankResponseMessage::CLASS_NAME))
         return false;
-    const auto& report = static_cast<const TEV::ServerUpdateUserRankResponseMessage&>(message);
-    SetRankedData(new RankedData(report.updateConfig));
+    LoadRankData(static_cast<const TEV::ServerUpdateUserRankResponseMessage&>(message));
     Game* game = GetZUDeze();
     if (game)
         if (Ptr<Kiln::DataProvider> lobby = game->GetDataProvider(TEV::LobbyData::CLASS_NAME))

@@ -22,8 +22,9 @@
 #include <vector>
 
 namespace Kiln {
+class NetMessageConfig;
 class Player;
-}
+}  // namespace Kiln
 
 namespace TEV {
 class Achievement;
@@ -34,6 +35,7 @@ class BMLabel;
 class CardSlot;
 class Component;
 class Dice;
+class ServerUpdateUserRankResponseMessage;
 class StatusBar;
 class State;
 class StringManager;
@@ -133,9 +135,19 @@ public:
     // refuses the flight: a trace line, and the mission is left.
     void loadResources() override;
     void releaseResources() override;
-    // The server's rank report after a ranked game: its data is kept for the online end of
-    // game and the rank update, and the lobby's running session is finished. Reported handled.
+    // The server's session-and-users report (KQFlightSceneOnline.cpp), and its rank report
+    // after a ranked game: its data is kept for the online end of game and the rank update,
+    // and the lobby's running session is finished. Reported handled.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    // True for the session-and-users report, which it applies.
+    bool ProcessConfigMessage(const Kiln::NetMessageConfig& message);
+    // Each listed user's online mark on its track portrait and its turn timer; a report about
+    // another session changes nothing, and one naming a player without a portrait stops there.
+    void ProcessServerSessionAndUserData(const Kiln::NetMessageConfig& message);
+    // The rank report's data replaces any earlier one.
+    void LoadRankData(const TEV::ServerUpdateUserRankResponseMessage& message);
+    // Before another saved game loads from the pause menu: no computer opponent stays.
+    void ReleaseAllAI();
     // The ranked result; null until the server's answer came. A new answer replaces it.
     RankedData* GetRankedData() const { return rankedData.Get(); }
     void SetRankedData(Ptr<RankedData> data);
@@ -419,7 +431,7 @@ public:
     // The player's badges on the track show its picture as it is now.
     virtual void UpdatePlayersAvatar(Player* player);
     // A seat went to a computer opponent: the notice flashes for that player.
-    virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
+    virtual void ShowReplacedByAIFlashLabel(Player* player);
     // A chat line of the online user; predefined: one of the chat's fixed messages.
     virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined);
     // The track, front first, one entry per day: the player there or null.

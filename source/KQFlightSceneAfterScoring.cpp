@@ -133,8 +133,17 @@ FlightScene::AfterScoringState::AfterScoringState(FlightScene* owner, int32_t st
     if (nextRound()) {
         action1 = CreateButton("next_round", right + pageX(1), bottom, ArrowForward);
         // Above the action button: below it would leave the screen.
-        if (IsQuickDuelDecisionPending())
+        if (IsQuickDuelDecisionPending()) {
             quitDuel = CreateButton("quit_quick_duel", right + pageX(1), bottom - 150.0f, NoArrow);
+            // Online, every player's turn to decide begins at the server.
+            if (kq && kq->multiplayer) {
+                std::vector<uint32_t> everyone;
+                for (int i = 0; i < kq->GetPlayersCount(); ++i)
+                    if (Ptr<Player> player = kq->GetKQPlayer(i))
+                        everyone.push_back(player->userID);
+                kq->SendStartTurnConfigEvent(1, everyone, TEV::EventSession::TIME_DECISION, nullptr, false);
+            }
+        }
     } else if (m && m->isCampaignMission) {
         action1 = CreateButton("back_to_map", right + pageX(1), bottom, NoArrow);
     } else if ((m && m->isOnline) || (m && m->isSingleplayerChallenge)) {
@@ -496,6 +505,14 @@ void FlightScene::AfterScoringState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> ev
     }
     if (switching)
         return;
+    // Online, a vote to go on ends the voter's turn; a vote to stop ends everyone's.
+    if (GameSession* kq = GetZUDezeSession(); kq && kq->multiplayer) {
+        std::vector<uint32_t> ending;
+        for (int i = 0; i < kq->GetPlayersCount(); ++i)
+            if (Ptr<Player> seat = kq->GetKQPlayer(i); seat && (!vote->continueDuel || seat == player))
+                ending.push_back(seat->userID);
+        kq->SendEndTurnConfigEvent(1, ending, nullptr);
+    }
     if (std::find(aiVoted.begin(), aiVoted.end(), player->GetID()) == aiVoted.end() && player->HasAI())
         aiVoted.push_back(player->GetID());
     MissionHandler* h = handler();

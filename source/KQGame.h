@@ -84,6 +84,9 @@ public:
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     // The client's failure, reported as its status (HandleGenericError).
     void OnNetClientFailed() override;
+    // The running mission forgets which users still played for themselves (the server says
+    // again who runs the computer opponents); then the framework's handling.
+    void OnConnectionLost() override;
     // The framework's handling; then an opened connection forgets the last status reported,
     // so that its first failure is reported even when it equals an earlier one.
     void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
@@ -171,8 +174,8 @@ public:
     Ptr<TEV::StringManager> GetCommonTexts();
     // The "gameStrings" text of the key; the key itself while the table is missing.
     Kiln::String CommonText(const char* key);
-    // What a session chat message shows: the text of a "gameStrings" or "chatStrings" key,
-    // else the text as written.
+    // What a session chat message shows: a predefined message's (one with attached data)
+    // text; else the text of a "gameStrings" or "chatStrings" key, else the text as written.
     Kiln::String LocalizeServerMsg(const TEV::NetChatMessage& message) override;
     // What a predefined chat message shows; its text is a "chatStrings" key with "_" and a
     // category 0-5 appended. The table's text begins with the category's inline icon (left

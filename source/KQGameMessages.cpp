@@ -232,6 +232,10 @@ void Game::ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& na
 
 Kiln::String Game::LocalizeServerMsg(const TEV::NetChatMessage& message)
 {
+    // Attached data makes a predefined message: this device's own text for its key, never
+    // the sender's text as markup.
+    if (message.customData)
+        return GetPredefinedChatMessage(message, true);
     for (const char* table : {"gameStrings", "chatStrings"}) {
         Ptr<TEV::StringManager> const strings = GetStringManager(Kiln::String(table));
         if (strings && !message.text.isEmpty() && strings->HasText(message.text))

@@ -4,6 +4,7 @@
 
 #include "KQGameSession.h"
 #include "KQMainMenuScene.h"
+#include "KQMissionHandler.h"
 #include "KQMultiplayerLobbyV2.h"
 #include "KQUpdateProfileScene.h"
 
@@ -49,6 +50,13 @@ void Game::OnNetClientFailed()
 {
     if (Kiln::NetClient* client = GetNetClient())
         HandleGenericError(client->AnalyzeState());
+}
+
+void Game::OnConnectionLost()
+{
+    if (missionHandler)
+        missionHandler->description.nonAIUsers.clear();
+    TEV::Game::OnConnectionLost();
 }
 
 void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider)

@@ -1077,8 +1077,7 @@ void PauseScene::LoadSession()
         if (auto* build = dynamic_cast<ShipBuildSceneBase*>(main.Get()))
             build->ReleaseAllAI();
         else if (main && main->Is(FlightScene::CLASS_NAME))
-            if (GameSession* session = GetZUDezeSession())
-                session->ReleaseAllAI();
+            static_cast<FlightScene*>(main.Get())->ReleaseAllAI();
         if (loadingLabel)
             loadingLabel->RemoveFromParent();
         loadingLabel = CreateLoadinlabel();

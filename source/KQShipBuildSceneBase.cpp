@@ -15,6 +15,7 @@
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
+#include "KQOnlinePlayersView.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokensPile.h"
@@ -335,17 +336,7 @@ void ShipBuildSceneBase::CreateBuildingAIs()
 
 void ShipBuildSceneBase::ReleaseAllAI()
 {
-    Game* game = GetZUDeze();
-    if (game && game->missionHandler) {
-        game->missionHandler->description.nonAIUsers.clear();
-        game->missionHandler->description.isPuppetMaster = false;
-    }
-    for (Player* player : SessionPlayers()) {
-        if (!player->HasAI())
-            continue;
-        player->RemoveAI();
-        player->local = false;
-    }
+    OnlinePlayersView::ReleaseAllAI();
 }
 
 void ShipBuildSceneBase::AddPartToAsideSlot(const Kiln::String& typeName, uint8_t left, uint8_t top, uint8_t right,

@@ -5,6 +5,7 @@
 #include "KQCountdown.h"
 #include "KQAvatar.h"
 #include "KQGameSession.h"
+#include "KQOnlinePlayersView.h"
 #include "KQOrdinalToken.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -107,72 +108,28 @@ void ShipBuildSceneBase::ProcessConfigMessage(const Kiln::NetMessageConfig& mess
 void ShipBuildSceneBase::ProcessServerSessionAndUserData(const Kiln::NetMessageConfig& message)
 {
     GameSession* session = GetZUDezeSession();
-    Kiln::Config const* data = message.GetData();
-    if (!session || !data)
+    if (!session)
         return;
-    int32_t const sessionId = data->GetValueAsInt("sessionID", 0);
-    if (sessionId != session->GetSessionId() || !data->HasSeq("users"))
-        return;
-    for (Ptr<Kiln::Config> const& user : data->GetValueAsSeq("users")) {
-        if (!user)
-            continue;
-        uint32_t const userId = uint32_t(user->GetValueAsInt("userID", 0));
-        int64_t const timeout = user->GetValueAsLLInt("timeout_in_seconds", 0);
-        int64_t const reserve = user->GetValueAsLLInt("time_reserve", 0);
-        bool const computer = user->GetValueAsBool("is_ai", false);
-        bool const onTurn = user->GetValueAsBool("on_turn", false);
-        int32_t const onlineIn = user->GetValueAsInt("online_in_sessionID", 0);
+    int32_t const sessionId = session->GetSessionId();
+    for (OnlinePlayersView::UserEntry const& user : OnlinePlayersView::ReadSessionUsers(message.GetData(), sessionId)) {
         for (Player* player : SessionPlayers()) {
-            if (player->userID != userId || !user->HasScalar("online_state"))
+            if (player->userID != user.userId || !user.hasOnlineState)
                 continue;
             // A seat without a ship yet has no avatar to mark; the others still get theirs.
             if (!player->ship)
                 continue;
-            if (Avatar* avatar = player->ship->avatar.Get()) {
-                Kiln::String const state = user->GetValueAsString("online_state", "");
-                // A computer user has no online state to show.
-                avatar->SetOnlineMarkerVisible(!computer);
-                if (!computer) {
-                    if (state == "offline")
-                        avatar->SetOnlineState(TEV::Avatar::ONLINE_STATE_OFFLINE);
-                    else if (state == "in_session" && onlineIn == sessionId)
-                        avatar->SetOnlineState(TEV::Avatar::ONLINE_STATE_SAME_SESSION);
-                    else
-                        avatar->SetOnlineState(TEV::Avatar::ONLINE_STATE_ELSEWHERE);
-                }
-            }
-            TEV::CountDownTimer* timer = player->GetOnlineTimer();
-            if (!timer)
-                continue;
-            timer->SetVisible(true);
-            timer->SetSecondsForReserve(reserve);
-            if (onTurn) {
-                if (timeout >= 1)
-                    timer->SetSecondsForNonReserveCountDown(timeout);
-                else
-                    timer->SetSecondsForReserveCountDown(reserve);
-                timer->running = true;
-            } else {
-                timer->SetSecondsForNonReserveCountDown(1234567890);
-                timer->running = false;
-            }
+            if (Avatar* avatar = player->ship->avatar.Get())
+                OnlinePlayersView::ShowOnlineState(user, sessionId, *avatar);
+            if (TEV::CountDownTimer* timer = player->GetOnlineTimer())
+                OnlinePlayersView::ApplyTurnTimer(user, *timer);
         }
     }
 }
 
 void ShipBuildSceneBase::ShowReplacedByAIFlashLabel(Player* player)
 {
-    TEV::Game* game = TEV::GetTEVGame();
-    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("gameStrings") : nullptr;
-    TEV::Component* root = GetRoot();
-    if (!table || !root || !player)
-        return;
-    TEV::RegistrationPause const noIds;
-    Ptr<Countdown> notice = new Countdown(table->Msg(Kiln::String("user_replaced_by_ai"), player));
-    notice->timePerText = 3.0f;
-    notice->SetSize(root->GetWidth(), root->GetHeight());
-    root->Add(Ptr<TEV::Component>(notice.Get()), 0.0f, 0.0f);
-    notice->Play();
+    if (TEV::Component* root = GetRoot())
+        OnlinePlayersView::FlashReplacedByAI(*root, player);
 }
 
 void ShipBuildSceneBase::OnButtonTapped(int id)

@@ -69,10 +69,19 @@ void ShipBuildSceneReal::loadResources()
     CreateHelpScene();
     if (Game* game = GetZUDeze())
         game->StartScenePlaylist(Kiln::String("realtimebuild"));
+    if (Game* game = GetZUDeze())
+        game->SetConnectionSceneEnabled(false);
     if (GameSession* session = GetZUDezeSession()) {
         session->SetState(new ChoosePlanState(this), true);
         wasLoading = session->IsLoading();
     }
+}
+
+void ShipBuildSceneReal::releaseResources()
+{
+    ShipBuildSceneBase::releaseResources();
+    if (Game* game = GetZUDeze())
+        game->SetConnectionSceneEnabled(true);
 }
 
 bool ShipBuildSceneReal::update(float ms)
@@ -199,6 +208,9 @@ void ShipBuildSceneReal::DropPartFromHand()
 void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
 {
     AddTokenTakenLogEntry(player, token);
+    // Online, placing the token ends the player's building turn at the server.
+    if (GameSession* online = GetZUDezeSession(); online && player && online->multiplayer)
+        online->SendEndTurnConfigEvent(1, {player->userID}, nullptr);
     // The tutorial's last lesson follows the finish of building.
     GameSession* session = GetZUDezeSession();
     Game const* game = GetZUDeze();
@@ -293,6 +305,60 @@ ShipPart* TutorialAIParts::Find(const char* type) const
 ShipBuildSceneReal::BuildInitState::BuildInitState(ShipBuildSceneReal* scene)
     : TEV::State(GetZUDezeSession()), Kiln::InnerClass<ShipBuildSceneReal>(scene)
 {
+    if (!session || !session->multiplayer)
+        return;
+    std::vector<uint32_t> everyone;
+    for (Player* player : ShipBuildSceneBase::SessionPlayers())
+        everyone.push_back(player->userID);
+    session->SendStartTurnConfigEvent(1, everyone, TEV::EventSession::TIME_DECISION, nullptr, false);
+}
+
+ShipBuildSceneReal::BuildInitState::~BuildInitState()
+{
+    dropWaitingLabel();
+}
+
+void ShipBuildSceneReal::BuildInitState::dropWaitingLabel()
+{
+    if (waitingLabel)
+        waitingLabel->RemoveFromParent();
+    waitingLabel = nullptr;
+}
+
+void ShipBuildSceneReal::BuildInitState::SetStateUI(bool on)
+{
+    TEV::State::SetStateUI(on);
+    ShipBuildSceneReal* scene = GetOuter();
+    TEV::Component* root = scene ? scene->GetRoot() : nullptr;
+    if (!on || !root || started || waitingLabel)
+        return;
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("buildStrings") : nullptr;
+    Kiln::String const text = table ? table->Msg(Kiln::String("wait_for_others_to_load_build"))
+                                    : Kiln::String("wait_for_others_to_load_build");
+    TEV::RegistrationPause const noIds;
+    waitingLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, root->GetWidth() - 300.0f, 700.0f, text.c_str(), false);
+    waitingLabel->SetPivot(0.5f, 0.5f);
+    waitingLabel->SetFontSize2Scale(50);
+    waitingLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    waitingLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    waitingLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    root->Add(Ptr<TEV::Component>(waitingLabel.Get()), root->GetWidth() * 0.5f, 200.0f);
+    waitingLabel->SetColor(253, 253, 0, 255);
+    waitingLabel->SetDrawLayer(5);
+    waitingLabel->SetAnimLayer(5);
+    // Unseen while everybody loads quickly.
+    waitingLabel->modelValues.colour.a = 0;
+    waitingLabel->BeginAnimation();
+    waitingLabel->modelValues.colour.a = 255;
+    waitingLabel->commitDelay = 2.5f;
+    waitingLabel->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
+}
+
+void ShipBuildSceneReal::BuildInitState::OnPlayerReadyToGo(Player* player)
+{
+    if (player && session && session->multiplayer)
+        session->SendEndTurnConfigEvent(1, {player->userID}, nullptr);
 }
 
 void ShipBuildSceneReal::BuildInitState::Init()
@@ -333,11 +399,14 @@ void ShipBuildSceneReal::BuildInitState::ProcessGameEvent(Ptr<TEV::BaseGameEvent
         S3E_TRACE("GAME", "Ready event of player %d ignored: no such player", int(ready->playerId.value));
         return;
     }
-    scene->readyPlayers.insert(int32_t(ready->playerId.value));
+    bool const first = scene->readyPlayers.insert(int32_t(ready->playerId.value)).second;
+    if (first)
+        OnPlayerReadyToGo(dynamic_cast<Player*>(session->GetPlayerByID(ready->playerId).Get()));
     if (int(scene->readyPlayers.size()) < session->GetPlayersCount())
         return;
     started = true;
     Ptr<TEV::State> keep(this);
+    dropWaitingLabel();
     scene->AddLogEntry(Kiln::String("game_start"));
     if (GameSession* game = GetZUDezeSession(); game && game->log)
         game->log->Indent();

@@ -45,8 +45,11 @@ public:
 
     // The hourglass's time left, while the scene has one.
     bool GetHourglassTime(float& milliseconds) const override;
-    // The base set-up, then the hourglass and the start countdown.
+    // The base set-up, then the hourglass and the start countdown. While the scene is loaded a
+    // lost connection does not cover the race with the reconnect screen.
     void loadResources() override;
+    // The base's release; the reconnect screen works again.
+    void releaseResources() override;
     // The frame after a replay ends, a tile the replay left in this device's hand goes back
     // to the pile; then the base's frame.
     bool update(float ms) override;
@@ -91,17 +94,26 @@ public:
     // all are in, building starts and the playing state takes over.
     class BuildInitState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneReal> {
     public:
+        // Online, the server hears that every player's loading turn begins.
         explicit BuildInitState(ShipBuildSceneReal* scene);
+        ~BuildInitState() override;
         void Init() override;
         bool IsInteractive() override { return true; }
+        // The notice that others are still loading, faded in after 2.5 s.
+        void SetStateUI(bool on) override;
         void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
         // A save cut before every ready event: this device's players not ready yet say so.
         void OnLoadingFinished() override;
+        // Online, the player's loading turn ends at the server.
+        void OnPlayerReadyToGo(Player* player);
+        TEV::BMLabel* GetWaitingLabel() const { return waitingLabel.Get(); }
 
     private:
         // This device's players that are not ready yet say so.
         void sendReady();
+        void dropWaitingLabel();
         bool started = false;
+        Ptr<TEV::BMLabel> waitingLabel;
     };
 
     class PlayingState : public ShipBuildSceneBase::PlayingState<ShipBuildSceneReal> {

@@ -375,6 +375,7 @@ public:
     ReconnectSceneSetting& GetReconnectSetting() { return *reconnectSetting; }
     void SetReconnectInputBlock(bool on) { reconnectInputBlock = on; }
     void SetConnectionSceneEnabled(bool on) { connectionSceneEnabled = on; }
+    bool IsConnectionSceneEnabled() const { return connectionSceneEnabled; }
     // The socket to the game server is open: the providers fed by server messages take the
     // connection's account (and ask for their data anew).
     virtual void OnRawConnectionEstablished();

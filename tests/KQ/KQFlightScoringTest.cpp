@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include "KQTurnNotices.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -846,6 +848,33 @@ TEST_F(FlightDuelVoteTest, AReplayedVoteRebuildsTheScreenFromTheEventAlone)
     stopped->Update(0);
     EXPECT_TRUE(game->finished);
     session->SetIsLoading(false);
+}
+
+TEST_F(FlightDuelVoteTest, OnlineTheDecisionStartsEveryTurnAndAVoteEndsItsVotersOrEveryonesTurn)
+{
+    FlightScene* scene = startDuel();
+    ASSERT_NE(scene, nullptr);
+    session->multiplayer = true;
+    session->SetSessionId(77);
+    game->GetNetClient()->SetSessionId(77);
+    me->userID = 701;
+    other->userID = 702;
+    Ptr<FlightScene::AfterScoringState> first = new FlightScene::AfterScoringState(scene, 1);
+    ASSERT_TRUE(first->IsQuickDuelDecisionPending());
+    EXPECT_EQ(QueuedTurnNotices(*game->GetNetClient()),
+              (std::vector<TurnNotice>{{"KILN_StartTurnMessage", "701,702"}}));
+    session->SetSubState(Ptr<TEV::State>(first.Get()), true);
+    remoteVote(*first, true);
+    EXPECT_EQ(QueuedTurnNotices(*game->GetNetClient()).back(), TurnNotice("KILN_EndTurnMessage", "702"))
+        << "going on ends the voter's turn";
+    session->SwitchBackState(true);
+
+    Ptr<FlightScene::AfterScoringState> second = new FlightScene::AfterScoringState(scene, 1);
+    session->SetSubState(Ptr<TEV::State>(second.Get()), true);
+    remoteVote(*second, false);
+    EXPECT_EQ(QueuedTurnNotices(*game->GetNetClient()).back(), TurnNotice("KILN_EndTurnMessage", "701,702"))
+        << "stopping ends everyone's";
+    EXPECT_EQ(QueuedTurnNotices(*game->GetNetClient()).size(), 4u);
 }
 
 }  // namespace
