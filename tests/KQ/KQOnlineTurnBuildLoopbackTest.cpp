@@ -6,6 +6,7 @@
 // and then take a finish-order token. Both devices make the same moves, announce and end each
 // turn to the server, build the same ships and go on to the flight with the same generator;
 // each device's log replays to the same end without a clock.
+#include "KQLoopbackRelay.h"
 #include "KQOnlineLoopbackFixture.h"
 #include "KQTurnTable.h"
 
@@ -20,16 +21,10 @@
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnRandom.h"
-#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
-#include "Kiln/Serialization/KilnBitStream.h"
-#include "Kiln/Serialization/KilnBitStreamFormatter.h"
-#include "Kiln/Serialization/KilnSerializer.h"
 
-#include <atomic>
 #include <cctype>
 #include <chrono>
-#include <limits>
 #include <thread>
 
 namespace online_turn_build_loopback {
@@ -41,75 +36,8 @@ constexpr int32_t kSession = 5150;
 constexpr uint32_t kAnn = 100;
 constexpr uint32_t kBea = 101;
 constexpr uint32_t kSeed = 4242;
-constexpr int32_t kVersion = 350;
-// An event's head in a packet: its time, session, event id and type.
-constexpr size_t kEventHead = 20;
 
-std::atomic<int32_t> appId{0};
-
-// The event whose head starts at `at`, read with the client's codec; null when it does not
-// read. How long its body is cannot be told from the bytes alone.
-Ptr<Kiln::BaseEvent> ReadEvent(const netfakes::Bytes& bytes, size_t at, size_t* used)
-{
-    if (at > bytes.size())
-        return nullptr;
-    std::vector<unsigned char> copy(bytes.begin() + long(at), bytes.end());
-    Kiln::BitStream stream(copy.data(), unsigned(copy.size()), false);
-    Kiln::BitStreamFormatter formatter(&stream);
-    Kiln::Serializer s(&formatter);
-    s.writing = false;
-    s.version = kVersion;
-    s.appId = appId;
-    Ptr<Kiln::NetMessageGameEvent> message = new Kiln::NetMessageGameEvent;
-    if (message->Serialize(s) != Kiln::SERIALIZATION_OK || !message->IsEventOk())
-        return nullptr;
-    if (used)
-        *used = size_t((stream.GetReadOffset() + 7) / 8);
-    return message->GetEvent();
-}
-
-size_t BodySize(int32_t, const netfakes::Bytes& messages, size_t at)
-{
-    size_t used = 0;
-    if (at < kEventHead || !ReadEvent(messages, at - kEventHead, &used) || used < kEventHead)
-        return std::numeric_limits<size_t>::max();
-    return used - kEventHead;
-}
-
-// An event the server handed on, as a device reads it.
-Ptr<Kiln::BaseEvent> Decode(const GameEventSeen& seen)
-{
-    netfakes::Bytes bytes(kEventHead, 0);
-    for (int i = 0; i < 4; ++i)
-        bytes[size_t(16 + i)] = uint8_t(uint32_t(seen.eventType) >> (8 * i));
-    bytes.insert(bytes.end(), seen.body.begin(), seen.body.end());
-    return ReadEvent(bytes, 0, nullptr);
-}
-
-// The server's distribution: what a device sent goes back to it with the next event id, and
-// the test can pass on what the other device sent.
-struct Relay {
-    netfakes::GameServer* server = nullptr;
-    size_t seen = 0;
-    int32_t nextId = 1;
-    std::vector<GameEventSeen> history;
-
-    // The device's events that arrived since the last call; how many.
-    size_t Pass()
-    {
-        std::vector<GameEventSeen> const got = server->ReceivedEvents();
-        size_t passed = 0;
-        for (; seen < got.size(); ++seen, ++passed)
-            Hand(got[seen]);
-        return passed;
-    }
-    void Hand(GameEventSeen event)
-    {
-        event.eventId = nextId++;
-        history.push_back(event);
-        server->SendEvents({event});
-    }
-};
+using loopback_relay::Relay;
 
 class OnlineTurnBuildLoopbackTest : public OnlineLoopbackFixture<KQ::Game> {
 protected:
@@ -119,7 +47,7 @@ protected:
         game->ChangeLanguage("EN");
         game->SetConnectionSceneEnabled(false);
         appId = game->GetAppID();
-        server->SizeEventsWith(BodySize);
+        server->SizeEventsWith(loopback_relay::Sizer(appId));
         server->ReadEvents(0);
         relay.server = server.get();
     }
@@ -259,9 +187,9 @@ protected:
     }
     // An event as a move: its type, its sender and, for an end of turn, the moves it carries
     // (their time stamps are the sending device's).
-    static std::string Shape(const GameEventSeen& seen)
+    std::string Shape(const GameEventSeen& seen) const
     {
-        Ptr<Kiln::BaseEvent> const event = Decode(seen);
+        Ptr<Kiln::BaseEvent> const event = loopback_relay::Decode(seen, appId);
         if (!event)
             return "unreadable";
         std::string out =
@@ -331,6 +259,7 @@ protected:
     // then a finish-order token.
     static bool BeaFinishes(KQ::Player const& ann) { return ann.state == KQ::Player::FinishedBuilding; }
 
+    int32_t appId = 0;
     Relay relay;
     TurnTable table;
     Ptr<KQ::ShipBuildSceneTurn> scene;
@@ -416,8 +345,7 @@ TEST_F(OnlineTurnBuildLoopbackTest, TwoDevicesBuildTurnByTurnThroughTheServerToT
     // ---- Device B: Bea at the device, Ann's moves from A's history ----
     ASSERT_NO_FATAL_FAILURE(LogIn(kBea));
     size_t const fromB = server->Received().size();
-    relay.history.clear();
-    relay.seen = server->ReceivedEvents().size();
+    relay.Restart();
     Open(kBea);
     ann = Seat(kAnn);
     bea = Seat(kBea);
@@ -430,7 +358,7 @@ TEST_F(OnlineTurnBuildLoopbackTest, TwoDevicesBuildTurnByTurnThroughTheServerToT
     for (int i = 0; i < 40000 && next < history.size(); ++i) {
         // Ann's moves go on as her device sent them; Bea's must come from this device.
         while (next < history.size()) {
-            Ptr<Kiln::BaseEvent> const recorded = Decode(history[next]);
+            Ptr<Kiln::BaseEvent> const recorded = loopback_relay::Decode(history[next], appId);
             ASSERT_TRUE(recorded) << next;
             if (int32_t(recorded->GetSendingPlayerID().value) == beaId)
                 break;
