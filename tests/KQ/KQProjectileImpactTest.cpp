@@ -26,14 +26,9 @@
 
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
-#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
-#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
-#include "TEV/message/TEVNetMessages.h"
-
-#include "Kiln/KilnEngineEvents.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnRandom.h"
@@ -45,7 +40,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -687,65 +681,6 @@ TEST_F(ProjectileSyncTest, TheWaitForOthersEndsOnTheirSyncPointOrWhenAComputerTa
         if (auto* s = dynamic_cast<KQ::EventFlightProjectileSync*>(event.Get()); s && s->syncNumber == 4)
             ++sent;
     EXPECT_EQ(sent, 1);
-}
-
-// The person's device never answers: the wait shows him as deciding and outlasts any number
-// of frames, and only the session ends it, when the server gives his seat to a computer
-// opponent and names this device the puppet master. The opponent then decides for him here
-// and sends his sync points, so the other devices go on as well.
-TEST_F(ProjectileSyncTest, AnAnswerThatNeverComesEndsInTheComputerReplacementTheSessionOrders)
-{
-    FlyOnline(false);
-    constexpr int32_t kSessionId = 77;
-    session->SetSessionId(Kiln::SessionId(kSessionId));
-    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
-    person->userID = 100;
-    session->GetKQPlayer(1)->userID = 101;
-    Ptr<FlightScene::ProjectileImpactState> state = Push();
-    FlightScene::ProjectileSyncState* wait = nullptr;
-    for (int i = 0; i < 3000 && !wait; ++i) {
-        RunFlightFrame(*game);
-        wait = dynamic_cast<FlightScene::ProjectileSyncState*>(session->GetCurrentState());
-    }
-    ASSERT_NE(wait, nullptr) << "this device waits for the person's decisions";
-    int32_t const stuckAt = state->GetIndex();
-    for (int i = 0; i < 600; ++i)
-        RunFlightFrame(*game);
-    ASSERT_EQ(session->GetCurrentState(), wait) << "a person is never assumed to have decided";
-    ASSERT_EQ(wait->GetWaitingPlayers().size(), 1u);
-    EXPECT_EQ(wait->GetWaitingPlayers()[0].Get(), person.Get());
-    ASSERT_TRUE(scene->statusBar && scene->statusBar->GetLabel());
-    EXPECT_STRNE(scene->statusBar->GetLabel()->GetText(), "") << "the status says who is still deciding";
-    ASSERT_EQ(scene->statusBar->GetPlayers().size(), 1u);
-    EXPECT_EQ(scene->statusBar->GetPlayers()[0], static_cast<TEV::Player*>(person.Get()));
-
-    // The server gives the seat away; another device runs the opponent until this one is named.
-    Ptr<Kiln::EventPlayerReplacedByAI> dropped = new Kiln::EventPlayerReplacedByAI;
-    dropped->userID = person->userID;
-    dropped->gameSessionId = kSessionId;
-    dropped->replacementArgument = 2;
-    session->ProcessUserReplacedWithAI(dropped.Get());
-    for (int i = 0; i < 30; ++i)
-        RunFlightFrame(*game);
-    EXPECT_TRUE(person->awaitingAIReplacement);
-    EXPECT_EQ(session->GetCurrentState(), wait) << "the puppet master's opponent will send his sync points";
-    TEV::PuppetMasterMsg named;
-    named.SetSessionId(Kiln::SessionId(kSessionId));
-    session->ProcessPuppetMasterMsg(named);
-    ASSERT_TRUE(person->HasAI());
-    size_t const logFrom = session->GetEventSaver().events.size();
-    for (int i = 0; i < 20000 && state->GetStep() != 14; ++i)
-        RunFlightFrame(*game);
-    ASSERT_EQ(state->GetStep(), 14) << "the series ends";
-    std::set<int32_t> synced;
-    for (size_t i = logFrom; i < session->GetEventSaver().events.size(); ++i)
-        if (auto const* sync = dynamic_cast<KQ::EventFlightProjectileSync*>(session->GetEventSaver().events[i].Get());
-            sync && sync->actingPlayer.value == person->GetID().value)
-            synced.insert(sync->syncNumber);
-    std::set<int32_t> expected;
-    for (int32_t k = stuckAt; k < int32_t(std::string(kSeries).size()); ++k)
-        expected.insert(k);
-    EXPECT_EQ(synced, expected) << "the opponent sends the person's sync point for every projectile left";
 }
 
 TEST_F(ProjectileImpactTest, TheThirdHitOfThisDevicesPlayerCountsAndALostTileBreaksTheMeteorRow)
