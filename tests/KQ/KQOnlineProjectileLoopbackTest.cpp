@@ -101,9 +101,11 @@ protected:
         session->SetSessionId(Kiln::SessionId(kSession));
         game->changeGameSession(session, true);
         ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
-        std::map<int, std::pair<const char*, int>> const tiles = {
-            {kFront, {"cargo2", 3}}, {kRight, {"shield", 3}}, {kBelow, {"battery2", 3}}, {13, {"cabin", 3}},
-            {8, {"battery2", 3}}};
+        std::map<int, std::pair<const char*, int>> const tiles = {{kFront, {"cargo2", 3}},
+                                                                  {kRight, {"shield", 3}},
+                                                                  {kBelow, {"battery2", 3}},
+                                                                  {13, {"cabin", 3}},
+                                                                  {8, {"battery2", 3}}};
         for (int p = 0; p < 2; ++p) {
             for (auto const& [index, tile] : tiles) {
                 Ptr<KQ::ShipSlot> const slot = ship(p).GetSlot(index);
@@ -311,8 +313,8 @@ TEST_F(OnlineProjectileLoopbackTest, AnAnswerThatNeverComesEndsInTheReplacementT
     EXPECT_TRUE(ann->HasAI());
     std::set<int32_t> synced;
     for (size_t i = sentBefore; i < relay.history.size(); ++i)
-        if (auto const* sync = dynamic_cast<KQ::EventFlightProjectileSync*>(
-                loopback_relay::Decode(relay.history[i], appId).Get());
+        if (auto const* sync =
+                dynamic_cast<KQ::EventFlightProjectileSync*>(loopback_relay::Decode(relay.history[i], appId).Get());
             sync && sync->actingPlayer.value == 0)
             synced.insert(sync->syncNumber);
     std::set<int32_t> expected;
