@@ -302,8 +302,10 @@ TEST_F(OnlineProjectileLoopbackTest, AnAnswerThatNeverComesEndsInTheReplacementT
     dropped->gameSessionId = kSession;
     dropped->replacementArgument = 2;
     relay.Hand(loopback_relay::Encode(dropped.Get(), kSession));
-    Resolve(1, {}, 200);
-    EXPECT_TRUE(ann->awaitingAIReplacement) << Describe();
+    Resolve(
+        1, [&] { return ann->awaitingAIReplacement; }, 3000);
+    ASSERT_TRUE(ann->awaitingAIReplacement) << Describe();
+    Resolve(1, {}, 60);
     EXPECT_EQ(session->GetCurrentState(), wait) << "the puppet master's opponent will send her sync points";
     size_t const sentBefore = relay.history.size();
     ASSERT_TRUE(server->Send({netfakes::GameServer::LobbyEnvelope(

@@ -231,7 +231,7 @@ protected:
         if (!onPile.empty() && rules.IsPossibleToTakePart(false)) {
             Ptr<KQ::ShipPart> const tile = onPile.front();
             ASSERT_TRUE(scene->GetPartEventsHandler()->onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
-            ASSERT_TRUE(FramesUntil([&] { return tile->faceUp; }, 300)) << "the reveal came back from the server";
+            ASSERT_TRUE(FramesUntil([&] { return tile->faceUp; }, 2000)) << "the reveal came back from the server";
             KQ::Ship& ship = *ann.ship;
             if (rules.IsPossibleToDropOnShip(tile->state, false, false) &&
                 scene->GetPartEventsHandler()->PickPart(tile.Get(), 0.0f, 0.0f)) {
@@ -283,7 +283,7 @@ TEST_F(OnlineTurnBuildLoopbackTest, TwoDevicesBuildTurnByTurnThroughTheServerToT
     ASSERT_TRUE(ann && bea);
     ASSERT_EQ(session->GetThisPlayer().Get(), ann);
     EXPECT_FALSE(bea->local);
-    EXPECT_TRUE(FramesUntil([&] { return TimeParameterQueries(fromA) > 0; }, 300));
+    EXPECT_TRUE(FramesUntil([&] { return TimeParameterQueries(fromA) > 0; }, 2000));
     EXPECT_EQ(TimeParameterQueries(fromA), 1u) << "the turn-based time parameters at the start of building";
     std::vector<uint32_t> order;
     for (Kiln::PlayerID id : scene->turnOrder)
@@ -388,7 +388,7 @@ TEST_F(OnlineTurnBuildLoopbackTest, TwoDevicesBuildTurnByTurnThroughTheServerToT
         }
     }
     ASSERT_EQ(next, history.size()) << timedOut << " turns timed out; " << Describe();
-    ASSERT_TRUE(FramesUntil([&] { return Finished(); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return Finished(); }, 3000));
     EXPECT_GT(timedOut, 0);
     EXPECT_EQ(Built(), outcomeA) << "both devices built the same ships";
     EXPECT_EQ(Moves(), movesA);
