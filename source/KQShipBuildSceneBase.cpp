@@ -212,6 +212,9 @@ void ShipBuildSceneBase::loadResources()
             session->SendTBGameTimeParametersConfigEvent();
         CreateChatInputScene();
     }
+    // A player with an account reaches his friends from the building too.
+    if (game && game->GetActiveProfileOnlineAccount())
+        game->AddFriendsScene(false);
 }
 
 void ShipBuildSceneBase::CreateChatInputScene()

@@ -413,6 +413,12 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnSlotEvent(Ptr<
     NamedInPlay<OrdinalToken> m = namedInPlay<OrdinalToken>(session, event.Get());
     if (!m)
         return;
+    // A player whose time ran out takes the token after his turn's timer has stopped: the
+    // server hears that his turn is over.
+    Game const* timers = GetZUDeze();
+    if (timers && timers->missionHandler && timers->missionHandler->IsTimerShown() &&
+        timers->missionHandler->GetMissionDescription().isOnline && m.player->state == Player::BuildingStopped)
+        session->SendEndTurnConfigEvent(1, {m.player->userID}, nullptr);
     if (m.component->DoDropOrdinalTokenOnSlot(m.player)) {
         if (m.player->ship)
             m.player->ship->ClearForbiddenMarks();
@@ -527,8 +533,17 @@ void ShipBuildSceneBase::PlayingState<T>::HandleTimeLeftNotificationEvent(Ptr<Ev
     if (loading && phases)
         phases->SetRemainingTime(-1.0f);
     Game const* game = GetZUDeze();
-    if (scene && game && game->missionHandler && game->missionHandler->GetMissionDescription().isOnline)
-        scene->ShowUntakenTokenTimer();
+    if (!scene || !game || !game->missionHandler || !game->missionHandler->GetMissionDescription().isOnline)
+        return;
+    scene->ShowUntakenTokenTimer();
+    // The building time is over for everybody still without a token: their turn ends and
+    // the server times the taking of the tokens.
+    std::vector<uint32_t> late;
+    for (Player* player : ShipBuildSceneBase::SessionPlayers())
+        if (player->state != Player::FinishedBuilding && player->state != Player::Flying)
+            late.push_back(player->userID);
+    session->SendEndTurnConfigEvent(1, late, nullptr);
+    session->SendStartTurnConfigEvent(1, late, TEV::EventSession::TIME_DECISION, nullptr, false);
 }
 
 template <class T>

@@ -16,6 +16,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
+#include "KQIphoneXHelper.h"
 #include "KQNextPlayerScene.h"
 #include "KQOnlineMultiplayerHelp.h"
 #include "KQOrdinalTokensPile.h"
@@ -228,7 +229,8 @@ void ShipBuildSceneTurn::OnlineInitState::SetStateUI(bool)
     scene->RepositionMiniatures(local.Get());
     if (Ship* ship = local->ship.Get()) {
         scene->thisShip = ship;
-        ship->SetPosition(0.0f, root->GetHeight() - ship->GetHeight());
+        // Above the home indicator of a phone without a home button.
+        ship->SetPosition(0.0f, root->GetHeight() - ship->GetHeight() - IphoneXHelper::GetOffsetB());
         ship->SetScaleXY(1.0f, 1.0f);
         ship->SetVisible(true);
     }

@@ -289,6 +289,42 @@ TEST_F(FlightCargoTest, ALayoutArrangedByHandIsTheOneItsEventRebuilds)
     EXPECT_EQ(changes(*remote, session->GetKQPlayer(1).Get()), "b+1 r+1");
 }
 
+// Online the landers load at the same time. One of them plays on another device that stops
+// answering; when the session gives his seat to a computer opponent here, it loads for him
+// and the loading ends instead of waiting for ever.
+TEST_F(FlightCargoTest, OnlineALanderWhoseSeatGoesToTheComputerMidwayStillLoads)
+{
+    Ptr<KQ::Player> const away = session->GetKQPlayer(1);
+    away->RemoveAI();
+    away->local = false;
+    away->userID = 101;
+    Ptr<FlightScene::LoadingCargoState> state = new FlightScene::LoadingCargoState(
+        scene, {session->GetKQPlayer(0).Get(), away.Get()}, {Kiln::String("r1"), Kiln::String("y1")});
+    session->SetSubState(state.Get(), true);
+    state->DialogConfirmed();
+    state->DialogConfirmed();
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(session->GetCurrentState(), state.Get()) << "the other lander's result is awaited";
+    EXPECT_TRUE(state->IsFinished(session->GetKQPlayer(0).Get()));
+    EXPECT_FALSE(state->IsFinished(away.Get()));
+
+    session->ReplacePlayerWithAI(int(away->userID), 0);
+    ASSERT_TRUE(away->HasAI());
+    for (int i = 0; i < 600 && session->GetCurrentState() == state.Get(); ++i)
+        RunFlightFrame(*game);
+    EXPECT_NE(session->GetCurrentState(), state.Get()) << "the computer opponent loaded for him";
+    EXPECT_TRUE(state->IsFinished(away.Get()));
+    int results = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : sent())
+        if (auto const* flight = dynamic_cast<KQ::BaseFlightEvent*>(event.Get());
+            flight && flight->actingPlayer.value == away->GetID().value &&
+            (dynamic_cast<KQ::EventFlightLoadingTokens*>(event.Get()) ||
+             dynamic_cast<KQ::EventFlightCargo*>(event.Get())))
+            ++results;
+    EXPECT_EQ(results, 1) << "one result in his name";
+}
+
 TEST_F(FlightCargoTest, InPassAndPlayTheNextPersonIsShownTheNextPlayerScreen)
 {
     game->missionHandler->description.isPassAndPlay = true;

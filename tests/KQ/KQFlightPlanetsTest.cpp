@@ -49,6 +49,9 @@ struct PlanetsResult {
     std::string trackAfter;
     std::vector<std::string> goods;
     TEV::EventSaver::EventList events;
+    // The players of each loading state, in the order the states came.
+    std::vector<int> loaders;
+    Ptr<FlightScene::LoadingCargoState> lastLoading;
 };
 
 std::string trackOf(FlightScene& scene)
@@ -80,7 +83,8 @@ class FlightPlanetsTest : public ComputerFlightFixtureOf<FlightTestGame> {
 protected:
     // Three computer players, holds for every colour, fly one planets card (red; yellow and
     // green; two days) and the flight ends; with a log, the flight is its replay.
-    PlanetsResult fly(const TEV::EventSaver::EventList* log)
+    PlanetsResult fly(const TEV::EventSaver::EventList* log, bool online = false, int32_t days = 2,
+                      std::vector<Kiln::String> planets = {"r1", "y1g1"})
     {
         PlanetsResult result;
         Ptr<KQ::GameSession> s = new KQ::GameSession;
@@ -94,6 +98,7 @@ protected:
                 s->GetEventSaver().AddEvent(event.Get());
             s->GetEventSaver().LoadAllEvents();
         }
+        game->missionHandler->description.isOnline = online;
         game->StartFlightPhase();
         s->SetPaused(true);
         RunFlightFrame(*game);
@@ -104,16 +109,22 @@ protected:
         Ptr<KQ::AdventureCardsDeck> deck = s->adventureCardManager.GetFlightDeck();
         deck->ClearDeck();
         Ptr<KQ::AdventureCardPlanets> card = new KQ::AdventureCardPlanets;
-        card->planets = {"r1", "y1g1"};
-        card->days = 2;
+        card->planets = planets;
+        card->days = days;
         deck->AddCardToDeck(card.Get(), true);
         scene->cardsLeft = scene->flightDeck->GetDeckSize();
         s->SetPaused(false);
         result.trackBefore = trackOf(*scene);
         for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()) &&
                         !dynamic_cast<FlightScene::AfterScoringState*>(s->GetCurrentState());
-             ++i)
+             ++i) {
             RunFlightFrame(*game);
+            if (auto* loading = dynamic_cast<FlightScene::LoadingCargoState*>(s->GetCurrentState());
+                loading && loading != result.lastLoading.Get()) {
+                result.lastLoading = loading;
+                result.loaders.push_back(int(loading->GetPlayers().size()));
+            }
+        }
         EXPECT_EQ(scene->playedDeck->GetDeckSize(), 1);
         // A replay may go on through the scoring, which the live flight waits to begin.
         EXPECT_TRUE(dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()) ||
@@ -274,6 +285,31 @@ TEST_F(FlightPlanetsTest, ThreePlayersOnTwoPlanetsAnswerInTrackOrderLoseDaysAndL
         PlanetsResult const passed = fly(&log);
         EXPECT_EQ(passed.goods, (std::vector<std::string>{"", "", ""}));
         EXPECT_EQ(passed.trackAfter, live.trackBefore) << "nobody moves";
+    }
+}
+
+// A card of two rich planets that cost no days: both are taken. On one device the landers load one
+// after the other; online they load at the same time, in one state that waits for every
+// lander's result, and the goods come out the same.
+TEST_F(FlightPlanetsTest, OnlineTheLandersLoadAtTheSameTimeAndGetTheSameGoods)
+{
+    std::vector<Kiln::String> const rich = {"y2g2", "y2g2"};
+    PlanetsResult const local = fly(nullptr, false, 0, rich);
+    EXPECT_EQ(local.loaders, (std::vector<int>{1, 1}));
+    PlanetsResult const online = fly(nullptr, true, 0, rich);
+    EXPECT_EQ(online.loaders, (std::vector<int>{2}));
+    EXPECT_EQ(online.goods, local.goods);
+    int landed = 0;
+    for (std::string const& goods : online.goods)
+        landed += !goods.empty();
+    EXPECT_EQ(landed, 2);
+    EXPECT_EQ(online.trackAfter, local.trackAfter);
+    for (PlanetsResult const* run : {&local, &online}) {
+        int results = 0;
+        for (Ptr<Kiln::BaseEvent> const& event : run->events)
+            results += dynamic_cast<KQ::EventFlightLoadingTokens*>(event.Get()) != nullptr ||
+                       dynamic_cast<KQ::EventFlightCargo*>(event.Get()) != nullptr;
+        EXPECT_EQ(results, 2) << "one result a lander";
     }
 }
 

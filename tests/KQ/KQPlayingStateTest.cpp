@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,9 +46,15 @@ public:
 
 class PlayingStateTest : public GameSessionFixture<KQ::Game> {
 protected:
+    // The session the state plays in; null keeps the fixture's own.
+    virtual Ptr<KQ::GameSession> MakeSession() { return nullptr; }
     void SetUp() override
     {
         GameSessionFixture::SetUp();
+        if (Ptr<KQ::GameSession> made = MakeSession()) {
+            session = made;
+            game->changeGameSession(session, true);
+        }
         KQ::ShipPartTypeManager::CreateInstance();
         KQ::ShipPartTypeManager::Get()->SetConstants();
         game->missionHandler = new KQ::MissionHandler;
@@ -366,3 +373,91 @@ TEST_F(PlayingStateTest, TheFriendsPanelsChatGetsTheBuildMessagesThenTheFlightsA
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps what the session would tell the server about turns.
+class TurnNoticeSession : public KQ::GameSession {
+public:
+    void SendStartTurnConfigEvent(int state, const std::vector<uint32_t>& users, TimePeriodType period, Kiln::Config*,
+                                  bool) override
+    {
+        sent.push_back("start " + std::to_string(state) + " " + std::to_string(int(period)) + names(users));
+    }
+    void SendEndTurnConfigEvent(int state, const std::vector<uint32_t>& users, Kiln::Config*) override
+    {
+        sent.push_back("end " + std::to_string(state) + names(users));
+    }
+    static std::string names(const std::vector<uint32_t>& users)
+    {
+        std::string out;
+        for (uint32_t u : users)
+            out += " " + std::to_string(u);
+        return out;
+    }
+    std::vector<std::string> sent;
+};
+
+class TurnNoticeTest : public PlayingStateTest {
+protected:
+    Ptr<KQ::GameSession> MakeSession() override
+    {
+        notices = new TurnNoticeSession;
+        return Ptr<KQ::GameSession>(notices.Get());
+    }
+    void SetUp() override
+    {
+        PlayingStateTest::SetUp();
+        for (int i = 0; i < 3; ++i)
+            players[i]->userID = uint32_t(100 + i);
+    }
+    void TearDown() override
+    {
+        notices = nullptr;
+        PlayingStateTest::TearDown();
+    }
+    Ptr<TurnNoticeSession> notices;
+};
+
+}  // namespace
+
+// The building time is over: online, everybody without a token has his turn ended and the
+// taking of the tokens timed, in one notice each; offline nothing goes out. A token laid by
+// a player whose time ran out ends his turn at the server first; one laid in time does not.
+TEST_F(TurnNoticeTest, OnlineTheEndOfBuildingTimeAndALateTokenReachTheServer)
+{
+    players[1]->SetState(KQ::Player::FinishedBuilding);
+    players[2]->SetState(KQ::Player::BuildingStopped);
+    auto timeUp = [&] {
+        Ptr<KQ::EventTimeLeftNotification> e = new KQ::EventTimeLeftNotification;
+        e->phasesLeft = 0;
+        e->playerId = players[0]->GetID();
+        state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(e.Get()));
+    };
+    timeUp();
+    EXPECT_TRUE(notices->sent.empty()) << "offline";
+    game->missionHandler->description.isOnline = true;
+    timeUp();
+    EXPECT_EQ(notices->sent, (std::vector<std::string>{"end 1 100 102", "start 1 1 100 102"}));
+
+    notices->sent.clear();
+    scene->ordinalTokensPile = new KQ::OrdinalTokensPile(3);
+    scene->ordinalTokensPile->createPile();
+    scene->GetRoot()->Add(scene->ordinalTokensPile);
+    auto lay = [&](KQ::Player& p) {
+        Ptr<KQ::OrdinalToken> token = scene->ordinalTokensPile->GetLowestToken();
+        ASSERT_TRUE(token);
+        p.PutToHand(token.Get());
+        token->SetOwner(&p);
+        token->state = KQ::OrdinalToken::InHand;
+        Ptr<KQ::EventDropOrdinalTokenOnSlot> e = new KQ::EventDropOrdinalTokenOnSlot;
+        e->SetComponentID(token->GetComponentID());
+        e->playerId = p.GetID();
+        state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(e.Get()));
+    };
+    lay(*players[0]);
+    EXPECT_TRUE(notices->sent.empty()) << "in time";
+    lay(*players[2]);
+    EXPECT_EQ(notices->sent, (std::vector<std::string>{"end 1 102"}));
+    EXPECT_EQ(players[2]->state, KQ::Player::FinishedBuilding);
+}

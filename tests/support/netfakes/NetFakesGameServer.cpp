@@ -169,6 +169,7 @@ struct GameServer::Impl : ConnectionOwner {
     bool confirm = false;
     bool echo = false;
     size_t eventBodySize = 0;
+    GameServer::BodySizer sizer;
     int32_t nextEventId = 1;
     bool answerLoads = false;
     Node loadExtra = Node::Mapping();
@@ -223,7 +224,8 @@ struct GameServer::Impl : ConnectionOwner {
         return holdingAcks ? heldAck : lastReceived;
     }
     void Frame(Bytes const& frame) override;
-    bool ReadEvents(Packet const& packet, std::vector<GameEventSeen>& out, size_t bodySize) const;
+    bool ReadEvents(Packet const& packet, std::vector<GameEventSeen>& out, size_t bodySize,
+                    GameServer::BodySizer const& sizeOf) const;
     Bytes WriteEvents(std::vector<GameEventSeen> const& list, uint16_t ack) const
     {
         return WriteEventPacket(list, version, ack);
@@ -369,14 +371,19 @@ void GameServer::Impl::Accept()
     });
 }
 
-bool GameServer::Impl::ReadEvents(Packet const& packet, std::vector<GameEventSeen>& out, size_t bodySize) const
+bool GameServer::Impl::ReadEvents(Packet const& packet, std::vector<GameEventSeen>& out, size_t bodySize,
+                                  GameServer::BodySizer const& sizeOf) const
 {
     const size_t head = version >= 350 ? 20 : 16;
     size_t at = 0;
     for (unsigned k = 0; k < packet.count; ++k) {
         if (packet.hasBitmap && !packet.present[k])
             continue;
-        if (at + head + bodySize > packet.messages.size())
+        if (at + head > packet.messages.size())
+            return false;
+        if (sizeOf)
+            bodySize = sizeOf(int32_t(getLittle(packet.messages, at + head - 4, 4)), packet.messages, at + head);
+        if (bodySize > packet.messages.size() || at + head + bodySize > packet.messages.size())
             return false;
         GameEventSeen event;
         event.messageId = uint16_t(packet.id + k);
@@ -399,14 +406,16 @@ void GameServer::Impl::Frame(Bytes const& frame)
     std::vector<GameEventSeen> seen;
     bool read = ReadPacket(frame, packet);
     size_t bodySize = 0;
+    GameServer::BodySizer sizeOf;
     {
         std::lock_guard<std::mutex> hold(lock);
         bodySize = eventBodySize;
+        sizeOf = sizer;
     }
     if (read && packet.type == 7)
         read = ReadConfigMessages(packet, bodies);
     else if (read && packet.type == 5)
-        read = ReadEvents(packet, seen, bodySize);
+        read = ReadEvents(packet, seen, bodySize, sizeOf);
     else
         read = false;
     std::vector<Node> answers;
@@ -516,6 +525,12 @@ void GameServer::ReadEvents(size_t bodySize)
     std::lock_guard<std::mutex> hold(impl->lock);
     impl->echo = false;
     impl->eventBodySize = bodySize;
+}
+
+void GameServer::SizeEventsWith(BodySizer sizeOf)
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    impl->sizer = std::move(sizeOf);
 }
 
 void GameServer::AnswerWith(Responder answer)

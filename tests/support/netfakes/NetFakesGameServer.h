@@ -77,6 +77,12 @@ public:
     // Game events are recorded, not echoed (a test relays them); their bodies are bodySize
     // bytes each.
     void ReadEvents(size_t bodySize);
+    // Events whose bodies differ in length: the sizer is given the event's type, the
+    // packet's messages and where the body starts, and answers the body's length (more than
+    // the bytes left makes the packet unread). It takes the place of the fixed size of
+    // EchoEvents and ReadEvents until it is removed with null.
+    using BodySizer = std::function<size_t(int32_t eventType, Bytes const& messages, size_t at)>;
+    void SizeEventsWith(BodySizer sizer);
     // "KILN_LoadSessionMsg" is answered with "session_loaded" holding "sessionID" (the
     // requested one) and the extra fields.
     void AnswerLoadRequests(Node extraData = Node::Mapping());

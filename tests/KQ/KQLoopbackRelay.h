@@ -1,0 +1,121 @@
+// The fake game server as the session's distribution between devices: every game event a
+// device sends goes back to it numbered, and a test passes on what another device sent. Game
+// events vary in length, which the fake server cannot tell from the bytes: the test reads
+// them with the client's codec.
+#ifndef KQ_TEST_LOOPBACK_RELAY_H
+#define KQ_TEST_LOOPBACK_RELAY_H
+
+#include "Kiln/KilnBaseEvent.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Serialization/KilnBitStream.h"
+#include "Kiln/Serialization/KilnBitStreamFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
+
+#include "NetFakesGameServer.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace loopback_relay {
+
+constexpr int32_t kVersion = 350;
+// An event's head in a packet: its time, session, event id and type.
+constexpr size_t kEventHead = 20;
+
+// The event whose head starts at `at`, read as a device reads it; null when it does not
+// read. `used` gets the bytes it took.
+inline Ptr<Kiln::BaseEvent> ReadEvent(const netfakes::Bytes& bytes, size_t at, int32_t appId, size_t* used)
+{
+    if (at > bytes.size())
+        return nullptr;
+    std::vector<unsigned char> copy(bytes.begin() + long(at), bytes.end());
+    Kiln::BitStream stream(copy.data(), unsigned(copy.size()), false);
+    Kiln::BitStreamFormatter formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = false;
+    s.version = kVersion;
+    s.appId = appId;
+    Ptr<Kiln::NetMessageGameEvent> message = new Kiln::NetMessageGameEvent;
+    if (message->Serialize(s) != Kiln::SERIALIZATION_OK || !message->IsEventOk())
+        return nullptr;
+    if (used)
+        *used = size_t((stream.GetReadOffset() + 7) / 8);
+    return message->GetEvent();
+}
+
+// The fake server's sizer of the game's events.
+inline netfakes::GameServer::BodySizer Sizer(int32_t appId)
+{
+    return [appId](int32_t, const netfakes::Bytes& messages, size_t at) {
+        size_t used = 0;
+        if (at < kEventHead || !ReadEvent(messages, at - kEventHead, appId, &used) || used < kEventHead)
+            return std::numeric_limits<size_t>::max();
+        return used - kEventHead;
+    };
+}
+
+// An event the server handed on, as a device reads it.
+inline Ptr<Kiln::BaseEvent> Decode(const netfakes::GameEventSeen& seen, int32_t appId)
+{
+    netfakes::Bytes bytes(kEventHead, 0);
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(16 + i)] = uint8_t(uint32_t(seen.eventType) >> (8 * i));
+    bytes.insert(bytes.end(), seen.body.begin(), seen.body.end());
+    return ReadEvent(bytes, 0, appId, nullptr);
+}
+
+// An event as the server sends it: what another device's client would have written.
+inline netfakes::GameEventSeen Encode(Kiln::BaseEvent* event, int32_t sessionId)
+{
+    Kiln::BitStream stream;
+    Kiln::BitStreamFormatter formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = true;
+    s.version = kVersion;
+    Ptr<Kiln::NetMessageGameEvent> message = new Kiln::NetMessageGameEvent(event);
+    message->Serialize(s);
+    netfakes::GameEventSeen seen;
+    seen.sessionId = sessionId;
+    seen.eventType = int32_t(event->GetEventType());
+    seen.timeStamp = event->HasTimeStamp() ? event->GetTimeStamp() : 0;
+    unsigned char const* data = stream.GetData();
+    size_t const size = stream.GetNumberOfBytesUsed();
+    if (size > kEventHead)
+        seen.body.assign(data + kEventHead, data + size);
+    return seen;
+}
+
+struct Relay {
+    netfakes::GameServer* server = nullptr;
+    size_t seen = 0;
+    int32_t nextId = 1;
+    // What the server handed on, in its order.
+    std::vector<netfakes::GameEventSeen> history;
+
+    // The device's events that arrived since the last call go back to it; how many.
+    size_t Pass()
+    {
+        std::vector<netfakes::GameEventSeen> const got = server->ReceivedEvents();
+        size_t passed = 0;
+        for (; seen < got.size(); ++seen, ++passed)
+            Hand(got[seen]);
+        return passed;
+    }
+    void Hand(netfakes::GameEventSeen event)
+    {
+        event.eventId = nextId++;
+        history.push_back(event);
+        server->SendEvents({event});
+    }
+    // From now on only what the device sends next is passed on.
+    void Restart()
+    {
+        history.clear();
+        seen = server->ReceivedEvents().size();
+    }
+};
+
+}  // namespace loopback_relay
+
+#endif
