@@ -451,8 +451,9 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         }
     }
     // The board, not the whole screen-wide ship, fills the box: the shape is what a player
-    // looks for; the laid finish token shows under it.
-    PlaceFinishOrderSlot(kPreviewTokenScale, true);
+    // looks for; the laid finish token shows under it, or beside it in a box wider than
+    // tall, whose height the board then takes whole.
+    PlaceFinishOrderSlot(kPreviewTokenScale, miniature->GetWidth() < 2.0f * miniature->GetHeight());
     float bx = 0.0f, by = 0.0f, w = 0.0f, h = 0.0f;
     GetBoardBounds(bx, by, w, h);
     if (finishOrderSlot)
@@ -469,15 +470,21 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         float const sx = aw > 0 ? 70.0f * plan->avatarSize[0] / aw : 1.0f;
         float const sy = ah > 0 ? 70.0f * plan->avatarSize[1] / ah : 1.0f;
         avatar->SetScaleXY(sx, sy);
-        avatar->SetPosition(otherSide ? 20.0f : miniature->GetWidth() - aw * sx, sy * 100.0f + 25.0f);
-        avatar->SetDrawLayer(0);
         // The small avatar would shrink its name past reading; a canvas wider than the
         // portrait one is drawn smaller on the same window, so the name grows with it.
         Kiln::BaseGame const* game = Kiln::GetGame();
         Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
         float const wide = screen ? std::max(1.0f, screen->GetVirtualWidth() / kPortraitCanvasLongSide) : 1.0f;
+        float const nameScale = kPreviewNameScale * wide;
+        // The name, wider than its avatar, stays inside the miniature's box: the buttons in
+        // the screen's corner stand right of the last box.
+        float const nameWidth = playerNameLabel ? playerNameLabel->GetWidth() * nameScale : aw;
+        float const overhang = std::max(0.0f, (nameWidth - aw) * 0.5f) * sx;
+        avatar->SetPosition(otherSide ? 20.0f + overhang : miniature->GetWidth() - aw * sx - overhang,
+                            sy * 100.0f + 25.0f);
+        avatar->SetDrawLayer(0);
         // The miniatures stand at the wide canvas's top edge: the name goes under the avatar.
-        scalePlayerNameLabel(kPreviewNameScale * wide, wide > 1.0f);
+        scalePlayerNameLabel(nameScale, wide > 1.0f);
     }
     SetScaleXY(k, k);
     SetPosition(miniature->GetX() + (miniature->GetWidth() - w * k) * 0.5f - bx * k,
