@@ -451,19 +451,42 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         }
     }
     // The board, not the whole screen-wide ship, fills the box: the shape is what a player
-    // looks for; the laid finish token shows under it, or beside it in a box wider than
-    // tall, whose height the board then takes whole.
-    PlaceFinishOrderSlot(kPreviewTokenScale, miniature->GetWidth() < 2.0f * miniature->GetHeight());
+    // looks for; the laid finish token shows under it or left of it, wherever the board is
+    // drawn the larger (beside it in a wide box, whose height the board then takes whole).
     float bx = 0.0f, by = 0.0f, w = 0.0f, h = 0.0f;
     GetBoardBounds(bx, by, w, h);
-    if (finishOrderSlot)
-        h = std::max(h, finishOrderSlot->GetY() + finishOrderSlot->GetHeight() * kPreviewTokenScale - by);
     if (w <= 0.0f || h <= 0.0f) {
         bx = by = 0.0f;
         w = GetWidth();
         h = GetHeight();
     }
-    float const k = w > 0 && h > 0 ? std::min(miniature->GetWidth() / w, miniature->GetHeight() / h) : 1.0f;
+    auto fit = [miniature](float width, float height) {
+        return width > 0 && height > 0 ? std::min(miniature->GetWidth() / width, miniature->GetHeight() / height)
+                                       : 1.0f;
+    };
+    float k = fit(w, h);
+    // Left of the grid however near the ship's own edge the grid stands: the box holds both.
+    auto placeBeside = [this] {
+        PlaceFinishOrderSlot(kPreviewTokenScale, false);
+        float const width = finishOrderSlot->GetWidth() * kPreviewTokenScale;
+        finishOrderSlot->SetPosition(gridLeft - width - cellSize * 0.25f, finishOrderSlot->GetY());
+    };
+    if (finishOrderSlot) {
+        placeBeside();
+        float const besideLeft = std::min(bx, finishOrderSlot->GetX());
+        float const besideWidth = bx + w - besideLeft;
+        PlaceFinishOrderSlot(kPreviewTokenScale, true);
+        float const underHeight =
+            std::max(h, finishOrderSlot->GetY() + finishOrderSlot->GetHeight() * kPreviewTokenScale - by);
+        if (fit(besideWidth, h) > fit(w, underHeight)) {
+            placeBeside();
+            w = besideWidth;
+            bx = besideLeft;
+        } else {
+            h = underHeight;
+        }
+        k = fit(w, h);
+    }
     if (avatar && plan) {
         // 70 units a plan cell.
         float const aw = avatar->GetWidth(), ah = avatar->GetHeight();
@@ -476,12 +499,14 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
         float const wide = screen ? std::max(1.0f, screen->GetVirtualWidth() / kPortraitCanvasLongSide) : 1.0f;
         float const nameScale = kPreviewNameScale * wide;
-        // The name, wider than its avatar, stays inside the miniature's box: the buttons in
-        // the screen's corner stand right of the last box.
-        float const nameWidth = playerNameLabel ? playerNameLabel->GetWidth() * nameScale : aw;
-        float const overhang = std::max(0.0f, (nameWidth - aw) * 0.5f) * sx;
-        avatar->SetPosition(otherSide ? 20.0f + overhang : miniature->GetWidth() - aw * sx - overhang,
-                            sy * 100.0f + 25.0f);
+        // The name, wider than its avatar and centred on it, stays inside the miniature's box
+        // as far as it fits: the box before stands left of it, the buttons in the screen's
+        // corner right of the last one.
+        float const half = (playerNameLabel ? playerNameLabel->GetWidth() * nameScale : aw) * sx * 0.5f;
+        float const box = miniature->GetWidth();
+        float const centre =
+            std::clamp(otherSide ? 20.0f + aw * sx * 0.5f : box - aw * sx * 0.5f, half, std::max(half, box - half));
+        avatar->SetPosition(centre - aw * sx * 0.5f, sy * 100.0f + 25.0f);
         avatar->SetDrawLayer(0);
         // The miniatures stand at the wide canvas's top edge: the name goes under the avatar.
         scalePlayerNameLabel(nameScale, wide > 1.0f);
