@@ -260,6 +260,7 @@ TEST_F(ShipDecorationsTest, MiniatureAndPreviewModesFitOrHideTheShip)
         float width, height;
         bool under;
     };
+    s->avatar->SetSize(140.0f, 140.0f);
     for (Box const& c : {Box{"a tall box: the token under the grid", 100, 200, true},
                          Box{"a wide box: the token left of the grid", 400, 100, false}}) {
         SCOPED_TRACE(c.what);
@@ -279,10 +280,16 @@ TEST_F(ShipDecorationsTest, MiniatureAndPreviewModesFitOrHideTheShip)
             (c.under ? std::max(by + bh, token.GetY() + token.GetHeight() * token.GetScaleY()) : by + bh) * k;
         EXPECT_TRUE(left >= 99.99f && right <= 100.01f + c.width && top >= 49.99f && bottom <= 50.01f + c.height)
             << "inside the box: " << left << "," << top << " to " << right << "," << bottom;
-        EXPECT_TRUE(std::fabs(right - left - c.width) < 0.01f || std::fabs(bottom - top - c.height) < 0.01f)
-            << "the board fills the box one way";
-        EXPECT_NEAR((left + right) * 0.5f, 100.0f + c.width * 0.5f, 0.01f) << "centred across";
         EXPECT_NEAR((top + bottom) * 0.5f, 50.0f + c.height * 0.5f, 0.01f) << "centred down";
+        if (c.under) {
+            // Too narrow to spare its avatar a column: the board takes the whole width.
+            EXPECT_NEAR(right - left, c.width, 0.01f);
+            EXPECT_NEAR((left + right) * 0.5f, 100.0f + c.width * 0.5f, 0.01f) << "centred across";
+        } else {
+            // The whole height, left of the avatar's column.
+            EXPECT_NEAR(bottom - top, c.height, 0.01f);
+            EXPECT_LE(right, 100.0f + s->avatar->GetX());
+        }
     }
     EXPECT_EQ(s->avatar->GetParent(), plain.Get());
 
