@@ -592,6 +592,8 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
         instructionText->SetPivot(0.5f, 0.5f);
         instructionText->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
         instructionText->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        // A long line wraps in the panel before it shrinks.
+        instructionText->SetMultiline(Kiln::TextStyle::MULTILINE_SPLIT_WORDS);
         instructionText->SetTextAutoresizing(true);
         instructionText->SetLinesOffset(10);
         instructionPanel->Add(Ptr<TEV::Component>(instructionText.Get()), instructionPanel->GetWidth() * 0.5f,
