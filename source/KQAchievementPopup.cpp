@@ -6,6 +6,7 @@
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnResourceManager.h"
@@ -26,6 +27,8 @@ constexpr float kImageSize = 200.0f;
 constexpr float kFrameX = 5.0f;
 // At least this wide on the device, so that the texts stay readable on small screens.
 constexpr float kMinimalRealWidth = 1.2f;
+// The status line's distance from the canvas's top edge, and the banner's below it.
+constexpr float kLineMargin = 12.0f;
 }  // namespace AchievementPopupLayout
 
 AchievementPopup::AchievementPopup(TEV::Achievement* achievement) : TEV::Area(BG_NONE), achievement(achievement)
@@ -88,7 +91,11 @@ AchievementPopup::AchievementPopup(TEV::Achievement* achievement) : TEV::Area(BG
         minRealWidth = kMinimalRealWidth;
         maxWidth = W;
         CheckMinimalRealSize();
-        SetPosition(GetX(), GetFinalScaledHeight() * 0.5f + IphoneXHelper::GetOffsetB());
+        // Below the line of what to do across the top of the flight (and of any scene that
+        // has one), which the banner would hide for its seconds.
+        float const lineScale = screen ? TEV::StatusBar::ScaleFor(W, std::trunc(screen->GetVirtualHeight())) : 1.0f;
+        float const line = 2.0f * kLineMargin + TEV::StatusBar::kDefaultHeight * lineScale;
+        SetPosition(GetX(), line + GetFinalScaledHeight() * 0.5f + IphoneXHelper::GetOffsetB());
     }
     if (resources)
         resources->SetCurrentGroup(Kiln::RG_DEFAULT);

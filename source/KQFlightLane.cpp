@@ -41,6 +41,10 @@ constexpr float kWideFootRoom = 60.0f;
 constexpr float kWideLeastSpan = 0.6f;
 // The pitch of a wide screen's usual overview, in degrees (the narrow one's is 50).
 constexpr float kWideCamTheta = 15.0f;
+// The most a wide screen's overview enlarges the ships in their places.
+constexpr float kWideMostShipScale = 1.6f;
+// The least room left between two neighbouring ships so enlarged, in units.
+constexpr float kWideShipGap = 0.08f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -720,6 +724,42 @@ void FlightLane::ScaleShipsAndDays(float scale, bool animate)
     }
 }
 
+float FlightLane::ClearShipScale(int32_t first, int32_t last, float most)
+{
+    // Each ship as a disc about its place, as wide as its farthest tile corner at scale 1;
+    // neighbours along the track are the ships on the next occupied days.
+    struct Disc {
+        CIwFVec2 centre;
+        float radius;
+    };
+    std::vector<Disc> discs;
+    for (int32_t i = first; i <= last && i < int32_t(days.size()); ++i) {
+        Player const* player = i >= 0 ? days[size_t(i)]->GetPlayer() : nullptr;
+        Ship* ship = player ? player->ship.Get() : nullptr;
+        float const scale = ship ? ship->GetScaleX() : 0.0f;
+        if (!ship || scale <= 0.0f)
+            continue;
+        CIwFVec2 const centre(GetX() + ship->GetX(), GetY() + ship->GetY());
+        float radius = 0.0f;
+        for (Ptr<ShipPart> const& part : PartsOf(*ship))
+            for (int corner = 0; part && corner < 4; ++corner) {
+                CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+                CIwFVec2 const at = part->GetWorldPosCenter2(local);
+                radius = std::max(radius, std::hypot(at.x - centre.x, at.y - centre.y) / scale);
+            }
+        if (radius > 0.0f)
+            discs.push_back(Disc{centre, radius});
+    }
+    float scale = most;
+    float const gap = kWideShipGap * LANE_PARAMS.unit;
+    for (size_t i = 1; i < discs.size(); ++i) {
+        float const apart =
+            std::hypot(discs[i].centre.x - discs[i - 1].centre.x, discs[i].centre.y - discs[i - 1].centre.y);
+        scale = std::min(scale, (apart - gap) / (discs[i].radius + discs[i - 1].radius));
+    }
+    return std::max(1.0f, scale);
+}
+
 void FlightLane::FitCamera(float duration, bool alignLeft)
 {
     if (days.empty())
@@ -728,8 +768,6 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
         camera = new Kiln::Camera3D;
         SetCamera(camera.Get());
     }
-    if (focusedShip)
-        ScaleShipsAndDays(1.0f, duration > 0);
     auto const& p = LANE_PARAMS;
     constexpr double pi = 3.14159265358979323846;
     int32_t const f = std::clamp(firstVisibleDay, 0, int32_t(days.size()) - 1);
@@ -739,6 +777,13 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     // screen shrink to specks. Its usual view looks down more steeply, so that every ship
     // is drawn near the same size and its shape shows; a card's own pitch holds.
     bool const wide = screen.width > screen.height;
+    // Its ships, spread over the track's length on the short height, are drawn larger in
+    // their places as far as their neighbours leave room; a close view's scale goes.
+    float const shipScale =
+        wide && camTheta == defaultCamTheta && topClear > 0.0f ? ClearShipScale(f, l, kWideMostShipScale) : 1.0f;
+    if (focusedShip || shownShipScale != shipScale)
+        ScaleShipsAndDays(shipScale, duration > 0);
+    shownShipScale = shipScale;
     float const theta = wide && camTheta == defaultCamTheta ? std::min(camTheta, kWideCamTheta) : camTheta;
     double yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
     double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;

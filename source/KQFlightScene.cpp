@@ -84,7 +84,6 @@ constexpr const char* kSetOrderKey = "set_order";
 constexpr int kNebulaCount = 3;
 // A status bar wider than this for its height takes the long background.
 constexpr float kLongStatusBarRatio = 11.33f;
-constexpr float kWideStatusBarScale = 1.5f;
 constexpr int kNebulaPictures = 6;
 constexpr int kClassicNebulaPictures = 3;
 // A nebula picture's size on the plane of the design canvas.
@@ -306,9 +305,7 @@ void FlightScene::loadResources()
     // The status line across the top, beside the help button's corner.
     statusBar = new TEV::StatusBar(game && game->missionHandler && game->missionHandler->IsTimerShown());
     float const barWidth = rootWidth - avatar - 24.0f;
-    // A wide canvas is drawn smaller on a window of the same height: its line grows to stay
-    // as readable as in a tall one.
-    float const barScale = rootWidth > rootHeight ? kWideStatusBarScale : 1.0f;
+    float const barScale = TEV::StatusBar::ScaleFor(rootWidth, rootHeight);
     float const barHeight = TEV::StatusBar::kDefaultHeight * barScale;
     statusBar->Init(Kiln::String(barWidth / barHeight > kLongStatusBarRatio ? "common/statusbar_background.png"
                                                                             : "common/statusbar_background_short.png"),

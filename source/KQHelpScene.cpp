@@ -108,8 +108,9 @@ void HelpScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
     TEV::Component* root = GetRoot();
     if (!root)
         return;
+    // Left of the pause button, both grown to their least size on the device.
     if (_helpButton)
-        _helpButton->SetPosition(root->GetWidth() - 2.0f * (_helpButton->GetScaledWidth() + 12.0f),
+        _helpButton->SetPosition(root->GetWidth() - 2.0f * (_helpButton->GetFinalScaledWidth() + 12.0f),
                                  IphoneXHelper::GetOffsetB() + 11.0f);
     if (_overlay)
         _overlay->SetSize(float(int(root->GetWidth())), float(int(root->GetHeight())));

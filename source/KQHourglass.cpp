@@ -11,6 +11,7 @@
 
 #include "s3eTimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace KQ {
@@ -148,7 +149,9 @@ void Hourglass::DrawContent(DrawParams params)
         drawSand(*renderer, "hourglass/timer_sand2x.png", (w - kStreamWidth) / 2, h / 2, (w + kStreamWidth) / 2, yb, o,
                  o + (yb - h / 2) / h);
     }
-    float const r = totalTime > 0.0f ? std::max(timeLeft, 0.0f) / totalTime : 0.0f;
+    // A time set above the glass's whole turn (a resumed or synchronised clock) shows a
+    // full glass, not sand drawn far past its ends.
+    float const r = totalTime > 0.0f ? std::clamp(timeLeft / totalTime, 0.0f, 1.0f) : 0.0f;
     float const y0 = h * kBottomSandTop * r;
     drawSand(*renderer, "hourglass/timer_sand_b.png", 0.0f, y0, w, yb, 0.0f, (yb - y0) / h);
     float const yt = (h / 2) * (1.0f - std::sqrt(kTopSandShape * r));

@@ -174,15 +174,17 @@ void PauseScene::loadResources()
     };
 
     float const d = bigger(90.0f, 0.18f);
-    TEV::ButtonUtils::CreateButtonHelper(root, menuButton, ID_MENU, "common/menu.png", w - 106.0f, notch + 11.0f, false,
+    // A button grown to its least size on the device still ends inside the canvas's right edge.
+    float const menuX = w - d - 16.0f;
+    TEV::ButtonUtils::CreateButtonHelper(root, menuButton, ID_MENU, "common/menu.png", menuX, notch + 11.0f, false,
                                          this);
     if (menuButton) {
         menuButton->SetSize(d, 0.9444444f * d);
         if (TEV::UIManager* ui = TEV::UIManager::Get())
             ui->RegisterTapHotkey(Kiln::String("close"), menuButton.Get(), this);
     }
-    TEV::ButtonUtils::CreateButtonHelper(root, closeButton, ID_RESUME, "common/close_frame.png", w - 106.0f,
-                                         notch + 11.0f, false, this);
+    TEV::ButtonUtils::CreateButtonHelper(root, closeButton, ID_RESUME, "common/close_frame.png", menuX, notch + 11.0f,
+                                         false, this);
     if (closeButton) {
         closeButton->SetDrawLayer(4);
         closeButton->SetAnimLayer(4);

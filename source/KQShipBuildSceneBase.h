@@ -336,6 +336,8 @@ public:
     void LayOutMiniatureRow(float left, float right, float top, float gap);
     // The right edge of the adventure-card piles' row, 0 without piles.
     float AdventurePilesRight() const;
+    // The left edge of the help and pause buttons in the top right corner.
+    float CornerButtonsLeft() const;
 
     // The local player's ship and its plan.
     Ptr<Ship> thisShip;

@@ -461,10 +461,14 @@ void ShipBuildSceneReal::CreateShipMiniatures()
 
 void ShipBuildSceneReal::CreateMiniaturePortraitLayout()
 {
-    // Right of the adventure-card piles, left of the pause button, above the pile.
+    // Right of the adventure-card piles, above the pile; the last box (its board, avatar and
+    // name) ends left of the help and pause buttons, only its lane for a held pile may reach
+    // below them.
     TEV::Component const* root = GetRoot();
     float const left = std::max(160.0f, AdventurePilesRight() + 24.0f);
-    LayOutMiniatureRow(left, root ? root->GetWidth() - 136.0f : left, 8.0f, 16.0f);
+    float const right = std::min(root ? root->GetWidth() - 136.0f : left,
+                                 CornerButtonsLeft() - 16.0f + AdventureCardPile::kHeldLaneWidth);
+    LayOutMiniatureRow(left, std::max(left, right), 8.0f, 16.0f);
 }
 
 void ShipBuildSceneReal::CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,

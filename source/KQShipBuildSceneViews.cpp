@@ -7,6 +7,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
+#include "KQHelpScene.h"
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr Kiln::AnimEaseType kViewsLinear = Kiln::AnimEaseType(0);
 constexpr float kMiniatureBand = 260.0f;
-constexpr float kMiniatureBandWide = 380.0f;
+constexpr float kMiniatureBandWide = 460.0f;
 
 float biggerHeight(float height, float inches)
 {
@@ -363,6 +364,22 @@ float ShipBuildSceneBase::AdventurePilesRight() const
     return right;
 }
 
+float ShipBuildSceneBase::CornerButtonsLeft() const
+{
+    TEV::Component const* root = GetRoot();
+    float const width = root ? root->GetWidth() : 0.0f;
+    // The help button stands left of the pause button, both grown to their least size on
+    // the device.
+    Kiln::BaseGame const* game = Kiln::GetGame();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const button = screen ? screen->GetBiggerWidth(90.0f, 0.18f) : 90.0f;
+    float left = width - 2.0f * (button + 12.0f);
+    if (TEV::Area* help = helpScene ? helpScene->GetHelpButton() : nullptr)
+        if (help->GetParent())
+            left = std::min(left, help->GetX());
+    return left;
+}
+
 void ShipBuildSceneBase::MakeShipMiniatures()
 {
     TEV::Component* root = GetRoot();
@@ -563,7 +580,9 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
         instructionPanel->SetPivot(0.5f, 0.5f);
         instructionPanel->SetDrawLayer(3);
         instructionPanel->SetAnimLayer(3);
-        root->Add(Ptr<TEV::Component>(instructionPanel.Get()), root->GetWidth() * 0.5f + 50.0f, 250.0f);
+        // Below the band of miniatures, which it would hide.
+        root->Add(Ptr<TEV::Component>(instructionPanel.Get()), root->GetWidth() * 0.5f + 50.0f,
+                  MiniatureBandHeight() + instructionPanel->GetHeight() * 0.5f + 10.0f);
         instructionText = new TEV::BMLabel("#roboto", "", false);
         instructionText->SetSize(instructionPanel->GetWidth() - 40.0f, instructionPanel->GetHeight() - 130.0f);
         instructionText->SetDrawLayer(3);
@@ -573,6 +592,8 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
         instructionText->SetPivot(0.5f, 0.5f);
         instructionText->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
         instructionText->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        // A long line wraps in the panel before it shrinks.
+        instructionText->SetMultiline(Kiln::TextStyle::MULTILINE_SPLIT_WORDS);
         instructionText->SetTextAutoresizing(true);
         instructionText->SetLinesOffset(10);
         instructionPanel->Add(Ptr<TEV::Component>(instructionText.Get()), instructionPanel->GetWidth() * 0.5f,

@@ -38,6 +38,8 @@ constexpr Kiln::AnimEaseType kLinear = Kiln::AnimEaseType(0);
 // A miniature is small: the laid finish token in it is drawn larger than on the ship.
 constexpr float kPreviewTokenScale = 2.5f;
 constexpr float kPreviewNameScale = 2.0f;  // a miniature's owner name against its avatar's
+// Between a miniature's board and the column of its avatar and name, where the box has room.
+constexpr float kPreviewColumnGap = 24.0f;
 constexpr float kPortraitCanvasLongSide = 2048.0f;
 
 // The local player's ship, or null.
@@ -450,37 +452,73 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
             avatar->BeginAnimation();
         }
     }
-    // The board, not the whole screen-wide ship, fills the box: the shape is what a player
-    // looks for; the laid finish token shows under it.
-    PlaceFinishOrderSlot(kPreviewTokenScale, true);
-    float bx = 0.0f, by = 0.0f, w = 0.0f, h = 0.0f;
-    GetBoardBounds(bx, by, w, h);
-    if (finishOrderSlot)
-        h = std::max(h, finishOrderSlot->GetY() + finishOrderSlot->GetHeight() * kPreviewTokenScale - by);
-    if (w <= 0.0f || h <= 0.0f) {
-        bx = by = 0.0f;
-        w = GetWidth();
-        h = GetHeight();
-    }
-    float const k = w > 0 && h > 0 ? std::min(miniature->GetWidth() / w, miniature->GetHeight() / h) : 1.0f;
+    // The avatar with its owner's name at one side of the box. The name, wider than its
+    // avatar and centred on it, ends at the box's edge on that side: the buttons in the
+    // screen's corner stand right of the last box. Where the box is wide enough the board
+    // keeps clear of that column.
+    float const box = miniature->GetWidth();
+    float column = 0.0f;
     if (avatar && plan) {
         // 70 units a plan cell.
         float const aw = avatar->GetWidth(), ah = avatar->GetHeight();
         float const sx = aw > 0 ? 70.0f * plan->avatarSize[0] / aw : 1.0f;
         float const sy = ah > 0 ? 70.0f * plan->avatarSize[1] / ah : 1.0f;
         avatar->SetScaleXY(sx, sy);
-        avatar->SetPosition(otherSide ? 20.0f : miniature->GetWidth() - aw * sx, sy * 100.0f + 25.0f);
-        avatar->SetDrawLayer(0);
         // The small avatar would shrink its name past reading; a canvas wider than the
         // portrait one is drawn smaller on the same window, so the name grows with it.
         Kiln::BaseGame const* game = Kiln::GetGame();
         Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
         float const wide = screen ? std::max(1.0f, screen->GetVirtualWidth() / kPortraitCanvasLongSide) : 1.0f;
+        float const nameScale = kPreviewNameScale * wide;
+        float const half = (playerNameLabel ? playerNameLabel->GetWidth() * nameScale : aw) * sx * 0.5f;
+        float const centre =
+            otherSide ? std::max(20.0f + aw * sx * 0.5f, half) : std::min(box - aw * sx * 0.5f, box - half);
+        avatar->SetPosition(centre - aw * sx * 0.5f, sy * 100.0f + 25.0f);
+        avatar->SetDrawLayer(0);
         // The miniatures stand at the wide canvas's top edge: the name goes under the avatar.
-        scalePlayerNameLabel(kPreviewNameScale * wide, wide > 1.0f);
+        scalePlayerNameLabel(nameScale, wide > 1.0f);
+        float const drawn = std::max(aw * sx, 2.0f * half);
+        column = drawn > 0.0f && box - drawn - kPreviewColumnGap >= 0.5f * box ? drawn + kPreviewColumnGap : 0.0f;
     }
+    float const room = box - column;
+    // The board, not the whole screen-wide ship, fills the rest of the box: the shape is
+    // what a player looks for; the laid finish token shows under it or left of it, wherever
+    // the board is drawn the larger (beside it in a wide box, whose height the board then
+    // takes whole).
+    float bx = 0.0f, by = 0.0f, w = 0.0f, h = 0.0f;
+    GetBoardBounds(bx, by, w, h);
+    if (w <= 0.0f || h <= 0.0f) {
+        bx = by = 0.0f;
+        w = GetWidth();
+        h = GetHeight();
+    }
+    auto fit = [miniature, room](float width, float height) {
+        return width > 0 && height > 0 ? std::min(room / width, miniature->GetHeight() / height) : 1.0f;
+    };
+    // Left of the grid however near the ship's own edge the grid stands: the box holds both.
+    auto placeBeside = [this] {
+        PlaceFinishOrderSlot(kPreviewTokenScale, false);
+        float const width = finishOrderSlot->GetWidth() * kPreviewTokenScale;
+        finishOrderSlot->SetPosition(gridLeft - width - cellSize * 0.25f, finishOrderSlot->GetY());
+    };
+    if (finishOrderSlot) {
+        placeBeside();
+        float const besideLeft = std::min(bx, finishOrderSlot->GetX());
+        float const besideWidth = bx + w - besideLeft;
+        PlaceFinishOrderSlot(kPreviewTokenScale, true);
+        float const underHeight =
+            std::max(h, finishOrderSlot->GetY() + finishOrderSlot->GetHeight() * kPreviewTokenScale - by);
+        if (fit(besideWidth, h) > fit(w, underHeight)) {
+            placeBeside();
+            w = besideWidth;
+            bx = besideLeft;
+        } else {
+            h = underHeight;
+        }
+    }
+    float const k = fit(w, h);
     SetScaleXY(k, k);
-    SetPosition(miniature->GetX() + (miniature->GetWidth() - w * k) * 0.5f - bx * k,
+    SetPosition(miniature->GetX() + (otherSide ? column : 0.0f) + (room - w * k) * 0.5f - bx * k,
                 miniature->GetY() + (miniature->GetHeight() - h * k) * 0.5f - by * k);
     SetDrawLayer(0);
     miniature->AdjustGlowToShip();

@@ -342,7 +342,10 @@ void BMLabel::ResizeTextToFitBMLabel()
         return;
     int start;
     if (explicitFontSize >= 1) {
-        start = text->GetStyle().fontSize2Scale;
+        // Each text starts from the size asked for (or the larger one a least line height
+        // grew it to), not from the size an earlier, longer text shrank it to.
+        start = std::max(explicitFontSize, text->GetStyle().fontSize2Scale);
+        setFontSize(start);
     } else {
         start = font->GetSize();
         setFontSize(start);

@@ -31,6 +31,10 @@ public:
     // The timer of the device's own player is larger.
     static constexpr int kThisPlayerTimerFontSize = 47;
 
+    // A wide canvas is drawn smaller on a window of the same height: a line across its top
+    // is this many times the default height, to stay as readable as on a tall one.
+    static float ScaleFor(float canvasWidth, float canvasHeight) { return canvasWidth > canvasHeight ? 1.5f : 1.0f; }
+
     // showTimer: whether a timer label may be made at all.
     explicit StatusBar(bool showTimer);
     ~StatusBar() override;

@@ -1,5 +1,6 @@
 // The banner of a completed achievement: its parts with and without the string tables and a
-// picture, its place at the top of the screen (lower on a notched phone), and two
+// picture, its place below the status line at the top of the screen (lower on a notched
+// phone), and two
 // completions shown one after the other.
 #include "KQSessionFixture.h"
 
@@ -12,7 +13,10 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVPopupScene.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
+
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eDevice.h"
 #include "s3eDeviceBackend.h"
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -47,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(AchievementPopupTest, TheTextsAndThePlaceAtTheTopOfTheScreen)
+TEST_F(AchievementPopupTest, TheTextsAndThePlaceBelowTheStatusLine)
 {
     game->LoadGameData();
     struct Case {
@@ -76,7 +81,14 @@ TEST_F(AchievementPopupTest, TheTextsAndThePlaceAtTheTopOfTheScreen)
         EXPECT_STREQ(popup->GetDescriptionLabel()->GetText(), "The aliens took the wreck, the humans stayed.");
         EXPECT_FLOAT_EQ(popup->GetWidth(), 720.0f);
         EXPECT_FLOAT_EQ(popup->GetHeight(), 235.0f);
-        EXPECT_FLOAT_EQ(popup->GetY(), popup->GetFinalScaledHeight() * 0.5f + c.offset);
+        // The status line stands 12 below the top, as tall as the canvas's shape makes it
+        // (without a screen, a tall one's).
+        Kiln::VirtualScreen const* screen = game->GetVirtualScreen();
+        float const line = 24.0f + TEV::StatusBar::kDefaultHeight *
+                                       (screen ? TEV::StatusBar::ScaleFor(std::trunc(screen->GetVirtualWidth()),
+                                                                          std::trunc(screen->GetVirtualHeight()))
+                                               : 1.0f);
+        EXPECT_FLOAT_EQ(popup->GetY() - popup->GetFinalScaledHeight() * 0.5f, line + c.offset);
     }
 }
 

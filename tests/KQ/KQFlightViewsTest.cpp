@@ -420,6 +420,53 @@ TEST_F(FlightViewsTest, AWideOverviewDrawsEveryShipNearOneSize)
     session->ClearStates();
 }
 
+// Ships far apart on a wide window's short height are drawn larger in their places, as far
+// as their neighbours leave room: their tiles never reach each other's; the close view
+// takes its own scale and the overview gives the larger one back.
+TEST_F(FlightViewsTest, AWideOverviewEnlargesShipsFarApartAndKeepsThemApart)
+{
+    game->MakeWide();
+    FlightScene* scene = start(2);
+    ASSERT_NE(scene, nullptr);
+    KQ::FlightLane& lane = *scene->lane;
+    auto settle = [&] {
+        for (int i = 0; i < 120; ++i)
+            RunFlightFrame(*game);
+    };
+    settle();
+    std::vector<Ptr<KQ::Player>> order = lane.GetPlayersInOrder();
+    ASSERT_EQ(order.size(), 2u);
+    float const bunched = order[0]->ship->GetScaleX();
+    lane.AdvancePlayer(order[0].Get(), 6);
+    lane.CommitShipMovement(false, false);
+    scene->SetView(false, nullptr, false);
+    settle();
+    float W = 0, H = 0;
+    FlightScene::VirtualScreenSize(W, H);
+    auto bounds = [](KQ::Ship& ship) {
+        FlightScene::CanvasBox all{1e9f, 1e9f, -1e9f, -1e9f};
+        for (FlightScene::CanvasBox const& t : FlightScene::TileBoxesOnCanvas(ship))
+            all = FlightScene::CanvasBox{std::min(all.left, t.left), std::min(all.top, t.top),
+                                         std::max(all.right, t.right), std::max(all.bottom, t.bottom)};
+        return all;
+    };
+    float const apart = order[0]->ship->GetScaleX();
+    EXPECT_GT(apart, bunched) << "far apart, the ships are drawn larger";
+    EXPECT_FLOAT_EQ(order[1]->ship->GetScaleX(), apart) << "every ship and day at one scale";
+    FlightScene::CanvasBox const a = bounds(*order[0]->ship), b = bounds(*order[1]->ship);
+    EXPECT_TRUE(a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left)
+        << "the enlarged ships' tiles overlap";
+    for (FlightScene::CanvasBox const& box : {a, b})
+        EXPECT_TRUE(box.left >= 0.0f && box.right <= W && box.top >= 0.0f && box.bottom <= H)
+            << "a ship off the canvas at " << box.left << "," << box.top;
+
+    lane.SetUIDetail(order[1]->ship.Get(), 0.0f, false);
+    EXPECT_NE(order[1]->ship->GetScaleX(), apart) << "the close view takes its own scale";
+    lane.SetUIShips(false);
+    EXPECT_FLOAT_EQ(order[1]->ship->GetScaleX(), apart) << "the overview gives the larger scale back";
+    session->ClearStates();
+}
+
 TEST_F(FlightViewsTest, AResignedShipIsShownUnscaledAndHiddenAgainInTheOverview)
 {
     FlightScene* scene = start(2);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -247,18 +249,48 @@ TEST_F(ShipDecorationsTest, MiniatureAndPreviewModesFitOrHideTheShip)
     s->SetupModeMiniature(plain.Get(), false);
     EXPECT_TRUE(s->IsVisible());
     EXPECT_EQ(std::string(s->GetName().c_str()), "SomeShip");
-    // The board, with the finish token's slot under it, fills the box, centred in it; the
-    // rest of the screen-wide ship does not count.
+    // The board, with the finish token's slot under it or left of it (wherever the board is
+    // drawn the larger), fills the box, centred in it; the rest of the screen-wide ship does
+    // not count.
     float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
     s->GetBoardBounds(bx, by, bw, bh);
     EXPECT_FLOAT_EQ(bw, 2.0f * s->cellSize);
-    float const k = s->GetScaleX();
-    KQ::OrdinalTokenSlot const& token = *s->finishOrderSlot;
-    EXPECT_GT(token.GetY(), by + bh) << "under the grid";
-    float const tokenBottom = s->GetY() + (token.GetY() + token.GetHeight() * token.GetScaleY()) * k;
-    EXPECT_NEAR(s->GetY() + by * k, 50.0f, 0.01f) << "the height limits";
-    EXPECT_NEAR(tokenBottom, 150.0f, 0.01f);
-    EXPECT_NEAR(s->GetX() + (bx + bw * 0.5f) * k, 200.0f, 0.01f) << "centred across";
+    struct Box {
+        const char* what;
+        float width, height;
+        bool under;
+    };
+    s->avatar->SetSize(140.0f, 140.0f);
+    for (Box const& c : {Box{"a tall box: the token under the grid", 100, 200, true},
+                         Box{"a wide box: the token left of the grid", 400, 100, false}}) {
+        SCOPED_TRACE(c.what);
+        plain->SetSize(c.width, c.height);
+        s->SetupModeMiniature(plain.Get(), false);
+        float const k = s->GetScaleX();
+        KQ::OrdinalTokenSlot const& token = *s->finishOrderSlot;
+        if (c.under)
+            EXPECT_GT(token.GetY(), by + bh);
+        else
+            EXPECT_LE(token.GetX() + token.GetWidth() * token.GetScaleX(), s->gridLeft);
+        float const left = s->GetX() + (c.under ? bx : std::min(bx, token.GetX())) * k;
+        float const right = s->GetX() + (bx + bw) * k;
+        float const top = s->GetY() + by * k;
+        float const bottom =
+            s->GetY() +
+            (c.under ? std::max(by + bh, token.GetY() + token.GetHeight() * token.GetScaleY()) : by + bh) * k;
+        EXPECT_TRUE(left >= 99.99f && right <= 100.01f + c.width && top >= 49.99f && bottom <= 50.01f + c.height)
+            << "inside the box: " << left << "," << top << " to " << right << "," << bottom;
+        EXPECT_NEAR((top + bottom) * 0.5f, 50.0f + c.height * 0.5f, 0.01f) << "centred down";
+        if (c.under) {
+            // Too narrow to spare its avatar a column: the board takes the whole width.
+            EXPECT_NEAR(right - left, c.width, 0.01f);
+            EXPECT_NEAR((left + right) * 0.5f, 100.0f + c.width * 0.5f, 0.01f) << "centred across";
+        } else {
+            // The whole height, left of the avatar's column.
+            EXPECT_NEAR(bottom - top, c.height, 0.01f);
+            EXPECT_LE(right, 100.0f + s->avatar->GetX());
+        }
+    }
     EXPECT_EQ(s->avatar->GetParent(), plain.Get());
 
     // Large again: the avatar comes back under the ship, beside the grid.

@@ -131,6 +131,14 @@ TEST_F(BMLabelTest, FittingShrinksOnlyUntilTheTextFits)
     label->SetSize(1, 1);
     label->SetText(longText);
     EXPECT_EQ(t->GetStyle().fontSize2Scale, 1);
+    // Each text starts from the size asked for: a short one after a long one that shrank
+    // takes that size again, so a label's lines do not grow smaller text after text.
+    label->SetSize(300, 40);
+    label->SetFontSize2Scale(kRobotoSize);
+    label->SetText(longText);
+    EXPECT_LT(t->GetStyle().fontSize2Scale, kRobotoSize);
+    label->SetText("Ja");
+    EXPECT_EQ(t->GetStyle().fontSize2Scale, kRobotoSize);
 }
 
 TEST_F(BMLabelTest, TheMinimalLineHeightGrowsTheFontAndIsRememberedPerFont)
