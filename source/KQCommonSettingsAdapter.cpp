@@ -42,8 +42,7 @@ CommonSettingsAdapter::CommonSettingsAdapter(const std::vector<TEV::UIBIgPreview
 
 CommonSettingsAdapter::~CommonSettingsAdapter() = default;
 
-int CommonSettingsAdapter::FindByCustomData(const std::vector<TEV::UIBIgPreviewData>& entries,
-                                            const Kiln::String& key)
+int CommonSettingsAdapter::FindByCustomData(const std::vector<TEV::UIBIgPreviewData>& entries, const Kiln::String& key)
 {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].reservedText == key)
@@ -169,8 +168,8 @@ Ptr<TEV::Component> CommonSettingsAdapter::GetComponent(int index, TEV::Componen
     return BuildRow(items[size_t(index)], reuse, itemWidth, itemHeight, selected, tooltipStyle, true);
 }
 
-Ptr<TEV::Component> CommonSettingsAdapter::GetPreviewComponent(int index, TEV::Component* reuse,
-                                                               TEV::UIComponent* list, bool)
+Ptr<TEV::Component> CommonSettingsAdapter::GetPreviewComponent(int index, TEV::Component* reuse, TEV::UIComponent* list,
+                                                               bool)
 {
     if (index < 0 || index >= GetCount())
         return nullptr;

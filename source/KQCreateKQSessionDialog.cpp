@@ -204,10 +204,9 @@ Ptr<TEV::UIDropdown> CreateKQSessionDialog::addList(TEV::Area* panel, bool hoste
 
 std::vector<TEV::UIDropdown*> CreateKQSessionDialog::hostedLists() const
 {
-    std::vector<TEV::UIDropdown*> lists{synchroList.Get(),   tilesList.Get(),      flightLists[0].Get(),
-                                        flightLists[1].Get(), flightLists[2].Get(), speedList.Get(),
-                                        speedRTList.Get(),    deckList.Get(),       gameControlList.Get(),
-                                        autostartList.Get()};
+    std::vector<TEV::UIDropdown*> lists{
+        synchroList.Get(), tilesList.Get(),   flightLists[0].Get(), flightLists[1].Get(),  flightLists[2].Get(),
+        speedList.Get(),   speedRTList.Get(), deckList.Get(),       gameControlList.Get(), autostartList.Get()};
     for (int i = 0; i < slotCount; ++i)
         lists.push_back(GetSlotList(i));
     return lists;

@@ -76,8 +76,8 @@ Ptr<TEV::Component> FlightSettingsAdapter::GetComponent(int index, TEV::Componen
                                            true);
 }
 
-Ptr<TEV::Component> FlightSettingsAdapter::GetPreviewComponent(int index, TEV::Component* reuse,
-                                                               TEV::UIComponent* list, bool)
+Ptr<TEV::Component> FlightSettingsAdapter::GetPreviewComponent(int index, TEV::Component* reuse, TEV::UIComponent* list,
+                                                               bool)
 {
     if (index < 0 || index >= GetCount())
         return nullptr;

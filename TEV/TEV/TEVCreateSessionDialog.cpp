@@ -104,8 +104,8 @@ CreateSessionDialog::CreateSessionDialog(LobbyData* lobby, MultiplayerLobbyV2* s
     }
     slotLogins.resize(size_t(slotCount));
     if (!slotLabels.empty())
-        slotLabels.front()->SetText(
-            onlineAccount ? Kiln::String::escapeHTML(onlineAccount->login.c_str()).c_str() : "Offline");
+        slotLabels.front()->SetText(onlineAccount ? Kiln::String::escapeHTML(onlineAccount->login.c_str()).c_str()
+                                                  : "Offline");
     listContainer = Area::CreateColor(0, 0, 0, 200);
     listContainer->SetPosition(0, 0);
     listContainer->SetVisible(false);

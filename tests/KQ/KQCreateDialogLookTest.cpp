@@ -68,13 +68,12 @@ protected:
         lobby->autoLoadLists = false;
         lobby->ChangeOnlineAccount(profile->onlineAccount);
         Ptr<TEV::StringManager> lobbyTexts = new TEV::StringManager;
-        for (const auto& [key, text] :
-             {std::pair<const char*, const char*>{"slot_type_required", "Required"},
-              {"slot_type_reserved", "Reserved"},
-              {"slot_type_optional", "Optional"},
-              {"slot_type_closed", "Closed"},
-              {"reservation_ask", "Who is this seat for?"},
-              {"message_one_realtime_game", "One real-time game at a time."}})
+        for (const auto& [key, text] : {std::pair<const char*, const char*>{"slot_type_required", "Required"},
+                                        {"slot_type_reserved", "Reserved"},
+                                        {"slot_type_optional", "Optional"},
+                                        {"slot_type_closed", "Closed"},
+                                        {"reservation_ask", "Who is this seat for?"},
+                                        {"message_one_realtime_game", "One real-time game at a time."}})
             lobbyTexts->SetText(key, text);
         game->SetStringManager("lobbyStrings", lobbyTexts);
         Ptr<TEV::StringManager> selectTexts = new TEV::StringManager;
@@ -174,7 +173,9 @@ TEST_F(CreateDialogLookTest, FacesShowTheShortNameTheIconOnlyWithAnImageAndThePa
 TEST_F(CreateDialogLookTest, AFlightIsSwitchedOffOnlyWhileAnotherIsPlayed)
 {
     Ptr<Dialog> dialog = Open();
-    auto adapterOf = [&](int f) { return dynamic_cast<KQ::FlightSettingsAdapter*>(dialog->GetFlightList(f)->GetAdapter()); };
+    auto adapterOf = [&](int f) {
+        return dynamic_cast<KQ::FlightSettingsAdapter*>(dialog->GetFlightList(f)->GetAdapter());
+    };
     ASSERT_TRUE(adapterOf(1) && adapterOf(2) && adapterOf(3));
     const int none = Dialog::GetEntryCount(dialog->GetFlightList(3)) - 1;
     struct Case {

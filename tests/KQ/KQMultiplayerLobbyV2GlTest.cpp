@@ -513,7 +513,9 @@ TEST_F(GameLobbyGlTest, TheReservationDialogWithThreeSuggestions)
     box->SetFocus(true);
     box->SetText("al");
     TEV::AutocompleteLoginResponseMessage answer;
-    answer.SetLogins({{7, Kiln::String("ann")}, {12, Kiln::String("alma")}, {14, Kiln::String("alf")},
+    answer.SetLogins({{7, Kiln::String("ann")},
+                      {12, Kiln::String("alma")},
+                      {14, Kiln::String("alf")},
                       {31, Kiln::String("albatross_pilot")}});
     box->ProcessAutocompleteResponse(answer);
     settle();
