@@ -1,9 +1,13 @@
 #include "KQCreateKQSessionDialog.h"
 
+#include "KQCommonSettingsAdapter.h"
+#include "KQFlightSettingsAdapter.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
+#include "KQReservationDialog.h"
 #include "KQShipPlan.h"
+#include "KQSlotTypeAdapter.h"
 #include "KQTableTexts.h"
 
 #include "TEV/TEVArea.h"
@@ -11,15 +15,24 @@
 #include "TEV/TEVLobbyDialogs.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVUIDropdown.h"
 #include "TEV/TEVUIEvent.h"
+#include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIScrollList.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUITextButton.h"
 
+#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnUtils.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eDebug.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace KQ {
@@ -86,10 +99,7 @@ constexpr int kRealTimeSpeeds = 4;
 // The turn-based list starts at the slowest speed but one (1), the real-time one at speed 4.
 constexpr int kTurnBasedSpeedDefault = 4;
 constexpr int kRealTimeSpeedDefault = 2;
-constexpr int kListLayer = 8;
-constexpr float kListWidth = 800.0f;
-constexpr float kListHeight = 100.0f;
-constexpr float kListGap = 20.0f;
+constexpr const char* kPanelImage = "multiplayerMenu/detail_without_border.png";
 
 TEV::UIBIgPreviewData record(const Entry& entry)
 {
@@ -143,26 +153,63 @@ CreateKQSessionDialog::CreateKQSessionDialog(TEV::LobbyData* lobbyData, TEV::Mul
                                              bool missionMode)
     : TEV::CreateSessionDialog(lobbyData, lobby, TEV::MultiplayerLobbyV2::kDialogSlots), missionMode(missionMode)
 {
-    speedRTList = addList();
-    tilesList = addList();
-    deckList = addList();
-    gameControlList = addList();
+    panelA = new TEV::Area(cs::kPanelImage, TEV::Area::BG_IMAGE);
+    panelB = new TEV::Area(cs::kPanelImage, TEV::Area::BG_IMAGE);
+    Add(Ptr<TEV::Component>(panelA.Get()));
+    Add(Ptr<TEV::Component>(panelB.Get()));
+    slotPanel = TEV::Area::CreateColor(100, 100, 100, 255);
+    slotPanel->SetBgType(TEV::Area::BG_NONE);
+    Add(Ptr<TEV::Component>(slotPanel.Get()));
+    auto adopt = [](TEV::Area* panel, TEV::Component* child) {
+        Ptr<TEV::Component> held(child);
+        child->RemoveFromParent();
+        panel->Add(held);
+    };
+    adopt(panelA.Get(), speedList.Get());
+    // The speed lists take the host when they are filled.
+    speedRTList = addList(panelA.Get(), false);
+    adopt(panelA.Get(), synchroList.Get());
+    tilesList = addList(panelA.Get(), true);
+    deckList = addList(panelA.Get(), true);
+    gameControlList = addList(panelA.Get(), true);
     for (Ptr<TEV::UIDropdown>& list : flightLists)
-        list = addList();
-    autostartList = addList();
+        list = addList(panelA.Get(), true);
+    autostartList = addList(panelB.Get(), true);
+    for (int i = 0; i < slotCount; ++i) {
+        TEV::UIDropdown* list = GetSlotList(i);
+        adopt(slotPanel.Get(), list);
+        adopt(slotPanel.Get(), GetSlotLabel(i));
+        list->RegisterListener(TEV::UIPreOpenEvent::CLASS_NAME, this);
+        list->SetListContainer(listContainer.Get());
+    }
+    synchroList->RegisterListener(TEV::UIDisabledTapEvent::CLASS_NAME, this);
+    synchroList->RegisterListener(TEV::UIPreOpenEvent::CLASS_NAME, this);
+    speedList->RegisterListener(TEV::UIPreOpenEvent::CLASS_NAME, this);
     slotKinds.resize(size_t(slotCount));
 }
 
 CreateKQSessionDialog::~CreateKQSessionDialog() = default;
 
-Ptr<TEV::UIDropdown> CreateKQSessionDialog::addList()
+Ptr<TEV::UIDropdown> CreateKQSessionDialog::addList(TEV::Area* panel, bool hosted)
 {
     Ptr<TEV::UIDropdown> list = new TEV::UIDropdown(TEV::UIDropdown::DROPLIST_VALIGN_CENTER);
     list->RegisterListener(TEV::UIOnSelectEvent::CLASS_NAME, this);
     list->RegisterListener(TEV::UIOpenEvent::CLASS_NAME, this);
-    list->SetListContainer(listContainer.Get());
-    Add(Ptr<TEV::Component>(list.Get()));
+    list->RegisterListener(TEV::UIPreOpenEvent::CLASS_NAME, this);
+    if (hosted)
+        list->SetListContainer(listContainer.Get());
+    panel->Add(Ptr<TEV::Component>(list.Get()));
     return list;
+}
+
+std::vector<TEV::UIDropdown*> CreateKQSessionDialog::hostedLists() const
+{
+    std::vector<TEV::UIDropdown*> lists{
+        synchroList.Get(), tilesList.Get(),   flightLists[0].Get(), flightLists[1].Get(),  flightLists[2].Get(),
+        speedList.Get(),   speedRTList.Get(), deckList.Get(),       gameControlList.Get(), autostartList.Get()};
+    for (int i = 0; i < slotCount; ++i)
+        lists.push_back(GetSlotList(i));
+    return lists;
 }
 
 const MultiplayerMissionInfo* CreateKQSessionDialog::GetSelectedMission() const
@@ -254,7 +301,7 @@ void CreateKQSessionDialog::AddToSlotData(Choices& choices, const char* kind)
 
 // ---- Lists ----
 
-void CreateKQSessionDialog::setChoices(TEV::UIDropdown* list, const Choices& choices, int slot)
+void CreateKQSessionDialog::setChoices(TEV::UIDropdown* list, const Choices& choices, int slot, int flight)
 {
     if (!list)
         return;
@@ -266,10 +313,28 @@ void CreateKQSessionDialog::setChoices(TEV::UIDropdown* list, const Choices& cho
         entry.description = texts.Msg(entry.description);
     }
     Ptr<TEV::UIBigPreviewDropdown> adapter;
-    if (slot >= 0)
-        adapter = new TEV::SlotTypeAdapter(shown, slot);
-    else
-        adapter = new TEV::UIBigPreviewDropdown(shown, nullptr);
+    if (slot >= 0) {
+        Ptr<KQSlotTypeAdapter> seat = new KQSlotTypeAdapter(shown, slot);
+        seat->itemWidth = choiceItemWidth;
+        seat->itemHeight = choiceItemHeight;
+        // The creator's seat shows the login alone.
+        if (slot > 0)
+            seat->SetResLabel(Ptr<TEV::UITextArea>(GetSlotLabel(slot)));
+        adapter = seat.Get();
+    } else if (flight > 0) {
+        Ptr<FlightSettingsAdapter> plans = new FlightSettingsAdapter(shown, flight);
+        plans->itemWidth = choiceItemWidth;
+        plans->itemHeight = choiceItemHeight;
+        adapter = plans.Get();
+    } else {
+        Ptr<CommonSettingsAdapter> common = new CommonSettingsAdapter(shown);
+        common->itemWidth = choiceItemWidth;
+        common->itemHeight = choiceItemHeight;
+        adapter = common.Get();
+    }
+    // A replaced seat adapter takes its kind label with it.
+    if (auto* old = dynamic_cast<KQSlotTypeAdapter*>(list->GetAdapter()); old && old->kindLabel)
+        old->kindLabel->RemoveFromParent();
     list->SetAdapter(adapter.Get());
     if (!shown.empty())
         Choose(list, 0);
@@ -338,6 +403,8 @@ void CreateKQSessionDialog::FillSpeedChoices()
     Choose(speedList.Get(), cs::kTurnBasedSpeedDefault);
     setChoices(speedRTList.Get(), GetSpeedRTChoices());
     Choose(speedRTList.Get(), cs::kRealTimeSpeedDefault);
+    speedList->SetListContainer(listContainer.Get());
+    speedRTList->SetListContainer(listContainer.Get());
     speedList->Enable();
 }
 
@@ -367,7 +434,10 @@ void CreateKQSessionDialog::FillSlot1Choices()
                                           Kiln::String("Gotta play your own battles man!"),
                                           Kiln::String("multiplayerMenu/option_full_control.png"), Kiln::String())};
     slotKinds[0] = {Kiln::String("required")};
-    list->SetAdapter(new TEV::SlotTypeAdapter(choices, 0));
+    Ptr<KQSlotTypeAdapter> seat = new KQSlotTypeAdapter(choices, 0);
+    seat->itemWidth = choiceItemWidth;
+    seat->itemHeight = choiceItemHeight;
+    list->SetAdapter(seat.Get());
     Choose(list, 0);
 }
 
@@ -443,9 +513,13 @@ void CreateKQSessionDialog::FillFlightsChoices()
         }
         choices.push_back(cs::record(cs::kNoFlight));
         TEV::UIDropdown* list = flightLists[f - 1].Get();
-        setChoices(list, choices);
+        setChoices(list, choices, -1, f);
         Choose(list, choices.size() > 3 ? 2 : 1);
     }
+    // Only now may a flight refuse to be switched off.
+    for (int f = 0; f < kFlights; ++f)
+        if (auto* adapter = dynamic_cast<FlightSettingsAdapter*>(flightLists[f]->GetAdapter()))
+            adapter->SetOtherLists(flightLists[(f + 1) % kFlights].Get(), flightLists[(f + 2) % kFlights].Get());
 }
 
 void CreateKQSessionDialog::FillAutostartChoices()
@@ -568,13 +642,7 @@ void CreateKQSessionDialog::InitUI()
     FillGameControlChoices();
     FillFlightsChoices();
     FillAutostartChoices();
-    for (TEV::UIDropdown* list :
-         {speedRTList.Get(), tilesList.Get(), deckList.Get(), gameControlList.Get(), flightLists[0].Get(),
-          flightLists[1].Get(), flightLists[2].Get(), autostartList.Get()}) {
-        list->SetBgType(BG_COLOR);
-        list->SetBgColor(speedList->GetNormalBgColor().r, speedList->GetNormalBgColor().g,
-                         speedList->GetNormalBgColor().b, speedList->GetNormalBgColor().a);
-    }
+    applyLook();
     const Kiln::String path = GetSavePath();
     Ptr<Kiln::Config> saved =
         !path.isEmpty() && Kiln::File::fileExists(path.c_str()) ? Kiln::Config::LoadFromYaml(path.c_str()) : nullptr;
@@ -589,34 +657,174 @@ void CreateKQSessionDialog::InitUI()
     SetRealtime(true);
 }
 
-void CreateKQSessionDialog::SetSize(float width, float height)
+void CreateKQSessionDialog::applyLook()
 {
-    TEV::CreateSessionDialog::SetSize(width, height);
-    // The game's lists in a column under the speeds; the real-time speeds where the turn-based
-    // ones are, only one of them shown.
-    const float x = width / 2 - cs::kListWidth / 2;
-    speedRTList->SetPosition(speedList->GetX(), speedList->GetY());
-    speedRTList->SetSize(speedList->GetWidth(), speedList->GetHeight());
-    float y = speedList->GetY() + speedList->GetHeight() + cs::kListGap;
-    for (TEV::UIDropdown* list : {tilesList.Get(), deckList.Get(), gameControlList.Get()}) {
-        list->SetPosition(x, y);
-        list->SetSize(cs::kListWidth, cs::kListHeight);
-        y += cs::kListHeight + cs::kListGap;
+    const CIwColour white{255, 255, 255, 255};
+    content->SetBgType(TEV::Area::BG_IMAGE);
+    content->SetTexture("multiplayerMenu/detail.png");
+    content->SetBgColor(255, 255, 255, 255);
+    content->SetDrawLayer(GetDrawLayer(0) + 1);
+
+    nameBox->SetBgType(TEV::Area::BG_9PATCH);
+    nameBox->SetTexture(CommonSettingsAdapter::kBorder);
+    nameBox->SetBgColor(255, 255, 255, 255);
+    nameBox->SetPadding(20, 15, 25, 30);
+    nameBox->SetTextfit(TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+    nameBox->SetTextColor(0, 204, 255, 255);
+    nameBox->SetClearButtonOnlyWhileFocused(true);
+    if (TEV::BMLabel* label = nameBox->GetLabel()) {
+        label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+        label->SetFontSize2Scale(45);
     }
-    const float flightWidth = (cs::kListWidth - 2 * cs::kListGap) / kFlights;
+    const Kiln::String owner = onlineAccount ? onlineAccount->login : Kiln::String("Offline Player");
+    nameBox->SetText((owner + Kiln::String("'s game")).c_str());
+    nameBox->SetVisible(!missionMode);
+    nameBox->SetCursorColor(100, 224, 255, 200);
+    nameBox->UpdateLabel(nameBox->GetPadding());
+
+    closeButton->SetTexture("common/close_win.png");
+    closeButton->SetText("");
+    closeButton->SetBgType(TEV::Area::BG_IMAGE);
+    closeButton->SetBgColor(255, 255, 255, 255);
+    closeButton->hitMargin = TEV::Component::Margin{30, 30, 30, 30};
+
+    for (int i = 0; i < slotCount; ++i) {
+        TEV::UITextArea* label = GetSlotLabel(i);
+        label->SetTextColor(255, 255, 255, 255);
+        label->SetTextfit(TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+        label->SetFont("#roboto");
+        if (TEV::BMLabel* text = label->GetLabel())
+            text->SetFontSize2Scale(35);
+        label->UpdateLabel(label->GetPadding());
+    }
+
+    submitButton->SetTexture("common/button.png");
+    submitButton->SetTextColor(255, 255, 255, 255);
+    submitButton->SetBgType(TEV::Area::BG_IMAGE);
+    submitButton->SetBgColor(255, 255, 255, 255);
+    submitButton->SetTextfit(TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+    submitButton->SetPadding(20, 30, 30, 30);
+    if (TEV::BMLabel* label = submitButton->GetLabel())
+        label->SetFontSize2Scale(40);
+    submitButton->SetText(TableTexts("lobbyStrings").Msg(Kiln::String("lobby_create_session")).c_str());
+
+    listContainer->SetBgColor(255, 255, 255, 255);
+    listContainer->SetBgType(TEV::Area::BG_IMAGE);
+    listContainer->SetTexture("multiplayerMenu/detail_without_border_black.png");
+    listContainer->SetName(Kiln::String("_dropdownBg"));
+
+    // The faces draw the lists; the panels behind them are the backing.
+    for (TEV::UIDropdown* list : hostedLists()) {
+        list->SetBgType(TEV::Area::BG_NONE);
+        list->UpdateUIState();
+    }
+}
+
+float CreateKQSessionDialog::GetSlotCellSize(float width, int slots)
+{
+    return slots > 0 ? ((width - 80.0f) - 30.0f) / float(slots) - 30.0f : 0.0f;
+}
+
+void CreateKQSessionDialog::GetListHostSize(int entries, float itemWidth, float itemHeight, float screenHeight,
+                                            float& width, float& height)
+{
+    width = itemWidth + 50.0f;
+    height = std::min(float(entries) * itemHeight + 50.0f, std::floor(screenHeight));
+}
+
+void CreateKQSessionDialog::sizeListHost(const TEV::UIDropdown* list)
+{
+    float screenHeight = 1e9f;
+    if (Kiln::BaseGame* game = Kiln::GetGame(); game && game->GetVirtualScreen())
+        screenHeight = game->GetVirtualScreen()->GetVirtualHeight();
+    const int entries = list && list->GetAdapter() ? list->GetAdapter()->GetCount() : 0;
+    float w = 0.0f;
+    float h = 0.0f;
+    GetListHostSize(entries, choiceItemWidth, choiceItemHeight, screenHeight, w, h);
+    listContainer->SetSize(w, h);
+    // The host lies in the dialog's frame: centred on the frame, not on the screen.
+    listContainer->SetPosition(content->GetWidth() / 2 - w / 2, content->GetHeight() / 2 - h / 2);
+}
+
+void CreateKQSessionDialog::SetSize(float w, float h)
+{
+    TEV::CreateSessionDialog::SetSize(w, h);
+    listContainer->SetSize(choiceItemWidth, choiceItemHeight);
+    panelA->SetPosition(75, 370);
+    panelA->SetSize(1350, 550);
+    closeButton->SetPosition(w - 92, 20);
+    closeButton->SetSize(52, 52);
+    nameBox->SetPosition(w / 2 - 350, 125);
+    nameBox->SetSize(800, 150);
+    nameBox->UpdateLabel(nameBox->GetPadding());
+    synchroList->SetPosition(85, 50);
+    synchroList->SetSize(600, 126);
+    tilesList->SetPosition(85, 210);
+    tilesList->SetSize(600, 110);
+    for (TEV::UIDropdown* list : {speedList.Get(), speedRTList.Get()}) {
+        list->SetPosition(730, 50);
+        list->SetSize(600, 126);
+    }
+    deckList->SetPosition(730, 210);
+    deckList->SetSize(600, 126);
+    gameControlList->SetPosition(730, 370);
+    gameControlList->SetSize(600, 126);
     for (int f = 0; f < kFlights; ++f) {
-        flightLists[f]->SetPosition(x + float(f) * (flightWidth + cs::kListGap), y);
-        flightLists[f]->SetSize(flightWidth, cs::kListHeight);
+        flightLists[f]->SetPosition(100 + 160 * float(f), 360);
+        flightLists[f]->SetSize(126, 126);
     }
-    y += cs::kListHeight + cs::kListGap;
-    autostartList->SetPosition(x, y);
-    autostartList->SetSize(cs::kListWidth, cs::kListHeight);
+    const float c = GetSlotCellSize(w, slotCount);
+    slotPanel->SetPosition(0, 1000);
+    slotPanel->SetSize(w - 80, c);
+    submitButton->SetPosition(w / 2 - 225, h - 220);
+    submitButton->SetSize(450, 150);
+    panelB->SetPosition(w / 2 - 300, submitButton->GetY() - 240);
+    panelB->SetSize(600, 200);
+    autostartList->SetSize(panelB->GetWidth() - 100, 126);
+    autostartList->SetPosition((panelB->GetWidth() - autostartList->GetWidth()) / 2,
+                               (panelB->GetHeight() - autostartList->GetHeight()) / 2);
+    float x = 80.0f;
+    for (int i = 0; i < slotCount; ++i, x += c + 30.0f) {
+        TEV::UIDropdown* list = GetSlotList(i);
+        list->SetPosition(x, 0);
+        list->SetSize(c, c);
+        TEV::UITextArea* label = GetSlotLabel(i);
+        label->SetPosition(x - 10, list->GetY() + list->GetHeight() - 10);
+        label->SetSize(c, 40);
+        label->UpdateLabel(label->GetPadding());
+        if (auto* seat = dynamic_cast<KQSlotTypeAdapter*>(list->GetAdapter()); seat && seat->kindLabel) {
+            seat->kindLabel->SetPosition(label->GetX(), label->GetY());
+            seat->kindLabel->SetSize(label->GetWidth(), label->GetHeight());
+        }
+        list->UpdateUIState();
+    }
+    for (TEV::UIDropdown* list : hostedLists())
+        list->UpdateUIState();
+    TEV::UIWindow::SetSize(w, h);
 }
 
 bool CreateKQSessionDialog::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event)
 {
-    if (event && event->GetTEVClassName() == TEV::UIOnSelectEvent::CLASS_NAME) {
-        auto isFace = [source](TEV::UIComponent* widget) { return widget && source == widget->GetAccepterFace(); };
+    if (!event)
+        return false;
+    const char* cls = event->GetTEVClassName();
+    auto isFace = [source](TEV::UIComponent* widget) { return widget && source == widget->GetAccepterFace(); };
+    if (cls == TEV::UIDisabledTapEvent::CLASS_NAME && isFace(synchroList.Get())) {
+        // Only a live game can be why the game type is locked.
+        if (inLiveGame())
+            if (Game* game = GetZUDeze())
+                game->ShowMessageWindow(TableTexts("gameselectStrings").Msg(Kiln::String("info_label")),
+                                        TableTexts("lobbyStrings").Msg(Kiln::String("message_one_realtime_game")));
+        return true;
+    }
+    if (cls == TEV::UIPreOpenEvent::CLASS_NAME) {
+        for (TEV::UIDropdown* list : hostedLists())
+            if (isFace(list)) {
+                sizeListHost(list);
+                return true;
+            }
+    }
+    if (cls == TEV::UIOnSelectEvent::CLASS_NAME) {
         if (isFace(synchroList.Get())) {
             if (lobbyScene)
                 lobbyScene->OnOverlayHide();
@@ -633,6 +841,11 @@ bool CreateKQSessionDialog::ProcessGesture(Kiln::GestureAccepter* source, const 
             }
     }
     return TEV::CreateSessionDialog::ProcessGesture(source, event);
+}
+
+Ptr<TEV::ReservationDialog> CreateKQSessionDialog::CreateReservationDialog()
+{
+    return new KQReservationDialog(lobbyData ? lobbyData->GetOnlineUserID() : -1);
 }
 
 bool CreateKQSessionDialog::ProcessBackButton()

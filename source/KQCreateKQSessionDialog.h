@@ -107,6 +107,7 @@ public:
 
     // Writes the new session: the framework's keys, then the game's.
     void SaveSettings() override;
+    Ptr<TEV::ReservationDialog> CreateReservationDialog() override;
     void SetPileConfig(const Kiln::String& tileKey, bool unused = false);
     void SetPileConfig(MissionDescriptionTypes::Flight flight, const Kiln::String& file);
     void SetPileSet(MissionDescriptionTypes::Flight flight, const Kiln::String& list);
@@ -118,6 +119,14 @@ public:
     // Applies a saved settings mapping; values that match no entry leave the list.
     void SetFromConfig(Kiln::Config* config);
 
+    // The list host's size for a list of that many entries before it opens.
+    static void GetListHostSize(int entries, float itemWidth, float itemHeight, float screenHeight, float& width,
+                                float& height);
+    // The seats' cell edge for a dialog width.
+    static float GetSlotCellSize(float width, int slots);
+    TEV::Area* GetPanelA() const { return panelA.Get(); }
+    TEV::Area* GetPanelB() const { return panelB.Get(); }
+    TEV::Area* GetSlotPanel() const { return slotPanel.Get(); }
     TEV::UIDropdown* GetSpeedRTList() const { return speedRTList.Get(); }
     TEV::UIDropdown* GetTilesList() const { return tilesList.Get(); }
     TEV::UIDropdown* GetDeckList() const { return deckList.Get(); }
@@ -131,22 +140,30 @@ public:
     static const TEV::UIBIgPreviewData* GetEntry(const TEV::UIDropdown* list, int index);
 
 private:
-    Ptr<TEV::UIDropdown> addList();
+    Ptr<TEV::UIDropdown> addList(TEV::Area* panel, bool hosted);
+    // Every list whose opening sizes the host first.
+    std::vector<TEV::UIDropdown*> hostedLists() const;
+    void sizeListHost(const TEV::UIDropdown* list);
     // The choices as the list's adapter (a seat's adapter for a slot from 0), the texts looked up.
-    void setChoices(TEV::UIDropdown* list, const Choices& choices, int slot = -1);
+    // A flight list's adapter for a flight from 1.
+    void setChoices(TEV::UIDropdown* list, const Choices& choices, int slot = -1, int flight = 0);
     void fillSlot(int slot, const std::vector<const char*>& kinds, int choice);
     // The index of the first entry with that key, -1 when none.
     static int findKey(const TEV::UIDropdown* list, const Kiln::String& key);
     static bool showsNoFlight(const TEV::UIDropdown* list);
     static bool chooseKey(TEV::UIDropdown* list, const Kiln::String& key);
     bool inLiveGame() const;
+    void applyLook();
 
     bool missionMode = false;
     int selectedMission = 0;
-    float choiceItemWidth = 0.0f;
-    float choiceItemHeight = 0.0f;
+    float choiceItemWidth = 1200.0f;
+    float choiceItemHeight = 230.0f;
     std::vector<MultiplayerMissionInfo> missions;
     Ptr<InfoWindowComponent> rulesWindow;
+    Ptr<TEV::Area> panelA;
+    Ptr<TEV::Area> panelB;
+    Ptr<TEV::Area> slotPanel;
     Ptr<TEV::UIDropdown> speedRTList;
     Ptr<TEV::UIDropdown> tilesList;
     Ptr<TEV::UIDropdown> deckList;

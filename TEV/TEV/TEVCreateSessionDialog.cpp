@@ -102,8 +102,10 @@ CreateSessionDialog::CreateSessionDialog(LobbyData* lobby, MultiplayerLobbyV2* s
         slotLabels.push_back(new UITextArea("", UITextArea::TEXTFIT_NONE, nullptr));
         Add(Ptr<Component>(slotLabels.back().Get()));
     }
+    slotLogins.resize(size_t(slotCount));
     if (!slotLabels.empty())
-        slotLabels.front()->SetText(onlineAccount ? onlineAccount->login.c_str() : "Offline");
+        slotLabels.front()->SetText(onlineAccount ? Kiln::String::escapeHTML(onlineAccount->login.c_str()).c_str()
+                                                  : "Offline");
     listContainer = Area::CreateColor(0, 0, 0, 200);
     listContainer->SetPosition(0, 0);
     listContainer->SetVisible(false);
@@ -128,6 +130,11 @@ UIDropdown* CreateSessionDialog::GetSlotList(int slot) const
 UITextArea* CreateSessionDialog::GetSlotLabel(int slot) const
 {
     return slot >= 0 && slot < int(slotLabels.size()) ? slotLabels[size_t(slot)].Get() : nullptr;
+}
+
+Kiln::String CreateSessionDialog::GetSlotLogin(int slot) const
+{
+    return slot >= 0 && slot < int(slotLogins.size()) ? slotLogins[size_t(slot)] : Kiln::String();
 }
 
 int CreateSessionDialog::GetChoice(const UIDropdown* list)
@@ -422,7 +429,8 @@ void CreateSessionDialog::clearSlotReservation(int slot)
     UITextArea* label = GetSlotLabel(slot);
     if (!label)
         return;
-    reservations.erase(label->GetText());
+    reservations.erase(slotLogins[size_t(slot)]);
+    slotLogins[size_t(slot)] = Kiln::String();
     label->SetText("");
 }
 
@@ -459,18 +467,22 @@ void CreateSessionDialog::applyReservation()
     const int userId = box->GetSelectedUserId();
     const int reservedChoice = TranslateSlotStatusToSelection(slot, MultiplayerLobbyV2::SLOT_RESERVED);
     const bool known = reservations.count(login) > 0;
-    const Kiln::String shown = label->GetText();
+    const Kiln::String shown = slotLogins[size_t(slot)];
     if (login != shown && !shown.isEmpty() && !known) {
         reservations.erase(shown);
+        slotLogins[size_t(slot)] = Kiln::String();
         label->SetText("");
     }
     // An empty login names nobody; it is refused like the player's own.
     if (!known && !login.isEmpty() && login != onlineAccount->login) {
         reservations[login] = userId;
-        label->SetText(login.c_str());
+        slotLogins[size_t(slot)] = login;
+        // The label reads markup: a login is shown as typed, never as markup.
+        label->SetText(Kiln::String::escapeHTML(login.c_str()).c_str());
         Choose(list, reservedChoice);
     } else if (reservedChoice != rememberedChoice) {
         label->SetText("");
+        slotLogins[size_t(slot)] = Kiln::String();
         Choose(list, rememberedChoice);
     }
     list->UpdateUIState();

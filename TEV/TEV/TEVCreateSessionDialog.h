@@ -93,6 +93,8 @@ public:
     MultiplayerSession* GetNewSession() const { return newSession.Get(); }
     ReservationDialog* GetReservationDialog() const { return reservationDialog.Get(); }
     const std::map<Kiln::String, int>& GetReservations() const { return reservations; }
+    // The login the seat is kept for, "" for none.
+    Kiln::String GetSlotLogin(int slot) const;
     // The current choice of a list, 0 without one.
     static int GetChoice(const UIDropdown* list);
     // Chooses without telling anyone and shows the choice.
@@ -117,6 +119,8 @@ protected:
     Ptr<Area> listContainer;
     // Login to user id; logins in string order, which is the order they are sent in.
     std::map<Kiln::String, int> reservations;
+    // The login each seat is kept for, "" for none; the label shows it escaped.
+    std::vector<Kiln::String> slotLogins;
     std::vector<Kiln::String> slotStatusNames;
     int rememberedSlot = 0;
     int rememberedChoice = 0;

@@ -97,7 +97,10 @@ void UIComboBox::ShowList()
     float height = list->GetContentSize();
     if (height > limit)
         height = a > 1.0f ? a * (std::floor(std::max(limit / a, 2.0f)) - 0.5f) : 0.0f;
-    list->SetSize(GetWidth(), height);
+    // Sizing the list again makes its rows again: only a new size does, or the rows made after
+    // this frame's layout would never be laid out and drawn.
+    if (list->GetWidth() != GetWidth() || list->GetHeight() != height)
+        list->SetSize(GetWidth(), height);
     if (expandDirection == EXPAND_UP) {
         list->SetPosition(list->GetX(), -height);
         hitMargin.top = height;

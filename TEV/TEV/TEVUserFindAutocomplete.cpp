@@ -16,6 +16,9 @@ UserFindAutocomplete::UserFindAutocomplete(Type fieldType, uint8_t r, uint8_t g,
 {
     SetExpandDirection(EXPAND_UP);
     SetAdapter(new UIStringAdapter(std::vector<Kiln::String>(), nullptr));
+    SetClearButton("X", 200, 0, 0, 255);
+    SetClearButtonOnlyWhileFocused(true);
+    UpdateLabel(GetPadding());
     if (Kiln::BaseGame* game = Kiln::GetGame()) {
         if (Ptr<Kiln::DataProvider> found = game->GetDataProvider(UserRelations::CLASS_NAME))
             relations = static_cast<UserRelations*>(found.Get());
@@ -32,16 +35,25 @@ UserFindAutocomplete::UserFindAutocomplete(Type fieldType, int32_t localUserId, 
 
 UserFindAutocomplete::~UserFindAutocomplete() = default;
 
-int32_t UserFindAutocomplete::GetSelectedUserId() const
+void UserFindAutocomplete::SetAutocompleteLineHeight(float height)
 {
-    const int row = GetList() ? GetList()->GetSelectedPosition() : -1;
-    return row >= 0 && row < int(suggestedIds.size()) ? suggestedIds[size_t(row)] : -1;
+    if (UIStringAdapter* adapter = GetAdapter())
+        adapter->SetItemHeight(height);
 }
 
 bool UserFindAutocomplete::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event)
 {
-    if (event && event->GetTEVClassName() == UIInputChangeEvent::CLASS_NAME)
+    if (event && event->GetTEVClassName() == UIInputChangeEvent::CLASS_NAME) {
+        pickedUserId = -1;
         SendAskAutocompleteLogin();
+    }
+    // The id is taken with the row, before a later answer can renumber the rows.
+    if (event && event->GetTEVClassName() == UIOnSelectEvent::CLASS_NAME && GetList() &&
+        source == GetList()->GetAccepterFace()) {
+        const int row = GetList()->GetSelectedPosition();
+        if (row >= 0 && row < int(suggestedIds.size()))
+            pickedUserId = suggestedIds[size_t(row)];
+    }
     return UIComboBox::ProcessGesture(source, event);
 }
 
@@ -78,9 +90,13 @@ void UserFindAutocomplete::ProcessAutocompleteResponse(const AutocompleteLoginRe
         suggestedIds.push_back(id);
     }
     adapter->NotifyDataSetChanged();
-    // Typing a whole login chooses it without a tap.
-    if (matchedRow >= 0 && GetList())
+    // Typing a whole login chooses it without a tap, as if its row had been tapped.
+    if (matchedRow >= 0 && GetList()) {
         GetList()->SetSelected(matchedRow, false);
+        pickedUserId = suggestedIds[size_t(matchedRow)];
+        matchedEvent.position = matchedRow;
+        InvokeListeners(UIOnSelectEvent::CLASS_NAME, &matchedEvent);
+    }
 }
 
 bool UserFindAutocomplete::ShowID(int32_t userId) const

@@ -5,6 +5,7 @@
 #define TEV_USER_FIND_AUTOCOMPLETE_H
 
 #include "TEV/TEVUIComboBox.h"
+#include "TEV/TEVUIScrollList.h"
 
 #include "Kiln/Network/KilnNetMessages.h"
 
@@ -36,14 +37,17 @@ public:
     // Answers fill the list; never consumed, so every field hears them.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
 
+    // The row height of the suggestions.
+    void SetAutocompleteLineHeight(float height);
     void SendAskAutocompleteLogin();
     void ProcessAutocompleteResponse(const AutocompleteLoginResponseMessage& answer);
     bool ShowID(int32_t userId) const;
 
     // The user ids of the suggestions, row by row.
     const std::vector<int32_t>& GetSuggestedIds() const { return suggestedIds; }
-    // The user id of the suggestion the list has chosen, -1 for none.
-    int32_t GetSelectedUserId() const;
+    // The user id of the suggestion last chosen (by a tap or by typing its whole login), -1
+    // for none or once the text changed; a later answer does not change it.
+    int32_t GetSelectedUserId() const { return pickedUserId; }
     // The row whose login equals the text, -1 for none.
     int GetMatchedRow() const { return matchedRow; }
 
@@ -53,6 +57,8 @@ public:
 private:
     std::vector<int32_t> suggestedIds;
     int matchedRow = -1;
+    int32_t pickedUserId = -1;
+    UIOnSelectEvent matchedEvent;
     UserRelations* relations = nullptr;
 };
 

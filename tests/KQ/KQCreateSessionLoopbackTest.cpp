@@ -7,6 +7,7 @@
 
 #include "KQCreateKQSessionDialog.h"
 #include "KQMissionDescription.h"
+#include "KQReservationDialog.h"
 
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyDialogs.h"
@@ -14,6 +15,7 @@
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVUIDropdown.h"
 #include "TEV/TEVUIScrollList.h"
+#include "TEV/TEVUIStringAdapter.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUserFindAutocomplete.h"
 #include "TEV/TEVUsersData.h"
@@ -136,7 +138,7 @@ protected:
     // Logged in as "ann", the lobby knowing her account.
     void Connect()
     {
-        ASSERT_NO_FATAL_FAILURE(OnlineLoopbackFixture::Connect(LoginJson("ann")));
+        ASSERT_NO_FATAL_FAILURE(OnlineLoopbackFixture::Connect(LoginJson("ann", "\"userid\":7,")));
         if (!lobby->GetOnlineAccont())
             game->OnLoginNotifyProviders(game->GetActiveProfile()->onlineAccount.Get());
         ASSERT_TRUE(lobby->GetOnlineAccont());
@@ -259,6 +261,104 @@ TEST_F(CreateSessionLoopbackTest, TheSubmittedSettingsComeBackAndBothPlayersGame
     EXPECT_EQ(a.speed, 3);
     EXPECT_EQ(a.seed, uint32_t(kSeed));
     EXPECT_FALSE(a.plans.empty());
+}
+
+// The logins the fake server was asked for, in the order the asks arrived.
+std::vector<std::string> Asked(const netfakes::GameServer& server)
+{
+    std::vector<std::string> out;
+    for (const netfakes::Envelope& envelope : server.Received())
+        if (envelope.MessageId() == "KILN_AskAutocompleteLoginMessage" && envelope.Data())
+            if (const Node* login = envelope.Data()->Find("_login"))
+                out.push_back(login->text);
+    return out;
+}
+
+Node Logins(std::vector<std::pair<int, std::string>> entries)
+{
+    Node logins = Node::Mapping();
+    for (const auto& [id, login] : entries)
+        logins.entries.emplace_back(std::to_string(id), Node::Text(login));
+    return netfakes::GameServer::LobbyEnvelope("KILN_AutocompleteLoginResponseMessage",
+                                               Node::Mapping({{"_logins", logins}}));
+}
+
+TEST_F(CreateSessionLoopbackTest, TheSeatIsKeptForTheLoginTheServerSuggestsForWhatWasTyped)
+{
+    Connect();
+    if (HasFatalFailure())
+        return;
+    constexpr int kAlf = 5;
+    constexpr int kAlma = 12;
+    Ptr<KQ::CreateKQSessionDialog> dialog = new KQ::CreateKQSessionDialog(lobby.Get(), nullptr, false);
+    dialog->InitUI();
+    dialog->SetSize(1500, 1850);
+    TEV::UIDropdown* seat = dialog->GetSlotList(1);
+    TEV::UIOpenEvent opened;
+    dialog->ProcessGesture(seat->GetAccepterFace(), &opened);
+    KQ::CreateKQSessionDialog::Choose(seat, 1);
+    TEV::UIOnSelectEvent chosen;
+    dialog->ProcessGesture(seat->GetAccepterFace(), &chosen);
+    auto* reservation = dynamic_cast<KQ::KQReservationDialog*>(dialog->GetReservationDialog());
+    ASSERT_NE(reservation, nullptr);
+    TEV::UserFindAutocomplete* box = reservation->GetUserBox();
+    // Typing as the field sees it: its own reaction, then its owner's.
+    auto type = [&](const char* text) {
+        box->SetText(text);
+        TEV::UIInputChangeEvent change;
+        box->ProcessGesture(box->GetAccepterFace(), &change);
+        reservation->ProcessGesture(box->GetAccepterFace(), &change);
+    };
+
+    type("al");
+    ASSERT_TRUE(Pump([&] { return Asked(*server).size() == 1; }));
+    EXPECT_EQ(Asked(*server), (std::vector<std::string>{"al"}));
+    const Node answerToAl = Logins({{kAlf, "alf"}, {kAlma, "alma"}, {kAnn, "al"}});
+    ASSERT_TRUE(server->Send({answerToAl}));
+    ASSERT_TRUE(Pump([&] { return box->GetSuggestedIds().size() == 2; }))
+        << box->GetSuggestedIds().size() << " suggestions for user " << box->ownUserId;
+    EXPECT_EQ(box->GetAdapter()->GetData(), (std::vector<Kiln::String>{Kiln::String("alf"), Kiln::String("alma")}));
+    // Shown only while the field has the focus (outside a scene it has none).
+    EXPECT_EQ(box->GetList()->IsVisible(), box->IsFocused());
+    EXPECT_FALSE(reservation->GetSubmitButton()->IsEnabled()) << "the user's own login is never suggested";
+
+    // "alf" typed: the server's answer to it comes after a late repeat of the answer to "al".
+    type("alf");
+    ASSERT_TRUE(Pump([&] { return Asked(*server).size() == 2; }));
+    EXPECT_EQ(Asked(*server)[1], "alf");
+    ASSERT_TRUE(server->Send({Logins({{kAlma, "alma"}})}));
+    ASSERT_TRUE(Pump([&] { return box->GetSuggestedIds() == std::vector<int32_t>{kAlma}; }));
+    EXPECT_FALSE(reservation->GetSubmitButton()->IsEnabled()) << "alma is not what was typed";
+    ASSERT_TRUE(server->Send({answerToAl}));
+    ASSERT_TRUE(Pump([&] { return box->GetSuggestedIds().size() == 2; }));
+    EXPECT_EQ(box->GetMatchedRow(), 0);
+    EXPECT_EQ(box->GetSelectedUserId(), kAlf);
+    EXPECT_TRUE(reservation->GetSubmitButton()->IsEnabled());
+    // A later answer to something else leaves the pick: the id still names alf.
+    ASSERT_TRUE(server->Send({Logins({{kAlma, "alma"}, {30, "almond"}})}));
+    ASSERT_TRUE(Pump([&] { return box->GetSuggestedIds().size() == 2 && box->GetSuggestedIds()[1] == 30; }));
+    EXPECT_EQ(box->GetMatchedRow(), -1);
+    EXPECT_EQ(box->GetSelectedUserId(), kAlf);
+
+    TEV::UIButtonEvent push;
+    reservation->ProcessGesture(reservation->GetSubmitButton()->GetAccepterFace(), &push);
+    ASSERT_EQ(dialog->GetReservations().count(Kiln::String("alf")), 1u);
+    EXPECT_EQ(dialog->GetReservations().at(Kiln::String("alf")), kAlf);
+    EXPECT_STREQ(dialog->GetSlotLabel(1)->GetText().c_str(), "alf");
+    dialog->SaveSettings();
+    lobby->SendCreateSession(dialog->GetNewSession());
+    ASSERT_TRUE(Pump([&] { return sessions.CreateCount() == 1; }));
+    Node request;
+    {
+        std::lock_guard<std::mutex> hold(sessions.lock);
+        request = sessions.creates[0];
+    }
+    EXPECT_EQ(netfakes::CreateSessionRequestFault(request), "") << request.Describe();
+    const Node* reservations = request.Find("reservations");
+    ASSERT_TRUE(reservations);
+    ASSERT_EQ(reservations->items.size(), 1u);
+    EXPECT_EQ(reservations->items[0].integer, kAlf);
+    EXPECT_EQ(request.Find("settings")->Find("user_2")->text, "reserved");
 }
 
 }  // namespace create_session_loopback

@@ -10,6 +10,7 @@
 #include "KQInfoWindow.h"
 #include "KQKQMultiplayerSessionDetail.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQReservationDialog.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -23,6 +24,8 @@
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUserFindAutocomplete.h"
+#include "TEV/message/account/TEVAutocompleteLoginResponseMessage.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
@@ -432,12 +435,95 @@ TEST_F(GameLobbyGlTest, TheCreateSessionDialogWithTheGamesSettings)
     settle();
     if (scene->GetConnectionOverlay())
         scene->GetConnectionOverlay()->SetVisible(false);
-    // The game's lists stand in a column between the speeds and the seats.
-    EXPECT_LE(dialog->GetSpeedList()->GetBottom(), dialog->GetTilesList()->GetY());
-    EXPECT_LE(dialog->GetAutostartList()->GetBottom(), dialog->GetSlotList(0)->GetY());
+    // The settings panel above the seats, the start mode between the seats and the button.
+    EXPECT_LE(dialog->GetSpeedList()->GetBottom(), dialog->GetDeckList()->GetY());
+    EXPECT_LE(dialog->GetPanelA()->GetBottom(), dialog->GetSlotPanel()->GetY());
+    EXPECT_LE(dialog->GetPanelB()->GetBottom(), dialog->GetSubmitButton()->GetY());
     EXPECT_LE(dialog->GetFlightList(1)->GetRight(), dialog->GetFlightList(2)->GetX());
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "create_session_dialog.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+// A seat's list set to reserved and the login picked from the server's answer.
+void ReserveSeat(KQ::CreateKQSessionDialog& dialog, int slot, const char* login, int userId)
+{
+    TEV::UIDropdown* list = dialog.GetSlotList(slot);
+    TEV::UIOpenEvent opened;
+    dialog.ProcessGesture(list->GetAccepterFace(), &opened);
+    TEV::CreateSessionDialog::Choose(list, 2);
+    TEV::UIOnSelectEvent select;
+    dialog.ProcessGesture(list->GetAccepterFace(), &select);
+    TEV::ReservationDialog* reservation = dialog.GetReservationDialog();
+    ASSERT_NE(reservation, nullptr);
+    TEV::UserFindAutocomplete* box = reservation->GetUserBox();
+    box->SetText(login);
+    TEV::AutocompleteLoginResponseMessage answer;
+    answer.SetLogins({{userId, Kiln::String(login)}});
+    box->ProcessAutocompleteResponse(answer);
+    TEV::UIButtonEvent push;
+    reservation->ProcessGesture(reservation->GetSubmitButton()->GetAccepterFace(), &push);
+}
+
+TEST_F(GameLobbyGlTest, TheCreateDialogWithTheDeckListOpenAndAKeptSeat)
+{
+    open();
+    scene->OpenCreateDialog();
+    auto* dialog = dynamic_cast<KQ::CreateKQSessionDialog*>(scene->GetCreateDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    if (scene->GetConnectionOverlay())
+        scene->GetConnectionOverlay()->SetVisible(false);
+    ReserveSeat(*dialog, 2, "alma", 12);
+    if (HasFatalFailure())
+        return;
+    settle();
+    EXPECT_STREQ(dialog->GetSlotLabel(2)->GetText().c_str(), "alma");
+    dialog->GetDeckList()->Open();
+    ASSERT_TRUE(dialog->GetDeckList()->IsOpen());
+    settle();
+    // The opened entries lie inside the host.
+    TEV::UIScrollList* entries = dialog->GetDeckList()->GetList();
+    TEV::Area* host = dialog->GetListContainer();
+    const CIwFVec2 at = host->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+    EXPECT_GE(entries->GetX(), at.x - 0.5f);
+    EXPECT_LE(entries->GetY() + entries->GetHeight(), at.y + host->GetHeight() * host->GetWorldScaleY() + 0.5f);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "create_dialog.png", shot, CIwColour{16, 20, 32, 255}));
+    dialog->GetDeckList()->Close();
+}
+
+TEST_F(GameLobbyGlTest, TheReservationDialogWithThreeSuggestions)
+{
+    open();
+    scene->OpenCreateDialog();
+    auto* dialog = dynamic_cast<KQ::CreateKQSessionDialog*>(scene->GetCreateDialog());
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    if (scene->GetConnectionOverlay())
+        scene->GetConnectionOverlay()->SetVisible(false);
+    TEV::UIDropdown* list = dialog->GetSlotList(3);
+    TEV::UIOpenEvent opened;
+    dialog->ProcessGesture(list->GetAccepterFace(), &opened);
+    TEV::CreateSessionDialog::Choose(list, 2);
+    TEV::UIOnSelectEvent select;
+    dialog->ProcessGesture(list->GetAccepterFace(), &select);
+    auto* reservation = dynamic_cast<KQ::KQReservationDialog*>(dialog->GetReservationDialog());
+    ASSERT_NE(reservation, nullptr);
+    TEV::UserFindAutocomplete* box = reservation->GetUserBox();
+    box->SetFocus(true);
+    box->SetText("al");
+    TEV::AutocompleteLoginResponseMessage answer;
+    answer.SetLogins({{7, Kiln::String("ann")},
+                      {12, Kiln::String("alma")},
+                      {14, Kiln::String("alf")},
+                      {31, Kiln::String("albatross_pilot")}});
+    box->ProcessAutocompleteResponse(answer);
+    settle();
+    EXPECT_EQ(box->GetSuggestedIds(), (std::vector<int32_t>{12, 14, 31}));
+    EXPECT_TRUE(box->GetList()->IsVisible());
+    EXPECT_FALSE(reservation->GetSubmitButton()->IsEnabled());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "reservation_dialog.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace game_lobby_test

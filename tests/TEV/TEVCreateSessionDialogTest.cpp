@@ -258,7 +258,8 @@ TEST_F(CreateSessionDialogTest, ConfirmingAReservation)
     };
     const Case cases[] = {
         {"a new login", {}, "Mira", "Mira", 2, {{"Mira", 42}}},
-        {"markup is kept as typed", {}, "<b>Mira</b>", "<b>Mira</b>", 2, {{"<b>Mira</b>", 42}}},
+        // The login is kept as typed and shown escaped: the label reads markup.
+        {"markup is kept as typed", {}, "<b>Mira</b>", "&lt;b&gt;Mira&lt;/b&gt;", 2, {{"<b>Mira</b>", 42}}},
         {"one's own login", {}, "ann", "", 1, {}},
         {"an empty login names nobody", {}, "", "", 1, {}},
         {"a login reserved on another seat", {{1, "Mira"}}, "Mira", "", 1, {{"Mira", 42}}},
