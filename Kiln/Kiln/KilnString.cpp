@@ -28,6 +28,12 @@ using detail::foldAscii;
 
 namespace detail {
 constinit thread_local StringKeptBlocks keptStringBlocks{};
+#if KILN_STRING_WIDE_COMPARE
+bool stringWideCompare = [] {
+    __builtin_cpu_init();  // may run before the library's own constructor that fills the features
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
 }  // namespace detail
 
 #if KILN_STRING_KEEPS_BLOCKS

@@ -110,16 +110,30 @@ inline char foldAscii(char c)
     return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
 
-// The address sanitizer must see every block come and go, so its builds keep none.
 #if defined(__SANITIZE_ADDRESS__)
-#define KILN_STRING_KEEPS_BLOCKS 0
+#define KILN_STRING_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define KILN_STRING_UNDER_ASAN 1
+#endif
+#endif
+// The address sanitizer must see every block come and go, so its builds keep none.
+#ifdef KILN_STRING_UNDER_ASAN
 #define KILN_STRING_KEEPS_BLOCKS 0
-#endif
-#endif
-#ifndef KILN_STRING_KEEPS_BLOCKS
+#else
 #define KILN_STRING_KEEPS_BLOCKS 1
+#endif
+// Long texts of one length are ordered by 32-byte vector compares where the processor has
+// them: a call to memcmp, with the registers it costs around it, took longer than the whole
+// compare. Written as assembly, as the build targets processors without them; the address
+// sanitizer's builds keep memcmp, whose reads it checks.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(KILN_STRING_UNDER_ASAN)
+#define KILN_STRING_WIDE_COMPARE 1
+// Set before main from the processor's features (and the system's saving of its vector
+// registers); false until then, which keeps memcmp for comparisons made before it is set.
+extern bool stringWideCompare;
+#else
+#define KILN_STRING_WIDE_COMPARE 0
 #endif
 
 // The blocks of long texts a thread freed, kept for its next texts of the same size: a copy
@@ -458,8 +472,12 @@ private:
     // differ mostly differ in their last word (numbered names, file names): the bytes before
     // it are compared apart, which finds them equal sooner than it finds where they differ,
     // and then the last word decides, turned big-endian.
-    KILN_INLINE static bool sameLengthLess(char const* a, char const* b, unsigned n)
+    KILN_INLINE static bool sameLengthLess(char const* a, char const* b, std::uint64_t n)
     {
+#if KILN_STRING_WIDE_COMPARE
+        if (n - kWideFirst <= kWideLast - kWideFirst && detail::stringWideCompare)
+            return wideSameLengthLess(a, b, n);
+#endif
         if (n < 16)
             return n != 0 && std::memcmp(a, b, n) < 0;
         int const order = std::memcmp(a, b, n - 8);
@@ -467,6 +485,51 @@ private:
             return order < 0;
         return __builtin_bswap64(tailWord(a, n)) < __builtin_bswap64(tailWord(b, n));
     }
+#if KILN_STRING_WIDE_COMPARE
+    // The lengths whose bytes before the last word are 32 to 128: four 32-byte blocks, the
+    // middle two overlapping as the length asks, cover them without a loop.
+    static constexpr std::uint64_t kWideFirst = 32 + 8;
+    static constexpr std::uint64_t kWideLast = 128 + 8;
+    struct WidePrefix {
+        char bytes[kWideLast - 8];
+    };
+    // sameLengthLess for kWideFirst <= n <= kWideLast. The first block's own result is kept:
+    // a difference in it is placed without a call. One between it and the last word is
+    // placed by memcmp.
+    KILN_INLINE static bool wideSameLengthLess(char const* a, char const* b, std::uint64_t n)
+    {
+        std::uint64_t const prefix = n - 8;
+        std::uint64_t const second = prefix < 64 ? prefix - 32 : 32;
+        std::uint64_t const third = prefix > 64 ? prefix - 64 : 0;
+        unsigned first, all;  // a bit set for each byte that is equal
+        asm("vmovdqu (%[a]), %%ymm0\n\t"
+            "vpcmpeqb (%[b]), %%ymm0, %%ymm0\n\t"
+            "vmovdqu (%[a],%[second]), %%ymm1\n\t"
+            "vpcmpeqb (%[b],%[second]), %%ymm1, %%ymm1\n\t"
+            "vpmovmskb %%ymm0, %[first]\n\t"
+            "vpand %%ymm1, %%ymm0, %%ymm0\n\t"
+            "vmovdqu (%[a],%[third]), %%ymm1\n\t"
+            "vpcmpeqb (%[b],%[third]), %%ymm1, %%ymm1\n\t"
+            "vpand %%ymm1, %%ymm0, %%ymm0\n\t"
+            "vmovdqu -32(%[a],%[prefix]), %%ymm1\n\t"
+            "vpcmpeqb -32(%[b],%[prefix]), %%ymm1, %%ymm1\n\t"
+            "vpand %%ymm1, %%ymm0, %%ymm0\n\t"
+            "vpmovmskb %%ymm0, %[all]\n\t"
+            // Code built for the older vector set runs slowly after these until this.
+            "vzeroupper"
+            : [first] "=&r"(first), [all] "=r"(all)
+            : [a] "r"(a), [b] "r"(b), [second] "r"(second), [third] "r"(third), [prefix] "r"(prefix),
+              "m"(*reinterpret_cast<WidePrefix const*>(a)), "m"(*reinterpret_cast<WidePrefix const*>(b))
+            : "xmm0", "xmm1");
+        if (first != 0xffffffffu) {
+            unsigned const at = static_cast<unsigned>(__builtin_ctz(~first));
+            return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]);
+        }
+        if (all != 0xffffffffu)
+            return std::memcmp(a + 32, b + 32, prefix - 32) < 0;
+        return __builtin_bswap64(tailWord(a, n)) < __builtin_bswap64(tailWord(b, n));
+    }
+#endif
     static std::uint64_t tailWord(char const* text, std::uint64_t length)
     {
         std::uint64_t w;

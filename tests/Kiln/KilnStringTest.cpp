@@ -515,24 +515,41 @@ TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes)
 
 TEST(KilnString, LongTextsOfOneLengthOrderByTheirFirstDifferingByte)
 {
-    // Long texts are compared in two parts, the last word apart: a difference on either side
-    // of the seam, or in both, is found where it first is, bytes above 127 unsigned.
-    for (size_t length : {24u, 31u, 32u, 110u}) {
-        std::string const base(length, 'p');
-        for (size_t at : {size_t(0), length / 2, length - 9, length - 8, length - 1}) {
-            for (char other : {'a', '\xe9'}) {
-                std::string a = base, b = base;
-                b[at] = other;
-                if (at + 1 < length)
-                    a[length - 1] = 'z';  // a later difference the earlier one must win over
-                SCOPED_TRACE(testing::Message() << length << " bytes, differing at " << at);
-                bool const expected = std::memcmp(a.data(), b.data(), length) < 0;
-                EXPECT_EQ(String(a.c_str(), int(length)) < String(b.c_str(), int(length)), expected);
-                EXPECT_EQ(String(b.c_str(), int(length)) < String(a.c_str(), int(length)), !expected);
+    // Long texts are compared in parts: the last word apart, and the bytes before it in
+    // overlapping blocks of 32 for lengths from 40 to 136. A difference at any byte, with
+    // later ones in the next block and the last word, is found where it first is, bytes
+    // above 127 unsigned.
+    auto const check = [] {
+        for (size_t length :
+             {24u, 31u, 32u, 39u, 40u, 41u, 63u, 71u, 72u, 73u, 96u, 104u, 110u, 135u, 136u, 137u, 200u}) {
+            std::string const base(length, 'p');
+            for (size_t at = 0; at < length; ++at) {
+                for (char other : {'a', '\xe9'}) {
+                    std::string a = base, b = base;
+                    b[at] = other;
+                    // Later differences the earlier one must win over.
+                    if (at + 1 < length)
+                        a[length - 1] = 'z';
+                    if (at + 32 < length)
+                        a[at + 32] = 'z';
+                    SCOPED_TRACE(testing::Message() << length << " bytes, differing at " << at);
+                    bool const expected = std::memcmp(a.data(), b.data(), length) < 0;
+                    EXPECT_EQ(String(a.c_str(), int(length)) < String(b.c_str(), int(length)), expected);
+                    EXPECT_EQ(String(b.c_str(), int(length)) < String(a.c_str(), int(length)), !expected);
+                }
             }
+            EXPECT_FALSE(String(base.c_str(), int(length)) < String(base.c_str(), int(length)));
         }
-        EXPECT_FALSE(String(base.c_str(), int(length)) < String(base.c_str(), int(length)));
+    };
+    check();
+#if KILN_STRING_WIDE_COMPARE
+    // The same without the vector compare, as on a processor that lacks it.
+    if (Kiln::detail::stringWideCompare) {
+        Kiln::detail::stringWideCompare = false;
+        check();
+        Kiln::detail::stringWideCompare = true;
     }
+#endif
 }
 
 TEST(KilnString, StaleBytesAfterTheTextDoNotCount)
