@@ -45,8 +45,16 @@ void KQConfirmDialog::InitUI()
     content->SetBgColor(255, 255, 255, 255);
     content->SetTexture("common/MessageWindow.png");
     content->SetBgType(TEV::Area::BG_IMAGE);
-    if (textArea)
+    if (textArea) {
         textArea->SetTextColor(0, 204, 255, 255);
+        // The questions carry the players' texts escaped, as markup.
+        textArea->SetHtml(true);
+        textArea->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+        if (TEV::BMLabel* label = textArea->GetLabel()) {
+            label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+            label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+        }
+    }
     // The buttons lie above the dialog's own layer, whatever it inherits.
     const int above = GetDrawLayer(cd::kLayer) + 1;
 
@@ -76,6 +84,7 @@ void KQConfirmDialog::SetSize(float, float)
         textArea->SetPosition(75, 75);
         textArea->SetSize(850, 250);
         textArea->SetTextfit(TEV::UITextArea::TEXTFIT_SHRINK_TEXT);
+        textArea->UpdateLabel(textArea->GetPadding());
     }
     if (noButton) {
         noButton->SetPosition(75, 325);

@@ -545,6 +545,12 @@ void KQMultiplayerSessionDetail::ShowGameTypeToolTip()
     // Real-time first, turn-based second: keep the one this session is.
     if (modes.size() >= 2)
         modes.erase(modes.begin() + (isRealtime ? 1 : 0));
+    const TableTexts texts = sdg::lobbyTexts();
+    for (TEV::UIBIgPreviewData& mode : modes) {
+        mode.previewText = texts.Msg(mode.previewText);
+        mode.title = texts.Msg(mode.title);
+        mode.description = texts.Msg(mode.description);
+    }
     showTooltip(modes);
 }
 
@@ -674,7 +680,11 @@ void KQMultiplayerSessionDetail::LoadFromMultiplayerSession()
         // The session stores a choice's key, which the choices keep as their custom data.
         for (const TEV::UIBIgPreviewData& choice : CreateKQSessionDialog::GetTilesChoices(true, false))
             if (choice.reservedText == piles) {
+                // The dialog's choices carry keys; the panel shows their texts.
                 tilesTooltip = choice;
+                tilesTooltip.previewText = msg(choice.previewText.c_str());
+                tilesTooltip.title = msg(choice.title.c_str());
+                tilesTooltip.description = msg(choice.description.c_str());
                 found = true;
                 break;
             }
