@@ -30,7 +30,8 @@ void styleButton(TEV::UITextButton* button, TEV::Area::BgType kind, const CIwCol
 namespace cd = confirm_dialog;
 
 KQConfirmDialog::KQConfirmDialog(const char* question, const char* confirm, const char* cancel)
-    : TEV::ConfirmDialog(question ? question : ""), confirmText(confirm ? confirm : ""),
+    : TEV::ConfirmDialog(question ? question : ""),
+      confirmText(confirm ? confirm : ""),
       cancelText(cancel ? cancel : "")
 {
 }

@@ -201,9 +201,9 @@ KQMultiplayerSessionDetail::SlotCounts KQMultiplayerSessionDetail::CountSlotKind
         // A missing second slot counts nothing; missing later ones are closed.
         if (!present && std::string(key) == "user_2")
             continue;
-        const int kind = present ? int(TEV::MultiplayerLobbyV2::GetSlotStatusFromString(
-                                       settings->GetValueAsString(key, "")))
-                                 : int(TEV::MultiplayerLobbyV2::SLOT_CLOSED);
+        const int kind =
+            present ? int(TEV::MultiplayerLobbyV2::GetSlotStatusFromString(settings->GetValueAsString(key, "")))
+                    : int(TEV::MultiplayerLobbyV2::SLOT_CLOSED);
         if (kind == TEV::MultiplayerLobbyV2::SLOT_REQUIRED)
             ++counts.required;
         else if (kind == TEV::MultiplayerLobbyV2::SLOT_RESERVED)
@@ -409,8 +409,8 @@ void KQMultiplayerSessionDetail::SetSize(float w, float h)
         SettingsArea* row;
         float x, y, width, height, icon, gap;
     } rows[] = {
-        {gameTypeRow.Get(), 5, 20, 480, 126, 0, 10},        {tilesRow.Get(), 18, 155, 480, 90, 90, 36},
-        {speedRow.Get(), 480, 20, 480, 126, 0, 10},         {deckRow.Get(), 480, 150, 480, 126, 0, 10},
+        {gameTypeRow.Get(), 5, 20, 480, 126, 0, 10},         {tilesRow.Get(), 18, 155, 480, 90, 90, 36},
+        {speedRow.Get(), 480, 20, 480, 126, 0, 10},          {deckRow.Get(), 480, 150, 480, 126, 0, 10},
         {flightControlRow.Get(), 480, 280, 480, 126, 0, 10}, {autostartRow.Get(), 530, 821, 480, 90, 90, 16},
     };
     for (const auto& place : rows) {
@@ -451,12 +451,9 @@ void KQMultiplayerSessionDetail::SetSize(float w, float h)
     const struct {
         TEV::UITextButton* button;
         float x;
-    } bottomRow[] = {{deleteButton.Get(), 50},
-                     {dropButton.Get(), 25},
-                     {joinButton.Get(), w - 400 - 50},
-                     {leaveButton.Get(), w - 400 - 50},
-                     {loadButton.Get(), w - 400 - 50},
-                     {startButton.Get(), w - 400 - 50}};
+    } bottomRow[] = {{deleteButton.Get(), 50},         {dropButton.Get(), 25},
+                     {joinButton.Get(), w - 400 - 50}, {leaveButton.Get(), w - 400 - 50},
+                     {loadButton.Get(), w - 400 - 50}, {startButton.Get(), w - 400 - 50}};
     for (const auto& place : bottomRow) {
         if (!place.button)
             continue;
@@ -520,8 +517,8 @@ bool KQMultiplayerSessionDetail::ProcessGesture(Kiln::GestureAccepter* source, c
                     {flightControlRow.Get(), &KQMultiplayerSessionDetail::ShowGameControlToolTip},
                     {autostartRow.Get(), &KQMultiplayerSessionDetail::ShowAutostartToolTip}};
         for (const auto& row : rows)
-            if (row.row && (source == static_cast<Kiln::GestureAccepter*>(row.row) ||
-                            source == row.row->GetAccepterFace())) {
+            if (row.row &&
+                (source == static_cast<Kiln::GestureAccepter*>(row.row) || source == row.row->GetAccepterFace())) {
                 (this->*row.show)();
                 return true;
             }
@@ -554,11 +551,26 @@ void KQMultiplayerSessionDetail::ShowGameTypeToolTip()
     showTooltip(modes);
 }
 
-void KQMultiplayerSessionDetail::ShowTilesToolTip() { showTooltip({tilesTooltip}); }
-void KQMultiplayerSessionDetail::ShowSpeedToolTip() { showTooltip({speedTooltip}); }
-void KQMultiplayerSessionDetail::ShowDeckToolTip() { showTooltip({deckTooltip}); }
-void KQMultiplayerSessionDetail::ShowGameControlToolTip() { showTooltip({flightControlTooltip}); }
-void KQMultiplayerSessionDetail::ShowAutostartToolTip() { showTooltip({autostartTooltip}); }
+void KQMultiplayerSessionDetail::ShowTilesToolTip()
+{
+    showTooltip({tilesTooltip});
+}
+void KQMultiplayerSessionDetail::ShowSpeedToolTip()
+{
+    showTooltip({speedTooltip});
+}
+void KQMultiplayerSessionDetail::ShowDeckToolTip()
+{
+    showTooltip({deckTooltip});
+}
+void KQMultiplayerSessionDetail::ShowGameControlToolTip()
+{
+    showTooltip({flightControlTooltip});
+}
+void KQMultiplayerSessionDetail::ShowAutostartToolTip()
+{
+    showTooltip({autostartTooltip});
+}
 
 void KQMultiplayerSessionDetail::showSlotTooltip(const char* kind)
 {
@@ -569,10 +581,22 @@ void KQMultiplayerSessionDetail::showSlotTooltip(const char* kind)
     showTooltip({TEV::UIBIgPreviewData(name, name, description, Kiln::String(), Kiln::String())});
 }
 
-void KQMultiplayerSessionDetail::DisplayRequiredTooltip() { showSlotTooltip("required"); }
-void KQMultiplayerSessionDetail::DisplayOptionalTooltip() { showSlotTooltip("optional"); }
-void KQMultiplayerSessionDetail::DisplayReservedTooltip() { showSlotTooltip("reserved"); }
-void KQMultiplayerSessionDetail::DisplayClosedTooltip() { showSlotTooltip("closed"); }
+void KQMultiplayerSessionDetail::DisplayRequiredTooltip()
+{
+    showSlotTooltip("required");
+}
+void KQMultiplayerSessionDetail::DisplayOptionalTooltip()
+{
+    showSlotTooltip("optional");
+}
+void KQMultiplayerSessionDetail::DisplayReservedTooltip()
+{
+    showSlotTooltip("reserved");
+}
+void KQMultiplayerSessionDetail::DisplayClosedTooltip()
+{
+    showSlotTooltip("closed");
+}
 
 void KQMultiplayerSessionDetail::DisplayOwnerTooltip()
 {
@@ -704,12 +728,11 @@ void KQMultiplayerSessionDetail::LoadFromMultiplayerSession()
 
     if (autostartRow) {
         const bool autostart = sdg::flag(settings, "autostart");
-        autostartTooltip = autostart ? sdg::entry(msg("session_setting_autostart"),
-                                                  msg("session_setting_autostart_desc"),
-                                                  Kiln::String("multiplayerMenu/autostart.png"))
-                                     : sdg::entry(msg("session_setting_manualstart"),
-                                                  msg("session_setting_manualstart_desc"),
-                                                  Kiln::String("multiplayerMenu/manualstart.png"));
+        autostartTooltip = autostart
+                               ? sdg::entry(msg("session_setting_autostart"), msg("session_setting_autostart_desc"),
+                                            Kiln::String("multiplayerMenu/autostart.png"))
+                               : sdg::entry(msg("session_setting_manualstart"), msg("session_setting_manualstart_desc"),
+                                            Kiln::String("multiplayerMenu/manualstart.png"));
         setRow(autostartRow.Get(), autostartTooltip.image, autostartTooltip.title);
     }
 
@@ -767,8 +790,8 @@ void KQMultiplayerSessionDetail::showUser(int index, TEV::LobbyOnlineAccount* us
     avatar->SetViewType(1);
     avatar->ShowBg(false);
     avatar->ShowOnlineState(true);
-    avatar->SetOnlineState(GetAvatarOnlineState(user->account ? user->account->onlineState
-                                                              : Kiln::KilnOnlineState::OFFLINE));
+    avatar->SetOnlineState(
+        GetAvatarOnlineState(user->account ? user->account->onlineState : Kiln::KilnOnlineState::OFFLINE));
     if (user->isAi) {
         avatar->ShowOnlineState(false);
         avatar->SetAvatarFile(Kiln::String(Avatar::kAIPicture));

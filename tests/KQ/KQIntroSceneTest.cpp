@@ -513,8 +513,9 @@ TEST(ProfileCardSpeeds, TheMarkupHasOneDividerAfterTheFirstSpeed)
             << c.entries.size();
     }
     const std::string tall = KQ::OnlineProfileWindow::BuildSpeedMarkup({Kiln::String("true4")}, "150").c_str();
-    EXPECT_EQ(tall, "<img src='multiplayerMenu/realtime.png' h='150' /><img src='multiplayerMenu/speed_4.png' h='150' />"
-                    "<n/><img src='Friendlist/profile_speed_divider_light.png' h='150' /><n/>");
+    EXPECT_EQ(tall,
+              "<img src='multiplayerMenu/realtime.png' h='150' /><img src='multiplayerMenu/speed_4.png' h='150' />"
+              "<n/><img src='Friendlist/profile_speed_divider_light.png' h='150' /><n/>");
 }
 
 }  // namespace

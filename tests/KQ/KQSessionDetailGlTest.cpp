@@ -59,13 +59,20 @@ TEST(SessionDetailTables, SpeedsGiveTheirTextsAndAPictureForEveryValue)
         int speed;
         const char* shortText;
     } cases[] = {
-        {false, 0, "setting_speed_tb6_short"}, {false, 1, "setting_speed_tb5_short"},
-        {false, 2, "setting_speed_tb4_short"}, {false, 3, "setting_speed_tb3_short"},
-        {false, 4, "setting_speed_tb2_short"}, {false, 5, "setting_speed_tb1_short"},
-        {false, 6, nullptr},                   {false, -1, nullptr},
-        {true, 2, nullptr},                    {true, 3, "setting_speed_rt4_short"},
-        {true, 4, "setting_speed_rt3_short"},  {true, 5, "setting_speed_rt2_short"},
-        {true, 6, "setting_speed_rt1_short"},  {true, 7, nullptr},
+        {false, 0, "setting_speed_tb6_short"},
+        {false, 1, "setting_speed_tb5_short"},
+        {false, 2, "setting_speed_tb4_short"},
+        {false, 3, "setting_speed_tb3_short"},
+        {false, 4, "setting_speed_tb2_short"},
+        {false, 5, "setting_speed_tb1_short"},
+        {false, 6, nullptr},
+        {false, -1, nullptr},
+        {true, 2, nullptr},
+        {true, 3, "setting_speed_rt4_short"},
+        {true, 4, "setting_speed_rt3_short"},
+        {true, 5, "setting_speed_rt2_short"},
+        {true, 6, "setting_speed_rt1_short"},
+        {true, 7, nullptr},
     };
     for (const auto& c : cases) {
         const Detail::SpeedTexts texts = Detail::GetSpeedTexts(c.realtime, c.speed);
@@ -126,12 +133,9 @@ TEST(SessionDetailTables, SlotKindsAreCountedOverTheSecondToFourthSlot)
         int reserved, required, closed;
     } cases[] = {
         // Missing "user_2" counts nothing; missing later slots are closed.
-        {nullptr, nullptr, nullptr, 0, 0, 2},
-        {"required", "reserved", nullptr, 1, 1, 1},
-        {"optional", "optional", "optional", 0, 0, 0},
-        {"ai", "ai", "closed", 0, 0, 1},
-        {"reserved", "reserved", "reserved", 3, 0, 0},
-        {"closed", "closed", "closed", 0, 0, 3},
+        {nullptr, nullptr, nullptr, 0, 0, 2},          {"required", "reserved", nullptr, 1, 1, 1},
+        {"optional", "optional", "optional", 0, 0, 0}, {"ai", "ai", "closed", 0, 0, 1},
+        {"reserved", "reserved", "reserved", 3, 0, 0}, {"closed", "closed", "closed", 0, 0, 3},
         {"nonsense", "required", "required", 0, 2, 0},
     };
     for (const auto& c : cases) {
@@ -143,8 +147,8 @@ TEST(SessionDetailTables, SlotKindsAreCountedOverTheSecondToFourthSlot)
         if (c.user4)
             settings->Set("user_4", String(c.user4));
         const Detail::SlotCounts counts = Detail::CountSlotKinds(settings.Get());
-        const std::string trace = std::string(c.user2 ? c.user2 : "-") + "/" + (c.user3 ? c.user3 : "-") + "/" +
-                                  (c.user4 ? c.user4 : "-");
+        const std::string trace =
+            std::string(c.user2 ? c.user2 : "-") + "/" + (c.user3 ? c.user3 : "-") + "/" + (c.user4 ? c.user4 : "-");
         EXPECT_EQ(counts.reserved, c.reserved) << trace;
         EXPECT_EQ(counts.required, c.required) << trace;
         EXPECT_EQ(counts.closed, c.closed) << trace;
@@ -406,9 +410,8 @@ TEST_F(SessionDetailGameGlTest, ARunningMissionWithItsRulesAndAComputerOpponent)
 
 TEST_F(SessionDetailGameGlTest, TheKickQuestionNamesThePlayerAndTheSessionEscaped)
 {
-    Ptr<MultiplayerSession> session =
-        MakeSession(53, "Ann & co", 0, kAnn, {{kAnn, "ann", false}, {31, "<cid>", false}},
-                    {{kAnn, "", 0}, {31, "", 0}, {-1, "", 2}});
+    Ptr<MultiplayerSession> session = MakeSession(53, "Ann & co", 0, kAnn, {{kAnn, "ann", false}, {31, "<cid>", false}},
+                                                  {{kAnn, "", 0}, {31, "", 0}, {-1, "", 2}});
     Detail* detail = show(session);
     ASSERT_NE(detail, nullptr);
     tap(detail, detail->GetSlotButtons()[1].Get());
