@@ -1,13 +1,18 @@
-// The game's card of an online user's profile: the framework's card with a bar of the
-// achievements earned beside their count, and the favourite speeds drawn with the pictures
-// the create-session dialog shows for them.
+// The game's card of an online user's profile: the framework's card with the avatar and the
+// name lines moved, a bar of the achievements earned beside their count, and the favourite
+// speeds as a row of game-type and speed pictures.
 #ifndef KQ_ONLINE_PROFILE_WINDOW_H
 #define KQ_ONLINE_PROFILE_WINDOW_H
 
-#include "TEV/TEVProgressBar.h"
 #include "TEV/TEVUIOnlineProfileWindow.h"
 
+#include "Kiln/KilnString.h"
+
+#include <vector>
+
 namespace KQ {
+
+class ProgressBar;
 
 class OnlineProfileWindow : public TEV::UIOnlineProfileWindow {
 public:
@@ -15,28 +20,24 @@ public:
 
     void SetSize(float width, float height) override;
 
-    // A favourite speed as the details list it: "true" (live) or "false" (turn-based), then
-    // the speed's index in the create-session dialog's list of that kind. The picture that
-    // list shows for it; empty for anything else.
-    static Kiln::String GetSpeedImage(const Kiln::String& entry);
+    // The markup of a list of favourite speeds, each picture the given height ("f": the
+    // line's). An entry containing "true" is a real-time speed whose number follows its
+    // first four characters; any other a turn-based one whose number follows its first five.
+    static Kiln::String BuildSpeedMarkup(const std::vector<Kiln::String>& speeds, const char* height);
 
-    // Null while the layout lacks "ach_value".
-    TEV::ProgressBar* GetAchievementsBar() const { return achievementsBar.Get(); }
-    // Null until details with a speed that has a picture arrive.
-    TEV::Component* GetSpeedPictures() const { return speedPictures.Get(); }
+    // Null until details arrive, and while the layout lacks "ach_value".
+    ProgressBar* GetAchievementsBar() const;
 
 protected:
-    void CreateExtraComponents() override;
     void UpdateData() override;
-    // The speeds without a picture (another game's), live ones marked, one after another.
+    // The favourite speeds with pictures 150 high; empty for another game's profile.
     Kiln::String GetSpeedText() override;
 
 private:
-    // The bar and the pictures fitted to their widgets' present sizes.
-    void placeExtras();
-
-    Ptr<TEV::ProgressBar> achievementsBar;
-    Ptr<TEV::Component> speedPictures;
+    // The avatar at the left, the name lines the gap right of it.
+    void place(float gap);
+    // This game's profile with a visible "fav_speed_val".
+    bool showsSpeeds() const;
 };
 
 }  // namespace KQ

@@ -414,13 +414,20 @@ void SessionDetail::SetSize(float w, float h)
     for (size_t i = 0; i < slotAvatars.size(); ++i, y += r + 2 * m) {
         slotAvatars[i]->SetPosition(x, y);
         slotAvatars[i]->SetSize(r, r);
-        slotButtons[i]->SetPosition(x, y);
-        slotButtons[i]->SetSize(r, r);
-        slotLabels[i]->SetPivot(0.5f, 0.5f);
-        slotLabels[i]->SetPosition(x - r / 2 - 20, y + r / 2);
-        slotLabels[i]->SetSize(r, r);
-        slotJoinButtons[i]->SetPosition(x + 10, y + 10);
-        slotJoinButtons[i]->SetSize(std::max(r - 20, 0.0f), std::max(r - 20, 0.0f));
+        // A subclass may add avatars beyond the session's seats, without label or join button.
+        if (i < slotButtons.size()) {
+            slotButtons[i]->SetPosition(x, y);
+            slotButtons[i]->SetSize(r, r);
+        }
+        if (i < slotLabels.size()) {
+            slotLabels[i]->SetPivot(0.5f, 0.5f);
+            slotLabels[i]->SetPosition(x - r / 2 - 20, y + r / 2);
+            slotLabels[i]->SetSize(r, r);
+        }
+        if (i < slotJoinButtons.size()) {
+            slotJoinButtons[i]->SetPosition(x + 10, y + 10);
+            slotJoinButtons[i]->SetSize(std::max(r - 20, 0.0f), std::max(r - 20, 0.0f));
+        }
     }
     if (waitingArea->IsVisible()) {
         float row = 0.0f;

@@ -10,6 +10,7 @@
 #include "KQIntroScene.h"
 #include "KQMainMenuScene.h"
 #include "KQOnlineProfileWindow.h"
+#include "KQProgressBar.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
 #include "KQSubtitles.h"
@@ -436,15 +437,15 @@ TEST_F(ProfileCardTest, ACardWithBadgesGamesAndPlayerCountsIsDrawnWhole)
     Ptr<KQ::Profile> ann = new KQ::Profile(Kiln::String("Ann"));
     ann->onlineAccount = new Kiln::OnlineAccount(7);
     list->AddProfile(ann.Get(), true);
-    details->ProcessIncomingUserConfig(Kiln::Config::LoadFromJsonString(Kiln::String(R"({
+    const char* const record42 = R"({
         "userID": 42, "gameID": 1, "gamesList": [1, 301, 305],
         "completedAchievementsCount": 12, "achievementsTotalCount": 40,
-        "finishedOnlineGames": 31, "currentlyPlaying": 3, "favoriteSpeeds": ["false2", "true0", "truewarp"],
+        "finishedOnlineGames": 31, "currentlyPlaying": 3, "favoriteSpeeds": ["true3", "false2", "false5"],
         "favoritePlayersCount": [2, 4],
         "badges": [{"image": "first_flight"}, {"image": "builder"}, {"image": "trader"},
                    {"image": "defender"}, {"image": "explorer"}],
-        "superbadges": [{"image": "champion"}, {"image": "legend"}]})"))
-                                           .Get());
+        "superbadges": [{"image": "champion"}, {"image": "legend"}]})";
+    details->ProcessIncomingUserConfig(Kiln::Config::LoadFromJsonString(Kiln::String(record42)).Get());
     cardGame->ShowProfileWindow(42);
     auto* windowScene = dynamic_cast<TEV::UIWindowScene*>(cardGame->GetScene(cardGame->GetSceneCount() - 1));
     ASSERT_NE(windowScene, nullptr);
@@ -462,43 +463,59 @@ TEST_F(ProfileCardTest, ACardWithBadgesGamesAndPlayerCountsIsDrawnWhole)
     EXPECT_TRUE(card->GetLayoutComponent("badges_box")->IsVisible());
     auto* speeds = dynamic_cast<TEV::UITextArea*>(card->GetLayoutComponent("fav_speed_val"));
     ASSERT_NE(speeds, nullptr);
-    EXPECT_STREQ(speeds->GetText().c_str(), "warp (live)") << "only a speed without a picture in words";
-    ASSERT_NE(card->GetSpeedPictures(), nullptr);
-    ASSERT_EQ(card->GetSpeedPictures()->GetChildren().size(), 2u);
-    EXPECT_GE(speeds->GetPadding().left.value, card->GetSpeedPictures()->GetWidth()) << "the words after the pictures";
+    EXPECT_STREQ(speeds->GetText().c_str(),
+                 KQ::OnlineProfileWindow::BuildSpeedMarkup(
+                     {Kiln::String("true3"), Kiln::String("false2"), Kiln::String("false5")}, "f")
+                     .c_str());
     ASSERT_NE(card->GetAchievementsBar(), nullptr);
-    EXPECT_EQ(card->GetAchievementsBar()->GetProgress(), 30) << "12 of 40";
-    EXPECT_LE(card->GetAchievementsBar()->GetX() + card->GetAchievementsBar()->GetWidth(),
-              card->GetLayoutComponent("ach_value")->GetWidth());
+    EXPECT_EQ(card->GetAchievementsBar()->maximum, 40);
+    EXPECT_FLOAT_EQ(card->GetAchievementsBar()->GetAccomplishedValue(), 12.0f);
+    ASSERT_NE(card->GetAvatar(), nullptr);
+    EXPECT_FLOAT_EQ(card->GetLayoutComponent("login_lbl")->GetX(), card->GetAvatar()->GetRight() + 30)
+        << "after the data";
+    EXPECT_FLOAT_EQ(card->GetLayoutComponent("status_lbl")->GetX(), card->GetLayoutComponent("login_lbl")->GetX());
+    // The same details again: still one bar.
+    details->ProcessIncomingUserConfig(Kiln::Config::LoadFromJsonString(Kiln::String(record42)).Get());
+    std::vector<TEV::Component*> bars;
+    card->GetLayoutComponent("ach_value")->GetChildrenByName(Kiln::String("progressbar"), bars, true);
+    EXPECT_EQ(bars.size(), 1u);
+    card->SetSize(card->GetWidth(), card->GetHeight());
+    EXPECT_FLOAT_EQ(card->GetLayoutComponent("login_lbl")->GetX(), card->GetAvatar()->GetRight() + 20)
+        << "after a resize";
 
     windowScene->update(16.0f);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*cardGame, {windowScene}, "profile_card.png", shot));
 }
 
-// The pictures of the favourite speeds are the create-session dialog's: turn-based index i
-// shows speed 5 - i, live index i speed 6 - i; anything else has none.
-TEST(ProfileCardSpeeds, AFavouriteSpeedHasTheDialogsPictureOrNone)
+// Each favourite speed is its game-type picture and its speed picture; the divider stands
+// between the first and the second only.
+TEST(ProfileCardSpeeds, TheMarkupHasOneDividerAfterTheFirstSpeed)
 {
+    const std::string rt = "<img src='multiplayerMenu/realtime.png' h='f' />";
+    const std::string tb = "<img src='multiplayerMenu/turnbased.png' h='f' />";
+    const auto speed = [](int n) { return "<img src='multiplayerMenu/speed_" + std::to_string(n) + ".png' h='f' />"; };
+    const std::string divider = "<n/><img src='Friendlist/profile_speed_divider_light.png' h='f' /><n/>";
     const struct {
-        const char* entry;
-        const char* image;
+        std::vector<const char*> entries;
+        std::string markup;
     } cases[] = {
-        {"false0", "multiplayerMenu/speed_5.png"},
-        {"false5", "multiplayerMenu/speed_0.png"},
-        {"true0", "multiplayerMenu/speed_6.png"},
-        {"true3", "multiplayerMenu/speed_3.png"},
-        {"false6", ""},
-        {"true4", ""},
-        {"truefast", ""},
-        {"true", ""},
-        {"true-1", ""},
-        {"2", ""},
-        {"", ""},
-        {"false99999999999", ""},
+        {{"true3"}, rt + speed(3) + divider},
+        {{"true3", "false2"}, rt + speed(3) + divider + tb + speed(2)},
+        {{"false0", "true6", "false5"}, tb + speed(0) + divider + rt + speed(6) + tb + speed(5)},
+        {{}, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_STREQ(KQ::OnlineProfileWindow::GetSpeedImage(Kiln::String(c.entry)).c_str(), c.image) << c.entry;
+    for (const auto& c : cases) {
+        std::vector<Kiln::String> entries;
+        for (const char* e : c.entries)
+            entries.emplace_back(e);
+        EXPECT_EQ(std::string(KQ::OnlineProfileWindow::BuildSpeedMarkup(entries, "f").c_str()), c.markup)
+            << c.entries.size();
+    }
+    const std::string tall = KQ::OnlineProfileWindow::BuildSpeedMarkup({Kiln::String("true4")}, "150").c_str();
+    EXPECT_EQ(tall,
+              "<img src='multiplayerMenu/realtime.png' h='150' /><img src='multiplayerMenu/speed_4.png' h='150' />"
+              "<n/><img src='Friendlist/profile_speed_divider_light.png' h='150' /><n/>");
 }
 
 }  // namespace

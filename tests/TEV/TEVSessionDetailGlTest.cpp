@@ -2,8 +2,8 @@
 // as the lobby shows it beside its lists: ann's open session with bea joined, a seat kept
 // for zed, a free seat and cid waiting without a seat; and a running session of three.
 // Then a seat's tooltip with its profile and kick buttons, and the kick question of a player
-// whose login carries markup, which shows as typed. Kept as session_detail_open.png,
-// session_detail_running.png, session_detail_tooltip.png and session_detail_kick.png for
+// whose login carries markup, which shows as typed. Kept as session_panel_open.png,
+// session_panel_running.png, session_detail_tooltip.png and session_detail_kick.png for
 // people to look at.
 #include "TEVGlPictureFixture.h"
 #include "TEVSessionDetailFixture.h"
@@ -113,7 +113,7 @@ TEST_F(SessionDetailGlTest, AnOpenSessionWithAJoinedPlayerAReservedSeatAndAWaiti
                                  {-1, "", 21, "", 2}});
     session->reservations[55] = TEV::Reservation("zed", 2);
     show(session);
-    ASSERT_TRUE(draw("session_detail_open.png"));
+    ASSERT_TRUE(draw("session_panel_open.png"));
 
     EXPECT_EQ(TEV::test::VisibleActions(*panel), "Delete Game, Start Game");
     EXPECT_GT(inkOf(panel->GetNameButton()), 200) << "the session's name";
@@ -132,7 +132,7 @@ TEST_F(SessionDetailGlTest, ARunningSessionOfThree)
 {
     show(TEV::test::PanelSession(31, "Long haul to Tessaly", 1, 20, {{20, "bea"}, {7, "ann"}, {22, "dov"}},
                                  {{0, "Captain", 20, "", 0}, {1, "Second", 7, "", 0}, {2, "Third", 22, "", 2}}));
-    ASSERT_TRUE(draw("session_detail_running.png"));
+    ASSERT_TRUE(draw("session_panel_running.png"));
 
     EXPECT_EQ(TEV::test::VisibleActions(*panel), "Drop Game, Load Game");
     EXPECT_FALSE(panel->GetWaitingArea()->IsVisible());
