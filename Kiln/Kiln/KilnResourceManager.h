@@ -213,7 +213,8 @@ private:
 class ResourceGroupScope {
 public:
     explicit ResourceGroupScope(ResourceGroup group)
-        : resources(Singleton<ResourceManager>::GetIfAny()), previous(resources ? resources->GetCurrentGroup() : RG_DEFAULT)
+        : resources(Singleton<ResourceManager>::GetIfAny()),
+          previous(resources ? resources->GetCurrentGroup() : RG_DEFAULT)
     {
         if (resources)
             resources->SetCurrentGroup(group);

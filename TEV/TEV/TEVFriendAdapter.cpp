@@ -128,7 +128,8 @@ void FriendAdapter::GetComponentSize(int row, float& width, float& height, Compo
         height = SEPARATOR_HEIGHT;
         return;
     }
-    const float extra = friendList && friendList->GetSettings() ? friendList->GetSettings()->friendItemExtraHeight : 0.0f;
+    const float extra =
+        friendList && friendList->GetSettings() ? friendList->GetSettings()->friendItemExtraHeight : 0.0f;
     const float scaling = friendList ? friendList->GetUIScaling() : 1.0f;
     height = (extra + 140.0f) * (1.0f - (1.0f - scaling) / 1.5f);
 }
@@ -246,8 +247,9 @@ void FriendAdapter::FriendRequestAccepted(Relation* relation)
 
 void FriendAdapter::FriendResponseACK(Relation* relation, bool accepted)
 {
-    auto found = std::find_if(requests.begin(), requests.end(),
-                              [&](const FriendItemData& entry) { return relation && entry.relation.Get() == relation; });
+    auto found = std::find_if(requests.begin(), requests.end(), [&](const FriendItemData& entry) {
+        return relation && entry.relation.Get() == relation;
+    });
     if (found == requests.end())
         return;
     SaveOldPos();
@@ -269,7 +271,8 @@ void FriendAdapter::FriendshipRemoved(Relation* relation)
         friendList->OnFriendRemoved(relation);
     SaveOldPos();
     const int32_t user = relation->targetId;
-    std::erase_if(friends, [&](const FriendItemData& entry) { return entry.relation && entry.relation->targetId == user; });
+    std::erase_if(friends,
+                  [&](const FriendItemData& entry) { return entry.relation && entry.relation->targetId == user; });
     SortItems(false);
 }
 

@@ -98,9 +98,10 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
         findUserField->RegisterListener(UIOnSelectEvent::CLASS_NAME, this);
         findUserField->AddTo(Ptr<Component>(listWindow.Get()));
 
-        addFriendButton = new UITextButton(msg("fr_add_btn").c_str(),
-                                           settings->profileButtonImage.isEmpty() ? nullptr : settings->profileButtonImage.c_str(),
-                                           UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
+        addFriendButton =
+            new UITextButton(msg("fr_add_btn").c_str(),
+                             settings->profileButtonImage.isEmpty() ? nullptr : settings->profileButtonImage.c_str(),
+                             UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
         addFriendButton->Set3PatchU(0.3f, 0.7f);
         addFriendButton->SetBgType(Area::BG_3PATCH);
         addFriendButton->SetPadding(0, 15, 10, 15);
@@ -110,12 +111,14 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
         addFriendButton->AddTo(Ptr<Component>(listWindow.Get()));
 
         findUserField->SetHint(msg("fr_find_friend").c_str());
-        findUserField->SetHintColor(CIwColour{settings->findHintColor.r, settings->findHintColor.g, settings->findHintColor.b, 255});
+        findUserField->SetHintColor(
+            CIwColour{settings->findHintColor.r, settings->findHintColor.g, settings->findHintColor.b, 255});
 
         if (settings->showTournamentsButton) {
-            tournamentsButton = new UITextButton(msg("fr_tournaments").c_str(),
-                                                 settings->profileButtonImage.isEmpty() ? nullptr : settings->profileButtonImage.c_str(),
-                                                 UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
+            tournamentsButton = new UITextButton(
+                msg("fr_tournaments").c_str(),
+                settings->profileButtonImage.isEmpty() ? nullptr : settings->profileButtonImage.c_str(),
+                UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
             tournamentsButton->SetBgType(Area::BG_3PATCH);
             tournamentsButton->SetPadding(0, 40, 10, 15);
             tournamentsButton->SetTextColor(settings->buttonTextColor);

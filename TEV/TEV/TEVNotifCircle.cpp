@@ -17,7 +17,8 @@ NotifCircle::NotifCircle(const Kiln::String& image) : Area(BG_NONE)
     {
         // The circle lives on panels that outlive every scene, and so must its picture.
         Kiln::ResourceGroupScope permanent(Kiln::RG_PERMANENT);
-        label = new UITextArea("0", image.isEmpty() ? nullptr : image.c_str(), UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
+        label = new UITextArea("0", image.isEmpty() ? nullptr : image.c_str(), UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW,
+                               nullptr);
     }
     label->SetPivot(0.5f, 0.5f);
     label->SetTextColor(255, 255, 255, 255);

@@ -46,7 +46,8 @@ std::string Logins(const std::vector<FriendItemData>& entries)
 {
     std::string out;
     for (const FriendItemData& entry : entries)
-        out += (out.empty() ? "" : " ") + std::string(entry.HasAccount() ? entry.relation->onlineAccount->login.c_str() : "-");
+        out += (out.empty() ? "" : " ") +
+               std::string(entry.HasAccount() ? entry.relation->onlineAccount->login.c_str() : "-");
     return out;
 }
 
@@ -105,19 +106,21 @@ TEST_F(FriendModelTest, FriendsGoByCategoryThenLoginOrLastSeen)
          {Entry(MakeRelation(1, Relation::Friend, "bo")), Entry(MakeRelation(2, Relation::Friend, "anna"))},
          "anna bo"},
         {"unread offline before this game; unread online first of all",
-         {Entry(MakeRelation(1, Relation::Friend, "game")), Entry(MakeRelation(2, Relation::Friend, "away", kOffline), 2),
+         {Entry(MakeRelation(1, Relation::Friend, "game")),
+          Entry(MakeRelation(2, Relation::Friend, "away", kOffline), 2),
           Entry(MakeRelation(3, Relation::Friend, "talk"), 1)},
          "talk away game"},
         {"this game, another game, offline",
-         {Entry(MakeRelation(1, Relation::Friend, "off", kOffline)), Entry(MakeRelation(2, Relation::Friend, "oth", kInGame, 5)),
-          Entry(MakeRelation(3, Relation::Friend, "her"))},
+         {Entry(MakeRelation(1, Relation::Friend, "off", kOffline)),
+          Entry(MakeRelation(2, Relation::Friend, "oth", kInGame, 5)), Entry(MakeRelation(3, Relation::Friend, "her"))},
          "her oth off"},
         {"offline: most recently seen first",
          {Entry(MakeRelation(1, Relation::Friend, "old", kOffline, 1, 100)),
           Entry(MakeRelation(2, Relation::Friend, "new", kOffline, 1, 900))},
          "new old"},
         {"a group that knows no count is no unread message",
-         {Entry(MakeRelation(1, Relation::Friend, "none", kOffline, 1, 5), -1), Entry(MakeRelation(2, Relation::Friend, "here"))},
+         {Entry(MakeRelation(1, Relation::Friend, "none", kOffline, 1, 5), -1),
+          Entry(MakeRelation(2, Relation::Friend, "here"))},
          "here none"},
         {"no account: last, the others keep their order, equal ones stay as they came",
          {Entry(MakeRelation(1, Relation::Friend, nullptr)), Entry(MakeRelation(2, Relation::Friend, "bo")),
@@ -137,7 +140,8 @@ TEST_F(FriendModelTest, EntriesWithoutAccountSortLastInALongListWithoutCrashing)
     for (int i = 0; i < 200; ++i)
         table[Relation::Friend][i] = MakeRelation(i, Relation::Friend, i % 3 == 0 ? nullptr : "same");
     for (int i = 0; i < 50; ++i)
-        table[Relation::RequestForMe][1000 + i] = MakeRelation(1000 + i, Relation::RequestForMe, i % 2 ? nullptr : "req");
+        table[Relation::RequestForMe][1000 + i] =
+            MakeRelation(1000 + i, Relation::RequestForMe, i % 2 ? nullptr : "req");
     adapter->ProcessRelationsMap(table);
     const std::vector<FriendItemData>& friends = adapter->GetFriends();
     ASSERT_EQ(friends.size(), 200u);
@@ -154,7 +158,8 @@ TEST_F(FriendModelTest, RowsSeparatorSelectionAndSizes)
         int requests, friends, count;
         const char* rows;
     };
-    for (const Case& c : std::vector<Case>{{0, 0, 0, ""}, {3, 0, 3, "102 101 100"}, {0, 2, 2, "200 201"}, {3, 2, 6, "102 101 100 | 200 201"}}) {
+    for (const Case& c : std::vector<Case>{
+             {0, 0, 0, ""}, {3, 0, 3, "102 101 100"}, {0, 2, 2, "200 201"}, {3, 2, 6, "102 101 100 | 200 201"}}) {
         adapter = new FriendAdapter(nullptr);
         Fill(c.requests, c.friends);
         const std::string what = std::to_string(c.requests) + "/" + std::to_string(c.friends);

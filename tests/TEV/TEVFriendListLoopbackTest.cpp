@@ -197,7 +197,8 @@ TEST_F(FriendListLoopbackTest, TheRowsFollowTheServersAnswersWithTheirOldRowsAnd
     // Requests: ox, kit, sal. Friends: vex and bo in this game, mara in another, pip and
     // lu offline.
     const Node list = Node::Mapping(
-        {{"3", Node::Mapping({{"41", Record(41, 3, "ox")}, {"42", Record(42, 3, "kit")}, {"43", Record(43, 3, "sal")}})},
+        {{"3",
+          Node::Mapping({{"41", Record(41, 3, "ox")}, {"42", Record(42, 3, "kit")}, {"43", Record(43, 3, "sal")}})},
          {"1", Node::Mapping({{"11", Record(11, 1, "vex")},
                               {"12", Record(12, 1, "bo")},
                               {"13", Record(13, 1, "mara", "in_lobby", 7)},
@@ -216,8 +217,9 @@ TEST_F(FriendListLoopbackTest, TheRowsFollowTheServersAnswersWithTheirOldRowsAnd
                                    {"_relation", Record(42, 1, "kit")}});
     server->Answer("TEV_FriendRequestResponseMsg",
                    {GameServer::LobbyEnvelope("TEV_FriendRequestResponseConfirmMsg", myAnswer)});
-    server->Answer("TEV_FriendRemoveMsg",
-                   {GameServer::LobbyEnvelope("TEV_FriendRemoveResponse", Node::Mapping({{"_removedUserID", Node::Int(12)}}))});
+    server->Answer(
+        "TEV_FriendRemoveMsg",
+        {GameServer::LobbyEnvelope("TEV_FriendRemoveResponse", Node::Mapping({{"_removedUserID", Node::Int(12)}}))});
 
     server->ConfirmClients(true);
     ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(profile.Get()));

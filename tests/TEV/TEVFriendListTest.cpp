@@ -47,7 +47,8 @@ TEST_F(FriendPanelTest, TheCircleIsHiddenAtZeroAndPopsOnlyWhenTheNumberGrowsAfte
         bool visible;
     };
     // The first number never pops; 3 -> 5 pops, 7 -> 5 does not; 0 hides.
-    for (const Step& step : std::vector<Step>{{3, false, true}, {5, true, true}, {7, true, true}, {5, false, true}, {0, false, false}}) {
+    for (const Step& step :
+         std::vector<Step>{{3, false, true}, {5, true, true}, {7, true, true}, {5, false, true}, {0, false, false}}) {
         circle->GetLabel()->clearAnimations();
         circle->SetNumber(step.number, true);
         EXPECT_EQ(circle->GetLabel()->GetText(), Kiln::String::Format("%d", step.number)) << step.number;
