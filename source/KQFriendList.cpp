@@ -6,7 +6,8 @@
 
 namespace KQ {
 
-FriendList::FriendList(bool friendsFeature) : friendsFeature(friendsFeature)
+FriendList::FriendList(bool friendsFeature)
+    : TEV::FriendList(TEV::FriendList::CreateDefaultSettings().Get(), false), friendsFeature(friendsFeature)
 {
     GeneratePredefinedChatWindow();
 }
@@ -15,14 +16,12 @@ FriendList::~FriendList() = default;
 
 void FriendList::GeneratePredefinedChatWindow()
 {
-    // The window outlives every scene, so its pictures must outlive their groups too.
-    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
-    Kiln::ResourceGroup const previous = resources ? resources->GetCurrentGroup() : Kiln::RG_DEFAULT;
-    if (resources)
-        resources->SetCurrentGroup(Kiln::RG_PERMANENT);
-    Ptr<PredefinedMsgsComponent> window = new PredefinedMsgsComponent;
-    if (resources)
-        resources->SetCurrentGroup(previous);
+    Ptr<PredefinedMsgsComponent> window;
+    {
+        // The window outlives every scene, so its pictures must outlive their groups too.
+        Kiln::ResourceGroupScope permanent(Kiln::RG_PERMANENT);
+        window = new PredefinedMsgsComponent;
+    }
     window->SetBackdrop(255, 255, 255, 0, true);
     window->SetUnmovableAndCentered();
     window->SetSize(600.0f, 1000.0f);

@@ -4,6 +4,7 @@
 #define KILN_RESOURCE_MANAGER_H
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnResource.h"
 #include "Kiln/KilnString.h"
 
@@ -204,6 +205,31 @@ private:
     std::vector<Ptr<Resource>> groupExtras[ResourceGroup::kMaxGroups];
     bool useSD = false;
     bool useFallback = false;
+};
+
+// While it lives, new resources join the given group (when there is a resource manager);
+// the previous group is current again afterwards. UI that outlives every scene loads under
+// RG_PERMANENT this way.
+class ResourceGroupScope {
+public:
+    explicit ResourceGroupScope(ResourceGroup group)
+        : resources(Singleton<ResourceManager>::GetIfAny()),
+          previous(resources ? resources->GetCurrentGroup() : RG_DEFAULT)
+    {
+        if (resources)
+            resources->SetCurrentGroup(group);
+    }
+    ~ResourceGroupScope()
+    {
+        if (resources)
+            resources->SetCurrentGroup(previous);
+    }
+    ResourceGroupScope(const ResourceGroupScope&) = delete;
+    ResourceGroupScope& operator=(const ResourceGroupScope&) = delete;
+
+private:
+    ResourceManager* resources;
+    ResourceGroup previous;
 };
 
 }  // namespace Kiln

@@ -9,6 +9,7 @@
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnDataListener.h"
 #include "Kiln/KilnGameSession.h"
+#include "TEV/TEVFriendItemData.h"
 #include "TEV/TEVComponenManager.h"
 #include "TEV/TEVComponentID.h"
 #include "TEV/TEVEventSaver.h"
@@ -29,7 +30,6 @@ class ConfigMapping;
 
 namespace TEV {
 
-class FriendItemData;
 class LobbyOnlineAccount;
 class LobbyUserEvent;
 class MultiplayerSession;
@@ -188,9 +188,10 @@ public:
     virtual void SendPredefinedChatMsg(Kiln::String key, Ptr<Player> player);
     virtual void SendFreeChatMsg(Kiln::String text, Ptr<Player> player);
     virtual void SendChatCommand(Kiln::String command, Ptr<Player> player);
-    // The chat window's members: the humans and the computer opponents in replaced seats
-    // that the lobby knows in this session, each with the local user's relation to them.
-    virtual std::vector<Ptr<FriendItemData>> GetIngameChatMembers();
+    // The chat window's members in player order: the humans and the computer opponents in
+    // replaced seats (under the replaced user) that the lobby knows in this session, each
+    // with the local user's relation to them, or a relation of type 0 for a user who is none.
+    virtual std::vector<FriendItemData> GetIngameChatMembers();
     // Outside an online game only the local player sends control events; then the
     // current state decides.
     virtual bool IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID sender);

@@ -311,9 +311,9 @@ void EventSession::SendChatCommand(Kiln::String command, Ptr<Player> player)
     sendChat(Kiln::EventChatMessage::CHAT_COMMAND, command, player);
 }
 
-std::vector<Ptr<FriendItemData>> EventSession::GetIngameChatMembers()
+std::vector<FriendItemData> EventSession::GetIngameChatMembers()
 {
-    std::vector<Ptr<FriendItemData>> members;
+    std::vector<FriendItemData> members;
     LobbyData* lobby = lobbyData();
     const Ptr<MultiplayerSession> lobbySession = lobby ? lobby->GetSession(GetSessionId()) : nullptr;
     if (!lobbySession)
@@ -326,27 +326,28 @@ std::vector<Ptr<FriendItemData>> EventSession::GetIngameChatMembers()
         if (!player)
             continue;
         int32_t user = 0;
-        int32_t kind = FriendItemData::KIND_HUMAN;
+        uint8_t kind = FriendItemData::MEMBER_PLAYER;
         if (!player->HasAI())
             user = int32_t(player->userID);
         else if (player->replaced) {
             user = player->replacementFor;
-            kind = FriendItemData::KIND_AI_REPLACEMENT;
+            kind = FriendItemData::MEMBER_AI_REPLACEMENT;
         } else
             continue;
         Ptr<LobbyOnlineAccount> account = lobbySession->GetOnlineUserByID(user);
         if (!account)
             continue;
-        Ptr<FriendItemData> entry(new FriendItemData);
-        entry->color = player->GetPlayerColor();
-        entry->kind = kind;
-        entry->player = player;
-        entry->relation = relations ? relations->GetRelation(user) : nullptr;
-        if (!entry->relation) {
-            entry->relation = new Relation(int32_t(player->userID), Relation::Removed);
-            entry->relation->lastUpdate = int64_t(s3eTimerGetUTC());
-            entry->relation->seen = false;
-            entry->relation->onlineAccount = account->account;
+        FriendItemData entry;
+        entry.playerColor = int(player->GetPlayerColor());
+        entry.memberKind = kind;
+        entry.player = player;
+        entry.relation = relations ? relations->GetRelation(user) : nullptr;
+        if (!entry.relation) {
+            // The user seen in the game is no relation yet: nothing unseen to count.
+            entry.relation = new Relation(user, Relation::Removed);
+            entry.relation->lastUpdate = int64_t(s3eTimerGetUTC());
+            entry.relation->seen = true;
+            entry.relation->onlineAccount = account->account;
         }
         members.push_back(entry);
     }

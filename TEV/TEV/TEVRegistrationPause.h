@@ -28,6 +28,28 @@ private:
     bool was;
 };
 
+// The same for an object whose own base classes are components: as its first base, it
+// switches registration off before they are built; the constructor's body calls Resume once
+// the object is complete.
+class RegistrationHold {
+protected:
+    RegistrationHold() : session(GetEventSession()), was(session && session->IsRegisteringComponents())
+    {
+        if (session)
+            session->SetRegisteringComponents(false);
+    }
+    void Resume()
+    {
+        if (session)
+            session->SetRegisteringComponents(was);
+        session = nullptr;
+    }
+
+private:
+    EventSession* session;
+    bool was;
+};
+
 }  // namespace TEV
 
 #endif

@@ -522,17 +522,18 @@ TEST_F(OnlineSessionTest, TheChatMembersAreTheLobbysUsersAtTheTable)
     Ptr<ComputerPlayer> plainComputer = new ComputerPlayer;
     plainComputer->userID = 100;
     session->AddPlayer(plainComputer.Get());
-    const std::vector<Ptr<TEV::FriendItemData>> members = session->GetIngameChatMembers();
+    const std::vector<TEV::FriendItemData> members = session->GetIngameChatMembers();
     ASSERT_EQ(members.size(), 2u) << "user 102 is not in the lobby's session; an unreplaced computer is no member";
-    EXPECT_EQ(members[0]->kind, TEV::FriendItemData::KIND_HUMAN);
-    EXPECT_EQ(members[0]->player.Get(), session->GetPlayer(0).Get());
-    EXPECT_EQ(members[1]->kind, TEV::FriendItemData::KIND_AI_REPLACEMENT);
-    EXPECT_EQ(members[1]->color, Kiln::COLOR_BLUE);
-    ASSERT_TRUE(members[1]->relation);
-    EXPECT_EQ(members[1]->relation->type, TEV::Relation::Removed);
-    EXPECT_FALSE(members[1]->relation->seen);
-    EXPECT_GT(members[1]->relation->lastUpdate, 0);
-    EXPECT_EQ(members[1]->relation->onlineAccount.Get(), game->running->GetOnlineUserByID(101)->account.Get());
+    EXPECT_EQ(members[0].memberKind, TEV::FriendItemData::MEMBER_PLAYER);
+    EXPECT_EQ(members[0].player, session->GetPlayer(0).Get());
+    EXPECT_EQ(members[1].memberKind, TEV::FriendItemData::MEMBER_AI_REPLACEMENT);
+    EXPECT_EQ(members[1].playerColor, int(Kiln::COLOR_BLUE));
+    ASSERT_TRUE(members[1].relation);
+    EXPECT_EQ(members[1].relation->type, TEV::Relation::Removed);
+    EXPECT_EQ(members[1].relation->targetId, 101) << "the replaced user, not the computer opponent";
+    EXPECT_TRUE(members[1].relation->seen) << "a user who is no friend leaves nothing unseen";
+    EXPECT_GT(members[1].relation->lastUpdate, 0);
+    EXPECT_EQ(members[1].relation->onlineAccount.Get(), game->running->GetOnlineUserByID(101)->account.Get());
 
     session->SetSessionId(43);
     EXPECT_TRUE(session->GetIngameChatMembers().empty()) << "a session the lobby does not know";
