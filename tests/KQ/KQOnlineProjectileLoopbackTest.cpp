@@ -314,11 +314,13 @@ TEST_F(OnlineProjectileLoopbackTest, AnAnswerThatNeverComesEndsInTheReplacementT
     ASSERT_EQ(state->GetStep(), 14) << Describe();
     EXPECT_TRUE(ann->HasAI());
     std::set<int32_t> synced;
-    for (size_t i = sentBefore; i < relay.history.size(); ++i)
-        if (auto const* sync =
-                dynamic_cast<KQ::EventFlightProjectileSync*>(loopback_relay::Decode(relay.history[i], appId).Get());
+    for (size_t i = sentBefore; i < relay.history.size(); ++i) {
+        // The decoded event is held while it is read.
+        Ptr<Kiln::BaseEvent> const event = loopback_relay::Decode(relay.history[i], appId);
+        if (auto const* sync = dynamic_cast<KQ::EventFlightProjectileSync*>(event.Get());
             sync && sync->actingPlayer.value == 0)
             synced.insert(sync->syncNumber);
+    }
     std::set<int32_t> expected;
     for (int32_t k = stuckAt; k < int32_t(std::string(kSeries).size()); ++k)
         expected.insert(k);
