@@ -1,6 +1,7 @@
 #include "KQKQMultiplayerSessionDetail.h"
 
 #include "KQAvatar.h"
+#include "KQCommonSettingsAdapter.h"
 #include "KQCreateKQSessionDialog.h"
 #include "KQGame.h"
 #include "KQInfoWindow.h"
@@ -31,6 +32,7 @@ constexpr float kRulesMinimisedScale = 0.075f;
 constexpr int kAvatars = 4;
 constexpr int kButtonFontSize = 40;
 constexpr int kNameFontSize = 35;
+constexpr float kCloseTouchReach = 30.0f;
 constexpr uint8_t kFlightOffAlpha = 63;
 constexpr uint8_t kEmptySeatAlpha = 127;
 const CIwColour kWhite{255, 255, 255, 255};
@@ -289,6 +291,9 @@ void KQMultiplayerSessionDetail::InitUI()
         closeButton->SetBgColor(sdg::kWhite);
         closeButton->SetNormalBgColor(sdg::kWhite);
         closeButton->SetText("");
+        // The cross is small: a tap a finger's width beside it still closes.
+        closeButton->hitMargin =
+            Margin{sdg::kCloseTouchReach, sdg::kCloseTouchReach, sdg::kCloseTouchReach, sdg::kCloseTouchReach};
     }
     if (deleteButton) {
         deleteButton->SetTexture("common/button.png");
@@ -530,9 +535,11 @@ void KQMultiplayerSessionDetail::showTooltip(const std::vector<TEV::UIBIgPreview
 {
     if (entries.empty())
         return;
-    // The game's tooltip adapter is not in this build; the framework's preview list shows
-    // the same entries.
-    Ptr<TEV::UIBigPreviewDropdown> adapter = new TEV::UIBigPreviewDropdown(entries, nullptr);
+    Ptr<CommonSettingsAdapter> adapter = new CommonSettingsAdapter(entries);
+    adapter->tooltipStyle = true;
+    adapter->itemWidth = tooltipWidth;
+    adapter->itemHeight = tooltipHeight;
+    adapter->wideLayout = false;
     DisplayTooltip(adapter.Get());
 }
 

@@ -7,6 +7,7 @@
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQAvatar.h"
+#include "KQCommonSettingsAdapter.h"
 #include "KQInfoWindow.h"
 #include "KQKQConfirmDialog.h"
 #include "KQKQMultiplayerSessionDetail.h"
@@ -24,7 +25,9 @@
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 
+#include "Kiln/KilnCamera.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "kgfx/kgfx_test.h"
@@ -334,9 +337,48 @@ TEST_F(SessionDetailGameGlTest, AnOpenTurnBasedSessionInItsOwnersView)
     ASSERT_EQ(detail->GetTooltipAdapter()->GetCount(), 1);
     EXPECT_EQ(std::string(detail->GetTooltipAdapter()->GetItem(0).image.c_str()), "multiplayerMenu/speed_2.png");
     EXPECT_EQ(std::string(detail->GetTooltipAdapter()->GetItem(0).title.c_str()), "Steady turns");
+    // The game's settings entry in its tooltip look, at the lobby's tooltip size.
+    auto* tooltip = dynamic_cast<KQ::CommonSettingsAdapter*>(detail->GetTooltipAdapter());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(tooltip->tooltipStyle);
+    EXPECT_FLOAT_EQ(tooltip->itemWidth, 1200.0f);
+    EXPECT_FLOAT_EQ(tooltip->itemHeight, 230.0f);
+    EXPECT_FALSE(tooltip->wideLayout);
+    settle();
+    ASSERT_TRUE(detail->GetTooltipList()->IsVisible());
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "session_detail_tooltip.png", shot, CIwColour{16, 20, 32, 255}));
+    expectTextsFit(detail->GetTooltipList());
     tap(detail, detail->GetGameTypeRow());
     ASSERT_EQ(detail->GetTooltipAdapter()->GetCount(), 1);
     EXPECT_EQ(std::string(detail->GetTooltipAdapter()->GetItem(0).title.c_str()), "Turn-based");
+}
+
+TEST_F(SessionDetailGameGlTest, TheCloseButtonTakesTapsUpTo30BeyondItsPicture)
+{
+    Ptr<MultiplayerSession> session =
+        MakeSession(54, "Open run", 0, 20, {{20, "bea", false}}, {{20, "", 0}, {-1, "", 2}});
+    Detail* detail = show(session);
+    ASSERT_NE(detail, nullptr);
+    settle();
+    TEV::UITextButton* close = detail->GetCloseButton();
+    ASSERT_NE(close, nullptr);
+    ASSERT_FLOAT_EQ(close->GetWidth(), 52.0f);
+    Kiln::Camera* camera = close->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    // Points in the button's own units, from its corner: inside, within the reach, beyond it.
+    const struct {
+        float x, y;
+        bool closes;
+    } cases[] = {
+        {26, 26, true},           {-25, 26, true},  {26, 52 + 28, true},
+        {52 + 28, 52 + 28, true}, {-35, 26, false}, {26, 52 + 35, false},
+    };
+    for (const auto& c : cases) {
+        const CIwFVec2 at = camera->WorldToScreenCoords(close->GetWorldPosCenter(CIwFVec3(c.x, c.y, 0)), true);
+        TEV::Component::EventAccepterQueryResult hit;
+        scene->GetRoot()->GetEventAccepter(at.x, at.y, Kiln::TapGestureEvent::CLASS_NAME, hit);
+        EXPECT_EQ(hit.accepter == close->GetAccepterFace(), c.closes) << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(SessionDetailGameGlTest, TheAutoStartRowFollowsTheButtonsShown)
