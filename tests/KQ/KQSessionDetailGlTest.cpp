@@ -381,6 +381,34 @@ TEST_F(SessionDetailGameGlTest, TheCloseButtonTakesTapsUpTo30BeyondItsPicture)
     }
 }
 
+TEST_F(SessionDetailGameGlTest, TheSettingsMarkTheAvatarsBeyondTheSeatsAndTheSpeedTakesItsDefault)
+{
+    // Required before reserved in the settings, no fourth seat: the reserved frame comes
+    // first, then the required one, and the missing seat is closed without a picture. Two
+    // empty seats: avatars 3 and 4 keep the settings' marks.
+    Ptr<MultiplayerSession> session = MakeSession(55, "Empty run", 0, 20, {}, {{-1, "", 2}, {-1, "", 2}});
+    Kiln::ConfigMapping* settings = session->GetSettings().Get();
+    settings->Set("user_2", String("required"));
+    settings->Set("user_3", String("reserved"));
+    Detail* detail = show(session);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->GetSlotAvatars().size(), 4u);
+    EXPECT_EQ(detail->GetSlotLabels().size(), 2u) << "the added avatars have no name label";
+    const auto avatar = [detail](size_t i) { return dynamic_cast<KQ::Avatar*>(detail->GetSlotAvatars()[i].Get()); };
+    EXPECT_TRUE(shows(avatar(2)->GetFrame(), "multiplayerMenu/slot_required.png"));
+    EXPECT_FALSE(avatar(2)->IsPictureRemoved());
+    EXPECT_TRUE(shows(avatar(3)->GetFrame(), "multiplayerMenu/slot_closed.png"));
+    EXPECT_TRUE(avatar(3)->IsPictureRemoved());
+    // The seats' own looks come after the settings' marks; alone, the second avatar is reserved.
+    EXPECT_TRUE(shows(avatar(1)->GetFrame(), "multiplayerMenu/slot_optional.png"));
+    detail->LoadFromMultiplayerSession();
+    EXPECT_TRUE(shows(avatar(1)->GetFrame(), "multiplayerMenu/slot_reserved.png"));
+    // A turn-based session without a speed plays speed 4.
+    EXPECT_EQ(text(detail->GetSpeedRow()->text.Get()), "Fast");
+    EXPECT_TRUE(shows(detail->GetSpeedRow()->icon.Get(), "multiplayerMenu/speed_4.png"));
+    EXPECT_EQ(std::string(detail->GetSpeedTooltip().image.c_str()), "multiplayerMenu/speed_4.png");
+}
+
 TEST_F(SessionDetailGameGlTest, TheAutoStartRowFollowsTheButtonsShown)
 {
     const struct {
@@ -448,6 +476,12 @@ TEST_F(SessionDetailGameGlTest, ARunningMissionWithItsRulesAndAComputerOpponent)
 
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "session_detail_running.png", shot, CIwColour{16, 20, 32, 255}));
     expectTextsFit(detail);
+
+    // A quick duel is a real-time game: its game-type tooltip has the real-time entry alone.
+    tap(detail, detail->GetGameTypeRow());
+    ASSERT_NE(detail->GetTooltipAdapter(), nullptr);
+    ASSERT_EQ(detail->GetTooltipAdapter()->GetCount(), 1);
+    EXPECT_EQ(std::string(detail->GetTooltipAdapter()->GetItem(0).image.c_str()), "multiplayerMenu/realtime.png");
 }
 
 TEST_F(SessionDetailGameGlTest, TheKickQuestionNamesThePlayerAndTheSessionEscaped)
