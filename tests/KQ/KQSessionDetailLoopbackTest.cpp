@@ -24,7 +24,6 @@
 #include "TEV/TEVUIDropdownAdapter.h"
 #include "TEV/TEVUsersData.h"
 
-#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnHttpManager.h"
 
 #include <string>
@@ -40,17 +39,6 @@ constexpr int kCid = 30;
 constexpr int kZed = 31;
 constexpr int kComputer = 40;
 constexpr int kSession = 60;
-
-// The game on a portrait tablet's canvas, as the lobby lays out for it.
-class TabletGame : public KQ::Game {
-public:
-    TabletGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
-    }
-};
 
 Node User(int id, const char* login, bool ai = false)
 {
@@ -97,7 +85,7 @@ std::string TextOf(const TEV::UITextArea* area)
     return area && area->IsVisible() ? std::string(area->GetText().c_str()) : std::string("(hidden)");
 }
 
-class SessionDetailGameLoopbackTest : public OnlineLoopbackFixture<TabletGame> {
+class SessionDetailGameLoopbackTest : public OnlineLoopbackFixture<> {
 protected:
     void SetUpTest() override
     {
