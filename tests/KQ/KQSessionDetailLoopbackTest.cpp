@@ -134,6 +134,12 @@ protected:
         return nullptr;
     }
 
+    static std::string SpeedsOn(KQ::OnlineProfileWindow* card)
+    {
+        auto* speeds = dynamic_cast<TEV::UITextArea*>(card->GetLayoutComponent("fav_speed_val"));
+        return speeds ? std::string(speeds->GetText().c_str()) : std::string("(none)");
+    }
+
     std::unique_ptr<netfakes::LoginServer> web;
     Ptr<Kiln::OnlineProfileDetailsData> details;
     Ptr<TEV::LobbyData> lobby;
@@ -198,6 +204,21 @@ TEST_F(SessionDetailGameLoopbackTest, SeatsJoinProfileKickAndStartAgainstTheFake
     EXPECT_EQ(card->GetDetail()->achievementsTotalCount, 12);
     ASSERT_NE(card->GetAchievementsBar(), nullptr);
     EXPECT_EQ(card->GetAchievementsBar()->maximum, 12);
+    EXPECT_EQ(SpeedsOn(card), KQ::OnlineProfileWindow::BuildSpeedMarkup({Kiln::String("true3")}, "f").c_str());
+
+    // cid's card from his seat's tooltip: a profile of another game shows no favourite speeds.
+    web->Script({netfakes::LoginReply::Status(200, R"({"userID": 30, "gameID": 2, "favoriteSpeeds": ["false2"]})")});
+    Tap(detail->GetSlotButtons()[3].Get());
+    ASSERT_TRUE(detail->GetProfileButton()->IsVisible());
+    Tap(detail->GetProfileButton());
+    KQ::OnlineProfileWindow* other = ProfileCard();
+    ASSERT_TRUE(other && other != card);
+    ASSERT_TRUE(Pump([&] {
+        Kiln::HttpManager::update();
+        return other->GetDetail() != nullptr;
+    }));
+    EXPECT_EQ(web->Requests().back().target, "/api/userinfo/30/1");
+    EXPECT_EQ(SpeedsOn(other), "");
 
     // The owner removes cid: the question names him, and the confirmed answer goes out.
     const size_t before = server->Received().size();
