@@ -11,6 +11,8 @@
 
 #include "IwGeomFVec2.h"
 
+#include "Kiln/KilnConfig.h"
+
 #include <vector>
 
 namespace Kiln {
@@ -40,11 +42,20 @@ public:
     // The area's indentation level when the item was added.
     int GetIndentLevel() const { return indent; }
     void SetIndentLevel(int level) { indent = level; }
+    // What the list's owner keeps with the entry; made on first use.
+    Kiln::ConfigMapping& GetData()
+    {
+        if (!data)
+            data = new Kiln::ConfigMapping;
+        return *data;
+    }
+    const Kiln::ConfigMapping* FindData() const { return data.Get(); }
 
 private:
     Ptr<Component> content;
     Ptr<Area> background;
     int indent = 0;
+    Ptr<Kiln::ConfigMapping> data;
 };
 
 class ScrollArea : public Area {
