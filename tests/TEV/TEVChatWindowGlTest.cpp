@@ -115,15 +115,15 @@ TEST_F(ChatWindowGlTest, AFriendsConversationOfSixLines)
     adapter->itemWidth = window->GetChatList()->GetWidth();
     adapter->itemHeight = 110;
     // Two of them in one second, given out of order: they show by id.
-    adapter->AddChatMessages({Line(1, kAnn, 100, "Ready for a class II flight tonight?"),
-                              Line(3, kZed, 101, "Hello from the other game!"),
-                              Line(2, kMe, 101, "Almost, my ship needs one more engine."),
-                              Line(4, kAnn, 102, "Type <b>bold</b> & it stays as typed"),
-                              Line(5, kMe, 103,
-                                   "Fine by me: I will bring the freighter plan with two cargo holds, a shield and "
-                                   "enough cannons to keep the pirates away from our route."),
-                              Line(6, kAnn, 104, "See you at the start.")},
-                             Item::FRIEND_CHAT);
+    adapter->AddChatMessages(
+        {Line(1, kAnn, 100, "Ready for a class II flight tonight?"), Line(3, kZed, 101, "Hello from the other game!"),
+         Line(2, kMe, 101, "Almost, my ship needs one more engine."),
+         Line(4, kAnn, 102, "Type <b>bold</b> & it stays as typed"),
+         Line(5, kMe, 103,
+              "Fine by me: I will bring the freighter plan with two cargo holds, a shield and "
+              "enough cannons to keep the pirates away from our route."),
+         Line(6, kAnn, 104, "See you at the start.")},
+        Item::FRIEND_CHAT);
     window->SetDownloadFinished();
     window->GetInputBox()->SetText("On my way");
     window->UpdateVisuals();
