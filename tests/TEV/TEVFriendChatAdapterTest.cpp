@@ -8,6 +8,7 @@
 #include "TEV/TEVFriendChatAdapter.h"
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVIngameChatLine.h"
+#include "TEV/TEVPlayer.h"
 #include "TEV/TEVUITextArea.h"
 
 #include "Kiln/KilnEngineEvents.h"
@@ -62,6 +63,17 @@ public:
     }
 };
 
+// A game that translates the session's server texts, as the game object does.
+class TranslatingGame : public TEV::test::TestGame {
+public:
+    Kiln::String LocalizeServerMsg(const TEV::NetChatMessage& message) override
+    {
+        asked.push_back(message);
+        return message.text == "user_joined_session" ? Kiln::String("Someone joined") : message.text;
+    }
+    std::vector<TEV::NetChatMessage> asked;
+};
+
 class FriendChatAdapterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,7 +97,7 @@ protected:
         return Ptr<IngameChatLine>(dynamic_cast<IngameChatLine*>(view.Get()));
     }
 
-    TEV::test::TestGame game;
+    TranslatingGame game;
     TEV::RelationsTable table;
     Ptr<TEV::FriendList> panel;
     Ptr<FriendChatAdapter> adapter;
@@ -267,6 +279,36 @@ TEST_F(FriendChatAdapterTest, ThePictureAndColoursFollowTheKind)
     EXPECT_FLOAT_EQ(here->GetPicture()->GetX(), 12.0f);
     EXPECT_FLOAT_EQ(here->GetTextLabel()->GetX(), 0.33f * 600);
     EXPECT_GT(here->GetNameLabel()->GetX(), here->GetPicture()->GetScaledWidth());
+}
+
+TEST_F(FriendChatAdapterTest, ASessionLineShowsThePlayersColourAndTheTranslatedText)
+{
+    TEV::EventSession* session = game.StartEventSession();
+    Ptr<TEV::Player> seat = new TEV::Player(session);
+    seat->userID = 31;
+    seat->SetPlayerColor(Kiln::COLOR_BLUE);
+    session->replacedPlayers.push_back(seat);
+    TEV::NetChatMessage joined = Message(4, 31, 10, "user_joined_session");
+    joined.customData = new Kiln::ConfigMapping;
+    adapter->AddChatMsg(joined, Item::SESSION_CHAT);
+    adapter->AddChatMsg(Message(5, 32, 11, "user_joined_session"), Item::SESSION_CHAT);
+    adapter->AddChatMsg(Message(6, 31, 12, "user_joined_session"), Item::FRIEND_CHAT);
+
+    Ptr<IngameChatLine> line = LineOf(0);
+    ASSERT_TRUE(line->GetPicture());
+    const CIwColour colour = static_cast<TEV::Area*>(line->GetPicture())->GetBgColor();
+    const uint32_t blue = seat->GetPlayerColorAsIwColour();
+    EXPECT_EQ(colour.r, blue & 0xFF);
+    EXPECT_EQ(colour.b, (blue >> 16) & 0xFF);
+    EXPECT_EQ(std::string(line->GetTextLabel()->GetText().c_str()), "Someone joined");
+    ASSERT_FALSE(game.asked.empty());
+    EXPECT_EQ(game.asked.back().authorID, 31);
+    EXPECT_EQ(game.asked.back().customData.Get(), joined.customData.Get()) << "a predefined message keeps its data";
+    EXPECT_EQ(game.asked.back().messageID, -1);
+    EXPECT_FALSE(LineOf(1)->GetPicture()) << "no such player in the session";
+    game.asked.clear();
+    EXPECT_EQ(std::string(LineOf(2)->GetTextLabel()->GetText().c_str()), "user_joined_session");
+    EXPECT_TRUE(game.asked.empty()) << "a friend's line is not a server text";
 }
 
 TEST_F(FriendChatAdapterTest, ARecycledLineIsRestyledOnlyForAnotherItem)
