@@ -106,10 +106,9 @@ Ptr<Component> FriendChatAdapter::GetComponent(int index, Component* reuse, Comp
     Item* item = GetItem(index);
     if (!item)
         return nullptr;
-    Ptr<ChatLine> line;
-    if (reuse)
-        line = static_cast<ChatLine*>(reuse);
-    else
+    // A recycled view that is no chat line is not ours to refill.
+    Ptr<ChatLine> line(dynamic_cast<ChatLine*>(reuse));
+    if (!line)
         line = CreateChatLine(item, index, selected);
     if (line && !line->Compare(item)) {
         line->Init(item, friendList);

@@ -2,6 +2,7 @@
 // friend's conversation of six lines, one from a player of another game (his game's icon),
 // one with markup in its text, which shows as typed, and one long enough to wrap into a
 // taller line (chat_window.png).
+#include "TEVChatPaneSupport.h"
 #include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
@@ -28,39 +29,12 @@ namespace chat_window_gl_test {
 using RC = Kiln::RefCountedPtr<TEV::Component>;
 using Item = TEV::FriendChatAdapter::Item;
 
-constexpr int kMe = 1;
 constexpr int kAnn = 5;
 constexpr int kZed = 6;
 
-class LoggedInPanel : public TEV::FriendList {
-public:
-    explicit LoggedInPanel(TEV::FriendListSettings* s) : FriendList(s, false)
-    {
-        ownAccount = new Kiln::OnlineAccount(kMe);
-        ownAccount->login = "me";
-        ownAccount->onlineGameId = 1;
-    }
-};
-
-Ptr<TEV::Relation> Friend(int userId, const char* login, int gameId)
-{
-    Ptr<TEV::Relation> relation = new TEV::Relation(userId, TEV::Relation::Friend);
-    relation->onlineAccount = new Kiln::OnlineAccount(userId);
-    relation->onlineAccount->login = login;
-    relation->onlineAccount->onlineGameId = gameId;
-    relation->onlineAccount->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
-    return relation;
-}
-
-TEV::NetChatMessage Line(int id, int author, int64_t time, const char* text)
-{
-    TEV::NetChatMessage m;
-    m.messageID = id;
-    m.authorID = author;
-    m.timestamp = time;
-    m.text = text;
-    return m;
-}
+using TEV::test::FriendIn;
+using TEV::test::LoggedInPanel;
+constexpr auto Line = TEV::test::ChatRecord;
 
 class ChatWindowGlTest : public GlPictureFixture {
 protected:
@@ -93,9 +67,9 @@ TEST_F(ChatWindowGlTest, AFriendsConversationOfSixLines)
     settings->ingameChatNameColor = CIwColour{140, 67, 51, 255};
     Ptr<LoggedInPanel> panel = new LoggedInPanel(settings.Get());
     TEV::RelationsTable table;
-    Ptr<TEV::Relation> ann = Friend(kAnn, "ann_the_pilot", 1);
+    Ptr<TEV::Relation> ann = FriendIn(kAnn, "ann_the_pilot", 1);
     table[TEV::Relation::Friend][kAnn] = ann;
-    table[TEV::Relation::Friend][kZed] = Friend(kZed, "zed", 2);
+    table[TEV::Relation::Friend][kZed] = FriendIn(kZed, "zed", 2);
     panel->GetFriendsAdapter()->ProcessRelationsMap(table);
 
     Ptr<TEV::FriendChatAdapter> adapter = new TEV::FriendChatAdapter(panel.Get());
@@ -114,12 +88,12 @@ TEST_F(ChatWindowGlTest, AFriendsConversationOfSixLines)
 
     adapter->itemWidth = window->GetChatList()->GetWidth();
     adapter->itemHeight = 110;
-    // Two of them in one second, given out of order: they show by id.
+    // Two of them in one second: they show by id.
     adapter->AddChatMessages(
         {Line(1, kAnn, 100, "Ready for a class II flight tonight?"), Line(3, kZed, 101, "Hello from the other game!"),
-         Line(2, kMe, 101, "Almost, my ship needs one more engine."),
+         Line(2, 1, 101, "Almost, my ship needs one more engine."),
          Line(4, kAnn, 102, "Type <b>bold</b> & it stays as typed"),
-         Line(5, kMe, 103,
+         Line(5, 1, 103,
               "Fine by me: I will bring the freighter plan with two cargo holds, a shield and "
               "enough cannons to keep the pirates away from our route."),
          Line(6, kAnn, 104, "See you at the start.")},

@@ -4,6 +4,7 @@
 // page fills the pane, and what A types in the pane reaches both as a push with the next id
 // and shows last in both panes; B's line with markup shows as typed on both sides.
 #include "PlatformFixture.h"
+#include "TEVChatPaneSupport.h"
 #include "TEVLoopbackLink.h"
 #include "TEVTestGame.h"
 
@@ -81,11 +82,7 @@ struct Client {
         account->login = login;
         account->onlineGameId = 1;
         panel = new TEV::FriendList(nullptr, false);
-        buddy = new TEV::Relation(friendId, TEV::Relation::Friend);
-        buddy->onlineAccount = new Kiln::OnlineAccount(friendId);
-        buddy->onlineAccount->login = friendLogin;
-        buddy->onlineAccount->onlineGameId = 1;
-        buddy->onlineAccount->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
+        buddy = TEV::test::FriendIn(friendId, friendLogin, 1);
         TEV::RelationsTable table;
         table[TEV::Relation::Friend][friendId] = buddy;
         panel->GetFriendsAdapter()->ProcessRelationsMap(table);

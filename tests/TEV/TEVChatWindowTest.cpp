@@ -1,6 +1,7 @@
 // The friends panel's chat pane: sends into the game session and into a chat group, the
 // status text, the header for a friend (picture, cut title, online line) and for the game's
 // chat, the buttons' gestures, the predefined messages and no session ids taken.
+#include "TEVChatPaneSupport.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVAvatar.h"
@@ -73,15 +74,7 @@ public:
     int closes = 0;
 };
 
-Ptr<TEV::Relation> Friend(int userId, const char* login, int gameId, Kiln::KilnOnlineState::OnlineState state)
-{
-    Ptr<TEV::Relation> relation = new TEV::Relation(userId, TEV::Relation::Friend);
-    relation->onlineAccount = new Kiln::OnlineAccount(userId);
-    relation->onlineAccount->login = login;
-    relation->onlineAccount->onlineGameId = gameId;
-    relation->onlineAccount->onlineState = state;
-    return relation;
-}
+constexpr auto Friend = TEV::test::FriendIn;
 
 class ChatWindowTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The friends panel's conversations as chat lines: the order of items of one second, the
 // information texts at the end, what each kind of item shows (picture, cut name, text,
 // colours), other people's text shown as typed, recycled lines and no session ids taken.
+#include "TEVChatPaneSupport.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVAvatar.h"
@@ -27,15 +28,8 @@ using Item = TEV::FriendChatAdapter::Item;
 
 namespace friend_chat_adapter {
 
-TEV::NetChatMessage Message(int id, int author, int64_t timestamp, const char* text)
-{
-    TEV::NetChatMessage m;
-    m.messageID = id;
-    m.authorID = author;
-    m.timestamp = timestamp;
-    m.text = text;
-    return m;
-}
+using TEV::test::LoggedInPanel;
+constexpr auto Message = TEV::test::ChatRecord;
 
 std::vector<std::string> Texts(const FriendChatAdapter& adapter)
 {
@@ -50,17 +44,6 @@ public:
     void NotifyDataSetChanged() override { ++changed; }
     void NotifyDataSetInvalid() override {}
     int changed = 0;
-};
-
-// A panel logged in as user 1: it knows the accounts of its friends only then.
-class LoggedInPanel : public TEV::FriendList {
-public:
-    LoggedInPanel() : FriendList(nullptr, false)
-    {
-        ownAccount = new Kiln::OnlineAccount(1);
-        ownAccount->login = "me";
-        ownAccount->onlineGameId = 1;
-    }
 };
 
 // A game that translates the session's server texts, as the game object does.
@@ -84,11 +67,7 @@ protected:
     // A friend of the panel with an account of that game.
     void AddFriend(int userId, const char* login, int gameId)
     {
-        Ptr<TEV::Relation> relation = new TEV::Relation(userId, TEV::Relation::Friend);
-        relation->onlineAccount = new Kiln::OnlineAccount(userId);
-        relation->onlineAccount->login = login;
-        relation->onlineAccount->onlineGameId = gameId;
-        table[TEV::Relation::Friend][userId] = relation;
+        table[TEV::Relation::Friend][userId] = TEV::test::FriendIn(userId, login, gameId);
         panel->GetFriendsAdapter()->ProcessRelationsMap(table);
     }
     Ptr<IngameChatLine> LineOf(int index)
