@@ -143,10 +143,12 @@ TEST_F(ChatWindowTest, ASendGoesToTheSessionOrTheGroupAndEmptyInputIsNeverSent)
         EXPECT_EQ(sent, c.sent ? 1u : 0u) << c.name;
         EXPECT_TRUE(game.sessionLines.empty() || c.sessionChat) << c.name;
         EXPECT_TRUE(game.groupLines.empty() || !c.sessionChat) << c.name;
-        if (c.sent && c.sessionChat)
+        if (c.sent && c.sessionChat) {
             EXPECT_EQ(game.sessionLines[0], std::make_pair(41, std::string(c.typed))) << c.name;
-        if (c.sent && !c.sessionChat)
+        }
+        if (c.sent && !c.sessionChat) {
             EXPECT_EQ(game.groupLines[0], std::make_pair(77, std::string(c.typed))) << c.name;
+        }
         EXPECT_EQ(std::string(window->GetInputBox()->GetText().c_str()), c.inputAfter) << c.name;
     }
     // The input's submit sends too.
@@ -310,6 +312,21 @@ TEST_F(ChatWindowTest, ButtonsOpenTheProfileCloseAndOfferPredefinedMessages)
 
     TEV::UITextArea unrelated("", TEV::UITextArea::TEXTFIT_NONE, nullptr);
     EXPECT_FALSE(Gesture(&unrelated, push));
+}
+
+TEST_F(ChatWindowTest, ATapFarLeftOnTheHeaderRowOpensTheProfile)
+{
+    Ptr<TEV::Relation> relation = Friend(5, "ann", 1, Kiln::KilnOnlineState::IN_LOBBY);
+    window->SetHeader(relation.Get());
+    TEV::test::RunFrame(window.Get(), 0);
+    TEV::UITextButton* profile = window->GetProfileButton();
+    // The button is centred at 0.75 of the header's width; the header starts at 55.
+    const float x = 55 + 0.75f * 640;
+    const float y = 20 + window->GetHeader()->GetHeight() / 2;
+    EXPECT_TRUE(profile->IsOn(x, y));
+    EXPECT_TRUE(profile->IsOn(80, y)) << "the row left of the button, past the title";
+    EXPECT_FALSE(profile->IsOn(x, y + profile->GetHeight() / 2 + 60)) << "not below the row";
+    EXPECT_FALSE(profile->IsOn(x + profile->GetWidth() / 2 + 5, y)) << "nor right of the button";
 }
 
 TEST_F(ChatWindowTest, ThePaneAndItsUpdatesTakeNoSessionIds)
