@@ -3,6 +3,8 @@
 #ifndef SKELDON_TESTS_TEV_CHAT_PANE_SUPPORT_H
 #define SKELDON_TESTS_TEV_CHAT_PANE_SUPPORT_H
 
+#include "TEVChatFeed.h"
+
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVNetChatMessage.h"
 #include "TEV/TEVRelation.h"
@@ -13,13 +15,11 @@
 
 namespace TEV::test {
 
+// A chat line of the server's, at a time in seconds.
 inline NetChatMessage ChatRecord(int id, int author, int64_t timestamp, const char* text)
 {
-    NetChatMessage m;
-    m.messageID = id;
-    m.authorID = author;
+    NetChatMessage m = ChatLine(id, author, "", text);
     m.timestamp = timestamp;
-    m.text = text;
     return m;
 }
 
