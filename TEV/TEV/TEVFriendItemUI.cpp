@@ -320,6 +320,8 @@ void FriendItemUI::Blink()
         return;
     highlight->SetVisible(true);
     highlight->clearAnimations();
+    // From dark, or the first flash would be lost in a highlight that is already lit.
+    highlight->modelValues.colour.a = 0;
     highlight->BeginAnimation();
     highlight->AddAnimationDelay(0.4f);
     for (int step = 0; step < 6; ++step) {
