@@ -44,7 +44,7 @@ void leftAligned(UITextArea* label, const Kiln::String& font, int fontHeight)
     if (!font.isEmpty())
         label->SetFont(font.c_str());
     if (BMLabel* text = label->GetLabel()) {
-        text->SetFontSize2Scale(fontHeight);
+        text->SetFontScaleToHeight(float(fontHeight));
         text->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
     }
     label->SetTextfit(UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);

@@ -79,6 +79,22 @@ static Kiln::DataProvider* providerOf(const char* className)
     return game ? game->GetDataProvider(className).Get() : nullptr;
 }
 
+// A button of an image style whose look has no image would show only its text: it takes a
+// flat background in the name colour instead, so that it still reads as a button.
+static void flatWithoutImage(UITextButton* button, const FriendListSettings& settings)
+{
+    if (!settings.profileButtonImage.isEmpty())
+        return;
+    button->SetBgType(Area::BG_COLOR);
+    button->SetBgColor(settings.friendNameColor);
+    button->SetNormalBgColor(settings.friendNameColor);
+    button->UpdateUIState();
+    if (BMLabel* label = button->GetLabel()) {
+        label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    }
+}
+
 FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
     : settings(panelSettings ? panelSettings : CreateDefaultSettings().Get())
 {
@@ -107,7 +123,16 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
         headerArea->AddTo(Ptr<Component>(listWindow.Get()));
 
         findUserField = new UserFindAutocomplete(UserFindAutocomplete::TYPE_NEW_FRIEND, 255, 255, 255, 255);
-        findUserField->SetTextfit(UITextArea::TEXTFIT_SHRINK_TEXT);
+        findUserField->RemoveClearButton();
+        // Shrinking only when the text overflows: a fit that fills the box would undo the
+        // sizes below at every layout.
+        findUserField->SetTextfit(UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+        findUserField->UpdateLabel(findUserField->GetPadding());
+        if (BMLabel* text = findUserField->GetLabel())
+            text->SetFontScaleToHeight(40);
+        if (BMLabel* hint = findUserField->GetHintLabel())
+            hint->SetFontScaleToHeight(35);
+        findUserField->SetAutocompleteLineHeight(50);
         findUserField->SetPadding(settings->findPaddingTop, settings->findPaddingRight, settings->findPaddingBottom,
                                   settings->findPaddingLeft);
         findUserField->RegisterListener(UIInputChangeEvent::CLASS_NAME, this);
@@ -120,6 +145,9 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
                              UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
         addFriendButton->Set3PatchU(0.3f, 0.7f);
         addFriendButton->SetBgType(Area::BG_3PATCH);
+        flatWithoutImage(addFriendButton.Get(), *settings);
+        if (BMLabel* label = addFriendButton->GetLabel())
+            label->SetFontScaleToHeight(30);
         addFriendButton->SetPadding(0, 15, 10, 15);
         addFriendButton->SetTextColor(settings->buttonTextColor);
         addFriendButton->RegisterListener(UIButtonEvent::CLASS_NAME, this);
@@ -136,6 +164,9 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
                 settings->profileButtonImage.isEmpty() ? nullptr : settings->profileButtonImage.c_str(),
                 UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
             tournamentsButton->SetBgType(Area::BG_3PATCH);
+            flatWithoutImage(tournamentsButton.Get(), *settings);
+            if (BMLabel* label = tournamentsButton->GetLabel())
+                label->SetFontScaleToHeight(30);
             tournamentsButton->SetPadding(0, 40, 10, 15);
             tournamentsButton->SetTextColor(settings->buttonTextColor);
             tournamentsButton->RegisterListener(UIButtonEvent::CLASS_NAME, this);
@@ -396,7 +427,7 @@ void FriendList::UpdateVisuals(bool open)
         if (BMLabel* label = statusText->GetLabel()) {
             label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
             label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
-            label->SetFontSize2Scale(st.chatStatusFontHeight);
+            label->SetFontScaleToHeight(float(st.chatStatusFontHeight));
         }
         float nameTextHeight = 0;
         if (BMLabel* label = ownNameButton->GetLabel())
@@ -718,7 +749,7 @@ static Ptr<UITextButton> flatTab(const FriendListSettings& settings, const char*
     if (!settings.tabFont.isEmpty())
         tab->SetFont(settings.tabFont.c_str());
     if (BMLabel* label = tab->GetLabel()) {
-        label->SetFontSize2Scale(18);
+        label->SetFontScaleToHeight(18);
         label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     }
@@ -751,7 +782,7 @@ static Ptr<UITextButton> answerButton(const FriendListSettings& settings, UIText
     if (singleLine)
         button->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     if (BMLabel* label = button->GetLabel()) {
-        label->SetFontSize2Scale(32);
+        label->SetFontScaleToHeight(32);
         if (!singleLine)
             label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
@@ -816,7 +847,7 @@ Ptr<UITextButton> FriendList::CreateChatSendBtn()
     button->SetBgType(Area::BG_3PATCH);
     button->SetPadding(3, 10, 3, 10);
     if (BMLabel* label = button->GetLabel()) {
-        label->SetFontSize2Scale(20);
+        label->SetFontScaleToHeight(20);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     }
     // A thumb that slides off the small button while sending still sends.
