@@ -566,8 +566,14 @@ void FriendList::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataP
     }
     if (event->Is(LobbyUserEvent::CLASS_NAME)) {
         const auto* user = static_cast<LobbyUserEvent*>(event.Get());
-        if (user->type == LobbyEvent::UserUpdateStatus)
+        if (user->type == LobbyEvent::UserUpdateStatus) {
             inGameAdapter->UserStatusChanged(user->userId, user->onlineState, user->gameId, user->onlineSessionId);
+            // The relation provider takes only the state from this update: without the game
+            // id a friend who moved to another game would still show in this one.
+            if (friendsAdapter->IsFriend(user->userId))
+                friendsAdapter->UserStatusChanged(user->userId, user->onlineState, user->gameId,
+                                                  user->onlineSessionId);
+        }
         return;
     }
     if (event->Is(Kiln::ConnectionEstablishedEvent::CLASS_NAME)) {
