@@ -427,6 +427,34 @@ TEST_F(FriendViewTest, TheLayoutPlacesTabsFindRowListAndChatPane)
     EXPECT_EQ(withButton->GetFriendScrollList()->GetHeight(), 980 - 170 - 20);
 }
 
+TEST_F(FriendViewTest, TheHostsWidthAndTheHeadersGround)
+{
+    Ptr<TEV::FriendListSettings> s = FriendList::CreateDefaultSettings();
+    Ptr<Panel> panel = new Panel(false, s.Get());
+    panel->InitComponents();
+    panel->SetSize(1000, 1200);
+    panel->SetWindowWidth(500, 30);
+    EXPECT_EQ(panel->GetListWidth(), 500);
+    EXPECT_EQ(panel->GetListMargin(), 30);
+    EXPECT_EQ(panel->GetListWindow()->GetWidth(), 500) << "laid out again";
+    EXPECT_EQ(panel->GetFriendScrollList()->GetX(), 30);
+
+    struct Case {
+        const char* headerImage;
+        uint8_t alpha;
+        TEV::Area::BgType ground;
+    };
+    // The game's settings: a header colour of alpha 0 and no image give no ground at all.
+    for (const Case& c : std::vector<Case>{{"", 255, TEV::Area::BG_COLOR},
+                                           {"", 0, TEV::Area::BG_NONE},
+                                           {"Friendlist/header.png", 0, TEV::Area::BG_9PATCH}}) {
+        s->headerImage = Kiln::String(c.headerImage);
+        s->chatHeaderColor.a = c.alpha;
+        panel->UpdateVisuals(false);
+        EXPECT_EQ(panel->GetHeaderArea()->GetBgType(), c.ground) << c.headerImage << int(c.alpha);
+    }
+}
+
 TEST_F(FriendViewTest, TheOwnHeaderShowsTheCutEscapedLoginBesideTheAvatar)
 {
     Ptr<Panel> panel = new Panel(false);
