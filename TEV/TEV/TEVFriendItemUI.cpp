@@ -193,7 +193,7 @@ void FriendItemUI::Refresh(FriendItemData* entry, bool highlighted, bool fullRef
         nameLabel->SetTextColor(friendList->GetFriendNameOfflineColor(userId));
         subtextLabel->SetTextColor(settings->friendSubtextOfflineColor);
         background->SetTexture(settings->friendItemOfflineImage.isEmpty() ? nullptr
-                                                                           : settings->friendItemOfflineImage.c_str());
+                                                                          : settings->friendItemOfflineImage.c_str());
     } else {
         nameLabel->SetTextColor(friendList->GetFriendNameColor(userId));
         subtextLabel->SetTextColor(settings->friendSubtextColor);

@@ -339,9 +339,9 @@ void FriendList::UpdateLayout()
 
     if (friendScrollList) {
         friendScrollList->SetPosition(M, T + st.friendListOffsetY + 170);
-        friendScrollList->SetSize(L - M - st.panelInsetRight - friendScrollList->GetX(),
-                                  findUserField->GetTop() - T - friendScrollList->GetY() + st.friendListHeightAdjust -
-                                      20 / s);
+        friendScrollList->SetSize(
+            L - M - st.panelInsetRight - friendScrollList->GetX(),
+            findUserField->GetTop() - T - friendScrollList->GetY() + st.friendListHeightAdjust - 20 / s);
         const FriendListSettings::Patch& pad = st.friendListScissorPadding;
         friendScrollList->SetScissorPadding(CIwFVec4(pad[0], pad[1], pad[2], pad[3]));
     }
@@ -464,7 +464,7 @@ void FriendList::UpdateVisuals(bool open)
 CIwColour FriendList::GetMyNameColor()
 {
     return ownAccount && ownAccount->onlineState != Kiln::KilnOnlineState::OFFLINE ? settings->myNameColor
-                                                                                     : settings->myNameOfflineColor;
+                                                                                   : settings->myNameOfflineColor;
 }
 
 CIwColour FriendList::GetFriendNameColor(int)
@@ -571,8 +571,7 @@ void FriendList::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataP
             // The relation provider takes only the state from this update: without the game
             // id a friend who moved to another game would still show in this one.
             if (friendsAdapter->IsFriend(user->userId))
-                friendsAdapter->UserStatusChanged(user->userId, user->onlineState, user->gameId,
-                                                  user->onlineSessionId);
+                friendsAdapter->UserStatusChanged(user->userId, user->onlineState, user->gameId, user->onlineSessionId);
         }
         return;
     }
@@ -706,10 +705,17 @@ Ptr<Area> FriendList::CreateAppIcon(Kiln::TEVApp app)
 {
     const char* image = nullptr;
     switch (app) {
-    case Kiln::TEVApp_1: image = "appsIcons/kq.png"; break;
-    case Kiln::TEVApp_2: image = "appsIcons/amv.png"; break;
-    case Kiln::TEVApp_3: image = "appsIcons/harborlight.png"; break;
-    default: break;
+    case Kiln::TEVApp_1:
+        image = "appsIcons/kq.png";
+        break;
+    case Kiln::TEVApp_2:
+        image = "appsIcons/amv.png";
+        break;
+    case Kiln::TEVApp_3:
+        image = "appsIcons/harborlight.png";
+        break;
+    default:
+        break;
     }
     Ptr<Area> icon = image ? new Area(image, Area::BG_IMAGE) : new Area(Area::BG_IMAGE);
     icon->SetSize(100, 100);

@@ -125,8 +125,7 @@ TEST_F(FriendViewTest, EachKindOfRowGetsItsPictureTextColumnColoursAndButtons)
     // Row 480 x 140: the background is 132 high; the avatar (200 high) is drawn 140 high
     // around x 100, the icon 77 (132 - 55) high.
     const std::vector<Case> cases = {
-        {"request", MakeRelation(1, Relation::RequestForMe, "ann"), false, false, AVATAR, 170, true,
-         s.friendNameColor},
+        {"request", MakeRelation(1, Relation::RequestForMe, "ann"), false, false, AVATAR, 170, true, s.friendNameColor},
         {"friend online here", MakeRelation(2, Relation::Friend, "bob"), false, false, AVATAR, 170, false,
          s.friendNameColor},
         {"friend in another game", MakeRelation(3, Relation::Friend, "cy", kInGame, 5), false, false, ICON, 138.5f,
@@ -340,7 +339,8 @@ TEST_F(FriendViewTest, TheScrollListHighlightsTheSelectedViewAndResetsDraggedOut
     panel->InitComponents();
     TEV::RelationsTable table;
     for (int i = 0; i < 3; ++i)
-        table[Relation::Friend][10 + i] = MakeRelation(10 + i, Relation::Friend, std::string(size_t(4 - i), 'a').c_str());
+        table[Relation::Friend][10 + i] =
+            MakeRelation(10 + i, Relation::Friend, std::string(size_t(4 - i), 'a').c_str());
     TEV::FriendAdapter* model = panel->GetFriendsAdapter();
     model->ProcessRelationsMap(table);
     model->SetAllSeen();
@@ -485,8 +485,8 @@ TEST_F(FriendViewTest, LoginsAreCutByCharactersNotBytes)
         {"abcdefghijklm", "abcdefghijklm"},      // 13: whole
         {"abcdefghijklmn", "abcdefghijklm..."},  // 14: 13 and the suffix
         {"", ""},
-        {"čřžýáíéůúěšďťň", "čřžýáíéůúěšďť..."},   // 14 two-byte characters
-        {"ščřžýáíéůúěšď", "ščřžýáíéůúěšď"},       // 13 of them: whole, though 26 bytes
+        {"čřžýáíéůúěšďťň", "čřžýáíéůúěšďť..."},                    // 14 two-byte characters
+        {"ščřžýáíéůúěšď", "ščřžýáíéůúěšď"},                        // 13 of them: whole, though 26 bytes
         {"日本語のなまえですよねえ", "日本語のなまえですよねえ"},  // 12 three-byte characters
     };
     for (const Case& c : cases)

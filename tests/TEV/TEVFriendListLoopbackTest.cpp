@@ -327,7 +327,8 @@ TEST_F(FriendListLoopbackTest, ThePanelDrawsTheRowsWithTheirPicturesAndAFriendGo
     // Bo starts another of the maker's games.
     const TEV::FriendItemUI* before = nullptr;
     for (const auto& [row, view] : panel->GetFriendScrollList()->GetShownViews())
-        if (auto* item = static_cast<TEV::FriendItemUI*>(view.Get()); item->GetEntry() && item->GetEntry()->GetUserId() == 12)
+        if (auto* item = static_cast<TEV::FriendItemUI*>(view.Get());
+            item->GetEntry() && item->GetEntry()->GetUserId() == 12)
             before = item;
     ASSERT_TRUE(before);
     ASSERT_TRUE(server->Send({GameServer::LobbyEnvelope(

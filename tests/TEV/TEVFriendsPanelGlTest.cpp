@@ -125,9 +125,9 @@ TEST_F(FriendsPanelGlTest, TwoRequestsASeparatorAndFourFriends)
         TEV::UITextArea* name = view->GetNameLabel();
         const CIwFVec2 at = name->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
         const uint32_t background = shot.pixel(uint32_t(at.x + 1), uint32_t(at.y + 1));
-        EXPECT_GT(inkIn(shot, int(at.x), int(at.y), int(at.x + name->GetWidth()), int(at.y + name->GetHeight()),
-                        background),
-                  40)
+        EXPECT_GT(
+            inkIn(shot, int(at.x), int(at.y), int(at.x + name->GetWidth()), int(at.y + name->GetHeight()), background),
+            40)
             << "row " << row;
         // Counters and buttons stand inside the row, at its right.
         TEV::Area* rowPanel = view->GetBackground();
