@@ -32,7 +32,7 @@ struct ViewBuildScope {
     Kiln::ResourceGroupScope permanent{Kiln::RG_PERMANENT};
 };
 
-void fade(Area* area, uint8_t alpha, float seconds)
+void fadeAlpha(Area* area, uint8_t alpha, float seconds)
 {
     area->BeginAnimation();
     area->modelValues.colour.a = alpha;
@@ -311,7 +311,7 @@ void FriendItemUI::SetHighlight(bool on)
         return;
     highlight->SetVisible(true);
     highlight->clearAnimations();
-    fade(highlight.Get(), on ? 255 : 0, 0.15f);
+    fadeAlpha(highlight.Get(), on ? 255 : 0, 0.15f);
 }
 
 void FriendItemUI::Blink()

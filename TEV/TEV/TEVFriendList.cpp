@@ -778,8 +778,8 @@ Ptr<UITextButton> FriendList::GenerateInGameChatTab()
     return flatTab(*settings, "GAME-CHAT");
 }
 
-static Ptr<UITextButton> answerButton(const FriendListSettings& settings, UITextButton* previous, const char* text,
-                                      CIwColour colour, bool singleLine)
+static Ptr<UITextButton> requestAnswerButton(const FriendListSettings& settings, UITextButton* previous,
+                                             const char* text, CIwColour colour, bool singleLine)
 {
     Ptr<UITextButton> button = previous;
     if (!button)
@@ -804,12 +804,12 @@ static Ptr<UITextButton> answerButton(const FriendListSettings& settings, UIText
 
 Ptr<UITextButton> FriendList::GenerateFRapproveButton(UITextButton* previous)
 {
-    return answerButton(*settings, previous, "YES", CIwColour{20, 255, 20, 255}, true);
+    return requestAnswerButton(*settings, previous, "YES", CIwColour{20, 255, 20, 255}, true);
 }
 
 Ptr<UITextButton> FriendList::GenerateFRrejectButton(UITextButton* previous)
 {
-    return answerButton(*settings, previous, "NO", CIwColour{255, 20, 20, 255}, false);
+    return requestAnswerButton(*settings, previous, "NO", CIwColour{255, 20, 20, 255}, false);
 }
 
 static Ptr<Avatar> plainAvatar(Avatar* previous, CIwColour colour)
