@@ -4,6 +4,8 @@
 #include "TEVTestGame.h"
 
 #include "TEV/TEVAvatar.h"
+#include "TEV/TEVEventSession.h"
+#include "TEV/TEVPlayer.h"
 #include "TEV/TEVFriendItemUI.h"
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVFriendScrollList.h"
@@ -87,6 +89,7 @@ public:
     void SetChatShown(bool on) { chatWindowShown = on; }
     void SetChatPane(Ptr<TEV::Component> pane) { chatPane = pane; }
     void SetOwnAccount(Ptr<Kiln::OnlineAccount> account) { ownAccount = account; }
+    void SetInGameSession(TEV::EventSession* session) { inGameSession = session; }
 
     Ptr<SpyList> spy;
     std::vector<int> answers;
@@ -154,8 +157,7 @@ TEST_F(FriendViewTest, EachKindOfRowGetsItsPictureTextColumnColoursAndButtons)
         EXPECT_EQ(view->GetName(), c.relation->onlineAccount->login) << c.what;
         EXPECT_TRUE(view->GetSubtextLabel()->IsVisible()) << c.what;
     }
-    // The game member is not in the friends tab: an offline one keeps no picture only for
-    // want of a player here, yet still gets the in-game colours.
+    // The game member's picture comes from the running game's player (none here).
     panel->SetInGameTab(false);
 
     // A request is 160 narrower and carries the request text; the buttons stand inside the
@@ -176,6 +178,27 @@ TEST_F(FriendViewTest, EachKindOfRowGetsItsPictureTextColumnColoursAndButtons)
     view->Refresh(&friendEntry, false, false, 0);
     EXPECT_FALSE(view->GetApproveButton());
     EXPECT_TRUE(view->WasFullRefresh()) << "another entry is always a full refresh";
+}
+
+TEST_F(FriendViewTest, AnOfflineMemberOfTheRunningGameStillShowsThePlayersPicture)
+{
+    TEV::EventSession* session = game.StartEventSession();
+    Ptr<TEV::Player> player = new TEV::Player(session);
+    player->userID = 6;
+    player->SetID(Kiln::PlayerID(1));
+    player->SetPlayerColor(Kiln::COLOR_RED);
+    ASSERT_TRUE(session->AddPlayer(player.Get()));
+    Ptr<Panel> panel = new Panel(false);
+    panel->SetInGameSession(session);
+    panel->SetInGameTab(true);
+    FriendItemData member;
+    member.relation = MakeRelation(6, Relation::Friend, "flo", kOffline);
+    Ptr<FriendItemUI> view = Show(panel.Get(), &member);
+    ASSERT_TRUE(view->GetAvatar());
+    const uint32_t red = Kiln::Utils::GetColorAsIwColour(Kiln::COLOR_RED);
+    EXPECT_EQ(view->GetAvatar()->GetNormalBgColor().r, uint8_t(red)) << "in the player's colour";
+    EXPECT_FLOAT_EQ(view->GetTextColumn(), 170);
+    EXPECT_EQ(view->GetAvatar()->GetOnlineState(), TEV::Avatar::ONLINE_STATE_OFFLINE);
 }
 
 TEST_F(FriendViewTest, SeparatorEmptyEntryCounterAndPartialRefresh)
