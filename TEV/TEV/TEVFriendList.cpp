@@ -31,6 +31,7 @@
 #include "Kiln/Network/KilnNetClient.h"
 
 #include <algorithm>
+#include <string>
 
 namespace TEV {
 

@@ -15,6 +15,7 @@
 #include "TEV/TEVUserFindAutocomplete.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnUtils.h"
 
 #include <gtest/gtest.h>
 
