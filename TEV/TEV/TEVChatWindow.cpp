@@ -11,6 +11,7 @@
 #include "TEV/TEVIngameChatLine.h"
 #include "TEV/TEVPredefinedMsgsWindow.h"
 #include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"

@@ -6,6 +6,7 @@
 #include "TEV/TEVGame.h"
 #include "TEV/TEVPlayer.h"
 #include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 
