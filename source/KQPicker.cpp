@@ -120,10 +120,10 @@ void Picker::Show()
 {
     shown = true;
     SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    clearAnimations();
     SetVisible(true);
     SetScaleXY(kHiddenScale, kHiddenScale);
     modelValues.colour.a = 0;
-    clearAnimations();
     BeginAnimation();
     float screenWidth = 0.0f;
     float screenHeight = 0.0f;
@@ -149,9 +149,9 @@ void Picker::Hide()
     float screenHeight = 0.0f;
     screenSize(screenWidth, screenHeight);
     const float scale = GetShownScale(screenWidth, screenHeight);
+    clearAnimations();
     modelValues.colour.a = 255;
     SetScaleXY(scale, scale);
-    clearAnimations();
     BeginAnimation();
     SetScaleXY(kHiddenScale, kHiddenScale);
     modelValues.colour.a = 0;
