@@ -26,7 +26,11 @@ Kiln::String missionText(const MultiplayerMissionInfo& mission, const char* suff
 
 }  // namespace
 
-MissionsAdapter::MissionsAdapter(const std::vector<MultiplayerMissionInfo>& list) : missions(list) {}
+MissionsAdapter::MissionsAdapter(const std::vector<MultiplayerMissionInfo>& list) : missions(list)
+{
+    // An empty list is a valid one: the drop-down then shows nothing to choose.
+    valid = true;
+}
 
 MissionsAdapter::~MissionsAdapter() = default;
 

@@ -94,6 +94,8 @@ TEST_F(MissionDialogGlTest, TheMissionListOpenOverAComingARunningAndAnExpiredMis
     EXPECT_EQ(dialog->GetSelectedMissionIndex(), 1);
     EXPECT_FALSE(dialog->GetTilesList()->IsEnabled());
 
+    // The closed list shows the applied mission's title.
+    ASSERT_NE(dialog->GetMissionDropdown()->GetPreview(), nullptr);
     TEV::UIPreOpenEvent preOpen;
     dialog->ProcessGesture(dialog->GetMissionDropdown()->GetAccepterFace(), &preOpen);
     dialog->GetMissionDropdown()->Open();
