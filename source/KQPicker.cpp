@@ -129,7 +129,9 @@ void Picker::Show()
     float screenHeight = 0.0f;
     screenSize(screenWidth, screenHeight);
     modelValues.colour.a = 255;
-    // The column is measured at the scale the picker zooms to.
+    // The column is measured at the scale the picker zooms to, which the column's height
+    // changes only when the column is short.
+    SetScaleXY(GetShownScale(screenWidth, screenHeight), GetShownScale(screenWidth, screenHeight));
     UpdatePicker();
     const float scale = GetShownScale(screenWidth, screenHeight);
     SetScaleXY(scale, scale);
