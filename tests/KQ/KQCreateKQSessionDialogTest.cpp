@@ -1129,4 +1129,33 @@ TEST_F(MissionDialogTest, OpeningMarksTheMissionsSeenAndPickingSavesAndAppliesTh
     EXPECT_EQ(saved->GetValueAsString("multiplayermission"), "m_soon");
 }
 
+TEST_F(MissionDialogTest, TheBundlesMissionsTogetherLockEverySetting)
+{
+    Ptr<Kiln::Config> list = Kiln::Config::LoadFromYaml(KQ::Game::kMissionsListFile);
+    ASSERT_TRUE(list && list->HasSeq("missions"));
+    bool gameType = false, seats = false, flights = false, decks = false, piles = false;
+    for (const Ptr<Kiln::Config>& entry : (*list)["missions"].AsSeq()) {
+        KQ::MultiplayerMissionInfo mission;
+        mission.Load(entry.Get());
+        mission.LoadConfig();
+        SCOPED_TRACE(mission.name.c_str());
+        ASSERT_TRUE(mission.config) << "every listed mission has its definition";
+        Kiln::File::fileDelete(SavePath(true).c_str());
+        Ptr<Dialog> dialog = OpenMissions({mission});
+        gameType |= !dialog->GetSynchroList()->IsEnabled();
+        seats |= !dialog->GetSlotList(2)->IsEnabled() || !dialog->GetSlotList(3)->IsEnabled();
+        for (int f = 1; f <= 3; ++f)
+            flights |= !dialog->GetFlightList(f)->IsEnabled();
+        decks |= Dialog::GetEntryCount(dialog->GetDeckList()) > 0 && Dialog::GetEntryCount(dialog->GetDeckList()) < 5;
+        piles |= !dialog->GetTilesList()->IsEnabled();
+        EXPECT_TRUE(dialog->IsFlightPlayed(1) || dialog->IsFlightPlayed(2) || dialog->IsFlightPlayed(3));
+    }
+    KQ::InfoWindowComponent::_infoWindowsList.clear();
+    EXPECT_TRUE(gameType);
+    EXPECT_TRUE(seats);
+    EXPECT_TRUE(flights);
+    EXPECT_TRUE(decks);
+    EXPECT_TRUE(piles);
+}
+
 }  // namespace create_session_test
