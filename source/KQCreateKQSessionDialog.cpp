@@ -340,8 +340,12 @@ void CreateKQSessionDialog::SetMultiplayerMissionFlights(const MultiplayerMissio
     for (Ptr<TEV::UIDropdown>& list : flightLists)
         list->Enable();
     if (mission.HasSpecialFlights()) {
-        for (Ptr<TEV::UIDropdown>& list : flightLists) {
+        for (Ptr<TEV::UIDropdown>& list : flightLists)
             Choose(list.Get(), 1);
+        // Entry 1 of a base-game list is no flight: the mission still flies flight I.
+        if (!IsFlightPlayed(1) && !IsFlightPlayed(2) && !IsFlightPlayed(3))
+            Choose(flightLists[0].Get(), 0);
+        for (Ptr<TEV::UIDropdown>& list : flightLists) {
             list->Disable();
             list->UpdateUIState();
         }

@@ -864,6 +864,8 @@ TEST_F(MissionDialogTest, TheMissionsFlightsArePickedAndLocked)
         {"fixed flights", "voidRelic: true\nflights: true\nflightsPicked: [STI]\n",
          {"I-random", "II-random", "III-random"},
          {false, false, false}},
+        // A base-game list's entry 1 is no flight: flight I still flies.
+        {"fixed flights in the base game", "flights: true\n", {"I", "none", "none"}, {false, false, false}},
         {"one flight picked and changeable", "flightsPicked: [STII]\nfligthsAvailabelToChange: [STII]\n",
          {"none", "II", "none"},
          {false, true, false}},
