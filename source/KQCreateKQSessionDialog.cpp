@@ -265,6 +265,7 @@ void CreateKQSessionDialog::SetByMission(const MultiplayerMissionInfo& record)
             break;
         }
     Choose(missionDropdown.Get(), selectedMission);
+    missionApplied = true;
     SetMultiplayerMissionInfoWindow(mission);
     SetMultiplayerMissionGameType(mission);
     SetMultiplayerMissionSlots(mission);
@@ -1314,15 +1315,16 @@ void CreateKQSessionDialog::SetFromConfig(Kiln::Config* config)
         }
         SetByMission(missions[size_t(found)]);
     }
-    // The mission's game type stands over the file's.
-    const MultiplayerMissionInfo* fixing = GetSelectedMission();
-    if (fixing && !fixing->IsGameTypeOptional()) {
-    } else if (!c.HasKey("is_realtime") || c.GetValueAsBool("is_realtime", true)) {
-        SetRealtime(true);
-    } else {
-        SetRealtime(false);
-        const bool autostart = !c.HasKey("autostart") || c.GetValueAsBool("autostart", true);
-        Choose(autostartList.Get(), autostart ? 0 : 1);
+    // An applied mission's game type stands over the file's.
+    const MultiplayerMissionInfo* applied = missionApplied ? GetSelectedMission() : nullptr;
+    if (!applied || applied->IsGameTypeOptional()) {
+        if (!c.HasKey("is_realtime") || c.GetValueAsBool("is_realtime", true)) {
+            SetRealtime(true);
+        } else {
+            SetRealtime(false);
+            const bool autostart = !c.HasKey("autostart") || c.GetValueAsBool("autostart", true);
+            Choose(autostartList.Get(), autostart ? 0 : 1);
+        }
     }
     if (c.HasKey("pileConfigSTI")) {
         const Kiln::String tiles = c.GetValueAsString("pileConfigSTI");

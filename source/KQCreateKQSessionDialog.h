@@ -194,6 +194,8 @@ private:
     Ptr<TEV::Area> missionNewMark;
     Ptr<InfoWindowComponent> missionRulesWindow;
     bool blockedByLiveGame = false;
+    // A mission's settings and locks were applied (a file saved at submission applies none).
+    bool missionApplied = false;
     Ptr<TEV::Area> panelA;
     Ptr<TEV::Area> panelB;
     Ptr<TEV::Area> slotPanel;

@@ -80,8 +80,8 @@ Ptr<TEV::Component> MissionsAdapter::GetComponent(int index, TEV::Component* reu
     return Ptr<TEV::Component>(card.Get());
 }
 
-Ptr<TEV::Component> MissionsAdapter::GetPreviewComponent(int index, TEV::Component* reuse,
-                                                         TEV::UIComponent* container, bool)
+Ptr<TEV::Component> MissionsAdapter::GetPreviewComponent(int index, TEV::Component* reuse, TEV::UIComponent* container,
+                                                         bool)
 {
     Ptr<TEV::UITextArea> face = reuse ? dynamic_cast<TEV::UITextArea*>(reuse) : nullptr;
     if (!face) {

@@ -60,8 +60,7 @@ public:
     float GetShownScale(float screenWidth, float screenHeight) const;
     // The column's height for those items' heights on that screen at that vertical scale,
     // and whether the column is cut (and so scrolls).
-    static float GetColumnHeight(const std::vector<float>& itemHeights, float screenHeight, float scaleY,
-                                 bool& cut);
+    static float GetColumnHeight(const std::vector<float>& itemHeights, float screenHeight, float scaleY, bool& cut);
 
 private:
     std::vector<Ptr<PickerItem>> items;

@@ -783,13 +783,12 @@ protected:
         CreateSessionDialogTest::SetUp();
         realNow = int64_t(s3eTimerGetUTC());
         Ptr<TEV::StringManager> texts = new TEV::StringManager;
-        for (const auto& [key, text] :
-             {std::pair<const char*, const char*>{"new_mission_in", "Opens in [s]"},
-              {"mission_expired", "This mission is over."},
-              {"m_run_title", "Running Mission"},
-              {"m_run_perex", "It runs."},
-              {"m_soon_title", "Coming Mission"},
-              {"m_soon_perex", "It comes."}})
+        for (const auto& [key, text] : {std::pair<const char*, const char*>{"new_mission_in", "Opens in [s]"},
+                                        {"mission_expired", "This mission is over."},
+                                        {"m_run_title", "Running Mission"},
+                                        {"m_run_perex", "It runs."},
+                                        {"m_soon_title", "Coming Mission"},
+                                        {"m_soon_perex", "It comes."}})
             texts->SetText(key, text);
         game->SetStringManager("multiplayermissionStrings", texts);
         Kiln::File::fileDelete(SavePath(true).c_str());
@@ -807,20 +806,16 @@ protected:
         time.SetByTimestamp(seconds);
         return time.GetFormated(Kiln::String(KQ::MultiplayerMissionInfo::kDateFormat)).c_str();
     }
-    static KQ::MultiplayerMissionInfo Dated(const char* name, const std::string& definition, int64_t from,
-                                            int64_t to)
+    static KQ::MultiplayerMissionInfo Dated(const char* name, const std::string& definition, int64_t from, int64_t to)
     {
         KQ::MultiplayerMissionInfo info = Mission(name, definition);
-        const std::string entry = "{name: " + std::string(name) + ", available: '" + Date(from) + "', expired: '" +
-                                  Date(to) + "'}";
+        const std::string entry =
+            "{name: " + std::string(name) + ", available: '" + Date(from) + "', expired: '" + Date(to) + "'}";
         Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromYamlString(entry.data(), int(entry.size()));
         info.Load(parsed.Get());
         return info;
     }
-    Ptr<Dialog> OpenMissions(const std::vector<KQ::MultiplayerMissionInfo>& missions)
-    {
-        return Open(true, missions);
-    }
+    Ptr<Dialog> OpenMissions(const std::vector<KQ::MultiplayerMissionInfo>& missions) { return Open(true, missions); }
 
     int64_t realNow = 0;
 };
@@ -836,8 +831,10 @@ TEST_F(MissionDialogTest, TheMissionsPlayerCountsLockTheSeatsInTheirOrder)
         bool fourthLocked;
     };
     const Row rows[] = {
-        {"playersCount: [2, 2]\n", 3, true, 3, true},  {"playersCount: [2, 3]\n", 1, false, 3, true},
-        {"playersCount: [3, 4]\n", 0, true, 1, false}, {"playersCount: [4, 4]\n", 0, true, 0, true},
+        {"playersCount: [2, 2]\n", 3, true, 3, true},
+        {"playersCount: [2, 3]\n", 1, false, 3, true},
+        {"playersCount: [3, 4]\n", 0, true, 1, false},
+        {"playersCount: [4, 4]\n", 0, true, 0, true},
         {"", 3, true, 3, true},
     };
     for (const Row& row : rows) {
@@ -861,12 +858,14 @@ TEST_F(MissionDialogTest, TheMissionsFlightsArePickedAndLocked)
     };
     const Row rows[] = {
         // An expansion mission's entry 1 is the random ship.
-        {"fixed flights", "voidRelic: true\nflights: true\nflightsPicked: [STI]\n",
+        {"fixed flights",
+         "voidRelic: true\nflights: true\nflightsPicked: [STI]\n",
          {"I-random", "II-random", "III-random"},
          {false, false, false}},
         // A base-game list's entry 1 is no flight: flight I still flies.
         {"fixed flights in the base game", "flights: true\n", {"I", "none", "none"}, {false, false, false}},
-        {"one flight picked and changeable", "flightsPicked: [STII]\nfligthsAvailabelToChange: [STII]\n",
+        {"one flight picked and changeable",
+         "flightsPicked: [STII]\nfligthsAvailabelToChange: [STII]\n",
          {"none", "II", "none"},
          {false, true, false}},
         {"two picked, none changeable", "flightsPicked: [STII, STIII]\n", {"none", "II", "III"}, {false, false, false}},
@@ -877,7 +876,8 @@ TEST_F(MissionDialogTest, TheMissionsFlightsArePickedAndLocked)
         SCOPED_TRACE(row.name);
         Ptr<Dialog> dialog = OpenMissions({Running("m", std::string("name: m\n") + row.definition)});
         for (int f = 1; f <= 3; ++f) {
-            EXPECT_EQ(std::string(Dialog::GetChosenKey(dialog->GetFlightList(f)).c_str()), row.keys[size_t(f - 1)]) << "flight " << f;
+            EXPECT_EQ(std::string(Dialog::GetChosenKey(dialog->GetFlightList(f)).c_str()), row.keys[size_t(f - 1)])
+                << "flight " << f;
             EXPECT_EQ(dialog->GetFlightList(f)->IsEnabled(), row.enabled[size_t(f - 1)]) << "flight " << f;
         }
     }
@@ -926,13 +926,19 @@ TEST_F(MissionDialogTest, TheCardsShowComingRunningOrOverAndTheirCountdown)
     KQ::MultiplayerMissionInfo notYet = Dated("m_soon", "name: m_soon\n", now + 3600, now + 7200);
     notYet.secondsToExpire = 500;
     const Row rows[] = {
-        {"seconds to play", Running("m_run", "name: m_run\n"), KQ::MissionPickerItem::Running,
+        {"seconds to play",
+         Running("m_run", "name: m_run\n"),
+         KQ::MissionPickerItem::Running,
          {"60m 0s", "Running Mission", "It runs."}},
         {"seconds to unlock", unlocking, KQ::MissionPickerItem::Coming, {"Opens in 90s "}},
         {"no seconds left", over, KQ::MissionPickerItem::Over, {"This mission is over."}},
-        {"dates around now", Dated("m_run", "name: m_run\n", now - 10, now + 120), KQ::MissionPickerItem::Running,
+        {"dates around now",
+         Dated("m_run", "name: m_run\n", now - 10, now + 120),
+         KQ::MissionPickerItem::Running,
          {"2m 0s", "Running Mission", "It runs."}},
-        {"dates in the past", Dated("m_run", "name: m_run\n", now - 100, now - 10), KQ::MissionPickerItem::Over,
+        {"dates in the past",
+         Dated("m_run", "name: m_run\n", now - 100, now - 10),
+         KQ::MissionPickerItem::Over,
          {"This mission is over."}},
         {"dates and seconds", notYet, KQ::MissionPickerItem::Coming, {"Opens in 60m 0s"}},
     };
@@ -1001,8 +1007,9 @@ TEST_F(MissionDialogTest, TheFirstAvailableMissionIsAppliedWithItsRulesAndGameTy
 {
     KQ::MultiplayerMissionInfo over = Mission("m_gone", "name: m_gone\n");
     const KQ::MultiplayerMissionInfo turnBased =
-        Running("m_run", "name: m_run\ngameType: turnbased\npileLocked: true\npileListConfigSTIII: tiles.yaml\n"
-                         "InfoBoards:\n  - boardname: tutorial/infoGameGoal.png\n");
+        Running("m_run",
+                "name: m_run\ngameType: turnbased\npileLocked: true\npileListConfigSTIII: tiles.yaml\n"
+                "InfoBoards:\n  - boardname: tutorial/infoGameGoal.png\n");
     Ptr<Dialog> dialog = OpenMissions({over, turnBased});
     EXPECT_EQ(dialog->GetSelectedMissionIndex(), 1);
     EXPECT_EQ(Dialog::GetChoice(dialog->GetMissionDropdown()), 1);
@@ -1072,6 +1079,12 @@ TEST_F(MissionDialogTest, TheSavedMissionComesBackOnlyWhileItIsOffered)
         EXPECT_EQ(Dialog::GetChoice(dialog->GetSlotList(2)), row.thirdSeat);
         EXPECT_EQ(Dialog::GetChoice(dialog->GetSpeedRTList()) == 0, row.speedRestored);
     }
+    // Without a mission applied, the first entry's game type does not stand over the file's.
+    const char* turnBased = "is_realtime: false\n";
+    ASSERT_TRUE(Kiln::Config::WriteWholeFile(SavePath(true).c_str(), turnBased, int(std::strlen(turnBased))));
+    Ptr<Dialog> unapplied = OpenMissions({Running("m_run", "name: m_run\ngameType: realtime\n")});
+    EXPECT_FALSE(unapplied->IsRealtimeChosen());
+    EXPECT_TRUE(unapplied->GetSynchroList()->IsEnabled());
     // A submission saves no mission: reopened, the dialog applies none.
     Kiln::File::fileDelete(SavePath(true).c_str());
     {

@@ -73,8 +73,9 @@ TEST_F(MissionDialogGlTest, TheMissionListOpenOverAComingARunningAndAnExpiredMis
     KQ::MultiplayerMissionInfo coming = Mission("comet_chase", "gameType: turnbased\nplayersCount: [3, 3]\n");
     coming.secondsToUnlock = 5400;
     KQ::MultiplayerMissionInfo running =
-        Mission("ion_storm", "gameType: realtime\nplayersCount: [2, 2]\nflightsPicked: [STI]\npileLocked: true\n"
-                             "InfoBoards:\n  - boardname: tutorial/infoGameGoal.png\n");
+        Mission("ion_storm",
+                "gameType: realtime\nplayersCount: [2, 2]\nflightsPicked: [STI]\npileLocked: true\n"
+                "InfoBoards:\n  - boardname: tutorial/infoGameGoal.png\n");
     running.secondsToExpire = 2 * 86400 + 3 * 3600;
     KQ::MultiplayerMissionInfo over = Mission("dust_belt", "voidRelic: true\n");
     over.secondsToExpire = 0;

@@ -120,7 +120,8 @@ TEST_F(MissionSessionLoopbackTest, TheRunningMissionIsAppliedSentAndListedUnderI
     ASSERT_TRUE(Pump([&] {
         const std::vector<KQ::MultiplayerMissionInfo>& listed = scene->GetMissions();
         return listed.size() == 3 && listed[0].config && listed[1].config && listed[2].config;
-    })) << "lists asked " << missions.ListCount() << ", files asked " << missions.AskFilesCount();
+    })) << "lists asked "
+        << missions.ListCount() << ", files asked " << missions.AskFilesCount();
 
     scene->ShowCreateMissionDialog();
     auto* dialog = dynamic_cast<KQ::CreateKQSessionDialog*>(scene->GetCreateDialog());
