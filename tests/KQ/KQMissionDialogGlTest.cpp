@@ -3,6 +3,7 @@
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQCreateKQSessionDialog.h"
+#include "KQInfoWindow.h"
 #include "KQMultiplayerLobbyV2.h"
 
 #include "TEV/TEVLobbyData.h"
@@ -95,6 +96,13 @@ TEST_F(MissionDialogGlTest, TheMissionListOpenOverAComingARunningAndAnExpiredMis
     EXPECT_EQ(dialog->GetSelectedMissionIndex(), 1);
     EXPECT_FALSE(dialog->GetTilesList()->IsEnabled());
 
+    // The mission's rules pages wait folded beside the mission list.
+    KQ::InfoWindowComponent* rules = dialog->GetMissionRulesWindow();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->IsVisible());
+    EXPECT_FLOAT_EQ(rules->GetScaleX(), 0.14f);
+    EXPECT_FLOAT_EQ(rules->GetX(), 1200.0f);
+    EXPECT_GT(rules->GetWidth(), 0.0f);
     // The closed list shows the applied mission's title.
     ASSERT_NE(dialog->GetMissionDropdown()->GetPreview(), nullptr);
     TEV::UIPreOpenEvent preOpen;
