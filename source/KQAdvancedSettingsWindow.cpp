@@ -112,7 +112,7 @@ void AdvancedSettingsWindow::loadResources()
         description.Append(Kiln::String("_desc"));
         Ptr<PickerItem> made =
             new PickerItem(c.image, title, lobbyTexts.Msg(description), Kiln::TextStyle::HALIGN_LEFT);
-        made->expansionOnly = c.expansionOnly;
+        made->restricted = c.expansionOnly;
         return made;
     };
     for (size_t i = 0; i < 5; ++i)
@@ -248,7 +248,7 @@ void AdvancedSettingsWindow::ShowChooseDeck(bool show)
         return;
     std::vector<Ptr<PickerItem>> offered;
     for (const Ptr<PickerItem>& item : deckItems)
-        if (!item->expansionOnly || expansion)
+        if (!item->restricted || expansion)
             offered.push_back(item);
     picker->ShowItems(show, offered, GetDeckItem(deckChoice));
 }
@@ -265,7 +265,7 @@ void AdvancedSettingsWindow::ShowChoosePile(bool show)
         return;
     std::vector<Ptr<PickerItem>> offered;
     for (const auto& [file, item] : pileItems)
-        if (!item->expansionOnly || expansion)
+        if (!item->restricted || expansion)
             offered.push_back(item);
     picker->ShowItems(show, offered, GetPileItem(GetPileSetting(expansion)));
 }

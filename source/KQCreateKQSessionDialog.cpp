@@ -5,6 +5,8 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQInfoWindow.h"
+#include "KQMissionPickerItem.h"
+#include "KQMultiplayerLobbyV2.h"
 #include "KQReservationDialog.h"
 #include "KQShipPlan.h"
 #include "KQSlotTypeAdapter.h"
@@ -26,6 +28,7 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnStringManager.h"
+#include "Kiln/KilnTime.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -100,6 +103,8 @@ constexpr int kRealTimeSpeeds = 4;
 constexpr int kTurnBasedSpeedDefault = 4;
 constexpr int kRealTimeSpeedDefault = 2;
 constexpr const char* kPanelImage = "multiplayerMenu/detail_without_border.png";
+// The folded rules window of a mission.
+constexpr float kRulesMinimisedScale = 0.14f;
 
 TEV::UIBIgPreviewData record(const Entry& entry)
 {
@@ -186,6 +191,247 @@ CreateKQSessionDialog::CreateKQSessionDialog(TEV::LobbyData* lobbyData, TEV::Mul
     synchroList->RegisterListener(TEV::UIPreOpenEvent::CLASS_NAME, this);
     speedList->RegisterListener(TEV::UIPreOpenEvent::CLASS_NAME, this);
     slotKinds.resize(size_t(slotCount));
+    CreateMissionComponents();
+}
+
+void CreateKQSessionDialog::CreateMissionComponents()
+{
+    missionDropdown = new TEV::UIDropdown(TEV::UIDropdown::DROPLIST_VALIGN_CENTER);
+    missionDropdown->SetName(Kiln::String("_missionList"));
+    for (const char* cls :
+         {TEV::UIOnSelectEvent::CLASS_NAME, TEV::UIOpenEvent::CLASS_NAME, TEV::UIPreOpenEvent::CLASS_NAME})
+        missionDropdown->RegisterListener(cls, this);
+    missionDropdown->SetListContainer(listContainer.Get());
+    missionDropdown->SetBgType(TEV::Area::BG_NONE);
+    Add(Ptr<TEV::Component>(missionDropdown.Get()));
+    missionDropdown->SetVisible(missionMode);
+
+    missionNewMark = new TEV::Area("multiplayerMenu/exclamation_mark.png", TEV::Area::BG_IMAGE);
+    missionDropdown->Add(Ptr<TEV::Component>(missionNewMark.Get()));
+    missionNewMark->SetVisualState(TEV::Component::VS_PULSING, false);
+    Game* game = GetZUDeze();
+    missionNewMark->SetVisible(missionMode && game && game->IsNewMultiplayerMissionAvailable());
+
+    missionRulesWindow = new InfoWindowComponent(false);
+    missionRulesWindow->_hiddenScale = cs::kRulesMinimisedScale;
+    Add(Ptr<TEV::Component>(missionRulesWindow.Get()));
+    missionRulesWindow->SetVisible(false);
+}
+
+void CreateKQSessionDialog::CreateMissionPickers(const std::vector<MultiplayerMissionInfo>& list)
+{
+    missions = list;
+    missionsAdapter = new MissionsAdapter(missions);
+    missionsAdapter->itemSize[0] = choiceItemWidth;
+    missionsAdapter->itemSize[1] = choiceItemHeight;
+    missionsAdapter->wideLayout = false;
+    missionDropdown->SetAdapter(missionsAdapter.Get());
+    Choose(missionDropdown.Get(), 0);
+}
+
+bool CreateKQSessionDialog::IsMissionAvailable(const MultiplayerMissionInfo& mission) const
+{
+    Kiln::Time now;
+    now.SetCurrentUTC();
+    return mission.IsAvailable(now);
+}
+
+void CreateKQSessionDialog::SetFirstAvailableMission()
+{
+    for (const MultiplayerMissionInfo& mission : missions)
+        if (IsMissionAvailable(mission)) {
+            SetByMission(mission);
+            return;
+        }
+}
+
+void CreateKQSessionDialog::SetByMission(int index)
+{
+    if (index < 0)
+        index = 0;
+    selectedMission = index;
+    Choose(missionDropdown.Get(), index);
+    if (index < int(missions.size()))
+        SetByMission(missions[size_t(index)]);
+}
+
+void CreateKQSessionDialog::SetByMission(const MultiplayerMissionInfo& record)
+{
+    // The record may be an entry of the list itself: keep a copy while the list is read.
+    const MultiplayerMissionInfo mission = record;
+    for (size_t i = 0; i < missions.size(); ++i)
+        if (missions[i].name == mission.name) {
+            selectedMission = int(i);
+            break;
+        }
+    Choose(missionDropdown.Get(), selectedMission);
+    missionApplied = true;
+    SetMultiplayerMissionInfoWindow(mission);
+    SetMultiplayerMissionGameType(mission);
+    SetMultiplayerMissionSlots(mission);
+    SetMultiplayerShipPlans();
+    SetMultiplayerMissionFlights(mission);
+    SetMultiplayerMissionDeck();
+    SetMultiplayerMissionPiles(mission);
+}
+
+void CreateKQSessionDialog::SetMultiplayerMissionInfoWindow(const MultiplayerMissionInfo& mission)
+{
+    if (!missionRulesWindow)
+        return;
+    missionRulesWindow->SetVisible(true);
+    InfoWindowComponent::_infoWindowsList.clear();
+    missionRulesWindow->AddScreens(mission.GetInfoWindowConfig(), mission.GetNameFromConfig());
+    missionRulesWindow->ShowHiddenFirst(false);
+}
+
+void CreateKQSessionDialog::SetMultiplayerMissionGameType(const MultiplayerMissionInfo& mission)
+{
+    blockedByLiveGame = false;
+    if (mission.IsGameTypeOptional()) {
+        // The previous mission's lock goes; a live game keeps its own.
+        if (!inLiveGame())
+            synchroList->Enable();
+    } else {
+        synchroList->Disable();
+        const bool realtime = mission.IsStrictlyRealtime();
+        SetRealtime(realtime);
+        // A second live game is refused: the session cannot be created as the mission asks.
+        blockedByLiveGame = realtime && inLiveGame();
+    }
+    synchroList->UpdateUIState();
+    if (blockedByLiveGame) {
+        submitButton->Disable();
+        if (Game* game = GetZUDeze())
+            game->ShowMessageWindow(TableTexts("gameselectStrings").Msg(Kiln::String("info_label")),
+                                    TableTexts("lobbyStrings").Msg(Kiln::String("message_one_realtime_game")));
+    } else {
+        submitButton->Enable();
+    }
+}
+
+void CreateKQSessionDialog::SetMultiplayerMissionSlots(const MultiplayerMissionInfo& mission)
+{
+    const int fewest = mission.GetMinPlayers();
+    const int most = mission.GetMaxPlayers();
+    // Seats 2 and 3 (from 0) are the ones a mission fixes; the previous mission's locks go.
+    for (int seat : {2, 3})
+        if (TEV::UIDropdown* list = GetSlotList(seat))
+            list->Enable();
+    auto lock = [this](int seat, TEV::MultiplayerLobbyV2::SlotStatus status) {
+        SetSlotStatus(seat, status);
+        if (TEV::UIDropdown* list = GetSlotList(seat))
+            list->Disable();
+    };
+    if (fewest > 2)
+        lock(2, TEV::MultiplayerLobbyV2::SLOT_REQUIRED);
+    if (fewest > 3)
+        lock(3, TEV::MultiplayerLobbyV2::SLOT_REQUIRED);
+    if (most <= 3)
+        lock(3, TEV::MultiplayerLobbyV2::SLOT_CLOSED);
+    if (most < 3)
+        lock(2, TEV::MultiplayerLobbyV2::SLOT_CLOSED);
+    for (int seat : {2, 3})
+        if (TEV::UIDropdown* list = GetSlotList(seat))
+            list->UpdateUIState();
+}
+
+void CreateKQSessionDialog::SetMultiplayerMissionFlights(const MultiplayerMissionInfo& mission)
+{
+    for (Ptr<TEV::UIDropdown>& list : flightLists)
+        list->Enable();
+    if (mission.HasSpecialFlights()) {
+        for (Ptr<TEV::UIDropdown>& list : flightLists)
+            Choose(list.Get(), 1);
+        // Entry 1 of a base-game list is no flight: the mission still flies flight I.
+        if (!IsFlightPlayed(1) && !IsFlightPlayed(2) && !IsFlightPlayed(3))
+            Choose(flightLists[0].Get(), 0);
+        for (Ptr<TEV::UIDropdown>& list : flightLists) {
+            list->Disable();
+            list->UpdateUIState();
+        }
+        return;
+    }
+    const std::vector<MissionDescriptionTypes::Flight> picked = mission.GetFligthsPicked();
+    const std::vector<MissionDescriptionTypes::Flight> changeable = mission.GetFligthsAvailabelToChange();
+    auto has = [](const std::vector<MissionDescriptionTypes::Flight>& list, int flight) {
+        return std::find(list.begin(), list.end(), flight) != list.end();
+    };
+    if (!picked.empty()) {
+        for (Ptr<TEV::UIDropdown>& list : flightLists)
+            if (showsNoFlight(list.Get()))
+                Choose(list.Get(), 0);
+        for (int f = 1; f <= kFlights; ++f)
+            if (!has(picked, f))
+                RemoveFlight(f);
+    }
+    for (int f = 1; f <= kFlights; ++f) {
+        TEV::UIDropdown* list = GetFlightList(f);
+        if (!has(changeable, f))
+            list->Disable();
+        list->UpdateUIState();
+    }
+}
+
+void CreateKQSessionDialog::SetMultiplayerMissionPiles(const MultiplayerMissionInfo& mission)
+{
+    if (mission.IsPileSettingLocked())
+        tilesList->Disable();
+    else
+        tilesList->Enable();
+    const bool ownPiles = !mission.GetPileConfigSTI().isEmpty() || !mission.GetPileConfigSTII().isEmpty() ||
+                          !mission.GetPileConfigSTIII().isEmpty() || !mission.GetPileListConfigSTI().isEmpty() ||
+                          !mission.GetPileListConfigSTII().isEmpty() || !mission.GetPileListConfigSTIII().isEmpty();
+    const bool showsOwn = GetChosenKey(tilesList.Get()) == Kiln::String(kCustom);
+    // The previous mission's own piles go with it.
+    if (ownPiles || showsOwn)
+        FillTilesChoices(ownPiles);
+    tilesList->UpdateUIState();
+}
+
+Kiln::String CreateKQSessionDialog::GetMissionName(int index) const
+{
+    return index >= 0 && index < int(missions.size()) ? MissionsAdapter::GetName(missions[size_t(index)])
+                                                      : Kiln::String();
+}
+
+Kiln::String CreateKQSessionDialog::GetMissionPerex(int index) const
+{
+    return index >= 0 && index < int(missions.size()) ? MissionsAdapter::GetPerex(missions[size_t(index)])
+                                                      : Kiln::String();
+}
+
+void CreateKQSessionDialog::OnMissionsShown()
+{
+    if (missionsAdapter) {
+        if (Game* game = GetZUDeze())
+            missionsAdapter->newMissionNames = game->GetNewMultiplayerMissions();
+        missionsAdapter->NotifyDataSetChanged();
+    }
+    if (missionDropdown && missionDropdown->GetList())
+        missionDropdown->GetList()->SetSelected(selectedMission, false);
+    if (missionNewMark)
+        missionNewMark->SetVisible(false);
+    OnMissionsShownEvent shown;
+    InvokeListeners(OnMissionsShownEvent::CLASS_NAME, &shown);
+}
+
+void CreateKQSessionDialog::OnMissionPicked(int index)
+{
+    selectedMission = index;
+    SaveSettings();
+    // Saving wrote the file before the mission's keys: once more, now naming the mission.
+    SaveSettingConfigToFile();
+    const Kiln::String path = GetSavePath();
+    Ptr<Kiln::Config> saved =
+        !path.isEmpty() && Kiln::File::fileExists(path.c_str()) ? Kiln::Config::LoadFromYaml(path.c_str()) : nullptr;
+    if (saved && saved->IsMap())
+        SetFromConfig(saved.Get());
+    else
+        SetByMission(index);
+    OnMissionSelectEvent picked;
+    picked.index = index;
+    InvokeListeners(OnMissionSelectEvent::CLASS_NAME, &picked);
 }
 
 CreateKQSessionDialog::~CreateKQSessionDialog() = default;
@@ -516,6 +762,9 @@ void CreateKQSessionDialog::FillFlightsChoices()
         setChoices(list, choices, -1, f);
         Choose(list, choices.size() > 3 ? 2 : 1);
     }
+    // Two-entry lists default to no flight: a game needs one, so flight I plays.
+    if (!IsFlightPlayed(1) && !IsFlightPlayed(2) && !IsFlightPlayed(3))
+        Choose(flightLists[0].Get(), 0);
     // Only now may a flight refuse to be switched off.
     for (int f = 0; f < kFlights; ++f)
         if (auto* adapter = dynamic_cast<FlightSettingsAdapter*>(flightLists[f]->GetAdapter()))
@@ -655,6 +904,8 @@ void CreateKQSessionDialog::InitUI()
     if (!missionMode && showsNoFlight(flightLists[0].Get()))
         Choose(flightLists[0].Get(), 0);
     SetRealtime(true);
+    if (missionMode)
+        SetFirstAvailableMission();
 }
 
 void CreateKQSessionDialog::applyLook()
@@ -740,7 +991,12 @@ void CreateKQSessionDialog::sizeListHost(const TEV::UIDropdown* list)
     const int entries = list && list->GetAdapter() ? list->GetAdapter()->GetCount() : 0;
     float w = 0.0f;
     float h = 0.0f;
-    GetListHostSize(entries, choiceItemWidth, choiceItemHeight, screenHeight, w, h);
+    // The mission cards are larger than the settings' rows.
+    if (list && list == missionDropdown.Get())
+        GetListHostSize(entries, PickerItem::kWidth * MissionPickerItem::kScale,
+                        PickerItem::kHeight * MissionPickerItem::kScale, screenHeight, w, h);
+    else
+        GetListHostSize(entries, choiceItemWidth, choiceItemHeight, screenHeight, w, h);
     listContainer->SetSize(w, h);
     // The host lies in the dialog's frame: centred on the frame, not on the screen.
     listContainer->SetPosition(content->GetWidth() / 2 - w / 2, content->GetHeight() / 2 - h / 2);
@@ -798,6 +1054,16 @@ void CreateKQSessionDialog::SetSize(float w, float h)
         }
         list->UpdateUIState();
     }
+    // In mission mode the mission list stands where the name field was.
+    missionDropdown->SetSize(1100, 150);
+    missionDropdown->SetPosition(80, 125);
+    missionNewMark->SetSize(40, 100);
+    missionNewMark->SetDrawLayer(6);
+    missionNewMark->SetAnimLayer(6);
+    missionNewMark->SetPosition(missionDropdown->GetWidth() - 20, 17);
+    missionRulesWindow->SetPosition(1200, 95);
+    missionRulesWindow->SetHiddenPosition(CIwFVec2(1200, 95));
+    missionDropdown->UpdateUIState();
     for (TEV::UIDropdown* list : hostedLists())
         list->UpdateUIState();
     TEV::UIWindow::SetSize(w, h);
@@ -816,6 +1082,24 @@ bool CreateKQSessionDialog::ProcessGesture(Kiln::GestureAccepter* source, const 
                 game->ShowMessageWindow(TableTexts("gameselectStrings").Msg(Kiln::String("info_label")),
                                         TableTexts("lobbyStrings").Msg(Kiln::String("message_one_realtime_game")));
         return true;
+    }
+    if (isFace(missionDropdown.Get())) {
+        if (cls == TEV::UIPreOpenEvent::CLASS_NAME) {
+            sizeListHost(missionDropdown.Get());
+            return true;
+        }
+        if (cls == TEV::UIOpenEvent::CLASS_NAME) {
+            if (lobbyScene)
+                lobbyScene->OnOverlayDisplayed();
+            OnMissionsShown();
+            return true;
+        }
+        if (cls == TEV::UIOnSelectEvent::CLASS_NAME) {
+            if (lobbyScene)
+                lobbyScene->OnOverlayHide();
+            OnMissionPicked(static_cast<const TEV::UIOnSelectEvent*>(event)->position);
+            return true;
+        }
     }
     if (cls == TEV::UIPreOpenEvent::CLASS_NAME) {
         for (TEV::UIDropdown* list : hostedLists())
@@ -852,6 +1136,10 @@ bool CreateKQSessionDialog::ProcessBackButton()
 {
     if (TEV::CreateSessionDialog::ProcessBackButton())
         return true;
+    if (missionDropdown && missionDropdown->IsOpen()) {
+        missionDropdown->Close();
+        return true;
+    }
     for (TEV::UIDropdown* list :
          {speedRTList.Get(), tilesList.Get(), deckList.Get(), gameControlList.Get(), flightLists[0].Get(),
           flightLists[1].Get(), flightLists[2].Get(), autostartList.Get()})
@@ -914,7 +1202,7 @@ void CreateKQSessionDialog::SaveSettings()
     newSession->firstTurnTime = GameSession::GetTimeForAction(realtime, speed, TEV::EventSession::TIME_DECISION);
     newSession->timeReserve = GameSession::GetTimeForAction(realtime, speed, TEV::EventSession::TIME_RESERVE);
     if (mission) {
-        newSession->SetName(mission->GetNameFromConfig());
+        newSession->SetName(MissionsAdapter::GetName(*mission));
         settings->Set("multiplayermission", mission->name);
         settings->Remove("infowindowconfig");
         if (Kiln::Config* info = mission->GetInfoWindowConfig())
@@ -1016,33 +1304,27 @@ void CreateKQSessionDialog::SetFromConfig(Kiln::Config* config)
     const Kiln::Config& c = *config;
     if (missionMode && c.HasKey("missionname")) {
         const Kiln::String wanted = c.GetValueAsString("missionname");
-        // Only the missions whose definitions have arrived can be set up.
         int found = -1;
-        int firstAvailable = -1;
-        for (size_t i = 0; i < missions.size(); ++i) {
-            if (!missions[i].config)
-                continue;
-            if (firstAvailable < 0)
-                firstAvailable = int(i);
-            if (missions[i].GetNameFromConfig() == wanted) {
+        for (size_t i = 0; i < missions.size() && found < 0; ++i)
+            if (missions[i].GetNameFromConfig() == wanted && IsMissionAvailable(missions[i]))
                 found = int(i);
-                break;
-            }
-        }
         if (found < 0) {
-            // The mission's own rules apply; nothing else of the file does.
-            if (firstAvailable >= 0)
-                selectedMission = firstAvailable;
+            // The mission is gone or over: the first one offered now, and its rules alone.
+            SetFirstAvailableMission();
             return;
         }
-        selectedMission = found;
+        SetByMission(missions[size_t(found)]);
     }
-    if (!c.HasKey("is_realtime") || c.GetValueAsBool("is_realtime", true)) {
-        SetRealtime(true);
-    } else {
-        SetRealtime(false);
-        const bool autostart = !c.HasKey("autostart") || c.GetValueAsBool("autostart", true);
-        Choose(autostartList.Get(), autostart ? 0 : 1);
+    // An applied mission's game type stands over the file's.
+    const MultiplayerMissionInfo* applied = missionApplied ? GetSelectedMission() : nullptr;
+    if (!applied || applied->IsGameTypeOptional()) {
+        if (!c.HasKey("is_realtime") || c.GetValueAsBool("is_realtime", true)) {
+            SetRealtime(true);
+        } else {
+            SetRealtime(false);
+            const bool autostart = !c.HasKey("autostart") || c.GetValueAsBool("autostart", true);
+            Choose(autostartList.Get(), autostart ? 0 : 1);
+        }
     }
     if (c.HasKey("pileConfigSTI")) {
         const Kiln::String tiles = c.GetValueAsString("pileConfigSTI");
@@ -1060,7 +1342,8 @@ void CreateKQSessionDialog::SetFromConfig(Kiln::Config* config)
             if (plan == Kiln::String(kCustom))
                 continue;
             const int type = int(game->GetShipPlanHelper().GetTypeFromName(plan));
-            if (type >= 1 && type <= kFlights)
+            // A flight the mission locked keeps what the mission set.
+            if (type >= 1 && type <= kFlights && flightLists[type - 1]->IsEnabled())
                 chooseKey(flightLists[type - 1].Get(), plan);
         }
     }

@@ -12,6 +12,7 @@
 #define KQ_CREATE_KQ_SESSION_DIALOG_H
 
 #include "KQMissionDescriptionTypes.h"
+#include "KQMissionsAdapter.h"
 #include "KQMultiplayerMissionInfo.h"
 
 #include "TEV/TEVCreateSessionDialog.h"
@@ -45,8 +46,36 @@ public:
     KILN_CLASS_NAME(TEV::CreateSessionDialog)
 
     bool IsMissionMode() const { return missionMode; }
-    void CreateMissionPickers(const std::vector<MultiplayerMissionInfo>& list) { missions = list; }
+    // The mission list, its new mark and the rules window; shown only in mission mode.
+    void CreateMissionComponents();
+    // The dialog's own copy of the lobby's missions, offered in the mission list.
+    void CreateMissionPickers(const std::vector<MultiplayerMissionInfo>& list);
     const std::vector<MultiplayerMissionInfo>& GetMissions() const { return missions; }
+    // Offered now: dates strictly around the current UTC time, else seconds left.
+    bool IsMissionAvailable(const MultiplayerMissionInfo& mission) const;
+    void SetFirstAvailableMission();
+    // Applies the mission: its rules pages, and the game type, seats, flights, decks and
+    // piles it fixes, locked.
+    void SetByMission(const MultiplayerMissionInfo& mission);
+    void SetByMission(int index);
+    void SetMultiplayerMissionInfoWindow(const MultiplayerMissionInfo& mission);
+    void SetMultiplayerMissionGameType(const MultiplayerMissionInfo& mission);
+    void SetMultiplayerMissionSlots(const MultiplayerMissionInfo& mission);
+    void SetMultiplayerShipPlans() { FillFlightsChoices(); }
+    void SetMultiplayerMissionFlights(const MultiplayerMissionInfo& mission);
+    void SetMultiplayerMissionDeck() { FillDeckChoices(); }
+    void SetMultiplayerMissionPiles(const MultiplayerMissionInfo& mission);
+    Kiln::String GetMissionName(int index) const;
+    Kiln::String GetMissionPerex(int index) const;
+    // The mission picked in the list: saved with the other choices, read back and applied.
+    void OnMissionPicked(int index);
+    // The mission list was opened: the new missions marked, the lobby told.
+    void OnMissionsShown();
+    TEV::UIDropdown* GetMissionDropdown() const { return missionDropdown.Get(); }
+    MissionsAdapter* GetMissionsAdapter() const { return missionsAdapter.Get(); }
+    TEV::Area* GetMissionNewMark() const { return missionNewMark.Get(); }
+    // A strictly real-time mission while the user plays a live game cannot be created.
+    bool IsBlockedByLiveGame() const { return blockedByLiveGame; }
     // The offered mission the settings follow; null outside mission mode or without one.
     const MultiplayerMissionInfo* GetSelectedMission() const;
     void SetSelectedMissionIndex(int index) { selectedMission = index; }
@@ -59,8 +88,8 @@ public:
     }
     float GetChoiceItemWidth() const { return choiceItemWidth; }
     float GetChoiceItemHeight() const { return choiceItemHeight; }
-    // The chosen mission's rules pages; none until a mission offers rules.
-    InfoWindowComponent* GetMissionRulesWindow() const { return rulesWindow.Get(); }
+    // The chosen mission's rules pages.
+    InfoWindowComponent* GetMissionRulesWindow() const { return missionRulesWindow.Get(); }
 
     // The lists filled, then the saved choices or the defaults.
     void InitUI() override;
@@ -160,7 +189,13 @@ private:
     float choiceItemWidth = 1200.0f;
     float choiceItemHeight = 230.0f;
     std::vector<MultiplayerMissionInfo> missions;
-    Ptr<InfoWindowComponent> rulesWindow;
+    Ptr<TEV::UIDropdown> missionDropdown;
+    Ptr<MissionsAdapter> missionsAdapter;
+    Ptr<TEV::Area> missionNewMark;
+    Ptr<InfoWindowComponent> missionRulesWindow;
+    bool blockedByLiveGame = false;
+    // A mission's settings and locks were applied (a file saved at submission applies none).
+    bool missionApplied = false;
     Ptr<TEV::Area> panelA;
     Ptr<TEV::Area> panelB;
     Ptr<TEV::Area> slotPanel;

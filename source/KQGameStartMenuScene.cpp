@@ -329,7 +329,7 @@ void GameStartMenuScene::buildPickerItems()
             description.Append(Kiln::String("_desc"));
             Ptr<PickerItem> item = new PickerItem(Kiln::String(image.c_str()), lobby.Msg(plan.title),
                                                   lobby.Msg(description), Kiln::TextStyle::HALIGN_CENTER);
-            item->expansionOnly = plan.expansionOnly;
+            item->restricted = plan.expansionOnly;
             flightItems[f][Kiln::String(key.c_str())] = item;
         }
 }
@@ -667,7 +667,7 @@ void GameStartMenuScene::ShowShipPlanInfo(Flight flight, bool show)
     std::vector<Ptr<PickerItem>> offered;
     Ptr<PickerItem> chosen;
     for (const auto& [key, item] : flightItems[flight - 1]) {
-        if (item->expansionOnly && !settings.expansion)
+        if (item->restricted && !settings.expansion)
             continue;
         offered.push_back(item);
         if (key == settings.shipPlans[size_t(flight - 1)])

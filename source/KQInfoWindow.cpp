@@ -297,7 +297,9 @@ void InfoWindowComponent::ShowHidden(const Kiln::String& name, bool tutorialStep
     if (animate)
         CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
     else
-        ApplyAnimationValues();
+        // At once: the values just set, not those the last frame animated (none before the
+        // window's first frame, which would fold it to nothing at the corner).
+        WarpAnimation();
     // A minimised window takes only taps on its frame, which bring it back.
     if (_frame)
         _frame->AcceptTap(false);

@@ -56,9 +56,9 @@ MultiplayerMissionInfo::State MultiplayerMissionInfo::GetState(const Kiln::Time&
             return State::Coming;
         return nowUTC < expiredTime ? State::Running : State::Expired;
     }
-    if (secondsToUnlock > 0)
-        return State::Coming;
-    return secondsToExpire > 0 ? State::Running : State::Expired;
+    if (secondsToExpire > 0)
+        return State::Running;
+    return secondsToUnlock > 0 ? State::Coming : State::Expired;
 }
 
 bool MultiplayerMissionInfo::has(const char* key) const

@@ -5,21 +5,35 @@
 
 #include "KQCreateKQSessionDialog.h"
 #include "KQGame.h"
+#include "KQInfoWindow.h"
 #include "KQMissionDescription.h"
+#include "KQMissionPickerItem.h"
+#include "KQMissionsAdapter.h"
+#include "KQMultiplayerLobbyV2.h"
 
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVCountDownTimer.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIScrollList.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUITextButton.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnTime.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
+#include "s3eTimer.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -749,6 +763,414 @@ TEST_F(CreateSessionDialogTest, TheGameReadsEachKeyAndFallsBackOnUnsafeValues)
         ASSERT_NE(game->GetPendingOnlineMission(), nullptr);
         row.check(*game->GetPendingOnlineMission());
     }
+}
+
+// ---- Mission mode ----
+
+// A mission that runs for another hour.
+KQ::MultiplayerMissionInfo Running(const char* name, const std::string& definition)
+{
+    KQ::MultiplayerMissionInfo info = Mission(name, definition);
+    info.secondsToExpire = 3600;
+    return info;
+}
+
+// The mission dialog's tests own the clock while they run and give it back after.
+class MissionDialogTest : public CreateSessionDialogTest {
+protected:
+    void SetUp() override
+    {
+        CreateSessionDialogTest::SetUp();
+        realNow = int64_t(s3eTimerGetUTC());
+        Ptr<TEV::StringManager> texts = new TEV::StringManager;
+        for (const auto& [key, text] : {std::pair<const char*, const char*>{"new_mission_in", "Opens in [s]"},
+                                        {"mission_expired", "This mission is over."},
+                                        {"m_run_title", "Running Mission"},
+                                        {"m_run_perex", "It runs."},
+                                        {"m_soon_title", "Coming Mission"},
+                                        {"m_soon_perex", "It comes."}})
+            texts->SetText(key, text);
+        game->SetStringManager("multiplayermissionStrings", texts);
+        Kiln::File::fileDelete(SavePath(true).c_str());
+    }
+    void TearDown() override
+    {
+        Kiln::File::fileDelete(SavePath(true).c_str());
+        s3eTimerSetUTC_internal(realNow);
+        CreateSessionDialogTest::TearDown();
+    }
+    // "dd.mm.yy HH:MM:SS" of the UTC second.
+    static std::string Date(int64_t seconds)
+    {
+        Kiln::Time time;
+        time.SetByTimestamp(seconds);
+        return time.GetFormated(Kiln::String(KQ::MultiplayerMissionInfo::kDateFormat)).c_str();
+    }
+    static KQ::MultiplayerMissionInfo Dated(const char* name, const std::string& definition, int64_t from, int64_t to)
+    {
+        KQ::MultiplayerMissionInfo info = Mission(name, definition);
+        const std::string entry =
+            "{name: " + std::string(name) + ", available: '" + Date(from) + "', expired: '" + Date(to) + "'}";
+        Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromYamlString(entry.data(), int(entry.size()));
+        info.Load(parsed.Get());
+        return info;
+    }
+    Ptr<Dialog> OpenMissions(const std::vector<KQ::MultiplayerMissionInfo>& missions) { return Open(true, missions); }
+
+    int64_t realNow = 0;
+};
+
+TEST_F(MissionDialogTest, TheMissionsPlayerCountsLockTheSeatsInTheirOrder)
+{
+    // Kinds of seats 3 and 4: 0 required, 1 optional (the default), 3 closed.
+    struct Row {
+        const char* players;
+        int third;
+        bool thirdLocked;
+        int fourth;
+        bool fourthLocked;
+    };
+    const Row rows[] = {
+        {"playersCount: [2, 2]\n", 3, true, 3, true},
+        {"playersCount: [2, 3]\n", 1, false, 3, true},
+        {"playersCount: [3, 4]\n", 0, true, 1, false},
+        {"playersCount: [4, 4]\n", 0, true, 0, true},
+        {"", 3, true, 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.players);
+        Ptr<Dialog> dialog = OpenMissions({Running("m", std::string("name: m\n") + row.players)});
+        EXPECT_EQ(Dialog::GetChoice(dialog->GetSlotList(2)), row.third);
+        EXPECT_EQ(dialog->GetSlotList(2)->IsEnabled(), !row.thirdLocked);
+        EXPECT_EQ(Dialog::GetChoice(dialog->GetSlotList(3)), row.fourth);
+        EXPECT_EQ(dialog->GetSlotList(3)->IsEnabled(), !row.fourthLocked);
+        EXPECT_TRUE(dialog->GetSlotList(1)->IsEnabled()) << "the second seat is never the mission's";
+    }
+}
+
+TEST_F(MissionDialogTest, TheMissionsFlightsArePickedAndLocked)
+{
+    struct Row {
+        const char* name;
+        const char* definition;
+        std::vector<std::string> keys;
+        std::vector<bool> enabled;
+    };
+    const Row rows[] = {
+        // An expansion mission's entry 1 is the random ship.
+        {"fixed flights",
+         "voidRelic: true\nflights: true\nflightsPicked: [STI]\n",
+         {"I-random", "II-random", "III-random"},
+         {false, false, false}},
+        // A base-game list's entry 1 is no flight: flight I still flies.
+        {"fixed flights in the base game", "flights: true\n", {"I", "none", "none"}, {false, false, false}},
+        {"one flight picked and changeable",
+         "flightsPicked: [STII]\nfligthsAvailabelToChange: [STII]\n",
+         {"none", "II", "none"},
+         {false, true, false}},
+        {"two picked, none changeable", "flightsPicked: [STII, STIII]\n", {"none", "II", "III"}, {false, false, false}},
+        // Nothing picked: the refilled lists keep their defaults, and flight I plays.
+        {"neither", "", {"I", "none", "none"}, {false, false, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ptr<Dialog> dialog = OpenMissions({Running("m", std::string("name: m\n") + row.definition)});
+        for (int f = 1; f <= 3; ++f) {
+            EXPECT_EQ(std::string(Dialog::GetChosenKey(dialog->GetFlightList(f)).c_str()), row.keys[size_t(f - 1)])
+                << "flight " << f;
+            EXPECT_EQ(dialog->GetFlightList(f)->IsEnabled(), row.enabled[size_t(f - 1)]) << "flight " << f;
+        }
+    }
+    // A mission without picked flights still plays a round.
+    Ptr<Dialog> dialog = OpenMissions({Running("m", "name: m\n")});
+    EXPECT_EQ(Submit(*dialog)["flight_I"], "true");
+}
+
+TEST_F(MissionDialogTest, AMissionIsOfferedStrictlyBetweenItsDates)
+{
+    const int64_t start = 1893456000;  // 1 January 2030, 00:00:00 UTC
+    Ptr<Dialog> dialog = OpenMissions({});
+    const KQ::MultiplayerMissionInfo dated = Dated("m", "name: m\n", start, start + 100);
+    ASSERT_TRUE(dated.hasDates);
+    const std::pair<int64_t, bool> moments[] = {
+        {start - 1, false}, {start, false}, {start + 1, true}, {start + 99, true}, {start + 100, false}};
+    for (const auto& [second, offered] : moments) {
+        s3eTimerSetUTC_internal(second * 1000);
+        EXPECT_EQ(dialog->IsMissionAvailable(dated), offered) << second - start;
+    }
+    // Without dates the seconds left decide; an empty name is never offered.
+    KQ::MultiplayerMissionInfo seconds = Mission("m", "name: m\n");
+    EXPECT_FALSE(dialog->IsMissionAvailable(seconds));
+    seconds.secondsToExpire = 1;
+    EXPECT_TRUE(dialog->IsMissionAvailable(seconds));
+    seconds.name = "";
+    EXPECT_FALSE(dialog->IsMissionAvailable(seconds));
+}
+
+TEST_F(MissionDialogTest, TheCardsShowComingRunningOrOverAndTheirCountdown)
+{
+    const int64_t now = 1893456000;
+    s3eTimerSetUTC_internal(now * 1000);
+    struct Row {
+        const char* name;
+        KQ::MultiplayerMissionInfo mission;
+        int state;
+        std::vector<std::string> texts;
+    };
+    KQ::MultiplayerMissionInfo unlocking = Mission("m_soon", "name: m_soon\n");
+    unlocking.secondsToUnlock = 90;
+    KQ::MultiplayerMissionInfo over = Mission("m_run", "name: m_run\n");
+    over.secondsToExpire = 0;
+    over.secondsToUnlock = 0;
+    // Dates win over the seconds: this one still comes although seconds are left to play.
+    KQ::MultiplayerMissionInfo notYet = Dated("m_soon", "name: m_soon\n", now + 3600, now + 7200);
+    notYet.secondsToExpire = 500;
+    const Row rows[] = {
+        {"seconds to play",
+         Running("m_run", "name: m_run\n"),
+         KQ::MissionPickerItem::Running,
+         {"60m 0s", "Running Mission", "It runs."}},
+        {"seconds to unlock", unlocking, KQ::MissionPickerItem::Coming, {"Opens in 90s "}},
+        {"no seconds left", over, KQ::MissionPickerItem::Over, {"This mission is over."}},
+        {"dates around now",
+         Dated("m_run", "name: m_run\n", now - 10, now + 120),
+         KQ::MissionPickerItem::Running,
+         {"2m 0s", "Running Mission", "It runs."}},
+        {"dates in the past",
+         Dated("m_run", "name: m_run\n", now - 100, now - 10),
+         KQ::MissionPickerItem::Over,
+         {"This mission is over."}},
+        {"dates and seconds", notYet, KQ::MissionPickerItem::Coming, {"Opens in 60m 0s"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KQ::MissionsAdapter adapter({row.mission});
+        Ptr<TEV::Component> made = adapter.GetComponent(0, nullptr, nullptr, false);
+        auto* card = dynamic_cast<KQ::MissionPickerItem*>(made.Get());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->GetTimeStateValue(), row.state);
+        EXPECT_EQ(card->IsAvailableByTime(), row.state == KQ::MissionPickerItem::Running);
+        std::vector<std::string> shown;
+        for (TEV::BMLabel* label : card->GetLabels())
+            shown.emplace_back(label->GetText());
+        EXPECT_EQ(shown, row.texts);
+        EXPECT_EQ(card->normalTexture, KQ::MissionPickerItem::kCardTexture);
+        EXPECT_EQ(card->GetWidth(), 1200.0f);
+        EXPECT_EQ(card->GetHeight(), 276.0f);
+    }
+    // The expansion's missions have their own card.
+    KQ::MissionsAdapter adapter({Running("m_run", "name: m_run\nvoidRelic: true\n")});
+    Ptr<TEV::Component> made = adapter.GetComponent(0, nullptr, nullptr, false);
+    auto* card = static_cast<KQ::MissionPickerItem*>(made.Get());
+    EXPECT_TRUE(card->IsVoidRelic());
+    EXPECT_EQ(card->normalTexture, KQ::MissionPickerItem::kExpansionCardTexture);
+    EXPECT_EQ(card->selectedTexture, KQ::MissionPickerItem::kExpansionCardTexture);
+    // The running card counts down from the seconds received; at 0 it is no longer playable.
+    card->GetTimer()->Update(1001.0f);
+    EXPECT_EQ(card->GetTimer()->seconds, 3599);
+    card->GetTimer()->seconds = 0;
+    EXPECT_FALSE(card->IsAvailableByTime());
+}
+
+TEST_F(MissionDialogTest, TheAdapterCountsUpToTheFirstEmptyNameAndMarksTheNewOnes)
+{
+    KQ::MissionsAdapter empty({});
+    EXPECT_EQ(empty.GetCount(), 0);
+    KQ::MultiplayerMissionInfo blank;
+    KQ::MissionsAdapter adapter({Running("m_run", "name: m_run\n"), blank, Running("m_soon", "name: m_soon\n")});
+    EXPECT_EQ(adapter.GetCount(), 2) << "the empty entry ends the list and is counted";
+    EXPECT_EQ(adapter.GetName(0), "Running Mission");
+    EXPECT_EQ(adapter.GetPerex(0), "It runs.");
+    EXPECT_EQ(adapter.GetName(1), "");
+    adapter.newMissionNames = {Kiln::String("m_run")};
+    Ptr<TEV::Component> first = adapter.GetComponent(0, nullptr, nullptr, false);
+    Ptr<TEV::Component> second = adapter.GetComponent(1, nullptr, nullptr, false);
+    EXPECT_TRUE(static_cast<KQ::MissionPickerItem*>(first.Get())->IsNew());
+    EXPECT_TRUE(static_cast<KQ::MissionPickerItem*>(first.Get())->GetNewMark()->IsVisible());
+    EXPECT_FALSE(static_cast<KQ::MissionPickerItem*>(second.Get())->IsNew());
+    // The closed list's face: the title, with the choose button at its right.
+    Ptr<TEV::UIDropdown> list = new TEV::UIDropdown(TEV::UIDropdown::DROPLIST_VALIGN_CENTER);
+    list->SetSize(1100, 150);
+    Ptr<TEV::Component> face = adapter.GetPreviewComponent(0, nullptr, list.Get(), false);
+    auto* text = dynamic_cast<TEV::UITextArea*>(face.Get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "Running Mission");
+    EXPECT_EQ(text->GetWidth(), 1100.0f);
+    TEV::Component* button = text->GetChildrenByName(Kiln::String("chooseButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetX(), 1100.0f - 125.0f);
+    EXPECT_EQ(adapter.GetPreviewComponent(1, face.Get(), list.Get(), false).Get(), face.Get());
+    EXPECT_EQ(text->GetText(), "");
+}
+
+TEST_F(MissionDialogTest, TheFirstAvailableMissionIsAppliedWithItsRulesAndGameType)
+{
+    KQ::MultiplayerMissionInfo over = Mission("m_gone", "name: m_gone\n");
+    const KQ::MultiplayerMissionInfo turnBased =
+        Running("m_run",
+                "name: m_run\ngameType: turnbased\npileLocked: true\npileListConfigSTIII: tiles.yaml\n"
+                "InfoBoards:\n  - boardname: tutorial/infoGameGoal.png\n");
+    Ptr<Dialog> dialog = OpenMissions({over, turnBased});
+    EXPECT_EQ(dialog->GetSelectedMissionIndex(), 1);
+    EXPECT_EQ(Dialog::GetChoice(dialog->GetMissionDropdown()), 1);
+    EXPECT_FALSE(dialog->IsRealtimeChosen());
+    EXPECT_FALSE(dialog->GetSynchroList()->IsEnabled());
+    // The mission's piles alone, locked.
+    EXPECT_EQ(Keys(dialog->GetTilesList()), (std::vector<std::string>{"custom"}));
+    EXPECT_FALSE(dialog->GetTilesList()->IsEnabled());
+    ASSERT_NE(dialog->GetMissionRulesWindow(), nullptr);
+    EXPECT_TRUE(dialog->GetMissionRulesWindow()->IsVisible());
+    EXPECT_EQ(KQ::InfoWindowComponent::_infoWindowsList,
+              (std::vector<Kiln::String>{Kiln::String("tutorial/infoGameGoal.png")}));
+    EXPECT_EQ(dialog->GetMissionRulesWindow()->_hiddenScale, 0.14f);
+    EXPECT_EQ(dialog->GetMissionName(1), "Running Mission");
+    EXPECT_TRUE(dialog->GetMissionPerex(5).isEmpty());
+    // A mission of free game type gives the choice back.
+    dialog->SetByMission(Running("m_run", "name: m_run\n"));
+    EXPECT_TRUE(dialog->GetSynchroList()->IsEnabled());
+    KQ::InfoWindowComponent::_infoWindowsList.clear();
+
+    // Nothing on offer: nothing applied.
+    Kiln::File::fileDelete(SavePath(true).c_str());
+    Ptr<Dialog> none = OpenMissions({over});
+    EXPECT_EQ(none->GetSelectedMissionIndex(), 0);
+    EXPECT_TRUE(none->GetSlotList(3)->IsEnabled());
+    EXPECT_FALSE(none->GetMissionRulesWindow()->IsVisible());
+}
+
+TEST_F(MissionDialogTest, AStrictlyRealTimeMissionCannotBeCreatedDuringALiveGame)
+{
+    PlayLive();
+    Ptr<Dialog> dialog = OpenMissions({Running("m_run", "name: m_run\ngameType: realtime\n"),
+                                       Running("m_soon", "name: m_soon\ngameType: turnbased\n")});
+    EXPECT_TRUE(dialog->IsBlockedByLiveGame());
+    EXPECT_FALSE(dialog->IsRealtimeChosen());
+    EXPECT_FALSE(dialog->GetSubmitButton()->IsEnabled());
+    // A turn-based mission can be created.
+    dialog->SetByMission(1);
+    EXPECT_FALSE(dialog->IsBlockedByLiveGame());
+    EXPECT_TRUE(dialog->GetSubmitButton()->IsEnabled());
+}
+
+TEST_F(MissionDialogTest, TheSavedMissionComesBackOnlyWhileItIsOffered)
+{
+    const KQ::MultiplayerMissionInfo first = Running("m_run", "name: m_run\nplayersCount: [2, 2]\n");
+    const KQ::MultiplayerMissionInfo second = Running("m_soon", "name: m_soon\nplayersCount: [4, 4]\n");
+    KQ::MultiplayerMissionInfo expired = Mission("m_old", "name: m_old\n");
+    struct Row {
+        const char* name;
+        const char* file;
+        int selected;
+        int thirdSeat;
+        bool speedRestored;
+    };
+    const Row rows[] = {
+        {"the saved mission", "missionname: m_soon\nis_realtime: true\nspeed: 6\n", 1, 0, true},
+        {"an expired one", "missionname: m_old\nis_realtime: true\nspeed: 6\n", 0, 3, false},
+        {"none named (saved at submission)", "is_realtime: true\nspeed: 6\n", 0, 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Kiln::Utils::CreateDirectories(SavePath(true).c_str());
+        ASSERT_TRUE(Kiln::Config::WriteWholeFile(SavePath(true).c_str(), row.file, int(std::strlen(row.file))));
+        Ptr<Dialog> dialog = OpenMissions({first, second, expired});
+        EXPECT_EQ(dialog->GetSelectedMissionIndex(), row.selected);
+        EXPECT_EQ(Dialog::GetChoice(dialog->GetMissionDropdown()), row.selected);
+        EXPECT_EQ(Dialog::GetChoice(dialog->GetSlotList(2)), row.thirdSeat);
+        EXPECT_EQ(Dialog::GetChoice(dialog->GetSpeedRTList()) == 0, row.speedRestored);
+    }
+    // Without a mission applied, the first entry's game type does not stand over the file's.
+    const char* turnBased = "is_realtime: false\n";
+    ASSERT_TRUE(Kiln::Config::WriteWholeFile(SavePath(true).c_str(), turnBased, int(std::strlen(turnBased))));
+    Ptr<Dialog> unapplied = OpenMissions({Running("m_run", "name: m_run\ngameType: realtime\n")});
+    EXPECT_FALSE(unapplied->IsRealtimeChosen());
+    EXPECT_TRUE(unapplied->GetSynchroList()->IsEnabled());
+    // A submission saves no mission: reopened, the dialog applies none.
+    Kiln::File::fileDelete(SavePath(true).c_str());
+    {
+        Ptr<Dialog> dialog = OpenMissions({first, second});
+        dialog->SetByMission(1);
+        dialog->SaveSettings();
+    }
+    Ptr<Kiln::Config> saved = Kiln::Config::LoadFromYaml(SavePath(true).c_str());
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->HasKey("missionname"));
+    Ptr<Dialog> reopened = OpenMissions({first, second});
+    EXPECT_EQ(reopened->GetSelectedMissionIndex(), 0);
+    EXPECT_TRUE(reopened->GetSlotList(2)->IsEnabled()) << "no mission's lock";
+    EXPECT_EQ(Dialog::GetChoice(reopened->GetSlotList(2)), 1);
+}
+
+// Listens to the dialog as the lobby does.
+struct MissionEvents : TEV::UIComponent {
+    bool ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent* event) override
+    {
+        if (event->Is(KQ::OnMissionsShownEvent::CLASS_NAME))
+            ++shown;
+        if (event->Is(KQ::OnMissionSelectEvent::CLASS_NAME))
+            picked.push_back(static_cast<const KQ::OnMissionSelectEvent*>(event)->index);
+        return true;
+    }
+    int shown = 0;
+    std::vector<int> picked;
+};
+
+TEST_F(MissionDialogTest, OpeningMarksTheMissionsSeenAndPickingSavesAndAppliesTheMission)
+{
+    game->SetNewMultiplayerMission({Kiln::String("m_soon")});
+    Ptr<Dialog> dialog = OpenMissions({Running("m_run", "name: m_run\nplayersCount: [2, 2]\n"),
+                                       Running("m_soon", "name: m_soon\nplayersCount: [4, 4]\n")});
+    Ptr<MissionEvents> lobbySide = new MissionEvents;
+    dialog->RegisterListener(KQ::OnMissionsShownEvent::CLASS_NAME, lobbySide.Get());
+    dialog->RegisterListener(KQ::OnMissionSelectEvent::CLASS_NAME, lobbySide.Get());
+    EXPECT_TRUE(dialog->GetMissionNewMark()->IsVisible());
+    TEV::UIOpenEvent opened;
+    EXPECT_TRUE(dialog->ProcessGesture(dialog->GetMissionDropdown()->GetAccepterFace(), &opened));
+    EXPECT_EQ(lobbySide->shown, 1);
+    EXPECT_FALSE(dialog->GetMissionNewMark()->IsVisible());
+    EXPECT_EQ(dialog->GetMissionsAdapter()->newMissionNames, (std::vector<Kiln::String>{Kiln::String("m_soon")}));
+
+    Dialog::Choose(dialog->GetSpeedRTList(), 0);
+    TEV::UIOnSelectEvent select;
+    select.position = 1;
+    EXPECT_TRUE(dialog->ProcessGesture(dialog->GetMissionDropdown()->GetAccepterFace(), &select));
+    EXPECT_EQ(lobbySide->picked, (std::vector<int>{1}));
+    EXPECT_EQ(dialog->GetSelectedMissionIndex(), 1);
+    EXPECT_EQ(Dialog::GetChoice(dialog->GetSlotList(2)), 0) << "the picked mission's seats";
+    EXPECT_EQ(Dialog::GetChoice(dialog->GetSpeedRTList()), 0) << "the other choices stay";
+    Ptr<Kiln::Config> saved = Kiln::Config::LoadFromYaml(SavePath(true).c_str());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetValueAsString("missionname"), "m_soon");
+    EXPECT_EQ(saved->GetValueAsString("multiplayermission"), "m_soon");
+}
+
+TEST_F(MissionDialogTest, TheBundlesMissionsTogetherLockEverySetting)
+{
+    Ptr<Kiln::Config> list = Kiln::Config::LoadFromYaml(KQ::Game::kMissionsListFile);
+    ASSERT_TRUE(list && list->HasSeq("missions"));
+    bool gameType = false, seats = false, flights = false, decks = false, piles = false;
+    for (const Ptr<Kiln::Config>& entry : (*list)["missions"].AsSeq()) {
+        KQ::MultiplayerMissionInfo mission;
+        mission.Load(entry.Get());
+        mission.LoadConfig();
+        SCOPED_TRACE(mission.name.c_str());
+        ASSERT_TRUE(mission.config) << "every listed mission has its definition";
+        Kiln::File::fileDelete(SavePath(true).c_str());
+        Ptr<Dialog> dialog = OpenMissions({mission});
+        gameType |= !dialog->GetSynchroList()->IsEnabled();
+        seats |= !dialog->GetSlotList(2)->IsEnabled() || !dialog->GetSlotList(3)->IsEnabled();
+        for (int f = 1; f <= 3; ++f)
+            flights |= !dialog->GetFlightList(f)->IsEnabled();
+        decks |= Dialog::GetEntryCount(dialog->GetDeckList()) > 0 && Dialog::GetEntryCount(dialog->GetDeckList()) < 5;
+        piles |= !dialog->GetTilesList()->IsEnabled();
+        EXPECT_TRUE(dialog->IsFlightPlayed(1) || dialog->IsFlightPlayed(2) || dialog->IsFlightPlayed(3));
+    }
+    KQ::InfoWindowComponent::_infoWindowsList.clear();
+    EXPECT_TRUE(gameType);
+    EXPECT_TRUE(seats);
+    EXPECT_TRUE(flights);
+    EXPECT_TRUE(decks);
+    EXPECT_TRUE(piles);
 }
 
 }  // namespace create_session_test

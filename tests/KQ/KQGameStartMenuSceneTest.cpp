@@ -35,6 +35,8 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
 
+#include "Kiln/KilnAnimTimeline.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -710,7 +712,13 @@ TEST_F(SetupScreenPictureTest, TheSetupScreenAndItsWindowsAreDrawn)
 
     scene->SetVoidRel();
     scene->ShowShipPlanInfo(GameStartMenuScene::FlightII, true);
-    scene->update(16.0f);
+    // The picker zooms in over 0.2 s.
+    for (int frame = 0; frame < 20; ++frame) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(16.0f);
+    }
+    EXPECT_TRUE(scene->GetPicker()->IsVisible());
+    EXPECT_GT(scene->GetPicker()->GetScaleX(), 0.5f) << "zoomed in";
     ASSERT_TRUE(shootScenes(*setupGame, {scene}, "setup_plan_picker.png", shot));
 
     scene->ShowShipPlanInfo(GameStartMenuScene::FlightII, false);
@@ -720,7 +728,10 @@ TEST_F(SetupScreenPictureTest, TheSetupScreenAndItsWindowsAreDrawn)
     ASSERT_TRUE(shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(scene), advanced}, "setup_advanced.png", shot));
     EXPECT_GT(inkIn(shot, 500, 500, 1300, 1100, shot.pixel(300, 700)), 5000) << "the rows' texts";
     advanced->ShowChooseDeck(true);
-    advanced->update(16.0f);
+    for (int frame = 0; frame < 20; ++frame) {
+        Kiln::AnimTimeline::updateRunCount();
+        advanced->GetRoot()->UpdateComponent(16.0f);
+    }
     ASSERT_TRUE(
         shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(scene), advanced}, "setup_advanced_decks.png", shot));
     advanced->Close();
