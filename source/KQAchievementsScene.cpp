@@ -253,7 +253,8 @@ Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float 
         float const S = H * 0.45f;
         Ptr<TEV::Area> tick = TEV::Area::CreateImage("achievements/dialog_ok.png");
         tick->SetSize(S, S);
-        tick->SetPosition(R - S / 1.5f, Rh - S / 1.2f);
+        // Inside the row's right edge: a list as wide as the window would cut it there.
+        tick->SetPosition(R - S - 6.0f, Rh - S / 1.2f);
         row->Add(Ptr<TEV::Component>(tick.Get()));
         if (achievement.isNew) {
             float const N = H * 0.5f;

@@ -16,7 +16,7 @@ namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(FlightAvatar, "FlightAvatar");
 
-const float FlightAvatar::_dialogPictureOverlap = 0.1f;
+const float FlightAvatar::_dialogPictureGap = 0.04f;
 const float FlightAvatar::_chatPictureOverlap = 0.1f;
 const float FlightAvatar::_pictureSelectedScale = 1.2f;
 const float FlightAvatar::_pictureDisabledScale = 0.75f;
@@ -358,7 +358,9 @@ void FlightAvatar::AdjustBubbles()
     DialogBubble* inner = mainBubbleInner ? mainBubble.Get() : secondBubble.Get();
     DialogBubble* outer = mainBubbleInner ? secondBubble.Get() : mainBubble.Get();
     float const innerWidth = shownWidth(inner);
-    float const innerX = W - (1.0f - _dialogPictureOverlap) * w - innerWidth / 2.0f;
+    // Clear of the picture at its largest, selected, so that its ring shows whole.
+    float const pictureLeft = W - w * (1.0f + _pictureSelectedScale) / 2.0f;
+    float const innerX = pictureLeft - _dialogPictureGap * w - innerWidth / 2.0f;
     inner->SetPosition(innerX, inner->GetY());
     // Apart, so that they read as two buttons, and a pulsing one still keeps off the other.
     float const gap = innerWidth > 0.0f ? kBubbleGap * h : 0.0f;

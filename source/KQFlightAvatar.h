@@ -19,7 +19,7 @@ class Player;
 
 class FlightAvatar : public TEV::Area {
 public:
-    static const float _dialogPictureOverlap;
+    static const float _dialogPictureGap;
     static const float _chatPictureOverlap;
     static const float _pictureSelectedScale;
     static const float _pictureDisabledScale;

@@ -42,9 +42,9 @@ constexpr float kWideLeastSpan = 0.6f;
 // The pitch of a wide screen's usual overview, in degrees (the narrow one's is 50).
 constexpr float kWideCamTheta = 15.0f;
 // The most a wide screen's overview enlarges the ships in their places.
-constexpr float kWideMostShipScale = 1.6f;
+constexpr float kWideMostShipScale = 2.5f;
 // The least room left between two neighbouring ships so enlarged, in units.
-constexpr float kWideShipGap = 0.08f;
+constexpr float kWideShipGap = 0.2f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -705,7 +705,12 @@ CIwFVec2 FlightLane::TrackToScreen(float x, float y) const
 
 void FlightLane::ScaleShipsAndDays(float scale, bool animate)
 {
-    auto apply = [scale, animate](TEV::Component* c) {
+    ScaleShipsAndDays(std::vector<float>(days.size(), scale), animate);
+}
+
+void FlightLane::ScaleShipsAndDays(const std::vector<float>& scales, bool animate)
+{
+    auto apply = [animate](TEV::Component* c, float scale) {
         if (!c)
             return;
         if (animate) {
@@ -717,47 +722,80 @@ void FlightLane::ScaleShipsAndDays(float scale, bool animate)
         if (animate)
             c->AddAnimationKeyframe(LANE_PARAMS.animTime, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_NONE);
     };
-    for (Ptr<FlightDay> const& day : days) {
-        apply(day.Get());
+    for (size_t i = 0; i < days.size(); ++i) {
+        Ptr<FlightDay> const& day = days[i];
+        float const scale = i < scales.size() ? scales[i] : 1.0f;
+        apply(day.Get(), scale);
         if (Player* player = day->GetPlayer())
-            apply(player->ship.Get());
+            apply(player->ship.Get(), scale);
     }
 }
 
-float FlightLane::ClearShipScale(int32_t first, int32_t last, float most)
+std::vector<float> FlightLane::ClearShipScales(int32_t first, int32_t last, float most)
 {
-    // Each ship as a disc about its place, as wide as its farthest tile corner at scale 1;
-    // neighbours along the track are the ships on the next occupied days.
-    struct Disc {
+    // Each ship's tile corners about its place at scale 1; neighbours along the track are the
+    // ships on the next occupied days. Two neighbours stand clear while their reaches toward
+    // each other, along the line between their places, leave the gap between them: a ship
+    // wider than it is long may stand nearer than its corners' circle would allow.
+    struct Shape {
+        size_t day;
         CIwFVec2 centre;
-        float radius;
+        std::vector<CIwFVec2> corners;
     };
-    std::vector<Disc> discs;
+    std::vector<Shape> shapes;
     for (int32_t i = first; i <= last && i < int32_t(days.size()); ++i) {
         Player const* player = i >= 0 ? days[size_t(i)]->GetPlayer() : nullptr;
         Ship* ship = player ? player->ship.Get() : nullptr;
         float const scale = ship ? ship->GetScaleX() : 0.0f;
         if (!ship || scale <= 0.0f)
             continue;
-        CIwFVec2 const centre(GetX() + ship->GetX(), GetY() + ship->GetY());
-        float radius = 0.0f;
+        Shape shape{size_t(i), CIwFVec2(GetX() + ship->GetX(), GetY() + ship->GetY()), {}};
         for (Ptr<ShipPart> const& part : PartsOf(*ship))
             for (int corner = 0; part && corner < 4; ++corner) {
                 CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
                 CIwFVec2 const at = part->GetWorldPosCenter2(local);
-                radius = std::max(radius, std::hypot(at.x - centre.x, at.y - centre.y) / scale);
+                shape.corners.emplace_back((at.x - shape.centre.x) / scale, (at.y - shape.centre.y) / scale);
             }
-        if (radius > 0.0f)
-            discs.push_back(Disc{centre, radius});
+        if (!shape.corners.empty())
+            shapes.push_back(std::move(shape));
     }
-    float scale = most;
+    auto reach = [](Shape const& shape, float ux, float uy) {
+        float r = 0.0f;
+        for (CIwFVec2 const& c : shape.corners)
+            r = std::max(r, c.x * ux + c.y * uy);
+        return r;
+    };
+    // The most each pair of neighbours may take, both at once; a ship takes the less of its
+    // two pairs' (a pair's bound holds for both of its ships, so any two scales under it keep
+    // them apart).
     float const gap = kWideShipGap * LANE_PARAMS.unit;
-    for (size_t i = 1; i < discs.size(); ++i) {
-        float const apart =
-            std::hypot(discs[i].centre.x - discs[i - 1].centre.x, discs[i].centre.y - discs[i - 1].centre.y);
-        scale = std::min(scale, (apart - gap) / (discs[i].radius + discs[i - 1].radius));
+    std::vector<float> pairBound(shapes.size() > 1 ? shapes.size() - 1 : 0, most);
+    for (size_t i = 1; i < shapes.size(); ++i) {
+        float const dx = shapes[i].centre.x - shapes[i - 1].centre.x;
+        float const dy = shapes[i].centre.y - shapes[i - 1].centre.y;
+        float const apart = std::hypot(dx, dy);
+        float const ux = apart > 0.0f ? dx / apart : 0.0f, uy = apart > 0.0f ? dy / apart : 0.0f;
+        float const reaches = reach(shapes[i - 1], ux, uy) + reach(shapes[i], -ux, -uy);
+        if (reaches > 0.0f)
+            pairBound[i - 1] = std::min(most, (apart - gap) / reaches);
     }
-    return std::max(1.0f, scale);
+    std::vector<float> scales(days.size(), 0.0f);
+    float least = most;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        float scale = most;
+        if (i > 0)
+            scale = std::min(scale, pairBound[i - 1]);
+        if (i + 1 < shapes.size())
+            scale = std::min(scale, pairBound[i]);
+        scale = std::max(1.0f, scale);
+        scales[shapes[i].day] = scale;
+        least = std::min(least, scale);
+    }
+    // The days without a ship keep the look of the least enlarged ship's.
+    for (float& scale : scales)
+        if (scale <= 0.0f)
+            scale = shapes.empty() ? 1.0f : least;
+    return scales;
 }
 
 void FlightLane::FitCamera(float duration, bool alignLeft)
@@ -779,11 +817,12 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     bool const wide = screen.width > screen.height;
     // Its ships, spread over the track's length on the short height, are drawn larger in
     // their places as far as their neighbours leave room; a close view's scale goes.
-    float const shipScale =
-        wide && camTheta == defaultCamTheta && topClear > 0.0f ? ClearShipScale(f, l, kWideMostShipScale) : 1.0f;
-    if (focusedShip || shownShipScale != shipScale)
-        ScaleShipsAndDays(shipScale, duration > 0);
-    shownShipScale = shipScale;
+    std::vector<float> const shipScales = wide && camTheta == defaultCamTheta && topClear > 0.0f
+                                              ? ClearShipScales(f, l, kWideMostShipScale)
+                                              : std::vector<float>(days.size(), 1.0f);
+    if (focusedShip || shownShipScales != shipScales)
+        ScaleShipsAndDays(shipScales, duration > 0);
+    shownShipScales = shipScales;
     float const theta = wide && camTheta == defaultCamTheta ? std::min(camTheta, kWideCamTheta) : camTheta;
     double yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
     double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;

@@ -188,9 +188,13 @@ public:
     static constexpr float kDetailFoot = 160.0f;
     // Every day and ship takes the scale.
     void ScaleShipsAndDays(float scale, bool animate);
-    // The largest scale, from 1 up to `most`, at which the ships on days first to last stand
-    // clear of their neighbours along the track, each about its own place.
-    float ClearShipScale(int32_t first, int32_t last, float most);
+    // Each day and its ship takes the scale of its index.
+    void ScaleShipsAndDays(const std::vector<float>& scales, bool animate);
+    // A scale per day, from 1 up to `most`: each ship on days first to last as large as its
+    // neighbours along the track leave room for, each about its own place, so that a ship
+    // with room around it is drawn larger than two standing close; a day without a ship
+    // takes the least ship's scale.
+    std::vector<float> ClearShipScales(int32_t first, int32_t last, float most);
     // The close view: the ship's avatar selected, the detail column, the detail camera.
     void SetUIDetail(Ship* ship, float border, bool animate);
     // Where card pictures stand beside the track, in track space.
@@ -273,8 +277,8 @@ private:
 
     Ptr<Kiln::Camera3D> camera;
     Ptr<Ship> focusedShip;
-    // The scale the overview last gave the ships and days.
-    float shownShipScale = 1.0f;
+    // The scales the overview last gave the days and their ships.
+    std::vector<float> shownShipScales;
     float focusedRot = 0.0f;
     float focusedBorder = 0.0f;
     float focusedFoot = kDetailFoot;

@@ -355,13 +355,15 @@ void FlightScene::PoweringState::PowerPartAnim(Ship* own, Token* token, const CI
     float const size = own->cellSize * 0.5f;
     picture->SetSize(size, size);
     picture->SetPivot(0.5f, 0.5f);
-    own->Add(Ptr<TEV::Component>(picture.Get()), from.x, from.y);
+    // It flies across the tiles' upper halves: the counts stand in their lower corners.
+    float const lift = own->cellSize * 0.2f;
+    own->Add(Ptr<TEV::Component>(picture.Get()), from.x, from.y - lift);
     picture->modelValues.colour.a = 0;
     picture->BeginAnimation();
     picture->modelValues.colour.a = 255;
     picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                   false);
-    picture->SetPosition(to.x, to.y);
+    picture->SetPosition(to.x, to.y - lift);
     picture->AddAnimationKeyframe(TEV::Component::ANIM_POSITION_HASH, 0.5f, Kiln::ANIM_EASE_QUAD_INOUT,
                                   Kiln::ANIM_EASE_QUAD_INOUT, false);
     // Once it arrives it is gone at once: the token's own picture takes over.

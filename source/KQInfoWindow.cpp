@@ -1606,11 +1606,16 @@ void InfoWindowComponent::CreateBgImage()
     _frame->Add(Ptr<TEV::Component>(_frameTop.Get()), inset, 0.0f);
     _frame->Add(Ptr<TEV::Component>(_frameMiddle.Get()), inset, kTopHeight);
     _frame->Add(Ptr<TEV::Component>(_frameBottom.Get()), 0.0f, kTopHeight + middle);
-    _frame->SetScaleXY(kFrameScale, kFrameScale);
     float width = 0.0f, height = 0.0f;
     screenSize(width, height);
-    _frame->SetPosition((width - kBottomWidth * kFrameScale) / 2.0f - 43.0f,
-                        (height - frameHeight * kFrameScale) / 2.0f);
+    // A wide window is short on the canvas: the frame, drawn at the portrait size, would leave
+    // its text small on the window; it grows to the window's height instead.
+    float scale = kFrameScale;
+    if (width > height && frameHeight > 0.0f)
+        scale *= std::clamp(0.94f * height / (frameHeight * kFrameScale), 1.0f, kWideFrameGrowth);
+    _frame->SetScaleXY(scale, scale);
+    _frame->SetPosition((width - kBottomWidth * scale) / 2.0f - 43.0f * scale / kFrameScale,
+                        (height - frameHeight * scale) / 2.0f);
     if (_textContainer)
         _frame->Add(Ptr<TEV::Component>(_textContainer.Get()), inset + 120.0f, 115.0f);
     _closeButton = makeImageButton(_frame.Get(), kNextButtonId, "common/close_win.png", kBottomWidth - 135.0f, 120.0f,
@@ -1784,6 +1789,13 @@ void InfoWindowComponent::addTitleBlock(MissionLayout& layout)
     _contentHeight += 50.0f;
 }
 
+float InfoWindowComponent::MissionPageHeight()
+{
+    float width = 0.0f, height = 0.0f;
+    screenSize(width, height);
+    return width > height ? kWideMissionPageHeight : kMissionPageHeight;
+}
+
 void InfoWindowComponent::openMissionPage(MissionLayout& layout)
 {
     layout.page = new TEV::Area(BG_NONE);
@@ -1795,7 +1807,7 @@ void InfoWindowComponent::openMissionPage(MissionLayout& layout)
 void InfoWindowComponent::closeMissionPage(MissionLayout& layout)
 {
     Kiln::String const name = layout.mission + Kiln::String::Format("%d", layout.pageCount);
-    layout.page->SetSize(layout.page->GetWidth(), kMissionPageHeight);
+    layout.page->SetSize(layout.page->GetWidth(), MissionPageHeight());
     _multiplayerScreens[name] = layout.page;
     _infoWindowsList.push_back(name);
     ++layout.pageCount;
@@ -1846,7 +1858,7 @@ void InfoWindowComponent::addMissionSection(MissionLayout& layout, const char* t
     if (row)
         _contentHeight += firstHeight + 20.0f;
 
-    if (_contentHeight > kMissionPageHeight) {
+    if (_contentHeight > MissionPageHeight()) {
         // The whole section moves to a new page, after that page's title.
         closeMissionPage(layout);
         openMissionPage(layout);

@@ -69,6 +69,13 @@ public:
     static constexpr float kTextWidth = 1020.00006f;
     static constexpr float kTextHeight = 2000.0f;
     static constexpr float kMissionPageHeight = 1500.0f;
+    // A wide window's pages are shorter, so that the frame grows to its height and the text
+    // reads at the window's size.
+    static constexpr float kWideMissionPageHeight = 1200.0f;
+    // The most a wide window grows the frame and its page.
+    static constexpr float kWideFrameGrowth = 1.6f;
+    // The height of a mission's page in this window.
+    static float MissionPageHeight();
     static constexpr int kPrevButtonId = 998;
     static constexpr int kNextButtonId = 999;
 

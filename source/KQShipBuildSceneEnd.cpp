@@ -28,6 +28,8 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 namespace {
@@ -105,7 +107,11 @@ float ShipBuildSceneBase::ContinueCentreY() const
     // ship nor its aside slots lie under the button.
     TEV::Component const* root = GetRoot();
     float const height = root ? root->GetHeight() : 0.0f;
-    float const top = IsTurnBasedMission() ? 0.0f : MiniatureBandHeight();
+    float top = IsTurnBasedMission() ? 0.0f : MiniatureBandHeight();
+    // The instruction panel below the band (the tutorial's last line) stays readable.
+    if (instructionPanel && instructionPanel->IsVisible() && instructionPanel->modelValues.colour.a > 0)
+        top = std::max(
+            top, instructionPanel->GetY() + instructionPanel->GetHeight() * (1.0f - instructionPanel->GetPivot().y));
     float const shipTop = thisShip && thisShip->IsVisible() ? thisShip->GetY() : height;
     if (shipTop - top < 300.0f)
         return height * 0.5f;

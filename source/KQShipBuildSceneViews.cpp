@@ -33,7 +33,7 @@ namespace KQ {
 namespace {
 
 constexpr Kiln::AnimEaseType kViewsLinear = Kiln::AnimEaseType(0);
-constexpr float kMiniatureBand = 260.0f;
+constexpr float kMiniatureBand = 300.0f;
 constexpr float kMiniatureBandWide = 460.0f;
 
 float biggerHeight(float height, float inches)

@@ -458,6 +458,8 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
     // keeps clear of that column.
     float const box = miniature->GetWidth();
     float column = 0.0f;
+    // Where the owner's name over the avatar ends, down from the box's top.
+    float nameFoot = 0.0f;
     if (avatar && plan) {
         // 70 units a plan cell.
         float const aw = avatar->GetWidth(), ah = avatar->GetHeight();
@@ -479,8 +481,15 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         scalePlayerNameLabel(nameScale, wide > 1.0f);
         float const drawn = std::max(aw * sx, 2.0f * half);
         column = drawn > 0.0f && box - drawn - kPreviewColumnGap >= 0.5f * box ? drawn + kPreviewColumnGap : 0.0f;
+        if (playerNameLabel && wide <= 1.0f)
+            nameFoot =
+                avatar->GetY() + (playerNameLabel->GetY() + playerNameLabel->GetHeight() * nameScale * 0.5f) * sy;
     }
     float const room = box - column;
+    // A box too narrow for a column of its own lays the board below the name: the board's
+    // aside slots, above its grid, would stand behind the name's letters.
+    float const top = column > 0.0f ? 0.0f : std::clamp(nameFoot, 0.0f, miniature->GetHeight() * 0.5f);
+    float const tall = miniature->GetHeight() - top;
     // The board, not the whole screen-wide ship, fills the rest of the box: the shape is
     // what a player looks for; the laid finish token shows under it or left of it, wherever
     // the board is drawn the larger (beside it in a wide box, whose height the board then
@@ -492,8 +501,8 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
         w = GetWidth();
         h = GetHeight();
     }
-    auto fit = [miniature, room](float width, float height) {
-        return width > 0 && height > 0 ? std::min(room / width, miniature->GetHeight() / height) : 1.0f;
+    auto fit = [room, tall](float width, float height) {
+        return width > 0 && height > 0 ? std::min(room / width, tall / height) : 1.0f;
     };
     // Left of the grid however near the ship's own edge the grid stands: the box holds both.
     auto placeBeside = [this] {
@@ -519,7 +528,7 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
     float const k = fit(w, h);
     SetScaleXY(k, k);
     SetPosition(miniature->GetX() + (otherSide ? column : 0.0f) + (room - w * k) * 0.5f - bx * k,
-                miniature->GetY() + (miniature->GetHeight() - h * k) * 0.5f - by * k);
+                miniature->GetY() + top + (tall - h * k) * 0.5f - by * k);
     SetDrawLayer(0);
     miniature->AdjustGlowToShip();
     SetVisible(true);

@@ -187,10 +187,12 @@ void SoundOptionsScene::loadResources()
     title->SetColor(255, 220, 0, 255);
     window->Add(Ptr<TEV::Component>(title.Get()));
 
-    soundLabel = addLabel("sound_vol", 220.0f, 220.0f, 600.0f, 150.0f);
+    // Each label ends well above its track: the knob, grown to a finger's size on a small
+    // window, stands out of the track above and below.
+    soundLabel = addLabel("sound_vol", 220.0f, 180.0f, 600.0f, 150.0f);
     soundTrack = addTrack(400.0f, soundSlider);
     soundSlider->SetSliderProgressByFloat(storedSoundVolume());
-    musicLabel = addLabel("music_vol", 220.0f, 420.0f, 600.0f, 150.0f);
+    musicLabel = addLabel("music_vol", 220.0f, 380.0f, 600.0f, 150.0f);
     musicTrack = addTrack(600.0f, musicSlider);
     musicSlider->SetSliderProgressByFloat(storedMusicVolume());
 
@@ -204,7 +206,7 @@ void SoundOptionsScene::loadResources()
         caption->SetFontSize2Scale(37);
     bugReportButton->SetPivot(0.5f, 0.5f);
     bugReportButton->SetSize(450.0f, 60.0f);
-    const float bugY = desktopLayout && fullscreen ? fullscreen->GetY() + 95.0f : musicTrack->GetY() + 50.0f;
+    const float bugY = desktopLayout && fullscreen ? fullscreen->GetY() + 95.0f : musicTrack->GetY() + 85.0f;
     window->Add(Ptr<TEV::Component>(bugReportButton.Get()), middle, bugY);
     bugReportButton->RegisterListener(TEV::UIButtonEvent::CLASS_NAME, this);
 

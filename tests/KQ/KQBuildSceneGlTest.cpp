@@ -125,6 +125,13 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     // The end of building's button stands between the band and the ship.
     EXPECT_GE(scene->ContinueCentreY() - 150.0f, scene->MiniatureBandHeight());
     EXPECT_LE(scene->ContinueCentreY() + 150.0f, ship.GetY());
+    // And below the instruction panel, whose line (the tutorial's last) it would cover.
+    scene->ShipBuildSceneBase::ShowInstructionLabel(Kiln::String("Building is finished. Get ready to fly!"));
+    ASSERT_TRUE(scene->instructionPanel);
+    TEV::Area const& panel = *scene->instructionPanel;
+    EXPECT_GE(scene->ContinueCentreY() - 150.0f, panel.GetY() + panel.GetHeight() * (1.0f - panel.GetPivot().y));
+    EXPECT_LE(scene->ContinueCentreY() + 150.0f, ship.GetY());
+    scene->HideInstructionLabel();
     Settle();
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_scene.png", shot, CIwColour{16, 20, 32, 255}));

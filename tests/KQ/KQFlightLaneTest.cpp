@@ -375,9 +375,10 @@ TEST_F(FlightAvatarTest, AcceptAndRejectBubblesTakeTapsAndStandInTheirOrderBesid
     EXPECT_NE(std::string(avatar->GetText().c_str()).find("dialog_ok.png"), std::string::npos);
     EXPECT_TRUE(avatar->GetMainBubble()->IsTappable());
 
-    // The inner bubble overlaps the picture's left edge by a tenth of the avatar.
+    // The inner bubble ends a little left of the picture grown as when selected (1.2 times
+    // its 200 wide), so that its ring shows whole.
     auto rightEdge = [](KQ::DialogBubble* b) { return b->GetX() + b->GetWidth() / 2.0f; };
-    float const edge = avatar->GetPicture()->GetX() + 100.0f - 0.9f * 200.0f;
+    float const edge = avatar->GetPicture()->GetX() - 1.2f * 100.0f - 0.04f * 200.0f;
     avatar->ShowRejectAccept(true);
     EXPECT_FLOAT_EQ(rightEdge(avatar->GetMainBubble()), edge) << "accept next to the picture";
     EXPECT_TRUE(avatar->GetSecondBubble()->IsTappable());

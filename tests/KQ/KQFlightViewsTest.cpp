@@ -386,8 +386,9 @@ TEST_F(FlightViewsTest, TheOverviewFramesTheVisibleWindowAndALowPitchMovesItsFro
 }
 
 // A wide window is short: its overview of four ships looks down steeply enough that the
-// ship at the far end of the track is drawn near the size of the nearest one, each large
-// enough for its shape to show, and all of them on the canvas.
+// ship at the far end of the track is drawn near the size of the nearest one (each ship's
+// own enlargement, by the room its neighbours leave, aside), each large enough for its
+// shape to show, and all of them on the canvas.
 TEST_F(FlightViewsTest, AWideOverviewDrawsEveryShipNearOneSize)
 {
     game->MakeWide();
@@ -412,11 +413,13 @@ TEST_F(FlightViewsTest, AWideOverviewDrawsEveryShipNearOneSize)
                 << player->name.c_str() << "'s tile off the canvas at " << t.left << "," << t.top;
         }
         float const tile = sum / float(tiles.size());
-        smallest = std::min(smallest, tile);
-        largest = std::max(largest, tile);
+        float const scale = player->ship->GetScaleX();
+        ASSERT_GE(scale, 1.0f);
+        smallest = std::min(smallest, tile / scale);
+        largest = std::max(largest, tile / scale);
+        EXPECT_GE(tile, 0.03f * H) << "a tile is too small to show a ship's shape";
     }
     EXPECT_GE(smallest, 0.45f * largest) << "the far ship shrinks to a speck";
-    EXPECT_GE(smallest, 0.03f * H) << "a tile is too small to show a ship's shape";
     session->ClearStates();
 }
 
@@ -464,6 +467,53 @@ TEST_F(FlightViewsTest, AWideOverviewEnlargesShipsFarApartAndKeepsThemApart)
     EXPECT_NE(order[1]->ship->GetScaleX(), apart) << "the close view takes its own scale";
     lane.SetUIShips(false);
     EXPECT_FLOAT_EQ(order[1]->ship->GetScaleX(), apart) << "the overview gives the larger scale back";
+    session->ClearStates();
+}
+
+// Each ship takes the room its own neighbours leave: a leader far ahead of two ships side
+// by side is drawn larger than they are, and no two neighbours' tiles meet.
+TEST_F(FlightViewsTest, AWideOverviewEnlargesTheShipWithRoomMoreThanTwoCloseTogether)
+{
+    game->MakeWide();
+    FlightScene* scene = start(3);
+    ASSERT_NE(scene, nullptr);
+    KQ::FlightLane& lane = *scene->lane;
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    std::vector<Ptr<KQ::Player>> order = lane.GetPlayersInOrder();
+    ASSERT_EQ(order.size(), 3u);
+    lane.AdvancePlayer(order[0].Get(), 7);
+    lane.CommitShipMovement(false, false);
+    scene->SetView(false, nullptr, false);
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    order = lane.GetPlayersInOrder();
+    float const leader = order[0]->ship->GetScaleX();
+    float const second = order[1]->ship->GetScaleX(), third = order[2]->ship->GetScaleX();
+    EXPECT_GT(leader, second) << "the leader with room ahead of two close together";
+    EXPECT_GE(second, 1.0f);
+    EXPECT_GE(third, 1.0f);
+    // A turned tile's box on the canvas is wider than the tile: half of it about its centre
+    // lies inside the tile however it is turned.
+    auto inner = [](KQ::Ship& ship) {
+        std::vector<FlightScene::CanvasBox> boxes = FlightScene::TileBoxesOnCanvas(ship);
+        for (FlightScene::CanvasBox& b : boxes) {
+            float const w = (b.right - b.left) / 4.0f, h = (b.bottom - b.top) / 4.0f;
+            b = FlightScene::CanvasBox{b.left + w, b.top + h, b.right - w, b.bottom - h};
+        }
+        return boxes;
+    };
+    auto meet = [&inner](KQ::Ship& a, KQ::Ship& b) {
+        for (FlightScene::CanvasBox const& s : inner(a))
+            for (FlightScene::CanvasBox const& t : inner(b))
+                if (s.left < t.right && t.left < s.right && s.top < t.bottom && t.top < s.bottom)
+                    return true;
+        return false;
+    };
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_FALSE(meet(*order[i - 1]->ship, *order[i]->ship))
+            << "the tiles of the ships " << i - 1 << " and " << i << " meet, at " << leader << ", " << second << ", "
+            << third;
     session->ClearStates();
 }
 

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -309,8 +310,13 @@ TEST_F(InfoWindowTest, TheFrameAroundAPage)
         EXPECT_FLOAT_EQ(window->_frame->GetWidth(), 1387.2f);
         float const height = 481.2f + c.middle + 962.4f;
         EXPECT_NEAR(window->_frame->GetHeight(), height, 0.01f);
-        EXPECT_NEAR(window->_frame->GetX(), (2048.0f - 1387.2f * 0.85f) / 2.0f - 43.0f, 0.01f);
-        EXPECT_NEAR(window->_frame->GetY(), (1536.0f - height * 0.85f) / 2.0f, 0.01f);
+        // The canvas is wide: the frame grows from 0.85 toward the canvas's height, never
+        // past it, and stands in the middle.
+        float const scale = window->_frame->GetScaleX();
+        EXPECT_GE(scale, 0.85f - 1e-4f);
+        EXPECT_TRUE(std::fabs(scale - 0.85f) < 1e-4f || height * scale <= 0.94f * 1536.0f + 0.01f) << scale;
+        EXPECT_NEAR(window->_frame->GetX(), (2048.0f - 1387.2f * scale) / 2.0f - 43.0f * scale / 0.85f, 0.01f);
+        EXPECT_NEAR(window->_frame->GetY(), (1536.0f - height * scale) / 2.0f, 0.01f);
         EXPECT_FLOAT_EQ(window->_frameBottom->GetY(), 481.2f + window->_frameMiddle->GetHeight());
         EXPECT_NEAR(window->_frameTop->GetX(), 109.2f, 0.01f);
         EXPECT_NEAR(window->_textContainer->GetX(), 229.2f, 0.01f);
@@ -626,7 +632,7 @@ TEST_F(InfoWindowGlTest, MissionPagesBreakBeforeASectionThatCrossesTheLimitInLan
     EXPECT_EQ(pageList()[1], "longrun1");
     ASSERT_EQ(window._multiplayerScreens.count(Kiln::String("longrun0")), 1u);
     for (auto const& [name, page] : window._multiplayerScreens) {
-        EXPECT_FLOAT_EQ(page->GetHeight(), 1500.0f) << name.c_str();
+        EXPECT_FLOAT_EQ(page->GetHeight(), KQ::InfoWindowComponent::kWideMissionPageHeight) << name.c_str();
         // Each page opens with the repeated title at 20.
         ASSERT_FALSE(page->GetChildren().empty());
         EXPECT_FLOAT_EQ(page->GetChildren().front()->GetY(), 20.0f) << name.c_str();

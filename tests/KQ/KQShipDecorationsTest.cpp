@@ -293,6 +293,20 @@ TEST_F(ShipDecorationsTest, MiniatureAndPreviewModesFitOrHideTheShip)
     }
     EXPECT_EQ(s->avatar->GetParent(), plain.Get());
 
+    // An owner's name over the avatar of a box too narrow for a column: the board, whose
+    // aside slots stand above its grid, lies below the name and still inside the box.
+    s->playerNameLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 190.0f, 100.0f, "Scrappy Sue", false);
+    s->playerNameLabel->SetPivot(0.5f, 0.5f);
+    s->avatar->Add(Ptr<TEV::Component>(s->playerNameLabel.Get()), 70.0f, -60.0f);
+    plain->SetSize(100, 200);
+    s->SetupModeMiniature(plain.Get(), false);
+    TEV::BMLabel const& name = *s->playerNameLabel;
+    float const foot =
+        50.0f + s->avatar->GetY() + (name.GetY() + name.GetHeight() * name.GetScaleY() * 0.5f) * s->avatar->GetScaleY();
+    EXPECT_GT(foot, 50.0f);
+    EXPECT_GE(s->GetY() + by * s->GetScaleY(), foot - 0.01f) << "the board reaches up behind the name";
+    EXPECT_LE(s->GetY() + (by + bh) * s->GetScaleY(), 250.01f) << "the board past the box's foot";
+
     // Large again: the avatar comes back under the ship, beside the grid.
     s->SetupModeLarge(10, 20, 1.0f, plain.Get(), false, true);
     EXPECT_EQ(s->avatar->GetParent(), s.Get());
