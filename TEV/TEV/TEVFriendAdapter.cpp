@@ -117,7 +117,7 @@ Ptr<Component> FriendAdapter::GetComponent(int row, Component* reuse, Component*
     const bool full = !reuse || !entry || entry->changed;
     if (entry)
         entry->changed = false;
-    view->Refresh(entry, selectedRow, full, entry ? entry->unreadCount : 0);
+    view->Refresh(entry, row == selectedRow, full, entry ? entry->unreadCount : 0);
     return Ptr<Component>(view.Get());
 }
 

@@ -5,10 +5,15 @@
 #include "TEV/TEVAvatar.h"
 #include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVFriendItemUI.h"
+#include "TEV/TEVFriendScrollList.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVPlayer.h"
 #include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVUsersData.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIScrollList.h"
@@ -18,6 +23,9 @@
 #include "TEV/TEVUserRelationsBase.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnGameIds.h"
+#include "Kiln/KilnTextSimple.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/Network/KilnNetClient.h"
@@ -54,6 +62,14 @@ Ptr<FriendListSettings> FriendList::CreateDefaultSettings()
     s->chatTextFont = font;
     s->unreadCountFont = font;
     s->unreadLabelFont = font;
+    FriendlistDialogSettings& dialog = s->dialogSettings;
+    dialog.windowImage = "common/frames/fancy_window.png";
+    dialog.windowBgType = Area::BG_9PATCH;
+    dialog.buttonImage = "common/button_normal.png";
+    dialog.buttonBgType = Area::BG_IMAGE;
+    dialog.buttonFontSize = 45;
+    dialog.messageColor = CIwColour{0, 0, 0, 255};
+    dialog.buttonLabelColor = CIwColour{243, 229, 197, 255};
     return s;
 }
 
@@ -190,11 +206,275 @@ void FriendList::InitComponents()
     if (componentsReady)
         return;
     componentsReady = true;
+    RegistrationPause pause;
+    Kiln::ResourceGroupScope permanent(Kiln::RG_PERMANENT);
+    friendScrollList = new FriendScrollList(UIScrollList::LIST_SQUEEZE, true, false);
+    friendScrollList->DisableRescrollAfterChange(true);
+    friendScrollList->SetAdapter(friendsAdapter.Get());
+    // Under the find-user field, so that the field and the buttons draw over the list.
+    listWindow->AddBefore(Ptr<Component>(friendScrollList.Get()), findUserField.Get());
+    friendScrollList->RegisterListener(UIOnSelectEvent::CLASS_NAME, this);
+}
+
+void FriendList::SetWindowWidth(float width, float margin)
+{
+    listWidth = width * (1.0f - (1.0f - GetUIScaling()) / 2.5f);
+    listMargin = margin;
+    friendsAdapter->SortItems(true);
+    UpdateLayout();
+}
+
+void FriendList::CreateFriendChatTabs()
+{
+    if (friendsTab)
+        return;
+    {
+        RegistrationPause pause;
+        Kiln::ResourceGroupScope permanent(Kiln::RG_PERMANENT);
+        friendsTab = GenerateMyFriendsTab();
+        gameChatTab = GenerateInGameChatTab();
+        for (UITextButton* tab : {friendsTab.Get(), gameChatTab.Get()}) {
+            tab->SetVisible(false);
+            tab->RegisterListener(UIButtonEvent::CLASS_NAME, this);
+            tab->AddTo(Ptr<Component>(listWindow.Get()));
+        }
+    }
+    CreateNotificationCircles();
+}
+
+static void colourTab(UITextButton* tab, const CIwColour& colour)
+{
+    tab->SetBgColor(colour);
+    tab->SetNormalBgColor(colour);
+    tab->UpdateUIState();
+}
+
+void FriendList::UpdateLayout()
+{
+    const float W = GetWidth();
+    const float H = GetHeight();
+    const float L = listWidth;
+    const float M = listMargin;
+    const float s = GetUIScaling();
+    const FriendListSettings& st = *settings;
+
+    CreateFriendChatTabs();
+    float T = 0;
+    if (inGameChatEnabled) {
+        T = 80;
+        friendsTab->SetPosition(M + st.friendsTabOffsetX, st.friendsTabOffsetY + 170);
+        friendsTab->SetSize((L - 2 * M) * 0.5f + st.friendsTabWidthAdjust, st.friendsTabHeightAdjust + 80);
+        friendsTabCircle->SetSize(50, 50);
+        friendsTabCircle->SetPosition(friendsTab->GetWidth() * friendsTab->GetScaleX() - 45, 25);
+        gameChatTab->SetPosition(L * 0.5f + st.gameChatTabOffsetX, st.gameChatTabOffsetY + 170);
+        gameChatTab->SetSize((L - 2 * M) * 0.5f + st.gameChatTabWidthAdjust, st.gameChatTabHeightAdjust + 80);
+        gameChatTabCircle->SetSize(50, 50);
+        gameChatTabCircle->SetPosition(gameChatTab->GetWidth() - 45, 25);
+        UITextButton* active = inGameTabShown ? gameChatTab.Get() : friendsTab.Get();
+        UITextButton* other = inGameTabShown ? friendsTab.Get() : gameChatTab.Get();
+        if (friendsTab->GetBgType() == Area::BG_COLOR) {
+            colourTab(active, st.friendItemColor);
+            colourTab(other, st.chatWindowColor);
+        } else {
+            active->Disable();
+            other->Enable();
+        }
+    }
+
+    // The find-user row at the bottom, the tournaments button above it when there is one.
+    const float h = st.chatInputHeight * s;
+    float findY = H - 50 - 60 * s + st.findOffsetY * s;
+    if (tournamentsButton) {
+        tournamentsButton->SetPosition(60, findY);
+        tournamentsButton->SetSize(L - 265 + st.findWidthAdjust, h);
+        const float icon = 0.5f * tournamentsButton->GetHeight();
+        externalLinkIcon->SetSize(icon, icon);
+        externalLinkIcon->CenterY();
+        externalLinkIcon->SetX(tournamentsButton->GetWidth() - tournamentsButton->GetPadding().right.value);
+        findY = tournamentsButton->GetTop() - h - 20;
+    }
+    findUserField->SetPosition(st.findOffsetX + 60, findY);
+    findUserField->SetSize(L - 265 + st.findWidthAdjust, h);
+    findUserField->SetPadding(st.findPaddingTop * s, st.findPaddingRight, st.findPaddingBottom * s, st.findPaddingLeft);
+    addFriendButton->SetPosition(findUserField->GetRight() - 100 + st.addButtonOffsetX,
+                                 findUserField->GetY() + st.addButtonOffsetY);
+    addFriendButton->SetSize(st.addButtonWidthAdjust + 160, findUserField->GetHeight() + st.addButtonHeightAdjust);
+    if (tournamentsButton) {
+        tournamentsButton->SetSize(addFriendButton->GetRight() - tournamentsButton->GetX(),
+                                   tournamentsButton->GetHeight());
+        tournamentsCircle->SetSize(40, 40);
+        tournamentsCircle->SetPosition(tournamentsButton->GetWidth() - 5, tournamentsButton->GetHeight() - 10);
+    }
+
+    if (friendScrollList) {
+        friendScrollList->SetPosition(M, T + st.friendListOffsetY + 170);
+        friendScrollList->SetSize(L - M - st.panelInsetRight - friendScrollList->GetX(),
+                                  findUserField->GetTop() - T - friendScrollList->GetY() + st.friendListHeightAdjust -
+                                      20 / s);
+        const FriendListSettings::Patch& pad = st.friendListScissorPadding;
+        friendScrollList->SetScissorPadding(CIwFVec4(pad[0], pad[1], pad[2], pad[3]));
+    }
+
+    listWindow->SetPosition(-50, -1);
+    listWindow->SetSize(L, H + 2);
+    if (listShadow) {
+        listShadow->SetPosition(listWindow->GetRight() - 10, 0);
+        listShadow->SetSize(30, listWindow->GetHeight());
+    }
+    headerArea->SetPosition(M + 40, 20);
+    headerArea->SetSize(L - 2 * M - 40, st.chatHeaderExtraHeight + 135);
+    if (ownAvatar) {
+        ownAvatar->SetX(0.5f * ownAvatar->GetScaledWidth());
+        ownAvatar->SetY(0.5f * headerArea->GetHeight() + st.chatPictureOffsetY);
+        if (BMLabel* label = ownNameButton->GetLabel())
+            label->SetFontSize2Scale(st.chatNameFontHeight);
+        ownNameButton->SetPosition(ownAvatar->GetRight() + 50 + st.chatNameOffsetX, st.chatNameOffsetY + 33);
+        const float listW = friendScrollList ? friendScrollList->GetWidth() : L - 2 * M;
+        ownNameButton->SetSize(listW - M - ownNameButton->GetX(), st.chatNameExtraHeight + 80);
+    }
+
+    // The chat pane: beside the list while shown, else beyond the panel's right edge.
+    if (chatPane) {
+        chatPane->SetPosition(chatWindowShown ? L + st.chatWindowOffsetX : W + st.panelWidth + 10, 0);
+        chatPane->SetSize(W - L - st.chatWindowOffsetX - st.chatWindowRightInset, H);
+    }
+    if (ownAccount)
+        UpdateVisuals(false);
+}
+
+void FriendList::UpdateVisuals(bool open)
+{
+    if (!componentsReady)
+        return;
+    RegistrationPause pause;
+    Kiln::ResourceGroupScope permanent(Kiln::RG_PERMANENT);
+    const FriendListSettings& st = *settings;
+    if (!st.headerImage.isEmpty()) {
+        headerArea->SetTexture(st.headerImage.c_str());
+        headerArea->SetBgType(Area::BG_9PATCH);
+    } else if (st.chatHeaderColor.a != 0) {
+        headerArea->SetBgType(Area::BG_COLOR);
+        headerArea->SetBgColor(st.chatHeaderColor);
+    } else {
+        headerArea->SetBgType(Area::BG_NONE);
+    }
+    if (!st.friendListImage.isEmpty()) {
+        friendScrollList->SetTexture(st.friendListImage.c_str());
+        friendScrollList->SetBgType(Area::BG_9PATCH);
+    } else {
+        friendScrollList->SetBgType(Area::BG_COLOR);
+        friendScrollList->SetBgColor(st.chatHeaderColor);
+    }
+    if (ownAccount) {
+        Ptr<Avatar> previous = ownAvatar;
+        if (previous)
+            previous->RemoveFromParent();
+        ownAvatar = GenerateUserAvatar(ownAccount.Get(), previous.Get(), true, AVATAR_HEADER);
+        if (ownAvatar) {
+            ownAvatar->SetPivot(0.5f, 0.5f);
+            const float scale = ownAvatar->GetHeight() > 0 ? st.chatPictureHeight / ownAvatar->GetHeight() : 1.0f;
+            ownAvatar->SetScaleXY(scale, scale);
+            headerArea->Add(Ptr<Component>(ownAvatar.Get()));
+            ownAvatar->RegisterListener(UIButtonEvent::CLASS_NAME, this);
+        }
+        // A login is shown as typed, never read as markup.
+        ownNameButton->SetText(
+            Kiln::String::escapeHTML(GetLoginMaxLength(ownAccount->login, 14, Kiln::String("...")).c_str()).c_str());
+        if (!st.chatLabelFont.isEmpty())
+            ownNameButton->SetFont(st.chatLabelFont.c_str());
+        if (BMLabel* label = ownNameButton->GetLabel()) {
+            label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
+            label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+        }
+        ownNameButton->SetTextfit(UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+        ownNameButton->UpdateLabel(ownNameButton->GetPadding());
+        ownNameButton->SetTextColor(GetMyNameColor());
+
+        statusText->SetTextColor(st.onlineStatusColor);
+        if (!st.chatLabelFont.isEmpty())
+            statusText->SetFont(st.chatLabelFont.c_str());
+        if (BMLabel* label = statusText->GetLabel()) {
+            label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
+            label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
+            label->SetFontSize2Scale(st.chatStatusFontHeight);
+        }
+        float nameTextHeight = 0;
+        if (BMLabel* label = ownNameButton->GetLabel())
+            if (Kiln::TextSimple* text = label->GetTextObject())
+                nameTextHeight = text->GetTextHeight();
+        statusText->SetPosition(ownNameButton->GetX(), ownNameButton->GetTop() + nameTextHeight + 9);
+        statusText->SetSize(ownNameButton->GetWidth(), ownNameButton->GetHeight());
+
+        findUserField->SetTexture(st.chatInputImage.isEmpty() ? nullptr : st.chatInputImage.c_str());
+        findUserField->SetBgType(Area::BgType(st.chatInputBgType));
+        findUserField->SetTextColor(st.chatInputTextColor);
+        findUserField->SetHintColor(CIwColour{st.findHintColor.r, st.findHintColor.g, st.findHintColor.b, 255});
+        findUserField->SetCursorColor(st.chatInputTextColor);
+        if (open) {
+            if (relations)
+                relations->SetRelationsSeen();
+            if (!inGameTabShown)
+                friendsAdapter->NotifyDataSetChanged();
+        }
+    }
+    if (inGameChatEnabled) {
+        CreateFriendChatTabs();
+        friendsTab->SetVisible(true);
+        gameChatTab->SetVisible(true);
+    } else {
+        if (friendsTab)
+            friendsTab->SetVisible(false);
+        if (gameChatTab)
+            gameChatTab->SetVisible(false);
+    }
+    CustomVisualsUpdate(open);
 }
 
 CIwColour FriendList::GetMyNameColor()
 {
-    return isOnline ? settings->myNameColor : settings->myNameOfflineColor;
+    return ownAccount && ownAccount->onlineState != Kiln::KilnOnlineState::OFFLINE ? settings->myNameColor
+                                                                                     : settings->myNameOfflineColor;
+}
+
+CIwColour FriendList::GetFriendNameColor(int)
+{
+    return settings->friendNameColor;
+}
+
+CIwColour FriendList::GetFriendNameOfflineColor(int)
+{
+    return settings->friendNameOfflineColor;
+}
+
+CIwColour FriendList::GetFriendNameSelectedColor(int userId, bool)
+{
+    return GetFriendNameColor(userId);
+}
+
+CIwColour FriendList::GetFriendNameHeaderColor(int, bool)
+{
+    return settings->myNameColor;
+}
+
+CIwColour FriendList::GetIngameChatTextColor(int)
+{
+    return settings->myNameColor;
+}
+
+CIwColour FriendList::GetIngameChatNameColor(int userId)
+{
+    return ownAccount && ownAccount->GetUserID() == userId ? settings->chatStatusTextColor
+                                                           : settings->ingameChatNameColor;
+}
+
+CIwColour FriendList::GetFriendChatTextColor(int userId)
+{
+    return GetIngameChatTextColor(userId);
+}
+
+CIwColour FriendList::GetFriendChatNameColor(int userId)
+{
+    return GetIngameChatNameColor(userId);
 }
 
 void FriendList::SetOffline()
@@ -338,6 +618,12 @@ void FriendList::SetDraggedOutItems(const std::vector<int>& userIds)
         friendsAdapter->NotifyDataSetChanged();
 }
 
+void FriendList::ResetDraggedOutItems()
+{
+    if (friendScrollList)
+        friendScrollList->ResetDraggedOutItems();
+}
+
 Kiln::String FriendList::GetLogin(int userId) const
 {
     if (ownAccount && ownAccount->GetUserID() == userId)
@@ -379,13 +665,163 @@ void FriendList::SetPredefinedChatMessages(const std::vector<NetChatMessage>& me
         predefinedChatWindow->SetMessages(messages);
 }
 
-Ptr<Component> FriendList::CreateAppIcon(Kiln::TEVApp app)
+Ptr<Area> FriendList::CreateAppIcon(Kiln::TEVApp app)
 {
-    if (app < Kiln::TEVApp_1 || app > Kiln::TEVApp_3)
+    const char* image = nullptr;
+    switch (app) {
+    case Kiln::TEVApp_1: image = "appsIcons/kq.png"; break;
+    case Kiln::TEVApp_2: image = "appsIcons/amv.png"; break;
+    case Kiln::TEVApp_3: image = "appsIcons/harborlight.png"; break;
+    default: break;
+    }
+    Ptr<Area> icon = image ? new Area(image, Area::BG_IMAGE) : new Area(Area::BG_IMAGE);
+    icon->SetSize(100, 100);
+    return icon;
+}
+
+Kiln::String FriendList::GetLoginMaxLength(const Kiln::String& login, int maxChars, const Kiln::String& suffix)
+{
+    // Counted in code points: a cut inside a character would leave broken text.
+    const char* text = login.c_str();
+    const size_t bytes = size_t(login.length());
+    int chars = 0;
+    size_t keep = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (chars == maxChars - 1)
+            keep = i;
+        ++chars;
+    }
+    if (chars < maxChars)
+        return login;
+    Kiln::String cut(std::string(text, keep).c_str());
+    cut.Append(suffix);
+    return cut;
+}
+
+Kiln::String FriendList::AssembleFriendSubtext(Relation* relation)
+{
+    UsersData* users = GetUsersData();
+    if (!relation || !users)
+        return Kiln::String("");
+    return users->GetUserOnlineStatus(relation->targetId, settings->strings.Get());
+}
+
+// ---- Framework builders ----
+
+static Ptr<UITextButton> flatTab(const FriendListSettings& settings, const char* text)
+{
+    Ptr<UITextButton> tab = new UITextButton(text, UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
+    tab->SetBgType(Area::BG_COLOR);
+    tab->SetTextColor(settings.tabTextColor);
+    if (!settings.tabFont.isEmpty())
+        tab->SetFont(settings.tabFont.c_str());
+    if (BMLabel* label = tab->GetLabel()) {
+        label->SetFontSize2Scale(18);
+        label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    }
+    return tab;
+}
+
+Ptr<UITextButton> FriendList::GenerateMyFriendsTab()
+{
+    return flatTab(*settings, "FRIENDS");
+}
+
+Ptr<UITextButton> FriendList::GenerateInGameChatTab()
+{
+    return flatTab(*settings, "GAME-CHAT");
+}
+
+static Ptr<UITextButton> answerButton(const FriendListSettings& settings, UITextButton* previous, const char* text,
+                                      CIwColour colour, bool singleLine)
+{
+    Ptr<UITextButton> button = previous;
+    if (!button)
+        button = new UITextButton(text, UITextArea::TEXTFIT_NONE,
+                                  settings.tabFont.isEmpty() ? nullptr : settings.tabFont.c_str());
+    button->SetSize(70, 70);
+    button->SetBgType(Area::BG_COLOR);
+    button->SetBgColor(colour);
+    button->SetNormalBgColor(colour);
+    button->UpdateUIState();
+    button->SetTextColor(CIwColour{0, 0, 0, 255});
+    if (singleLine)
+        button->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    if (BMLabel* label = button->GetLabel()) {
+        label->SetFontSize2Scale(32);
+        if (!singleLine)
+            label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    }
+    return button;
+}
+
+Ptr<UITextButton> FriendList::GenerateFRapproveButton(UITextButton* previous)
+{
+    return answerButton(*settings, previous, "YES", CIwColour{20, 255, 20, 255}, true);
+}
+
+Ptr<UITextButton> FriendList::GenerateFRrejectButton(UITextButton* previous)
+{
+    return answerButton(*settings, previous, "NO", CIwColour{255, 20, 20, 255}, false);
+}
+
+static Ptr<Avatar> plainAvatar(Avatar* previous, CIwColour colour)
+{
+    Ptr<Avatar> avatar = previous ? previous : new Avatar;
+    avatar->SetBgType(Area::BG_COLOR);
+    avatar->SetBgColor(colour);
+    avatar->SetNormalBgColor(colour);
+    avatar->UpdateUIState();
+    avatar->SetSize(200, 200);
+    return avatar;
+}
+
+Ptr<Avatar> FriendList::GenerateUserAvatar(Kiln::OnlineAccount*, Avatar* previous, bool, AvatarStyle)
+{
+    return plainAvatar(previous, CIwColour{255, 255, 255, 255});
+}
+
+Ptr<Avatar> FriendList::GeneratePlayerAvatar(Player* player, bool, Avatar* previous)
+{
+    CIwColour colour{255, 255, 255, 255};
+    if (player) {
+        const uint32_t abgr = Kiln::Utils::GetColorAsIwColour(player->GetPlayerColor());
+        colour = CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), uint8_t(abgr >> 24)};
+    }
+    return plainAvatar(previous, colour);
+}
+
+Ptr<Avatar> FriendList::GeneratePlayerAvatar(int userId, bool inChat, Avatar* previous)
+{
+    if (!inGameSession)
         return nullptr;
-    Ptr<Area> icon = new Area(Kiln::String::Format("Friendlist/app_icon_%d.png", int(app)).c_str(), Area::BG_IMAGE);
-    icon->SetSize(150, 150);
-    return Ptr<Component>(icon.Get());
+    Ptr<Kiln::Player> player = inGameSession->GetPlayerByUserID(uint32_t(userId));
+    if (!player)
+        return nullptr;
+    return GeneratePlayerAvatar(static_cast<Player*>(player.Get()), inChat, previous);
+}
+
+Ptr<UITextButton> FriendList::CreateChatSendBtn()
+{
+    Ptr<UITextButton> button =
+        new UITextButton(settings->strings ? settings->strings->GetText(Kiln::String("send_in_friendlist")).c_str()
+                                           : "send_in_friendlist",
+                         settings->sendButtonImage.isEmpty() ? nullptr : settings->sendButtonImage.c_str(),
+                         UITextArea::TEXTFIT_NONE, nullptr);
+    button->Set3PatchU(0.33f, 0.66f);
+    button->SetBgType(Area::BG_3PATCH);
+    button->SetPadding(3, 10, 3, 10);
+    if (BMLabel* label = button->GetLabel()) {
+        label->SetFontSize2Scale(20);
+        label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    }
+    // A thumb that slides off the small button while sending still sends.
+    button->fireWhenReleasedOutside = true;
+    return button;
 }
 
 }  // namespace TEV

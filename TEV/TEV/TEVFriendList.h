@@ -21,6 +21,10 @@
 
 #include <vector>
 
+namespace Kiln {
+class EventChatMessage;
+}
+
 namespace TEV {
 
 class Avatar;
@@ -28,6 +32,8 @@ class ChatCommunicationData;
 class Component;
 class EventSession;
 class FriendItemUI;
+class FriendScrollList;
+class Player;
 class UITextArea;
 class UITextButton;
 class UserFindAutocomplete;
@@ -51,17 +57,59 @@ public:
     virtual void InitComponents();
     Ptr<Area> GenerateListWindowBground();
 
-    virtual float GetUIScaling() { return 1.0f; }
-    virtual bool IsAbleToShow() { return ownAccount; }
+    // ---- Builders a game replaces; one given an existing widget restyles it ----
+    virtual Ptr<Avatar> GeneratePlayerAvatar(Player* player, bool inChat, Avatar* previous);
+    virtual Ptr<Avatar> GenerateUserAvatar(Kiln::OnlineAccount* account, Avatar* previous, bool inHeader,
+                                           AvatarStyle style);
+    virtual Ptr<UITextButton> GenerateFRapproveButton(UITextButton* previous);
+    virtual Ptr<UITextButton> GenerateFRrejectButton(UITextButton* previous);
+    virtual Ptr<UITextButton> GenerateMyFriendsTab();
+    virtual Ptr<UITextButton> GenerateInGameChatTab();
+    virtual Ptr<Area> GenerateFriendItemShadow() { return nullptr; }
+    // The second line of a friend's entry: where the user is.
+    virtual Kiln::String AssembleFriendSubtext(Relation* relation);
+    virtual Kiln::String GetPredefinedChatMsgTxt(Kiln::EventChatMessage*) { return Kiln::String(""); }
+    // Makes the window of predefined messages; the framework's panel has none.
+    virtual void GeneratePredefinedChatWindow() {}
+
+    // ---- Colours a game replaces; the int is a user id ----
     virtual CIwColour GetMyNameColor();
+    virtual CIwColour GetFriendNameColor(int userId);
+    virtual CIwColour GetFriendNameOfflineColor(int userId);
+    virtual CIwColour GetFriendNameSelectedColor(int userId, bool online);
+    virtual CIwColour GetFriendNameHeaderColor(int userId, bool online);
+    virtual CIwColour GetIngameChatTextColor(int userId);
+    virtual CIwColour GetIngameChatNameColor(int userId);
+    virtual CIwColour GetFriendChatTextColor(int userId);
+    virtual CIwColour GetFriendChatNameColor(int userId);
+
+    virtual float GetUIScaling() { return 1.0f; }
+    // The chat pane's send button; it fires on release wherever the touch ends.
+    virtual Ptr<UITextButton> CreateChatSendBtn();
+    virtual bool IsAbleToShow() { return ownAccount; }
     virtual void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
-    virtual void UpdateLayout() {}
+    // Places every part of the panel for its size, list width and margin.
+    virtual void UpdateLayout();
     virtual void AcceptFriendRequest(int userId);
     virtual void RejectFriendRequest(int userId);
     virtual bool OnDragStartEnableCheck(Relation*) { return true; }
     virtual void CustomVisualsUpdate(bool) {}
-    // Makes the window of predefined messages; the framework's panel has none.
-    virtual void GeneratePredefinedChatWindow() {}
+
+    // Restyles the header, the list and the own name; open: the list was just opened.
+    void UpdateVisuals(bool open);
+    // The list's width and margin, from the host at every screen size change.
+    void SetWindowWidth(float width, float margin);
+    // The two tabs and their counters, once.
+    void CreateFriendChatTabs();
+    // The picture of the player of the running game with that user id; null without one.
+    Ptr<Avatar> GeneratePlayerAvatar(int userId, bool inChat, Avatar* previous);
+
+    // The icon of one of the maker's applications, 100 x 100; an area without a picture for
+    // any other application.
+    static Ptr<Area> CreateAppIcon(Kiln::TEVApp app);
+    // The login whole when it has fewer than maxChars characters (code points), else its
+    // first maxChars - 1 followed by the suffix.
+    static Kiln::String GetLoginMaxLength(const Kiln::String& login, int maxChars, const Kiln::String& suffix);
 
     // Recounts the unseen private messages, requests and game-chat messages and reports
     // the total once the tabs carry their counters.
@@ -79,6 +127,8 @@ public:
     void SetDraggedAvatar(int userId) { setDragged(userId, true); }
     void ReturnDraggedAvatar(int userId) { setDragged(userId, false); }
     void SetDraggedOutItems(const std::vector<int>& userIds);
+    // Every entry the list shows drops its dragged-out mark.
+    void ResetDraggedOutItems();
     Kiln::String GetLogin(int userId) const;
     Ptr<Kiln::OnlineAccount> GetOAinfoById(int userId) const;
     bool IsCurrentSession(const Kiln::SessionId& session) const;
@@ -90,9 +140,6 @@ public:
     // so that the scenes' messages for their phase have somewhere to go.
     bool HasChatPanel() const { return predefinedChatWindow; }
 
-    // The icon of one of the maker's applications ("Friendlist/app_icon_<id>.png"); null
-    // for an application without one.
-    static Ptr<Component> CreateAppIcon(Kiln::TEVApp app);
 
     FriendListSettings* GetSettings() const { return settings.Get(); }
     FriendAdapter* GetFriendsAdapter() const { return friendsAdapter.Get(); }
@@ -107,6 +154,20 @@ public:
     UITextButton* GetTournamentsButton() const { return tournamentsButton.Get(); }
     NotifCircle* GetTournamentsCircle() const { return tournamentsCircle.Get(); }
     NotifCircle* GetFriendsTabCircle() const { return friendsTabCircle.Get(); }
+    NotifCircle* GetGameChatTabCircle() const { return gameChatTabCircle.Get(); }
+    UITextButton* GetFriendsTab() const { return friendsTab.Get(); }
+    UITextButton* GetGameChatTab() const { return gameChatTab.Get(); }
+    Area* GetExternalLinkIcon() const { return externalLinkIcon.Get(); }
+    Avatar* GetOwnAvatar() const { return ownAvatar.Get(); }
+    FriendScrollList* GetFriendScrollList() const { return friendScrollList.Get(); }
+    // Where the chat pane goes; until the pane is wired in, whatever component stands in.
+    Component* GetChatPane() const { return chatPane.Get(); }
+    FriendItemUI* GetDraggedItem() const { return draggedItem; }
+    void SetDraggedItem(FriendItemUI* view) { draggedItem = view; }
+    EventSession* GetInGameSession() const { return inGameSession; }
+    bool IsInGameChatEnabled() const { return inGameChatEnabled; }
+    bool IsChatWindowShown() const { return chatWindowShown; }
+    bool IsInGameTabShown() const { return inGameTabShown; }
     Kiln::OnlineAccount* GetOwnAccount() const { return ownAccount.Get(); }
     UserRelations* GetRelations() const { return relations.Get(); }
     bool IsOnline() const { return isOnline; }
@@ -136,6 +197,10 @@ protected:
     Ptr<NotifCircle> tournamentsCircle;
     Ptr<NotifCircle> friendsTabCircle;
     Ptr<NotifCircle> gameChatTabCircle;
+    Ptr<FriendScrollList> friendScrollList;
+    // The chat pane's place: the pane comes in separately, and until then UpdateLayout lays
+    // out whatever stands here (null: nothing).
+    Ptr<Component> chatPane;
     EventSession* inGameSession = nullptr;
     bool componentsReady = false;
     Ptr<Kiln::OnlineAccount> ownAccount;

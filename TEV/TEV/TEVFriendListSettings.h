@@ -11,11 +11,26 @@
 
 #include <array>
 
-namespace Kiln {
-class StringManager;
-}
-
 namespace TEV {
+
+class StringManager;
+
+// The look of the dialog shown instead of the panel when the user has no online account.
+// Background types are area background types (1 image, 4 nine-patch).
+struct FriendlistDialogSettings {
+    Kiln::String windowImage;
+    int windowBgType = 4;
+    std::array<float, 4> windowPatch{0.333333f, 0.666666f, 0.333333f, 0.666666f};
+    Kiln::String messageImage;
+    int messageBgType = 0;
+    Kiln::String buttonImage;
+    int buttonBgType = 1;
+    int buttonFontSize = 45;
+    CIwColour messageColor{255, 255, 255, 255};
+    CIwColour buttonLabelColor{255, 255, 255, 255};
+    // Left, top, right, bottom.
+    std::array<float, 4> buttonPadding{0, 0, 0, 0};
+};
 
 class FriendListSettings : public Kiln::RefCount {
 public:
@@ -110,11 +125,15 @@ public:
     Kiln::String unreadLabelFont;
     int chatFontHeight = 25;
     Kiln::String profileButtonImage;
+    Kiln::String closeButtonImage;
+    Kiln::String sendButtonImage;
     float findPaddingLeft = 0;
     float findPaddingTop = 0;
     float findPaddingRight = 0;
     float findPaddingBottom = 0;
-    Ptr<Kiln::StringManager> strings;
+    FriendlistDialogSettings dialogSettings;
+    // The game's string table of every text key of the panel, its chat pane and its entries.
+    Ptr<StringManager> strings;
     float chatPictureHeight = 150;
     float friendPictureSize = 140;
     float appIconOffsetY = 0;
