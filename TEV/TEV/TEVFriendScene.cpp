@@ -7,6 +7,7 @@
 #include "TEV/TEVGame.h"
 #include "TEV/TEVNotifCircle.h"
 #include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindow.h"
@@ -101,13 +102,12 @@ void FriendScene::releaseResources()
 
 bool FriendScene::chatWindowOpen() const
 {
-    // The panel has no chat pane of its own yet.
-    return false;
+    return friendList && friendList->IsChatWindowShown();
 }
 
 FriendlistDialog::Settings FriendScene::dialogSettings() const
 {
-    return FriendlistDialog::Settings();
+    return friendList ? friendList->GetSettings()->dialogSettings : FriendlistDialog::Settings();
 }
 
 float FriendScene::hiddenPanelX() const
@@ -136,6 +136,7 @@ void FriendScene::ShowFriendWindow()
     friendList->SetPosition(friendList->GetSettings()->panelInsetLeft, friendList->GetY());
     friendList->AddAnimationKeyframe(kShowSeconds, kSlideInEase, kSlideInEase);
     openButton->AddAnimationKeyframe(kShowSeconds, kSlideInEase, kSlideInEase);
+    friendList->UpdateVisuals(true);
 }
 
 void FriendScene::HideFriendWindow()
@@ -342,6 +343,7 @@ void FriendScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
                             corner == CORNER_TOP_LEFT ? s.panelInsetTop : 0);
     friendList->SetSize(width - s.panelInsetLeft - s.panelInsetRight,
                         height - (s.panelInsetTop + s.panelInsetBottom) - 2 * GetIphoneXSizeShrink());
+    friendList->SetWindowWidth(s.panelWidth + 40, s.panelMargin);
 }
 
 void FriendScene::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*)

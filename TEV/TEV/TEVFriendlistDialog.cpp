@@ -38,7 +38,7 @@ Ptr<UITextButton> FriendlistDialog::makeButton(const Settings& s, const char* ke
         new UITextButton(text(key, english).c_str(), s.buttonImage.isEmpty() ? nullptr : s.buttonImage.c_str(),
                          UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
     button->RegisterListener(UIButtonEvent::CLASS_NAME, this);
-    button->SetBgType(s.buttonBgType);
+    button->SetBgType(Area::BgType(s.buttonBgType));
     if (s.buttonFontSize > 0)
         button->GetLabel()->SetFontSize2Scale(s.buttonFontSize);
     button->SetTextColor(s.buttonLabelColor);
@@ -56,7 +56,7 @@ void FriendlistDialog::Init(const Settings& s)
     RegistrationPause pause;
     if (!s.windowImage.isEmpty())
         content->SetTexture(s.windowImage.c_str());
-    content->SetBgType(s.windowBgType);
+    content->SetBgType(Area::BgType(s.windowBgType));
     content->Set9PatchUV(s.windowPatch[0], s.windowPatch[1], s.windowPatch[2], s.windowPatch[3]);
 
     Kiln::String message;
@@ -74,7 +74,7 @@ void FriendlistDialog::Init(const Settings& s)
     if (!s.messageImage.isEmpty())
         messageText->SetTexture(s.messageImage.c_str());
     messageText->SetPadding(20, 20, 35, 20);
-    messageText->SetBgType(s.messageBgType);
+    messageText->SetBgType(Area::BgType(s.messageBgType));
     messageText->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     messageText->GetLabel()->SetLinesOffset(23);
     messageText->SetTextColor(s.messageColor);

@@ -5,14 +5,10 @@
 #ifndef TEV_FRIENDLIST_DIALOG_H
 #define TEV_FRIENDLIST_DIALOG_H
 
-#include "TEV/TEVArea.h"
+#include "TEV/TEVFriendListSettings.h"
 #include "TEV/TEVUIDialog.h"
 
 #include "Kiln/KilnString.h"
-
-#include "IwColour.h"
-
-#include <array>
 
 namespace Kiln {
 class StringManager;
@@ -37,20 +33,8 @@ public:
 
 class FriendlistDialog : public UIDialog {
 public:
-    struct Settings {
-        Kiln::String windowImage;
-        Area::BgType windowBgType = Area::BG_NONE;
-        std::array<float, 4> windowPatch{0.333333f, 0.666666f, 0.333333f, 0.666666f};
-        Kiln::String messageImage;
-        Area::BgType messageBgType = Area::BG_NONE;
-        Kiln::String buttonImage;
-        Area::BgType buttonBgType = Area::BG_IMAGE;
-        int buttonFontSize = 0;
-        CIwColour messageColor{255, 255, 255, 255};
-        CIwColour buttonLabelColor{255, 255, 255, 255};
-        // Left, top, right, bottom.
-        std::array<float, 4> buttonPadding{0, 0, 0, 0};
-    };
+    // Kept in the panel's settings record, which a game restyles as a whole.
+    using Settings = FriendlistDialogSettings;
 
     // The table may be null: the texts are then English.
     explicit FriendlistDialog(Kiln::StringManager* strings);
