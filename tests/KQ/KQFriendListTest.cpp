@@ -9,11 +9,16 @@
 #include "KQGame.h"
 #include "KQPlayer.h"
 
+#include "TEV/TEVFriendScene.h"
+#include "TEV/TEVFriendlistDialog.h"
+#include "TEV/TEVNotifCircle.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUserRelationsBase.h"
 
 #include "Kiln/Network/KilnOnlineAccount.h"
+#include "s3eDevice.h"
+#include "s3eDeviceBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +211,58 @@ TEST_F(KQFriendListTest, TheGameSettingsTakeTheGameTextsAndLook)
     EXPECT_FLOAT_EQ(s->dialogSettings.buttonPadding[3], 10);
     EXPECT_FALSE(panel->IsDragOutEnabled());
     EXPECT_EQ(panel->GetSettings()->strings.Get(), static_cast<Kiln::StringManager*>(strings.Get()));
+}
+
+// ---- The game's friends corner ----
+
+class FriendsCornerTest : public KQFriendListTest {
+protected:
+    void TearDown() override
+    {
+        s3eDeviceClearQueryOverrides_internal();
+        game->ClearScenes();
+        game->SetFriendList(nullptr);
+        KQFriendListTest::TearDown();
+    }
+};
+
+TEST_F(FriendsCornerTest, TheGamePushesOneCornerInTheBottomLeftOnlyWithAPanelAndTheFeature)
+{
+    EXPECT_EQ(game->AddFriendsScene(false), nullptr) << "no panel";
+    game->SetFriendList(Ptr<TEV::FriendList>(panel.Get()));
+    game->friendsEnabled = false;
+    EXPECT_EQ(game->AddFriendsScene(false), nullptr) << "the feature is off";
+    game->friendsEnabled = true;
+    TEV::FriendScene* scene = game->AddFriendsScene(false);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetFriendList(), panel.Get());
+    EXPECT_EQ(scene->GetCorner(), TEV::CORNER_BOTTOM_LEFT);
+    EXPECT_FALSE(scene->IsKeepOpen());
+    EXPECT_EQ(game->AddFriendsScene(true), nullptr) << "one is on the stack already";
+    TEV::UITextButton* button = scene->GetOpenButton();
+    EXPECT_FLOAT_EQ(button->GetX(), 5);
+    EXPECT_FLOAT_EQ(button->GetY(), 2048 - 86);
+    EXPECT_FLOAT_EQ(button->GetWidth(), 149);
+    EXPECT_FLOAT_EQ(button->GetHeight(), 86);
+    EXPECT_EQ(Rgba(button->GetTextColor()), "2,191,232,255");
+    EXPECT_FLOAT_EQ(button->GetPadding().right.value, 55);
+    EXPECT_FLOAT_EQ(scene->GetNoAccountDialog()->GetButtonWidth(), 300);
+    ASSERT_NE(scene->GetUnseenCounter(), nullptr);
+    EXPECT_FLOAT_EQ(scene->GetUnseenCounter()->GetX(), 170);
+    EXPECT_FLOAT_EQ(scene->GetUnseenCounter()->GetY(), 85);
+    EXPECT_FLOAT_EQ(scene->GetUnseenCounter()->GetWidth(), 50);
+    EXPECT_EQ(button->GetParent(), scene->GetRoot());
+
+    // On a notched screen: larger, above the safe area.
+    game->ClearScenes();
+    s3eDeviceOverrideQuery_internal(S3E_DEVICE_OS, 14, nullptr);
+    s3eDeviceOverrideQuery_internal(2, -1, "iPhone10,3");
+    scene = game->AddFriendsScene(true);
+    ASSERT_NE(scene, nullptr);
+    button = scene->GetOpenButton();
+    EXPECT_NEAR(button->GetWidth(), 178.8f, 0.001f);
+    EXPECT_NEAR(button->GetHeight(), 103.2f, 0.001f);
+    EXPECT_NEAR(button->GetY(), 2048 - 120 - 103.2f, 0.001f);
 }
 
 }  // namespace kq_friend_list
