@@ -150,6 +150,24 @@ TEST_F(FriendSceneTest, ADisabledSceneTakesTheButtonButDoesNothingAndIsDisabledW
     game.changeGameSession(nullptr, true);
 }
 
+TEST_F(FriendSceneTest, BuiltDuringAGameItsPartsTakeNoComponentIds)
+{
+    TEV::EventSession* session = game.StartEventSession();
+    ASSERT_TRUE(session->IsRegisteringComponents());
+    Ptr<TEV::Component> piece = new TEV::Component;
+    ASSERT_NE(piece->GetComponentID(), -1) << "a piece of the game takes one";
+    Ptr<FriendScene> scene = AddScene();
+    scene->NotifyUnseen(1, false);
+    Push(*scene, scene->GetOpenButton());
+    EXPECT_EQ(scene->GetOpenButton()->GetComponentID(), -1);
+    EXPECT_EQ(scene->GetBackArea()->GetComponentID(), -1);
+    EXPECT_EQ(scene->GetUnseenCounter()->GetComponentID(), -1);
+    EXPECT_EQ(scene->GetNoAccountDialog()->GetComponentID(), -1);
+    EXPECT_EQ(scene->GetNoAccountDialog()->GetYesButton()->GetComponentID(), -1) << "built on first showing";
+    EXPECT_TRUE(session->IsRegisteringComponents()) << "restored";
+    game.changeGameSession(nullptr, true);
+}
+
 TEST_F(FriendSceneTest, WithoutAnAccountTheButtonAsksInsteadOfShowingThePanel)
 {
     Ptr<FriendScene> scene = AddScene();
