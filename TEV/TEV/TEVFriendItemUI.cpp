@@ -32,7 +32,7 @@ struct ViewBuildScope {
     Kiln::ResourceGroupScope permanent{Kiln::RG_PERMANENT};
 };
 
-void fade(Area* area, uint8_t alpha, float seconds)
+void fadeAlpha(Area* area, uint8_t alpha, float seconds)
 {
     area->BeginAnimation();
     area->modelValues.colour.a = alpha;
@@ -44,7 +44,7 @@ void leftAligned(UITextArea* label, const Kiln::String& font, int fontHeight)
     if (!font.isEmpty())
         label->SetFont(font.c_str());
     if (BMLabel* text = label->GetLabel()) {
-        text->SetFontSize2Scale(fontHeight);
+        text->SetFontScaleToHeight(float(fontHeight));
         text->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
     }
     label->SetTextfit(UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
@@ -193,7 +193,7 @@ void FriendItemUI::Refresh(FriendItemData* entry, bool highlighted, bool fullRef
         nameLabel->SetTextColor(friendList->GetFriendNameOfflineColor(userId));
         subtextLabel->SetTextColor(settings->friendSubtextOfflineColor);
         background->SetTexture(settings->friendItemOfflineImage.isEmpty() ? nullptr
-                                                                           : settings->friendItemOfflineImage.c_str());
+                                                                          : settings->friendItemOfflineImage.c_str());
     } else {
         nameLabel->SetTextColor(friendList->GetFriendNameColor(userId));
         subtextLabel->SetTextColor(settings->friendSubtextColor);
@@ -311,7 +311,7 @@ void FriendItemUI::SetHighlight(bool on)
         return;
     highlight->SetVisible(true);
     highlight->clearAnimations();
-    fade(highlight.Get(), on ? 255 : 0, 0.15f);
+    fadeAlpha(highlight.Get(), on ? 255 : 0, 0.15f);
 }
 
 void FriendItemUI::Blink()
@@ -320,6 +320,8 @@ void FriendItemUI::Blink()
         return;
     highlight->SetVisible(true);
     highlight->clearAnimations();
+    // From dark, or the first flash would be lost in a highlight that is already lit.
+    highlight->modelValues.colour.a = 0;
     highlight->BeginAnimation();
     highlight->AddAnimationDelay(0.4f);
     for (int step = 0; step < 6; ++step) {

@@ -31,6 +31,7 @@
 #include "Kiln/Network/KilnNetClient.h"
 
 #include <algorithm>
+#include <string>
 
 namespace TEV {
 
@@ -79,6 +80,22 @@ static Kiln::DataProvider* providerOf(const char* className)
     return game ? game->GetDataProvider(className).Get() : nullptr;
 }
 
+// A button of an image style whose look has no image would show only its text: it takes a
+// flat background in the name colour instead, so that it still reads as a button.
+static void flatWithoutImage(UITextButton* button, const FriendListSettings& settings)
+{
+    if (!settings.profileButtonImage.isEmpty())
+        return;
+    button->SetBgType(Area::BG_COLOR);
+    button->SetBgColor(settings.friendNameColor);
+    button->SetNormalBgColor(settings.friendNameColor);
+    button->UpdateUIState();
+    if (BMLabel* label = button->GetLabel()) {
+        label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    }
+}
+
 FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
     : settings(panelSettings ? panelSettings : CreateDefaultSettings().Get())
 {
@@ -107,7 +124,16 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
         headerArea->AddTo(Ptr<Component>(listWindow.Get()));
 
         findUserField = new UserFindAutocomplete(UserFindAutocomplete::TYPE_NEW_FRIEND, 255, 255, 255, 255);
-        findUserField->SetTextfit(UITextArea::TEXTFIT_SHRINK_TEXT);
+        findUserField->RemoveClearButton();
+        // Shrinking only when the text overflows: a fit that fills the box would undo the
+        // sizes below at every layout.
+        findUserField->SetTextfit(UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
+        findUserField->UpdateLabel(findUserField->GetPadding());
+        if (BMLabel* text = findUserField->GetLabel())
+            text->SetFontScaleToHeight(40);
+        if (BMLabel* hint = findUserField->GetHintLabel())
+            hint->SetFontScaleToHeight(35);
+        findUserField->SetAutocompleteLineHeight(50);
         findUserField->SetPadding(settings->findPaddingTop, settings->findPaddingRight, settings->findPaddingBottom,
                                   settings->findPaddingLeft);
         findUserField->RegisterListener(UIInputChangeEvent::CLASS_NAME, this);
@@ -120,6 +146,9 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
                              UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
         addFriendButton->Set3PatchU(0.3f, 0.7f);
         addFriendButton->SetBgType(Area::BG_3PATCH);
+        flatWithoutImage(addFriendButton.Get(), *settings);
+        if (BMLabel* label = addFriendButton->GetLabel())
+            label->SetFontScaleToHeight(30);
         addFriendButton->SetPadding(0, 15, 10, 15);
         addFriendButton->SetTextColor(settings->buttonTextColor);
         addFriendButton->RegisterListener(UIButtonEvent::CLASS_NAME, this);
@@ -136,6 +165,9 @@ FriendList::FriendList(FriendListSettings* panelSettings, bool dragOut)
                 settings->profileButtonImage.isEmpty() ? nullptr : settings->profileButtonImage.c_str(),
                 UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, nullptr);
             tournamentsButton->SetBgType(Area::BG_3PATCH);
+            flatWithoutImage(tournamentsButton.Get(), *settings);
+            if (BMLabel* label = tournamentsButton->GetLabel())
+                label->SetFontScaleToHeight(30);
             tournamentsButton->SetPadding(0, 40, 10, 15);
             tournamentsButton->SetTextColor(settings->buttonTextColor);
             tournamentsButton->RegisterListener(UIButtonEvent::CLASS_NAME, this);
@@ -308,9 +340,9 @@ void FriendList::UpdateLayout()
 
     if (friendScrollList) {
         friendScrollList->SetPosition(M, T + st.friendListOffsetY + 170);
-        friendScrollList->SetSize(L - M - st.panelInsetRight - friendScrollList->GetX(),
-                                  findUserField->GetTop() - T - friendScrollList->GetY() + st.friendListHeightAdjust -
-                                      20 / s);
+        friendScrollList->SetSize(
+            L - M - st.panelInsetRight - friendScrollList->GetX(),
+            findUserField->GetTop() - T - friendScrollList->GetY() + st.friendListHeightAdjust - 20 / s);
         const FriendListSettings::Patch& pad = st.friendListScissorPadding;
         friendScrollList->SetScissorPadding(CIwFVec4(pad[0], pad[1], pad[2], pad[3]));
     }
@@ -396,7 +428,7 @@ void FriendList::UpdateVisuals(bool open)
         if (BMLabel* label = statusText->GetLabel()) {
             label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
             label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
-            label->SetFontSize2Scale(st.chatStatusFontHeight);
+            label->SetFontScaleToHeight(float(st.chatStatusFontHeight));
         }
         float nameTextHeight = 0;
         if (BMLabel* label = ownNameButton->GetLabel())
@@ -433,7 +465,7 @@ void FriendList::UpdateVisuals(bool open)
 CIwColour FriendList::GetMyNameColor()
 {
     return ownAccount && ownAccount->onlineState != Kiln::KilnOnlineState::OFFLINE ? settings->myNameColor
-                                                                                     : settings->myNameOfflineColor;
+                                                                                   : settings->myNameOfflineColor;
 }
 
 CIwColour FriendList::GetFriendNameColor(int)
@@ -535,8 +567,13 @@ void FriendList::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataP
     }
     if (event->Is(LobbyUserEvent::CLASS_NAME)) {
         const auto* user = static_cast<LobbyUserEvent*>(event.Get());
-        if (user->type == LobbyEvent::UserUpdateStatus)
+        if (user->type == LobbyEvent::UserUpdateStatus) {
             inGameAdapter->UserStatusChanged(user->userId, user->onlineState, user->gameId, user->onlineSessionId);
+            // The relation provider takes only the state from this update: without the game
+            // id a friend who moved to another game would still show in this one.
+            if (friendsAdapter->IsFriend(user->userId))
+                friendsAdapter->UserStatusChanged(user->userId, user->onlineState, user->gameId, user->onlineSessionId);
+        }
         return;
     }
     if (event->Is(Kiln::ConnectionEstablishedEvent::CLASS_NAME)) {
@@ -669,10 +706,17 @@ Ptr<Area> FriendList::CreateAppIcon(Kiln::TEVApp app)
 {
     const char* image = nullptr;
     switch (app) {
-    case Kiln::TEVApp_1: image = "appsIcons/kq.png"; break;
-    case Kiln::TEVApp_2: image = "appsIcons/amv.png"; break;
-    case Kiln::TEVApp_3: image = "appsIcons/harborlight.png"; break;
-    default: break;
+    case Kiln::TEVApp_1:
+        image = "appsIcons/kq.png";
+        break;
+    case Kiln::TEVApp_2:
+        image = "appsIcons/amv.png";
+        break;
+    case Kiln::TEVApp_3:
+        image = "appsIcons/harborlight.png";
+        break;
+    default:
+        break;
     }
     Ptr<Area> icon = image ? new Area(image, Area::BG_IMAGE) : new Area(Area::BG_IMAGE);
     icon->SetSize(100, 100);
@@ -718,7 +762,7 @@ static Ptr<UITextButton> flatTab(const FriendListSettings& settings, const char*
     if (!settings.tabFont.isEmpty())
         tab->SetFont(settings.tabFont.c_str());
     if (BMLabel* label = tab->GetLabel()) {
-        label->SetFontSize2Scale(18);
+        label->SetFontScaleToHeight(18);
         label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     }
@@ -735,8 +779,8 @@ Ptr<UITextButton> FriendList::GenerateInGameChatTab()
     return flatTab(*settings, "GAME-CHAT");
 }
 
-static Ptr<UITextButton> answerButton(const FriendListSettings& settings, UITextButton* previous, const char* text,
-                                      CIwColour colour, bool singleLine)
+static Ptr<UITextButton> requestAnswerButton(const FriendListSettings& settings, UITextButton* previous,
+                                             const char* text, CIwColour colour, bool singleLine)
 {
     Ptr<UITextButton> button = previous;
     if (!button)
@@ -751,7 +795,7 @@ static Ptr<UITextButton> answerButton(const FriendListSettings& settings, UIText
     if (singleLine)
         button->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     if (BMLabel* label = button->GetLabel()) {
-        label->SetFontSize2Scale(32);
+        label->SetFontScaleToHeight(32);
         if (!singleLine)
             label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
@@ -761,12 +805,12 @@ static Ptr<UITextButton> answerButton(const FriendListSettings& settings, UIText
 
 Ptr<UITextButton> FriendList::GenerateFRapproveButton(UITextButton* previous)
 {
-    return answerButton(*settings, previous, "YES", CIwColour{20, 255, 20, 255}, true);
+    return requestAnswerButton(*settings, previous, "YES", CIwColour{20, 255, 20, 255}, true);
 }
 
 Ptr<UITextButton> FriendList::GenerateFRrejectButton(UITextButton* previous)
 {
-    return answerButton(*settings, previous, "NO", CIwColour{255, 20, 20, 255}, false);
+    return requestAnswerButton(*settings, previous, "NO", CIwColour{255, 20, 20, 255}, false);
 }
 
 static Ptr<Avatar> plainAvatar(Avatar* previous, CIwColour colour)
@@ -816,7 +860,7 @@ Ptr<UITextButton> FriendList::CreateChatSendBtn()
     button->SetBgType(Area::BG_3PATCH);
     button->SetPadding(3, 10, 3, 10);
     if (BMLabel* label = button->GetLabel()) {
-        label->SetFontSize2Scale(20);
+        label->SetFontScaleToHeight(20);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     }
     // A thumb that slides off the small button while sending still sends.

@@ -140,7 +140,6 @@ public:
     // so that the scenes' messages for their phase have somewhere to go.
     bool HasChatPanel() const { return predefinedChatWindow; }
 
-
     FriendListSettings* GetSettings() const { return settings.Get(); }
     FriendAdapter* GetFriendsAdapter() const { return friendsAdapter.Get(); }
     FriendAdapter* GetInGameAdapter() const { return inGameAdapter.Get(); }

@@ -20,6 +20,11 @@ NotifCircle::NotifCircle(const Kiln::String& image) : Area(BG_NONE)
         label = new UITextArea("0", image.isEmpty() ? nullptr : image.c_str(), UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW,
                                nullptr);
     }
+    if (image.isEmpty()) {
+        // Without a picture the white number needs a ground of its own to be read on.
+        label->SetBgType(BG_COLOR);
+        label->SetBgColor(210, 40, 40, 255);
+    }
     label->SetPivot(0.5f, 0.5f);
     label->SetTextColor(255, 255, 255, 255);
     if (BMLabel* text = label->GetLabel()) {

@@ -298,6 +298,15 @@ void UIInputBox::SetClearButton(const char* buttonText, const char* image, Area:
     UpdateLabel(padding);
 }
 
+void UIInputBox::RemoveClearButton()
+{
+    if (!clearButton)
+        return;
+    clearButton->RemoveFromParent();
+    clearButton = nullptr;
+    UpdateLabel(padding);
+}
+
 void UIInputBox::SetClearButton(const char* buttonText, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     if (clearButton)

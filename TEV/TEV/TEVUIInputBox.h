@@ -110,6 +110,8 @@ public:
     void SetClearButton(const char* text, const char* image, Area::BgType type);
     void SetClearButton(const char* text, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     void SetClearButtonOnlyWhileFocused(bool on) { clearButtonOnlyWhileFocused = on; }
+    // Takes the clear button away again; the text gets its room back.
+    void RemoveClearButton();
 
     int32_t GetSelectionStart() const { return selectionStart; }
     int32_t GetSelectionEnd() const { return selectionEnd; }

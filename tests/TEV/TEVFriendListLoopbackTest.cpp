@@ -2,7 +2,11 @@
 // relation map after login fills the rows, and each later answer of the server (a new
 // request, an accepted request, the confirmation of an answer, a removal, a status change)
 // moves them, with the rows they had before and the unseen total reported to listeners.
+#include "TEV/TEVAvatar.h"
+#include "TEV/TEVFriendItemUI.h"
 #include "TEV/TEVFriendList.h"
+#include "TEV/TEVFriendScrollList.h"
+#include "TEV/TEVLobbyData.h"
 #include "TEV/TEVRelationMessages.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUserRelationsBase.h"
@@ -267,6 +271,75 @@ TEST_F(FriendListLoopbackTest, TheRowsFollowTheServersAnswersWithTheirOldRowsAnd
     model->SetOneReqSeen();
     EXPECT_EQ(listener->totals.back(), model->GetNumOfUnseenFRequests());
     EXPECT_EQ(listener->totals.back(), 2);
+}
+
+// The panel as the friend scene lays it out, drawing its list.
+class ShownPanel : public TEV::FriendList {
+public:
+    ShownPanel() : FriendList(nullptr, false)
+    {
+        InitComponents();
+        SetSize(1000, 2000);
+    }
+    // Row by row: the user id and the picture ("a" avatar, "i" the icon of another game,
+    // "-" none; "|" the separator).
+    std::string Pictures() const
+    {
+        std::string out;
+        const auto& views = GetFriendScrollList()->GetShownViews();
+        for (const auto& [row, component] : views) {
+            auto* view = static_cast<TEV::FriendItemUI*>(component.Get());
+            out += out.empty() ? "" : " ";
+            if (!view->GetEntry()) {
+                out += "|";
+                continue;
+            }
+            out += std::to_string(view->GetEntry()->GetUserId());
+            out += view->GetAvatar() ? "a" : view->GetAppIcon() ? "i" : "-";
+        }
+        return out;
+    }
+};
+
+TEST_F(FriendListLoopbackTest, ThePanelDrawsTheRowsWithTheirPicturesAndAFriendGoneToAnotherGameShowsItsIcon)
+{
+    Ptr<TEV::LobbyData> lobby = new TEV::LobbyData(false, true, nullptr);
+    game->AddDataProvider(lobby.Get());
+    Ptr<ShownPanel> panel = new ShownPanel;
+    const Node list = Node::Mapping(
+        {{"3",
+          Node::Mapping({{"41", Record(41, 3, "ox")}, {"42", Record(42, 3, "kit")}, {"43", Record(43, 3, "sal")}})},
+         {"1", Node::Mapping({{"11", Record(11, 1, "vex")},
+                              {"12", Record(12, 1, "bo")},
+                              {"13", Record(13, 1, "mara", "in_lobby", 7)},
+                              {"14", Record(14, 1, "pip", "offline")},
+                              {"15", Record(15, 1, "lu", "offline")}})}});
+    server->Answer("TEV_AskRelationListMsg", {GameServer::LobbyEnvelope("TEV_RelationsListMsg", list)});
+    server->ConfirmClients(true);
+    ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(profile.Get()));
+    ASSERT_TRUE(Pump([&] { return game->GetNetClient()->IsConnected(); }))
+        << NetClient::ToString(game->GetNetClient()->GetState());
+    game->OnLoginNotifyProviders(account.Get());
+    ASSERT_TRUE(PumpToEvent("RelationsMapDE"));
+    // Requests and friends here with their avatars, mara's game's icon, the offline without.
+    EXPECT_EQ(panel->Pictures(), "41a 43a 42a | 11a 12a 13i 14- 15-");
+
+    // Bo starts another of the maker's games.
+    const TEV::FriendItemUI* before = nullptr;
+    for (const auto& [row, view] : panel->GetFriendScrollList()->GetShownViews())
+        if (auto* item = static_cast<TEV::FriendItemUI*>(view.Get());
+            item->GetEntry() && item->GetEntry()->GetUserId() == 12)
+            before = item;
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(server->Send({GameServer::LobbyEnvelope(
+        "TEV_LobbyUserStatusUpdate",
+        Node::Mapping({{"userID", Node::Int(12)}, {"state", Node::Int(2)}, {"gameID", Node::Int(2)}}))}));
+    ASSERT_TRUE(Pump([&] { return panel->GetFriendItemData(12)->relation->onlineAccount->onlineGameId == 2; }));
+    EXPECT_EQ(panel->Pictures(), "41a 43a 42a | 11a 13i 12i 14- 15-") << "bo joins mara among the other games";
+    bool sameView = false;
+    for (const auto& [row, view] : panel->GetFriendScrollList()->GetShownViews())
+        sameView = sameView || view.Get() == before;
+    EXPECT_TRUE(sameView) << "his view is refreshed, not replaced";
 }
 
 }  // namespace friends_loopback
