@@ -17,6 +17,7 @@
 #include "KQGameStartMenuScene.h"
 #include "KQGameSession.h"
 #include "KQIntroScene.h"
+#include "KQIphoneXHelper.h"
 #include "KQLoadingScene.h"
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
@@ -51,6 +52,9 @@
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVProfilesCloudData.h"
 #include "TEV/TEVFriendList.h"
+#include "TEV/TEVFriendScene.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVUITextButton.h"
 #include "TEV/TEVMoreGamesData.h"
 #include "TEV/TEVOnlineProfileDetailsData.h"
 #include "TEV/TEVUserRelationsBase.h"
@@ -84,6 +88,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -652,6 +657,31 @@ void Game::StartFirstScene()
         InitProfileDetailSettings();
     }
     PlayIntro(false);
+}
+
+TEV::FriendScene* Game::AddFriendsScene(bool chatButton)
+{
+    if (!friendsEnabled || !friendList || GetSceneByHash(TEV::FriendScene::CLASS_NAME))
+        return nullptr;
+    TEV::RegistrationPause pause;
+    Ptr<TEV::FriendScene> scene =
+        new TEV::FriendScene(Kiln::String(chatButton ? "Friendlist/chat_button.png" : "Friendlist/friendlist_icon.png"),
+                             friendList.Get(), TEV::CORNER_BOTTOM_LEFT, false);
+    // In the bottom-left corner, above the safe area of a notched screen.
+    const bool notched = Kiln::Utils::IsIPhoneXLayout();
+    const float width = notched ? 178.8f : 149.0f;
+    const float height = notched ? 103.2f : 86.0f;
+    TEV::UITextButton* button = scene->GetOpenButton();
+    button->SetSize(width, height);
+    const Kiln::VirtualScreen* screen = GetVirtualScreen();
+    const float screenHeight = screen ? std::trunc(screen->GetVirtualHeight()) : 0.0f;
+    scene->SetIconPos(5, screenHeight - IphoneXHelper::GetOffsetB() - height);
+    scene->GetNoAccountDialog()->SetButtonSize(300, 100);
+    AddScene(scene.Get());
+    scene->SetUnseenMsgsPosition(170, 85, 50, 50, Kiln::String("#roboto"));
+    button->SetPadding(3, 55, 7, 0);
+    button->SetTextColor(2, 191, 232, 255);
+    return scene.Get();
 }
 
 void Game::InitProfileDetailSettings()

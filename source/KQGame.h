@@ -12,6 +12,7 @@
 #include "KQShipPlan.h"
 
 #include "TEV/TEVFriendList.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVUIOnlineProfileWindow.h"
 #include "TEV/TEVWebViewScene.h"
@@ -225,8 +226,10 @@ public:
     bool IsNewMultiplayerMissionAvailable() const;
     // Games wait for the player's turn, or a new online mission is there.
     bool ShowOnlineCounter() const;
-    // The friends list over the menu; none without an online service.
-    virtual TEV::Scene* AddFriendsScene(bool /*show*/) { return nullptr; }
+    // Pushes the friends corner button and its panel over the current scene (the chat
+    // picture on the button with chatButton); null with the feature off, without a panel or
+    // when one is on the stack already.
+    TEV::FriendScene* AddFriendsScene(bool chatButton);
     void SetAndSaveMusicVolume(float volume);
     void SetAndSaveLanguage(const Kiln::String& language);
     // True without an active profile.

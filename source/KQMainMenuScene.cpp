@@ -40,6 +40,7 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGameCenter.h"
 #include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVGooglePlayScene.h"
@@ -315,7 +316,12 @@ void MainMenuScene::loadResources()
     if (game && game->GetActiveProfileOnlineAccount())
         game->SendClientOnlineState(2, nullptr);
     if (game) {
-        game->AddFriendsScene(false);
+        // The friends button's question to a user without an account opens the account window.
+        TEV::FriendScene* friends = game->AddFriendsScene(false);
+        if (!friends)
+            friends = static_cast<TEV::FriendScene*>(game->GetSceneByHash(TEV::FriendScene::CLASS_NAME));
+        if (friends)
+            friends->GetNoAccountDialog()->RegisterListener(TEV::FriendlistDialogEvent::CLASS_NAME, this);
         game->RegisterDataListener(Kiln::WeakPtr<Kiln::DataListener>(static_cast<Kiln::DataListener*>(this)),
                                    Kiln::DataProvider::CLASS_NAME);
     }
@@ -1667,6 +1673,9 @@ void MainMenuScene::HandleHints(float ms)
 
 void MainMenuScene::releaseResources()
 {
+    if (Game* game = GetZUDeze())
+        if (auto* friends = static_cast<TEV::FriendScene*>(game->GetSceneByHash(TEV::FriendScene::CLASS_NAME)))
+            friends->GetNoAccountDialog()->RemoveListener(TEV::FriendlistDialogEvent::CLASS_NAME, this);
     if (TEV::UIManager* manager = TEV::UIManager::Get(); manager && musicSwitch)
         manager->RemoveTapHotkey(musicSwitch.Get());
     TEV::Scene::releaseResources();

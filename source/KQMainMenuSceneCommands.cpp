@@ -22,6 +22,7 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGameCenter.h"
 #include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVParticle.h"
@@ -89,6 +90,11 @@ bool MainMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::
         return false;
     if (!event)
         return TEV::Scene::ProcessGesture(accepter, event);
+    if (event->Is(TEV::FriendlistDialogEvent::CLASS_NAME)) {
+        const int choice = static_cast<const TEV::FriendlistDialogEvent*>(event)->choice;
+        ShowOnlineAccountWindow(choice == TEV::FriendlistDialogEvent::CHOICE_CREATE);
+        return true;
+    }
     // The cloud window renamed or restored a local profile: the header shows it anew.
     if (event->Is(TEV::ProfileSyncWindow::RenameEvent::CLASS_NAME)) {
         UpdateData();

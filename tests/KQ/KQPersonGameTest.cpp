@@ -61,6 +61,7 @@
 #include "Kiln/KilnCamera.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUITextButton.h"
 #include "s3eFile.h"
@@ -176,7 +177,8 @@ std::string StateName(TEV::State* state)
 // The top scene that takes the person's input: the notices' scene stays above everything and
 // lets touches through, so does a game's pause corner while its menu is closed and its help
 // corner while the overlay is down, and a window or the profile overlay kept on the stack
-// while closed shows nothing.
+// while closed shows nothing; the friends corner lets them through while its panel and its
+// question are away.
 Kiln::BaseScene* TopScene()
 {
     Kiln::BaseGame* game = Kiln::GetGame();
@@ -187,6 +189,9 @@ Kiln::BaseScene* TopScene()
         auto* help = dynamic_cast<KQ::CardDetailScene*>(scene);
         auto* profile = dynamic_cast<KQ::UpdateProfileScene*>(scene);
         auto* overlay = dynamic_cast<KQ::HelpScene*>(scene);
+        auto* friends = dynamic_cast<TEV::FriendScene*>(scene);
+        if (friends && !friends->IsShown() && !friends->GetNoAccountDialog()->IsShown())
+            continue;
         if (dynamic_cast<TEV::PopupScene*>(scene) || (pause && !pause->IsMenuShown()) || (help && !help->IsShown()) ||
             (overlay && !overlay->IsShown()) || (profile && profile->GetStyle() == KQ::UpdateProfileScene::HIDDEN) ||
             (framework && framework->GetRoot() && !framework->GetRoot()->IsVisible()))

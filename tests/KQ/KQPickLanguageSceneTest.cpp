@@ -13,6 +13,7 @@
 #include "KQProfiles.h"
 #include "KQUpdateProfileScene.h"
 
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVScrollArea.h"
@@ -170,6 +171,30 @@ TEST_F(PickLanguageTest, ConfirmChangesTheLanguageOnlyForAnotherSelectedOne)
         game->ClearScenes();
         game->SetMainScene(nullptr);
     }
+}
+
+TEST_F(PickLanguageTest, ANewLanguageReplacesTheFriendsPanelAndReleasesTheOldOne)
+{
+    languages({"EN", "DE"});
+    Ptr<TEV::FriendList> old = new KQ::FriendList(false);
+    game->SetFriendList(old);
+    KQ::PickLanguageScene* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    auto friendsCorner = [&] {
+        return static_cast<TEV::FriendScene*>(game->GetSceneByHash(TEV::FriendScene::CLASS_NAME));
+    };
+    ASSERT_NE(friendsCorner(), nullptr);
+    EXPECT_EQ(friendsCorner()->GetFriendList(), old.Get());
+    select(*picker, "DE");
+    EXPECT_TRUE(tap(*picker, picker->GetConfirmButton()));
+    game->update(16.0f);
+    TEV::FriendList* fresh = game->GetFriendList();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old.Get());
+    ASSERT_NE(friendsCorner(), nullptr) << "the new menu has its corner again";
+    EXPECT_EQ(friendsCorner()->GetFriendList(), fresh) << "with the panel of the new language";
+    menu = nullptr;
+    EXPECT_EQ(old->GetRefCount(), 1) << "nothing holds the old panel any more";
 }
 
 TEST_F(PickLanguageTest, TheBackKeyIsTakenOnlyWhileThePickerIsOpen)

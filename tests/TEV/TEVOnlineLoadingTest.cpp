@@ -439,11 +439,11 @@ TEST_F(OnlineLoadingTest, TheLoadingSceneStaysThroughAReplayWithoutAnimations)
 
 TEST_F(OnlineLoadingTest, TheFriendsSceneTakesInputAgainWhenALoadEnds)
 {
-    Ptr<TEV::FriendScene> friends = new TEV::FriendScene;
+    Ptr<TEV::FriendScene> friends = new TEV::FriendScene(Kiln::String(), nullptr, TEV::CORNER_BOTTOM_LEFT, false);
     game->AddScene(new TEV::Scene);
-    game->AddScene(friends.Get());
     session->SetIsLoading(true);
-    EXPECT_FALSE(friends->IsEnabled());
+    game->AddScene(friends.Get());
+    EXPECT_FALSE(friends->IsEnabled()) << "pushed while the session loads";
     session->SetIsLoading(false);
     EXPECT_TRUE(friends->IsEnabled());
     // Without one on the stack the end of a load asks nothing of any scene.
