@@ -48,9 +48,11 @@ endfunction()
 # SLOW names a GoogleTest filter of tests that run at the real times of what they test: they
 # get the CTest label "slow". PROPERTIES go to every test of the executable. SHARD_COST is the
 # rough seconds a sanitizer shard of it takes: CTest starts the costliest tests first, and a
-# fresh clone has no timings of its own yet to order them by.
+# fresh clone has no timings of its own yet to order them by. PCH_HEADERS are headers that
+# most of the executable's files include: it then precompiles its own header with them
+# instead of taking the shared one.
 function(skeldon_tests name)
-  cmake_parse_arguments(T "" "SLOW;SHARD_COST" "DIRS;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW;SHARD_COST" "DIRS;LIBS;PROPERTIES;PCH_HEADERS" ${ARGN})
   set(srcs)
   foreach(d ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -62,8 +64,12 @@ function(skeldon_tests name)
   # under test keeps the build's own optimisation.
   target_compile_options(${name} PRIVATE ${SKELDON_TEST_OPTIMIZATION})
   # GoogleTest's and GoogleMock's headers take about two seconds of every batch to parse.
-  skeldon_precompile(${name} REUSE_FROM skeldon_pch_tests HEADERS <gtest/gtest.h> <gmock/gmock.h>
-    LIBS GTest::gtest GTest::gmock OPTIONS ${SKELDON_TEST_OPTIMIZATION})
+  if(T_PCH_HEADERS)
+    skeldon_precompile(${name} HEADERS <gtest/gtest.h> <gmock/gmock.h> ${T_PCH_HEADERS})
+  else()
+    skeldon_precompile(${name} REUSE_FROM skeldon_pch_tests HEADERS <gtest/gtest.h> <gmock/gmock.h>
+      LIBS GTest::gtest GTest::gmock OPTIONS ${SKELDON_TEST_OPTIMIZATION})
+  endif()
   # Tests run headless however they are started. The variables go in through a launcher:
   # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
   # first variable and made property names of the others.

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -108,17 +109,30 @@ const Camera3D::Params& Camera3D::chosen(bool current, Params& scratch) const
     return scratch;
 }
 
-float Camera3D::GetProjDist(bool current) const
+const Camera3D::Eye& Camera3D::eyeFor(bool current) const
 {
     Params scratch;
-    return projDist(surfaceHeight(GameScreen()), chosen(current, scratch).fov);
+    const Params& p = chosen(current, scratch);
+    const float H = surfaceHeight(GameScreen());
+    const float key[8] = {H, p.theta, p.phi, p.fov, p.center.x, p.center.y, p.center.z, p.dist};
+    Eye& memo = eyes[current ? 1 : 0];
+    if (!memo.known || std::memcmp(memo.key, key, sizeof key) != 0) {
+        std::memcpy(memo.key, key, sizeof key);
+        memo.projDist = projDist(H, p.fov);
+        memo.eye = eyeOf(p, memo.projDist);
+        memo.known = true;
+    }
+    return memo;
+}
+
+float Camera3D::GetProjDist(bool current) const
+{
+    return eyeFor(current).projDist;
 }
 
 CIwFVec3 Camera3D::GetCameraPosition(bool current) const
 {
-    Params scratch;
-    const Params& p = chosen(current, scratch);
-    return eyeOf(p, projDist(surfaceHeight(GameScreen()), p.fov));
+    return eyeFor(current).eye;
 }
 
 CIwFVec2 Camera3D::GetFOV(bool current) const
@@ -132,10 +146,11 @@ CIwFVec2 Camera3D::GetFOV(bool current) const
 
 float Camera3D::GetScale(const CIwFVec3& point, bool current) const
 {
-    const CIwFVec3 eye = GetCameraPosition(current);
+    const Eye& memo = eyeFor(current);
+    const CIwFVec3 eye = memo.eye;
     const float dx = point.x - eye.x, dy = point.y - eye.y, dz = point.z - eye.z;
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    return distance == 0 ? 0.0f : GetProjDist(current) / distance;
+    return distance == 0 ? 0.0f : memo.projDist / distance;
 }
 
 void Camera3D::RecalculateMatrices(const VirtualScreen& screen, bool current)

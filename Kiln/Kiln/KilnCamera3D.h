@@ -90,6 +90,18 @@ private:
     Params target() const { return Params{theta, phi, fov, center, dist}; }
     void setTarget(const Params& p);
     const Params& chosen(bool current, Params& scratch) const;
+    // The projection distance and the eye of one set of values on a surface of one height.
+    struct Eye {
+        float key[8] = {};
+        bool known = false;
+        float projDist = 0.0f;
+        CIwFVec3 eye;
+    };
+    const Eye& eyeFor(bool current) const;
+    // The last of each set (target and current), kept by the values' exact bits: a flight
+    // asks for them once per billboard per frame of an unchanged camera, and each takes a
+    // tangent and four sines and cosines.
+    mutable Eye eyes[2];
     AnimInstance* floatKeyframe(const char* property, float& last, float to, float duration, AnimEaseType ease1,
                                 AnimEaseType ease2);
 };

@@ -32,10 +32,18 @@ CIwFVec2 transformPoint2(const CIwFMat& m, const CIwFVec2& p)
 // a, then b.
 CIwFMat composeTransforms(const CIwFMat& a, const CIwFMat& b)
 {
+    // Written out: the compiler kept the two loops, and every rebuilt transform composes two
+    // or more. Each element is the same sum in the same order as before.
     CIwFMat r;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+    const auto row = [&](int i) {
+        const float x = a.m[i][0], y = a.m[i][1], z = a.m[i][2];
+        r.m[i][0] = x * b.m[0][0] + y * b.m[1][0] + z * b.m[2][0];
+        r.m[i][1] = x * b.m[0][1] + y * b.m[1][1] + z * b.m[2][1];
+        r.m[i][2] = x * b.m[0][2] + y * b.m[1][2] + z * b.m[2][2];
+    };
+    row(0);
+    row(1);
+    row(2);
     r.t = transformPoint(b, a.t);
     return r;
 }

@@ -1,12 +1,13 @@
 #include "NetFakesGameServer.h"
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include "NetFakesConnection.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include <condition_variable>
 #include <csignal>
@@ -19,8 +20,6 @@
 namespace netfakes {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
@@ -114,24 +113,6 @@ Bytes WriteEventPacket(std::vector<GameEventSeen> const& events, int32_t version
     }
     return WritePacket(5, version, firstId, unsigned(events.size()), messages);
 }
-
-// One client connection over plain TCP or TLS; every operation runs on the server's thread.
-struct Connection : std::enable_shared_from_this<Connection> {
-    virtual ~Connection() = default;
-    virtual void Start() = 0;
-    virtual void Write(Bytes frame) = 0;
-    virtual void Close() = 0;
-};
-
-// What a connection tells the server.
-struct ConnectionOwner {
-    virtual ~ConnectionOwner() = default;
-    // Whether the handshake's target carries the expected token.
-    virtual bool TakeTarget(std::string const& target) = 0;
-    virtual void Opened(std::shared_ptr<Connection> const& connection) = 0;
-    virtual void Closed(Connection* connection) = 0;
-    virtual void Frame(Bytes const& frame) = 0;
-};
 
 struct GameServer::Impl : ConnectionOwner {
     Impl(int32_t version, std::string const& certificate, std::string const& key)
@@ -232,140 +213,16 @@ struct GameServer::Impl : ConnectionOwner {
     }
 };
 
-namespace {
-
-template <class Next>
-struct StreamConnection : Connection {
-    using Socket = beast::websocket::stream<Next>;
-
-    template <class... Args>
-    StreamConnection(ConnectionOwner* server, Args&&... args) : server(server), socket(std::forward<Args>(args)...)
-    {
-        socket.binary(true);
-        socket.read_message_max(16u << 20);
-    }
-
-    std::shared_ptr<StreamConnection> self() { return std::static_pointer_cast<StreamConnection>(shared_from_this()); }
-
-    void Start() override
-    {
-        if constexpr (std::is_same_v<Next, tcp::socket>) {
-            ReadRequest();
-        } else {
-            auto keep = self();
-            socket.next_layer().async_handshake(ssl::stream_base::server, [keep](beast::error_code error) {
-                if (!error)
-                    keep->ReadRequest();
-            });
-        }
-    }
-
-    void ReadRequest()
-    {
-        auto keep = self();
-        http::async_read(socket.next_layer(), buffer, request, [keep](beast::error_code error, size_t) {
-            if (error)
-                return;
-            if (!keep->server->TakeTarget(std::string(keep->request.target()))) {
-                keep->Refuse();
-                return;
-            }
-            keep->socket.async_accept(keep->request, [keep](beast::error_code handshake) {
-                if (handshake)
-                    return;
-                keep->open = true;
-                keep->server->Opened(keep);
-                keep->Read();
-            });
-        });
-    }
-
-    void Refuse()
-    {
-        auto keep = self();
-        auto response = std::make_shared<http::response<http::string_body>>(http::status::forbidden, 11);
-        response->set(http::field::content_type, "text/plain");
-        response->body() = "bad token";
-        response->prepare_payload();
-        http::async_write(socket.next_layer(), *response, [keep, response](beast::error_code, size_t) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(keep->socket).shutdown(tcp::socket::shutdown_both, ignored);
-            beast::get_lowest_layer(keep->socket).close(ignored);
-        });
-    }
-
-    void Read()
-    {
-        auto keep = self();
-        socket.async_read(incoming, [keep](beast::error_code error, size_t) {
-            if (error) {
-                keep->open = false;
-                keep->server->Closed(keep.get());
-                return;
-            }
-            auto const data = keep->incoming.cdata();
-            Bytes frame(static_cast<uint8_t const*>(data.data()),
-                        static_cast<uint8_t const*>(data.data()) + data.size());
-            keep->incoming.consume(keep->incoming.size());
-            keep->server->Frame(frame);
-            keep->Read();
-        });
-    }
-
-    void Write(Bytes frame) override
-    {
-        outbox.push_back(std::move(frame));
-        Pump();
-    }
-
-    void Pump()
-    {
-        if (writing || outbox.empty() || !open)
-            return;
-        writing = true;
-        auto keep = self();
-        socket.async_write(asio::buffer(outbox.front()), [keep](beast::error_code error, size_t) {
-            keep->writing = false;
-            keep->outbox.pop_front();
-            if (!error)
-                keep->Pump();
-        });
-    }
-
-    // The connection ends as a server going away ends it: the socket closes under the
-    // client (a close frame would wait for an answer the client does not give).
-    void Close() override
-    {
-        if (!open)
-            return;
-        open = false;
-        beast::error_code ignored;
-        beast::get_lowest_layer(socket).shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(socket).close(ignored);
-    }
-
-    ConnectionOwner* server;
-    Socket socket;
-    beast::flat_buffer buffer;
-    http::request<http::string_body> request;
-    beast::flat_buffer incoming;
-    std::deque<Bytes> outbox;
-    bool writing = false;
-    bool open = false;
-};
-
-}  // namespace
-
 void GameServer::Impl::Accept()
 {
-    acceptor.async_accept([this](beast::error_code error, tcp::socket accepted) {
+    acceptor.async_accept([this](boost::system::error_code error, tcp::socket accepted) {
         if (error)
             return;
         std::shared_ptr<Connection> connection;
         if (secure)
-            connection = std::make_shared<StreamConnection<ssl::stream<tcp::socket>>>(this, std::move(accepted), tls);
+            connection = MakeTlsConnection(this, std::move(accepted), tls);
         else
-            connection = std::make_shared<StreamConnection<tcp::socket>>(this, std::move(accepted));
+            connection = MakePlainConnection(this, std::move(accepted));
         connection->Start();
         Accept();
     });
