@@ -1371,6 +1371,8 @@ bool Game::ProcessGameConfigMessage(Kiln::NetMessageConfig* message)
 {
     if (message && message->GetQuery() == "multiplayermissions_lists")
         CheckNewMultiplayerMissions(message->GetData());
+    if (message && message->GetQuery() == "puppet_master")
+        BecomePuppetMaster(message);
     return false;
 }
 

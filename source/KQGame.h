@@ -442,6 +442,21 @@ public:
     void ProcessUserReplacedWithAI(Kiln::NetMessageConfig* message) override;
     void ProcessServerDefinedMessage(Kiln::NetMessageConfig* message) override;
     void ProcessServerDefinedError(Kiln::NetMessageConfig* message) override;
+    // The puppet master runs the computer opponents of the players who dropped out of an
+    // online game. The mark on the pending online mission makes the local player the puppet
+    // master once the session seats it.
+    void SetThisPlayerPuppetMaster() override;
+    // The server's puppet-master data ({"master", "sessionID", "non_AI_users"}, query
+    // "puppet_master"): the running mission keeps who still plays for themselves; when this
+    // device's user is the master of the running session, the others go to the computer here.
+    void BecomePuppetMaster(Kiln::NetMessageConfig* message);
+    // Every seat of the session whose user is not among those who still play for themselves
+    // and that no computer opponent runs yet goes to one, in the build scenes and the flight
+    // only. Each replacement is sent as the seat's own event, so that every device and every
+    // replay of the logs sees it in the server's order.
+    void AddAIToDropedPlayers();
+    // A session is reloaded only where its game is on screen: building or flying.
+    bool IsAbleToReloadSession() override;
     PushNotificationSession pushNotificationSession;
     // A scene to return to instead of the last mode's.
     Ptr<Kiln::BaseScene> returnScene;

@@ -3,18 +3,27 @@
 // their missions agree.
 #include "KQGame.h"
 
+#include "KQFlightScene.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVOnlineSessionDescription.h"
 
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnUtils.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
 #include "s3eDebug.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace KQ {
 
@@ -165,6 +174,86 @@ Ptr<TEV::EventSession> Game::CreateOnlineSession(const TEV::OnlineSessionDescrip
         mission.netPlayersInfo = players;
     mission.isOnline = true;
     return Ptr<TEV::EventSession>(new GameSession);
+}
+
+void Game::SetThisPlayerPuppetMaster()
+{
+    if (pendingOnlineMission)
+        pendingOnlineMission->isPuppetMaster = true;
+}
+
+namespace {
+
+bool isPlayScene(const Kiln::BaseScene* scene)
+{
+    return scene && (scene->Is(ShipBuildSceneBase::CLASS_NAME) || scene->Is(FlightScene::CLASS_NAME));
+}
+
+}  // namespace
+
+bool Game::IsAbleToReloadSession()
+{
+    return isPlayScene(getCurrentScene().Get());
+}
+
+void Game::BecomePuppetMaster(Kiln::NetMessageConfig* message)
+{
+    if (!missionHandler)
+        return;
+    Kiln::Config* data = message ? message->GetData() : nullptr;
+    if (!data || !data->IsMap() || !data->HasScalar("master") || !data->HasScalar("sessionID") ||
+        !data->HasSeq("non_AI_users")) {
+        S3E_TRACE("GAME",
+                  "Puppet master: the data lacks \"master\", \"sessionID\" or the list \"non_AI_users\"; "
+                  "ignored");
+        return;
+    }
+    std::vector<int32_t>& playing = missionHandler->description.nonAIUsers;
+    playing.clear();
+    for (const Ptr<Kiln::Config>& user : (*data)["non_AI_users"].AsSeq())
+        if (user && user->IsScalar())
+            playing.push_back(int32_t(user->AsInt()));
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const here = session ? session->GetKQThisPlayer() : nullptr;
+    if (!session || session->reloadPending || int(session->GetSessionId()) != data->GetValueAsInt("sessionID") ||
+        !here || int(here->userID) != data->GetValueAsInt("master"))
+        return;
+    // This device runs the opponents from now on, also of seats the server gives away later.
+    here->puppetMaster = true;
+    missionHandler->description.isPuppetMaster = true;
+    for (int i = 0; i < session->GetPlayersCount(); ++i) {
+        Ptr<Kiln::Player> const player = session->GetPlayer(i);
+        if (player && !player->HasAI() &&
+            std::find(playing.begin(), playing.end(), int32_t(player->userID)) == playing.end()) {
+            AddAIToDropedPlayers();
+            break;
+        }
+    }
+}
+
+void Game::AddAIToDropedPlayers()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session || !missionHandler || !isPlayScene(getCurrentScene().Get()))
+        return;
+    std::vector<int32_t> const& playing = missionHandler->description.nonAIUsers;
+    // The replacement may reseat players: walk the seats as they were.
+    std::vector<Ptr<Kiln::Player>> seated;
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        seated.push_back(session->GetPlayer(i));
+    for (const Ptr<Kiln::Player>& player : seated) {
+        if (!player || player->HasAI() ||
+            std::find(playing.begin(), playing.end(), int32_t(player->userID)) != playing.end())
+            continue;
+        // A seat the server gave away is in the log already; any other is logged here, in the
+        // seat's name, before its opponent's first move.
+        if (!player->awaitingAIReplacement) {
+            Ptr<Kiln::EventPlayerReplacedByAI> record = new Kiln::EventPlayerReplacedByAI(Kiln::TEVApp(GetAppID()));
+            record->gameSessionId = int32_t(session->GetSessionId());
+            session->SendEvent(Ptr<Kiln::BaseEvent>(record.Get()), player->GetID());
+        }
+        session->ReplacePlayerWithAI(int(player->userID), 0);
+    }
 }
 
 }  // namespace KQ

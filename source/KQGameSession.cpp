@@ -150,6 +150,9 @@ bool GameSession::IsAnimLoadingAllowed()
 
 int GameSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting)
 {
+    // The server names who still plays for themselves again after the reload.
+    if (Game* game = GetZUDeze(); game && game->missionHandler)
+        game->missionHandler->description.nonAIUsers.clear();
     Kiln::BaseScene* scene = currentScene();
     bool const autopilotFlight = scene && scene->Is(FlightScene::CLASS_NAME) && IsAutopilotEnabled();
     if (!autopilotFlight)
@@ -374,7 +377,8 @@ void GameSession::ReplacePlayerWithAI(int userId, int /*replacement*/)
     if (!build && !flight)
         return;
     Ptr<Player> const player(dynamic_cast<Player*>(GetPlayerByUserID(uint32_t(userId)).Get()));
-    if (!player)
+    // An opponent already run here stays: made again, it would forget what it had planned.
+    if (!player || (player->HasAI() && player->local))
         return;
     auto* turn = dynamic_cast<ShipBuildSceneTurn*>(build);
     // The opponent's file names the opponent; the seat keeps the person's name.

@@ -357,6 +357,7 @@ TEST_F(KQGameQueriesTest, ServerNoticesShowAsPopupsWithTheirTextsEscaped)
          {"&lt;b&gt;Zed&lt;/b&gt;", "Run &amp; gun"},
          2500},
         {"notification_user_replaced_with_ai", "{replaced_user_login: Zed}", false, {}, 0},
+        {"notification_user_replaced_with_ai", "{session_name: Orbit}", false, {}, 0},
         {"server_defined_message", "{message: 'Maintenance at <i>noon</i>'}", true, {"&lt;i&gt;noon"}, 3000},
         {"server_defined_message", "{text: ignored}", false, {}, 0},
         {"server_defined_error", "{error: 'Rank reset'}", true, {"Rank reset"}, 3000},

@@ -19,6 +19,10 @@
 #include "KQOrdinalTokensPile.h"
 #include "KQShipPartEventsHandler.h"
 
+#include "TEV/TEVPopupScene.h"
+
+#include "Kiln/KilnEngineEvents.h"
+
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
@@ -418,6 +422,81 @@ TEST_F(OnlineTurnBuildLoopbackTest, TwoDevicesBuildTurnByTurnThroughTheServerToT
         EXPECT_EQ(session->GetEventSaver().events.size(), log->size())
             << "the timed-out turns came from the log, not from a clock";
     }
+}
+
+// Bea never comes back: the server tells Ann's device that only Ann still plays for herself
+// and that it is the puppet master. Bea's seat goes to the computer here, in her name, and
+// her opponent builds her turns through the server to the end; Ann's log, replayed, builds
+// the same ships, Bea's moves coming from the log.
+TEST_F(OnlineTurnBuildLoopbackTest, ThePuppetMasterBuildsForTheDroppedPlayerAndItsLogReplaysAlike)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn(kAnn));
+    Open(kAnn);
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            return Current<KQ::ShipBuildSceneTurn::OnlineMyTurnPlayingState>() ||
+                   Current<KQ::ShipBuildSceneTurn::OnlineWaitForTurnPlayingState>();
+        },
+        600));
+    KQ::Player* ann = Seat(kAnn);
+    KQ::Player* bea = Seat(kBea);
+    ASSERT_TRUE(ann && bea);
+    EXPECT_FALSE(bea->HasAI());
+    ASSERT_TRUE(server->Send({netfakes::GameServer::PuppetMasterData(int32_t(kAnn), kSession, {int32_t(kAnn)}),
+                              netfakes::GameServer::ReplacedWithAINotice("bea_online", "Orbit")}));
+    ASSERT_TRUE(FramesUntil([&] { return bea->HasAI(); }, 600)) << Describe();
+    EXPECT_TRUE(ann->puppetMaster);
+    EXPECT_FALSE(ann->HasAI());
+    EXPECT_EQ(bea->aiId, Kiln::String("aiConfigs/default/easyPaPBasic.ai"));
+    EXPECT_EQ(bea->name, Kiln::String("bea_online"));
+    EXPECT_EQ(game->missionHandler->description.nonAIUsers, std::vector<int32_t>{int32_t(kAnn)});
+    TEV::PopupScene const* popups = game->GetPopupScene();
+    EXPECT_TRUE(popups && (popups->GetCurrentPopup() || popups->GetQueuedCount() > 0)) << "the notice shows";
+
+    Ptr<TEV::State> acted;
+    int annTurns = 0;
+    for (int i = 0; i < 20000 && !Finished(); ++i) {
+        Frame();
+        TEV::State* now = session->GetCurrentState();
+        if (now != acted.Get() && Current<KQ::ShipBuildSceneTurn::OnlineMyTurnPlayingState>()) {
+            acted = now;
+            ++annTurns;
+            ASSERT_EQ(scene->GetCurrentPlayer(), ann);
+            ASSERT_NO_FATAL_FAILURE(PlayAnnsTurn(*ann));
+        }
+    }
+    ASSERT_TRUE(Finished()) << annTurns << " turns of Ann; " << Describe();
+    EXPECT_EQ(bea->state, KQ::Player::FinishedBuilding);
+    std::vector<Ptr<Kiln::BaseEvent>> const log = table.Log();
+    // One record of the replacement, in Bea's name, before anything of hers that followed.
+    int records = 0;
+    size_t recordAt = log.size();
+    for (size_t k = 0; k < log.size(); ++k)
+        if (auto const* replaced = dynamic_cast<Kiln::EventPlayerReplacedByAI const*>(log[k].Get())) {
+            ++records;
+            recordAt = k;
+            EXPECT_EQ(replaced->userID, kBea);
+            EXPECT_EQ(replaced->gameSessionId, kSession);
+        }
+    ASSERT_EQ(records, 1);
+    int beaMovesAfter = 0;
+    for (size_t k = recordAt + 1; k < log.size(); ++k)
+        beaMovesAfter += log[k]->GetSendingPlayerID() == bea->GetID();
+    EXPECT_GT(beaMovesAfter, 0) << "her opponent built";
+    std::vector<std::string> const outcome = Built();
+
+    game->GetNetClient()->CloseConnectionInternal();
+    Open(kAnn, &log);
+    for (int k = 0; k < 20000 && !Finished(); ++k) {
+        if (session->GetNotSentEventsNum() > 0)
+            session->GetEventSaver().SendEvent();
+        FakeClock::advanceMs(16);
+        game->update(16.0f);
+    }
+    EXPECT_TRUE(Finished()) << Describe();
+    EXPECT_EQ(Built(), outcome);
+    EXPECT_EQ(session->GetEventSaver().events.size(), log.size()) << "nothing was made again";
+    EXPECT_FALSE(Seat(kBea)->HasAI()) << "the log plays her seat";
 }
 
 }  // namespace online_turn_build_loopback

@@ -9,6 +9,7 @@
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMultiplayerLobbyV2.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQProfile.h"
@@ -18,12 +19,15 @@
 
 #include "TEV/TEVChatMsg.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVState.h"
 
 #include "PlatformFixture.h"
 
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnEngineEvents.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
 #include "s3eFile.h"
@@ -636,6 +640,247 @@ TEST_F(SessionReplacementTest, ChatLinesAreEscapedKeptAndShownWhileChatIsOn)
     game->SetMainScene(flight.Get());
     chat(Kiln::EventChatMessage::CHAT_PREDEFINED, 30, "user_joined_session");
     EXPECT_EQ(flight->chat, std::vector<std::string>{"30 has joined the game."});
+}
+
+// What this device sends, kept unapplied, as the server has not answered yet.
+class SentEvents : public Kiln::SinglePlayerEventManager {
+public:
+    void ProcessEvent(Kiln::BaseEvent* event) override { sent.push_back(Ptr<Kiln::BaseEvent>(event)); }
+    std::vector<Ptr<Kiln::BaseEvent>> sent;
+};
+
+// The server's puppet-master data as the game's listener hears it.
+Ptr<Kiln::NetMessageConfig> puppetMasterData(const std::string& yaml)
+{
+    Ptr<Kiln::NetMessageConfig> message(
+        new Kiln::NetMessageConfig("puppet_master", Kiln::NetMessage::NO_SESSION_ID, true));
+    message->SetMessageID(Kiln::String(Kiln::NetMessageConfig::CLASS_NAME));
+    if (!yaml.empty())
+        message->SetData(Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size())));
+    return message;
+}
+
+std::vector<int32_t> usersOf(const std::vector<Ptr<Kiln::BaseEvent>>& events)
+{
+    std::vector<int32_t> users;
+    for (const Ptr<Kiln::BaseEvent>& event : events)
+        if (auto const* replaced = dynamic_cast<Kiln::EventPlayerReplacedByAI const*>(event.Get())) {
+            EXPECT_EQ(replaced->gameSessionId, 42);
+            users.push_back(int32_t(replaced->userID));
+        }
+    return users;
+}
+
+TEST_F(SessionReplacementTest, PuppetMasterDataKeepsWhoStillPlaysAndHandsTheRestToTheComputerOnTheMastersDevice)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        int scene;  // 0 turn-based building (the dropped player on turn), 1 real-time building, 2 flight, 3 a menu
+        bool reloading;
+        std::vector<int32_t> kept;  // the list afterwards
+        bool master;
+        std::vector<uint32_t> replaced;  // users with a computer opponent afterwards
+        const char* opponent;            // Olga's
+    };
+    std::vector<int32_t> const before = {99};
+    const Case cases[] = {
+        {"another user is the master",
+         "{master: 21, sessionID: 42, non_AI_users: [20]}",
+         1,
+         false,
+         {20},
+         false,
+         {},
+         ""},
+        {"this user, turn-based",
+         "{master: 20, sessionID: 42, non_AI_users: [20]}",
+         0,
+         false,
+         {20},
+         true,
+         {30},
+         "aiConfigs/default/easyPaPBasic.ai"},
+        {"this user, real-time",
+         "{master: 20, sessionID: 42, non_AI_users: [20]}",
+         1,
+         false,
+         {20},
+         true,
+         {30},
+         "aiConfigs/default/easyBasic.ai"},
+        {"this user, flight",
+         "{master: 20, sessionID: 42, non_AI_users: [20]}",
+         2,
+         false,
+         {20},
+         true,
+         {30},
+         "aiConfigs/default/easyBasic.ai"},
+        {"an empty list counts everyone dropped",
+         "{master: 20, sessionID: 42, non_AI_users: []}",
+         1,
+         false,
+         {},
+         true,
+         {20, 30},
+         "aiConfigs/default/easyBasic.ai"},
+        {"everyone still plays",
+         "{master: 20, sessionID: 42, non_AI_users: [30, 20]}",
+         1,
+         false,
+         {30, 20},
+         true,
+         {},
+         ""},
+        {"outside building and flight",
+         "{master: 20, sessionID: 42, non_AI_users: [20]}",
+         3,
+         false,
+         {20},
+         true,
+         {},
+         ""},
+        {"another session", "{master: 20, sessionID: 43, non_AI_users: [20]}", 1, false, {20}, false, {}, ""},
+        {"while the session reloads", "{master: 20, sessionID: 42, non_AI_users: [20]}", 1, true, {20}, false, {}, ""},
+        {"no list", "{master: 20, sessionID: 42}", 1, false, before, false, {}, ""},
+        {"no master", "{sessionID: 42, non_AI_users: [20]}", 1, false, before, false, {}, ""},
+        {"a list that is no list", "{master: 20, sessionID: 42, non_AI_users: 20}", 1, false, before, false, {}, ""},
+        {"no data", "", 1, false, before, false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        session->SetSessionId(42);
+        Ptr<SentEvents> manager = new SentEvents;
+        session->SetEventManager(manager);
+        session->reloadPending = c.reloading;
+        game->missionHandler->description.nonAIUsers = before;
+        game->missionHandler->description.gameType =
+            c.scene == 0 ? KQ::MissionDescriptionTypes::TurnBased : KQ::MissionDescriptionTypes::RealTime;
+        dealPiles(*other);
+        Ptr<ReplacementTurnScene> turn = c.scene == 0 ? new ReplacementTurnScene : nullptr;
+        Ptr<KQ::ShipBuildSceneReal> real = c.scene == 1 ? new KQ::ShipBuildSceneReal : nullptr;
+        Ptr<ReplacementFlightScene> flight = c.scene == 2 ? new ReplacementFlightScene : nullptr;
+        Ptr<TEV::Scene> menu = c.scene == 3 ? new TEV::Scene : nullptr;
+        game->SetMainScene(turn     ? (Kiln::BaseScene*)turn.Get()
+                           : real   ? (Kiln::BaseScene*)real.Get()
+                           : flight ? (Kiln::BaseScene*)flight.Get()
+                                    : (Kiln::BaseScene*)menu.Get());
+        if (turn)
+            turn->SetCurrentPlayer(other.Get());
+        game->GetRandom() = Kiln::Random(31u);
+
+        game->ProcessNetMessage(*puppetMasterData(c.data));
+
+        EXPECT_EQ(game->missionHandler->description.nonAIUsers, c.kept);
+        EXPECT_EQ(here->puppetMaster, c.master);
+        EXPECT_EQ(game->missionHandler->description.isPuppetMaster, c.master);
+        std::vector<uint32_t> computer;
+        for (const Ptr<KQ::Player>& seat : {here, other})
+            if (seat->HasAI())
+                computer.push_back(seat->userID);
+        EXPECT_EQ(computer, c.replaced);
+        EXPECT_EQ(other->aiId, Kiln::String(c.opponent));
+        EXPECT_EQ(other->name, Kiln::String("Olga")) << "the others still see the name they knew";
+        EXPECT_EQ(other->local, !c.replaced.empty() && other->HasAI());
+        EXPECT_EQ(game->GetRandom().state, Kiln::Random(31u).state) << "no shared draw is spent here";
+        // Each replacement is on its way to the server in the dropped seat's name, before
+        // anything its opponent does.
+        std::vector<int32_t> const sentFor(c.replaced.begin(), c.replaced.end());
+        EXPECT_EQ(usersOf(manager->sent), sentFor);
+        if (!manager->sent.empty()) {
+            EXPECT_EQ(manager->sent.front()->GetSendingPlayerID(),
+                      c.replaced.front() == 20 ? here->GetID() : other->GetID());
+        }
+        if (turn) {
+            auto const* pap = dynamic_cast<KQ::BuildingPaPAI*>(other->buildingAI.Get());
+            ASSERT_NE(pap, nullptr);
+            EXPECT_TRUE(pap->IsTurnRunning()) << "its turn goes on at once";
+            EXPECT_EQ(other->buildingAI->GetSeenPiles().size(), 1u) << "it knows the pile the person looked at";
+        }
+        if (flight && other->HasAI()) {
+            ASSERT_NE(other->flightAI, nullptr);
+            EXPECT_EQ(flight->updated, std::vector<KQ::Player*>{other.Get()});
+        }
+    }
+}
+
+TEST_F(SessionReplacementTest, ASeatAlreadyRunHereOrGivenAwayByTheServerIsNotLoggedOrMadeAgain)
+{
+    session->SetSessionId(42);
+    Ptr<SentEvents> manager = new SentEvents;
+    session->SetEventManager(manager);
+    game->SetMainScene(new KQ::ShipBuildSceneReal);
+    Ptr<KQ::Player> third = seatOnline(2, 40, "Pia", false);
+    // Olga's opponent runs here already; the server gave Pia's seat away and said so.
+    session->ReplacePlayerWithAI(30, 0);
+    Ptr<KQ::BuildingAI> const olgas = other->buildingAI;
+    ASSERT_NE(olgas, nullptr);
+    third->awaitingAIReplacement = true;
+
+    game->ProcessNetMessage(*puppetMasterData("{master: 20, sessionID: 42, non_AI_users: [20]}"));
+    EXPECT_EQ(other->buildingAI, olgas) << "left as it is";
+    EXPECT_TRUE(third->HasAI());
+    EXPECT_TRUE(usersOf(manager->sent).empty()) << "the server's own event logged Pia's seat";
+
+    // The server's event for a seat already run here changes nothing of its opponent.
+    Kiln::EventPlayerReplacedByAI echo;
+    echo.userID = 30;
+    echo.gameSessionId = 42;
+    session->ProcessUserReplacedWithAI(&echo);
+    EXPECT_EQ(other->buildingAI, olgas);
+    EXPECT_TRUE(other->replacedByAI);
+}
+
+TEST_F(SessionReplacementTest, ALostConnectionOrAReloadForgetsWhoStillPlays)
+{
+    game->missionHandler->description.nonAIUsers = {20, 30};
+    game->OnConnectionLost();
+    EXPECT_TRUE(game->missionHandler->description.nonAIUsers.empty());
+    game->missionHandler->description.nonAIUsers = {20, 30};
+    Ptr<Kiln::ConfigMapping> reload = new Kiln::ConfigMapping;
+    session->ProcessReloadSession(reload.Get(), false);
+    EXPECT_TRUE(game->missionHandler->description.nonAIUsers.empty());
+}
+
+TEST_F(SessionReplacementTest, ASessionIsReloadedOnlyWhileItsGameIsOnScreen)
+{
+    struct Case {
+        const char* what;
+        Ptr<Kiln::BaseScene> scene;
+        bool able;
+    };
+    const Case cases[] = {
+        {"no scene", nullptr, false},
+        {"a menu", Ptr<Kiln::BaseScene>(new TEV::Scene), false},
+        {"the online lobby", Ptr<Kiln::BaseScene>(new KQ::MultiplayerLobbyV2), false},
+        {"turn-based building", Ptr<Kiln::BaseScene>(new ReplacementTurnScene), true},
+        {"real-time building", Ptr<Kiln::BaseScene>(new KQ::ShipBuildSceneReal), true},
+        {"the flight", Ptr<Kiln::BaseScene>(new ReplacementFlightScene), true},
+    };
+    for (const Case& c : cases) {
+        game->SetMainScene(c.scene.Get());
+        EXPECT_EQ(game->IsAbleToReloadSession(), c.able) << c.what;
+    }
+}
+
+// The loaded session names this device the puppet master before its players are seated:
+// the mark waits on the pending online mission.
+TEST_F(SessionPlayersTest, ThePuppetMasterMarkOfALoadedSessionGoesOnThePendingOnlineMission)
+{
+    game->SetThisPlayerPuppetMaster();
+    EXPECT_EQ(game->GetPendingOnlineMission(), nullptr) << "nothing pending: nothing marked";
+    TEV::OnlineSessionDescription description;
+    description.sessionId = 42;
+    ASSERT_NE(game->CreateOnlineSession(description), nullptr);
+    ASSERT_NE(game->GetPendingOnlineMission(), nullptr);
+    EXPECT_FALSE(game->GetPendingOnlineMission()->isPuppetMaster);
+    game->SetThisPlayerPuppetMaster();
+    EXPECT_TRUE(game->GetPendingOnlineMission()->isPuppetMaster);
 }
 
 }  // namespace

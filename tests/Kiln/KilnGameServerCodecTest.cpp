@@ -5,6 +5,7 @@
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnPacketIncommingMessages.h"
 #include "Kiln/Network/KilnPacketOutgoingMessages.h"
+#include "NetFakesGameServer.h"
 #include "NetFakesTree.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +121,56 @@ TEST(GameServerCodec, TheFakeReadsTheClientsEnvelopesAndTheClientReadsTheFakes)
     EXPECT_FALSE(netfakes::ReadConfigMessages(cut, bodies));
     cut.type = 5;
     EXPECT_FALSE(netfakes::ReadConfigMessages(cut, bodies));
+}
+
+// The fake's notice of a seat given to the computer and its puppet-master data: the golden
+// bytes of their trees, and the client's reader takes them as the queries the game answers.
+TEST(GameServerCodec, TheReplacementNoticeAndThePuppetMasterDataEncodeToTheGoldenBytes)
+{
+    netfakes::Node const notice = netfakes::GameServer::ReplacedWithAINotice("Zed", "Orbit");
+    netfakes::Node const master = netfakes::GameServer::PuppetMasterData(100, 5150, {100, 101});
+    netfakes::Bytes const noticeGolden = {
+        1,   0,   0,   0,   3,   0,   0,   0,   3,   0,   0,   0,   9,   0,   0,   0,   'm', 'e', 's', 's', 'a',
+        'g', 'e', 'I', 'D', 4,   0,   0,   0,   21,  0,   0,   0,   'K', 'I', 'L', 'N', '_', 'N', 'e', 't', 'M',
+        'e', 's', 's', 'a', 'g', 'e', 'C', 'o', 'n', 'f', 'i', 'g', 5,   0,   0,   0,   'q', 'u', 'e', 'r', 'y',
+        4,   0,   0,   0,   34,  0,   0,   0,   'n', 'o', 't', 'i', 'f', 'i', 'c', 'a', 't', 'i', 'o', 'n', '_',
+        'u', 's', 'e', 'r', '_', 'r', 'e', 'p', 'l', 'a', 'c', 'e', 'd', '_', 'w', 'i', 't', 'h', '_', 'a', 'i',
+        4,   0,   0,   0,   'd', 'a', 't', 'a', 3,   0,   0,   0,   2,   0,   0,   0,   19,  0,   0,   0,   'r',
+        'e', 'p', 'l', 'a', 'c', 'e', 'd', '_', 'u', 's', 'e', 'r', '_', 'l', 'o', 'g', 'i', 'n', 4,   0,   0,
+        0,   3,   0,   0,   0,   'Z', 'e', 'd', 12,  0,   0,   0,   's', 'e', 's', 's', 'i', 'o', 'n', '_', 'n',
+        'a', 'm', 'e', 4,   0,   0,   0,   5,   0,   0,   0,   'O', 'r', 'b', 'i', 't'};
+    netfakes::Bytes const masterGolden = {
+        1,   0,   0,   0,   3,   0,   0,   0,   3,   0,   0,   0,   9,   0,   0,   0,   'm', 'e', 's', 's',
+        'a', 'g', 'e', 'I', 'D', 4,   0,   0,   0,   21,  0,   0,   0,   'K', 'I', 'L', 'N', '_', 'N', 'e',
+        't', 'M', 'e', 's', 's', 'a', 'g', 'e', 'C', 'o', 'n', 'f', 'i', 'g', 5,   0,   0,   0,   'q', 'u',
+        'e', 'r', 'y', 4,   0,   0,   0,   13,  0,   0,   0,   'p', 'u', 'p', 'p', 'e', 't', '_', 'm', 'a',
+        's', 't', 'e', 'r', 4,   0,   0,   0,   'd', 'a', 't', 'a', 3,   0,   0,   0,   3,   0,   0,   0,
+        12,  0,   0,   0,   'n', 'o', 'n', '_', 'A', 'I', '_', 'u', 's', 'e', 'r', 's', 2,   0,   0,   0,
+        2,   0,   0,   0,   5,   0,   0,   0,   100, 0,   0,   0,   5,   0,   0,   0,   101, 0,   0,   0,
+        9,   0,   0,   0,   's', 'e', 's', 's', 'i', 'o', 'n', 'I', 'D', 5,   0,   0,   0,   30,  20,  0,
+        0,   6,   0,   0,   0,   'm', 'a', 's', 't', 'e', 'r', 5,   0,   0,   0,   100, 0,   0,   0};
+    EXPECT_EQ(netfakes::EncodeTree(notice), noticeGolden);
+    EXPECT_EQ(netfakes::EncodeTree(master), masterGolden);
+
+    netfakes::Bytes const frame = netfakes::WriteConfigPacket({notice, master}, 350, 7);
+    Kiln::PacketIncommingMessages incoming(frame.data(), static_cast<unsigned>(frame.size()));
+    ASSERT_EQ(incoming.GetTransferType(), Kiln::NET_TRANSFER_CONFIG);
+    unsigned short id = 0;
+    ASSERT_EQ(incoming.ReadHead(&id), 2);
+    NetMessageConfig first, second;
+    ASSERT_EQ(first.Serialize(*incoming.GetArchive()), Kiln::SERIALIZATION_OK);
+    ASSERT_EQ(second.Serialize(*incoming.GetArchive()), Kiln::SERIALIZATION_OK);
+    EXPECT_STREQ(first.GetQuery().c_str(), "notification_user_replaced_with_ai");
+    ASSERT_TRUE(first.GetData() && first.GetData()->IsMap());
+    EXPECT_STREQ(first.GetData()->GetValueAsString("replaced_user_login").c_str(), "Zed");
+    EXPECT_STREQ(first.GetData()->GetValueAsString("session_name").c_str(), "Orbit");
+    EXPECT_STREQ(second.GetQuery().c_str(), "puppet_master");
+    ASSERT_TRUE(second.GetData() && second.GetData()->IsMap());
+    EXPECT_EQ(second.GetData()->GetValueAsInt("master"), 100);
+    EXPECT_EQ(second.GetData()->GetValueAsInt("sessionID"), 5150);
+    ASSERT_TRUE(second.GetData()->HasSeq("non_AI_users"));
+    Kiln::Config const& users = (*second.GetData())["non_AI_users"];
+    ASSERT_EQ(users.GetSize(), 2);
+    EXPECT_EQ(users[0].AsInt(), 100);
+    EXPECT_EQ(users[1].AsInt(), 101);
 }

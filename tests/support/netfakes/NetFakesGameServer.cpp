@@ -487,6 +487,28 @@ Node GameServer::Notice(std::string const& name, Node data)
     return Node::Mapping({{"query", Node::Text(name)}, {"messageID", Node::Text(name)}, {"data", std::move(data)}});
 }
 
+Node GameServer::Query(std::string const& name, Node data)
+{
+    return Node::Mapping(
+        {{"query", Node::Text(name)}, {"messageID", Node::Text("KILN_NetMessageConfig")}, {"data", std::move(data)}});
+}
+
+Node GameServer::ReplacedWithAINotice(std::string const& login, std::string const& sessionName)
+{
+    return Query("notification_user_replaced_with_ai", Node::Mapping({{"replaced_user_login", Node::Text(login)},
+                                                                      {"session_name", Node::Text(sessionName)}}));
+}
+
+Node GameServer::PuppetMasterData(int32_t master, int32_t sessionId, std::vector<int32_t> const& nonAIUsers)
+{
+    Node users = Node::Sequence();
+    for (int32_t user : nonAIUsers)
+        users.items.push_back(Node::Int(user));
+    return Query("puppet_master", Node::Mapping({{"master", Node::Int(master)},
+                                                 {"sessionID", Node::Int(sessionId)},
+                                                 {"non_AI_users", std::move(users)}}));
+}
+
 bool GameServer::Send(std::vector<Node> const& envelopes)
 {
     {

@@ -120,6 +120,15 @@ public:
     static Node LobbyEnvelope(std::string const& messageId, Node data);
     // {"query": name, "messageID": name, "data": data}: a connection notice or a query.
     static Node Notice(std::string const& name, Node data = Node::Mapping());
+    // {"query": name, "messageID": "KILN_NetMessageConfig", "data": data}: a configuration
+    // query of the server's, which the client hands to the game by its query.
+    static Node Query(std::string const& name, Node data = Node::Mapping());
+    // The notice that a player of one of the user's games went to a computer opponent
+    // ("notification_user_replaced_with_ai": "replaced_user_login", "session_name").
+    static Node ReplacedWithAINotice(std::string const& login, std::string const& sessionName);
+    // The puppet-master data of a session ("puppet_master": "master", "sessionID" and the
+    // users who still play for themselves, "non_AI_users", in order).
+    static Node PuppetMasterData(int32_t master, int32_t sessionId, std::vector<int32_t> const& nonAIUsers);
     // Sends the envelopes in one packet; false when no client is connected.
     bool Send(std::vector<Node> const& envelopes);
     // Sends game events (their event ids as given) in one packet.
