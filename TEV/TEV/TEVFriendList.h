@@ -21,6 +21,10 @@
 
 #include <vector>
 
+namespace Kiln {
+class HttpRequest;
+}
+
 namespace TEV {
 
 class Avatar;
@@ -118,6 +122,16 @@ public:
     int GetLastNotifiedTotal() const { return lastNotifiedTotal; }
     const Kiln::String& GetTournamentsUrl() const { return tournamentsUrl; }
 
+    // Tournaments counter (TEVFriendListTournaments.cpp): asked of the account service on
+    // the first update and then every tournamentsInterval ms, with a tournaments button.
+    bool Update(float dt) override;
+    void SendTournamentRequest();
+    void OnHTTPResponse(Kiln::HttpRequest* request, void* userData);
+    void SetTournamentsNotifCount(int count);
+    void OpenTournaments();
+    int GetTournamentsCount() const { return tournamentsCount; }
+    float GetTournamentsInterval() const { return tournamentsInterval; }
+
 protected:
     void setDragged(int userId, bool out);
     Kiln::String msg(const char* key) const;
@@ -163,6 +177,12 @@ protected:
     Kiln::String tournamentsUrl;
     int tournamentsCount = 0;
     Ptr<PredefinedMsgsWindow> predefinedChatWindow;
+    // The tournaments request in flight, cancelled with the panel so that its answer never
+    // reaches a panel that is gone (last, so it goes first).
+    struct TournamentsRequest {
+        ~TournamentsRequest();
+        Ptr<Kiln::HttpRequest> request;
+    } tournamentsRequest;
 };
 
 }  // namespace TEV
