@@ -127,6 +127,8 @@ public:
     bool Update(float dt) override;
     void SendTournamentRequest();
     void OnHTTPResponse(Kiln::HttpRequest* request, void* userData);
+    // The body of a successful answer: what it holds of "count", "url" and "interval".
+    void ProcessTournamentsAnswer(const Kiln::String& body);
     void SetTournamentsNotifCount(int count);
     void OpenTournaments();
     int GetTournamentsCount() const { return tournamentsCount; }

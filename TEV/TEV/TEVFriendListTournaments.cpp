@@ -101,7 +101,12 @@ void FriendList::OnHTTPResponse(Kiln::HttpRequest* request, void*)
         return;
     }
     log("HTTP response - result ok");
-    Ptr<Kiln::Config> answer = Kiln::Config::LoadFromJsonString(request->getContent());
+    ProcessTournamentsAnswer(request->getContent());
+}
+
+void FriendList::ProcessTournamentsAnswer(const Kiln::String& body)
+{
+    Ptr<Kiln::Config> answer = Kiln::Config::LoadFromJsonString(body);
     if (!answer || !answer->IsMap()) {
         S3E_TRACE("TEV", "Friends panel: the tournaments answer is no JSON mapping; nothing changes");
         return;
