@@ -82,8 +82,7 @@ void FriendList::SendTournamentRequest()
         return;
     Ptr<Kiln::HttpRequest> request = new Kiln::HttpRequest;
     request->method = Kiln::HttpRequest::METHOD_POST;
-    request->address =
-        Kiln::String::Format("https://%s/api/tournamentsinfo/%d", host.c_str(), ownAccount->GetUserID());
+    request->address = Kiln::String::Format("https://%s/api/tournamentsinfo/%d", host.c_str(), ownAccount->GetUserID());
     request->setContentAvailableCallback(Kiln::HttpRequest::Delegate(this, &FriendList::OnHTTPResponse), nullptr,
                                          false);
     tournamentsRequest.request = request;
@@ -122,15 +121,16 @@ void FriendList::ProcessTournamentsAnswer(const Kiln::String& body)
         if (AccountService::IsOwnPage(url))
             tournamentsUrl = url;
         else
-            S3E_TRACE("TEV", "Friends panel: the tournaments page \"%s\" is not an https page of the account "
-                             "service; the page stays",
+            S3E_TRACE("TEV",
+                      "Friends panel: the tournaments page \"%s\" is not an https page of the account "
+                      "service; the page stays",
                       Kiln::urlForLog(url.c_str()).c_str());
     }
     if (root.HasKey("interval") && isInteger(root["interval"])) {
         const int64_t interval = root["interval"].AsLLInt();
         if (interval < kShortestIntervalMs)
-            S3E_TRACE("TEV", "Friends panel: a tournaments interval of %lld ms is raised to %d ms",
-                      (long long)interval, kShortestIntervalMs);
+            S3E_TRACE("TEV", "Friends panel: a tournaments interval of %lld ms is raised to %d ms", (long long)interval,
+                      kShortestIntervalMs);
         tournamentsInterval = float(interval < kShortestIntervalMs ? kShortestIntervalMs : interval);
     }
 }

@@ -224,10 +224,9 @@ TEST_F(TournamentsTest, EachAnswerChangesOnlyWhatItMaySafelyChange)
         {"a count beyond an int", LoginReply::Status(200, R"({"count": 99999999999})"), 1, 600000, keep},
         {"plain http", LoginReply::Status(200, "{\"url\": \"http://" + mainHost + "/t\", \"count\": 3}"), 3, 600000,
          keep},
-        {"a foreign host", LoginReply::Status(200, R"({"url": "https://tournaments.example.test/"})"), 1, 600000,
-         keep},
-        {"the own host as user name", LoginReply::Status(200, "{\"url\": \"https://" + mainHost + "@evil.test/\"}"),
-         1, 600000, keep},
+        {"a foreign host", LoginReply::Status(200, R"({"url": "https://tournaments.example.test/"})"), 1, 600000, keep},
+        {"the own host as user name", LoginReply::Status(200, "{\"url\": \"https://" + mainHost + "@evil.test/\"}"), 1,
+         600000, keep},
         {"a longer host", LoginReply::Status(200, "{\"url\": \"https://" + mainHost + "0/\"}"), 1, 600000, keep},
     };
     std::vector<LoginReply> script;

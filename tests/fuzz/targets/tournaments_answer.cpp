@@ -77,6 +77,7 @@ SKELDON_FUZZ_TARGET(tournaments_answer)
     check(panel->GetTournamentsInterval() >= 60000.0f);
     const std::string url(panel->GetTournamentsUrl().c_str());
     check(url == kStart || ownPage(url));
-    check(panel->GetTournamentsCount() == -7 || panel->GetTournamentsCircle()->GetNumber() == panel->GetTournamentsCount());
+    check(panel->GetTournamentsCount() == -7 ||
+          panel->GetTournamentsCircle()->GetNumber() == panel->GetTournamentsCount());
     return 0;
 }
