@@ -8,6 +8,10 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace TEV::AccountService {
 
 Kiln::String Address(const char* path)
@@ -57,6 +61,45 @@ bool IsSafeFileName(const Kiln::String& name, const char* caller)
 const char* ServerName(int loginServerIndex)
 {
     return loginServerIndex == 0 ? nullptr : Kiln::LoginServer::GetLoginServerLegacyName(loginServerIndex);
+}
+
+const char* const TEST_HOST_SETTING = "accountTestHost";
+
+static Kiln::String setting(const char* key)
+{
+    Game* game = GetTEVGame();
+    Kiln::Config* config = game ? game->GetConfig() : nullptr;
+    return config ? config->GetValueAsString(key) : Kiln::String();
+}
+
+Kiln::String HostFor(int loginServerIndex, const char* caller)
+{
+    const char* key = loginServerIndex == 0 ? Game::ACCOUNT_SERVICE_HOST_SETTING : TEST_HOST_SETTING;
+    const Kiln::String host = setting(key);
+    if (host.isEmpty())
+        S3E_TRACE("TEV", "%s: no account service host (\"%s\"); nothing is asked", caller, key);
+    return host;
+}
+
+bool IsOwnPage(const Kiln::String& address)
+{
+    static const char scheme[] = "https://";
+    const std::string text(address.c_str());
+    if (text.size() <= sizeof scheme - 1 || text.compare(0, sizeof scheme - 1, scheme) != 0)
+        return false;
+    const size_t start = sizeof scheme - 1;
+    const size_t end = text.find_first_of("/?#", start);
+    const std::string authority = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (authority.empty())
+        return false;
+    for (const char* key : {Game::ACCOUNT_SERVICE_HOST_SETTING, TEST_HOST_SETTING}) {
+        const Kiln::String host = setting(key);
+        if (!host.isEmpty() && authority.size() == size_t(host.length()) &&
+            std::equal(authority.begin(), authority.end(), host.c_str(),
+                       [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace TEV::AccountService

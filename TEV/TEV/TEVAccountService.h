@@ -30,6 +30,16 @@ bool IsSafeFileName(const Kiln::String& name, const char* caller);
 // The "server" value of a login-server index (none for the production server).
 const char* ServerName(int loginServerIndex);
 
+// The setting of the host that serves every login server but the production one.
+extern const char* const TEST_HOST_SETTING;
+// The configured host of the service that serves the login server: the main host for the
+// production server (index 0), the test host for any other; empty (with a trace line under
+// the caller's name) when that one is not set.
+Kiln::String HostFor(int loginServerIndex, const char* caller);
+// True for an "https://" address on one of the configured hosts: an address an answer
+// hands over may open only the service's own pages.
+bool IsOwnPage(const Kiln::String& address);
+
 }  // namespace TEV::AccountService
 
 #endif

@@ -23,6 +23,7 @@
 
 namespace Kiln {
 class EventChatMessage;
+class HttpRequest;
 }
 
 namespace TEV {
@@ -178,6 +179,18 @@ public:
     int GetLastNotifiedTotal() const { return lastNotifiedTotal; }
     const Kiln::String& GetTournamentsUrl() const { return tournamentsUrl; }
 
+    // Tournaments counter (TEVFriendListTournaments.cpp): asked of the account service on
+    // the first update and then every tournamentsInterval ms, with a tournaments button.
+    bool Update(float dt) override;
+    void SendTournamentRequest();
+    void OnHTTPResponse(Kiln::HttpRequest* request, void* userData);
+    // The body of a successful answer: what it holds of "count", "url" and "interval".
+    void ProcessTournamentsAnswer(const Kiln::String& body);
+    void SetTournamentsNotifCount(int count);
+    void OpenTournaments();
+    int GetTournamentsCount() const { return tournamentsCount; }
+    float GetTournamentsInterval() const { return tournamentsInterval; }
+
 protected:
     void setDragged(int userId, bool out);
     Kiln::String msg(const char* key) const;
@@ -227,6 +240,12 @@ protected:
     Kiln::String tournamentsUrl;
     int tournamentsCount = 0;
     Ptr<PredefinedMsgsWindow> predefinedChatWindow;
+    // The tournaments request in flight, cancelled with the panel so that its answer never
+    // reaches a panel that is gone (last, so it goes first).
+    struct TournamentsRequest {
+        ~TournamentsRequest();
+        Ptr<Kiln::HttpRequest> request;
+    } tournamentsRequest;
 };
 
 }  // namespace TEV

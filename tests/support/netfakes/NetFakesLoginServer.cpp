@@ -73,6 +73,14 @@ LoginReply LoginReply::BadJson()
     return LoginReply{200, std::string(300, '<'), {}};
 }
 
+LoginReply LoginReply::Tournaments(int count, int intervalMs, std::string const& url)
+{
+    return LoginReply{200,
+                      "{\"count\": " + std::to_string(count) + ", \"interval\": " + std::to_string(intervalMs) +
+                          ", \"url\": \"" + url + "\"}",
+                      {}};
+}
+
 LoginReply LoginReply::Close()
 {
     return LoginReply{0, {}, {}};

@@ -33,6 +33,8 @@ struct LoginReply {
     static LoginReply Status(int status, std::string const& json = "{}");
     // A 200 whose body is long enough but no JSON.
     static LoginReply BadJson();
+    // The account service's tournaments answer: {"count": .., "interval": .., "url": ..}.
+    static LoginReply Tournaments(int count, int intervalMs, std::string const& url);
     static LoginReply Close();
 };
 
