@@ -910,7 +910,6 @@ void CreateKQSessionDialog::InitUI()
 
 void CreateKQSessionDialog::applyLook()
 {
-    const CIwColour white{255, 255, 255, 255};
     content->SetBgType(TEV::Area::BG_IMAGE);
     content->SetTexture("multiplayerMenu/detail.png");
     content->SetBgColor(255, 255, 255, 255);
