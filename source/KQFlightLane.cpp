@@ -85,6 +85,30 @@ ScreenSize screenSize()
     return s;
 }
 
+// The corners of every tile of a ship on the canvas, in the cells' order, each tile's four
+// as (0, 0), (w, 0), (0, h), (w, h): the tile's transform is fetched once for its four, since
+// each fetch walks the tree up to the root. The same arithmetic as a component's own
+// conversion of a point, so the corners come out exactly alike.
+template <class Visit>
+void forEachTileCorner(Ship& ship, Visit&& visit)
+{
+    for (unsigned int i = 0; i < ship.slots.size(); ++i) {
+        ShipSlot const* cell = ship.slots[i].Get();
+        ShipPart* const part = cell ? cell->HeldPart() : nullptr;
+        if (!part)
+            continue;
+        CIwFMat const m = part->GetModelTransformCenter();
+        float const w = part->GetWidth();
+        float const h = part->GetHeight();
+        for (int corner = 0; corner < 4; ++corner) {
+            float const x = corner % 2 ? w : 0.0f;
+            float const y = corner / 2 ? h : 0.0f;
+            visit(CIwFVec2(x * m.m[0][0] + y * m.m[1][0] + 0.0f * m.m[2][0] + m.t.x,
+                           x * m.m[0][1] + y * m.m[1][1] + 0.0f * m.m[2][1] + m.t.y));
+        }
+    }
+}
+
 }  // namespace
 
 // ---- FlightDay ---------------------------------------------------------------------------------
@@ -750,12 +774,9 @@ std::vector<float> FlightLane::ClearShipScales(int32_t first, int32_t last, floa
         if (!ship || scale <= 0.0f)
             continue;
         Shape shape{size_t(i), CIwFVec2(GetX() + ship->GetX(), GetY() + ship->GetY()), {}};
-        for (Ptr<ShipPart> const& part : PartsOf(*ship))
-            for (int corner = 0; part && corner < 4; ++corner) {
-                CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
-                CIwFVec2 const at = part->GetWorldPosCenter2(local);
-                shape.corners.emplace_back((at.x - shape.centre.x) / scale, (at.y - shape.centre.y) / scale);
-            }
+        forEachTileCorner(*ship, [&](CIwFVec2 const& at) {
+            shape.corners.emplace_back((at.x - shape.centre.x) / scale, (at.y - shape.centre.y) / scale);
+        });
         if (!shape.corners.empty())
             shapes.push_back(std::move(shape));
     }
@@ -836,16 +857,11 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
             Ship* ship = player ? player->ship.Get() : nullptr;
             if (!ship)
                 continue;
-            for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
-                if (!part)
-                    continue;
-                for (int corner = 0; corner < 4; ++corner) {
-                    CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
-                    double const y = double(part->GetWorldPosCenter2(local).y);
-                    first = std::min(first, y - front);
-                    last = std::max(last, y + rear);
-                }
-            }
+            forEachTileCorner(*ship, [&](CIwFVec2 const& at) {
+                double const y = double(at.y);
+                first = std::min(first, y - front);
+                last = std::max(last, y + rear);
+            });
         }
     };
     // A wide screen is short: its view holds the ships alone, from the leader's bow to the
@@ -893,18 +909,15 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
             Ship* ship = player ? player->ship.Get() : nullptr;
             if (!ship)
                 continue;
-            for (Ptr<ShipPart> const& part : PartsOf(*ship))
-                for (int corner = 0; part && corner < 4; ++corner) {
-                    CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
-                    CIwFVec2 const world = part->GetWorldPosCenter2(local);
-                    CIwFVec3 const at(world.x, world.y, 0.0f);
-                    float const y = camera->WorldToScreenCoords(at, false).y;
-                    if (y < top) {
-                        top = y;
-                        topScale = camera->GetScale(at, false);
-                    }
-                    bottom = std::max(bottom, y);
+            forEachTileCorner(*ship, [&](CIwFVec2 const& world) {
+                CIwFVec3 const at(world.x, world.y, 0.0f);
+                float const y = camera->WorldToScreenCoords(at, false).y;
+                if (y < top) {
+                    top = y;
+                    topScale = camera->GetScale(at, false);
                 }
+                bottom = std::max(bottom, y);
+            });
         }
         return top <= bottom;
     };

@@ -120,6 +120,14 @@ CryptoProvider::~CryptoProvider()
         SSL_CTX_free(context);
 }
 
+void CryptoProvider::LoadSystemTrust() const
+{
+    std::call_once(trustLoaded, [this] {
+        if (context)
+            SSL_CTX_set_default_verify_paths(context);
+    });
+}
+
 std::shared_ptr<const CryptoProvider> MakeCryptoProvider()
 {
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
@@ -133,8 +141,7 @@ std::shared_ptr<const CryptoProvider> MakeCryptoProvider()
         SSL_CTX_free(context);
         return nullptr;
     }
-    // The system's trust store; peers are always verified.
-    SSL_CTX_set_default_verify_paths(context);
+    // Peers are always verified; the system's trust store is read at the first handshake.
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
     auto provider = std::make_shared<CryptoProvider>();
     provider->context = context;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -80,9 +81,16 @@ struct CryptoProvider {
     CryptoProvider& operator=(const CryptoProvider&) = delete;
     // The provider owns its context.
     ~CryptoProvider();
+    // Reads the system's trust store into the context, once, before the first handshake: it
+    // holds every authority the system knows, tens of milliseconds and megabytes that a
+    // program which never makes a secure connection need not spend at its start.
+    void LoadSystemTrust() const;
 
     SSL_CTX* context = nullptr;
     std::string description;
+
+private:
+    mutable std::once_flag trustLoaded;
 };
 // Installs the process-wide default; false, and the installed one stays, when there is one.
 bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider);

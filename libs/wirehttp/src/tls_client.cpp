@@ -22,6 +22,9 @@ void PrepareClientTls(boost::asio::ssl::stream<boost::asio::ip::tcp::socket>& tl
                       std::string_view alpn)
 {
     SSL* const ssl = tls.native_handle();
+    if (std::shared_ptr<const CryptoProvider> const provider = DefaultCryptoProvider();
+        provider && provider->context == SSL_get_SSL_CTX(ssl))
+        provider->LoadSystemTrust();
     boost::system::error_code ec;
     boost::asio::ip::make_address(host, ec);
     if (ec)
