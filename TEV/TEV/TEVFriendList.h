@@ -41,8 +41,9 @@ class UserRelations;
 
 class FriendList : private RegistrationHold, public UIComponent, public Kiln::DataListener {
 public:
-    // Passed through to the avatar builders: 1 the panel's own header, 0 an entry.
-    enum AvatarStyle : int { AVATAR_ENTRY = 0, AVATAR_HEADER = 1 };
+    // Passed through to the avatar builders: 1 the panel's own header, 0 an entry or the
+    // chat pane's header, 2 a chat line.
+    enum AvatarStyle : int { AVATAR_ENTRY = 0, AVATAR_HEADER = 1, AVATAR_CHAT = 2 };
 
     FriendList(FriendListSettings* settings, bool dragOutEnabled);
     ~FriendList() override;

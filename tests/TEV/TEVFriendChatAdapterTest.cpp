@@ -225,7 +225,7 @@ TEST_F(FriendChatAdapterTest, ANameIsCutAtTheLimitWhichItselfIsCut)
     adapter->Clear();
     adapter->AddInfoText("no sender", 0);
     EXPECT_EQ(std::string(LineOf(0)->GetNameLabel()->GetText().c_str()), ":");
-    EXPECT_EQ(TEV::ChatPanelLook::GetLoginMaxLength("abc", 25, "..."), Kiln::String("abc"));
+    EXPECT_EQ(TEV::FriendList::GetLoginMaxLength("abc", 25, "..."), Kiln::String("abc"));
 }
 
 TEST_F(FriendChatAdapterTest, ThePictureAndColoursFollowTheKind)
