@@ -12,6 +12,7 @@
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVIngameChatLine.h"
 #include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
@@ -59,7 +60,7 @@ TEST_F(ChatWindowGlTest, AFriendsConversationOfSixLines)
     settings->profileButtonWidth = 160;
     settings->closeButtonSize = 80;
     settings->closeButtonOffsetX = -50;
-    settings->strings = new Kiln::StringManager;
+    settings->strings = new TEV::StringManager;
     settings->strings->SetText("profile_in_friendlist", "Profile");
     settings->strings->SetText("send_in_friendlist", "Send");
     settings->chatStatusTextColor = CIwColour{40, 90, 160, 255};

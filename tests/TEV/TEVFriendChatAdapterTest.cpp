@@ -78,7 +78,7 @@ protected:
 
     TranslatingGame game;
     TEV::RelationsTable table;
-    Ptr<TEV::FriendList> panel;
+    Ptr<TEV::test::LoggedInPanel> panel;
     Ptr<FriendChatAdapter> adapter;
 };
 
@@ -267,6 +267,7 @@ TEST_F(FriendChatAdapterTest, ASessionLineShowsThePlayersColourAndTheTranslatedT
     seat->userID = 31;
     seat->SetPlayerColor(Kiln::COLOR_BLUE);
     session->replacedPlayers.push_back(seat);
+    panel->SetInGameSession(session);
     TEV::NetChatMessage joined = Message(4, 31, 10, "user_joined_session");
     joined.customData = new Kiln::ConfigMapping;
     adapter->AddChatMsg(joined, Item::SESSION_CHAT);
