@@ -313,6 +313,8 @@ void Game::MissionQuitCleanUp()
         client->SetLastSessionEventID(-1);
     clearParticleEffects();
     missionHandler = nullptr;
+    if (friendList)
+        friendList->DisableInGameChat();
     if (campaignScriptHandler)
         campaignScriptHandler->SetScriptAbleToProcess(false);
     if (GameSession* session = GetZUDezeSession()) {
@@ -1171,6 +1173,8 @@ void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
         if (!windowModeChangeRequested)
             windowModeCountdown = kWindowModeTrialSeconds;
     }
+    if (friendList)
+        friendList->HideChatWindow(false);
     TEV::Game::OnScreenChanged(screen);
 }
 
