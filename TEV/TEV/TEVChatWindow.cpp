@@ -366,8 +366,9 @@ void ChatWindow::UpdateVisuals()
     if (relation) {
         if (account && game && account->onlineGameId == game->GetGameID()) {
             Ptr<Avatar> previous = avatar;
-            avatar = friendList ? friendList->GenerateUserAvatar(account, previous.Get(), true, FriendList::AVATAR_ENTRY)
-                                : nullptr;
+            avatar = friendList
+                         ? friendList->GenerateUserAvatar(account, previous.Get(), true, FriendList::AVATAR_ENTRY)
+                         : nullptr;
             if (avatar && avatar->GetParent() != header.Get())
                 header->Add(Ptr<Component>(avatar.Get()));
             chat_window::drop(appIcon);
@@ -393,10 +394,11 @@ void ChatWindow::UpdateVisuals()
         profileButton->SetVisible(false);
     }
     nameLabel->SetText(FriendList::GetLoginMaxLength(title, TITLE_MAX_LENGTH, "...").c_str());
-    nameLabel->SetTextColor(relation && friendList ? friendList->GetFriendNameHeaderColor(
-                                                       relation->targetId,
-                                                       account && account->onlineState != Kiln::KilnOnlineState::OFFLINE)
-                                                 : s.myNameColor);
+    nameLabel->SetTextColor(
+        relation && friendList
+            ? friendList->GetFriendNameHeaderColor(relation->targetId,
+                                                   account && account->onlineState != Kiln::KilnOnlineState::OFFLINE)
+            : s.myNameColor);
     chat_window::alignTopLeft(nameLabel.Get(), s.chatNameFontHeight);
 
     if (!s.chatLabelFont.isEmpty())

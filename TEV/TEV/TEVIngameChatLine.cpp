@@ -145,8 +145,10 @@ void IngameChatLine::SetVisuals(FriendChatAdapter::Item* shown, FriendList* pane
     if (sender < 1 && !session) {
         textLabel->SetTextColor(INFO_TEXT_COLOR);
     } else if (panel) {
-        nameLabel->SetTextColor(session ? panel->GetIngameChatNameColor(sender) : panel->GetFriendChatNameColor(sender));
-        textLabel->SetTextColor(session ? panel->GetIngameChatTextColor(sender) : panel->GetFriendChatTextColor(sender));
+        nameLabel->SetTextColor(session ? panel->GetIngameChatNameColor(sender)
+                                        : panel->GetFriendChatNameColor(sender));
+        textLabel->SetTextColor(session ? panel->GetIngameChatTextColor(sender)
+                                        : panel->GetFriendChatTextColor(sender));
     }
 }
 

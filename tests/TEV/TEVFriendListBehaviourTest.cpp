@@ -146,8 +146,13 @@ TEST_F(FriendPanelBehaviourTest, ATappedRowOpensAProfileOrAChatOrHidesThePane)
         bool paneShown;
     };
     // The pane is shown before each tap.
-    for (const Case& c : std::vector<Case>{{0, 50, false}, {1, 51, false}, {2, 0, false}, {3, 0, true},
-                                           {4, 0, true}, {5, 0, false}, {-1, 0, false}}) {
+    for (const Case& c : std::vector<Case>{{0, 50, false},
+                                           {1, 51, false},
+                                           {2, 0, false},
+                                           {3, 0, true},
+                                           {4, 0, true},
+                                           {5, 0, false},
+                                           {-1, 0, false}}) {
         panel->ShowFriendChat(21);
         ASSERT_TRUE(panel->IsChatWindowShown());
         game.profiles.clear();
@@ -241,9 +246,8 @@ TEST_F(FriendPanelBehaviourTest, ANewConnectionKeepsTheListOnlyForTheSameAccount
         bool kept;
         bool online;
     };
-    for (const Case& c : std::vector<Case>{{"same account", 1, true, true},
-                                           {"another account", 2, false, true},
-                                           {"no account", 0, true, false}}) {
+    for (const Case& c : std::vector<Case>{
+             {"same account", 1, true, true}, {"another account", 2, false, true}, {"no account", 0, true, false}}) {
         panel->SetOwn(1);
         panel->SetOffline();
         Fill();
