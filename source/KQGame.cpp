@@ -318,6 +318,8 @@ void Game::MissionQuitCleanUp()
         client->SetLastSessionEventID(-1);
     clearParticleEffects();
     missionHandler = nullptr;
+    if (friendList)
+        friendList->DisableInGameChat();
     if (campaignScriptHandler)
         campaignScriptHandler->SetScriptAbleToProcess(false);
     if (GameSession* session = GetZUDezeSession()) {
@@ -1201,6 +1203,8 @@ void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
         if (!windowModeChangeRequested)
             windowModeCountdown = kWindowModeTrialSeconds;
     }
+    if (friendList)
+        friendList->HideChatWindow(false);
     TEV::Game::OnScreenChanged(screen);
 }
 

@@ -20,6 +20,7 @@
 #include "KQShipBuildSceneTurn.h"
 #include "KQShipPartEventsHandler.h"
 
+#include "TEV/TEVFriendList.h"
 #include "TEV/TEVChatMsg.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
@@ -464,6 +465,10 @@ void GameSession::ProcessChatMessage(Kiln::EventChatMessage* event)
     if (!event)
         return;
     Game* game = GetZUDeze();
+    // A command steers this device's chat; every other line belongs in the panel's game chat.
+    if (event->chatKind != Kiln::EventChatMessage::CHAT_COMMAND)
+        if (TEV::FriendList* friends = game ? game->GetFriendList() : nullptr)
+            friends->ProcessChatMessage(event);
     Kiln::String text;
     switch (event->chatKind) {
     case Kiln::EventChatMessage::CHAT_FREE_TEXT:

@@ -9,6 +9,7 @@
 #include "KQPlayer.h"
 #include "KQShipBuildSceneBase.h"
 
+#include "TEV/TEVFriendList.h"
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/KilnFile.h"
@@ -181,6 +182,9 @@ void MissionHandler::HandleMissionInit()
         if (game)
             game->StartGameMultiPlayer();
         session->StartGameMultiPlayer(description.GetNetPlayersInfo());
+        // The game chat is UI beside the game: it records nothing in the session.
+        if (TEV::FriendList* friends = game ? game->GetFriendList() : nullptr)
+            friends->EnableInGameChat(session);
     } else {
         if (game)
             game->StartGame();

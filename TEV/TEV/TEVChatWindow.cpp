@@ -227,7 +227,7 @@ void ChatWindow::InitComponents()
     if (sendButton)
         return;
     const RegistrationPause pause;
-    sendButton = ChatPanelLook::CreateChatSendBtn(friendList);
+    sendButton = friendList ? friendList->CreateChatSendBtn() : nullptr;
     if (!sendButton)
         return;
     Add(Ptr<Component>(sendButton.Get()));
@@ -366,7 +366,9 @@ void ChatWindow::UpdateVisuals()
     if (relation) {
         if (account && game && account->onlineGameId == game->GetGameID()) {
             Ptr<Avatar> previous = avatar;
-            avatar = ChatPanelLook::GenerateUserAvatar(account, previous.Get());
+            avatar = friendList
+                         ? friendList->GenerateUserAvatar(account, previous.Get(), true, FriendList::AVATAR_ENTRY)
+                         : nullptr;
             if (avatar && avatar->GetParent() != header.Get())
                 header->Add(Ptr<Component>(avatar.Get()));
             chat_window::drop(appIcon);
@@ -391,11 +393,12 @@ void ChatWindow::UpdateVisuals()
         title = Kiln::String::escapeHTML(session->sessionName.c_str());
         profileButton->SetVisible(false);
     }
-    nameLabel->SetText(ChatPanelLook::GetLoginMaxLength(title, TITLE_MAX_LENGTH, "...").c_str());
-    nameLabel->SetTextColor(relation ? ChatPanelLook::GetFriendNameHeaderColor(
-                                           friendList, relation->targetId,
-                                           account && account->onlineState != Kiln::KilnOnlineState::OFFLINE)
-                                     : s.myNameColor);
+    nameLabel->SetText(FriendList::GetLoginMaxLength(title, TITLE_MAX_LENGTH, "...").c_str());
+    nameLabel->SetTextColor(
+        relation && friendList
+            ? friendList->GetFriendNameHeaderColor(relation->targetId,
+                                                   account && account->onlineState != Kiln::KilnOnlineState::OFFLINE)
+            : s.myNameColor);
     chat_window::alignTopLeft(nameLabel.Get(), s.chatNameFontHeight);
 
     if (!s.chatLabelFont.isEmpty())
@@ -422,8 +425,8 @@ void ChatWindow::UpdateVisuals()
         inputBox->UpdateUIState();
     }
 
-    if (sendButton && !windowSettings.sendButtonImage.isEmpty()) {
-        sendButton->SetNormalTexture(windowSettings.sendButtonImage);
+    if (sendButton && !s.sendButtonImage.isEmpty()) {
+        sendButton->SetNormalTexture(s.sendButtonImage);
         sendButton->SetBgType(BG_3PATCH);
         sendButton->Set3PatchU(0.33f, 0.66f);
         sendButton->SetTextColor(s.buttonTextColor);
@@ -438,8 +441,8 @@ void ChatWindow::UpdateVisuals()
         profileButton->SetTextColor(s.buttonTextColor);
     }
     profileButton->SetVisible(relation != nullptr);
-    if (!windowSettings.closeButtonImage.isEmpty()) {
-        closeButton->SetNormalTexture(windowSettings.closeButtonImage);
+    if (!s.closeButtonImage.isEmpty()) {
+        closeButton->SetNormalTexture(s.closeButtonImage);
         closeButton->SetBgType(BG_IMAGE);
     }
     SetSize(GetWidth(), GetHeight());
@@ -478,7 +481,7 @@ void ChatWindow::SetSize(float w, float h)
         nameLabel->SetPosition(nameOffsetX + 50, nameOffsetY + 33);
     }
     nameLabel->SetSize(widthBase - nameOffsetX, get(&FriendListSettings::chatNameExtraHeight, 0) + 80);
-    onlineLabel->SetPosition(nameLabel->GetX(), nameLabel->GetY() + ChatPanelLook::TextHeight(nameLabel.Get()) + 9);
+    onlineLabel->SetPosition(nameLabel->GetX(), nameLabel->GetY() + ChatTextHeight(nameLabel.Get()) + 9);
     onlineLabel->SetSize(nameLabel->GetWidth(), nameLabel->GetHeight());
 
     const float profileWidth = get(&FriendListSettings::profileButtonWidth, 200);

@@ -33,13 +33,6 @@ class UIScrollList;
 class UITextArea;
 class UITextButton;
 
-// The chat pane's images that the panel's settings record does not carry; empty means none
-// (the buttons then show their colour).
-struct ChatWindowSettings {
-    Kiln::String sendButtonImage;
-    Kiln::String closeButtonImage;
-};
-
 class ChatWindow : private RegistrationHold, public UIComponent {
 public:
     static constexpr int TITLE_MAX_LENGTH = 25;
@@ -72,7 +65,6 @@ public:
     void SendChatGroupMsg();
     void OnLanguageChanged();
 
-    ChatWindowSettings& GetWindowSettings() { return windowSettings; }
     bool IsSessionChat() const { return isSessionChat; }
     EventSession* GetSession() const { return session; }
     int GetChatGroupID() const { return chatGroupId; }
@@ -116,7 +108,6 @@ private:
     Ptr<UITextArea> onlineLabel;
     Ptr<UITextButton> profileButton;
     Ptr<UITextButton> closeButton;
-    ChatWindowSettings windowSettings;
 };
 
 }  // namespace TEV

@@ -313,6 +313,12 @@ FriendItemData* FriendAdapter::SetFriendRelationGroup(Relation* relation, const 
         if (relation && entry.relation.Get() == relation) {
             entry.chatGroupId = group.id;
             entry.unreadCount = group.GetUnseenMsgsCnt();
+            if (group.messagesLoaded && friendList) {
+                if (!entry.chatAdapter)
+                    entry.chatAdapter = friendList->CreateChatAdapter();
+                entry.chatAdapter->Clear();
+                entry.chatAdapter->AddChatMessages(group.messages, FriendChatAdapter::Item::FRIEND_CHAT);
+            }
             return &entry;
         }
     return nullptr;

@@ -56,7 +56,8 @@ void FriendChatAdapter::AddChatEvent(Kiln::EventChatMessage* event)
     // A free text is another player's typing: it shows as typed, never as markup.
     item->text = event->chatKind == Kiln::EventChatMessage::CHAT_FREE_TEXT
                      ? Kiln::String::escapeHTML(event->messageText.c_str())
-                     : ChatPanelLook::GetPredefinedChatMsgTxt(friendList, event);
+                 : friendList ? friendList->GetPredefinedChatMsgTxt(event)
+                              : Kiln::String("");
     const int64_t ms = event->HasTimeStamp() ? event->GetTimeStamp() : 0;
     item->timestamp = (ms != 0 ? ms : int64_t(s3eTimerGetUTC())) / 1000;
     add(item);

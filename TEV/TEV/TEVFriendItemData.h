@@ -5,6 +5,7 @@
 #define TEV_FRIEND_ITEM_DATA_H
 
 #include "Kiln/KilnRefCount.h"
+#include "TEV/TEVFriendChatAdapter.h"
 #include "TEV/TEVRelation.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     int chatGroupId = -1;
     // As the chat group reports it; -1 when it knows no count.
     int unreadCount = 0;
+    // The conversation with this user, made on first use.
+    Ptr<FriendChatAdapter> chatAdapter;
     int playerColor = 0;
     uint8_t memberKind = MEMBER_NONE;
     Player* player = nullptr;

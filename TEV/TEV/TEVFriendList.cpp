@@ -4,6 +4,10 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVAvatar.h"
 #include "TEV/TEVChatCommunicationData.h"
+#include "TEV/TEVChatCommunicationMessages.h"
+#include "TEV/TEVChatGroup.h"
+#include "TEV/TEVChatWindow.h"
+#include "TEV/TEVFriendChatAdapter.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVFriendItemUI.h"
 #include "TEV/TEVFriendScrollList.h"
@@ -19,9 +23,11 @@
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUIFriendDragEvent.h"
 #include "TEV/TEVUserFindAutocomplete.h"
 #include "TEV/TEVUserRelationsBase.h"
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnGameIds.h"
 #include "Kiln/KilnTextSimple.h"
@@ -240,6 +246,18 @@ void FriendList::InitComponents()
     componentsReady = true;
     RegistrationPause pause;
     Kiln::ResourceGroupScope permanent(Kiln::RG_PERMANENT);
+    // Beneath the list window: it slides out from under it.
+    chatWindow = CreateChatWindow();
+    if (chatWindow) {
+        AddBefore(Ptr<Component>(chatWindow.Get()), listShadow ? listShadow.Get() : listWindow.Get());
+        chatWindow->SetVisible(false);
+    }
+    gameChatAdapter = CreateChatAdapter();
+    if (chatWindow) {
+        chatWindow->SetAdapter(gameChatAdapter.Get());
+        chatWindow->SetOffline();
+        chatWindow->InitComponents();
+    }
     friendScrollList = new FriendScrollList(UIScrollList::LIST_SQUEEZE, true, false);
     friendScrollList->DisableRescrollAfterChange(true);
     friendScrollList->SetAdapter(friendsAdapter.Get());
@@ -252,6 +270,8 @@ void FriendList::SetWindowWidth(float width, float margin)
 {
     listWidth = width * (1.0f - (1.0f - GetUIScaling()) / 2.5f);
     listMargin = margin;
+    if (chatWindow)
+        chatWindow->SetMargin(margin);
     friendsAdapter->SortItems(true);
     UpdateLayout();
 }
@@ -366,9 +386,9 @@ void FriendList::UpdateLayout()
     }
 
     // The chat pane: beside the list while shown, else beyond the panel's right edge.
-    if (chatPane) {
-        chatPane->SetPosition(chatWindowShown ? L + st.chatWindowOffsetX : W + st.panelWidth + 10, 0);
-        chatPane->SetSize(W - L - st.chatWindowOffsetX - st.chatWindowRightInset, H);
+    if (chatWindow) {
+        chatWindow->SetPosition(chatWindowShown ? L + st.chatWindowOffsetX : W + st.panelWidth + 10, 0);
+        chatWindow->SetSize(W - L - st.chatWindowOffsetX - st.chatWindowRightInset, H);
     }
     if (ownAccount)
         UpdateVisuals(false);
@@ -442,6 +462,8 @@ void FriendList::UpdateVisuals(bool open)
         findUserField->SetTextColor(st.chatInputTextColor);
         findUserField->SetHintColor(CIwColour{st.findHintColor.r, st.findHintColor.g, st.findHintColor.b, 255});
         findUserField->SetCursorColor(st.chatInputTextColor);
+        if (chatWindow)
+            chatWindow->UpdateVisuals();
         if (open) {
             if (relations)
                 relations->SetRelationsSeen();
@@ -525,6 +547,8 @@ void FriendList::SetOnline()
     statusText->SetTextColor(settings->onlineStatusColor);
     ownNameButton->SetTextColor(GetMyNameColor());
     statusText->SetVisible(settings->showChatOnlineStatus);
+    if (chatWindow)
+        chatWindow->SetOnline();
 }
 
 void FriendList::AcceptFriendRequest(int userId)
@@ -565,6 +589,19 @@ void FriendList::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataP
             friendsAdapter->FriendStatusChanged(relation);
         return;
     }
+    if (event->Is(ChatGroupsInfoAvailable::CLASS_NAME)) {
+        ProcessChatGroupsInfo();
+        return;
+    }
+    if (event->Is(ChatMessagesDownloaded::CLASS_NAME)) {
+        ProcessChatMessagesDownloaded(static_cast<ChatMessagesDownloaded*>(event.Get())->group.Get());
+        return;
+    }
+    if (event->Is(ChatMessageReceived::CLASS_NAME)) {
+        const auto* received = static_cast<ChatMessageReceived*>(event.Get());
+        ProcessChatMessageDownloaded(received->group.Get(), received->message);
+        return;
+    }
     if (event->Is(LobbyUserEvent::CLASS_NAME)) {
         const auto* user = static_cast<LobbyUserEvent*>(event.Get());
         if (user->type == LobbyEvent::UserUpdateStatus) {
@@ -579,18 +616,26 @@ void FriendList::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataP
     if (event->Is(Kiln::ConnectionEstablishedEvent::CLASS_NAME)) {
         Game* game = GetTEVGame();
         Ptr<Kiln::OnlineAccount> account = game ? game->GetActiveProfileOnlineAccount() : nullptr;
+        if (!account)
+            return;
         // Another account's friends must not show for this one.
-        if (!ownAccount || !account || ownAccount->GetUserID() != account->GetUserID())
+        if (!ownAccount || ownAccount->GetUserID() != account->GetUserID())
             friendsAdapter->Clear();
         ownAccount = account;
-        if (ownAccount)
-            findUserField->ownUserId = ownAccount->GetUserID();
+        findUserField->ownUserId = ownAccount->GetUserID();
         SetOnline();
+        UpdateVisuals(false);
+        UpdateLayout();
+        // The game chat may have moved on while the connection was down.
+        if (inGameChatEnabled && inGameSession && chatData)
+            chatData->AskSessionMessages(inGameSession->GetSessionId(), 100, -1);
         return;
     }
     if (event->Is(Kiln::ConnectionClosedEvent::CLASS_NAME)) {
         ownAccount = nullptr;
+        findUserField->ownUserId = 0;
         friendsAdapter->Clear();
+        UpdateVisuals(false);
     }
 }
 
@@ -628,9 +673,11 @@ void FriendList::UnseenMsgsNotification()
     InvokeListeners(UINotifNumberEvent::CLASS_NAME, &event);
 }
 
-void FriendList::OnFriendRemoved(Relation*)
+void FriendList::OnFriendRemoved(Relation* relation)
 {
-    // The chat pane that may show the friend comes with the pane itself.
+    Relation* shown = chatWindow ? chatWindow->GetHeaderRelation() : nullptr;
+    if (relation && shown && chatWindowShown && shown->targetId == relation->targetId)
+        HideChatWindow(true);
 }
 
 const FriendItemData* FriendList::GetFriendItemData(int userId) const
@@ -866,6 +913,533 @@ Ptr<UITextButton> FriendList::CreateChatSendBtn()
     // A thumb that slides off the small button while sending still sends.
     button->fireWhenReleasedOutside = true;
     return button;
+}
+
+// ---- The chat pane ----
+
+Ptr<ChatWindow> FriendList::GenerateChatWindowBground()
+{
+    return new ChatWindow(this, settings.Get());
+}
+
+Ptr<ChatWindow> FriendList::CreateChatWindow()
+{
+    return new ChatWindow(this, settings.Get());
+}
+
+Ptr<FriendChatAdapter> FriendList::CreateChatAdapter()
+{
+    return new FriendChatAdapter(this);
+}
+
+bool FriendList::maySendSeenMarks() const
+{
+    return !(inGameSession && inGameSession->IsLoading());
+}
+
+void FriendList::markSessionSeen()
+{
+    if (chatData && inGameSession && maySendSeenMarks())
+        chatData->MarkSessionMsgsAsSeen(inGameSession->GetSessionId());
+}
+
+bool FriendList::paneShows(const UIListAdapter* adapter) const
+{
+    return adapter && chatWindow && chatWindow->GetChatList() && chatWindow->GetChatList()->GetAdapter() == adapter;
+}
+
+bool FriendList::isGameChatGroup(const ChatGroup* group) const
+{
+    return inGameChatEnabled && inGameSession && group &&
+           group->name == AskChatMessagesMsg::GetSessionChatGroupName(inGameSession->GetSessionId());
+}
+
+void FriendList::resortKeepingPositions()
+{
+    friendsAdapter->SaveOldPos();
+    friendsAdapter->SortItems(false);
+}
+
+void FriendList::OnConnectionLost()
+{
+    SetOffline();
+    if (chatWindow)
+        chatWindow->SetOffline();
+}
+
+void FriendList::ShowChatWindow(Relation* relation, bool downloading)
+{
+    if (!chatWindow)
+        return;
+    chatWindow->SetHeader(relation);
+    if (downloading)
+        chatWindow->SetDownloading();
+    else
+        chatWindow->SetDownloadFinished();
+    if (chatWindowShown || !chatWindowEnabled)
+        return;
+    chatWindowShown = true;
+    chatWindow->SetVisible(true);
+    if (Kiln::AnimTimeline* timeline = chatWindow->GetTimeline())
+        timeline->ClearAnimations(chatWindow.Get());
+    chatWindow->BeginAnimation();
+    // Slides out from under the list window.
+    chatWindow->SetX(listWidth + settings->chatWindowOffsetX);
+    chatWindow->ScrollToEnd();
+    chatWindow->AddAnimationKeyframe(1.0f, Kiln::ANIM_EASE_QUINT_OUT, Kiln::ANIM_EASE_QUINT_OUT);
+}
+
+void FriendList::HideChatWindow(bool animated)
+{
+    if (!chatWindow || !chatWindowShown)
+        return;
+    chatWindowShown = false;
+    const float away = GetWidth() + settings->panelWidth + 10;
+    if (!animated) {
+        chatWindow->SetX(away);
+        chatWindow->SetVisible(false);
+        return;
+    }
+    if (Kiln::AnimTimeline* timeline = chatWindow->GetTimeline())
+        timeline->ClearAnimations(chatWindow.Get());
+    chatWindow->BeginAnimation();
+    chatWindow->SetX(away);
+    chatWindow->AddAnimationKeyframe(0.4f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    // Vanishes once it has slid off.
+    chatWindow->SetVisible(false);
+    chatWindow->AddAnimationKeyframe(Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void FriendList::CurrentChatDownloaded()
+{
+    if (chatWindow)
+        chatWindow->SetDownloadFinished();
+}
+
+void FriendList::ShowFriendChat(int userId)
+{
+    FriendItemData* entry = friendsAdapter->GetItemDataByUserID(userId);
+    if (!entry || !chatWindow)
+        return;
+    Ptr<Relation> relation = entry->relation;
+    if (FriendChatAdapter* adapter = entry->chatAdapter.Get()) {
+        adapter->itemWidth = GetWidth() - listWidth - listMargin;
+        adapter->itemHeight = settings->chatItemHeight;
+        chatWindow->SetAdapter(adapter);
+        const int groupId = entry->chatGroupId;
+        chatWindow->SetChatGroupID(groupId);
+        if (chatData)
+            chatData->MarkGroupMsgsAsSeen(groupId);
+        if (entry->unreadCount != 0) {
+            entry->unreadCount = 0;
+            entry->changed = true;
+            resortKeepingPositions();
+            UnseenMsgsNotification();
+        }
+        Ptr<ChatGroup> group = chatData ? chatData->GetChatGroup(groupId) : nullptr;
+        ShowChatWindow(relation.Get(), !(group && group->messagesLoaded));
+        return;
+    }
+    if (chatData)
+        chatData->AskMessages(userId, 100, -1);
+    chatWindow->SetAdapter(nullptr);
+    ShowChatWindow(relation.Get(), true);
+}
+
+void FriendList::FlipTabVisualsToMyFriends()
+{
+    CreateFriendChatTabs();
+    if (friendsTab->GetBgType() == Area::BG_COLOR) {
+        colourTab(friendsTab.Get(), settings->friendItemColor);
+        colourTab(gameChatTab.Get(), settings->chatWindowColor);
+    } else {
+        friendsTab->Disable();
+        gameChatTab->Enable();
+    }
+}
+
+void FriendList::FlipTabVisualsToGroupChat()
+{
+    CreateFriendChatTabs();
+    if (friendsTab->GetBgType() == Area::BG_COLOR) {
+        colourTab(gameChatTab.Get(), settings->friendItemColor);
+        colourTab(friendsTab.Get(), settings->chatWindowColor);
+    } else {
+        gameChatTab->Disable();
+        friendsTab->Enable();
+    }
+}
+
+void FriendList::FlipToMyFriends()
+{
+    inGameTabShown = false;
+    if (friendScrollList)
+        friendScrollList->SetAdapter(friendsAdapter.Get());
+    const int remembered = friendsAdapter->GetSelectedRow();
+    if (remembered < 0) {
+        if (friendScrollList)
+            friendScrollList->SetSelected(-1, false);
+        HideChatWindow(true);
+    } else {
+        if (friendScrollList)
+            friendScrollList->SetSelected(remembered, false);
+        const int requests = int(friendsAdapter->GetRequests().size());
+        const int index = remembered - (requests > 0 ? requests + 1 : 0);
+        const auto& friends = friendsAdapter->GetFriends();
+        if (index >= 0 && index < int(friends.size()) && friends[size_t(index)].relation)
+            ShowFriendChat(friends[size_t(index)].GetUserId());
+    }
+    FlipTabVisualsToMyFriends();
+    friendsAdapter->SetAllSeen();
+    friendsAdapter->SortItems(true);
+}
+
+void FriendList::FlipToGroupChat()
+{
+    if (!chatWindowEnabled || !inGameChatEnabled)
+        return;
+    inGameTabShown = true;
+    inGameAdapter->Select(-1);
+    if (friendScrollList) {
+        friendScrollList->SetAdapter(inGameAdapter.Get());
+        friendScrollList->SetSelected(-1, false);
+    }
+    FlipTabVisualsToGroupChat();
+    if (chatWindow) {
+        chatWindow->SetAdapter(gameChatAdapter.Get());
+        chatWindow->SetSession(inGameSession);
+    }
+    ShowChatWindow(nullptr, false);
+    if (gameChatDownloaded) {
+        markSessionSeen();
+        unseenGameChat = 0;
+        UnseenMsgsNotification();
+    } else if (chatData && inGameSession) {
+        chatData->AskSessionMessages(inGameSession->GetSessionId(), 100, -1);
+    }
+}
+
+bool FriendList::EnableInGameChat(EventSession* session)
+{
+    if (inGameChatEnabled)
+        DisableInGameChat();
+    inGameSession = session;
+    gameChatDownloaded = false;
+    if (inGameAdapter->getIngameMembers(session) <= 0)
+        return false;
+    inGameChatEnabled = true;
+    if (chatWindow)
+        chatWindow->SetSession(session);
+    UpdateLayout();
+    if (chatData && session)
+        chatData->AskSessionMessages(session->GetSessionId(), 100, -1);
+    return true;
+}
+
+void FriendList::DisableInGameChat()
+{
+    if (!inGameChatEnabled)
+        return;
+    if (inGameTabShown)
+        FlipToMyFriends();
+    inGameChatEnabled = false;
+    unseenGameChat = 0;
+    inGameTabShown = false;
+    inGameSession = nullptr;
+    if (chatWindow) {
+        chatWindow->SetSession(nullptr);
+        chatWindow->SetAdapter(nullptr);
+    }
+    if (gameChatAdapter)
+        gameChatAdapter->Clear();
+    if (friendScrollList)
+        friendScrollList->SetAdapter(friendsAdapter.Get());
+    friendsAdapter->SortItems(true);
+    UpdateLayout();
+}
+
+void FriendList::AddGameChatInfoText(const Kiln::String& text, long long timestamp)
+{
+    if (gameChatAdapter && inGameSession)
+        gameChatAdapter->AddInfoText(text, timestamp);
+}
+
+void FriendList::SenIngameMsgsAsSeen()
+{
+    markSessionSeen();
+    unseenGameChat = 0;
+    UnseenMsgsNotification();
+}
+
+void FriendList::ProcessChatGroupsInfo()
+{
+    if (!relations || !chatData)
+        return;
+    bool anyGroup = false;
+    for (const auto& [id, relation] : relations->GetRelationList(Relation::Friend)) {
+        if (!relation || relation->type != Relation::Friend)
+            continue;
+        const int userId = relation->targetId;
+        if (!chatData->IsDirectChatGroupAvailable(userId))
+            continue;
+        anyGroup = true;
+        Ptr<ChatGroup> group = chatData->GetDirectChatGroup(userId);
+        FriendItemData* entry = friendsAdapter->SetFriendRelationGroup(relation.Get(), *group);
+        if (entry && entry->chatAdapter && !group->messagesLoaded) {
+            chatData->AskMessages(userId, 100, group->GetOldestMsgID());
+            // The pane that shows this friend waits for the page with him.
+            if (chatWindowShown && paneShows(entry->chatAdapter.Get()))
+                chatWindow->SetDownloading();
+        }
+    }
+    if (!anyGroup)
+        return;
+    UnseenMsgsNotification();
+    resortKeepingPositions();
+}
+
+void FriendList::ProcessChatMessagesDownloaded(ChatGroup* group)
+{
+    if (!ownAccount || !group)
+        return;
+    if (isGameChatGroup(group)) {
+        gameChatDownloaded = true;
+        gameChatAdapter->Clear();
+        gameChatAdapter->AddChatMessages(group->messages, FriendChatAdapter::Item::SESSION_CHAT);
+        if (chatWindowShown && paneShows(gameChatAdapter.Get())) {
+            gameChatAdapter->NotifyDataSetChanged();
+            chatWindow->ScrollToEnd();
+            markSessionSeen();
+            unseenGameChat = 0;
+        } else {
+            unseenGameChat = group->GetUnseenMsgsCnt();
+        }
+        UnseenMsgsNotification();
+        return;
+    }
+    const int own = ownAccount->GetUserID();
+    if (group->privateUsers.size() != 2 || group->sessionId > 0)
+        return;
+    const int a = group->privateUsers[0];
+    const int b = group->privateUsers[1];
+    if (a != own && b != own)
+        return;
+    const int other = a == own ? b : a;
+    if (other < 1 || !friendsAdapter->IsFriend(other))
+        return;
+    FriendItemData* entry = friendsAdapter->GetItemDataByUserID(other);
+    if (!entry)
+        return;
+    const int selected = friendScrollList ? friendScrollList->GetSelectedPosition() : -1;
+    const bool wasSelected =
+        !inGameTabShown && selected >= 0 && friendsAdapter->GetItemDataWithRequest(selected) == entry;
+    if (entry->chatGroupId == -1) {
+        entry->chatGroupId = group->id;
+        entry->changed = true;
+    }
+    if (!entry->chatAdapter) {
+        entry->chatAdapter = CreateChatAdapter();
+        entry->changed = true;
+    }
+    entry->chatAdapter->Clear();
+    entry->chatAdapter->AddChatMessages(group->messages, FriendChatAdapter::Item::FRIEND_CHAT);
+    entry->unreadCount = group->GetUnseenMsgsCnt();
+    if (entry->unreadCount != 0) {
+        entry->changed = true;
+        resortKeepingPositions();
+        entry = friendsAdapter->GetItemDataByUserID(other);
+        UnseenMsgsNotification();
+    }
+    if (!wasSelected || !entry || !chatWindow)
+        return;
+    FriendChatAdapter* adapter = entry->chatAdapter.Get();
+    if (!paneShows(adapter)) {
+        adapter->itemWidth = GetWidth() - listWidth - listMargin;
+        adapter->itemHeight = settings->chatItemHeight;
+        chatWindow->SetAdapter(adapter);
+    }
+    chatWindow->SetChatGroupID(entry->chatGroupId);
+    if (chatData)
+        chatData->MarkGroupMsgsAsSeen(entry->chatGroupId);
+    chatWindow->SetDownloadFinished();
+    chatWindow->ScrollToEnd();
+}
+
+void FriendList::ProcessChatMessageDownloaded(ChatGroup* group, const NetChatMessage* message)
+{
+    if (!group || !message)
+        return;
+    if (isGameChatGroup(group)) {
+        gameChatAdapter->AddChatMsg(*message, FriendChatAdapter::Item::SESSION_CHAT);
+        if (chatWindowShown && paneShows(gameChatAdapter.Get())) {
+            gameChatAdapter->NotifyDataSetChanged();
+            chatWindow->ScrollToEnd();
+            return;
+        }
+        unseenGameChat = group->GetUnseenMsgsCnt();
+        UnseenMsgsNotification();
+        return;
+    }
+    if (!friendsAdapter->IsItemWithGroupIDAvailable(group->id))
+        return;
+    FriendItemData* entry = const_cast<FriendItemData*>(&friendsAdapter->GetFriendItemDatabyGroupID(group->id));
+    FriendChatAdapter* adapter = entry->chatAdapter.Get();
+    if (adapter) {
+        adapter->AddChatMsg(*message, FriendChatAdapter::Item::FRIEND_CHAT);
+        adapter->NotifyDataSetChanged();
+    }
+    if (adapter && chatWindowShown && paneShows(adapter)) {
+        entry->unreadCount = 0;
+        entry->changed = true;
+        UnseenMsgsNotification();
+        resortKeepingPositions();
+        if (chatData)
+            chatData->MarkGroupMsgsAsSeen(group->id);
+        chatWindow->ScrollToEnd();
+        return;
+    }
+    entry->unreadCount += 1;
+    entry->changed = true;
+    UnseenMsgsNotification();
+    resortKeepingPositions();
+}
+
+void FriendList::ProcessChatMessage(Kiln::EventChatMessage* event)
+{
+    if (!event || !gameChatAdapter)
+        return;
+    gameChatAdapter->AddChatEvent(event);
+    if (chatWindow && chatWindow->GetChatList() && chatWindow->GetChatList()->GetAdapter() && inGameTabShown) {
+        gameChatAdapter->NotifyDataSetChanged();
+        chatWindow->ScrollToEnd();
+        markSessionSeen();
+        unseenGameChat = 0;
+    }
+    UnseenMsgsNotification();
+}
+
+void FriendList::SendFriendRequest(int userId, const Kiln::String& typed)
+{
+    if (relations)
+        relations->SendFriendRequest(userId);
+    if (Game* game = GetTEVGame())
+        game->CreateAndShowFriendReqPopup(typed);
+}
+
+void FriendList::OnLanguageChanged()
+{
+    if (findUserField && settings->strings) {
+        findUserField->SetHint(msg("fr_find_friend").c_str());
+        findUserField->UpdateLabel(findUserField->GetPadding());
+    }
+    if (chatWindow)
+        chatWindow->OnLanguageChanged();
+}
+
+void FriendList::selectRow(int row)
+{
+    Game* game = GetTEVGame();
+    if (inGameTabShown) {
+        const auto& requests = inGameAdapter->GetRequests();
+        const auto& members = inGameAdapter->GetFriends();
+        const int index = row - (requests.empty() ? 0 : int(requests.size()) + 1);
+        if (index < 0 || index >= int(members.size()))
+            return;
+        Ptr<Relation> member = members[size_t(index)].relation;
+        if (!member)
+            return;
+        const int userId = member->targetId;
+        if (member->type != Relation::Friend) {
+            if (game)
+                game->ShowProfileWindow(userId);
+            return;
+        }
+        inGameTabShown = false;
+        friendScrollList->SetAdapter(friendsAdapter.Get());
+        FlipTabVisualsToMyFriends();
+        friendScrollList->SetSelected(friendsAdapter->GetUserPosition(userId), false);
+        friendsAdapter->SetAllSeen();
+        friendsAdapter->Select(friendScrollList->GetSelectedPosition());
+        friendsAdapter->SortItems(true);
+        friendScrollList->SetSelected(friendsAdapter->GetSelectedRow(), false);
+        ShowFriendChat(userId);
+        return;
+    }
+    const auto& requests = friendsAdapter->GetRequests();
+    const auto& friends = friendsAdapter->GetFriends();
+    const int n = int(requests.size());
+    if (row >= 0 && row < n) {
+        const int userId = requests[size_t(row)].GetUserId();
+        HideChatWindow(true);
+        if (game)
+            game->ShowProfileWindow(userId);
+        return;
+    }
+    const int index = row - (n > 0 ? n + 1 : 0);
+    if (row < 0 || (n > 0 && row == n) || index < 0 || index >= int(friends.size())) {
+        HideChatWindow(true);
+        return;
+    }
+    const FriendItemData& entry = friends[size_t(index)];
+    if (entry.relation && entry.relation->type == Relation::Friend)
+        ShowFriendChat(entry.GetUserId());
+    else
+        HideChatWindow(true);
+}
+
+bool FriendList::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event)
+{
+    if (!event)
+        return false;
+    auto from = [source](auto* widget) { return widget && source == widget->GetAccepterFace(); };
+    if (event->Is(UIInputChangeEvent::CLASS_NAME) && from(findUserField.Get())) {
+        addFriendButton->Disable();
+        return true;
+    }
+    if (event->Is(UIOnSelectEvent::CLASS_NAME)) {
+        if (from(findUserField.Get())) {
+            addFriendButton->Enable();
+            return true;
+        }
+        if (from(friendScrollList.Get())) {
+            selectRow(friendScrollList->GetSelectedPosition());
+            return true;
+        }
+    }
+    if (event->Is(UIButtonEvent::CLASS_NAME)) {
+        if (from(addFriendButton.Get())) {
+            const int32_t userId = findUserField->GetSelectedUserId();
+            // Without a chosen suggestion there is nobody to ask.
+            if (userId >= 1)
+                SendFriendRequest(userId, findUserField->GetText());
+            findUserField->SetText("");
+            addFriendButton->Disable();
+            return true;
+        }
+        if (from(friendsTab.Get())) {
+            FlipToMyFriends();
+            return true;
+        }
+        if (from(gameChatTab.Get())) {
+            FlipToGroupChat();
+            return true;
+        }
+        if (from(tournamentsButton.Get())) {
+            // TODO(lead): call OpenTournaments() here once the tournaments counter is merged.
+            return true;
+        }
+        if (from(ownAvatar.Get()) || from(ownNameButton.Get())) {
+            if (ownAccount && isOnline)
+                if (Game* game = GetTEVGame())
+                    game->ShowProfileWindow(ownAccount->GetUserID());
+            return true;
+        }
+    }
+    if (event->Is(UIFriendDragEvent::CLASS_NAME)) {
+        InvokeListeners(UIFriendDragEvent::CLASS_NAME, event);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace TEV

@@ -30,6 +30,9 @@ namespace TEV {
 
 class Avatar;
 class ChatCommunicationData;
+class ChatGroup;
+class ChatWindow;
+class FriendChatAdapter;
 class Component;
 class EventSession;
 class FriendItemUI;
@@ -42,8 +45,9 @@ class UserRelations;
 
 class FriendList : private RegistrationHold, public UIComponent, public Kiln::DataListener {
 public:
-    // Passed through to the avatar builders: 1 the panel's own header, 0 an entry.
-    enum AvatarStyle : int { AVATAR_ENTRY = 0, AVATAR_HEADER = 1 };
+    // Passed through to the avatar builders: 1 the panel's own header, 0 an entry or the
+    // chat pane's header, 2 a chat line.
+    enum AvatarStyle : int { AVATAR_ENTRY = 0, AVATAR_HEADER = 1, AVATAR_CHAT = 2 };
 
     FriendList(FriendListSettings* settings, bool dragOutEnabled);
     ~FriendList() override;
@@ -57,6 +61,9 @@ public:
     // Builds what needs the panel in place; only the first call does anything.
     virtual void InitComponents();
     Ptr<Area> GenerateListWindowBground();
+    virtual Ptr<ChatWindow> GenerateChatWindowBground();
+    virtual Ptr<ChatWindow> CreateChatWindow();
+    virtual Ptr<FriendChatAdapter> CreateChatAdapter();
 
     // ---- Builders a game replaces; one given an existing widget restyles it ----
     virtual Ptr<Avatar> GeneratePlayerAvatar(Player* player, bool inChat, Avatar* previous);
@@ -89,6 +96,11 @@ public:
     virtual Ptr<UITextButton> CreateChatSendBtn();
     virtual bool IsAbleToShow() { return ownAccount; }
     virtual void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
+    // A chat message of the running game, from its session.
+    virtual void ProcessChatMessage(Kiln::EventChatMessage* event);
+    using UIComponent::ProcessGesture;
+    bool ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event) override;
+    virtual void OnLanguageChanged();
     // Places every part of the panel for its size, list width and margin.
     virtual void UpdateLayout();
     virtual void AcceptFriendRequest(int userId);
@@ -121,6 +133,27 @@ public:
     void OnFriendRemoved(Relation* relation);
     void SetOffline();
     void SetOnline();
+    // The game lost its connection: offline, and so is the chat pane.
+    void OnConnectionLost();
+
+    // ---- The chat pane: a friend's conversation or the running game's chat ----
+    void ShowFriendChat(int userId);
+    // Null relation: the game chat.
+    void ShowChatWindow(Relation* relation, bool downloading);
+    void HideChatWindow(bool animated);
+    void CurrentChatDownloaded();
+    void FlipToMyFriends();
+    // Nothing outside an online game.
+    void FlipToGroupChat();
+    void FlipTabVisualsToMyFriends();
+    void FlipTabVisualsToGroupChat();
+    // False, and no game-chat tab, for a session without members.
+    bool EnableInGameChat(EventSession* session);
+    void DisableInGameChat();
+    void AddGameChatInfoText(const Kiln::String& text, long long timestamp);
+    void SenIngameMsgsAsSeen();
+    // The request to the server, then the popup with what the user typed.
+    void SendFriendRequest(int userId, const Kiln::String& typed);
 
     // Queries on the friend entries, found by user id.
     bool IsFriend(int userId) const { return friendsAdapter->IsFriend(userId); }
@@ -160,8 +193,10 @@ public:
     Area* GetExternalLinkIcon() const { return externalLinkIcon.Get(); }
     Avatar* GetOwnAvatar() const { return ownAvatar.Get(); }
     FriendScrollList* GetFriendScrollList() const { return friendScrollList.Get(); }
-    // Where the chat pane goes; until the pane is wired in, whatever component stands in.
-    Component* GetChatPane() const { return chatPane.Get(); }
+    ChatWindow* GetChatWindow() const { return chatWindow.Get(); }
+    FriendChatAdapter* GetGameChatAdapter() const { return gameChatAdapter.Get(); }
+    int GetUnseenGameChat() const { return unseenGameChat; }
+    bool IsGameChatDownloaded() const { return gameChatDownloaded; }
     FriendItemUI* GetDraggedItem() const { return draggedItem; }
     void SetDraggedItem(FriendItemUI* view) { draggedItem = view; }
     EventSession* GetInGameSession() const { return inGameSession; }
@@ -193,6 +228,20 @@ public:
 
 protected:
     void setDragged(int userId, bool out);
+    void ProcessChatGroupsInfo();
+    // A row of the scroll list was chosen.
+    void selectRow(int row);
+    void ProcessChatMessagesDownloaded(ChatGroup* group);
+    void ProcessChatMessageDownloaded(ChatGroup* group, const NetChatMessage* message);
+    // Old positions numbered as the list model saves them, then a re-sort that keeps them.
+    void resortKeepingPositions();
+    bool isGameChatGroup(const ChatGroup* group) const;
+    // Whether the pane's list shows that adapter.
+    bool paneShows(const UIListAdapter* adapter) const;
+    // Seen marks go to the server only from a live game: a session that loads or replays
+    // fills the chat, but what the user saw then is not news to the server.
+    bool maySendSeenMarks() const;
+    void markSessionSeen();
     Kiln::String msg(const char* key) const;
 
     bool tournamentsRequestDue = true;
@@ -210,9 +259,8 @@ protected:
     Ptr<NotifCircle> friendsTabCircle;
     Ptr<NotifCircle> gameChatTabCircle;
     Ptr<FriendScrollList> friendScrollList;
-    // The chat pane's place: the pane comes in separately, and until then UpdateLayout lays
-    // out whatever stands here (null: nothing).
-    Ptr<Component> chatPane;
+    Ptr<ChatWindow> chatWindow;
+    Ptr<FriendChatAdapter> gameChatAdapter;
     EventSession* inGameSession = nullptr;
     bool componentsReady = false;
     Ptr<Kiln::OnlineAccount> ownAccount;

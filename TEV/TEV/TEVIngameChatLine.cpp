@@ -30,120 +30,12 @@ const char* fontOrDefault(const Kiln::String& font)
     return font.isEmpty() ? nullptr : font.c_str();
 }
 
-CIwColour colourOf(uint32_t packed)
-{
-    // The packed form is 0xAABBGGRR.
-    return CIwColour{uint8_t(packed & 0xFF), uint8_t((packed >> 8) & 0xFF), uint8_t((packed >> 16) & 0xFF),
-                     uint8_t((packed >> 24) & 0xFF)};
-}
-
 }  // namespace chat_line
 
-float ChatPanelLook::TextHeight(UITextArea* area)
+float ChatTextHeight(UITextArea* area)
 {
     BMLabel* label = area ? area->GetLabel() : nullptr;
     return label && label->GetTextObject() ? label->GetTextObject()->GetTextHeight() : 0.0f;
-}
-
-// ---------------------------------------------------------------------------------------------
-// ChatPanelLook
-
-Kiln::String ChatPanelLook::GetLoginMaxLength(const Kiln::String& login, int limit, const Kiln::String& suffix)
-{
-    const std::string bytes(login.c_str());
-    int characters = 0;
-    size_t cut = bytes.size();
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if ((uint8_t(bytes[i]) & 0xC0) == 0x80)
-            continue;
-        if (characters == limit - 1)
-            cut = i;
-        ++characters;
-    }
-    if (characters < limit || limit < 1)
-        return login;
-    return Kiln::String(bytes.substr(0, cut).c_str()) + suffix;
-}
-
-CIwColour ChatPanelLook::GetIngameChatNameColor(const FriendList* panel, int userId)
-{
-    const FriendListSettings* s = panel ? panel->GetSettings() : nullptr;
-    if (!s)
-        return CIwColour{0, 0, 0, 255};
-    const Kiln::OnlineAccount* own = panel->GetOwnAccount();
-    return own && own->GetUserID() == userId ? s->chatStatusTextColor : s->ingameChatNameColor;
-}
-
-CIwColour ChatPanelLook::GetIngameChatTextColor(const FriendList* panel, int)
-{
-    const FriendListSettings* s = panel ? panel->GetSettings() : nullptr;
-    return s ? s->myNameColor : CIwColour{255, 255, 255, 255};
-}
-
-CIwColour ChatPanelLook::GetFriendChatNameColor(const FriendList* panel, int userId)
-{
-    return GetIngameChatNameColor(panel, userId);
-}
-
-CIwColour ChatPanelLook::GetFriendChatTextColor(const FriendList* panel, int userId)
-{
-    return GetIngameChatTextColor(panel, userId);
-}
-
-CIwColour ChatPanelLook::GetFriendNameHeaderColor(const FriendList* panel, int, bool)
-{
-    const FriendListSettings* s = panel ? panel->GetSettings() : nullptr;
-    return s ? s->myNameColor : CIwColour{255, 255, 255, 255};
-}
-
-namespace chat_line {
-Ptr<Avatar> pictureBox(Avatar* previous, const CIwColour& colour)
-{
-    Ptr<Avatar> avatar = previous ? Ptr<Avatar>(previous) : Ptr<Avatar>(new Avatar);
-    avatar->SetBgType(Area::BG_COLOR);
-    avatar->SetBgColor(colour);
-    avatar->SetNormalBgColor(colour);
-    avatar->UpdateUIState();
-    avatar->SetSize(200, 200);
-    return avatar;
-}
-}  // namespace chat_line
-
-Ptr<Avatar> ChatPanelLook::GenerateUserAvatar(Kiln::OnlineAccount*, Avatar* previous)
-{
-    return chat_line::pictureBox(previous, CIwColour{255, 255, 255, 255});
-}
-
-Ptr<Avatar> ChatPanelLook::GeneratePlayerAvatar(int userId, Avatar* previous)
-{
-    EventSession* session = GetEventSession();
-    Ptr<Kiln::Player> player = session ? session->GetPlayerByUserID(uint32_t(userId)) : nullptr;
-    auto* seat = dynamic_cast<Player*>(player.Get());
-    if (!seat)
-        return nullptr;
-    return chat_line::pictureBox(previous, chat_line::colourOf(seat->GetPlayerColorAsIwColour()));
-}
-
-Kiln::String ChatPanelLook::GetPredefinedChatMsgTxt(const FriendList*, Kiln::EventChatMessage*)
-{
-    return Kiln::String("");
-}
-
-Ptr<UITextButton> ChatPanelLook::CreateChatSendBtn(const FriendList* panel)
-{
-    const FriendListSettings* s = panel ? panel->GetSettings() : nullptr;
-    const Kiln::String text =
-        s && s->strings ? s->strings->GetText(Kiln::String("send_in_friendlist")) : Kiln::String("send_in_friendlist");
-    Ptr<UITextButton> button = new UITextButton(text.c_str(), UITextArea::TEXTFIT_NONE, nullptr);
-    button->Set3PatchU(0.33f, 0.66f);
-    button->SetBgType(Area::BG_3PATCH);
-    button->SetPadding(3, 10, 3, 10);
-    if (BMLabel* label = button->GetLabel()) {
-        label->SetFontScaleToHeight(20);
-        label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-    }
-    button->fireWhenReleasedOutside = true;
-    return button;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,15 +85,18 @@ void IngameChatLine::SetVisuals(FriendChatAdapter::Item* shown, FriendList* pane
     const bool session = shown->type == FriendChatAdapter::Item::SESSION_CHAT;
 
     if (session) {
-        picture = Ptr<Component>(ChatPanelLook::GeneratePlayerAvatar(sender, nullptr).Get());
+        if (panel)
+            picture = Ptr<Component>(panel->GeneratePlayerAvatar(sender, true, nullptr).Get());
     } else if (sender >= 1 && panel) {
         if (Ptr<Kiln::OnlineAccount> account = panel->GetOAinfoById(sender)) {
             const Kiln::TEVApp app = Kiln::GetAppId(Kiln::GameId(account->onlineGameId));
             Kiln::BaseGame* game = Kiln::GetGame();
             if (game && int(app) == game->GetAppID()) {
-                Ptr<Avatar> avatar = ChatPanelLook::GenerateUserAvatar(account.Get(), nullptr);
-                avatar->ShowRank(false);
-                picture = Ptr<Component>(avatar.Get());
+                Ptr<Avatar> avatar = panel->GenerateUserAvatar(account.Get(), nullptr, false, FriendList::AVATAR_CHAT);
+                if (avatar) {
+                    avatar->ShowRank(false);
+                    picture = Ptr<Component>(avatar.Get());
+                }
             } else {
                 picture = FriendList::CreateAppIcon(app);
             }
@@ -215,7 +110,7 @@ void IngameChatLine::SetVisuals(FriendChatAdapter::Item* shown, FriendList* pane
     const Kiln::String login = panel ? panel->GetLogin(sender) : Kiln::String("");
     // A login is the user's own text: cut by characters, then shown as typed.
     const Kiln::String name =
-        Kiln::String::escapeHTML(ChatPanelLook::GetLoginMaxLength(login, settings->chatNameMaxLength, ".").c_str()) +
+        Kiln::String::escapeHTML(FriendList::GetLoginMaxLength(login, settings->chatNameMaxLength, ".").c_str()) +
         Kiln::String(":");
     nameLabel =
         new UITextArea(name, UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, chat_line::fontOrDefault(settings->chatLabelFont));
@@ -248,14 +143,13 @@ void IngameChatLine::SetVisuals(FriendChatAdapter::Item* shown, FriendList* pane
     }
     Add(Ptr<Component>(textLabel.Get()));
 
-    if (session) {
-        nameLabel->SetTextColor(ChatPanelLook::GetIngameChatNameColor(panel, sender));
-        textLabel->SetTextColor(ChatPanelLook::GetIngameChatTextColor(panel, sender));
-    } else if (sender < 1) {
+    if (sender < 1 && !session) {
         textLabel->SetTextColor(INFO_TEXT_COLOR);
-    } else {
-        nameLabel->SetTextColor(ChatPanelLook::GetFriendChatNameColor(panel, sender));
-        textLabel->SetTextColor(ChatPanelLook::GetFriendChatTextColor(panel, sender));
+    } else if (panel) {
+        nameLabel->SetTextColor(session ? panel->GetIngameChatNameColor(sender)
+                                        : panel->GetFriendChatNameColor(sender));
+        textLabel->SetTextColor(session ? panel->GetIngameChatTextColor(sender)
+                                        : panel->GetFriendChatTextColor(sender));
     }
 }
 
@@ -272,7 +166,7 @@ void IngameChatLine::SetSize(float w, float h)
         if (nameLabel) {
             nameLabel->SetSize(200, d);
             nameLabel->SetPosition(picture->GetScaledWidth() + 32,
-                                   picture->GetScaledHeight() / 2 + 2 - ChatPanelLook::TextHeight(nameLabel.Get()));
+                                   picture->GetScaledHeight() / 2 + 2 - ChatTextHeight(nameLabel.Get()));
         }
     } else if (nameLabel) {
         nameLabel->SetSize(200, d);
@@ -283,12 +177,12 @@ void IngameChatLine::SetSize(float w, float h)
         const float y = nameLabel ? nameLabel->GetY() : 2.0f;
         textLabel->SetPosition(x, y);
         textLabel->SetSize(w - x - 40.0f * lineScale, d);
-        const float needed = ChatPanelLook::TextHeight(textLabel.Get());
+        const float needed = ChatTextHeight(textLabel.Get());
         if (needed > d) {
             d = needed + 20.0f;
             textLabel->SetSize(textLabel->GetWidth(), needed);
         }
-        d = std::max(d, textLabel->GetY() + ChatPanelLook::TextHeight(textLabel.Get()) + 30.0f);
+        d = std::max(d, textLabel->GetY() + ChatTextHeight(textLabel.Get()) + 30.0f);
     }
     Component::SetSize(w, d);
 }

@@ -19,27 +19,8 @@ class Avatar;
 class UITextArea;
 class UITextButton;
 
-// What the chat pane and its lines ask of the panel that the panel does not offer itself:
-// the framework's look, from the panel's settings and own account.
-struct ChatPanelLook {
-    // The login when it has fewer than `limit` characters (code points), else its first
-    // limit - 1 characters and the suffix.
-    static Kiln::String GetLoginMaxLength(const Kiln::String& login, int limit, const Kiln::String& suffix);
-    static CIwColour GetIngameChatNameColor(const FriendList* panel, int userId);
-    static CIwColour GetIngameChatTextColor(const FriendList* panel, int userId);
-    static CIwColour GetFriendChatNameColor(const FriendList* panel, int userId);
-    static CIwColour GetFriendChatTextColor(const FriendList* panel, int userId);
-    static CIwColour GetFriendNameHeaderColor(const FriendList* panel, int userId, bool online);
-    // A white picture box; the previous one restyled when given.
-    static Ptr<Avatar> GenerateUserAvatar(Kiln::OnlineAccount* account, Avatar* previous);
-    // The same in the colour of the session player of that user; null without one.
-    static Ptr<Avatar> GeneratePlayerAvatar(int userId, Avatar* previous);
-    // The text of a predefined in-game message: none in the framework.
-    static Kiln::String GetPredefinedChatMsgTxt(const FriendList* panel, Kiln::EventChatMessage* event);
-    static Ptr<UITextButton> CreateChatSendBtn(const FriendList* panel);
-    // The laid-out height of the area's text; 0 without one.
-    static float TextHeight(UITextArea* area);
-};
+// The laid-out height of the area's text; 0 without one.
+float ChatTextHeight(UITextArea* area);
 
 class ChatLine : public Component {
 public:

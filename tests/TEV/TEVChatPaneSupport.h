@@ -42,6 +42,9 @@ public:
         ownAccount->login = "me";
         ownAccount->onlineGameId = 1;
     }
+    // The running game whose players the game chat shows, without the members a real
+    // online game brings.
+    void SetInGameSession(EventSession* session) { inGameSession = session; }
 };
 
 }  // namespace TEV::test

@@ -13,6 +13,7 @@
 #include "TEV/TEVIngameChatLine.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
@@ -75,8 +76,8 @@ TEST_F(ChatWindowGlTest, AFriendsConversationOfSixLines)
 
     Ptr<TEV::FriendChatAdapter> adapter = new TEV::FriendChatAdapter(panel.Get());
     Ptr<TEV::ChatWindow> window = new TEV::ChatWindow(panel.Get(), settings.Get());
-    window->GetWindowSettings().sendButtonImage = "common/button_trimed.png";
-    window->GetWindowSettings().closeButtonImage = "common/close_frame.png";
+    settings->sendButtonImage = "common/button_trimed.png";
+    settings->closeButtonImage = "common/close_frame.png";
     window->SetAdapter(adapter.Get());
     window->SetPosition(0, 0);
     window->SetSize(900, 1300);
@@ -123,7 +124,7 @@ TEST_F(ChatWindowGlTest, AFriendsConversationOfSixLines)
     EXPECT_GT(lines[4]->GetHeight(), lines[5]->GetHeight()) << "the long line grows";
     for (const auto& [position, line] : lines) {
         TEV::UITextArea* text = line->GetTextLabel();
-        EXPECT_LE(text->GetY() + TEV::ChatPanelLook::TextHeight(text), line->GetHeight()) << position;
+        EXPECT_LE(text->GetY() + TEV::ChatTextHeight(text), line->GetHeight()) << position;
     }
 
     kgfx::test::Image shot;

@@ -78,7 +78,7 @@ protected:
 
     TranslatingGame game;
     TEV::RelationsTable table;
-    Ptr<TEV::FriendList> panel;
+    Ptr<TEV::test::LoggedInPanel> panel;
     Ptr<FriendChatAdapter> adapter;
 };
 
@@ -225,7 +225,7 @@ TEST_F(FriendChatAdapterTest, ANameIsCutAtTheLimitWhichItselfIsCut)
     adapter->Clear();
     adapter->AddInfoText("no sender", 0);
     EXPECT_EQ(std::string(LineOf(0)->GetNameLabel()->GetText().c_str()), ":");
-    EXPECT_EQ(TEV::ChatPanelLook::GetLoginMaxLength("abc", 25, "..."), Kiln::String("abc"));
+    EXPECT_EQ(TEV::FriendList::GetLoginMaxLength("abc", 25, "..."), Kiln::String("abc"));
 }
 
 TEST_F(FriendChatAdapterTest, ThePictureAndColoursFollowTheKind)
@@ -267,6 +267,7 @@ TEST_F(FriendChatAdapterTest, ASessionLineShowsThePlayersColourAndTheTranslatedT
     seat->userID = 31;
     seat->SetPlayerColor(Kiln::COLOR_BLUE);
     session->replacedPlayers.push_back(seat);
+    panel->SetInGameSession(session);
     TEV::NetChatMessage joined = Message(4, 31, 10, "user_joined_session");
     joined.customData = new Kiln::ConfigMapping;
     adapter->AddChatMsg(joined, Item::SESSION_CHAT);

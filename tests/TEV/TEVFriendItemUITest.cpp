@@ -4,6 +4,7 @@
 #include "TEVTestGame.h"
 
 #include "TEV/TEVAvatar.h"
+#include "TEV/TEVChatWindow.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVPlayer.h"
 #include "TEV/TEVFriendItemUI.h"
@@ -88,7 +89,6 @@ public:
     void SetInGameTab(bool on) { inGameTabShown = on; }
     void SetGameChat(bool on) { inGameChatEnabled = on; }
     void SetChatShown(bool on) { chatWindowShown = on; }
-    void SetChatPane(Ptr<TEV::Component> pane) { chatPane = pane; }
     void SetOwnAccount(Ptr<Kiln::OnlineAccount> account) { ownAccount = account; }
     void SetInGameSession(TEV::EventSession* session) { inGameSession = session; }
 
@@ -391,8 +391,8 @@ TEST_F(FriendViewTest, TheLayoutPlacesTabsFindRowListAndChatPane)
     Ptr<TEV::FriendListSettings> s = FriendList::CreateDefaultSettings();
     Ptr<Panel> panel = new Panel(false, s.Get());
     panel->InitComponents();
-    Ptr<TEV::Component> pane = TEV::test::Box(0, 0, 10, 10);
-    panel->SetChatPane(pane);
+    TEV::ChatWindow* pane = panel->GetChatWindow();
+    ASSERT_NE(pane, nullptr);
     struct Case {
         bool gameChat;
         bool chatShown;
