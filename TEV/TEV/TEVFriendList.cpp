@@ -1425,7 +1425,7 @@ bool FriendList::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::Gestu
             return true;
         }
         if (from(tournamentsButton.Get())) {
-            // TODO(lead): call OpenTournaments() here once the tournaments counter is merged.
+            OpenTournaments();
             return true;
         }
         if (from(ownAvatar.Get()) || from(ownNameButton.Get())) {

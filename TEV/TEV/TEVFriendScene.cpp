@@ -2,6 +2,7 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVChatWindow.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVGame.h"
@@ -47,6 +48,8 @@ FriendScene::FriendScene(const Kiln::String& buttonImage, FriendList* panel, Scr
     openButton->GetLabel()->SetFontSize2Scale(47);
     FriendListSettings* settings = panel ? panel->GetSettings() : nullptr;
     noAccountDialog = new FriendlistDialog(settings ? settings->strings.Get() : nullptr);
+    if (panel)
+        panel->HideChatWindow(false);
 }
 
 FriendScene::~FriendScene() = default;
@@ -74,6 +77,8 @@ void FriendScene::InitComponents()
             friendList->RemoveFromParent();
         root->Add(Ptr<Component>(friendList.Get()));
         friendList->SetVisible(false);
+        if (ChatWindow* chat = friendList->GetChatWindow())
+            chat->RegisterListener(UIWindowCloseEvent::CLASS_NAME, this);
         friendList->RegisterListener(UINotifNumberEvent::CLASS_NAME, this);
         friendList->UnseenMsgsNotification();
     }
@@ -92,6 +97,8 @@ void FriendScene::InitComponents()
 void FriendScene::releaseResources()
 {
     if (friendList) {
+        if (ChatWindow* chat = friendList->GetChatWindow())
+            chat->RemoveListener(UIWindowCloseEvent::CLASS_NAME, this);
         friendList->RemoveListener(UINotifNumberEvent::CLASS_NAME, this);
         if (root && friendList->GetParent() == root.Get())
             friendList->RemoveFromParent();
@@ -136,6 +143,8 @@ void FriendScene::ShowFriendWindow()
     friendList->SetPosition(friendList->GetSettings()->panelInsetLeft, friendList->GetY());
     friendList->AddAnimationKeyframe(kShowSeconds, kSlideInEase, kSlideInEase);
     openButton->AddAnimationKeyframe(kShowSeconds, kSlideInEase, kSlideInEase);
+    // In an online game the panel opens on the game's chat.
+    friendList->FlipToGroupChat();
     friendList->UpdateVisuals(true);
 }
 
@@ -145,6 +154,8 @@ void FriendScene::HideFriendWindow()
         return;
     isShown = false;
     LightenBackArea();
+    if (friendList)
+        friendList->HideChatWindow(true);
     openButton->clearAnimations();
     openButton->BeginAnimation();
     openButton->modelValues.colour.a = 255;
@@ -308,6 +319,13 @@ bool FriendScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::Ge
             HideFriendWindow();
         return true;
     }
+    if (event->Is(UIWindowCloseEvent::CLASS_NAME) && friendList && friendList->GetChatWindow() &&
+        accepter == static_cast<Kiln::GestureAccepter*>(friendList->GetChatWindow())) {
+        if (keepOpen)
+            friendList->HideChatWindow(true);
+        else
+            HideFriendWindow();
+    }
     if (event->Is(UINotifNumberEvent::CLASS_NAME)) {
         const auto* unseen = static_cast<const UINotifNumberEvent*>(event);
         if (unseen->kind == UINotifNumberEvent::NOTIF_TOTAL_UNSEEN)
@@ -326,7 +344,8 @@ bool FriendScene::OnBackButtonTapped()
 
 void FriendScene::OnConnectionLost()
 {
-    // The panel follows the connection through its own data events.
+    if (friendList)
+        friendList->OnConnectionLost();
 }
 
 void FriendScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)

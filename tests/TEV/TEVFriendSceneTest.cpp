@@ -5,6 +5,7 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVChatWindow.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVFriendScene.h"
@@ -286,6 +287,38 @@ TEST_F(FriendSceneTest, TheLayoutFollowsTheScreenAndAKeptOpenPanelStaysOut)
     EXPECT_TRUE(scene->IsShown()) << "the scene never closes it";
     Push(*scene, scene->GetOpenButton());
     EXPECT_TRUE(scene->IsShown());
+}
+
+TEST_F(FriendSceneTest, TheChatWindowsCloseSlidesThePanelOutOrOnlyClosesTheChatWhenKeptOpen)
+{
+    panel->SetAccount(account.Get());
+    for (bool keepOpen : {false, true}) {
+        SCOPED_TRACE(keepOpen ? "kept open" : "slid in");
+        Ptr<FriendScene> scene = AddScene(TEV::CORNER_BOTTOM_LEFT, keepOpen);
+        TEV::ChatWindow* chat = panel->GetChatWindow();
+        ASSERT_NE(chat, nullptr) << "the panel builds its chat window with the scene";
+        if (!keepOpen)
+            Push(*scene, scene->GetOpenButton());
+        ASSERT_TRUE(scene->IsShown());
+
+        TEV::UIWindowCloseEvent close;
+        scene->ProcessGesture(static_cast<Kiln::GestureAccepter*>(scene->GetBackArea()), &close);
+        EXPECT_TRUE(scene->IsShown()) << "a close from anything but the chat window changes nothing";
+        scene->ProcessGesture(chat->GetAccepterFace(), &close);
+        EXPECT_EQ(scene->IsShown(), keepOpen);
+        EXPECT_FALSE(panel->IsChatWindowShown());
+        game.ClearScenes();
+    }
+}
+
+TEST_F(FriendSceneTest, ALostConnectionReachesThePanel)
+{
+    panel->SetAccount(account.Get());
+    Ptr<FriendScene> scene = AddScene();
+    panel->SetOnline();
+    ASSERT_TRUE(panel->IsOnline());
+    scene->OnConnectionLost();
+    EXPECT_FALSE(panel->IsOnline());
 }
 
 // ---- The no-account question ----
