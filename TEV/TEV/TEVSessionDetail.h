@@ -221,7 +221,8 @@ protected:
     Ptr<UITextButton> leaveSlotButton;
     Ptr<Area> waitingArea;
     std::vector<Ptr<Avatar>> waitingAvatars;
-    LobbyData* lobbyData;
+    // Held: the lobby drops its data before its scene's components, and a closing panel still asks it.
+    Ptr<LobbyData> lobbyData;
     Scene* scene;
     Ptr<UIScrollList> eventList;
     Ptr<SessionEventAdaper> eventAdapter;

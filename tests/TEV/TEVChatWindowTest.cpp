@@ -239,7 +239,8 @@ TEST_F(ChatWindowTest, TheFriendsPictureFollowsHisGameAndLeavesWithHim)
     ASSERT_TRUE(window->GetAvatar());
     EXPECT_EQ(window->GetAvatar()->GetParent(), window->GetHeader());
     EXPECT_FALSE(window->GetAppIcon());
-    TEV::Avatar* first = window->GetAvatar();
+    // Held, so that the check after the switch reads a live avatar.
+    Ptr<TEV::Avatar> first(window->GetAvatar());
     window->UpdateVisuals();
     EXPECT_EQ(window->GetAvatar(), first) << "the avatar is reused";
 
@@ -251,7 +252,7 @@ TEST_F(ChatWindowTest, TheFriendsPictureFollowsHisGameAndLeavesWithHim)
     EXPECT_FALSE(first->GetParent()) << "the old avatar left the header";
 
     // Switching to the game's chat or a group drops the friend's icon too.
-    TEV::Component* icon = window->GetAppIcon();
+    Ptr<TEV::Component> icon(window->GetAppIcon());
     window->SetSession(game.StartEventSession());
     window->SetHeader(nullptr);
     EXPECT_FALSE(window->GetAppIcon());
