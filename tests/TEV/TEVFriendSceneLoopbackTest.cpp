@@ -1,12 +1,15 @@
 // The friends corner against the fake login and game servers on loopback: without an
 // online account the button asks for one and "I have one" tells the owner to log in; once
-// logged in, the button shows the online friends of the server's relation map, a tap slides
-// the panel in and a tap right of it slides it out again.
+// logged in, the button shows the online friends of the server's relation map, a friend's
+// chat line pushed by the server raises the counter on the button, a tap slides the panel in
+// and a tap right of it slides it out again.
 #include "TEVTestGame.h"
 
+#include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVFriendlistDialog.h"
+#include "TEV/TEVNotifCircle.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUserRelationsBase.h"
@@ -21,6 +24,7 @@
 
 #include "FakeClock.h"
 #include "KilnNetClientPump.h"
+#include "NetFakesChatService.h"
 #include "NetFakesGameServer.h"
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
@@ -43,6 +47,10 @@ using netfakes::Node;
 
 // Named apart from the other files of the unity batch.
 namespace friend_scene_loopback {
+
+constexpr int kAda = 1;
+constexpr int kVex = 11;
+constexpr int kPairGroup = 91;
 
 class EventNames : public Kiln::DataListener {
 public:
@@ -98,10 +106,12 @@ protected:
         relations = new TEV::UserRelations;
         game->AddDataProvider(relations.Get());
         relations->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&events));
+        chat = new TEV::ChatCommunicationData;
+        game->AddDataProvider(chat.Get());
         login = std::make_unique<netfakes::LoginServer>(certs + "/leaf.pem", certs + "/leaf.key");
         ASSERT_TRUE(login->Ok());
         server = std::make_unique<GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
-        account = new Kiln::OnlineAccount(1);
+        account = new Kiln::OnlineAccount(kAda);
         account->login = "ada";
         account->clientToken = "tok-123";
         account->loginServerIndex = LS::AddCustomLoginServerURL(String(login->Url().c_str()), true);
@@ -122,10 +132,12 @@ protected:
         }
         if (server)
             server->WaitForDisconnect(std::chrono::milliseconds(2000));
+        chatService.reset();
         server.reset();
         login.reset();
         if (game)
             game->SetProfiles(nullptr);
+        chat = nullptr;
         relations = nullptr;
         users = nullptr;
         game = nullptr;
@@ -150,7 +162,10 @@ protected:
     Ptr<TEV::Profile> player;
     Ptr<TEV::UsersData> users;
     Ptr<TEV::UserRelations> relations;
+    Ptr<TEV::ChatCommunicationData> chat;
     EventNames events;
+    // It leaves the game server as it goes, so it goes first.
+    std::unique_ptr<netfakes::ChatService> chatService = std::make_unique<netfakes::ChatService>();
     std::unique_ptr<netfakes::LoginServer> login;
     std::unique_ptr<GameServer> server;
     Ptr<Kiln::OnlineAccount> account;
@@ -182,6 +197,8 @@ TEST_F(FriendSceneLoopbackTest, WithoutAnAccountItAsksAndOnceLoggedInItCountsAnd
                                                           {"13", Record(13, "mara", "in_session")},
                                                           {"14", Record(14, "pip", "offline")}})}});
     server->Answer("TEV_AskRelationListMsg", {GameServer::LobbyEnvelope("TEV_RelationsListMsg", list)});
+    chatService->AddGroup({kPairGroup, "pair", 0, {kAda, kVex}, true, {}});
+    chatService->Attach(*server, kAda, "ada");
     server->ConfirmClients(true);
     ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(player.Get()));
     ASSERT_TRUE(Pump([&] { return game->GetNetClient()->IsConnected(); }))
@@ -190,6 +207,23 @@ TEST_F(FriendSceneLoopbackTest, WithoutAnAccountItAsksAndOnceLoggedInItCountsAnd
     ASSERT_TRUE(Pump([&] { return events.Saw("RelationsMapDE"); }));
     EXPECT_EQ(scene->GetOpenButton()->GetText(), String("3"));
     ASSERT_TRUE(panel->IsAbleToShow()) << "the panel took the account with the connection";
+
+    // Vex writes: the server pushes the line into their pair, and the counter on the button
+    // comes up with it.
+    ASSERT_TRUE(Pump([&] {
+        return panel->GetFriendItemData(kVex) && panel->GetFriendItemData(kVex)->chatGroupId == kPairGroup;
+    })) << "the groups answer links vex's entry to their pair";
+    EXPECT_FALSE(scene->GetUnseenCounter() && scene->GetUnseenCounter()->GetNumber() > 0) << "nothing unseen yet";
+    netfakes::ChatService::Line line;
+    line.id = 1;
+    line.author = kVex;
+    line.login = "vex";
+    line.text = "fancy a flight?";
+    line.timestamp = 1767225600;
+    ASSERT_TRUE(chatService->Push(kPairGroup, {kAda}, line));
+    ASSERT_TRUE(Pump([&] { return scene->GetUnseenCounter() && scene->GetUnseenCounter()->GetNumber() == 1; }));
+    EXPECT_EQ(panel->GetFriendItemData(kVex)->unreadCount, 1);
+    EXPECT_EQ(scene->GetUnseenCounter()->GetParent(), scene->GetOpenButton()) << "on the button";
 
     Push(*scene, scene->GetOpenButton());
     EXPECT_TRUE(scene->IsShown());
