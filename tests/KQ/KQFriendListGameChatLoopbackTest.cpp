@@ -5,7 +5,9 @@
 // the friends tab) and as the game's chat event; flipping to the game chat clears the count
 // and tells the server; a friend request typed into the find-user field reaches the server,
 // whose confirmation moves the user among the friends; a screen change hides the open chat and
-// the mission's end turns the game chat off again.
+// the mission's end turns the game chat off again. While the game replays, its chat events
+// fill the game chat without telling the server anything.
+#include "../TEV/TEVChatFeed.h"
 #include "../TEV/TEVLoopbackLink.h"
 #include "../TEV/TEVTestGame.h"
 #include "KQLoopbackRelay.h"
@@ -43,6 +45,7 @@
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
@@ -405,6 +408,57 @@ TEST_F(FriendListGameChatLoopbackTest, AnnsGameChatLineReachesBeasPanelAndHerFri
     Kiln::SetCurrentGame(game.Get());
     link.reset();
     EXPECT_TRUE(serverA.WaitForDisconnect() && serverB.WaitForDisconnect());
+}
+
+// The seen marks the client has queued for the server.
+int SeenMarks(const Kiln::NetClient& client)
+{
+    int n = 0;
+    for (const Ptr<Kiln::NetMessage>& message : client.GetSentMessages())
+        if (message->Is(Kiln::NetMessageConfig::CLASS_NAME))
+            n += static_cast<Kiln::NetMessageConfig*>(message.Get())->GetMessageID() ==
+                         Kiln::String(TEV::SetChatGroupSeenMsg::CLASS_NAME)
+                     ? 1
+                     : 0;
+    return n;
+}
+
+TEST_F(FriendListGameChatLoopbackTest, WhileTheGameReplaysItsChatEventsFillTheGameChatButMarkNothingSeen)
+{
+    chat->ChangeOnlineAccount(bea->onlineAccount);
+    StartTheGame();
+    KQ::GameSession* running = KQ::GetZUDezeSession();
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(panel->IsInGameChatEnabled());
+    TEV::test::FeedSessionGroup(*chat, Kiln::SessionId(kSession), kSessionGroup);
+    TEV::test::FeedSessionPage(*chat, Kiln::SessionId(kSession), kSessionGroup, {});
+    ASSERT_TRUE(panel->IsGameChatDownloaded());
+    panel->FlipToGroupChat();
+    ASSERT_TRUE(panel->IsInGameTabShown());
+    Kiln::NetClient& client = *game->GetNetClient();
+    const int marks = SeenMarks(client);
+    ASSERT_GT(marks, 0) << "opening the game chat marks it seen";
+
+    auto line = [&](const char* text) {
+        Ptr<Kiln::EventChatMessage> said = new Kiln::EventChatMessage(Kiln::TEVApp(game->GetAppID()));
+        said->messageText = text;
+        said->senderUserId = kAnn;
+        said->gameSessionId = kSession;
+        said->Receive(running);
+    };
+    const int events = running->GetEventsNum();
+    running->SetIsLoading(true);
+    line("first");
+    line("second");
+    EXPECT_EQ(panel->GetGameChatAdapter()->GetCount(), 2) << "the replayed lines fill the game chat";
+    EXPECT_EQ(SeenMarks(client), marks) << "a replay tells the server nothing";
+    EXPECT_EQ(running->GetEventsNum(), events) << "the chat adds nothing to the game's log";
+
+    running->SetIsLoading(false);
+    line("live");
+    EXPECT_EQ(panel->GetGameChatAdapter()->GetCount(), 3);
+    EXPECT_EQ(SeenMarks(client), marks + 1) << "a line of the running game on the open tab is seen at once";
+    game->MissionQuitCleanUp();
 }
 
 }  // namespace friend_game_chat_loopback
