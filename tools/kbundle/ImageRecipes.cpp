@@ -525,8 +525,15 @@ bool drawButton(Context& k)
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
                      WithAlpha(Shade(face, 0.45f), face.a));
     std::string const text = k.asset.param("label", "");
+    // fill: the share of the width (per cent) a label may take; a long word on a small chip
+    // reads only when it takes nearly all of it.
+    int const fill = k.asset.intParam("fill", 80);
+    if (fill < 10 || fill > 100) {
+        k.why = "fill must be 10 to 100 (per cent of the width)";
+        return false;
+    }
     if (!text.empty())
-        label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * 0.8f, (y1 - y0) * 0.42f,
+        label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * float(fill) / 100.0f, (y1 - y0) * 0.42f,
               state == "disabled" ? WithAlpha(kInk, 150) : kInk, (x0 + x1) / 2);
     return true;
 }
