@@ -342,6 +342,7 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tbutton\tarea=1,2,3", "is not left,top,right,bottom inside"},
         {"a.png\timage\t10x10\tbutton\tfill=0;label=A", "fill must be 10 to 100"},
         {"a.png\timage\t10x10\tbutton\tfill=120;label=A", "fill must be 10 to 100"},
+        {"a.png\timage\t10x10\tbutton\tgloss=maybe", "is not yes or no"},
         {"a.png\timage\t10x10\tdie", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tdie\tface=7", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},
