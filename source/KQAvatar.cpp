@@ -148,7 +148,9 @@ void Avatar::SetAvatarFile(const Kiln::String& file)
     pictureRemoved = false;
     if (picture) {
         picture->SetBgType(TEV::Area::BG_IMAGE);
-        picture->SetTexture(avatarFile.c_str());
+        // A player without a picture (a profile or a seat the server names none for) shows
+        // the empty one, not a blank square.
+        picture->SetTexture(avatarFile.isEmpty() ? kEmptyPicture : avatarFile.c_str());
         picture->SetPivot(0.5f, 0.5f);
         picture->SetVisible(true);
     }

@@ -215,7 +215,7 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
     }
 
     textLabel->CheckMinimalRealHeight();
-    float const textBottom = textLabel->GetY() + textLabel->GetTextObject()->GetTextHeight();
+    float const textBottom = textLabel->GetY() + textLabel->GetTextObject()->GetTextHeight() + float(textGap);
     int k = 0;
     for (const auto& [key, info] : buttons) {
         (void)key;

@@ -67,7 +67,10 @@ public:
     int32_t markupX = 0;
     int32_t markupY = 0;
     int32_t buttonsX = 0;
-    int32_t buttonGap = -35;
+    // Space between buttons, and between the text and the first button: the button's image
+    // fills its box, so buttons that touch read as one.
+    int32_t buttonGap = 24;
+    int32_t textGap = 36;
     Kiln::String buttonTexture;
     Kiln::String closeTexture;
     CIwColour titleColor{254, 202, 4, 255};

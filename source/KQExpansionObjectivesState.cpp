@@ -224,9 +224,11 @@ void FlightScene::ExpansionObjectivesState::ShowRecord()
     recordLabel->SetPosition(container->GetWidth() / 2.0f, container->GetHeight() / 2.0f - 400.0f);
     recordLabel->SetScaleXY(20.0f, 20.0f);
     container->Add(Ptr<TEV::Component>(recordLabel.Get()));
-    float const x = icon ? icon->GetRight() - 140.0f : container->GetWidth() / 2.0f;
+    // Under the best-domination medal, whose word it would cover.
+    float const x = icon ? icon->GetX() + icon->GetWidth() / 2.0f : container->GetWidth() / 2.0f;
+    float const y = icon ? icon->GetY() + icon->GetHeight() + 80.0f : bottom() + 100.0f;
     recordLabel->BeginAnimation();
-    recordLabel->SetPosition(x, bottom() + 100.0f);
+    recordLabel->SetPosition(x, y);
     recordLabel->SetScaleXY(1.0f, 1.0f);
     recordLabel->CommitAnimation(0.4f, Kiln::ANIM_EASE_QUAD_IN);
 }

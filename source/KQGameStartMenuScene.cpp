@@ -282,7 +282,7 @@ void GameStartMenuScene::build()
     picker->SetPivot(0.5f, 0.5f);
     picker->hitMargin = {1000, 1000, 1000, 1000};
     root->Add(Ptr<TEV::Component>(picker.Get()), W / 2, H / 2);
-    picker->Hide();
+    picker->HideAtOnce();
     buildPickerItems();
 
     labels[PlayersLabel] = makeLabel("#roboto", 200, texts.Msg("players"), 60, rightX, y3, true);

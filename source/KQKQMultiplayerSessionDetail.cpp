@@ -432,8 +432,9 @@ void KQMultiplayerSessionDetail::SetSize(float w, float h)
         TEV::Area* flight = flightIcons[i].Get();
         flight->SetPosition(5 + 133 * float(i), 260);
         flight->SetSize(126, 126);
-        shipPlanIcons[i]->SetPosition(flight->GetWidth() - 90, flight->GetHeight() - 60);
-        shipPlanIcons[i]->SetSize(102.4f, 72);
+        // The plan's round badge under its flight, clear of the flight's numeral.
+        shipPlanIcons[i]->SetPosition((flight->GetWidth() - 56) / 2, flight->GetHeight() + 2);
+        shipPlanIcons[i]->SetSize(56, 56);
     }
 
     if (rulesWindow && nameButton) {

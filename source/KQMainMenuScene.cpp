@@ -293,7 +293,8 @@ void MainMenuScene::loadResources()
         game->StartScenePlaylist(Kiln::String("menu"));
     if (Kiln::SoundSystem* sound = Kiln::Singleton<Kiln::SoundSystem>::GetIfAny(); sound && game && game->GetOptions())
         sound->SetVolume(game->GetOptions()->GetSoundVolume());
-    musicSwitch = image(kRadioOff, 1024, 0, 373, 256);
+    // Inside the centre view's frame, not on its corner.
+    musicSwitch = image(kRadioOff, 1054, 30, 300, 206);
     musicSwitch->minRealWidth = 0.5f;
     musicSwitch->minRealHeight = 0.5f;
     layer(*musicSwitch, 2);
@@ -431,7 +432,8 @@ void MainMenuScene::buildCentre(bool oldIPad)
     rightBackLabel = label("#roboto", 2028, H - 897, 456, 115, back, 52, -0.099f, sideTextColour);
     back = CommonText("back");
     back.Append(Kiln::String(" >"));
-    leftBackLabel = label("#roboto", 1050, H - 964, 500, 120, back, 52, 0.12f, sideTextColour);
+    // Its box ends inside the left view's picture, not past the screen's edge.
+    leftBackLabel = label("#roboto", 1120, H - 964, 360, 120, back, 52, 0.12f, sideTextColour);
     margins(*leftBackLabel, 100);
     for (TEV::BMLabel* l : {rightBackLabel.Get(), leftBackLabel.Get()}) {
         layer(*l, 4);
@@ -1819,7 +1821,9 @@ MainMenuScene::Shown MainMenuScene::shownProfile()
     if (!profile)
         return shown;
     shown.name = profile->name;
-    shown.avatarFile = profile->avatar;
+    // A profile without a picture shows the default one, not a blank square.
+    if (!profile->avatar.isEmpty())
+        shown.avatarFile = profile->avatar;
     shown.colour = profile->GetFavouriteColor();
     if (profile->onlineAccount) {
         shown.account = profile->onlineAccount->login;

@@ -45,8 +45,9 @@ constexpr float kButtonWidth = 460.0f;
 constexpr float kButtonHeight = 160.0f;
 constexpr float kButtonRightInset = 465.0f;
 constexpr float kButtonFontScale = 40.0f;
-// The new-mission button tucks 30 under the new-game button.
-constexpr float kButtonOverlap = 30.0f;
+// The new-mission button stands this far under the new-game button: their pictures fill
+// their boxes, so buttons that overlapped read as one.
+constexpr float kButtonGap = 16.0f;
 constexpr float kDialogWidth = 1500.0f;
 constexpr float kDialogHeight = 1850.0f;
 constexpr float kChoiceItemWidth = 1200.0f;
@@ -253,7 +254,7 @@ void MultiplayerLobbyV2::loadResources()
     const float runningBottom = runningList ? runningList->GetBottom() : 0.0f;
     if (newGameButton) {
         newGameButton->SetPosition(newGameButton->GetX(), runningBottom + 10.0f);
-        newMissionButton->SetPosition(W - gl::kButtonRightInset, newGameButton->GetBottom() - gl::kButtonOverlap);
+        newMissionButton->SetPosition(W - gl::kButtonRightInset, newGameButton->GetBottom() + gl::kButtonGap);
     }
     if (openList) {
         openList->SetPosition(openList->GetX() + 20.0f, newMissionButton->GetBottom());
@@ -497,7 +498,7 @@ void MultiplayerLobbyV2::UpdateRunningScrollHeight()
     const float height = rows <= 0 ? 0.0f : std::min(kRunningRowsShown, float(rows)) * gl::runningRowHeight();
     runningList->SetSize(runningList->GetWidth(), height);
     newGameButton->SetPosition(newGameButton->GetX(), runningList->GetBottom() + 10.0f);
-    newMissionButton->SetPosition(newMissionButton->GetX(), newGameButton->GetBottom() - gl::kButtonOverlap);
+    newMissionButton->SetPosition(newMissionButton->GetX(), newGameButton->GetBottom() + gl::kButtonGap);
     if (openList && root) {
         openList->SetPosition(openList->GetX(), newMissionButton->GetBottom());
         openList->SetSize(openList->GetWidth(), root->GetHeight() - openList->GetY() - IphoneXHelper::GetOffsetB());

@@ -14,13 +14,17 @@ namespace open_entry {
 
 constexpr float kWidth = 452.0f;
 constexpr float kHeight = 205.0f;
-constexpr float kIconSide = 70.0f;
-constexpr float kIconY = 13.0f;
+// Seven icons side by side with a gap between each, none over another.
+constexpr float kIconSide = 56.0f;
+constexpr float kIconPitch = 60.0f;
+constexpr float kIconX = 12.0f;
+constexpr float kIconY = 20.0f;
 constexpr float kSeatSide = 50.0f;
 constexpr float kSeatY = 143.0f;
 constexpr float kSeatX[OpenMultiplayerSessionArea::kSeats] = {50.0f, 110.0f, 170.0f, 230.0f};
 constexpr float kMarkSide = 39.0f;
-constexpr float kFlightsX[OpenMultiplayerSessionArea::kFlights] = {275.0f, 325.0f, 375.0f};
+constexpr float kFlightsX[OpenMultiplayerSessionArea::kFlights] = {kIconX + 4 * kIconPitch, kIconX + 5 * kIconPitch,
+                                                                   kIconX + 6 * kIconPitch};
 // The real-time picture grows by this and pulses around its centre.
 constexpr float kPulseScale = 1.4f;
 constexpr const char* kBackground = "multiplayerMenu/session.png";
@@ -59,10 +63,12 @@ OpenMultiplayerSessionArea::OpenMultiplayerSessionArea()
     SetBgType(TEV::Area::BG_IMAGE);
     SetTexture(oe::kBackground);
 
-    gameTypeIcon = oe::icon(*this, "multiplayerMenu/realtime.png", 10.0f, oe::kIconY, oe::kIconSide);
-    speedIcon = oe::icon(*this, "multiplayerMenu/speed_6.png", 75.0f, oe::kIconY, oe::kIconSide);
-    deckIcon = oe::icon(*this, "multiplayerMenu/deck_digital.png", 140.0f, oe::kIconY, oe::kIconSide);
-    flightControlIcon = oe::icon(*this, "multiplayerMenu/option_full_control.png", 210.0f, oe::kIconY, oe::kIconSide);
+    gameTypeIcon = oe::icon(*this, "multiplayerMenu/realtime.png", oe::kIconX, oe::kIconY, oe::kIconSide);
+    speedIcon = oe::icon(*this, "multiplayerMenu/speed_6.png", oe::kIconX + oe::kIconPitch, oe::kIconY, oe::kIconSide);
+    deckIcon =
+        oe::icon(*this, "multiplayerMenu/deck_digital.png", oe::kIconX + 2 * oe::kIconPitch, oe::kIconY, oe::kIconSide);
+    flightControlIcon = oe::icon(*this, "multiplayerMenu/option_full_control.png", oe::kIconX + 3 * oe::kIconPitch,
+                                 oe::kIconY, oe::kIconSide);
     for (int i = kFlights - 1; i >= 0; --i)
         flightIcons[i] =
             oe::icon(*this, Pictures::FlightPicture(i, false), oe::kFlightsX[i], oe::kIconY, oe::kIconSide);
@@ -153,12 +159,12 @@ void OpenMultiplayerSessionArea::showGameType(bool realTime, bool quickDuel)
         icon.SetVisualState(TEV::Component::VS_PULSING, true);
         icon.SetScaleXY(1.0f, 1.0f);
         icon.SetPivot(0.0f, 0.0f);
-        icon.SetPosition(10.0f, oe::kIconY);
+        icon.SetPosition(oe::kIconX, oe::kIconY);
         return;
     }
     icon.SetScaleXY(oe::kPulseScale, oe::kPulseScale);
-    icon.SetPosition(icon.GetWidth() * icon.GetScaleX() / 2.0f - 18.0f,
-                     icon.GetHeight() * icon.GetScaleY() / 2.0f + 5.0f);
+    // Grown round its slot's centre, drawn a little to the left, where the entry has room.
+    icon.SetPosition(oe::kIconX + oe::kIconSide / 2.0f - 7.0f, oe::kIconY + oe::kIconSide / 2.0f);
     icon.SetPivot(0.5f, 0.5f);
     icon.GetVisualStateParams().SetPulsing(0.9f, Kiln::AnimEaseType(2), 1.2f, 0.95f);
     icon.SetVisualState(TEV::Component::VS_PULSING, false);

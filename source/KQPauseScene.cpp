@@ -1268,13 +1268,15 @@ void PauseScene::createLogPanel()
     y += logCaption->GetHeight();
     GameSession* session = GetZUDezeSession();
     logArea = new TEV::LogArea(session ? session->log.Get() : nullptr);
-    logArea->SetSize(logPanel->GetWidth() - 40.0f, logPanel->GetHeight() - y - 20.0f);
+    // Inside the panel's rim, its first line clear of the caption.
+    y += 20.0f;
+    logArea->SetSize(logPanel->GetWidth() - 80.0f, logPanel->GetHeight() - y - 20.0f);
     logArea->SetFont("#roboto");
     logArea->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
     logArea->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     logArea->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);
     logPanel->Add(Ptr<TEV::Component>(logArea.Get()));
-    logArea->SetPosition(20.0f, y);
+    logArea->SetPosition(40.0f, y);
     ArrangeLogArea();
 }
 
@@ -1334,7 +1336,7 @@ void PauseScene::SetLogHeight(bool withList)
     logPanel->SetPosition(logPanel->GetX(), y + 30.0f);
     logPanel->SetSize(logPanel->GetWidth(), root->GetHeight() - logPanel->GetY() -
                                                 buttonBlockHeight * buttonBlock->GetScaleY() - bottomMargin - 30.0f);
-    float height = logPanel->GetHeight() - 40.0f - (logCaption ? logCaption->GetHeight() : 0.0f) - 30.0f;
+    float height = logPanel->GetHeight() - 40.0f - (logCaption ? logCaption->GetHeight() : 0.0f) - 50.0f;
     if (objectivesHeader)
         height -= objectivesHeader->GetHeight() + 20.0f;
     logArea->SetSize(logArea->GetWidth(), height);

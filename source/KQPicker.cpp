@@ -161,6 +161,15 @@ void Picker::Hide()
     AddAnimationKeyframe(kAnimationSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
+void Picker::HideAtOnce()
+{
+    Hide();
+    clearAnimations();
+    modelValues.colour.a = 0;
+    SetScaleXY(kHiddenScale, kHiddenScale);
+    SetVisible(false);
+}
+
 void Picker::ShowItems(bool show, const std::vector<Ptr<PickerItem>>& offered, PickerItem* selected)
 {
     if (!show) {

@@ -44,6 +44,9 @@ public:
     void SelectItem(Ptr<PickerItem> item);
     void Show();
     void Hide();
+    // Hidden with no animation: the state a screen opens in, which must not show the empty
+    // picker shrinking away.
+    void HideAtOnce();
     // With show, lists those items (each taking taps), lights the selected one (none when
     // null) and opens; without, hides.
     void ShowItems(bool show, const std::vector<Ptr<PickerItem>>& offered, PickerItem* selected);

@@ -23,6 +23,12 @@ constexpr CIwColour kSearchColour{222, 222, 0, 255};
 constexpr CIwColour kErrorColour{255, 0, 0, 255};
 constexpr CIwColour kLobbyColour{0, 204, 255, 255};
 constexpr float kMachineX = 50.0f;
+constexpr float kMachineWidth = 1373.0f;
+constexpr float kMachineHeight = 1953.0f;
+constexpr float kRadarSide = 700.0f;
+constexpr float kCloseSide = 100.0f;
+constexpr float kLobbyWidth = 640.0f;
+constexpr float kLobbyHeight = 170.0f;
 constexpr float kHitMargin = 45.0f;
 }  // namespace QuickMatchLayout
 
@@ -53,29 +59,24 @@ void QuickMatchScene::loadResources()
     root->Add(Ptr<TEV::Component>(dimLayer.Get()), 0.0f, 0.0f);
 
     machine = TEV::Area::CreateImage("QuickMatchScene/search_machine.png");
-    machine->SetSize(1373.0f, 1953.0f);
+    machine->SetSize(kMachineWidth, kMachineHeight);
     machine->SetAngle(kHiddenAngle);
     root->Add(Ptr<TEV::Component>(machine.Get()), kMachineX, kHiddenY);
+    float const middle = kMachineWidth * 0.5f;
+
+    // Top to bottom: the radar, the searched ranks, the lamps, the lobby button; the close
+    // button in the top corner, where a window's close button is.
+    Ptr<TEV::Area> radar = TEV::Area::CreateImage("QuickMatchScene/search_radar.png");
+    radar->SetSize(kRadarSide, kRadarSide);
+    machine->Add(Ptr<TEV::Component>(radar.Get()), middle - kRadarSide * 0.5f, 320.0f);
 
     closeButton = TEV::Area::CreateImage("common/close_win.png");
-    closeButton->SetSize(52.0f, 52.0f);
+    closeButton->SetSize(kCloseSide, kCloseSide);
     closeButton->hitMargin = {kHitMargin, kHitMargin, kHitMargin, kHitMargin};
     closeButton->SetPivot(0.5f, 0.5f);
-    machine->Add(Ptr<TEV::Component>(closeButton.Get()), 515.0f, 1340.0f);
+    machine->Add(Ptr<TEV::Component>(closeButton.Get()), kMachineWidth - 1.4f * kCloseSide, 1.6f * kCloseSide);
 
-    lobbyButton = TEV::Area::CreateTransparent();
-    lobbyButton->SetSize(430.0f, 115.0f);
-    machine->Add(Ptr<TEV::Component>(lobbyButton.Get()), 657.0f, 1283.0f);
-    lobbyLabel = new TEV::BMLabel("#roboto", 20.0f, 20.0f, 390.0f, 75.0f, text("qm_lobby_btn").c_str(), false);
-    lobbyLabel->SetFontSize2Scale(70);
-    lobbyLabel->SetColor(kLobbyColour);
-    lobbyLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-    lobbyLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-    lobbyLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
-    lobbyLabel->SetTextAutoresizing(true);
-    lobbyButton->Add(Ptr<TEV::Component>(lobbyLabel.Get()), 20.0f, 20.0f);
-
-    searchText = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 900.0f, 300.0f, text("qm_text").c_str(), false);
+    searchText = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 1100.0f, 200.0f, text("qm_text").c_str(), false);
     searchText->SetPivot(0.5f, 0.5f);
     searchText->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     searchText->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
@@ -83,11 +84,24 @@ void QuickMatchScene::loadResources()
     searchText->SetFontSize2Scale(72);
     searchText->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     searchText->SetTextAutoresizing(true);
-    machine->Add(Ptr<TEV::Component>(searchText.Get()), 750.0f, 1095.0f);
+    machine->Add(Ptr<TEV::Component>(searchText.Get()), middle, 1190.0f);
 
     blinkLights = TEV::Area::CreateImage("QuickMatchScene/blink_buttons.png");
     blinkLights->SetSize(260.0f, 82.0f);
-    machine->Add(Ptr<TEV::Component>(blinkLights.Get()), 496.0f, 1438.0f);
+    machine->Add(Ptr<TEV::Component>(blinkLights.Get()), middle - 130.0f, 1330.0f);
+
+    lobbyButton = TEV::Area::CreateImage("common/button.png");
+    lobbyButton->SetSize(kLobbyWidth, kLobbyHeight);
+    machine->Add(Ptr<TEV::Component>(lobbyButton.Get()), middle - kLobbyWidth * 0.5f, 1500.0f);
+    lobbyLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, kLobbyWidth - 80.0f, kLobbyHeight - 50.0f,
+                                  text("qm_lobby_btn").c_str(), false);
+    lobbyLabel->SetFontSize2Scale(70);
+    lobbyLabel->SetColor(kLobbyColour);
+    lobbyLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    lobbyLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    lobbyLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    lobbyLabel->SetTextAutoresizing(true);
+    lobbyButton->Add(Ptr<TEV::Component>(lobbyLabel.Get()), 40.0f, 20.0f);
 }
 
 void QuickMatchScene::setSearchText(const Kiln::String& value, bool error)

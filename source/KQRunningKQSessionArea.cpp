@@ -71,19 +71,29 @@ RunningKQSessionArea::~RunningKQSessionArea()
 
 void RunningKQSessionArea::SetSize(float w, float h)
 {
+    // The strips' icons grown to most of the entry's height, so that their words read on a
+    // phone; the name and the status share what is left.
     const float strip = StripHeight();
-    nameLabel->SetPosition(265.0f, h / 2.0f - 25.0f);
-    nameLabel->SetSize(460.0f, 50.0f);
-    nameLabel->SetFontSize2Scale(40);
-    settingsStrip->SetPosition(0.0f, h / 2.0f - 30.0f);
+    const float scale = kStripScale;
+    const float stripY = h / 2.0f - SessionVisualPictures::kIconSide * scale / 2.0f;
+    settingsStrip->SetPosition(0.0f, stripY);
     settingsStrip->SetSize(SessionVisualPictures::kSettingsStripWidth, strip);
-    flightsStrip->SetPosition(728.0f, h / 2.0f - 30.0f);
+    settingsStrip->SetScaleXY(scale, scale);
+    const float nameX = SessionVisualPictures::kSettingsStripWidth * scale + 10.0f;
+    const float flightsX = 700.0f;
+    nameLabel->SetPosition(nameX, h / 2.0f - 25.0f);
+    nameLabel->SetSize(flightsX - 10.0f - nameX, 50.0f);
+    nameLabel->SetFontSize2Scale(40);
+    flightsStrip->SetPosition(flightsX, stripY);
     flightsStrip->SetSize(SessionVisualPictures::kFlightsStripWidth, strip);
-    statusLabel->SetPosition(900.0f, h / 2.0f - 35.0f);
+    flightsStrip->SetScaleXY(scale, scale);
+    const float statusX = flightsX + SessionVisualPictures::kFlightsStripWidth * scale + 10.0f;
+    statusLabel->SetPosition(statusX, h / 2.0f - 35.0f);
+    statusLabel->SetSize(w - 60.0f - statusX, 70.0f);
     statusLabel->SetTextAutoresizing(true);
     statusLabel->SetFontSize2Scale(50);
-    countdownLabel->SetPosition(900.0f, h / 2.0f - 35.0f);
-    countdownLabel->SetSize(560.0f, 70.0f);
+    countdownLabel->SetPosition(statusX, h / 2.0f - 35.0f);
+    countdownLabel->SetSize(w - 60.0f - statusX, 70.0f);
     countdownLabel->SetFontSize2Scale(45);
     exclamationMark->SetPivot(0.5f, 0.5f);
     exclamationMark->SetPosition(w - 40.0f, h / 2.0f);

@@ -26,6 +26,8 @@ public:
 
     // The row's strips are this high: 110 units, or 5.5 mm when that is more.
     static float StripHeight();
+    // The strips are drawn this much larger than the lobby's other strips.
+    static constexpr float kStripScale = 1.4f;
 
     Ptr<SessionVisualInfo> settingsStrip;
     Ptr<SessionFlightsVisualInfo> flightsStrip;

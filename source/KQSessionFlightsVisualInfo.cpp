@@ -19,8 +19,10 @@ SessionFlightsVisualInfo::~SessionFlightsVisualInfo() = default;
 void SessionFlightsVisualInfo::SetSize(float width, float height)
 {
     Pictures::LayOutFlights(flightIcons);
-    for (const Ptr<TEV::Area>& plan : shipPlanIcons)
-        Pictures::ScaleShipPlanIcon(*plan);
+    for (int i = 0; i < kFlights; ++i) {
+        Pictures::PlaceShipPlanIcon(*shipPlanIcons[i], *flightIcons[i]);
+        Pictures::ScaleShipPlanIcon(*shipPlanIcons[i]);
+    }
     TEV::Area::SetSize(width, height);
 }
 

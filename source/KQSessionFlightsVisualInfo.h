@@ -1,6 +1,6 @@
 // The flights strip of an online game as the lobby's running-game entries show it: flights I,
-// II and III as three overlapping pictures, a played flight opaque and one not played faint,
-// each with the picture of its ship plan near its lower right corner once a plan is given.
+// II and III as three pictures side by side, a played flight opaque and one not played faint,
+// each with the picture of its ship plan under it once a plan is given.
 // The pictures are laid out whenever the strip is given a size. Every setter only swaps a
 // picture, a transparency or a visibility; nothing is reset between loads.
 #ifndef KQ_SESSION_FLIGHTS_VISUAL_INFO_H

@@ -9,7 +9,7 @@ SessionFlightsVisualInfoOld::SessionFlightsVisualInfoOld()
     Pictures::LayOutFlights(flightIcons);
     // From the laid-out flight icons, scaled once.
     for (int i = 0; i < kFlights; ++i) {
-        shipPlanIcons[i]->SetPosition(flightIcons[i]->GetWidth() - 40.0f, flightIcons[i]->GetHeight() - 20.0f);
+        Pictures::PlaceShipPlanIcon(*shipPlanIcons[i], *flightIcons[i]);
         Pictures::ScaleShipPlanIcon(*shipPlanIcons[i]);
     }
     TEV::Area::SetSize(Pictures::kFlightsStripWidth, Pictures::StripHeight());

@@ -36,8 +36,9 @@ constexpr const char* kFlightPictures[2][SessionVisualPictures::kFlights] = {
     {"multiplayerMenu/flightphase_I_void_rel.png", "multiplayerMenu/flightphase_II_void_rel.png",
      "multiplayerMenu/flightphase_III_void_rel.png"},
 };
-constexpr float kSettingsX[4] = {20.0f, 80.0f, 140.0f, 200.0f};
-constexpr float kFlightsX[SessionVisualPictures::kFlights] = {0.0f, 55.0f, 110.0f};
+constexpr float kSettingsX[4] = {8.0f, 72.0f, 136.0f, 200.0f};
+// Apart, so that each flight's numeral and its plan's icon read on their own.
+constexpr float kFlightsX[SessionVisualPictures::kFlights] = {0.0f, 62.0f, 124.0f};
 // 5.5 mm in inches.
 constexpr float kStripUnits = 110.0f;
 constexpr float kStripInches = 0.21653543f;
@@ -161,10 +162,15 @@ Ptr<TEV::Area> SessionVisualPictures::AddShipPlanIcon(TEV::Area& flight, int ind
     const Kiln::String path =
         ShipPlanHelper::GetModelImgPath(ShipPlan::Type(ShipPlan::TypeI + index), ShipPlanModel::Classic);
     Ptr<TEV::Area> plan = Picture(path.c_str());
-    plan->SetPosition(flight.GetWidth() - 40.0f, flight.GetHeight() - 20.0f);
+    PlaceShipPlanIcon(*plan, flight);
     plan->SetVisible(false);
     flight.Add(Ptr<TEV::Component>(plan.Get()));
     return plan;
+}
+
+void SessionVisualPictures::PlaceShipPlanIcon(TEV::Area& plan, const TEV::Area& flight)
+{
+    plan.SetPosition((flight.GetWidth() - kShipPlanWidth) * 0.5f, flight.GetHeight() + 3.0f);
 }
 
 void SessionVisualPictures::ScaleShipPlanIcon(TEV::Area& plan)

@@ -20,9 +20,9 @@ public:
     // The side of a strip's icons and the strip's own widths.
     static constexpr float kIconSide = 60.0f;
     static constexpr float kSettingsStripWidth = 260.0f;
-    static constexpr float kFlightsStripWidth = 170.0f;
-    // The ship-plan icons show this wide.
-    static constexpr float kShipPlanWidth = 50.0f;
+    static constexpr float kFlightsStripWidth = 184.0f;
+    // The ship-plan icons show this wide, under their flight's icon.
+    static constexpr float kShipPlanWidth = 40.0f;
 
     // Null for a key the table does not know.
     static const char* DeckPicture(const Kiln::String& key);
@@ -54,9 +54,11 @@ public:
     static void ShowVoidRelics(const Ptr<TEV::Area> (&flights)[kFlights]);
     // The plan's model picture from the game's catalogue, shown; nothing without a game.
     static void ShowShipPlan(TEV::Area* plan, const Kiln::String& planName);
-    // The classic plan of flight 0 to 2, hidden, added to its flight icon near its lower
-    // right corner (from the flight icon's size now).
+    // The classic plan of flight 0 to 2, hidden, added to its flight icon, centred under it
+    // (from the flight icon's size now).
     static Ptr<TEV::Area> AddShipPlanIcon(TEV::Area& flight, int index);
+    // Centred under its flight's icon of the size that icon has now.
+    static void PlaceShipPlanIcon(TEV::Area& plan, const TEV::Area& flight);
     // Uniformly to kShipPlanWidth wide; an icon without a width keeps its scale.
     static void ScaleShipPlanIcon(TEV::Area& plan);
     // Four settings icons (game type, speed, deck, flight control) in a row.

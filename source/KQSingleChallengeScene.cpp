@@ -1006,7 +1006,7 @@ void SingleChallengeScene::CreateMissionDetailInfoBox(SingleMissionComponent*)
         avatar->SetAvatarColor(Kiln::COLOR_GREEN);
         avatar->SetFlightAvatarSize(110.0f, 110.0f);
         avatar->SetVisible(false);
-        box->Add(Ptr<TEV::Component>(avatar.Get()), 200.0f + 135.0f * float(i), 265.0f);
+        box->Add(Ptr<TEV::Component>(avatar.Get()), 200.0f + 135.0f * float(i), 280.0f);
         opponentAvatars.push_back(avatar);
     }
 

@@ -302,11 +302,11 @@ void SoundOptionsScene::SetSoundOptionsSceneActive(bool on)
     if (on) {
         window->BeginAnimation();
         window->modelValues.colour.a = 255;
-        // Small screens get a larger window, never wider than the screen and a little, nor
-        // (on a wide screen) taller than the screen.
+        // Small screens get a larger window, but its frame stays whole inside the screen,
+        // nor (on a wide screen) is it taller than the screen.
         window->minRealWidth = 3.5f;
         window->maxWidth =
-            std::min(root->GetWidth() + 200.0f, root->GetHeight() * 0.95f * window->GetWidth() / window->GetHeight());
+            std::min(root->GetWidth() - 40.0f, root->GetHeight() * 0.95f * window->GetWidth() / window->GetHeight());
         const float scale = desktopLayout ? root->GetWidth() / 3554.0f : 1.0f;
         window->SetScaleXY(scale, scale);
         window->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);

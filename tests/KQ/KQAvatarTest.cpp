@@ -106,6 +106,13 @@ TEST_F(AvatarTest, TheRankPicksTheStarsAndLeavesTheirVisibility)
     }
 }
 
+TEST_F(AvatarTest, APlayerWithoutAPictureShowsTheEmptyOne)
+{
+    avatar->SetAvatarFile(Kiln::String());
+    EXPECT_EQ(textureOf(avatar->GetPicture(), {KQ::Avatar::kEmptyPicture}), KQ::Avatar::kEmptyPicture);
+    EXPECT_TRUE(avatar->GetAvatarFile().isEmpty()) << "the player's own file is kept as it is";
+}
+
 TEST_F(AvatarTest, EachSlotStateHasItsFrameAndPicture)
 {
     struct Case {

@@ -706,6 +706,8 @@ TEST_F(SetupScreenPictureTest, TheSetupScreenAndItsWindowsAreDrawn)
     GameStartMenuScene* scene = open(false);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*setupGame, {scene}, "setup_custom.png", shot));
+    // The screen opens with its picker gone, not shrinking away over the flights.
+    EXPECT_EQ(scene->GetPicker()->animatedValues.colour.a, 0);
     const uint32_t sky = shot.pixel(4, 1000);
     EXPECT_GT(inkIn(shot, 300, 280, 1236, 430, sky), 2000) << "the title";
     EXPECT_GT(inkIn(shot, 100, 1300, 1430, 1700, sky), 20000) << "the player slots";

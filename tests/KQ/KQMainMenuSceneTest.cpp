@@ -152,6 +152,16 @@ TEST_F(MainMenuTest, TheFirstStartMakesTheDefaultProfileAndOpensTheProfileOverla
     EXPECT_EQ(menu->GetProfileScene(), overlay);
 }
 
+TEST_F(MainMenuTest, AProfileWithoutAPictureShowsTheDefaultAvatar)
+{
+    addProfile("Ann", false);
+    game->GetActiveProfile()->avatar = Kiln::String();
+    menu = new KQ::MainMenuScene;
+    menu->loadResources();
+    ASSERT_TRUE(menu->IsLoaded());
+    EXPECT_STREQ(menu->GetAvatar()->GetAvatarFile().c_str(), KQ::MainMenuScene::kDefaultAvatar);
+}
+
 TEST_F(MainMenuTest, AProfileWithoutAccountShowsNoOnlineMarkAndTheFirstUpdateHidesTheNewsCounter)
 {
     addProfile("Annabelle Longname", false);

@@ -135,8 +135,8 @@ TEST_F(GameLobbyGlTest, TheRunningListShowsUpToThreeAndAHalfRowsAndTheButtonsFol
         const TEV::UITextButton* newGame = scene->GetNewGameButton();
         const TEV::UITextButton* newMission = scene->GetNewMissionButton();
         EXPECT_FLOAT_EQ(newGame->GetY(), running->GetBottom() + 10.0f);
-        // The two buttons overlap by 30.
-        EXPECT_FLOAT_EQ(newMission->GetY(), newGame->GetY() + 130.0f);
+        // The two buttons stand 16 apart.
+        EXPECT_FLOAT_EQ(newMission->GetY(), newGame->GetY() + 176.0f);
         EXPECT_FLOAT_EQ(scene->GetOpenList()->GetY(), newMission->GetBottom());
         EXPECT_FLOAT_EQ(scene->GetOpenList()->GetBottom(), scene->GetRoot()->GetHeight());
         EXPECT_FLOAT_EQ(scene->GetChatHolder()->GetY(), running->GetBottom() + 20.0f);
@@ -284,10 +284,10 @@ TEST_F(GameLobbyGlTest, TheLobbyWithTwoRunningAndThreeOpenSessions)
     const Kiln::Config* config = game->GetConfig();
     const int version = config && config->IsMap() ? config->GetValueAsInt("version", 0) : 0;
     EXPECT_EQ(std::string(scene->GetVersionText()->GetText().c_str()), "Version: " + std::to_string(version));
-    // Nothing overlaps the counters, the lists and the buttons but the two buttons, by 30.
+    // Nothing overlaps the counters, the lists and the buttons, which stand 16 apart.
     const TEV::Component* counters = scene->GetUsersOnlineText();
     EXPECT_LE(counters->GetBottom(), scene->GetRunningList()->GetY());
-    EXPECT_FLOAT_EQ(scene->GetNewGameButton()->GetBottom() - scene->GetNewMissionButton()->GetY(), 30.0f);
+    EXPECT_FLOAT_EQ(scene->GetNewMissionButton()->GetY() - scene->GetNewGameButton()->GetBottom(), 16.0f);
     EXPECT_LE(scene->GetRunningList()->GetBottom(), scene->GetNewGameButton()->GetY());
     // The picture's game has no server: the connecting overlay stays out of it.
     if (scene->GetConnectionOverlay())

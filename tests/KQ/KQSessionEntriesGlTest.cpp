@@ -273,14 +273,14 @@ TEST_F(SessionEntriesGlTest, TheStripSettersOnlySwapPictures)
     Ptr<KQ::SessionVisualInfo> strip = new KQ::SessionVisualInfo;
     // The old strip is laid out at once; the new one once it is given a size.
     EXPECT_FLOAT_EQ(old->GetWidth(), 260.0f);
-    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 140.0f);
+    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 136.0f);
     EXPECT_FLOAT_EQ(old->deckIcon->GetWidth(), 60.0f);
     EXPECT_FLOAT_EQ(strip->deckIcon->GetX(), 0.0f);
     strip->SetSize(260.0f, 110.0f);
-    EXPECT_FLOAT_EQ(strip->deckIcon->GetX(), 140.0f);
+    EXPECT_FLOAT_EQ(strip->deckIcon->GetX(), 136.0f);
     EXPECT_FLOAT_EQ(strip->flightControlIcon->GetX(), 200.0f);
     old->SetSize(400.0f, 200.0f);
-    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 140.0f) << "never laid out again";
+    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 136.0f) << "never laid out again";
 
     for (KQ::SessionVisualInfo* s : {static_cast<KQ::SessionVisualInfo*>(old.Get()), strip.Get()}) {
         EXPECT_EQ(picture(s->gameTypeIcon.Get()), "multiplayerMenu/realtime.png");
@@ -332,15 +332,16 @@ TEST_F(SessionEntriesGlTest, TheFlightsStripShowsPlansFromTheSettersAndHidesThem
 {
     Ptr<KQ::SessionFlightsVisualInfoOld> old = new KQ::SessionFlightsVisualInfoOld;
     Ptr<KQ::SessionFlightsVisualInfo> strip = new KQ::SessionFlightsVisualInfo;
-    EXPECT_FLOAT_EQ(old->GetWidth(), 170.0f);
-    EXPECT_FLOAT_EQ(old->flightIcons[1]->GetX(), 55.0f);
-    EXPECT_FLOAT_EQ(old->shipPlanIcons[0]->GetX(), 20.0f);
-    EXPECT_FLOAT_EQ(old->shipPlanIcons[0]->GetY(), 40.0f);
-    EXPECT_FLOAT_EQ(old->shipPlanIcons[0]->GetScaledWidth(), 50.0f);
-    strip->SetSize(170.0f, 110.0f);
-    EXPECT_FLOAT_EQ(strip->flightIcons[2]->GetX(), 110.0f);
+    EXPECT_FLOAT_EQ(old->GetWidth(), 184.0f);
+    EXPECT_FLOAT_EQ(old->flightIcons[1]->GetX(), 62.0f);
+    EXPECT_FLOAT_EQ(old->shipPlanIcons[0]->GetX(), 10.0f) << "centred under its flight";
+    EXPECT_FLOAT_EQ(old->shipPlanIcons[0]->GetY(), 63.0f);
+    EXPECT_FLOAT_EQ(old->shipPlanIcons[0]->GetScaledWidth(), 40.0f);
+    strip->SetSize(184.0f, 110.0f);
+    EXPECT_FLOAT_EQ(strip->flightIcons[2]->GetX(), 124.0f);
     EXPECT_FLOAT_EQ(strip->flightIcons[2]->GetWidth(), 60.0f);
-    EXPECT_FLOAT_EQ(strip->shipPlanIcons[2]->GetScaledWidth(), 50.0f);
+    EXPECT_FLOAT_EQ(strip->shipPlanIcons[2]->GetX(), 10.0f);
+    EXPECT_FLOAT_EQ(strip->shipPlanIcons[2]->GetScaledWidth(), 40.0f);
 
     for (KQ::SessionFlightsVisualInfo* s : {static_cast<KQ::SessionFlightsVisualInfo*>(old.Get()), strip.Get()}) {
         for (int i = 0; i < 3; ++i) {
@@ -450,8 +451,8 @@ TEST_F(SessionEntriesGlTest, AnOpenEntryShowsOnlyTheSettingsThatAreNotTheDefault
         EXPECT_EQ(entry->gameTypeIcon->HasVisualState(TEV::Component::VS_PULSING), c.pulsing);
         if (c.pulsing) {
             EXPECT_FLOAT_EQ(entry->gameTypeIcon->GetScaleX(), 1.4f);
-            EXPECT_FLOAT_EQ(entry->gameTypeIcon->GetX(), 31.0f);
-            EXPECT_FLOAT_EQ(entry->gameTypeIcon->GetY(), 54.0f);
+            EXPECT_FLOAT_EQ(entry->gameTypeIcon->GetX(), 33.0f);
+            EXPECT_FLOAT_EQ(entry->gameTypeIcon->GetY(), 48.0f);
         }
         EXPECT_EQ(picture(entry.Get()), "multiplayerMenu/session.png");
         EXPECT_STREQ(entry->nameLabel->GetText(), "Night run");
@@ -746,8 +747,11 @@ TEST_F(SessionEntriesGlTest, RunningEntriesShowTheSettingsTheLockAndNothingForAM
     entry->SetSize(1520.0f, 110.0f);
     EXPECT_EQ(entry->background->GetParent(), nullptr) << "the base's backing is gone";
     EXPECT_FLOAT_EQ(entry->exclamationMark->GetX(), 1480.0f);
-    EXPECT_FLOAT_EQ(entry->flightsStrip->GetX(), 728.0f);
-    EXPECT_FLOAT_EQ(entry->nameLabel->GetX(), 265.0f);
+    EXPECT_FLOAT_EQ(entry->flightsStrip->GetX(), 700.0f);
+    EXPECT_FLOAT_EQ(entry->settingsStrip->GetScaledWidth(), 260.0f * 1.4f) << "grown to be read";
+    EXPECT_FLOAT_EQ(entry->nameLabel->GetX(), 260.0f * 1.4f + 10.0f);
+    EXPECT_LE(entry->nameLabel->GetX() + entry->nameLabel->GetWidth(), entry->flightsStrip->GetX());
+    EXPECT_LE(entry->flightsStrip->GetX() + entry->flightsStrip->GetScaledWidth(), entry->statusLabel->GetX());
 
     entry->LoadFromMultiplayerSession(Running("{userID: 7, login: ann}", 6, MultiplayerSession::Running,
                                               "is_realtime: true, is_quick_match: true, speed: 5, deck: vrDeck, "

@@ -724,6 +724,23 @@ void rocket(Pen& p, Rgba col)
     p.circle(Pt{0, -0.08f}, 0.07f, Rgba{150, 200, 240, 255});
 }
 
+// A loudspeaker and two waves coming from it: sound and its settings.
+void speaker(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.polygon({{-0.4f, -0.12f}, {-0.2f, -0.12f}, {0.04f, -0.34f}, {0.04f, 0.34f}, {-0.2f, 0.12f}, {-0.4f, 0.12f}}, col);
+    p.outline(kWhite, 0);
+    for (float r : {0.2f, 0.34f}) {
+        // A wave: the right-hand part of a ring, as three short strokes.
+        Pt last{0.04f + r * std::cos(-0.7f), r * std::sin(-0.7f)};
+        for (float a : {-0.23f, 0.23f, 0.7f}) {
+            Pt const next{0.04f + r * std::cos(a), r * std::sin(a)};
+            p.segment(last, next, 0.07f, col);
+            last = next;
+        }
+    }
+}
+
 // A thin circle, clear inside: the outline round a round picture.
 void ringFigure(Pen& p, Rgba col)
 {
@@ -778,6 +795,7 @@ Figure const kFigures[] = {
     {"hand", hand, {240, 204, 170, 255}},
     {"bounce", bounce, kWhite},
     {"rocket", rocket, {220, 224, 232, 255}},
+    {"speaker", speaker, kWhite},
     {"star", starFigure, kGold},
     {"ring", ringFigure, kWhite},
 };

@@ -519,14 +519,27 @@ bool drawButton(Context& k)
         face = WithAlpha(Grey(base), 150);
     fillRoundedBox(c, x0, y0 + rim, x1, y1, radius, WithAlpha(Shade(face, 0.5f), face.a));
     fillRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, face);
-    if (state == "normal")
+    // gloss=no: a window or a panel, which a shine across its upper half would split in two.
+    std::string const gloss = k.asset.param("gloss", "yes");
+    if (gloss != "yes" && gloss != "no") {
+        k.why = "gloss=\"" + gloss + "\" is not yes or no";
+        return false;
+    }
+    if (state == "normal" && gloss == "yes")
         fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.45f, radius * 0.8f,
                        WithAlpha(kInk, 45));
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
                      WithAlpha(Shade(face, 0.45f), face.a));
     std::string const text = k.asset.param("label", "");
+    // fill: the share of the width (per cent) a label may take; a long word on a small chip
+    // reads only when it takes nearly all of it.
+    int const fill = k.asset.intParam("fill", 80);
+    if (fill < 10 || fill > 100) {
+        k.why = "fill must be 10 to 100 (per cent of the width)";
+        return false;
+    }
     if (!text.empty())
-        label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * 0.8f, (y1 - y0) * 0.42f,
+        label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * float(fill) / 100.0f, (y1 - y0) * 0.42f,
               state == "disabled" ? WithAlpha(kInk, 150) : kInk, (x0 + x1) / 2);
     return true;
 }
