@@ -102,10 +102,12 @@ float rowExtra()
 
 // ---- AchievAdapter ----------------------------------------------------------------------
 
+AchievAdapter::AchievAdapter(float rowScale) : rowScale(rowScale) {}
+
 float AchievAdapter::GetAchievementViewHeight(float)
 {
     using namespace AchievementsSceneLook;
-    return rowHeight() + rowExtra();
+    return (rowHeight() + rowExtra()) * rowScale;
 }
 
 Kiln::String AchievAdapter::ProgressText(int progress, int bestProgress, int objectivesCount,
@@ -123,10 +125,12 @@ Kiln::String AchievAdapter::ProgressText(int progress, int bestProgress, int obj
     return Kiln::String(out.c_str());
 }
 
-Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float width, float,
+Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float listWidth, float,
                                                          const TEV::Achievement& achievement)
 {
     using namespace AchievementsSceneLook;
+    // The row is laid out at the narrow layout's size and drawn larger.
+    float const width = listWidth / rowScale;
     float const B = pictureSide();
     float const H = rowHeight();
     bool const completed = achievement.IsCompleted();
@@ -137,8 +141,16 @@ Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float 
     static const char* const kRows[] = {"common/listItem_gray.png", "common/listItem_blue.png",
                                         "common/listItem_gold.png"};
 
-    Ptr<TEV::Component> view = new TEV::Component();
-    view->SetSize(width, H + rowExtra());
+    Ptr<TEV::Component> holder = new TEV::Component();
+    holder->SetSize(listWidth, (H + rowExtra()) * rowScale);
+    Ptr<TEV::Component> view = holder;
+    if (rowScale != 1.0f) {
+        view = new TEV::Component();
+        view->SetSize(width, H + rowExtra());
+        view->SetPivot(0.0f, 0.0f);
+        view->SetScaleXY(rowScale, rowScale);
+        holder->Add(view);
+    }
 
     Kiln::String const picture = Kiln::String("achievements/images/") + achievement.GetCurrentImage();
     Ptr<TEV::Area> image = TEV::Area::CreateImage(picture.c_str());
@@ -274,14 +286,14 @@ Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float 
             ribbon->Add(Ptr<TEV::Component>(word.Get()));
         }
     }
-    return view;
+    return holder;
 }
 
 // ---- AchievementsScene ------------------------------------------------------------------
 
 AchievementsScene::AchievementsScene(bool wideLayout) : wideLayout(wideLayout)
 {
-    listConfig.columns = wideLayout ? 3 : 1;
+    listConfig.columns = wideLayout ? 2 : 1;
     listConfig.margin = 30.0f;
     listConfig.rowSpacing = wideLayout ? 15.0f : 5.0f;
     if (wideLayout)
@@ -368,8 +380,8 @@ Ptr<TEV::Component> AchievementsScene::CreateTotalProgressBar(int completed, int
     Ptr<TEV::StringManager> const common = table("gameStrings");
     Kiln::String const count = common ? common->Msg(Kiln::String("achievements_progress"), completed, total)
                                       : Kiln::String((std::to_string(completed) + "/" + std::to_string(total)).c_str());
-    Ptr<TEV::BMLabel> words = label("fonts/roboto_shadow.fnt", 0.0f, 0.0f, 1194.0f, 67.0f, count);
-    words->SetFontSize2Scale(36);
+    Ptr<TEV::BMLabel> words = label("fonts/roboto_shadow.fnt", 0.0f, 0.0f, bar->GetWidth(), 67.0f, count);
+    words->SetFontSize2Scale(wideLayout ? int(36 * kWideScale) : 36);
     words->minimalRealHeight = 0.07f;
     centre(*words);
     bar->Add(Ptr<TEV::Component>(words.Get()));
@@ -390,7 +402,7 @@ Ptr<TEV::Component> AchievementsScene::CreateTabLabel(const Kiln::String& catego
     Ptr<TEV::BMLabel> name =
         label("#roboto", 0.05f * w, 0.0f, 0.9f * w, selected ? 116.0f : 86.0f, text("achievementsStrings", category));
     centre(*name);
-    name->SetFontSize2Scale(34);
+    name->SetFontSize2Scale(wideLayout ? int(34 * kWideScale) : 34);
     name->minimalRealHeight = 0.08f;
     name->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     name->SetTextAutoresizing(true);
@@ -430,7 +442,7 @@ Ptr<TEV::Component> AchievementsScene::CreateCloseButton()
 
 Ptr<TEV::AchievementsAdapter> AchievementsScene::CreateAchievementsAdapter()
 {
-    return Ptr<TEV::AchievementsAdapter>(new AchievAdapter());
+    return Ptr<TEV::AchievementsAdapter>(new AchievAdapter(wideLayout ? kWideScale : 1.0f));
 }
 
 }  // namespace KQ

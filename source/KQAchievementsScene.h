@@ -14,6 +14,8 @@ namespace KQ {
 // The views of one category's achievements.
 class AchievAdapter : public TEV::AchievementsAdapter {
 public:
+    // rowScale: how much larger than in the narrow layout each row is drawn.
+    explicit AchievAdapter(float rowScale = 1.0f);
     float GetAchievementViewHeight(float width) override;
     Ptr<TEV::Component> CreateAchievementView(TEV::Component* parent, float width, float height,
                                               const TEV::Achievement& achievement) override;
@@ -21,12 +23,17 @@ public:
     // The text on a row's progress bar: the count, and the best result beside it when that is
     // higher (bestText, already formatted).
     static Kiln::String ProgressText(int progress, int bestProgress, int objectivesCount, const Kiln::String& bestText);
+
+private:
+    float rowScale;
 };
 
 class AchievementsScene : public TEV::AchievementsScene {
 public:
-    // wideLayout: three columns and wide tabs, for landscape screens.
+    // wideLayout: two columns of larger rows and wide tabs, for landscape screens, whose
+    // units are drawn smaller than a portrait screen's on the same window.
     explicit AchievementsScene(bool wideLayout);
+    static constexpr float kWideScale = 4.0f / 3.0f;
     ~AchievementsScene() override;
 
     void Show() override;

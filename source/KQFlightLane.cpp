@@ -90,22 +90,26 @@ ScreenSize screenSize()
 // each fetch walks the tree up to the root. The same arithmetic as a component's own
 // conversion of a point, so the corners come out exactly alike.
 template <class Visit>
+void forEachCorner(TEV::Component& component, Visit&& visit)
+{
+    CIwFMat const m = component.GetModelTransformCenter();
+    float const w = component.GetWidth();
+    float const h = component.GetHeight();
+    for (int corner = 0; corner < 4; ++corner) {
+        float const x = corner % 2 ? w : 0.0f;
+        float const y = corner / 2 ? h : 0.0f;
+        visit(CIwFVec2(x * m.m[0][0] + y * m.m[1][0] + 0.0f * m.m[2][0] + m.t.x,
+                       x * m.m[0][1] + y * m.m[1][1] + 0.0f * m.m[2][1] + m.t.y));
+    }
+}
+
+template <class Visit>
 void forEachTileCorner(Ship& ship, Visit&& visit)
 {
     for (unsigned int i = 0; i < ship.slots.size(); ++i) {
         ShipSlot const* cell = ship.slots[i].Get();
-        ShipPart* const part = cell ? cell->HeldPart() : nullptr;
-        if (!part)
-            continue;
-        CIwFMat const m = part->GetModelTransformCenter();
-        float const w = part->GetWidth();
-        float const h = part->GetHeight();
-        for (int corner = 0; corner < 4; ++corner) {
-            float const x = corner % 2 ? w : 0.0f;
-            float const y = corner / 2 ? h : 0.0f;
-            visit(CIwFVec2(x * m.m[0][0] + y * m.m[1][0] + 0.0f * m.m[2][0] + m.t.x,
-                           x * m.m[0][1] + y * m.m[1][1] + 0.0f * m.m[2][1] + m.t.y));
-        }
+        if (ShipPart* const part = cell ? cell->HeldPart() : nullptr)
+            forEachCorner(*part, visit);
     }
 }
 
@@ -901,24 +905,27 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     // and a wide screen's ships reach from there to its foot: measured on the screen, the
     // camera comes nearer or goes back and slides along the track, a few rounds as the
     // perspective settles.
+    // With no ship left on the visible days their markers are what must stay clear.
     auto span = [&](float& top, float& bottom, float& topScale) {
         top = 1e9f;
         bottom = -1e9f;
+        auto measure = [&](CIwFVec2 const& world) {
+            CIwFVec3 const at(world.x, world.y, 0.0f);
+            float const y = camera->WorldToScreenCoords(at, false).y;
+            if (y < top) {
+                top = y;
+                topScale = camera->GetScale(at, false);
+            }
+            bottom = std::max(bottom, y);
+        };
         for (int32_t i = f; i <= l; ++i) {
             Player const* player = days[size_t(i)]->GetPlayer();
-            Ship* ship = player ? player->ship.Get() : nullptr;
-            if (!ship)
-                continue;
-            forEachTileCorner(*ship, [&](CIwFVec2 const& world) {
-                CIwFVec3 const at(world.x, world.y, 0.0f);
-                float const y = camera->WorldToScreenCoords(at, false).y;
-                if (y < top) {
-                    top = y;
-                    topScale = camera->GetScale(at, false);
-                }
-                bottom = std::max(bottom, y);
-            });
+            if (Ship* ship = player ? player->ship.Get() : nullptr)
+                forEachTileCorner(*ship, measure);
         }
+        if (top > bottom)
+            for (int32_t i = f; i <= l; ++i)
+                forEachCorner(*days[size_t(i)], measure);
         return top <= bottom;
     };
     float const foot = screen.height - kWideFootRoom;
@@ -1329,6 +1336,7 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
         if (animate)
             avatar->BeginAnimation();
         avatar->modelValues.colour.a = 255;
+        avatar->SetScaleXY(1.0f, 1.0f);
         if (detail) {
             y += 1.2f * s;
             y = std::min(y, H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f);
@@ -1350,6 +1358,7 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
         if (animate)
             avatar->BeginAnimation();
         avatar->modelValues.colour.a = 255;
+        avatar->SetScaleXY(1.0f, 1.0f);
         avatar->SetPosition(0, ry);
         ry += q;
         if (animate)
@@ -1396,14 +1405,16 @@ void FlightLane::SetScoringOrder(const std::vector<Ptr<Player>>& order)
 float FlightLane::GetScoreRowPitch() const
 {
     // A row holds the category pictures above the strip and the name below it; an avatar
-    // taller than that still ends before the next row.
-    return std::max(avatarSize + 40.0f, 300.0f);
+    // taller than that still ends before the next row. A wide screen, short, keeps less
+    // room between two rows, so that they can grow.
+    ScreenSize const screen = screenSize();
+    return std::max(avatarSize + 40.0f, screen.width > screen.height ? 250.0f : 300.0f);
 }
 
 float FlightLane::GetScoreRowTop(size_t rows) const
 {
     ScreenSize const screen = screenSize();
-    return std::max(200.0f, (screen.height - float(rows) * GetScoreRowPitch()) / 2.0f);
+    return std::max(200.0f, (screen.height - float(rows) * GetScoreRowPitch() * scoreRowScale) / 2.0f);
 }
 
 void FlightLane::SetUIScore(int32_t page, bool animate)
@@ -1442,7 +1453,7 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
         order = GetPlayersInOrder();
         order.insert(order.end(), removedPlayers.begin(), removedPlayers.end());
     }
-    float const pitch = GetScoreRowPitch();
+    float const pitch = GetScoreRowPitch() * scoreRowScale;
     float y = GetScoreRowTop(order.size());
     for (Ptr<FlightAvatar> const& avatar : avatars) {
         avatar->SetChatBubblesOnRight(true);
@@ -1470,7 +1481,8 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
             avatar->BeginAnimation();
         avatar->modelValues.colour.a = 255;
         // The picture ends at the avatar's local x W, at the offset on the page's screen.
-        avatar->SetPosition(scoreViewOffset - float(page) * W, y);
+        avatar->SetScaleXY(scoreRowScale, scoreRowScale);
+        avatar->SetPosition(scoreViewOffset - float(page - 1) * W - scoreRowScale * W, y);
         if (duration > 0)
             avatar->CommitAnimation(kScoreRowSeconds, Kiln::ANIM_EASE_NONE);
         y += pitch;

@@ -137,7 +137,8 @@ public:
     void SetScoringOrder(const std::vector<Ptr<Player>>& order);
     // The score view of the page (1 the flight's scores): the track moves page screens to the
     // left and each avatar starts a row, its picture's right edge at scoreViewOffset, plain
-    // (neither selected nor crossed out); an avatar without a row is hidden.
+    // (neither selected nor crossed out), the row drawn scoreRowScale times its size; an
+    // avatar without a row is hidden.
     void SetUIScore(int32_t page, bool animate);
     // The avatars' rows from the top: the pitch between two and the first's top.
     float GetScoreRowPitch() const;
@@ -246,6 +247,7 @@ public:
     float camTheta = 50.0f;
     float defaultCamTheta = 50.0f;
     float scoreViewOffset = 0.0f;
+    float scoreRowScale = 1.0f;
     int32_t scorePage = -1;
 
 private:

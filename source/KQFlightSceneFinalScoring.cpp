@@ -45,6 +45,10 @@ constexpr const char* kNumberFont = "fonts/amorpheus.fnt";
 constexpr const char* kNameFont = "fonts/roboto_shadow.fnt";
 // The component animation duration, seconds.
 constexpr float kFadeSeconds = 0.4f;
+// A wide screen's rows keep this much of its height free above and below them (the
+// buttons there keep clear), and grow at most this much.
+constexpr float kWideRowsMargin = 300.0f;
+constexpr float kWideMostRowScale = 2.0f;
 
 enum Category : int32_t {
     OrderColumn = 1,
@@ -377,8 +381,21 @@ void FlightScene::FinalScoringState::Init()
     }
 
     if (scene->lane) {
-        float const a = scene->lane->GetAvatarSize();
-        scene->lane->scoreViewOffset = a + (W - a - cursor - kStripWidth) / 2.0f;
+        // A wide screen is short and its units are drawn small: its rows grow as far as they
+        // fit its height (the buttons above and below keep their room) and its width.
+        FlightLane& lane = *scene->lane;
+        float const a = lane.GetAvatarSize();
+        float const rowWidth = a + cursor + kStripWidth;
+        float H = 0.0f;
+        float screenWidth = 0.0f;
+        FlightScene::VirtualScreenSize(screenWidth, H);
+        float scale = 1.0f;
+        if (W > H && !rows.empty()) {
+            float const tall = (H - 2.0f * kWideRowsMargin) / (float(rows.size()) * lane.GetScoreRowPitch());
+            scale = std::clamp(std::min(tall, 0.9f * W / rowWidth), 1.0f, kWideMostRowScale);
+        }
+        lane.scoreRowScale = scale;
+        lane.scoreViewOffset = scale * a + (W - scale * rowWidth) / 2.0f;
     }
     // The cargo column gives up the room of each mission column shown.
     cargoColumnWidth = 384.0f - (bonusColumn ? kCategoryWidth : 0.0f) - (penaltyColumn ? kCategoryWidth : 0.0f);

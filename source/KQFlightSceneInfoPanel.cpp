@@ -1,5 +1,7 @@
 #include "KQFlightSceneInfoPanel.h"
 
+#include "KQDialogBubble.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -39,6 +41,43 @@ constexpr float kShipClearance = 40.0f;
 float biggerHeight(Kiln::VirtualScreen const* screen, float height, float inches)
 {
     return screen ? screen->GetBiggerHeight(height, inches) : height;
+}
+
+// Where a component stands on the canvas: the box round its four corners.
+FlightScene::CanvasBox canvasBox(TEV::Component& component)
+{
+    CIwFMat const m = component.GetModelTransformCenter();
+    FlightScene::CanvasBox box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int corner = 0; corner < 4; ++corner) {
+        float const x = corner % 2 ? component.GetWidth() : 0.0f;
+        float const y = corner / 2 ? component.GetHeight() : 0.0f;
+        float const cx = x * m.m[0][0] + y * m.m[1][0] + m.t.x;
+        float const cy = x * m.m[0][1] + y * m.m[1][1] + m.t.y;
+        box = FlightScene::CanvasBox{std::min(box.left, cx), std::min(box.top, cy), std::max(box.right, cx),
+                                     std::max(box.bottom, cy)};
+    }
+    return box;
+}
+
+// The left edge of what the players' avatars show (the picture and its bubbles) between the
+// heights top and bottom; the screen's width where nothing shows there.
+float avatarsLeft(FlightLane const& lane, float top, float bottom, float screenWidth)
+{
+    float left = screenWidth;
+    for (Ptr<FlightAvatar> const& avatar : lane.GetAvatars()) {
+        if (!avatar || !avatar->IsVisible() || avatar->modelValues.colour.a == 0)
+            continue;
+        for (TEV::Component* shown :
+             {static_cast<TEV::Component*>(avatar.Get()), static_cast<TEV::Component*>(avatar->GetMainBubble()),
+              static_cast<TEV::Component*>(avatar->GetSecondBubble())}) {
+            if (!shown || !shown->IsVisible())
+                continue;
+            FlightScene::CanvasBox const box = canvasBox(*shown);
+            if (box.bottom > top && box.top < bottom)
+                left = std::min(left, box.left);
+        }
+    }
+    return left;
 }
 
 Kiln::String panelMsg(TEV::StringManager* table, const char* key)
@@ -162,7 +201,15 @@ void FlightScene::InfoPanel::SetDisplayMode(DisplayMode mode, bool animate)
     float shownHeight = collapsedHeight;
     if (mode == Expanded)
         shownHeight = giveUpShown ? GetHeight() : expandedHeight;
-    SetPosition(GetX(), std::trunc(screenHeight) - shownHeight);
+    // Centred, unless that covers an avatar or its bubbles: then left of them, as far as the
+    // screen's edge allows.
+    float const top = std::trunc(screenHeight) - shownHeight;
+    float x = std::max(0.0f, (std::trunc(screenWidth) - GetWidth()) / 2.0f);
+    if (mode != Hidden && scene && scene->lane) {
+        float const room = avatarsLeft(*scene->lane, top, top + shownHeight, screenWidth) - 20.0f;
+        x = std::max(0.0f, std::min(x, room - GetWidth()));
+    }
+    SetPosition(x, top);
     modelValues.colour.a = mode == Hidden ? 0 : 255;
     if (animate)
         CommitAnimation(1.0f, Kiln::ANIM_EASE_CUB_INOUT);

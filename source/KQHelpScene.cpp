@@ -428,10 +428,20 @@ void HelpScene::adjustRealTime()
         if (Ptr<TEV::StringManager> strings = game ? game->GetStringManager("overlayStrings") : nullptr)
             label->SetText(strings->Msg(Kiln::String(key)).c_str());
     }
+    // The arrow points left at the finish tokens from their right, the hint beside the arrow.
     if (TEV::BMLabel* label = GetLabel("b_drag_order_number"))
-        if (scene->ordinalTokensPile) {
-            CIwFVec2 const at = scene->ordinalTokensPile->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
-            label->SetPosition(at.x + 50.0f, at.y + 50.0f);
+        if (OrdinalTokensPile* pile = scene->ordinalTokensPile.Get()) {
+            CIwFVec2 const corner = pile->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+            CIwFVec2 const far = pile->GetWorldPos2(CIwFVec2(pile->GetWidth(), pile->GetHeight()));
+            float const right = std::max(corner.x, far.x);
+            float const middle = (corner.y + far.y) / 2.0f;
+            float x = right + 10.0f;
+            if (TEV::Area* arrow = GetImage("arrow_tokens")) {
+                arrow->SetPosition(x, middle - arrow->GetHeight() / 2.0f);
+                x += arrow->GetWidth() + 10.0f;
+            }
+            label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+            label->SetPosition(x, middle - label->GetHeight() / 2.0f);
         }
 }
 

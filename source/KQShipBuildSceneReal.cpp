@@ -343,7 +343,9 @@ void ShipBuildSceneReal::BuildInitState::SetStateUI(bool on)
     waitingLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     waitingLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     waitingLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
-    root->Add(Ptr<TEV::Component>(waitingLabel.Get()), root->GetWidth() * 0.5f, 200.0f);
+    // Over the pile's lower part: clear of the opponents' miniatures along the top and of
+    // the overlay help's texts over the pile.
+    root->Add(Ptr<TEV::Component>(waitingLabel.Get()), root->GetWidth() * 0.5f, root->GetHeight() * 0.42f);
     waitingLabel->SetColor(253, 253, 0, 255);
     waitingLabel->SetDrawLayer(5);
     waitingLabel->SetAnimLayer(5);

@@ -346,6 +346,21 @@ void ShipPart::CreateBuildTokens()
     }
 }
 
+void ShipPart::SetSize(float width, float height)
+{
+    float const rx = GetWidth() > 0.0f ? width / GetWidth() : 1.0f;
+    float const ry = GetHeight() > 0.0f ? height / GetHeight() : 1.0f;
+    TEV::Card::SetSize(width, height);
+    for (Ptr<TokenSlot> const& slot : buildTokenSlots) {
+        if (!slot)
+            continue;
+        slot->SetPosition(slot->GetX() * rx, slot->GetY() * ry);
+        slot->SetSize(slot->GetWidth() * rx, slot->GetHeight() * ry);
+        if (slot->token)
+            slot->token->SetSize(slot->GetWidth(), slot->GetHeight());
+    }
+}
+
 void ShipPart::RemoveBuildSlots()
 {
     for (Ptr<TokenSlot> const& slot : buildTokenSlots)

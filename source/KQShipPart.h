@@ -85,6 +85,8 @@ public:
 
     bool IsDraggingCorrelated() const override { return true; }
     void DrawContent(DrawParams params) override;
+    // The goods shown on the tile before it is welded keep their places on it at any size.
+    void SetSize(float width, float height) override;
     void clearAnimations() override;
     bool Update(float) override { return true; }
     CIwFVec2 GetDraggingCorelationOffset() override;

@@ -42,6 +42,15 @@ constexpr float kPreviewNameScale = 2.0f;  // a miniature's owner name against i
 constexpr float kPreviewColumnGap = 24.0f;
 constexpr float kPortraitCanvasLongSide = 2048.0f;
 
+// A canvas wider than the portrait one is drawn smaller on the same window: what must stay
+// readable on it (an owner's avatar and name) grows by this much.
+float wideCanvasScale()
+{
+    Kiln::BaseGame const* game = Kiln::GetGame();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    return screen ? std::max(1.0f, screen->GetVirtualWidth() / kPortraitCanvasLongSide) : 1.0f;
+}
+
 // The local player's ship, or null.
 Ship* localShip()
 {
@@ -218,7 +227,7 @@ void Ship::SetAvatarSizeAndPosition()
     float const sx = w > 0 ? cellSize * plan->avatarSize[0] / w : 1.0f;
     float const sy = h > 0 ? cellSize * plan->avatarSize[1] / h : 1.0f;
     avatar->SetScaleXY(sx, sy);
-    scalePlayerNameLabel(1.0f);
+    scalePlayerNameLabel(wideCanvasScale());
 }
 
 void Ship::scalePlayerNameLabel(float scale, bool below) const
@@ -260,6 +269,7 @@ void Ship::CreatePlayerNameLabel()
     playerNameLabel->SetFontSize2Scale(60);
     playerNameLabel->SetTextAutoresizing(true);
     avatar->Add(Ptr<TEV::Component>(playerNameLabel.Get()), avatar->GetWidth() * 0.5f, -60.0f);
+    scalePlayerNameLabel(wideCanvasScale());
 }
 
 // ---- Finish-order slot ---------------------------------------------------------------------
@@ -461,21 +471,19 @@ void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
     // Where the owner's name over the avatar ends, down from the box's top.
     float nameFoot = 0.0f;
     if (avatar && plan) {
-        // 70 units a plan cell.
+        // 70 units a plan cell. A canvas wider than the portrait one is drawn smaller on the
+        // same window, so the avatar, and its name with it, grows by as much.
+        float const wide = wideCanvasScale();
         float const aw = avatar->GetWidth(), ah = avatar->GetHeight();
-        float const sx = aw > 0 ? 70.0f * plan->avatarSize[0] / aw : 1.0f;
-        float const sy = ah > 0 ? 70.0f * plan->avatarSize[1] / ah : 1.0f;
+        float const sx = aw > 0 ? 70.0f * wide * plan->avatarSize[0] / aw : 1.0f;
+        float const sy = ah > 0 ? 70.0f * wide * plan->avatarSize[1] / ah : 1.0f;
         avatar->SetScaleXY(sx, sy);
-        // The small avatar would shrink its name past reading; a canvas wider than the
-        // portrait one is drawn smaller on the same window, so the name grows with it.
-        Kiln::BaseGame const* game = Kiln::GetGame();
-        Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
-        float const wide = screen ? std::max(1.0f, screen->GetVirtualWidth() / kPortraitCanvasLongSide) : 1.0f;
-        float const nameScale = kPreviewNameScale * wide;
+        // The small avatar would shrink its name past reading.
+        float const nameScale = kPreviewNameScale;
         float const half = (playerNameLabel ? playerNameLabel->GetWidth() * nameScale : aw) * sx * 0.5f;
         float const centre =
             otherSide ? std::max(20.0f + aw * sx * 0.5f, half) : std::min(box - aw * sx * 0.5f, box - half);
-        avatar->SetPosition(centre - aw * sx * 0.5f, sy * 100.0f + 25.0f);
+        avatar->SetPosition(centre - aw * sx * 0.5f, sy / wide * 100.0f + 25.0f);
         avatar->SetDrawLayer(0);
         // The miniatures stand at the wide canvas's top edge: the name goes under the avatar.
         scalePlayerNameLabel(nameScale, wide > 1.0f);

@@ -644,8 +644,9 @@ Ptr<TEV::Area> CyanAlienHelper::CreateAlienDescriptionBtn(bool narrow) const
     align(*caption);
     caption->SetFontSize2Scale(40);
     panel->Add(caption, 70, 60);
+    // The narrow row keeps its right end (from x 850) for the alien's picture.
     Ptr<TEV::BMLabel> description =
-        new TEV::BMLabel("#roboto", 0, 0, narrow ? 800.0f : 950.0f, 160, GetAlienDescription().c_str(), false);
+        new TEV::BMLabel("#roboto", 0, 0, narrow ? 750.0f : 950.0f, 160, GetAlienDescription().c_str(), false);
     description->SetFontSize2Scale(35);
     description->SetLinesOffset(15);
     align(*description);

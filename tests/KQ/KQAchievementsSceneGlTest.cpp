@@ -100,7 +100,7 @@ TEST_F(NarrowScreen, TwoTabsAndARowOfEachState)
     shoot(false, "achievements_narrow.png");
 }
 
-TEST_F(WideScreen, TwoTabsAndARowOfEachStateInThreeColumns)
+TEST_F(WideScreen, TwoTabsAndARowOfEachStateInTwoColumns)
 {
     shoot(true, "achievements_wide.png");
 }

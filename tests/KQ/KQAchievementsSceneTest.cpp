@@ -82,7 +82,8 @@ TEST_F(AchievementRowTest, TheListSettingsFollowTheLayout)
     KQ::AchievementsScene narrow(false);
     KQ::AchievementsScene wide(true);
     EXPECT_EQ(narrow.GetListConfig().columns, 1);
-    EXPECT_EQ(wide.GetListConfig().columns, 3);
+    // The wide layout's rows are drawn larger, two abreast, so that their texts stay readable.
+    EXPECT_EQ(wide.GetListConfig().columns, 2);
     EXPECT_FLOAT_EQ(narrow.GetListConfig().margin, 30.0f);
     EXPECT_FLOAT_EQ(wide.GetListConfig().rowSpacing, 15.0f);
     EXPECT_FLOAT_EQ(narrow.GetListConfig().itemSpacing, 5.0f);

@@ -151,12 +151,20 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
         help.ShowHelp();
         EXPECT_EQ(help.GetLabel("b_remaining_time"), time.Get()) << "not read again";
         EXPECT_STREQ(time->GetText(), "The hourglass is running. When it runs out, tap it to turn it over.");
-        // The finish-order label beside the token pile.
-        CIwFVec2 const pile = scene->ordinalTokensPile->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+        // The finish-order arrow right of the token pile, pointing at it at its middle
+        // height, the label right of the arrow on the same line.
+        KQ::OrdinalTokensPile& tokens = *scene->ordinalTokensPile;
+        CIwFVec2 const pile = tokens.GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+        CIwFVec2 const pileEnd = tokens.GetWorldPos2(CIwFVec2(tokens.GetWidth(), tokens.GetHeight()));
+        float const middle = (pile.y + pileEnd.y) / 2.0f;
         TEV::BMLabel const* order = help.GetLabel("b_drag_order_number");
+        TEV::Area const* arrow = help.GetImage("arrow_tokens");
         ASSERT_TRUE(order);
-        EXPECT_FLOAT_EQ(order->GetX(), pile.x + 50.0f);
-        EXPECT_FLOAT_EQ(order->GetY(), pile.y + 50.0f);
+        ASSERT_TRUE(arrow);
+        EXPECT_GE(arrow->GetX(), pileEnd.x);
+        EXPECT_GE(order->GetX(), arrow->GetX() + arrow->GetWidth());
+        EXPECT_NEAR(arrow->GetY() + arrow->GetHeight() / 2.0f, middle, 1.0f);
+        EXPECT_NEAR(order->GetY() + order->GetHeight() / 2.0f, middle, 1.0f);
     }
     scene->helpScene->HideHelp();
 

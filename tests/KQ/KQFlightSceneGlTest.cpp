@@ -219,6 +219,20 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
     ASSERT_FALSE(shown.empty());
     for (KQ::FlightScene::CanvasBox const& tile : shown)
         EXPECT_LE(tile.bottom, panel.GetY()) << "the panel covers a tile";
+    // Nor an avatar's bubble beside it: every player's bubble shows the crew the card asks of.
+    int besidePanel = 0;
+    for (Ptr<KQ::FlightAvatar> const& avatar : scene->lane->GetAvatars()) {
+        KQ::DialogBubble* bubble = avatar->GetMainBubble();
+        if (!bubble || !bubble->IsVisible())
+            continue;
+        CIwFVec2 const corner = bubble->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+        CIwFVec2 const far = bubble->GetWorldPos2(CIwFVec2(bubble->GetWidth(), bubble->GetHeight()));
+        if (std::max(corner.y, far.y) <= panel.GetY())
+            continue;
+        ++besidePanel;
+        EXPECT_LE(panel.GetX() + panel.GetWidth(), std::min(corner.x, far.x)) << "the panel covers a bubble";
+    }
+    EXPECT_GE(besidePanel, 1) << "the lowest bubble reaches down beside the panel";
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_info_panel.png", shot, CIwColour{5, 7, 13, 255}));

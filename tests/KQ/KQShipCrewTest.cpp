@@ -327,7 +327,8 @@ TEST_F(ShipCrewTest, TheAlienPanelHoldsTheCaptionOverTheDescription)
         EXPECT_FLOAT_EQ(caption->GetX(), 70.0f);
         EXPECT_FLOAT_EQ(caption->GetY(), 60.0f);
         EXPECT_FLOAT_EQ(description->GetY(), caption->GetHeight() + 75.0f);
-        EXPECT_FLOAT_EQ(description->GetWidth(), narrow ? 800.0f : 950.0f) << narrow;
+        // The narrow row's description ends before the picture at its right (from x 850).
+        EXPECT_LE(description->GetX() + description->GetWidth(), narrow ? 830.0f : 1100.0f) << narrow;
     }
 }
 

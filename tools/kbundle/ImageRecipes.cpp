@@ -405,9 +405,11 @@ bool drawTileFace(Context& k)
         drawKind(k, kind, base, 0.44f, 0.85f);
     else if (!DrawLayers(c, k.text, figure, k.why))
         return false;
+    // The badge sits in the plate's corner, below the row across the middle where the game
+    // lays the tile's goods and batteries, so that they never cover the number.
     std::string const value = k.asset.param("value", "");
     if (!value.empty())
-        valueBadge(k, value, w - inset - s * 0.1f, h - inset - s * 0.1f, s * 0.12f);
+        valueBadge(k, value, w - inset - s * 0.07f, h - inset - s * 0.07f, s * 0.11f);
     return true;
 }
 
