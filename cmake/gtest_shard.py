@@ -3,11 +3,14 @@
 build, where a process per test would cost minutes of start-up and GoogleTest's own sharding
 (by position) leaves one shard with twice the work of another.
 
-  gtest_shard.py run --costs TABLE --executable NAME --shards N --index I [--record XML] -- PROGRAM [ARGS]
+  gtest_shard.py run --costs TABLE --executable NAME --shards N --index I [--record XML]
+                     [--together FILTER] -- PROGRAM [ARGS]
       Lists PROGRAM's tests, deals them to N shards by their costs in TABLE (the costliest
       first, each to the shard with the least so far) and runs the tests of shard I. Every
       shard deals the same way, so every test runs in exactly one shard; a test the table does
-      not know counts as the median test of its executable.
+      not know counts as the median test of its executable. The tests of each pattern of the
+      GoogleTest filter FILTER ("Suite.*:Other.*") go to one shard together: a suite whose
+      SetUpTestSuite plays a whole game would play it again in every shard it was dealt to.
   gtest_shard.py plan --costs TABLE --shard-seconds S --max-shards M NAME ...
       Prints "NAME SHARDS SECONDS_PER_SHARD" for each executable: as many shards as keep each
       near S seconds (at least 1, at most M), for CMake.
@@ -20,6 +23,7 @@ TABLE holds one test a line: "executable<TAB>Suite.Test<TAB>seconds".
 """
 
 import argparse
+import fnmatch
 import os
 import statistics
 import subprocess
@@ -69,21 +73,36 @@ def parse_test_list(text):
     return tests
 
 
-def deal(tests, known, shards):
+def deal(tests, known, shards, together=""):
     """[[test, ...] per shard]: the costliest first, each to the shard with the least cost so far
-    (ties to the lower shard), so the shards end within one test of each other."""
+    (ties to the lower shard), so the shards end within one test of each other. The tests of
+    each pattern of the filter together are dealt as one, at the sum of their costs."""
     known = {t: s for t, s in known.items() if t != OTHERS_COUNT}
     if OTHERS in known:
         fallback = known[OTHERS]
     else:
         fallback = statistics.median(known.values()) if known else DEFAULT_COST
-    order = sorted(tests, key=lambda t: (-known.get(t, fallback), t))
+    # Each unit is a list of tests in their listed order; a test goes with the first pattern
+    # it matches.
+    groups = {}
+    units = []
+    for test in tests:
+        pattern = next((p for p in together.split(":") if p and fnmatch.fnmatchcase(test, p)), None)
+        if pattern is None:
+            units.append([test])
+        elif pattern in groups:
+            groups[pattern].append(test)
+        else:
+            groups[pattern] = [test]
+            units.append(groups[pattern])
+    cost = {id(u): sum(known.get(t, fallback) for t in u) for u in units}
+    order = sorted(units, key=lambda u: (-cost[id(u)], u[0]))
     loads = [0.0] * shards
     dealt = [[] for _ in range(shards)]
-    for test in order:
+    for unit in order:
         shard = min(range(shards), key=lambda s: (loads[s], s))
-        loads[shard] += known.get(test, fallback)
-        dealt[shard].append(test)
+        loads[shard] += cost[id(unit)]
+        dealt[shard] += unit
     return dealt
 
 
@@ -96,7 +115,7 @@ def command_run(args):
         return 1
     tests = parse_test_list(listing.stdout)
     known = read_costs(args.costs).get(args.executable, {})
-    mine = deal(tests, known, args.shards)[args.index]
+    mine = deal(tests, known, args.shards, args.together)[args.index]
     if not mine:
         print(f"gtest_shard: shard {args.index} of {args.shards} has none of the {len(tests)} tests")
         return 0
@@ -165,6 +184,7 @@ def main():
     run.add_argument("--shards", type=int, required=True)
     run.add_argument("--index", type=int, required=True)
     run.add_argument("--record")
+    run.add_argument("--together", default="")
     run.add_argument("program", nargs="+")
     plan = sub.add_parser("plan")
     plan.add_argument("--costs", required=True)

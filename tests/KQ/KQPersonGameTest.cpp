@@ -281,8 +281,10 @@ public:
         }
         if (!started) {
             started = true;
-            // The person reads the scenes, not the draws: recording them only costs time.
+            // The person reads the scenes, not the draws: recording them only costs time, and
+            // the software renderer draws only the pictures it takes.
             kgfx::test::setRecording(false);
+            kgfx::test::setDrawOnlyCapturedFrames(true);
             if (Kiln::BaseGame* game = Kiln::GetGame()) {
                 game->requestedFrameRate = kFps;
                 game->newDefaultFrameRateRequested = true;

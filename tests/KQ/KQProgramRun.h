@@ -90,6 +90,7 @@ inline int RunWholeProgram(kgfx::test::FrameHook hook, void* user, bool& ran,
     const int status = SDL_main(1, argv);
     unsetenv("SDL_MOUSE_TOUCH_EVENTS");
     kgfx::test::setCaptureBackBuffer(false);
+    kgfx::test::setDrawOnlyCapturedFrames(false);
     kgfx::test::setRecording(false);
     kgfx::test::setFrameHook(nullptr, nullptr);
     if (options.virtualClock)

@@ -34,6 +34,7 @@ protected:
     {
         kgfx::shutdown();
         kgfx::test::setCaptureBackBuffer(false);
+        kgfx::test::setDrawOnlyCapturedFrames(false);
         kgfx::test::setRecording(false);
         offscreen.close();
         window = nullptr;
@@ -161,6 +162,40 @@ TEST_F(GlTest, RecordsWhenAskedAndCapturesOnlyWhenAsked)
     ASSERT_EQ(kgfx::test::frames().size(), 1u);
     ASSERT_EQ(kgfx::test::frames()[0].views.size(), 1u);
     EXPECT_EQ(kgfx::test::frames()[0].views[0].id, 5);
+}
+
+TEST_F(GlTest, DrawingOnlyCapturedFramesStillRunsTheFrameBufferViewsAndKeepsNoUndrawnPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::test::setDrawOnlyCapturedFrames(true);
+    kgfx::test::setCaptureBackBuffer(false);
+    const kgfx::TextureHandle t = kgfx::createTexture2D(16, 8, false, 1, kgfx::TextureFormat::RGBA8,
+                                                        kgfx::Texture::RenderTarget | kgfx::Sampler::Point);
+    const kgfx::FrameBufferHandle fb = kgfx::createFrameBuffer(1, &t);
+    ASSERT_TRUE(kgfx::isValid(fb));
+    kgfx::setViewFrameBuffer(1, fb);
+    kgfx::setViewClear(1, kgfx::Clear::Color, 0xff0000ff);
+    kgfx::setViewClear(0, kgfx::Clear::Color, 0x0000ffff);
+    kgfx::touch(0);
+    kgfx::touch(1);
+    EXPECT_EQ(kgfx::frame(), 1u);
+    // A picture drawn into a frame buffer may be shown by a later, captured frame.
+    kgfx::test::Image target;
+    ASSERT_TRUE(kgfx::test::readFrameBuffer(fb, target));
+    expectColour(target.pixel(3, 3), 0xff0000ff, "the frame buffer's view ran");
+    kgfx::keepLastFrame();
+    EXPECT_FALSE(kgfx::presentLast()) << "the undrawn back buffer is no picture to show again";
+
+    kgfx::test::setCaptureBackBuffer(true);
+    kgfx::setViewClear(0, kgfx::Clear::Color, 0x00ff00ff);
+    kgfx::touch(0);
+    const kgfx::test::Image image = present();
+    expectColour(image.pixel(0, 0), 0x00ff00ff, "a captured frame is drawn");
+    expectColour(image.pixel(kTargetWidth - 1, kTargetHeight - 1), 0x00ff00ff, "all of it");
+    kgfx::keepLastFrame();
+    EXPECT_TRUE(kgfx::presentLast()) << "a drawn frame is kept";
+    kgfx::destroy(fb);
+    kgfx::destroy(t);
 }
 
 TEST_F(GlTest, AKeptFrameIsPresentedAgainFromItsOwnCopyUntilTheNextFrame)

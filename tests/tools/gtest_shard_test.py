@@ -93,6 +93,28 @@ class ShardTest(unittest.TestCase):
         self.assertEqual(first, ["Replay.WholeGame"])
         self.assertEqual(len(second), 5)
 
+    def test_the_tests_of_a_suite_named_together_share_one_shard(self):
+        # Dealt one by one, the two flights would go to two shards and each would play the
+        # suite's set-up; together they weigh 20 and the rest goes to the other shards.
+        self.write_costs([("fake_tests", "Flight.Launch", "10"), ("fake_tests", "Flight.Land", "10"),
+                          ("fake_tests", "Replay.WholeGame", "12"), ("fake_tests", "Build/Plans.Load/0", "5"),
+                          ("fake_tests", "Build/Plans.Load/1", "5"), ("fake_tests", "Replay.DISABLED_Later", "1")])
+        for together in ("Flight.*", "Fl?ght.*:Nothing.*"):
+            with self.subTest(together=together):
+                seen = []
+                for index in range(3):
+                    if os.path.exists(self.ran):
+                        os.remove(self.ran)
+                    result = subprocess.run(
+                        [sys.executable, SHARD, "run", "--costs", self.costs, "--executable", "fake_tests",
+                         "--shards", "3", "--index", str(index), "--together", together, "--", self.program],
+                        capture_output=True, text=True, env=dict(os.environ, RAN=self.ran))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    seen.append(open(self.ran).read().split() if os.path.exists(self.ran) else [])
+                self.assertEqual(seen[0], ["Flight.Launch", "Flight.Land"])
+                self.assertEqual(seen[1], ["Replay.WholeGame"])
+                self.assertEqual(sorted(sum(seen, [])), sorted(ALL_TESTS))
+
     def test_a_failing_shard_fails(self):
         status, _ = self.run_shard(2, 1, env={"FAIL": "1"})
         self.assertEqual(status, 1)

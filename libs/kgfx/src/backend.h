@@ -114,8 +114,9 @@ public:
     virtual void setPlatformData(const PlatformData& data) = 0;
     virtual void reset(const Resolution& resolution) = 0;
     // Runs the frame and presents it; with capture set, copies the finished back buffer
-    // into captured first (left empty by back ends without one).
-    virtual void submit(const Frame& frame, bool capture, Pixels& captured) = 0;
+    // into captured first (left empty by back ends without one). Without drawBackBuffer only
+    // the views into frame buffers run, and the back buffer is presented as it was.
+    virtual void submit(const Frame& frame, bool capture, Pixels& captured, bool drawBackBuffer) = 0;
     // Copies the picture of the frame just presented (see keepLastFrame); presentLast
     // shows it again, with capture as in submit, until the next frame; false without one.
     virtual void keepLast() = 0;

@@ -152,7 +152,7 @@ public:
 
     void reset(const Resolution& resolution) override { applySwapInterval(resolution.reset); }
 
-    void submit(const Frame& frame, bool capture, Pixels& captured) override
+    void submit(const Frame& frame, bool capture, Pixels& captured, bool drawBackBuffer) override
     {
         if (!context_)
             return;
@@ -177,7 +177,7 @@ public:
             if (fb != frameBuffers_.end()) {
                 gl_.BindFramebuffer(gl::FRAMEBUFFER, fb->second.id);
                 runView(frame, v, fb->second.width, fb->second.height, true);
-            } else {
+            } else if (drawBackBuffer) {
                 gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
                 runView(frame, v, width, height, false);
             }
@@ -190,7 +190,8 @@ public:
         kept_ = false;  // a new picture
         if (window_) {
             SDL_GL_SwapWindow(window_);
-            presented_ = true;
+            // An undrawn back buffer is no picture to keep.
+            presented_ = drawBackBuffer;
         }
     }
 

@@ -24,6 +24,7 @@ namespace {
 struct TestState {
     bool recording = false;
     bool capture = false;
+    bool drawOnlyCaptured = false;
     bool keepTexturePixels = false;
     std::vector<test::RecordedFrame> frames;
     std::vector<test::RecordedFrame> spare;
@@ -375,7 +376,7 @@ uint32_t frame()
     if (g_test.recording || c.backend->type() == RendererType::Noop)
         record(f);
     Pixels captured;
-    c.backend->submit(f, g_test.capture, captured);
+    c.backend->submit(f, g_test.capture, captured, g_test.capture || !g_test.drawOnlyCaptured);
     if (g_test.capture && !captured.rgba.empty())
         g_test.captured = std::move(captured);
 
@@ -504,6 +505,11 @@ uint32_t resetCount()
 void setCaptureBackBuffer(bool on)
 {
     g_test.capture = on;
+}
+
+void setDrawOnlyCapturedFrames(bool on)
+{
+    g_test.drawOnlyCaptured = on;
 }
 
 void setFrameHook(FrameHook hook, void* user)

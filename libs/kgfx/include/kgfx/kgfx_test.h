@@ -170,6 +170,13 @@ struct Image {
 // The switch outlives init and shutdown.
 void setCaptureBackBuffer(bool on);
 
+// While on, the GL back end draws the back buffer only in the frames it captures (while
+// setCaptureBackBuffer is on): the other frames run only their views into frame buffers and
+// are presented undrawn, and keepLastFrame keeps none of them. For a test that looks at a
+// few pictures of a long run in the software renderer, where drawing the back buffer of
+// every frame is most of the run's time. Off by default; it outlives init and shutdown.
+void setDrawOnlyCapturedFrames(bool on);
+
 // The copy of the last presented frame; it survives shutdown (so a whole-program run can
 // be looked at after it ended) and is dropped by init(). False when there is none.
 bool backBuffer(Image& out);
