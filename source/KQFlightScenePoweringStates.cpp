@@ -352,7 +352,9 @@ void FlightScene::PoweringState::PowerPartAnim(Ship* own, Token* token, const CI
     Ptr<TEV::Area> const picture = new TEV::Area(token->GetAnimImage().c_str(), TEV::Area::BG_IMAGE);
     picture->SetDrawLayer(2);
     picture->SetAnimLayer(2);
-    float const size = own->cellSize * 0.5f;
+    // The size of the token it stands for, so that it stays inside the tiles it leaves and
+    // reaches rather than spreading over their neighbours.
+    float const size = own->cellSize * 0.26f;
     picture->SetSize(size, size);
     picture->SetPivot(0.5f, 0.5f);
     // It flies across the tiles' upper halves: the counts stand in their lower corners.

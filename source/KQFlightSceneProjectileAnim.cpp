@@ -120,8 +120,11 @@ void FlightScene::ProjectileImpactState::ShowWarning()
     bool const big = std::isupper(static_cast<unsigned char>(letter)) != 0;
     Kiln::String const path =
         Kiln::String::Format("flightScene/%sHit%s.png", meteors ? "meteor" : "shot", big ? "Large" : "Small");
-    warningMarker =
-        picture(*ship, path.c_str(), kMarkerWidth, kMarkerHeight, 2, ship->GetCoordsOnEdge(letter, line, 0.8f, false));
+    // Beyond the axis numbers, which stand half a cell off the board: the marker's long side
+    // lies along its line, so its near end stays clear of the number it points at.
+    float const beyond = ship->cellSize > 0.0f ? 0.8f + 0.5f * kMarkerWidth / ship->cellSize : 0.8f;
+    warningMarker = picture(*ship, path.c_str(), kMarkerWidth, kMarkerHeight, 2,
+                            ship->GetCoordsOnEdge(letter, line, beyond, false));
     // The marker is drawn pointing right, coming from the left.
     switch (std::tolower(static_cast<unsigned char>(letter))) {
     case 'd':

@@ -222,6 +222,9 @@ void Ship::CreateAxisLabels()
             label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
             label->SetPivot(0.5f, 0.5f);
             label->SetFontSize2Scale(30);
+            // Above the shield's glow and the incoming projectile, which pass over them.
+            label->SetDrawLayer(2);
+            label->SetAnimLayer(2);
             Add(Ptr<TEV::Component>(label.Get()));
             setAlpha(*label, 0);
             axisLabels.push_back(label);

@@ -47,6 +47,9 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     EXPECT_GT(scene->heap->GetParts().size(), 60u) << "a class II pile for four";
 
     const char* const plans[] = {"II", "II-growing", "II-amoeba_with_random_holes", "II"};
+    // Each player's own picture, as a profile gives it.
+    const char* const pictures[] = {"avatars/common/male/01.png", "avatars/common/female/02.png",
+                                    "avatars/common/male/03.png", "avatars/common/female/04.png"};
     Ptr<KQ::Player> const local = session->GetKQThisPlayer();
     ASSERT_TRUE(local);
     for (int i = 0; i < 4; ++i) {
@@ -54,6 +57,7 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
         ASSERT_TRUE(player);
         player->SetColor(Kiln::Color(i + 1));
         player->availableShipPlans = {plans[i]};
+        player->SetAvatar(Kiln::String(pictures[i]));
         // The loading scene's plan choice settled the players on the mission's plans; this
         // picture chooses again from the plans above.
         if (player->ship) {

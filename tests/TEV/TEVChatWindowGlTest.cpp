@@ -2,6 +2,7 @@
 // friend's conversation of six lines, one from a player of another game (his game's icon),
 // one with markup in its text, which shows as typed, and one long enough to wrap into a
 // taller line (chat_window.png).
+#include "TEVAccountPictures.h"
 #include "TEVChatPaneSupport.h"
 #include "TEVGlPictureFixture.h"
 
@@ -13,7 +14,6 @@
 #include "TEV/TEVIngameChatLine.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIInputBox.h"
-#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUITextArea.h"
@@ -35,7 +35,7 @@ constexpr int kAnn = 5;
 constexpr int kZed = 6;
 
 using TEV::test::FriendIn;
-using TEV::test::LoggedInPanel;
+using LoggedInPanel = TEV::test::WithAccountPictures<TEV::test::LoggedInPanel>;
 constexpr auto Line = TEV::test::ChatRecord;
 
 class ChatWindowGlTest : public GlPictureFixture {
@@ -68,8 +68,10 @@ TEST_F(ChatWindowGlTest, AFriendsConversationOfSixLines)
     settings->myNameColor = CIwColour{60, 40, 30, 255};
     settings->ingameChatNameColor = CIwColour{140, 67, 51, 255};
     Ptr<LoggedInPanel> panel = new LoggedInPanel(settings.Get());
+    panel->GetOwnAccount()->avatar = "avatars/common/male/02.png";
     TEV::RelationsTable table;
     Ptr<TEV::Relation> ann = FriendIn(kAnn, "ann_the_pilot", 1);
+    ann->onlineAccount->avatar = "avatars/common/female/02.png";
     table[TEV::Relation::Friend][kAnn] = ann;
     table[TEV::Relation::Friend][kZed] = FriendIn(kZed, "zed", 2);
     panel->GetFriendsAdapter()->ProcessRelationsMap(table);

@@ -2,6 +2,7 @@
 // Mesa's llvmpipe): two requests, the separator, and four friends (online in this game, in
 // another game, offline, and one with unread messages), under the own header and above the
 // find-user row. Kept as friends_panel_framework.png for people to look at.
+#include "TEVAccountPictures.h"
 #include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
@@ -29,9 +30,9 @@ constexpr int kPictureHeight = 1300;
 using TEV::Relation;
 
 // The panel as the friend scene shows it once connected.
-class ConnectedPanel : public TEV::FriendList {
+class ConnectedPanel : public TEV::test::WithAccountPictures<TEV::FriendList> {
 public:
-    ConnectedPanel(TEV::FriendListSettings* s, Ptr<Kiln::OnlineAccount> me) : FriendList(s, false)
+    ConnectedPanel(TEV::FriendListSettings* s, Ptr<Kiln::OnlineAccount> me) : WithAccountPictures(s, false)
     {
         ownAccount = me;
         SetOnline();
@@ -76,23 +77,26 @@ TEST_F(FriendsPanelGlTest, TwoRequestsASeparatorAndFourFriends)
     Ptr<TEV::UsersData> users = new TEV::UsersData;
     game->AddDataProvider(users.Get());
     TEV::RelationsTable table;
-    const auto add = [&](int id, Relation::Type type, const char* login, const char* state, int gameId) {
+    const auto add = [&](int id, Relation::Type type, const char* login, const char* state, int gameId,
+                         const char* picture) {
         Ptr<Kiln::Config> record = Kiln::Config::LoadFromYamlString(Kiln::String::Format(
             "userID: %d\nlogin: \"%s\"\nonline_state: %s\ngameID: %d\n", id, login, state, gameId));
         Ptr<Relation> relation = new Relation(id, type);
         relation->seen = true;
         relation->onlineAccount = users->GetOnlineUser(record->AsMapping());
+        relation->onlineAccount->avatar = picture;
         table[type][id] = relation;
     };
-    add(41, Relation::RequestForMe, "Oxana", "in_game", 1);
-    add(42, Relation::RequestForMe, "Kit_the_Builder", "in_game", 1);
-    add(11, Relation::Friend, "Vexilla", "in_game", 1);
-    add(12, Relation::Friend, "Marabel", "in_game", 2);
-    add(13, Relation::Friend, "Pip", "offline", 1);
-    add(14, Relation::Friend, "Lucia<3", "in_game", 1);
+    add(41, Relation::RequestForMe, "Oxana", "in_game", 1, "avatars/common/female/01.png");
+    add(42, Relation::RequestForMe, "Kit_the_Builder", "in_game", 1, "avatars/common/male/01.png");
+    add(11, Relation::Friend, "Vexilla", "in_game", 1, "avatars/common/female/03.png");
+    add(12, Relation::Friend, "Marabel", "in_game", 2, "avatars/common/female/04.png");
+    add(13, Relation::Friend, "Pip", "offline", 1, "avatars/common/male/03.png");
+    add(14, Relation::Friend, "Lucia<3", "in_game", 1, "avatars/common/female/02.png");
 
     Ptr<Kiln::OnlineAccount> me = new Kiln::OnlineAccount(1);
     me->login = "Annika";
+    me->avatar = "avatars/common/male/04.png";
     me->onlineState = Kiln::KilnOnlineState::IN_GAME;
     Ptr<ConnectedPanel> panel = new ConnectedPanel(settings.Get(), me);
     panel->InitComponents();
