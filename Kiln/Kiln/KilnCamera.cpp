@@ -33,6 +33,7 @@ void Camera::RecalcIfDirty(const VirtualScreen& screen)
     if (!dirty)
         return;
     dirty = false;
+    ++matricesVersion;
     RecalculateMatrices(screen, false);
     invProj = glm::inverse(proj);
     invView = glm::inverse(view);
@@ -66,6 +67,12 @@ const VirtualScreen* Camera::prepareConversion()
     dirty.value = wasDirty;
     dirty.converted = true;
     return screen;
+}
+
+uint32_t Camera::PrepareConversions()
+{
+    prepareConversion();
+    return matricesVersion;
 }
 
 CIwFVec3 Camera::ScreenToWorldCoords3D(float x, float y, bool current)

@@ -50,6 +50,11 @@ public:
     // The surface pixel at which a world point (z 0) is drawn.
     CIwFVec2 WorldToSurfaceCoords2(const CIwFVec2& point, bool current);
 
+    // Makes the matrices ready for a conversion, as the conversions do, and answers a number
+    // that changes whenever they are recomputed: a caller that keeps what it converted can
+    // tell that converting again would answer the same.
+    uint32_t PrepareConversions();
+
     // Recomputes every matrix from the game's virtual screen when dirty.
     void RecalcIfDirty();
     void RecalcIfDirty(const VirtualScreen& screen);
@@ -90,6 +95,8 @@ public:
     DirtyFlag dirty;
 
 protected:
+    uint32_t matricesVersion = 0;
+
     // The current game's virtual screen, or null.
     static const VirtualScreen* GameScreen();
     // Recalculates for a conversion, leaving the dirty flag as it was.
