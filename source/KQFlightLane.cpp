@@ -1261,8 +1261,15 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
     float const removed = float(removedPlayers.size());
     // A little room between a bubble and the tiles it passes.
     constexpr float gap = 12.0f;
+    // The tiles' boxes only matter when a bubble is shown: most frames show none.
     std::vector<Box> tiles;
-    if (camera)
+    bool tilesKnown = false;
+    auto const knowTiles = [&] {
+        if (tilesKnown)
+            return;
+        tilesKnown = true;
+        if (!camera)
+            return;
         for (Ptr<Player> const& player : order)
             if (Ship* ship = player->ship.Get())
                 for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
@@ -1279,6 +1286,7 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                     }
                     tiles.push_back(tile);
                 }
+    };
     std::vector<float> tops;
     float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -1300,6 +1308,8 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                     box.bottom -= avatar->GetY();
                     bubbles.push_back(box);
                 }
+        if (!bubbles.empty())
+            knowTiles();
         for (size_t round = 0; round <= tiles.size() && !bubbles.empty() && y < lowest; ++round) {
             float below = y;
             for (Box const& bubble : bubbles)

@@ -60,7 +60,7 @@ ParalaxPlane::~ParalaxPlane()
 {
     activeNebulas.clear();
     nebulaPool.clear();
-    stars.clear();
+    starField = nullptr;
     starLayer = nullptr;
 }
 
@@ -133,29 +133,25 @@ void ParalaxPlane::GenerateStars(int count, const std::vector<Ptr<TEV::Area>>& n
         if (second)
             placeNebulaAbove(second, first->GetY());
     }
+    if (!starField) {
+        starField = new StarField;
+        // Through the field's own AddTo: its picture goes to the projection plane.
+        starField->AddTo(Ptr<TEV::Component>(starLayer.Get()));
+    }
+    std::vector<StarField::Star>& stars = starField->stars;
     stars.reserve(stars.size() + size_t(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i) {
-        Ptr<TEV::Area> image = new TEV::Area("backgrounds/star.png", TEV::Area::BG_IMAGE);
-        image->SetDrawLayer(-1);
-        image->SetAnimLayer(-1);
         float const r1 = paralaxplane::draw();
         float const r2 = paralaxplane::draw();
         float const r3 = paralaxplane::draw();
         float const r4 = paralaxplane::draw();
         float const r5 = paralaxplane::draw();
-        float const side = float((int(4.0f * r1) + 2) * (int(4.0f * r2) + 3));
-        image->SetSize(side, side);
+        StarField::Star star;
+        star.side = float((int(4.0f * r1) + 2) * (int(4.0f * r2) + 3));
         uint8_t const grey = uint8_t(192 + int(63.0f * r4));
-        image->modelValues.colour =
-            CIwColour{grey, grey, uint8_t(160 + int(95.0f * r3)), uint8_t(192 + int(63.0f * r5))};
-        Ptr<TEV::Billboard> star = new TEV::Billboard(Ptr<TEV::Component>(image.Get()), TEV::Billboard::SCALING_SQRT);
-        star->SetIgnoreInput(true);
-        // Through the billboard's own AddTo: its picture goes to the projection plane.
-        star->AddTo(Ptr<TEV::Component>(starLayer.Get()));
-        star->useParentScale = false;
-        float const x = randomStarX();
-        float const y = paralaxplane::drawWithin(starLayer->GetHeight()) - 500.0f;
-        star->SetPosition(x, y);
+        star.colour = CIwColour{grey, grey, uint8_t(160 + int(95.0f * r3)), uint8_t(192 + int(63.0f * r5))};
+        star.x = randomStarX();
+        star.y = paralaxplane::drawWithin(starLayer->GetHeight()) - 500.0f;
         stars.push_back(star);
     }
     generated = true;
@@ -175,16 +171,14 @@ bool ParalaxPlane::Update(float ms)
         return true;
     float const move = step * currentSpeed / (depthFactor * 1000.0f) * 0.5f;
     float const layerHeight = starLayer->GetHeight();
-    for (Ptr<TEV::Billboard> const& star : stars) {
-        float y = star->GetY() + move;
+    for (StarField::Star& star : starField->stars) {
+        float y = star.y + move;
         if (y > layerHeight) {
             // Reused at the top rather than replaced: nothing is allocated per frame.
-            float const x = randomStarX();
+            star.x = randomStarX();
             y = -100.0f - float(int(paralaxplane::draw() * 50.0f));
-            star->SetPosition(x, y);
-        } else {
-            star->SetY(y);
         }
+        star.y = y;
     }
     size_t retired = activeNebulas.size();
     for (size_t i = 0; i < activeNebulas.size(); ++i) {

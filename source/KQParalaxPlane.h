@@ -1,12 +1,13 @@
-// One layer of the drifting space behind the flight track: small star sprites seen through
-// the flight's 3D camera and large nebula pictures, all sliding down at a speed that eases
-// towards a target. Every draw comes from the game's looks-only generator, so a plane never
-// disturbs the rules' draws.
+// One layer of the drifting space behind the flight track: small stars seen through the
+// flight's 3D camera (one star field, see KQStarField.h) and large nebula pictures, all sliding down at a speed that
+// eases towards a target. Every draw comes from the game's looks-only generator, so a plane never disturbs the rules'
+// draws.
 #ifndef KQ_PARALAX_PLANE_H
 #define KQ_PARALAX_PLANE_H
 
+#include "KQStarField.h"
+
 #include "TEV/TEVArea.h"
-#include "TEV/TEVBillboard.h"
 
 #include "Kiln/KilnCamera3D.h"
 
@@ -35,7 +36,8 @@ public:
     bool Update(float ms) override;
 
     Ptr<TEV::Area> starLayer;
-    std::vector<Ptr<TEV::Billboard>> stars;
+    // In the star layer, made by the first GenerateStars.
+    Ptr<StarField> starField;
     float targetSpeed = kMinSpeed;
     float currentSpeed = 0.0f;
     // Larger scrolls slower.

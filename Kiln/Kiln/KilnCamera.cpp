@@ -33,6 +33,7 @@ void Camera::RecalcIfDirty(const VirtualScreen& screen)
     if (!dirty)
         return;
     dirty = false;
+    ++matricesVersion;
     RecalculateMatrices(screen, false);
     invProj = glm::inverse(proj);
     invView = glm::inverse(view);
@@ -68,6 +69,12 @@ const VirtualScreen* Camera::prepareConversion()
     return screen;
 }
 
+uint32_t Camera::PrepareConversions()
+{
+    prepareConversion();
+    return matricesVersion;
+}
+
 CIwFVec3 Camera::ScreenToWorldCoords3D(float x, float y, bool current)
 {
     const VirtualScreen* screen = prepareConversion();
@@ -98,6 +105,40 @@ CIwFVec2 Camera::WorldToScreenCoords(const CIwFVec3& point, bool current)
     const float ny = c.y / c.w;
     return CIwFVec2((nx + 1) * (float)screen->virtualScreenWidth / 2 - screen->canvasOffsetX,
                     (1 - ny) * (float)screen->virtualScreenHeight / 2 - screen->canvasOffsetY);
+}
+
+void Camera::WorldToScreenCoordsBatch(const CIwFVec3* points, CIwFVec2* out, size_t count, bool current)
+{
+    if (count == 0)
+        return;
+    const VirtualScreen* screen = prepareConversion();
+    if (!screen) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = CIwFVec2(points[i].x, points[i].y);
+        return;
+    }
+    const glm::mat4& m = current ? projViewCur : projView;
+    const float w = (float)screen->virtualScreenWidth;
+    const float h = (float)screen->virtualScreenHeight;
+    const float ox = screen->canvasOffsetX;
+    const float oy = screen->canvasOffsetY;
+    // The matrix times (x, y, z, 1) summed as glm sums it, (m0 x + m1 y) + (m2 z + m3 1),
+    // written out for the three rows the point needs.
+    for (size_t i = 0; i < count; ++i) {
+        const CIwFVec3& point = points[i];
+        const float cx = (m[0][0] * point.x + m[1][0] * point.y) + (m[2][0] * point.z + m[3][0] * 1.0f);
+        const float cy = (m[0][1] * point.x + m[1][1] * point.y) + (m[2][1] * point.z + m[3][1] * 1.0f);
+        const float cw = (m[0][3] * point.x + m[1][3] * point.y) + (m[2][3] * point.z + m[3][3] * 1.0f);
+        const float nx = cx / cw;
+        const float ny = cy / cw;
+        out[i] = CIwFVec2((nx + 1) * w / 2 - ox, (1 - ny) * h / 2 - oy);
+    }
+}
+
+void Camera::GetScaleBatch(const CIwFVec3* points, float* out, size_t count, bool current) const
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = GetScale(points[i], current);
 }
 
 CIwFVec2 Camera::WorldToSurfaceCoords2(const CIwFVec2& point, bool current)

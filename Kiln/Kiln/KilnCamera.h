@@ -11,6 +11,8 @@
 #include "Kiln/KilnEasing.h"
 #include "Kiln/KilnRefCount.h"
 
+#include <cstddef>
+
 #include <glm/mat4x3.hpp>
 #include <glm/mat4x4.hpp>
 
@@ -35,6 +37,11 @@ public:
     // The canvas point at which a world point is drawn.
     virtual CIwFVec2 WorldToScreenCoords(const CIwFVec3& point, bool current);
     virtual float GetScale(const CIwFVec3& point, bool current) const = 0;
+    // Both for many points at once (a field of stars), each answer what the call for the
+    // point alone answers; the matrices and the eye are made ready once. A class that
+    // answers one point in its own way answers these in the same way.
+    virtual void WorldToScreenCoordsBatch(const CIwFVec3* points, CIwFVec2* out, size_t count, bool current);
+    virtual void GetScaleBatch(const CIwFVec3* points, float* out, size_t count, bool current) const;
     // Fills the projection and view of one state from the screen.
     virtual void RecalculateMatrices(const VirtualScreen& screen, bool current) = 0;
     // The world point under a canvas point at depth 0 of the projection.
@@ -42,6 +49,11 @@ public:
 
     // The surface pixel at which a world point (z 0) is drawn.
     CIwFVec2 WorldToSurfaceCoords2(const CIwFVec2& point, bool current);
+
+    // Makes the matrices ready for a conversion, as the conversions do, and answers a number
+    // that changes whenever they are recomputed: a caller that keeps what it converted can
+    // tell that converting again would answer the same.
+    uint32_t PrepareConversions();
 
     // Recomputes every matrix from the game's virtual screen when dirty.
     void RecalcIfDirty();
@@ -83,6 +95,8 @@ public:
     DirtyFlag dirty;
 
 protected:
+    uint32_t matricesVersion = 0;
+
     // The current game's virtual screen, or null.
     static const VirtualScreen* GameScreen();
     // Recalculates for a conversion, leaving the dirty flag as it was.

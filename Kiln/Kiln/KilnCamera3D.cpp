@@ -153,6 +153,21 @@ float Camera3D::GetScale(const CIwFVec3& point, bool current) const
     return distance == 0 ? 0.0f : memo.projDist / distance;
 }
 
+void Camera3D::GetScaleBatch(const CIwFVec3* points, float* out, size_t count, bool current) const
+{
+    if (count == 0)
+        return;
+    const Eye& memo = eyeFor(current);
+    const CIwFVec3 eye = memo.eye;
+    const float projDist = memo.projDist;
+    for (size_t i = 0; i < count; ++i) {
+        const CIwFVec3& point = points[i];
+        const float dx = point.x - eye.x, dy = point.y - eye.y, dz = point.z - eye.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        out[i] = distance == 0 ? 0.0f : projDist / distance;
+    }
+}
+
 void Camera3D::RecalculateMatrices(const VirtualScreen& screen, bool current)
 {
     Params scratch;

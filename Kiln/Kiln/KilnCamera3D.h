@@ -44,6 +44,7 @@ public:
     void Update(float elapsed) override;
     void RecalculateMatrices(const VirtualScreen& screen, bool current) override;
     float GetScale(const CIwFVec3& point, bool current) const override;
+    void GetScaleBatch(const CIwFVec3* points, float* out, size_t count, bool current) const override;
     // The point on the world plane z = 0 under a canvas point; (+inf, +inf) when the ray
     // runs parallel to it.
     CIwFVec3 ScreenToWorldCoords(float x, float y, bool current) override;

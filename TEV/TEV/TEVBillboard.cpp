@@ -2,9 +2,12 @@
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace TEV {
 
@@ -98,39 +101,76 @@ bool Billboard::UpdateFromAnimation(Kiln::AnimInstance* instance)
     return Component::UpdateFromAnimation(instance);
 }
 
+bool Billboard::Placement::operator==(const Placement& o) const
+{
+    return known && o.known && camera == o.camera && cameraVersion == o.cameraVersion && screen == o.screen &&
+           std::memcmp(screenValues, o.screenValues, sizeof screenValues) == 0 && anchorStamp == o.anchorStamp &&
+           depth == o.depth && angle == o.angle && parentScaleX == o.parentScaleX && parentScaleY == o.parentScaleY &&
+           visible == o.visible && flipX == o.flipX && flipY == o.flipY && useParentScale == o.useParentScale &&
+           containerCounter == o.containerCounter && containerVisible == o.containerVisible;
+}
+
 bool Billboard::Update(float)
 {
-    const CIwFVec3 world = GetAnimWorldPos(CIwFVec3(0.0f, 0.0f, 0.0f));
-    const float z = IsTimelinePlaying() ? animatedDepth : positionZ;
-    const CIwFVec3 point(world.x, world.y, z);
     Kiln::Camera* cam = GetCamera();
+    Placement now;
+    // Without a screen nothing tells when a camera changes: placed afresh every update.
+    now.known = Kiln::GetGame() && Kiln::GetGame()->GetVirtualScreen();
+    now.camera = cam;
+    now.cameraVersion = cam ? cam->PrepareConversions() : 0;
+    Kiln::BaseGame* game = Kiln::GetGame();
+    const Kiln::VirtualScreen* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
+    now.screen = virtualScreen;
+    if (virtualScreen) {
+        now.screenValues[0] = float(virtualScreen->virtualScreenWidth);
+        now.screenValues[1] = float(virtualScreen->virtualScreenHeight);
+        now.screenValues[2] = virtualScreen->canvasOffsetX;
+        now.screenValues[3] = virtualScreen->canvasOffsetY;
+    }
+    now.anchorStamp = GetAnimTransformStamp();
+    now.depth = IsTimelinePlaying() ? animatedDepth : positionZ;
+    now.angle = animatedValues[PARAM_ANGLE];
+    now.visible = IsVisible();
+    now.flipX = flipX;
+    now.flipY = flipY;
+    now.useParentScale = useParentScale;
+    if (useParentScale)
+        if (Component* parent = GetParent()) {
+            now.parentScaleX = parent->animatedValues[PARAM_SCALE_X];
+            now.parentScaleY = parent->animatedValues[PARAM_SCALE_Y];
+        }
+    now.containerCounter = container->modelValues.counter;
+    now.containerVisible = container->IsVisible();
+    // The same inputs place the container where it is.
+    if (now == placement)
+        return true;
+
+    const CIwFVec3 world = GetAnimWorldPos(CIwFVec3(0.0f, 0.0f, 0.0f));
+    const float z = now.depth;
+    const CIwFVec3 point(world.x, world.y, z);
     const CIwFVec2 screen = cam ? cam->WorldToScreenCoords(point, true) : CIwFVec2(world.x, world.y);
     if (std::isinf(screen.x) && screen.x > 0.0f) {
         container->SetPosition(-1.0f, -1.0f);
         container->SetVisible(false);
-        return true;
-    }
-    container->SetVisible(IsVisible());
-    container->SetPosition(screen.x, screen.y);
-    container->SetAngle(animatedValues[PARAM_ANGLE]);
-    float m = 1.0f;
-    if (scalingBehavior != SCALING_CONSTANT && cam) {
-        const float s = cam->GetScale(point, true);
-        if (scalingBehavior == SCALING_PERSPECTIVE)
-            m = s;
-        else if (scalingBehavior == SCALING_SQRT)
-            m = std::sqrt(s);
-        else
-            m = s >= 1.0f ? s : (s + 1.0f) / 2.0f;
-    }
-    float px = 1.0f;
-    float py = 1.0f;
-    if (useParentScale)
-        if (Component* parent = GetParent()) {
-            px = parent->animatedValues[PARAM_SCALE_X];
-            py = parent->animatedValues[PARAM_SCALE_Y];
+    } else {
+        container->SetVisible(now.visible);
+        container->SetPosition(screen.x, screen.y);
+        container->SetAngle(now.angle);
+        float m = 1.0f;
+        if (scalingBehavior != SCALING_CONSTANT && cam) {
+            const float s = cam->GetScale(point, true);
+            if (scalingBehavior == SCALING_PERSPECTIVE)
+                m = s;
+            else if (scalingBehavior == SCALING_SQRT)
+                m = std::sqrt(s);
+            else
+                m = s >= 1.0f ? s : (s + 1.0f) / 2.0f;
         }
-    container->SetScaleXY(px * (flipX ? -m : m), py * (flipY ? -m : m));
+        container->SetScaleXY(now.parentScaleX * (flipX ? -m : m), now.parentScaleY * (flipY ? -m : m));
+    }
+    now.containerCounter = container->modelValues.counter;
+    now.containerVisible = container->IsVisible();
+    placement = now;
     return true;
 }
 

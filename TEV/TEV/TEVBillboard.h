@@ -2,7 +2,9 @@
 // 1 x 1 anchor in the tree with a depth of its own; its content lives in a container in the
 // shared 2D overlay (the projection plane). Every update the anchor is projected through the
 // camera, and the container moves to the screen point, takes the anchor's rotation and is
-// scaled by the camera's scale at that depth as the scaling behaviour says.
+// scaled by the camera's scale at that depth as the scaling behaviour says; an update whose
+// inputs (the anchor's transform and depth, the camera's matrices, the rotation, flips and
+// scales, the container as it was left) are those of the last leaves the container alone.
 #ifndef TEV_BILLBOARD_H
 #define TEV_BILLBOARD_H
 
@@ -62,6 +64,27 @@ public:
     float positionZ = 0.0f;
 
 private:
+    // What the last update placed the container from, and the container as it left it.
+    struct Placement {
+        bool known = false;
+        const Kiln::Camera* camera = nullptr;
+        uint32_t cameraVersion = 0;
+        const void* screen = nullptr;
+        float screenValues[4] = {};
+        uint64_t anchorStamp = 0;
+        float depth = 0.0f;
+        float angle = 0.0f;
+        float parentScaleX = 1.0f;
+        float parentScaleY = 1.0f;
+        bool visible = false;
+        bool flipX = false;
+        bool flipY = false;
+        bool useParentScale = false;
+        uint8_t containerCounter = 0;
+        bool containerVisible = false;
+        bool operator==(const Placement& other) const;
+    };
+    Placement placement;
     Ptr<BillboardContainer> container;
     float keyframeDepth = 0.0f;
     float animatedDepth = 0.0f;

@@ -388,6 +388,9 @@ public:
     const CIwFMat& GetAnimModelTransformInverse();
     const CIwFMat& GetAnimModelTransformCenter();
     const CIwFMat& GetAnimModelTransformInverseCenter();
+    // A number that changes whenever the animated transform is rebuilt (brought up to date
+    // first): what follows the component can tell that it has not moved.
+    uint64_t GetAnimTransformStamp();
 
     // Pivot-relative local point to world ("Center": corner-relative; "Anim": what is shown).
     CIwFVec3 GetWorldPos(const CIwFVec3& local);

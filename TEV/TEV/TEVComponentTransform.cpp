@@ -421,6 +421,11 @@ const CIwFMat& Component::GetAnimModelTransformInverseCenter()
     return upToDateInverse(true).inverseCenter;
 }
 
+uint64_t Component::GetAnimTransformStamp()
+{
+    return upToDate(true).stamp;
+}
+
 // ---- Conversions ----
 
 CIwFVec3 Component::GetWorldPos(const CIwFVec3& local)

@@ -63,6 +63,14 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// The calling thread's alone: the game's own frames, without the sound mixer's thread.
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 double seconds(std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
@@ -73,7 +81,8 @@ const std::chrono::steady_clock::time_point g_benchStart = std::chrono::steady_c
 
 // The processor and wall time of the measured frames.
 struct Measure {
-    double cpu = 0, wall = 0;
+    // The whole process's, and the main thread's (the one that runs the frames).
+    double cpu = 0, wall = 0, mainCpu = 0;
     int frames = 0;
 };
 
@@ -97,7 +106,7 @@ struct Probe {
     bool noticeShown = false, noticeGone = false, measuring = false, done = false;
     std::chrono::steady_clock::time_point gone;
     uint32_t firstFrame = 0;
-    double cpuStart = 0;
+    double cpuStart = 0, mainCpuStart = 0;
     std::chrono::steady_clock::time_point wallStart;
     Measure measure;
 };
@@ -123,6 +132,7 @@ void atFrame(uint32_t frameNumber, void* user)
         probe.measuring = true;
         probe.firstFrame = frameNumber;
         probe.cpuStart = processCpuSeconds();
+        probe.mainCpuStart = threadCpuSeconds();
         probe.wallStart = std::chrono::steady_clock::now();
         if (SDL_Window* window = SDL_GL_GetCurrentWindow())
             SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
@@ -131,6 +141,7 @@ void atFrame(uint32_t frameNumber, void* user)
     if (int(frameNumber - probe.firstFrame) < kFrames)
         return;
     probe.measure.cpu = processCpuSeconds() - probe.cpuStart;
+    probe.measure.mainCpu = threadCpuSeconds() - probe.mainCpuStart;
     probe.measure.wall = seconds(probe.wallStart);
     probe.measure.frames = int(frameNumber - probe.firstFrame);
     probe.done = true;
@@ -188,28 +199,35 @@ void BM_IdleWindowFrame(benchmark::State& state)
 BENCHMARK(BM_IdleWindowFrame)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same title screen headless (the dummy video driver, nothing drawn on a screen), as a
-// game left on its title screen runs without a window: a frame's wall time (argument 0) or
-// its processor time (argument 1), so that their ratio is the share of a core the idle title
-// screen takes.
+// game left on its title screen runs without a window: a frame's wall time (argument 0), the
+// processor time of the thread that runs the frames (argument 1: the game's own work) or of
+// the whole process (argument 2: the sound mixer's thread too), so that their ratios to the
+// first are the shares of a core the idle title screen takes.
 void BM_IdleTitleFrameHeadless(benchmark::State& state)
 {
-    const bool processor = state.range(0) != 0;
-    double cpu = 0, wall = 0;
+    const int64_t which = state.range(0);
+    double cpu = 0, wall = 0, mainCpu = 0;
     int frames = 0;
     for (auto _ : state) {
         Measure measure;
         if (!runToIdleTitle(state, "dummy", measure))
             return;
-        state.SetIterationTime((processor ? measure.cpu : measure.wall) / measure.frames);
+        state.SetIterationTime((which == 0   ? measure.wall
+                                : which == 1 ? measure.mainCpu
+                                             : measure.cpu) /
+                               measure.frames);
         cpu += measure.cpu;
         wall += measure.wall;
+        mainCpu += measure.mainCpu;
         frames += measure.frames;
     }
     report(state, cpu, wall, frames, false);
+    state.counters["main_busy%"] = wall > 0 ? 100 * mainCpu / wall : 0;
 }
 BENCHMARK(BM_IdleTitleFrameHeadless)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Repetitions(3)
     ->UseManualTime()

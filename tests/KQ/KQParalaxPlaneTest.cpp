@@ -1,12 +1,15 @@
 // The flight's drifting star planes: speed easing, the capped time step, stars wrapping to the
-// top and nebulas recycled through the pool.
+// top and nebulas recycled through the pool; the stars of a plane drawn as one batch.
+#include "../TEV/TEVRecordingDrawTest.h"
 #include "../TEV/TEVTestGame.h"
 #include "PlatformFixture.h"
 
 #include "KQGame.h"
 #include "KQParalaxPlane.h"
+#include "KQStarField.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBillboard.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +81,7 @@ TEST_F(ParalaxPlaneTest, SizeSpeedAndStepFollowTheirBounds)
 TEST_F(ParalaxPlaneTest, NothingMovesBeforeTheStarsAreMade)
 {
     plane->Update(40.0f);
-    EXPECT_TRUE(plane->stars.empty());
+    EXPECT_FALSE(plane->starField);
     EXPECT_FALSE(plane->generated);
     EXPECT_EQ(plane->starLayer->GetY(), 0.0f);
 }
@@ -86,29 +89,30 @@ TEST_F(ParalaxPlaneTest, NothingMovesBeforeTheStarsAreMade)
 TEST_F(ParalaxPlaneTest, StarsMoveByTheStepAndWrapToTheTop)
 {
     plane->GenerateStars(120, {});
-    ASSERT_EQ(plane->stars.size(), 120u);
+    ASSERT_TRUE(plane->starField);
+    std::vector<KQ::StarField::Star>& stars = plane->starField->stars;
+    ASSERT_EQ(stars.size(), 120u);
     EXPECT_TRUE(plane->activeNebulas.empty());
-    for (Ptr<TEV::Billboard> const& star : plane->stars) {
-        EXPECT_GE(star->GetX(), 0.0f);
-        EXPECT_LT(star->GetX(), 1500.0f);
-        EXPECT_GE(star->GetY(), -500.0f);
-        EXPECT_LT(star->GetY(), 3500.0f);
-        ASSERT_FALSE(star->GetContainer()->GetChildren().empty());
-        TEV::Component const& image = *star->GetContainer()->GetChildren().front();
-        EXPECT_GE(image.GetWidth(), 6.0f);
-        EXPECT_LE(image.GetWidth(), 30.0f);
+    for (KQ::StarField::Star const& star : stars) {
+        EXPECT_GE(star.x, 0.0f);
+        EXPECT_LT(star.x, 1500.0f);
+        EXPECT_GE(star.y, -500.0f);
+        EXPECT_LT(star.y, 3500.0f);
+        EXPECT_GE(star.side, 6.0f);
+        EXPECT_LE(star.side, 30.0f);
+        EXPECT_GE(star.colour.a, 192);
     }
     plane->SetSpeed(400.0f, false);
     plane->SetSpeed(400.0f, true);
-    float const y0 = plane->stars[0]->GetY();
+    float const y0 = stars[0].y;
     plane->Update(120.0f);
     // 50 ms at 400 with depth 1: 50 × 400 / 1000 × 0.5.
-    EXPECT_FLOAT_EQ(plane->stars[0]->GetY(), y0 + 10.0f);
+    EXPECT_FLOAT_EQ(stars[0].y, y0 + 10.0f);
 
-    plane->stars[1]->SetY(3999.0f);
+    stars[1].y = 3999.0f;
     plane->Update(10.0f);
-    EXPECT_GE(plane->stars[1]->GetY(), -149.0f);
-    EXPECT_LE(plane->stars[1]->GetY(), -100.0f);
+    EXPECT_GE(stars[1].y, -149.0f);
+    EXPECT_LE(stars[1].y, -100.0f);
 }
 
 TEST_F(ParalaxPlaneTest, NebulasAreRecycledOneAtATime)
@@ -146,7 +150,7 @@ TEST_F(ParalaxPlaneTest, ASingleNebulaIsPlacedAlone)
     // still takes one draw for y, over a range of 1.
     EXPECT_EQ(plane->activeNebulas[0]->GetX(), 0.0f);
     EXPECT_EQ(plane->activeNebulas[0]->GetY(), 0.0f);
-    EXPECT_EQ(plane->stars.size(), 3u);
+    EXPECT_EQ(plane->starField->stars.size(), 3u);
 }
 
 TEST_F(ParalaxPlaneTest, DrawsComeFromTheLooksGenerator)
@@ -156,6 +160,57 @@ TEST_F(ParalaxPlaneTest, DrawsComeFromTheLooksGenerator)
     plane->GenerateStars(5, nebulas(3, 1200.0f, 2600.0f));
     EXPECT_EQ(game->GetRandom().state, rules);
     EXPECT_NE(game->GetLooksRandom().state, looks);
+}
+
+}  // namespace
+
+namespace {
+
+class StarFieldDrawTest : public TEV::test::RecordingDrawTest {};
+
+// The stars of a field are quads of one draw, in their order, each its side long around the
+// point the update placed it at; a star moved in the list moves on the next frame.
+TEST_F(StarFieldDrawTest, EveryStarIsAQuadOfOneDraw)
+{
+    Ptr<TEV::Component> flat = new TEV::Area(TEV::Area::BG_NONE);
+    flat->SetSize(320.0f, 200.0f);
+    Ptr<TEV::Component> layer = new TEV::Area(TEV::Area::BG_NONE);
+    layer->SetSize(320.0f, 200.0f);
+    layer->SetPosition(10.0f, 20.0f);
+    root->Add(layer);
+    root->Add(flat);
+    TEV::Billboard::_projectionPlane = flat;
+    Ptr<KQ::StarField> field = new KQ::StarField;
+    field->AddTo(layer);
+    TEV::Billboard::_projectionPlane = nullptr;
+    ASSERT_EQ(field->GetPicture()->GetParent(), flat.Get());
+    field->stars = {{5.0f, 6.0f, 8.0f, {255, 255, 255, 255}},
+                    {100.0f, 50.0f, 12.0f, {200, 200, 160, 192}},
+                    {250.0f, 120.0f, 20.0f, {255, 255, 255, 200}}};
+
+    for (float const moved : {0.0f, 30.0f}) {
+        field->stars[1].y = 50.0f + moved;
+        std::vector<TEV::test::RecordedQuad> const quads = draw();
+        ASSERT_EQ(kgfx::test::frames().back().views.front().draws.size(), 1u);
+        ASSERT_EQ(quads.size(), 3u);
+        EXPECT_EQ(field->GetPicture()->GetDrawnCount(), 3u);
+        ASSERT_EQ(field->GetPlaced().size(), 3u);
+        for (size_t i = 0; i < quads.size(); ++i) {
+            KQ::StarField::Placed const& at = field->GetPlaced()[i];
+            ASSERT_TRUE(at.shown);
+            float const half = field->stars[i].side * at.scale / 2.0f;
+            EXPECT_NEAR(quads[i].left, at.x - half, 1e-3f) << i;
+            EXPECT_NEAR(quads[i].top, at.y - half, 1e-3f) << i;
+            EXPECT_NEAR(quads[i].right, at.x + half, 1e-3f) << i;
+            EXPECT_NEAR(quads[i].bottom, at.y + half, 1e-3f) << i;
+        }
+        // The layer's offset carries the points along.
+        EXPECT_NEAR(field->GetPlaced()[1].y - field->GetPlaced()[0].y, 44.0f + moved, 1e-3f);
+        EXPECT_GT(quads[2].left, quads[1].left);
+        // The alpha of the star's colour, premultiplied into the others.
+        EXPECT_LT(quads[1].a, quads[0].a);
+        EXPECT_LE(quads[1].r, quads[1].a);
+    }
 }
 
 }  // namespace

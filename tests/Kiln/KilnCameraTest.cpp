@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 using Kiln::Camera2D;
 using Kiln::Camera3D;
@@ -239,4 +240,34 @@ TEST(Camera3D, AssignmentTakesTheTargetButNotTheAnimations)
     EXPECT_EQ(b->dist, 1);
     EXPECT_FALSE(b->IsAnimating());
     EXPECT_TRUE(b->dirty);
+}
+
+// Many points at once answer exactly what each point alone answers, on both cameras, for the
+// shown and the target set, with the canvas offset and a tilted, moved view.
+TEST(Camera3D, BatchesAnswerWhatEachPointAnswers)
+{
+    Ptr<CameraTestGame> game = new CameraTestGame(768, 1024, 12.5f, -3.0f, 700.0f, 1000.0f);
+    Ptr<Camera3D> tilted = new Camera3D;
+    tilted->theta = 35;
+    tilted->phi = 10;
+    tilted->center = CIwFVec3(300, 900, 0);
+    tilted->dist = 1.7f;
+    tilted->dirty = true;
+    run(*tilted, 10);
+    Ptr<Camera2D> flat = new Camera2D;
+    const CIwFVec3 points[] = {{0, 0, 0}, {300.25f, 611.5f, 0}, {-1200, 4000, 0}, {17, -33, 2.5f}, {768, 1024, 0}};
+    constexpr size_t n = std::size(points);
+    for (Kiln::Camera* camera : {static_cast<Kiln::Camera*>(tilted.Get()), static_cast<Kiln::Camera*>(flat.Get())})
+        for (bool current : {true, false}) {
+            CIwFVec2 screens[n];
+            float scales[n];
+            camera->WorldToScreenCoordsBatch(points, screens, n, current);
+            camera->GetScaleBatch(points, scales, n, current);
+            for (size_t i = 0; i < n; ++i) {
+                const CIwFVec2 one = camera->WorldToScreenCoords(points[i], current);
+                EXPECT_EQ(screens[i].x, one.x) << i;
+                EXPECT_EQ(screens[i].y, one.y) << i;
+                EXPECT_EQ(scales[i], camera->GetScale(points[i], current)) << i;
+            }
+        }
 }

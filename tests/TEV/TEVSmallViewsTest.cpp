@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -180,6 +181,7 @@ public:
     void Update(float) override {}
     CIwFVec2 WorldToScreenCoords(const CIwFVec3& p, bool) override
     {
+        ++projected;
         if (p.z < 0.0f)
             return CIwFVec2(std::numeric_limits<float>::infinity(), 0.0f);
         return CIwFVec2(p.x + 1000.0f, p.y);
@@ -192,6 +194,7 @@ public:
     void RecalculateMatrices(const Kiln::VirtualScreen&, bool) override {}
     float scale = 1.0f;
     mutable int asked = 0;
+    int projected = 0;
 };
 
 class BillboardTest : public ::testing::Test {
@@ -294,6 +297,59 @@ TEST_F(BillboardTest, ScalesByBehaviour)
     TEV::test::RunFrame(scene.Get());
     EXPECT_FLOAT_EQ(b->GetContainer()->GetScaleX(), -6.0f);
     EXPECT_FLOAT_EQ(b->GetContainer()->GetScaleY(), 1.0f);
+}
+
+// An update with the inputs of the last projects nothing and leaves the container alone; a
+// moved anchor, a camera whose matrices changed, a flip or a container moved by someone else
+// places it again.
+TEST_F(BillboardTest, AnUnchangedBillboardIsNotPlacedAgain)
+{
+    ASSERT_NE(game->GetVirtualScreen(), nullptr);
+    camera->scale = 4.0f;
+    Ptr<TEV::Billboard> b = make(TEV::Billboard::SCALING_SQRT);
+    TEV::Billboard::BillboardContainer* box = b->GetContainer();
+    TEV::test::RunFrame(scene.Get());
+    ASSERT_FLOAT_EQ(box->GetX(), 1030.0f);
+    const uint64_t placed = box->GetAnimTransformStamp();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool placesAgain;
+        float x, scaleX;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false, 1030.0f, 2.0f},
+        {"nothing again", [] {}, false, 1030.0f, 2.0f},
+        {"the anchor moved", [&] { b->SetPosition(50, 40); }, true, 1050.0f, 2.0f},
+        {"the camera's matrices changed",
+         [&] {
+             camera->scale = 9.0f;
+             camera->dirty = true;
+         },
+         true, 1050.0f, 3.0f},
+        {"flipped", [&] { b->flipX = true; }, true, 1050.0f, -3.0f},
+        {"the container moved by another", [&] { box->SetPosition(0, 0); }, true, 1050.0f, -3.0f},
+    };
+    // The anchor's shown values reach its model within its first frame.
+    TEV::test::RunFrame(scene.Get());
+    for (const Step& step : steps) {
+        step.change();
+        int before = camera->projected;
+        TEV::test::RunFrame(scene.Get());
+        if (step.placesAgain)
+            EXPECT_GT(camera->projected, before) << step.what;
+        else
+            EXPECT_EQ(camera->projected, before) << step.what;
+        EXPECT_FLOAT_EQ(box->GetX(), step.x) << step.what;
+        EXPECT_FLOAT_EQ(box->GetScaleX(), step.scaleX) << step.what;
+        // Once the change has settled (a moved anchor's shown values follow within a frame),
+        // nothing is projected again.
+        TEV::test::RunFrame(scene.Get());
+        before = camera->projected;
+        TEV::test::RunFrame(scene.Get());
+        EXPECT_EQ(camera->projected, before) << "settled after " << step.what;
+    }
+    EXPECT_NE(box->GetAnimTransformStamp(), placed);
 }
 
 TEST_F(BillboardTest, WithoutAPlaneTheContentIsNotShown)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -234,6 +235,49 @@ TEST_F(GlTest, AKeptFrameIsPresentedAgainFromItsOwnCopyUntilTheNextFrame)
     expectColour(image.pixel(40, 30), 0x0000ffff, "the clear colour, shown twice");
     EXPECT_EQ(kgfx::frame(), 2u) << "presenting again runs no frame";
     EXPECT_FALSE(kgfx::presentLast()) << "a new frame makes the copy stale";
+}
+
+// A frame that repeats the one the window shows is not run again; a changed view, a texture
+// made or an exposed window runs the next one, and a frame read back always runs.
+TEST_F(GlTest, AFrameThatRepeatsTheShownOneIsNotRunAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::test::setCaptureBackBuffer(false);
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool repeats;
+    };
+    uint32_t clear = 0x0000ffff;
+    kgfx::TextureHandle texture;
+    const Step steps[] = {
+        {"the first frame", [] {}, false},
+        {"the same again", [] {}, true},
+        {"and again", [] {}, true},
+        {"another clear colour", [&] { clear = 0x00ff00ff; }, false},
+        {"that one again", [] {}, true},
+        {"a texture made", [&] { texture = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8); }, false},
+        {"asked to redraw", [] { kgfx::redrawNextFrame(); }, false},
+        {"nothing changed", [] {}, true},
+        {"a view's rectangle", [] { kgfx::setViewRect(0, 0, 0, kTargetWidth / 2, kTargetHeight); }, false},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        kgfx::setViewClear(0, kgfx::Clear::Color, clear);
+        kgfx::touch(0);
+        const uint32_t repeated = kgfx::test::framesRepeated();
+        kgfx::frame();
+        EXPECT_EQ(kgfx::test::framesRepeated(), repeated + (step.repeats ? 1 : 0)) << step.what;
+    }
+    // Read back, the repeated frame runs and shows what the window shows.
+    kgfx::test::setCaptureBackBuffer(true);
+    kgfx::setViewClear(0, kgfx::Clear::Color, clear);
+    kgfx::touch(0);
+    const uint32_t repeated = kgfx::test::framesRepeated();
+    const kgfx::test::Image image = present();
+    EXPECT_EQ(kgfx::test::framesRepeated(), repeated);
+    expectColour(image.pixel(4, 4), 0x00ff00ff, "the last clear colour");
+    kgfx::destroy(texture);
 }
 
 TEST_F(GlTest, AWindowResizedSinceKeepsThePictureAtItsTopLeft)

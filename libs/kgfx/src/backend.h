@@ -119,6 +119,9 @@ public:
     virtual void submit(const Frame& frame, bool capture, Pixels& captured, bool drawBackBuffer) = 0;
     // Copies the picture of the frame just presented (see keepLastFrame); presentLast
     // shows it again, with capture as in submit, until the next frame; false without one.
+    // Whether the window still shows the last frame submitted, so that a frame repeating it
+    // command for command may leave it there instead of drawing and swapping it again.
+    virtual bool showsLastFrame() const { return false; }
     virtual void keepLast() = 0;
     virtual bool presentLast(bool capture, Pixels& captured) = 0;
 

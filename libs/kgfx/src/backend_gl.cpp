@@ -195,6 +195,8 @@ public:
         }
     }
 
+    bool showsLastFrame() const override { return context_ && window_ && presented_; }
+
     void keepLast() override
     {
         if (!context_ || !window_ || !presented_)

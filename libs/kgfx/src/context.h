@@ -185,9 +185,38 @@ struct Context {
 
     std::unordered_map<uint64_t, uint16_t> scissorIndex;
     PendingDraw pending;
+
+    // What the last frame the back end ran asked for, to tell a frame that repeats it (an idle
+    // screen) from one that does not. `changes` counts whatever else alters a picture drawn
+    // from the same commands: textures, frame buffers and programs made, filled or
+    // destroyed, a reset, a picture presented again.
+    struct LastFrame {
+        bool valid = false;
+        uint64_t changes = 0;
+        Resolution resolution;
+        std::vector<ViewId> viewIds;
+        std::vector<ViewState> views;
+        std::vector<uint32_t> viewDraws;
+        std::vector<Draw> draws;  // in execution order
+        std::vector<Rect16> scissors;
+        std::vector<float> transforms;
+        std::vector<UniformValue> uniforms;
+        std::vector<float> uniformFloats;
+        std::vector<uint8_t> vertices;
+        std::vector<uint8_t> indices;
+    } last;
+    uint64_t changes = 0;
+    uint32_t framesRepeated = 0;
 };
 
 extern Context* g_ctx;
+
+// Something that alters pictures drawn from unchanged commands happened (see LastFrame).
+inline void noteChange()
+{
+    if (g_ctx)
+        ++g_ctx->changes;
+}
 
 // Frees what was destroyed during the frame, once the back end has run it.
 void runDeferredDestroys();

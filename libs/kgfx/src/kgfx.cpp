@@ -225,6 +225,87 @@ void record(const Frame& f)
     }
 }
 
+// Whether the frame asks for exactly what the last frame the back end ran asked for.
+bool repeatsLast(const Context& c, const Frame& f)
+{
+    const Context::LastFrame& l = c.last;
+    if (!l.valid || l.changes != c.changes || l.resolution.width != f.resolution.width ||
+        l.resolution.height != f.resolution.height || l.resolution.reset != f.resolution.reset ||
+        l.resolution.format != f.resolution.format || l.views.size() != f.views.size() ||
+        l.draws.size() != f.draws.size() || l.scissors.size() != f.scissors.size() || l.transforms != f.transforms ||
+        l.uniforms.size() != f.uniforms.size() || l.uniformFloats != f.uniformFloats ||
+        l.vertices.size() != f.vertexSize || l.indices.size() != f.indexSize)
+        return false;
+    for (size_t i = 0; i < f.views.size(); ++i) {
+        const ViewState& a = l.views[i];
+        const ViewState& b = *f.views[i].state;
+        if (l.viewIds[i] != f.views[i].id || l.viewDraws[i] != f.views[i].numDraws || a.mode != b.mode || a.x != b.x ||
+            a.y != b.y || a.width != b.width || a.height != b.height || a.clearFlags != b.clearFlags ||
+            a.clearRgba != b.clearRgba || a.clearDepth != b.clearDepth || a.clearStencil != b.clearStencil ||
+            a.frameBuffer != b.frameBuffer)
+            return false;
+    }
+    for (size_t i = 0; i < f.scissors.size(); ++i) {
+        const Rect16& a = l.scissors[i];
+        const Rect16& b = f.scissors[i];
+        if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height)
+            return false;
+    }
+    for (size_t i = 0; i < f.uniforms.size(); ++i) {
+        const UniformValue& a = l.uniforms[i];
+        const UniformValue& b = f.uniforms[i];
+        if (a.uniform != b.uniform || a.num != b.num || a.offset != b.offset)
+            return false;
+    }
+    for (size_t i = 0; i < f.order.size(); ++i) {
+        const Draw& a = l.draws[i];
+        const Draw& b = f.draws[f.order[i]];
+        if (a.view != b.view || a.depth != b.depth || a.program != b.program || a.state != b.state ||
+            a.scissor != b.scissor || a.transform != b.transform || a.layout.getHash() != b.layout.getHash() ||
+            a.layout.getStride() != b.layout.getStride() || a.vertexOffset != b.vertexOffset ||
+            a.numVertices != b.numVertices || a.indexed != b.indexed || a.firstIndex != b.firstIndex ||
+            a.numIndices != b.numIndices || a.textureMask != b.textureMask || a.uniformBegin != b.uniformBegin ||
+            a.uniformEnd != b.uniformEnd)
+            return false;
+        for (uint8_t t = 0; t < kMaxTextureStages; ++t)
+            if ((a.textureMask >> t) & 1) {
+                const TextureBinding& x = a.textures[t];
+                const TextureBinding& y = b.textures[t];
+                if (x.sampler != y.sampler || x.texture != y.texture || x.flags != y.flags)
+                    return false;
+            }
+    }
+    return std::memcmp(l.vertices.data(), f.vertexData, f.vertexSize) == 0 &&
+           std::memcmp(l.indices.data(), f.indexData, f.indexSize) == 0;
+}
+
+// Keeps what the frame asked for (the containers keep their room: nothing is allocated once
+// the frames stop growing).
+void keepAsLast(Context& c, const Frame& f)
+{
+    Context::LastFrame& l = c.last;
+    l.valid = true;
+    l.changes = c.changes;
+    l.resolution = f.resolution;
+    l.viewIds.clear();
+    l.views.clear();
+    l.viewDraws.clear();
+    for (const FrameView& v : f.views) {
+        l.viewIds.push_back(v.id);
+        l.views.push_back(*v.state);
+        l.viewDraws.push_back(v.numDraws);
+    }
+    l.draws.clear();
+    for (uint32_t i : f.order)
+        l.draws.push_back(f.draws[i]);
+    l.scissors.assign(f.scissors.begin(), f.scissors.end());
+    l.transforms.assign(f.transforms.begin(), f.transforms.end());
+    l.uniforms.assign(f.uniforms.begin(), f.uniforms.end());
+    l.uniformFloats.assign(f.uniformFloats.begin(), f.uniformFloats.end());
+    l.vertices.assign(f.vertexData, f.vertexData + f.vertexSize);
+    l.indices.assign(f.indexData, f.indexData + f.indexSize);
+}
+
 ViewState* view(ViewId id)
 {
     return g_ctx && id < kMaxViews ? &g_ctx->views[id] : nullptr;
@@ -308,12 +389,14 @@ void shutdown()
 
 void setPlatformData(const PlatformData& data)
 {
+    noteChange();
     if (g_ctx)
         g_ctx->backend->setPlatformData(data);
 }
 
 void reset(uint32_t width, uint32_t height, uint32_t flags, TextureFormat format)
 {
+    noteChange();
     if (!g_ctx)
         return;
     Resolution& r = g_ctx->resolution;
@@ -375,10 +458,23 @@ uint32_t frame()
 
     if (g_test.recording || c.backend->type() == RendererType::Noop)
         record(f);
-    Pixels captured;
-    c.backend->submit(f, g_test.capture, captured, g_test.capture || !g_test.drawOnlyCaptured);
-    if (g_test.capture && !captured.rgba.empty())
-        g_test.captured = std::move(captured);
+    // A window that shows the last frame keeps showing it when this one repeats it: an idle
+    // screen is neither rasterised nor swapped again (on a software renderer that is most of
+    // an idle frame's work). A frame whose picture is read back always runs.
+    if (!g_test.capture && c.backend->showsLastFrame() && repeatsLast(c, f)) {
+        ++c.framesRepeated;
+    } else {
+        const bool draw = g_test.capture || !g_test.drawOnlyCaptured;
+        Pixels captured;
+        c.backend->submit(f, g_test.capture, captured, draw);
+        if (g_test.capture && !captured.rgba.empty())
+            g_test.captured = std::move(captured);
+        // An undrawn frame is no picture the window shows.
+        if (draw && c.backend->showsLastFrame())
+            keepAsLast(c, f);
+        else
+            c.last.valid = false;
+    }
 
     c.touched.reset();
     runDeferredDestroys();
@@ -395,10 +491,17 @@ void keepLastFrame()
         g_ctx->backend->keepLast();
 }
 
+void redrawNextFrame()
+{
+    noteChange();
+}
+
 bool presentLast()
 {
     if (!g_ctx)
         return false;
+    // The window shows the kept copy now, which the next frame does not compare with.
+    noteChange();
     Pixels captured;
     if (!g_ctx->backend->presentLast(g_test.capture, captured))
         return false;
@@ -495,6 +598,11 @@ const std::vector<RecordedFrame>& frames()
 void clearFrames()
 {
     prepareRecording();
+}
+
+uint32_t framesRepeated()
+{
+    return g_ctx ? g_ctx->framesRepeated : 0;
 }
 
 uint32_t resetCount()

@@ -280,6 +280,7 @@ void destroyAllObjects()
 TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uint16_t numLayers, TextureFormat format,
                               uint64_t flags, const Memory* mem)
 {
+    noteChange();
     TextureHandle h;
     if (!g_ctx) {
         consume(mem);
@@ -327,6 +328,7 @@ TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uin
 void updateTexture2D(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t width,
                      uint16_t height, const Memory* mem, uint16_t pitch)
 {
+    noteChange();
     TextureEntry* e = g_ctx ? g_ctx->textures.get(handle.idx) : nullptr;
     if (!e || !mem) {
         consume(mem);
@@ -362,6 +364,7 @@ void setName(TextureHandle handle, const char* name)
 
 void destroy(TextureHandle handle)
 {
+    noteChange();
     if (g_ctx && g_ctx->textures.get(handle.idx))
         retire(g_ctx->textures, handle.idx, Kind::Texture);
 }
@@ -370,6 +373,7 @@ void destroy(TextureHandle handle)
 
 FrameBufferHandle createFrameBuffer(uint8_t num, const TextureHandle* attachments, bool destroyTextures)
 {
+    noteChange();
     FrameBufferHandle h;
     if (!g_ctx || num != 1 || !attachments)
         return h;
@@ -403,6 +407,7 @@ void setName(FrameBufferHandle handle, const char* name)
 
 void destroy(FrameBufferHandle handle)
 {
+    noteChange();
     FrameBufferEntry* e = g_ctx ? g_ctx->frameBuffers.get(handle.idx) : nullptr;
     if (!e)
         return;
@@ -512,6 +517,7 @@ uint16_t refUniform(const ShaderUniform& u)
 
 ShaderHandle createShader(const Memory* mem)
 {
+    noteChange();
     ShaderHandle h;
     if (!g_ctx || !mem) {
         consume(mem);
@@ -608,6 +614,7 @@ void setName(ShaderHandle handle, const char* name)
 
 void destroy(ShaderHandle handle)
 {
+    noteChange();
     ShaderEntry* e = g_ctx ? g_ctx->shaders.get(handle.idx) : nullptr;
     if (!e)
         return;
@@ -621,6 +628,7 @@ void destroy(ShaderHandle handle)
 
 ProgramHandle createProgram(ShaderHandle vsh, ShaderHandle fsh, bool destroyShaders)
 {
+    noteChange();
     ProgramHandle h;
     if (!g_ctx)
         return h;
@@ -672,6 +680,7 @@ ProgramHandle createProgram(ShaderHandle vsh, ShaderHandle fsh, bool destroyShad
 
 void destroy(ProgramHandle handle)
 {
+    noteChange();
     ProgramEntry* p = g_ctx ? g_ctx->programs.get(handle.idx) : nullptr;
     if (!p)
         return;

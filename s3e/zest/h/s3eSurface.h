@@ -79,6 +79,9 @@ void s3eSurfaceShow(void);
    after the start; nothing with the recording back end. */
 void s3eSurfaceKeepFrame_internal(void);
 void s3eSurfaceRepaint_internal(void);
+/* The window lost its picture (uncovered): the next frame is presented even if it repeats the
+   last one, which the back end otherwise leaves on the window. */
+void s3eSurfaceRedrawNextFrame_internal(void);
 
 /* The native window and display handles of the window for the back end; both null when
    the video driver has none (offscreen, dummy), which is no failure. `when` names the

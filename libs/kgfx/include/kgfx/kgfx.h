@@ -164,8 +164,15 @@ void setPlatformData(const PlatformData& data);
 void reset(uint32_t width, uint32_t height, uint32_t flags = Reset::None, TextureFormat format = TextureFormat::Count);
 
 // Runs the frame (views in ascending id, only those touched or with draws), presents it
-// and returns its number: 1 for the first frame after init. 0 when not started.
+// and returns its number: 1 for the first frame after init. 0 when not started. A frame that
+// repeats the last one command for command, with no texture, frame buffer or program changed
+// since, is not run again where the window still shows the last one (GL): its number is
+// counted all the same.
 uint32_t frame();
+
+// The next frame runs and is presented even if it repeats the last (the window system lost
+// the window's picture: uncovered, moved to another screen).
+void redrawNextFrame();
 
 // For a window that must be painted while the program draws nothing (uncovered while
 // paused): keepLastFrame copies the picture of the frame just presented, and presentLast

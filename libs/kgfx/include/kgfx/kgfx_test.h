@@ -119,6 +119,8 @@ void clearFrames();
 using FrameHook = void (*)(uint32_t frameNumber, void* user);
 void setFrameHook(FrameHook hook, void* user);
 
+// Frames left unrun because they repeated the one the window showed, since init.
+uint32_t framesRepeated();
 // reset() calls since init().
 uint32_t resetCount();
 

@@ -327,9 +327,13 @@ void handleSDLEvents()
         handleInputEvent(e);
     }
     // Once per pump however many exposures came; a running application draws its next
-    // frame soon anyway.
-    if (g_windowExposed && g_s3eDeviceGlobals.deviceState == S3E_DEVICE_STATE_PAUSED)
-        s3eSurfaceRepaint_internal();
+    // frame soon anyway, even one that repeats the last.
+    if (g_windowExposed) {
+        if (g_s3eDeviceGlobals.deviceState == S3E_DEVICE_STATE_PAUSED)
+            s3eSurfaceRepaint_internal();
+        else
+            s3eSurfaceRedrawNextFrame_internal();
+    }
     g_windowExposed = false;
 }
 

@@ -269,6 +269,12 @@ void s3eSurfaceRepaint_internal(void)
         S3E_TRACE("SURFACE_VERBOSE", "last frame %u presented again", (unsigned)surfaceGlobals.frameNumber);
 }
 
+void s3eSurfaceRedrawNextFrame_internal(void)
+{
+    if (surfaceGlobals.started)
+        kgfx::redrawNextFrame();
+}
+
 void s3eSurfaceShow(void)
 {
     surfaceGlobals.showTime = s3eTimerGetMs();
