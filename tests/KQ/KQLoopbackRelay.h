@@ -86,20 +86,26 @@ inline netfakes::GameEventSeen Encode(Kiln::BaseEvent* event, int32_t sessionId)
     return seen;
 }
 
+// The session's distribution: what the devices' servers received, numbered in the order the
+// relay takes it, goes to every device. With one server the device hears its own events back;
+// with more (one per device) each device hears everyone's.
 struct Relay {
     netfakes::GameServer* server = nullptr;
     size_t seen = 0;
     int32_t nextId = 1;
     // What the server handed on, in its order.
     std::vector<netfakes::GameEventSeen> history;
+    // The servers of the other devices of the session, and how much of each was taken.
+    std::vector<netfakes::GameServer*> others;
+    std::vector<size_t> othersSeen;
 
-    // The device's events that arrived since the last call go back to it; how many.
+    // The devices' events that arrived since the last call go to every device; how many.
     size_t Pass()
     {
-        std::vector<netfakes::GameEventSeen> const got = server->ReceivedEvents();
-        size_t passed = 0;
-        for (; seen < got.size(); ++seen, ++passed)
-            Hand(got[seen]);
+        size_t passed = Take(*server, seen);
+        othersSeen.resize(others.size(), 0);
+        for (size_t k = 0; k < others.size(); ++k)
+            passed += Take(*others[k], othersSeen[k]);
         return passed;
     }
     void Hand(netfakes::GameEventSeen event)
@@ -107,12 +113,27 @@ struct Relay {
         event.eventId = nextId++;
         history.push_back(event);
         server->SendEvents({event});
+        for (netfakes::GameServer* other : others)
+            other->SendEvents({event});
     }
-    // From now on only what the device sends next is passed on.
+    // From now on only what the devices send next is passed on.
     void Restart()
     {
         history.clear();
         seen = server->ReceivedEvents().size();
+        othersSeen.resize(others.size(), 0);
+        for (size_t k = 0; k < others.size(); ++k)
+            othersSeen[k] = others[k]->ReceivedEvents().size();
+    }
+
+private:
+    size_t Take(netfakes::GameServer& from, size_t& taken)
+    {
+        std::vector<netfakes::GameEventSeen> const got = from.ReceivedEvents();
+        size_t passed = 0;
+        for (; taken < got.size(); ++taken, ++passed)
+            Hand(got[taken]);
+        return passed;
     }
 };
 
