@@ -5,6 +5,8 @@
 #ifndef KQ_TEST_LOOPBACK_RELAY_H
 #define KQ_TEST_LOOPBACK_RELAY_H
 
+#include "TEV/TEVEventSaver.h"
+
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Serialization/KilnBitStream.h"
@@ -14,6 +16,8 @@
 #include "NetFakesGameServer.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -65,6 +69,19 @@ inline Ptr<Kiln::BaseEvent> Decode(const netfakes::GameEventSeen& seen, int32_t 
     return ReadEvent(bytes, 0, appId, nullptr);
 }
 
+// An event as a session's load answer carries it: a byte, the format version, the event as
+// the saved game's file holds it.
+inline std::string Archive(const netfakes::GameEventSeen& seen, int32_t appId)
+{
+    Ptr<Kiln::BaseEvent> const event = Decode(seen, appId);
+    if (!event)
+        return std::string();
+    std::string out(1, '\x01');
+    for (int i = 0; i < 4; ++i)
+        out += char(uint32_t(kVersion) >> (8 * i));
+    return out + TEV::EventSaver::WriteEventFile(kVersion, -1, 0, {event}).substr(12);
+}
+
 // An event as the server sends it: what another device's client would have written.
 inline netfakes::GameEventSeen Encode(Kiln::BaseEvent* event, int32_t sessionId)
 {
@@ -98,6 +115,10 @@ struct Relay {
     // The servers of the other devices of the session, and how much of each was taken.
     std::vector<netfakes::GameServer*> others;
     std::vector<size_t> othersSeen;
+    // When set: whether the server's device is in the session yet (a device that is not
+    // gets what it missed with its load answer), and what the session keeps of each event.
+    std::function<bool(netfakes::GameServer*)> delivers;
+    std::function<void(netfakes::GameEventSeen const&)> keep;
 
     // The devices' events that arrived since the last call go to every device; how many.
     size_t Pass()
@@ -112,9 +133,11 @@ struct Relay {
     {
         event.eventId = nextId++;
         history.push_back(event);
-        server->SendEvents({event});
-        for (netfakes::GameServer* other : others)
-            other->SendEvents({event});
+        if (keep)
+            keep(event);
+        for (netfakes::GameServer* to : Servers())
+            if (!delivers || delivers(to))
+                to->SendEvents({event});
     }
     // From now on only what the devices send next is passed on.
     void Restart()
@@ -124,6 +147,13 @@ struct Relay {
         othersSeen.resize(others.size(), 0);
         for (size_t k = 0; k < others.size(); ++k)
             othersSeen[k] = others[k]->ReceivedEvents().size();
+    }
+
+    std::vector<netfakes::GameServer*> Servers() const
+    {
+        std::vector<netfakes::GameServer*> all{server};
+        all.insert(all.end(), others.begin(), others.end());
+        return all;
     }
 
 private:

@@ -7,7 +7,11 @@
 #include "KQLoopbackRelay.h"
 #include "KQOnlineLoopbackFixture.h"
 
+#include "Autoplay.h"
 #include "KQCreateKQSessionDialog.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneScoring.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
 #include "KQMissionHandler.h"
@@ -23,11 +27,16 @@
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
 #include "NetFakesLobbyService.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <typeinfo>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,17 +52,53 @@ constexpr int32_t kBea = 101;
 constexpr int32_t kFirstSession = 7000;
 constexpr int32_t kSeed = 97531;
 
+// Each player's total credits by user id, as the scoring left them.
+std::string ScoresOf(KQ::GameSession& session)
+{
+    std::map<uint32_t, int32_t> credits;
+    for (int i = 0; i < session.GetPlayersCount(); ++i)
+        if (Ptr<KQ::Player> player = session.GetKQPlayer(i))
+            credits[player->userID] = player->SumTotalCredits();
+    std::string out;
+    for (auto const& [user, total] : credits)
+        out += std::to_string(user) + ":" + std::to_string(total) + " ";
+    return out;
+}
+
+// A device's game: what the mission left when it finished (the player leaves the last page).
+class DeviceGame : public KQ::Game {
+public:
+    void FinishMission() override
+    {
+        if (KQ::GameSession* session = KQ::GetZUDezeSession()) {
+            finished = true;
+            scores = ScoresOf(*session);
+            log = session->GetEventSaver().events;
+        }
+        KQ::Game::FinishMission();
+    }
+
+    bool finished = false;
+    std::string scores;
+    TEV::EventSaver::EventList log;
+};
+
 // One player's device: the game, its profiles, the lobby it shows and its game server.
 struct Device {
     const char* name = "";
     int32_t user = 0;
     std::string login;
-    Ptr<KQ::Game> game;
+    Ptr<DeviceGame> game;
     Ptr<KQ::Profiles> profiles;
     Ptr<KQ::Profile> profile;
     Ptr<TEV::LobbyData> lobby;
     Ptr<KQ::MultiplayerLobbyV2> scene;
     netfakes::GameServer* server = nullptr;
+    // The last page of the scoring the device showed (the experience page is 2).
+    int32_t scoringPage = -1;
+    // The flights the device went on to, and the one on screen.
+    int flights = 0;
+    Kiln::BaseScene const* flight = nullptr;
 
     void Current() const { Kiln::SetCurrentGame(game.Get()); }
     KQ::GameSession* Session() const { return dynamic_cast<KQ::GameSession*>(game->getGameSession().Get()); }
@@ -66,17 +111,31 @@ struct Device {
         if (KQ::GameSession* session = Session()) {
             TEV::State* state = session->GetCurrentState();
             out += ", session " + std::to_string(int(session->GetSessionId())) + " state " +
-                   (state ? state->GetTEVClassName() : "none") + ", logged " +
-                   std::to_string(session->GetEventSaver().events.size());
+                   (state ? typeid(*state).name() : "none") + ", logged " +
+                   std::to_string(session->GetEventSaver().events.size()) + ", the last";
+            TEV::EventSaver::EventList const& logged = session->GetEventSaver().events;
+            for (size_t k = logged.size() > 6 ? logged.size() - 6 : 0; k < logged.size(); ++k)
+                out += " " + std::to_string(logged[k]->GetEventType()) + "/" +
+                       std::to_string(logged[k]->GetSendingPlayerID().value);
+            out += ", queued " + std::to_string(session->GetNotSentEventsNum()) + ", seats";
+            for (int i = 0; i < session->GetPlayersCount(); ++i)
+                if (Ptr<KQ::Player> p = session->GetKQPlayer(i))
+                    out += " " + std::to_string(p->GetID().value) + ":" + std::to_string(p->userID) +
+                           (p->local ? "L" : "R") + (p->HasAI() ? "A" : "") + "s" + std::to_string(int(p->state));
         }
-        out += ", envelopes:";
-        for (netfakes::Envelope const& envelope : server->Received())
-            out += " " + envelope.MessageId();
+        out += ", scoring page " + std::to_string(scoringPage) + " flights " + std::to_string(flights) +
+               (game->unattended ? " unattended" : "");
+        out += ", events at its server " + std::to_string(server->ReceivedEvents().size()) + ", envelopes:";
+        std::vector<netfakes::Envelope> const got = server->Received();
+        for (size_t k = got.size() > 5 ? got.size() - 5 : 0; k < got.size(); ++k) {
+            netfakes::Node const* query = got[k].body.Find("query");
+            out += " " + (query ? query->text : got[k].MessageId());
+        }
         return out;
     }
 };
 
-class OnlineWholeGameLoopbackTest : public OnlineLoopbackFixture<KQ::Game> {
+class OnlineWholeGameLoopbackTest : public OnlineLoopbackFixture<DeviceGame> {
 protected:
     void SetUpTest() override
     {
@@ -91,6 +150,15 @@ protected:
         }
         relay.server = server.get();
         relay.others = {serverB.get()};
+        // As the server numbers a session's events: from 0, each device getting what it missed
+        // before its load with the load's answer.
+        relay.nextId = 0;
+        relay.keep = [this](netfakes::GameEventSeen const& event) {
+            lobbyService->KeepEvent(sessionId, event.eventId, loopback_relay::Archive(event, appId));
+        };
+        relay.delivers = [this](netfakes::GameServer* to) {
+            return lobbyService->LoadsAnswered(to == server.get() ? kAnn : kBea) > 0;
+        };
 
         a.name = "A";
         a.user = kAnn;
@@ -105,7 +173,7 @@ protected:
         b.user = kBea;
         b.login = "bea_online";
         b.server = serverB.get();
-        b.game = new KQ::Game;
+        b.game = new DeviceGame;
         b.Current();
         b.game->changeGameSession(new KQ::GameSession, true);
         b.game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
@@ -182,6 +250,64 @@ protected:
         for (int i = 0; i < cap && !done(); ++i)
             Frame();
         return done();
+    }
+
+    // The driver: the device's own seat is played by its computer opponent, made as the
+    // puppet master makes one for a dropped seat, once the build or the flight is on screen;
+    // whatever the game asks of the person at the screen is answered as the autoplay does.
+    void Drive(Device& d)
+    {
+        KQ::GameSession* session = d.Session();
+        Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
+        if (!session || !shown || session->IsLoading())
+            return;
+        bool const play = shown->Is(KQ::ShipBuildSceneBase::CLASS_NAME) || shown->Is(KQ::FlightScene::CLASS_NAME);
+        Ptr<KQ::Player> const here = session->GetKQThisPlayer();
+        // Nobody at the screen: the waits for a tap go on by themselves, as in the autoplay,
+        // up to the last round's scores; from there the player taps the way to the end as a
+        // person does (the online end is what a person sees).
+        TEV::State* state = session->GetCurrentState();
+        if (shown->Is(KQ::FlightScene::CLASS_NAME) && shown.Get() != d.flight) {
+            d.flight = shown.Get();
+            ++d.flights;
+        }
+        bool const lastRound = d.game->missionHandler && shown->Is(KQ::FlightScene::CLASS_NAME) &&
+                               d.flights == int(d.game->missionHandler->description.rounds.size());
+        bool const scoring = state && (typeid(*state) == typeid(KQ::FlightScene::FinalScoringState) ||
+                                       dynamic_cast<KQ::FlightScene::AfterScoringState*>(state));
+        if (play)
+            d.game->unattended = !(lastRound && (scoring || d.scoringPage >= 1));
+        if (play && here && !here->HasAI()) {
+            here->drivenByComputer = true;
+            session->ReplacePlayerWithAI(int(here->userID), 0);
+        }
+        if (auto* page = dynamic_cast<KQ::FlightScene::AfterScoringState*>(state); page && lastRound) {
+            d.scoringPage = std::max(d.scoringPage, page->GetStage());
+            // Page 1: on to the experience page; page 2 (the experience shown): on to the
+            // rank update; the last page: back to the lobby.
+            TEV::Area* button = page->GetStage() == 1   ? page->GetActionButton()
+                                : page->GetStage() == 2 ? page->GetPageTwoActionButton()
+                                                        : page->GetPageThreeActionButton();
+            if (button && button->IsVisible()) {
+                Kiln::TapGestureEvent tap;
+                page->ProcessEvent(Ptr<TEV::Component>(button), &tap);
+            }
+        }
+        autoplay::AnswerAsThePlayer(*d.game);
+    }
+    // Frames of both devices with their drivers until both missions finished; false after the
+    // cap (the caller says where each stood).
+    bool PlayToTheEnd(int cap)
+    {
+        for (int i = 0; i < cap && !(a.game->finished && b.game->finished); ++i) {
+            Frame();
+            for (Device* d : {&a, &b}) {
+                d->Current();
+                Drive(*d);
+            }
+            a.Current();
+        }
+        return a.game->finished && b.game->finished;
     }
 
     // The device logs in at the fake login server with its account and reaches its server.
@@ -335,6 +461,34 @@ TEST_F(OnlineWholeGameLoopbackTest, TwoPlayersMeetInTheLobbyAndBothLoadTheSameMi
         << missionA;
     EXPECT_NE(missionA.find("rounds 1 2 "), std::string::npos) << missionA;
     EXPECT_NE(missionA.find("seed " + std::to_string(kSeed)), std::string::npos) << missionA;
+}
+
+// Each device's own seat is played by its computer opponent through the game's events; every
+// event goes through the server, which hands them to both devices in its order. Both build and
+// fly the two rounds to the same scores, send the same result and show the experience page
+// after the server's rank answer.
+TEST_F(OnlineWholeGameLoopbackTest, BothDevicesPlayTheWholeGameThroughTheServerToTheSameScores)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+    EXPECT_EQ(b.game->scores, a.game->scores);
+    EXPECT_EQ(b.game->log.size(), a.game->log.size());
+    EXPECT_EQ(a.game->log.size(), relay.history.size()) << "every event the server handed on was applied once";
+    for (size_t k = 0; k < relay.history.size() && k < a.game->log.size(); ++k)
+        ASSERT_EQ(a.game->log[k]->GetEventType(), relay.history[k].eventType) << "in the server's order, " << k;
+
+    // The end: one result each, alike, and the experience page after the rank answer.
+    for (Device* d : {&a, &b}) {
+        SCOPED_TRACE(d->name);
+        std::vector<Node> const results = lobbyService->Results(d->user);
+        ASSERT_EQ(results.size(), 1u);
+        ASSERT_TRUE(results[0].Find("shipConfig"));
+        EXPECT_EQ(results[0].Find("shipConfig")->integer, 4);
+        ASSERT_TRUE(results[0].Find("stats"));
+        EXPECT_EQ(results[0].Find("stats")->Describe(), lobbyService->Results(kAnn)[0].Find("stats")->Describe());
+        EXPECT_GE(d->scoringPage, 2) << "the experience page";
+        EXPECT_EQ(d->profile->onlineAccount->rank, 3) << "the rank answer reached the account";
+    }
 }
 
 }  // namespace online_whole_game_loopback

@@ -121,6 +121,41 @@ int LobbyService::LoadsAnswered(int32_t userId) const
     return found == loads.end() ? 0 : found->second;
 }
 
+void LobbyService::KeepEvent(int32_t sessionId, int32_t eventId, std::string const& archived)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    auto const found = sessions.find(sessionId);
+    if (found == sessions.end())
+        return;
+    if (found->second.events.empty())
+        found->second.firstEventId = eventId;
+    found->second.events.push_back(archived);
+}
+
+std::vector<Node> LobbyService::Results(int32_t userId) const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    auto const found = results.find(userId);
+    return found == results.end() ? std::vector<Node>{} : found->second;
+}
+
+Node LobbyService::RankAnswer(int32_t userId)
+{
+    Node update = Node::Mapping(
+        {{"playerInfoOld",
+          Node::Mapping({{"rank", Node::Int(2)}, {"rankScore", Node::Int(150)}, {"userID", Node::Int(userId)}})},
+         {"playerInfoNew", Node::Mapping({{"newRank", Node::Int(3)}, {"newRankScore", Node::Int(195)}})},
+         {"ranks", Node::Mapping({{"rank_2", Node::Int(100)}, {"rank_3", Node::Int(190)}, {"rank_4", Node::Int(400)}})},
+         {"criterions", Node::Sequence({Node::Mapping({{"name", Node::Text("multiplier")},
+                                                       {"image", Node::Text("common/avatar_frame_common.png")},
+                                                       {"multiplier", Node::Text("1.5")}}),
+                                        Node::Mapping({{"name", Node::Text("win")},
+                                                       {"image", Node::Text("common/avatar_frame_common.png")},
+                                                       {"score", Node::Int(30)}})})}});
+    return GameServer::LobbyEnvelope("KILN_ServerUpdateUserRankResponseMessage",
+                                     Node::Mapping({{"main", Node::Mapping({{"updateConfig", update}})}}));
+}
+
 Node LobbyService::Describe(Session const& session)
 {
     Node users = Node::Sequence();
@@ -181,6 +216,11 @@ Node LobbyService::LoadAnswer(int32_t userId, int32_t sessionId)
         data.entries.emplace_back("user_events_seen", Node::Int(-1));
         data.entries.emplace_back("settings", session.settings);
         data.entries.emplace_back("users", users);
+        Node events = Node::Sequence();
+        for (std::string const& event : session.events)
+            events.items.push_back(Node::Text(event));
+        data.entries.emplace_back("firstEventId", Node::Int(session.firstEventId));
+        data.entries.emplace_back("events", events);
         ++loads[userId];
     }
     return Node::Mapping({{"query", Node::Text("session_loaded")}, {"data", data}});
@@ -273,6 +313,9 @@ std::vector<Node> LobbyService::Handle(int32_t userId, Envelope const& envelope)
                                                Node::Mapping({{"sessionID", Node::Int(s.id)}, {"status", Node::Int(1)}})),
                      answers);
             }
+        } else if (name == "KQ_KQFinalizeGameSessionMessage") {
+            results[userId].push_back(data ? *data : Node::Mapping());
+            answers.push_back(RankAnswer(userId));
         } else if (name == "KILN_LoadSessionMsg") {
             answers.push_back(LoadAnswer(userId, intOf(data, "sessionToLoad", -1)));
         }

@@ -41,6 +41,8 @@ public:
         int32_t state = 0;
         Node settings = Node::Mapping();
         std::vector<Seat> seats;
+        int32_t firstEventId = 0;
+        std::vector<std::string> events;
     };
 
     // Sessions get ids from firstSessionId on; every load answer carries the seed.
@@ -59,6 +61,16 @@ public:
     std::vector<std::string> Refusals() const;
     // The load answers sent, per user.
     int LoadsAnswered(int32_t userId) const;
+    // The session's events so far, in the form its load answer carries them ("events", from
+    // "firstEventId" on): a device that loads later catches up with them.
+    void KeepEvent(int32_t sessionId, int32_t eventId, std::string const& archived);
+
+    // The data of every game result ("KQ_KQFinalizeGameSessionMessage") a user sent; each is
+    // answered with the user's rank update.
+    std::vector<Node> Results(int32_t userId) const;
+    // The rank update the service answers a result with: the user goes from rank 2 to 3 for
+    // a win of 30 and a game's length multiplier of 1.5.
+    static Node RankAnswer(int32_t userId);
 
     // A session as the lists and the new-session update describe it.
     static Node Describe(Session const& session);
@@ -88,6 +100,7 @@ private:
     std::vector<Node> creates;
     std::vector<std::string> refusals;
     std::map<int32_t, int> loads;
+    std::map<int32_t, std::vector<Node>> results;
 };
 
 }  // namespace netfakes
