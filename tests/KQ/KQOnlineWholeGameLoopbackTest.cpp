@@ -51,6 +51,7 @@ constexpr int32_t kAnn = 100;
 constexpr int32_t kBea = 101;
 constexpr int32_t kFirstSession = 7000;
 constexpr int32_t kSeed = 97531;
+constexpr const char* kConfig = "client_api_version: 350\nversion: 351\n";
 
 // Each player's total credits by user id, as the scoring left them.
 std::string ScoresOf(KQ::GameSession& session)
@@ -74,6 +75,8 @@ public:
             finished = true;
             scores = ScoresOf(*session);
             log = session->GetEventSaver().events;
+            if (!saveAs.empty())
+                saved = session->SaveSessionToFile(Kiln::String(saveAs.c_str()));
         }
         KQ::Game::FinishMission();
     }
@@ -81,6 +84,9 @@ public:
     bool finished = false;
     std::string scores;
     TEV::EventSaver::EventList log;
+    // When set, the finished game is saved under this name, as a saved game the player loads.
+    std::string saveAs;
+    bool saved = false;
 };
 
 // One player's device: the game, its profiles, the lobby it shows and its game server.
@@ -96,9 +102,6 @@ struct Device {
     netfakes::GameServer* server = nullptr;
     // The last page of the scoring the device showed (the experience page is 2).
     int32_t scoringPage = -1;
-    // The flights the device went on to, and the one on screen.
-    int flights = 0;
-    Kiln::BaseScene const* flight = nullptr;
 
     void Current() const { Kiln::SetCurrentGame(game.Get()); }
     KQ::GameSession* Session() const { return dynamic_cast<KQ::GameSession*>(game->getGameSession().Get()); }
@@ -123,8 +126,9 @@ struct Device {
                     out += " " + std::to_string(p->GetID().value) + ":" + std::to_string(p->userID) +
                            (p->local ? "L" : "R") + (p->HasAI() ? "A" : "") + "s" + std::to_string(int(p->state));
         }
-        out += ", scoring page " + std::to_string(scoringPage) + " flights " + std::to_string(flights) +
-               (game->unattended ? " unattended" : "");
+        out += ", scoring page " + std::to_string(scoringPage) + (game->unattended ? " unattended" : "");
+        if (game->missionHandler)
+            out += ", round " + std::to_string(game->missionHandler->currentRound);
         out += ", events at its server " + std::to_string(server->ReceivedEvents().size()) + ", envelopes:";
         std::vector<netfakes::Envelope> const got = server->Received();
         for (size_t k = got.size() > 5 ? got.size() - 5 : 0; k < got.size(); ++k) {
@@ -139,6 +143,8 @@ class OnlineWholeGameLoopbackTest : public OnlineLoopbackFixture<DeviceGame> {
 protected:
     void SetUpTest() override
     {
+        // The shipped configuration's data version: a saved game of this version loads.
+        game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap(kConfig)));
         lobbyService = std::make_unique<netfakes::LobbyService>(kFirstSession, kSeed);
         serverB = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
         serverB->ExpectToken(netfakes::LoginReply::Token());
@@ -176,7 +182,7 @@ protected:
         b.game = new DeviceGame;
         b.Current();
         b.game->changeGameSession(new KQ::GameSession, true);
-        b.game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("client_api_version: 350\n")));
+        b.game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap(kConfig)));
         b.profiles = new KQ::Profiles;
         b.game->SetProfiles(b.profiles);
         b.profile = new KQ::Profile(Kiln::String("Bea"));
@@ -267,16 +273,15 @@ protected:
         // up to the last round's scores; from there the player taps the way to the end as a
         // person does (the online end is what a person sees).
         TEV::State* state = session->GetCurrentState();
-        if (shown->Is(KQ::FlightScene::CLASS_NAME) && shown.Get() != d.flight) {
-            d.flight = shown.Get();
-            ++d.flights;
-        }
-        bool const lastRound = d.game->missionHandler && shown->Is(KQ::FlightScene::CLASS_NAME) &&
-                               d.flights == int(d.game->missionHandler->description.rounds.size());
+        KQ::MissionHandler* handler = d.game->missionHandler.Get();
+        bool const lastRound = handler && shown->Is(KQ::FlightScene::CLASS_NAME) && !handler->IsNextRoundAvailable() &&
+                               handler->currentRound + 1 == handler->description.rounds.size();
         bool const scoring = state && (typeid(*state) == typeid(KQ::FlightScene::FinalScoringState) ||
-                                       dynamic_cast<KQ::FlightScene::AfterScoringState*>(state));
+                                       dynamic_cast<KQ::FlightScene::AfterScoringState*>(state) ||
+                                       dynamic_cast<KQ::FlightScene::MultiplayerScoringState*>(state) ||
+                                       dynamic_cast<KQ::FlightScene::RankUpdateState*>(state));
         if (play)
-            d.game->unattended = !(lastRound && (scoring || d.scoringPage >= 1));
+            d.game->unattended = !(lastRound && scoring);
         if (play && here && !here->HasAI()) {
             here->drivenByComputer = true;
             session->ReplacePlayerWithAI(int(here->userID), 0);
@@ -308,6 +313,30 @@ protected:
             a.Current();
         }
         return a.game->finished && b.game->finished;
+    }
+
+    // The device's saved game loaded offline (its connection closed) and run, nobody at the
+    // screen, to its end: the scores it ends with, or where it stopped.
+    std::string ReplayOffline(Device& d, int cap)
+    {
+        d.Current();
+        d.game->GetNetClient()->CloseConnectionInternal();
+        d.game->finished = false;
+        d.game->saveAs.clear();
+        d.game->unattended = true;
+        std::string const name = std::string("online_whole_") + d.name;
+        if (!d.game->LoadGameFromFile(Kiln::String(name.c_str()))) {
+            a.Current();
+            return "the saved game did not load";
+        }
+        for (int i = 0; i < cap && !d.game->finished; ++i) {
+            FakeClock::advanceMs(16);
+            d.game->update(16.0f);
+            autoplay::AnswerAsThePlayer(*d.game);
+        }
+        std::string const out = d.game->finished ? d.game->scores : "stopped at " + d.Describe();
+        a.Current();
+        return out;
     }
 
     // The device logs in at the fake login server with its account and reaches its server.
@@ -470,24 +499,39 @@ TEST_F(OnlineWholeGameLoopbackTest, TwoPlayersMeetInTheLobbyAndBothLoadTheSameMi
 TEST_F(OnlineWholeGameLoopbackTest, BothDevicesPlayTheWholeGameThroughTheServerToTheSameScores)
 {
     ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    a.game->saveAs = "online_whole_A";
+    b.game->saveAs = "online_whole_B";
     ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+    EXPECT_TRUE(a.game->saved && b.game->saved);
     EXPECT_EQ(b.game->scores, a.game->scores);
-    EXPECT_EQ(b.game->log.size(), a.game->log.size());
-    EXPECT_EQ(a.game->log.size(), relay.history.size()) << "every event the server handed on was applied once";
-    for (size_t k = 0; k < relay.history.size() && k < a.game->log.size(); ++k)
-        ASSERT_EQ(a.game->log[k]->GetEventType(), relay.history[k].eventType) << "in the server's order, " << k;
+    // Each device applied what the server handed on, once and in its order, up to its end (the
+    // other may still have sent something after it).
+    for (Device* d : {&a, &b}) {
+        SCOPED_TRACE(d->name);
+        ASSERT_LE(d->game->log.size(), relay.history.size());
+        EXPECT_GE(d->game->log.size() + 2, relay.history.size());
+        for (size_t k = 0; k < d->game->log.size(); ++k)
+            ASSERT_EQ(d->game->log[k]->GetEventType(), relay.history[k].eventType) << "in the server's order, " << k;
+    }
 
     // The end: one result each, alike, and the experience page after the rank answer.
     for (Device* d : {&a, &b}) {
         SCOPED_TRACE(d->name);
         std::vector<Node> const results = lobbyService->Results(d->user);
-        ASSERT_EQ(results.size(), 1u);
+        ASSERT_EQ(results.size(), 1u) << d->Describe() << " scores " << d->game->scores;
         ASSERT_TRUE(results[0].Find("shipConfig"));
         EXPECT_EQ(results[0].Find("shipConfig")->integer, 4);
         ASSERT_TRUE(results[0].Find("stats"));
         EXPECT_EQ(results[0].Find("stats")->Describe(), lobbyService->Results(kAnn)[0].Find("stats")->Describe());
         EXPECT_GE(d->scoringPage, 2) << "the experience page";
         EXPECT_EQ(d->profile->onlineAccount->rank, 3) << "the rank answer reached the account";
+    }
+
+    // Each device's log, loaded offline, ends at the live scores.
+    std::string const live = a.game->scores;
+    for (Device* d : {&a, &b}) {
+        SCOPED_TRACE(d->name);
+        EXPECT_EQ(ReplayOffline(*d, 60000), live);
     }
 }
 
