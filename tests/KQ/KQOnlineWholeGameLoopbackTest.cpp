@@ -145,7 +145,7 @@ protected:
     {
         // The shipped configuration's data version: a saved game of this version loads.
         game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String::Wrap(kConfig)));
-        lobbyService = std::make_unique<netfakes::LobbyService>(kFirstSession, kSeed);
+        lobbyService = std::make_unique<netfakes::LobbyService>(kFirstSession, seed);
         serverB = std::make_unique<netfakes::GameServer>(350, certs + "/leaf.pem", certs + "/leaf.key");
         serverB->ExpectToken(netfakes::LoginReply::Token());
         serverB->ConfirmClients(true);
@@ -246,7 +246,8 @@ protected:
             d->Current();
             d->game->update(16.0f);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        // A moment for the servers' thread to take what the devices sent.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
         relay.Pass();
         a.Current();
     }
@@ -392,9 +393,14 @@ protected:
         auto* dialog = dynamic_cast<KQ::CreateKQSessionDialog*>(a.scene->GetCreateDialog());
         ASSERT_NE(dialog, nullptr);
         dialog->SetRealtime(true);
-        dialog->AddFlight(1);
-        dialog->AddFlight(2);
-        dialog->RemoveFlight(3);
+        for (int flight = 1; flight <= 3; ++flight) {
+            if (std::find(flights.begin(), flights.end(), flight) != flights.end())
+                dialog->AddFlight(flight);
+            else
+                dialog->RemoveFlight(flight);
+        }
+        if (deck >= 0)
+            KQ::CreateKQSessionDialog::Choose(dialog->GetDeckList(), deck);
         dialog->SetSlotStatus(1, TEV::MultiplayerLobbyV2::SLOT_REQUIRED);
         dialog->SetSlotStatus(2, TEV::MultiplayerLobbyV2::SLOT_CLOSED);
         dialog->SetSlotStatus(3, TEV::MultiplayerLobbyV2::SLOT_CLOSED);
@@ -405,9 +411,12 @@ protected:
         sessionId = lobbyService->Sessions()[0].id;
         Node const settings = lobbyService->Sessions()[0].settings;
         ASSERT_TRUE(settings.Find("is_realtime") && settings.Find("is_realtime")->flag) << settings.Describe();
-        ASSERT_TRUE(settings.Find("flight_I") && settings.Find("flight_I")->flag) << settings.Describe();
-        ASSERT_TRUE(settings.Find("flight_II") && settings.Find("flight_II")->flag) << settings.Describe();
-        EXPECT_FALSE(settings.Find("flight_III") && settings.Find("flight_III")->flag) << settings.Describe();
+        char const* const keys[] = {"flight_I", "flight_II", "flight_III"};
+        for (int flight = 1; flight <= 3; ++flight) {
+            Node const* played = settings.Find(keys[flight - 1]);
+            EXPECT_EQ(played && played->flag, std::find(flights.begin(), flights.end(), flight) != flights.end())
+                << settings.Describe();
+        }
         EXPECT_EQ(settings.Find("required_players")->integer, 2) << settings.Describe();
 
         // B finds it in the open list, opens it and joins.
@@ -446,6 +455,12 @@ protected:
             << " state " << b.lobby->GetSession(sessionId)->GetState() << " scheduled "
             << b.game->IsLiveStartScheduled();
     }
+
+    // The game A creates: its seed at the server, its classes, its deck (the dialog's choice;
+    // below 0 the dialog's default).
+    int32_t seed = kSeed;
+    std::vector<int> flights{1, 2};
+    int deck = -1;
 
     std::unique_ptr<netfakes::LobbyService> lobbyService;
     std::unique_ptr<netfakes::GameServer> serverB;
@@ -534,5 +549,45 @@ TEST_F(OnlineWholeGameLoopbackTest, BothDevicesPlayTheWholeGameThroughTheServerT
         EXPECT_EQ(ReplayOffline(*d, 60000), live);
     }
 }
+
+// Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
+// at the same scores and the same result.
+struct SoakGame {
+    int32_t seed;
+    std::vector<int> flights;
+    int deck;
+};
+
+class OnlineWholeGameSoakTest : public OnlineWholeGameLoopbackTest, public testing::WithParamInterface<SoakGame> {
+protected:
+    void SetUpTest() override
+    {
+        seed = GetParam().seed;
+        flights = GetParam().flights;
+        deck = GetParam().deck;
+        OnlineWholeGameLoopbackTest::SetUpTest();
+    }
+};
+
+TEST_P(OnlineWholeGameSoakTest, BothDevicesEndAlike)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+    EXPECT_EQ(b.game->scores, a.game->scores);
+    std::vector<Node> const resultsA = lobbyService->Results(kAnn);
+    std::vector<Node> const resultsB = lobbyService->Results(kBea);
+    ASSERT_EQ(resultsA.size(), 1u);
+    ASSERT_EQ(resultsB.size(), 1u);
+    for (char const* key : {"shipConfig", "stats"}) {
+        ASSERT_TRUE(resultsA[0].Find(key) && resultsB[0].Find(key)) << key;
+        EXPECT_EQ(resultsB[0].Find(key)->Describe(), resultsA[0].Find(key)->Describe()) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TenGames, OnlineWholeGameSoakTest,
+                         testing::Values(SoakGame{11, {1}, 0}, SoakGame{12, {2}, 1}, SoakGame{13, {3}, 2},
+                                         SoakGame{14, {1, 2}, 0}, SoakGame{15, {1}, 2}, SoakGame{16, {2}, 0},
+                                         SoakGame{17, {1, 3}, 1}, SoakGame{18, {1}, 1}, SoakGame{19, {2}, 2},
+                                         SoakGame{20, {1}, -1}));
 
 }  // namespace online_whole_game_loopback
