@@ -27,6 +27,7 @@
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
@@ -100,6 +101,8 @@ struct Device {
     Ptr<TEV::LobbyData> lobby;
     Ptr<KQ::MultiplayerLobbyV2> scene;
     netfakes::GameServer* server = nullptr;
+    // A device that is gone (switched off) runs no more frames.
+    bool gone = false;
     // The last page of the scoring the device showed (the experience page is 2).
     int32_t scoringPage = -1;
 
@@ -108,7 +111,8 @@ struct Device {
     // Where the device stands, for a failure's message.
     std::string Describe() const
     {
-        std::string out = std::string(name) + ": client " + Kiln::NetClient::ToString(game->GetNetClient()->GetState());
+        std::string out = std::string(name) + ": client " + Kiln::NetClient::ToString(game->GetNetClient()->GetState()) +
+                          " " + game->GetNetClient()->GetFailedText().c_str();
         Ptr<Kiln::BaseScene> const shown = game->getCurrentScene();
         out += ", scene " + std::string(shown ? shown->GetTEVClassName() : "none");
         if (KQ::GameSession* session = Session()) {
@@ -243,6 +247,8 @@ protected:
     {
         FakeClock::advanceMs(16);
         for (Device* d : {&a, &b}) {
+            if (d->gone)
+                continue;
             d->Current();
             d->game->update(16.0f);
         }
@@ -301,19 +307,30 @@ protected:
         }
         autoplay::AnswerAsThePlayer(*d.game);
     }
-    // Frames of both devices with their drivers until both missions finished; false after the
+    // Frames of both devices with their drivers until the condition holds; false after the
     // cap (the caller says where each stood).
-    bool PlayToTheEnd(int cap)
+    bool PlayUntil(const std::function<bool()>& done, int cap)
     {
-        for (int i = 0; i < cap && !(a.game->finished && b.game->finished); ++i) {
+        for (int i = 0; i < cap && !done(); ++i) {
             Frame();
             for (Device* d : {&a, &b}) {
+                if (d->gone)
+                    continue;
                 d->Current();
                 Drive(*d);
             }
             a.Current();
         }
-        return a.game->finished && b.game->finished;
+        return done();
+    }
+    bool PlayToTheEnd(int cap)
+    {
+        return PlayUntil([&] { return a.game->finished && b.game->finished; }, cap);
+    }
+    bool InFlight(Device const& d) const
+    {
+        Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
+        return shown && shown->Is(KQ::FlightScene::CLASS_NAME);
     }
 
     // The device's saved game loaded offline (its connection closed) and run, nobody at the
@@ -346,7 +363,7 @@ protected:
         d.Current();
         login->Script(std::vector<netfakes::LoginReply>(
             3, netfakes::LoginReply::Login("{\"login\":\"" + d.login + "\",\"userid\":" + std::to_string(d.user) +
-                                           ",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
+                                           ",\"token_client\":\"tok-123\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
                                            d.server->Url() + "\"]}")));
         Kiln::NetClient* client = d.game->GetNetClient();
         ASSERT_TRUE(client->OpenConnectionAutomatic(d.profile.Get()));
@@ -548,6 +565,86 @@ TEST_F(OnlineWholeGameLoopbackTest, BothDevicesPlayTheWholeGameThroughTheServerT
         SCOPED_TRACE(d->name);
         EXPECT_EQ(ReplayOffline(*d, 60000), live);
     }
+}
+
+// The server drops B in flight: B shows the reconnect scene, logs in again, reloads the session
+// with what it missed and ends with A's scores.
+TEST_F(OnlineWholeGameLoopbackTest, ADeviceDroppedInFlightComesBackCatchesUpAndEndsAlike)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    int flightFrames = 0;
+    ASSERT_TRUE(PlayUntil([&] { return InFlight(a) && InFlight(b) && ++flightFrames > 120; }, 40000))
+        << "to the first flight: " << a.Describe() << "; " << b.Describe();
+    // B's logins after the drop find the way to its server again.
+    login->Script(std::vector<netfakes::LoginReply>(
+        4, netfakes::LoginReply::Login("{\"login\":\"" + b.login + "\",\"userid\":" + std::to_string(kBea) +
+                                       ",\"token_client\":\"tok-123\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
+                                       serverB->Url() + "\"]}")));
+    size_t const loggedBefore = b.Session()->GetEventSaver().events.size();
+    ASSERT_TRUE(serverB->CloseClient());
+    bool reconnectShown = false;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            reconnectShown = reconnectShown || b.game->GetReconnectScene() != nullptr;
+            return lobbyService->LoadsAnswered(kBea) >= 2;
+        },
+        20000))
+        << "B asks for the session again: " << b.Describe();
+    EXPECT_TRUE(reconnectShown) << "the reconnect scene while B waited for the server";
+    EXPECT_GE(serverB->Connections(), 2);
+    ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+    EXPECT_EQ(b.game->scores, a.game->scores);
+    EXPECT_GT(b.game->log.size(), loggedBefore);
+    for (size_t k = 0; k < b.game->log.size() && k < relay.history.size(); ++k)
+        ASSERT_EQ(b.game->log[k]->GetEventType(), relay.history[k].eventType) << "in the server's order, " << k;
+    EXPECT_EQ(lobbyService->Results(kBea).size(), 1u);
+}
+
+// B never comes back: the server names A the puppet master, A's device runs B's computer
+// opponent through the server to the end, and A's log replays offline to the same scores.
+TEST_F(OnlineWholeGameLoopbackTest, ThePuppetMasterPlaysTheDroppedSeatToTheEndAndItsLogReplaysAlike)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    a.game->saveAs = "online_whole_A";
+    int flightFrames = 0;
+    ASSERT_TRUE(PlayUntil([&] { return InFlight(a) && InFlight(b) && ++flightFrames > 120; }, 40000))
+        << "to the first flight: " << a.Describe() << "; " << b.Describe();
+    // B's device goes away for good.
+    b.gone = true;
+    b.Current();
+    b.game->GetNetClient()->CloseConnectionInternal();
+    a.Current();
+    ASSERT_TRUE(serverB->WaitForDisconnect(std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(server->Send({netfakes::GameServer::PuppetMasterData(kAnn, sessionId, {kAnn}),
+                              netfakes::GameServer::ReplacedWithAINotice(b.login, "session")}));
+    Ptr<KQ::Player> seatB;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            KQ::GameSession* session = a.Session();
+            seatB = session ? Ptr<KQ::Player>(dynamic_cast<KQ::Player*>(session->GetPlayerByUserID(kBea).Get()))
+                            : nullptr;
+            return seatB && seatB->HasAI();
+        },
+        2000))
+        << a.Describe();
+    EXPECT_TRUE(a.Session()->GetKQThisPlayer()->puppetMaster);
+    EXPECT_EQ(a.game->missionHandler->description.nonAIUsers, std::vector<int32_t>{kAnn});
+    size_t const handedBefore = relay.history.size();
+    ASSERT_TRUE(PlayUntil([&] { return a.game->finished; }, 60000)) << a.Describe();
+    // A's device sent B's seat's moves too, through the server.
+    int fromB = 0;
+    int32_t const seatId = int32_t(seatB->GetID().value);
+    for (size_t k = handedBefore; k < relay.history.size(); ++k) {
+        Ptr<Kiln::BaseEvent> const event = loopback_relay::Decode(relay.history[k], appId);
+        fromB += event && int32_t(event->GetSendingPlayerID().value) == seatId;
+    }
+    EXPECT_GT(fromB, 0) << "B's opponent played";
+    int records = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : a.game->log)
+        records += dynamic_cast<Kiln::EventPlayerReplacedByAI const*>(event.Get()) != nullptr;
+    EXPECT_EQ(records, 1) << "one record of the replacement";
+    ASSERT_TRUE(a.game->saved);
+    EXPECT_EQ(ReplayOffline(a, 60000), a.game->scores);
 }
 
 // Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
