@@ -4,6 +4,8 @@
 // before each device's frame), as the chat's two-client test does. Both servers share one
 // lobby service, and the relay hands every game event either device sends to both, numbered
 // in the order it took them.
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
 #include "KQLoopbackRelay.h"
 #include "KQOnlineLoopbackFixture.h"
 
@@ -19,6 +21,7 @@
 #include "KQPlayer.h"
 
 #include "TEV/TEVChatCommunicationData.h"
+#include "TEV/TEVScene.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
@@ -26,7 +29,10 @@
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUsersData.h"
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
@@ -70,6 +76,14 @@ std::string ScoresOf(KQ::GameSession& session)
 // A device's game: what the mission left when it finished (the player leaves the last page).
 class DeviceGame : public KQ::Game {
 public:
+    // The game's design canvas over the surface, as its start-up makes it, for pictures.
+    void UseCanvas()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->update();
+        camera = new Kiln::Camera2D;
+    }
     void FinishMission() override
     {
         if (KQ::GameSession* session = KQ::GetZUDezeSession()) {
@@ -170,6 +184,7 @@ protected:
             return lobbyService->LoadsAnswered(to == server.get() ? kAnn : kBea) > 0;
         };
 
+        BeforeData();
         a.name = "A";
         a.user = kAnn;
         a.login = "ann_online";
@@ -201,9 +216,16 @@ protected:
         lobbyService->Attach(*b.server, kBea, b.login);
     }
     void AddProfiles() override { ann = AddOnlineProfile("Ann", "ann_online", kAnn); }
+    // Before the devices' data loads: a fixture that takes pictures opens its surface here.
+    virtual void BeforeData() {}
+    // A's lobby with the session on its panel, B seated, before A starts it.
+    virtual void BeforeStart() {}
+    // Each device's game, once made.
+    virtual void Made(Device&) {}
     void Prepare(Device& d)
     {
         d.Current();
+        Made(d);
         d.game->LoadGameData();
         d.game->ChangeLanguage("EN");
         // The providers as the game's start-up adds them: the game hears the lobby first.
@@ -318,11 +340,14 @@ protected:
                     continue;
                 d->Current();
                 Drive(*d);
+                Watch(*d);
             }
             a.Current();
         }
         return done();
     }
+    // What a test looks at after each of a device's frames.
+    virtual void Watch(Device&) {}
     bool PlayToTheEnd(int cap)
     {
         return PlayUntil([&] { return a.game->finished && b.game->finished; }, cap);
@@ -461,6 +486,7 @@ protected:
 
         // A starts it from the session's panel; both load it.
         a.scene->PutSessionOnDetail(sessionId);
+        BeforeStart();
         TEV::SessionDetail* detailA = a.scene->GetSessionDetail();
         ASSERT_NE(detailA, nullptr);
         ASSERT_TRUE(detailA->GetStartButton() && detailA->GetStartButton()->IsVisible());
@@ -645,6 +671,96 @@ TEST_F(OnlineWholeGameLoopbackTest, ThePuppetMasterPlaysTheDroppedSeatToTheEndAn
     EXPECT_EQ(records, 1) << "one record of the replacement";
     ASSERT_TRUE(a.game->saved);
     EXPECT_EQ(ReplayOffline(a, 60000), a.game->scores);
+}
+
+// The pictures of a whole game: A's lobby with the session both sit in, B's building, both
+// devices' last score tables and their experience pages after the rank answer (online_*.png).
+class OnlineWholeGamePicturesTest : public OnlineWholeGameLoopbackTest, public GlSurface {
+protected:
+    void BeforeData() override
+    {
+        if (std::string const why = openGl(768, 1024); !why.empty()) {
+            skipped = why;
+            return;
+        }
+        texts = std::make_unique<texttest::ManagerScope>();
+    }
+    void Made(Device& d) override
+    {
+        if (skipped.empty()) {
+            d.game->UseCanvas();
+            d.game->LoadFonts();
+        }
+    }
+    void ClearGame() override
+    {
+        OnlineWholeGameLoopbackTest::ClearGame();
+    }
+    void TearDown() override
+    {
+        OnlineWholeGameLoopbackTest::TearDown();
+        texts = nullptr;
+        closeGl();
+    }
+    void Shoot(Device& d, Kiln::BaseScene* scene, const char* name)
+    {
+        d.Current();
+        for (int i = 0; i < 12; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            if (auto* shown = dynamic_cast<TEV::Scene*>(scene); shown && shown->GetRoot())
+                shown->GetRoot()->UpdateComponent(50.0f);
+        }
+        kgfx::test::Image shot;
+        EXPECT_TRUE(shootScenes(*d.game, {scene}, name, shot, CIwColour{16, 20, 32, 255})) << name;
+        shots.push_back(name);
+        a.Current();
+    }
+    void BeforeStart() override { Shoot(a, a.scene.Get(), "online_lobby_A.png"); }
+    void Watch(Device& d) override
+    {
+        Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
+        KQ::GameSession* session = d.Session();
+        if (&d == &b && !buildingShot && shown && shown->Is(KQ::ShipBuildSceneBase::CLASS_NAME) && session &&
+            session->GetEventSaver().events.size() > 60) {
+            buildingShot = true;
+            Shoot(b, shown.Get(), "online_building_B.png");
+        }
+        // The last round's score table once it stands, then the experience page.
+        int const at = &d == &a ? 0 : 1;
+        TEV::State* state = session ? session->GetCurrentState() : nullptr;
+        KQ::MissionHandler* handler = d.game->missionHandler.Get();
+        bool const lastRound = handler && handler->currentRound + 1 == handler->description.rounds.size();
+        if (!scoresShot[at] && lastRound && shown && state &&
+            typeid(*state) == typeid(KQ::FlightScene::FinalScoringState) && ++scoringFrames[at] == 240) {
+            scoresShot[at] = true;
+            Shoot(d, shown.Get(), at == 0 ? "online_scores_A.png" : "online_scores_B.png");
+        }
+        if (!experienceShot[at] && d.scoringPage == 2 && shown) {
+            experienceShot[at] = true;
+            Shoot(d, shown.Get(), at == 0 ? "online_experience_A.png" : "online_experience_B.png");
+        }
+    }
+
+    std::string skipped;
+    std::unique_ptr<texttest::ManagerScope> texts;
+    bool buildingShot = false;
+    bool scoresShot[2] = {false, false};
+    int scoringFrames[2] = {0, 0};
+    bool experienceShot[2] = {false, false};
+    std::vector<std::string> shots;
+};
+
+TEST_F(OnlineWholeGamePicturesTest, TheLobbyTheBuildingAndBothScorePages)
+{
+    if (!skipped.empty())
+        SKELDON_SKIP() << skipped;
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+    EXPECT_EQ(b.game->scores, a.game->scores);
+    std::sort(shots.begin(), shots.end());
+    EXPECT_EQ(shots, (std::vector<std::string>{"online_building_B.png", "online_experience_A.png",
+                                               "online_experience_B.png", "online_lobby_A.png", "online_scores_A.png",
+                                               "online_scores_B.png"}));
 }
 
 // Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
