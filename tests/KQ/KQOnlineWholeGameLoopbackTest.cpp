@@ -21,6 +21,7 @@
 #include "KQPlayer.h"
 
 #include "TEV/TEVChatCommunicationData.h"
+#include "TEV/TEVChatGroup.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyComponents.h"
@@ -37,6 +38,7 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
+#include "NetFakesChatService.h"
 #include "NetFakesLobbyService.h"
 
 #include <algorithm>
@@ -58,6 +60,7 @@ constexpr int32_t kAnn = 100;
 constexpr int32_t kBea = 101;
 constexpr int32_t kFirstSession = 7000;
 constexpr int32_t kSeed = 97531;
+constexpr int32_t kChatGroup = 90;
 constexpr const char* kConfig = "client_api_version: 350\nversion: 351\n";
 
 // Each player's total credits by user id, as the scoring left them.
@@ -212,8 +215,9 @@ protected:
         ASSERT_EQ(b.profiles->AddProfile(b.profile.Get(), true), TEV::Profiles::OK);
         Prepare(b);
         a.Current();
-        lobbyService->Attach(*a.server, kAnn, a.login);
-        lobbyService->Attach(*b.server, kBea, b.login);
+        chatService = std::make_unique<netfakes::ChatService>();
+        lobbyService->Attach(*a.server, kAnn, a.login, chatService->Serve(*a.server, kAnn, a.login));
+        lobbyService->Attach(*b.server, kBea, b.login, chatService->Serve(*b.server, kBea, b.login));
     }
     void AddProfiles() override { ann = AddOnlineProfile("Ann", "ann_online", kAnn); }
     // Before the devices' data loads: a fixture that takes pictures opens its surface here.
@@ -255,6 +259,7 @@ protected:
         }
         a.Current();
         lobbyService.reset();
+        chatService.reset();
         a.scene = nullptr;
         a.lobby = nullptr;
         a.game = nullptr;
@@ -451,6 +456,8 @@ protected:
             << (lobbyService->Creates().empty() ? "no create request" : lobbyService->Creates()[0].Describe());
         EXPECT_TRUE(lobbyService->Refusals().empty()) << lobbyService->Refusals()[0];
         sessionId = lobbyService->Sessions()[0].id;
+        // The session's chat group, as the server makes one with the session.
+        chatService->AddGroup({kChatGroup, "#_!#$" + std::to_string(sessionId) + "#_!#$", sessionId, {kAnn, kBea}, false, {}});
         Node const settings = lobbyService->Sessions()[0].settings;
         ASSERT_TRUE(settings.Find("is_realtime") && settings.Find("is_realtime")->flag) << settings.Describe();
         char const* const keys[] = {"flight_I", "flight_II", "flight_III"};
@@ -493,10 +500,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Push(*detailA, detailA->GetStartButton()));
         ASSERT_TRUE(FramesUntil(
             [&] { return lobbyService->LoadsAnswered(kAnn) == 1 && lobbyService->LoadsAnswered(kBea) == 1; }, 1200))
-            << "both loads answered: " << a.Describe() << "; " << b.Describe() << "; live "
-            << lobbyService->Sessions()[0].live << " B sees live " << b.lobby->GetSession(sessionId)->isLive
-            << " state " << b.lobby->GetSession(sessionId)->GetState() << " scheduled "
-            << b.game->IsLiveStartScheduled();
+            << "both loads answered: " << a.Describe() << "; " << b.Describe();
+        // The lobby scenes go with the game's change of scene, as in the program.
+        a.scene = nullptr;
+        b.scene = nullptr;
     }
 
     // The game A creates: its seed at the server, its classes, its deck (the dialog's choice;
@@ -506,6 +513,7 @@ protected:
     int deck = -1;
 
     std::unique_ptr<netfakes::LobbyService> lobbyService;
+    std::unique_ptr<netfakes::ChatService> chatService;
     std::unique_ptr<netfakes::GameServer> serverB;
     loopback_relay::Relay relay;
     int32_t appId = 0;
@@ -591,6 +599,62 @@ TEST_F(OnlineWholeGameLoopbackTest, BothDevicesPlayTheWholeGameThroughTheServerT
         SCOPED_TRACE(d->name);
         EXPECT_EQ(ReplayOffline(*d, 60000), live);
     }
+}
+
+// The session's chat during the game: A writes a line while building and a predefined message
+// in flight; both reach B in order, unseen until B opens the session's chat.
+TEST_F(OnlineWholeGameLoopbackTest, TheGameChatReachesTheOtherDeviceInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    auto chatOf = [](Device& d) {
+        return static_cast<TEV::ChatCommunicationData*>(
+            d.game->GetDataProvider(TEV::ChatCommunicationData::CLASS_NAME).Get());
+    };
+    auto building = [](Device& d) {
+        KQ::GameSession* session = d.Session();
+        Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
+        return session && shown && shown->Is(KQ::ShipBuildSceneBase::CLASS_NAME) &&
+               session->GetEventSaver().events.size() > 20;
+    };
+    ASSERT_TRUE(PlayUntil([&] { return building(a) && building(b); }, 20000)) << a.Describe();
+    // A's game chat: its page first, then the line.
+    a.Current();
+    chatOf(a)->AskSessionMessages(Kiln::SessionId(sessionId), 100, -1);
+    ASSERT_TRUE(PlayUntil([&] { return chatOf(a)->GetSessionGroup(Kiln::SessionId(sessionId)) != nullptr; }, 600));
+    a.Current();
+    chatOf(a)->SendSessionMessage(Kiln::String("fly safe, bea"), Kiln::SessionId(sessionId), nullptr);
+    ASSERT_TRUE(PlayUntil([&] { return chatService->Lines(kChatGroup).size() == 1; }, 600));
+    // In flight, a predefined message.
+    ASSERT_TRUE(PlayUntil([&] { return InFlight(a); }, 40000)) << a.Describe();
+    a.Current();
+    Ptr<Kiln::ConfigMapping> custom = new Kiln::ConfigMapping;
+    custom->Set("predefined", true);
+    chatOf(a)->SendSessionMessage(Kiln::String("gen_like_3"), Kiln::SessionId(sessionId), custom.Get());
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            Ptr<TEV::ChatGroup> group = chatOf(b)->GetSessionGroup(Kiln::SessionId(sessionId));
+            return group && group->messages.size() == 2;
+        },
+        2000))
+        << "B hears both lines";
+    b.Current();
+    Ptr<TEV::ChatGroup> const group = chatOf(b)->GetSessionGroup(Kiln::SessionId(sessionId));
+    std::vector<std::string> texts;
+    for (TEV::NetChatMessage const& line : group->messages)
+        texts.push_back(line.text.c_str());
+    EXPECT_EQ(texts, (std::vector<std::string>{"fly safe, bea", "gen_like_3"})) << "in the order A wrote them";
+    std::string marks;
+    for (auto const& [user, marked] : chatService->SeenMarks())
+        marks += " " + std::to_string(user) + "/" + std::to_string(marked);
+    EXPECT_EQ(group->GetUnseenMsgsCnt(), 2) << "seen marks:" << marks << " last seen " << group->lastSeenMsgId
+                                            << " count " << group->unseenCount;
+    chatOf(b)->MarkSessionMsgsAsSeen(Kiln::SessionId(sessionId));
+    EXPECT_EQ(group->GetUnseenMsgsCnt(), 0) << "opened, nothing is unseen";
+    a.Current();
+    EXPECT_TRUE(PlayUntil([&] { return chatService->LastSeen(kBea, kChatGroup) == 2; }, 600)) << "the server hears it";
+    // The chat changes nothing of the game: it goes on to the same end.
+    ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+    EXPECT_EQ(b.game->scores, a.game->scores);
 }
 
 // The server drops B in flight: B shows the reconnect scene, logs in again, reloads the session
