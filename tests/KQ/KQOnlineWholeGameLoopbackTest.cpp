@@ -128,8 +128,9 @@ struct Device {
     // Where the device stands, for a failure's message.
     std::string Describe() const
     {
-        std::string out = std::string(name) + ": client " + Kiln::NetClient::ToString(game->GetNetClient()->GetState()) +
-                          " " + game->GetNetClient()->GetFailedText().c_str();
+        std::string out = std::string(name) + ": client " +
+                          Kiln::NetClient::ToString(game->GetNetClient()->GetState()) + " " +
+                          game->GetNetClient()->GetFailedText().c_str();
         Ptr<Kiln::BaseScene> const shown = game->getCurrentScene();
         out += ", scene " + std::string(shown ? shown->GetTEVClassName() : "none");
         if (KQ::GameSession* session = Session()) {
@@ -387,14 +388,18 @@ protected:
         return out;
     }
 
+    // The login server's answer for the device's account: its token, the way to its server.
+    static std::string LoginAnswer(Device const& d)
+    {
+        return "{\"login\":\"" + d.login + "\",\"userid\":" + std::to_string(d.user) +
+               ",\"token_client\":\"tok-123\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
+               d.server->Url() + "\"]}";
+    }
     // The device logs in at the fake login server with its account and reaches its server.
     void LogIn(Device& d)
     {
         d.Current();
-        login->Script(std::vector<netfakes::LoginReply>(
-            3, netfakes::LoginReply::Login("{\"login\":\"" + d.login + "\",\"userid\":" + std::to_string(d.user) +
-                                           ",\"token_client\":\"tok-123\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
-                                           d.server->Url() + "\"]}")));
+        login->Script(std::vector<netfakes::LoginReply>(3, netfakes::LoginReply::Login(LoginAnswer(d))));
         Kiln::NetClient* client = d.game->GetNetClient();
         ASSERT_TRUE(client->OpenConnectionAutomatic(d.profile.Get()));
         ASSERT_TRUE(PumpNetClient(
@@ -457,7 +462,8 @@ protected:
         EXPECT_TRUE(lobbyService->Refusals().empty()) << lobbyService->Refusals()[0];
         sessionId = lobbyService->Sessions()[0].id;
         // The session's chat group, as the server makes one with the session.
-        chatService->AddGroup({kChatGroup, "#_!#$" + std::to_string(sessionId) + "#_!#$", sessionId, {kAnn, kBea}, false, {}});
+        chatService->AddGroup(
+            {kChatGroup, "#_!#$" + std::to_string(sessionId) + "#_!#$", sessionId, {kAnn, kBea}, false, {}});
         Node const settings = lobbyService->Sessions()[0].settings;
         ASSERT_TRUE(settings.Find("is_realtime") && settings.Find("is_realtime")->flag) << settings.Describe();
         char const* const keys[] = {"flight_I", "flight_II", "flight_III"};
@@ -625,7 +631,7 @@ TEST_F(OnlineWholeGameLoopbackTest, TheGameChatReachesTheOtherDeviceInOrder)
     chatOf(a)->SendSessionMessage(Kiln::String("fly safe, bea"), Kiln::SessionId(sessionId), nullptr);
     ASSERT_TRUE(PlayUntil([&] { return chatService->Lines(kChatGroup).size() == 1; }, 600));
     // In flight, a predefined message.
-    ASSERT_TRUE(PlayUntil([&] { return InFlight(a); }, 40000)) << a.Describe();
+    ASSERT_TRUE(PlayUntil([&] { return InFlight(a); }, 40000)) << a.Describe() << "; " << b.Describe();
     a.Current();
     Ptr<Kiln::ConfigMapping> custom = new Kiln::ConfigMapping;
     custom->Set("predefined", true);
@@ -646,8 +652,8 @@ TEST_F(OnlineWholeGameLoopbackTest, TheGameChatReachesTheOtherDeviceInOrder)
     std::string marks;
     for (auto const& [user, marked] : chatService->SeenMarks())
         marks += " " + std::to_string(user) + "/" + std::to_string(marked);
-    EXPECT_EQ(group->GetUnseenMsgsCnt(), 2) << "seen marks:" << marks << " last seen " << group->lastSeenMsgId
-                                            << " count " << group->unseenCount;
+    EXPECT_EQ(group->GetUnseenMsgsCnt(), 2)
+        << "seen marks:" << marks << " last seen " << group->lastSeenMsgId << " count " << group->unseenCount;
     chatOf(b)->MarkSessionMsgsAsSeen(Kiln::SessionId(sessionId));
     EXPECT_EQ(group->GetUnseenMsgsCnt(), 0) << "opened, nothing is unseen";
     a.Current();
@@ -666,10 +672,7 @@ TEST_F(OnlineWholeGameLoopbackTest, ADeviceDroppedInFlightComesBackCatchesUpAndE
     ASSERT_TRUE(PlayUntil([&] { return InFlight(a) && InFlight(b) && ++flightFrames > 120; }, 40000))
         << "to the first flight: " << a.Describe() << "; " << b.Describe();
     // B's logins after the drop find the way to its server again.
-    login->Script(std::vector<netfakes::LoginReply>(
-        4, netfakes::LoginReply::Login("{\"login\":\"" + b.login + "\",\"userid\":" + std::to_string(kBea) +
-                                       ",\"token_client\":\"tok-123\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
-                                       serverB->Url() + "\"]}")));
+    login->Script(std::vector<netfakes::LoginReply>(4, netfakes::LoginReply::Login(LoginAnswer(b))));
     size_t const loggedBefore = b.Session()->GetEventSaver().events.size();
     ASSERT_TRUE(serverB->CloseClient());
     bool reconnectShown = false;
@@ -711,8 +714,8 @@ TEST_F(OnlineWholeGameLoopbackTest, ThePuppetMasterPlaysTheDroppedSeatToTheEndAn
     ASSERT_TRUE(PlayUntil(
         [&] {
             KQ::GameSession* session = a.Session();
-            seatB = session ? Ptr<KQ::Player>(dynamic_cast<KQ::Player*>(session->GetPlayerByUserID(kBea).Get()))
-                            : nullptr;
+            seatB =
+                session ? Ptr<KQ::Player>(dynamic_cast<KQ::Player*>(session->GetPlayerByUserID(kBea).Get())) : nullptr;
             return seatB && seatB->HasAI();
         },
         2000))
@@ -756,10 +759,7 @@ protected:
             d.game->LoadFonts();
         }
     }
-    void ClearGame() override
-    {
-        OnlineWholeGameLoopbackTest::ClearGame();
-    }
+    void ClearGame() override { OnlineWholeGameLoopbackTest::ClearGame(); }
     void TearDown() override
     {
         OnlineWholeGameLoopbackTest::TearDown();
@@ -822,9 +822,9 @@ TEST_F(OnlineWholeGamePicturesTest, TheLobbyTheBuildingAndBothScorePages)
     ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
     EXPECT_EQ(b.game->scores, a.game->scores);
     std::sort(shots.begin(), shots.end());
-    EXPECT_EQ(shots, (std::vector<std::string>{"online_building_B.png", "online_experience_A.png",
-                                               "online_experience_B.png", "online_lobby_A.png", "online_scores_A.png",
-                                               "online_scores_B.png"}));
+    EXPECT_EQ(shots,
+              (std::vector<std::string>{"online_building_B.png", "online_experience_A.png", "online_experience_B.png",
+                                        "online_lobby_A.png", "online_scores_A.png", "online_scores_B.png"}));
 }
 
 // Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
@@ -846,8 +846,24 @@ protected:
     }
 };
 
+// Under the address sanitizer a game of two devices costs about four times as much (15 to 30 s
+// each): there every third of the games looks for memory faults, the normal build plays all ten.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int32_t kSoakSample = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int32_t kSoakSample = 3;
+#else
+constexpr int32_t kSoakSample = 1;
+#endif
+#else
+constexpr int32_t kSoakSample = 1;
+#endif
+
 TEST_P(OnlineWholeGameSoakTest, BothDevicesEndAlike)
 {
+    if ((GetParam().seed - 11) % kSoakSample != 0)
+        return;
     ASSERT_NO_FATAL_FAILURE(MeetAndStart());
     ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
     EXPECT_EQ(b.game->scores, a.game->scores);

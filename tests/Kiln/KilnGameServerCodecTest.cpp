@@ -180,13 +180,13 @@ TEST(GameServerCodec, TheReplacementNoticeAndThePuppetMasterDataEncodeToTheGolde
 TEST(GameServerCodec, TheEventsOfALoadAnswerReachTheClientByteForByte)
 {
     std::string const event("\x01\x5E\x01\x00\x00\xFF", 6);
-    netfakes::Node const data = netfakes::Node::Mapping(
-        {{"firstEventId", netfakes::Node::Int(0)}, {"events", netfakes::Node::Sequence({netfakes::Node::Text(event)})}});
-    netfakes::Bytes const golden = {1,   0,   0,   0,   3,   0,   0,   0,   2,   0,   0,   0,   12,  0,   0,   0,
-                                    'f', 'i', 'r', 's', 't', 'E', 'v', 'e', 'n', 't', 'I', 'd', 5,   0,   0,   0,
-                                    0,   0,   0,   0,   6,   0,   0,   0,   'e', 'v', 'e', 'n', 't', 's', 2,   0,
-                                    0,   0,   1,   0,   0,   0,   4,   0,   0,   0,   6,   0,   0,   0,   1,   0x5E,
-                                    1,   0,   0,   0xFF};
+    netfakes::Node const data =
+        netfakes::Node::Mapping({{"firstEventId", netfakes::Node::Int(0)},
+                                 {"events", netfakes::Node::Sequence({netfakes::Node::Text(event)})}});
+    netfakes::Bytes const golden = {1,   0,   0,   0,   3,   0,   0,   0,   2,   0,   0,   0,   12,   0, 0, 0, 'f',
+                                    'i', 'r', 's', 't', 'E', 'v', 'e', 'n', 't', 'I', 'd', 5,   0,    0, 0, 0, 0,
+                                    0,   0,   6,   0,   0,   0,   'e', 'v', 'e', 'n', 't', 's', 2,    0, 0, 0, 1,
+                                    0,   0,   0,   4,   0,   0,   0,   6,   0,   0,   0,   1,   0x5E, 1, 0, 0, 0xFF};
     EXPECT_EQ(netfakes::EncodeTree(data), golden);
 
     netfakes::Node const answer =

@@ -276,7 +276,8 @@ std::vector<Node> LobbyService::Handle(int32_t userId, Envelope const& envelope)
                 Session& s = session->second;
                 int32_t slot = intOf(data, "slot_id", -1);
                 auto const taken = [&s](int32_t at) {
-                    return std::any_of(s.seats.begin(), s.seats.end(), [at](Seat const& seat) { return seat.slot == at; });
+                    return std::any_of(s.seats.begin(), s.seats.end(),
+                                       [at](Seat const& seat) { return seat.slot == at; });
                 };
                 if (slot < 0 || slot >= s.maxPlayers || taken(slot))
                     for (slot = 0; slot < s.maxPlayers && taken(slot); ++slot) {
@@ -309,8 +310,8 @@ std::vector<Node> LobbyService::Handle(int32_t userId, Envelope const& envelope)
                                                Node::Mapping({{"sessionID", Node::Int(s.id)}, {"slots", slotsOf(s)}})),
                      answers);
                 Tell(userId,
-                     GameServer::LobbyEnvelope("TEV_LobbyStatusUpdate",
-                                               Node::Mapping({{"sessionID", Node::Int(s.id)}, {"status", Node::Int(1)}})),
+                     GameServer::LobbyEnvelope("TEV_LobbyStatusUpdate", Node::Mapping({{"sessionID", Node::Int(s.id)},
+                                                                                       {"status", Node::Int(1)}})),
                      answers);
             }
         } else if (name == "KQ_KQFinalizeGameSessionMessage") {

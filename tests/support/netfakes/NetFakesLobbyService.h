@@ -52,8 +52,7 @@ public:
     LobbyService& operator=(LobbyService const&) = delete;
 
     // Serves the user's lobby on the server; `more` answers what the lobby does not take.
-    void Attach(GameServer& server, int32_t userId, std::string const& login,
-                GameServer::Responder more = nullptr);
+    void Attach(GameServer& server, int32_t userId, std::string const& login, GameServer::Responder more = nullptr);
     std::vector<Session> Sessions() const;
     // The data of every create request, in order, refused ones included.
     std::vector<Node> Creates() const;
