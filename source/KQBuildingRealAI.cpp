@@ -88,7 +88,7 @@ void BuildingRealAI::Process(float dtMs)
     GameSession* session = GetZUDezeSession();
     Player* const own = GetPlayer();
     Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
-    if ((own && local.Get() == own) || (!local && !own)) {
+    if (((own && local.Get() == own) || (!local && !own)) && !(own && own->drivenByComputer)) {
         // This device's own seat: the value is kept up to date, nothing is moved.
         EvaluateShip();
         return;

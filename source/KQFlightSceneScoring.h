@@ -238,6 +238,7 @@ public:
     TEV::Area* GetActionButton() const { return action1.Get(); }
     TEV::Area* GetQuitButton() const { return quitDuel.Get(); }
     TEV::Area* GetPageTwoActionButton() const { return action2.Get(); }
+    TEV::Area* GetPageThreeActionButton() const { return action3.Get(); }
     // The key of the text the button shows.
     static Kiln::String ButtonKey(const TEV::Area* button);
     // The red or green notice about another player's vote; null while none shows.

@@ -140,6 +140,8 @@ public:
     // game's generator takes the session's seed, so every player's game draws alike.
     Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override;
     MissionDescription* GetPendingOnlineMission() const { return pendingOnlineMission.get(); }
+    // The loaded session starts: the pending online mission runs as a new game and is gone.
+    void StartLoadedSession(TEV::EventSession* session) override;
     // Settings come from another player: a tile file must be a plain file name, a deck a
     // deck key or a plain relative path.
     static bool IsSafeTileSetting(const Kiln::String& value);

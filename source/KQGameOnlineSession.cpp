@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,15 @@ Ptr<TEV::EventSession> Game::CreateOnlineSession(const TEV::OnlineSessionDescrip
         mission.netPlayersInfo = players;
     mission.isOnline = true;
     return Ptr<TEV::EventSession>(new GameSession);
+}
+
+void Game::StartLoadedSession(TEV::EventSession*)
+{
+    lastUsedMode = MODE_ONLINE;
+    // Held apart first: the mission's run may clean the game's mission up.
+    std::unique_ptr<MissionDescription> const mission = std::move(pendingOnlineMission);
+    if (mission)
+        RunMission(*mission);
 }
 
 void Game::SetThisPlayerPuppetMaster()

@@ -147,6 +147,10 @@ public:
     Kiln::String aiId;
     State state = Building;
     bool replacedByAI = false;
+    // A driver (a test's, a tool's) lets this device's own seat be played by its computer
+    // opponent, whose moves go out as the person's would; off, the opponent of the own seat
+    // only rates the ship.
+    bool drivenByComputer = false;
     // The player goes on to the flight: set by the end of building and the switch event.
     bool flightSwitch = false;
     // A campaign-script command made the player give up or fail the mission.

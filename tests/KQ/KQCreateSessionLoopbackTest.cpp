@@ -7,6 +7,7 @@
 
 #include "KQCreateKQSessionDialog.h"
 #include "KQMissionDescription.h"
+#include "KQMissionHandler.h"
 #include "KQReservationDialog.h"
 
 #include "TEV/TEVLobbyData.h"
@@ -235,9 +236,11 @@ TEST_F(CreateSessionLoopbackTest, TheSubmittedSettingsComeBackAndBothPlayersGame
                                               {"settings", *settings},
                                               {"users", Players()}}));
     ASSERT_TRUE(game->GetNetClient()->SendLoadSessionRequest(kSessionId, true, false));
-    ASSERT_TRUE(Pump([&] { return game->GetPendingOnlineMission() != nullptr; }));
-    const MissionFacts a = MissionFacts::Of(*game->GetPendingOnlineMission(), game->GetRandom().seed);
-    EXPECT_EQ(game->GetPendingOnlineMission()->onlineSessionId, kSessionId);
+    // The loaded session starts at once: its mission runs.
+    ASSERT_TRUE(Pump([&] { return game->missionHandler && game->missionHandler->description.isOnline; }));
+    EXPECT_EQ(game->GetPendingOnlineMission(), nullptr) << "the pending mission went to the run";
+    const MissionFacts a = MissionFacts::Of(game->missionHandler->description, game->GetRandom().seed);
+    EXPECT_EQ(game->missionHandler->description.onlineSessionId, kSessionId);
 
     // B's game reads the settings the server listed, with the same seed.
     TEV::OnlineSessionDescription forB;

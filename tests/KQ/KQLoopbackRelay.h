@@ -5,6 +5,8 @@
 #ifndef KQ_TEST_LOOPBACK_RELAY_H
 #define KQ_TEST_LOOPBACK_RELAY_H
 
+#include "TEV/TEVEventSaver.h"
+
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Serialization/KilnBitStream.h"
@@ -14,6 +16,8 @@
 #include "NetFakesGameServer.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -65,6 +69,19 @@ inline Ptr<Kiln::BaseEvent> Decode(const netfakes::GameEventSeen& seen, int32_t 
     return ReadEvent(bytes, 0, appId, nullptr);
 }
 
+// An event as a session's load answer carries it: a byte, the format version, the event as
+// the saved game's file holds it.
+inline std::string Archive(const netfakes::GameEventSeen& seen, int32_t appId)
+{
+    Ptr<Kiln::BaseEvent> const event = Decode(seen, appId);
+    if (!event)
+        return std::string();
+    std::string out(1, '\x01');
+    for (int i = 0; i < 4; ++i)
+        out += char(uint32_t(kVersion) >> (8 * i));
+    return out + TEV::EventSaver::WriteEventFile(kVersion, -1, 0, {event}).substr(12);
+}
+
 // An event as the server sends it: what another device's client would have written.
 inline netfakes::GameEventSeen Encode(Kiln::BaseEvent* event, int32_t sessionId)
 {
@@ -86,33 +103,67 @@ inline netfakes::GameEventSeen Encode(Kiln::BaseEvent* event, int32_t sessionId)
     return seen;
 }
 
+// The session's distribution: what the devices' servers received, numbered in the order the
+// relay takes it, goes to every device. With one server the device hears its own events back;
+// with more (one per device) each device hears everyone's.
 struct Relay {
     netfakes::GameServer* server = nullptr;
     size_t seen = 0;
     int32_t nextId = 1;
     // What the server handed on, in its order.
     std::vector<netfakes::GameEventSeen> history;
+    // The servers of the other devices of the session, and how much of each was taken.
+    std::vector<netfakes::GameServer*> others;
+    std::vector<size_t> othersSeen;
+    // When set: whether the server's device is in the session yet (a device that is not
+    // gets what it missed with its load answer), and what the session keeps of each event.
+    std::function<bool(netfakes::GameServer*)> delivers;
+    std::function<void(netfakes::GameEventSeen const&)> keep;
 
-    // The device's events that arrived since the last call go back to it; how many.
+    // The devices' events that arrived since the last call go to every device; how many.
     size_t Pass()
     {
-        std::vector<netfakes::GameEventSeen> const got = server->ReceivedEvents();
-        size_t passed = 0;
-        for (; seen < got.size(); ++seen, ++passed)
-            Hand(got[seen]);
+        size_t passed = Take(*server, seen);
+        othersSeen.resize(others.size(), 0);
+        for (size_t k = 0; k < others.size(); ++k)
+            passed += Take(*others[k], othersSeen[k]);
         return passed;
     }
     void Hand(netfakes::GameEventSeen event)
     {
         event.eventId = nextId++;
         history.push_back(event);
-        server->SendEvents({event});
+        if (keep)
+            keep(event);
+        for (netfakes::GameServer* to : Servers())
+            if (!delivers || delivers(to))
+                to->SendEvents({event});
     }
-    // From now on only what the device sends next is passed on.
+    // From now on only what the devices send next is passed on.
     void Restart()
     {
         history.clear();
         seen = server->ReceivedEvents().size();
+        othersSeen.resize(others.size(), 0);
+        for (size_t k = 0; k < others.size(); ++k)
+            othersSeen[k] = others[k]->ReceivedEvents().size();
+    }
+
+    std::vector<netfakes::GameServer*> Servers() const
+    {
+        std::vector<netfakes::GameServer*> all{server};
+        all.insert(all.end(), others.begin(), others.end());
+        return all;
+    }
+
+private:
+    size_t Take(netfakes::GameServer& from, size_t& taken)
+    {
+        std::vector<netfakes::GameEventSeen> const got = from.ReceivedEvents();
+        size_t passed = 0;
+        for (; taken < got.size(); ++taken, ++passed)
+            Hand(got[taken]);
+        return passed;
     }
 };
 

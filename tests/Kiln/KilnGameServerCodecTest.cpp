@@ -174,3 +174,32 @@ TEST(GameServerCodec, TheReplacementNoticeAndThePuppetMasterDataEncodeToTheGolde
     EXPECT_EQ(users[0].AsInt(), 100);
     EXPECT_EQ(users[1].AsInt(), 101);
 }
+
+// A session's load answer carries its events as texts of raw bytes (zeros among them): the
+// fake writes their length and bytes, and the client reads them back byte for byte.
+TEST(GameServerCodec, TheEventsOfALoadAnswerReachTheClientByteForByte)
+{
+    std::string const event("\x01\x5E\x01\x00\x00\xFF", 6);
+    netfakes::Node const data =
+        netfakes::Node::Mapping({{"firstEventId", netfakes::Node::Int(0)},
+                                 {"events", netfakes::Node::Sequence({netfakes::Node::Text(event)})}});
+    netfakes::Bytes const golden = {1,   0,   0,   0,   3,   0,   0,   0,   2,   0,   0,   0,   12,   0, 0, 0, 'f',
+                                    'i', 'r', 's', 't', 'E', 'v', 'e', 'n', 't', 'I', 'd', 5,   0,    0, 0, 0, 0,
+                                    0,   0,   6,   0,   0,   0,   'e', 'v', 'e', 'n', 't', 's', 2,    0, 0, 0, 1,
+                                    0,   0,   0,   4,   0,   0,   0,   6,   0,   0,   0,   1,   0x5E, 1, 0, 0, 0xFF};
+    EXPECT_EQ(netfakes::EncodeTree(data), golden);
+
+    netfakes::Node const answer =
+        netfakes::Node::Mapping({{"query", netfakes::Node::Text("session_loaded")}, {"data", data}});
+    netfakes::Bytes const frame = netfakes::WriteConfigPacket({answer}, 350, 3);
+    Kiln::PacketIncommingMessages incoming(frame.data(), static_cast<unsigned>(frame.size()));
+    unsigned short id = 0;
+    ASSERT_EQ(incoming.ReadHead(&id), 1);
+    NetMessageConfig read;
+    ASSERT_EQ(read.Serialize(*incoming.GetArchive()), Kiln::SERIALIZATION_OK);
+    EXPECT_STREQ(read.GetQuery().c_str(), "session_loaded");
+    ASSERT_TRUE(read.GetData() && read.GetData()->HasSeq("events"));
+    Kiln::String const got = (*read.GetData())["events"][0].AsString();
+    EXPECT_EQ(std::string(got.c_str(), size_t(got.length())), event);
+    EXPECT_EQ(read.GetData()->GetValueAsInt("firstEventId", -1), 0);
+}

@@ -38,22 +38,20 @@
 using DrawnSceneCheck = void (*)(Kiln::BaseGame& game, Kiln::BaseScene& scene, const char* picture);
 inline DrawnSceneCheck drawnSceneCheck = nullptr;
 
-class GlFixture : public PlatformFixture {
-protected:
-    // Call from SetUp; it may skip the test.
-    void bringUpGl(int width, int height)
+// The GL part alone: the offscreen window, kgfx's GL back end, the renderer and the kept
+// pictures, for a fixture that brings the platform up itself.
+class GlSurface {
+public:
+    // After the platform is up; what failed, empty when the surface stands.
+    std::string openGl(int width, int height)
     {
         glWidth = width;
         glHeight = height;
-        // The bundle (with shaders/glsl/) is found beside the test program's folder.
-        bringUp(Options{false, true});
-        // As the program does after its configuration: paths keep their case from here on,
-        // so the bundle's files open under their own names.
-        s3eFileReadConfig();
         if (const std::string why = offscreen.open(width, height); !why.empty())
-            SKELDON_SKIP() << why;
+            return why;
         window = offscreen.window;
-        ASSERT_NE(window, nullptr);
+        if (!window)
+            return "no offscreen window";
         kgfx::test::setCaptureBackBuffer(true);
         kgfx::Init init;
         init.type = kgfx::RendererType::OpenGL;
@@ -61,7 +59,8 @@ protected:
         init.resolution.width = uint32_t(width);
         init.resolution.height = uint32_t(height);
         init.platformData.window = window;
-        ASSERT_TRUE(kgfx::init(init));
+        if (!kgfx::init(init))
+            return "kgfx did not start";
         started = true;
         Kiln::BaseApp::shuttingDown = false;
         savedWidth = g_s3eSurfaceGlobals.width;
@@ -70,10 +69,10 @@ protected:
         g_s3eSurfaceGlobals.height = height;
         renderer = new Kiln::Renderer;
         renderer->Initialize();
+        return std::string();
     }
-
-    // Release textures and fonts first, then call this.
-    void TearDown() override
+    // Release textures and fonts first, then call this (before the platform goes).
+    void closeGl()
     {
         renderer = nullptr;
         if (started) {
@@ -81,11 +80,11 @@ protected:
             g_s3eSurfaceGlobals.width = savedWidth;
             g_s3eSurfaceGlobals.height = savedHeight;
             EXPECT_FALSE(callback.contains("does not compile") || callback.contains("link error"));
+            started = false;
         }
         kgfx::test::setCaptureBackBuffer(false);
         offscreen.close();
         window = nullptr;
-        PlatformFixture::TearDown();
     }
 
     // Pixels to the top-left-origin window, for the renderer's current state.
@@ -141,6 +140,28 @@ private:
     bool started = false;
     int32_t savedWidth = 0, savedHeight = 0;
     int glWidth = 0, glHeight = 0;
+};
+
+class GlFixture : public PlatformFixture, public GlSurface {
+protected:
+    // Call from SetUp; it may skip the test.
+    void bringUpGl(int width, int height)
+    {
+        // The bundle (with shaders/glsl/) is found beside the test program's folder.
+        bringUp(Options{false, true});
+        // As the program does after its configuration: paths keep their case from here on,
+        // so the bundle's files open under their own names.
+        s3eFileReadConfig();
+        if (const std::string why = openGl(width, height); !why.empty())
+            SKELDON_SKIP() << why;
+    }
+
+    // Release textures and fonts first, then call this.
+    void TearDown() override
+    {
+        closeGl();
+        PlatformFixture::TearDown();
+    }
 };
 
 #endif

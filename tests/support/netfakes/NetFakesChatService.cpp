@@ -99,12 +99,17 @@ void ChatService::FailNextPage(int32_t groupId)
 
 void ChatService::Attach(GameServer& server, int32_t userId, std::string const& login)
 {
+    server.AnswerWith(Serve(server, userId, login));
+}
+
+GameServer::Responder ChatService::Serve(GameServer& server, int32_t userId, std::string const& login)
+{
     {
         std::lock_guard<std::mutex> hold(lock);
         clients[userId].server = &server;
         clients[userId].login = login;
     }
-    server.AnswerWith([this, userId](Envelope const& envelope) { return Handle(userId, envelope); });
+    return [this, userId](Envelope const& envelope) { return Handle(userId, envelope); };
 }
 
 Node ChatService::PushEnvelope(int32_t groupId, Line const& line)

@@ -52,6 +52,8 @@ public:
     void FailNextPage(int32_t groupId);
     // Serves the user's chat on the server (the server's responder).
     void Attach(GameServer& server, int32_t userId, std::string const& login);
+    // The same, for a responder that serves more than the chat (the lobby's chains it).
+    GameServer::Responder Serve(GameServer& server, int32_t userId, std::string const& login);
     // Pushes a line into the group to every attached member (also a group it does not know:
     // the user is then told of a group the client has never heard of).
     bool Push(int32_t groupId, std::vector<int32_t> const& to, Line const& line);
