@@ -25,6 +25,8 @@
 #include "KQGameSession.h"
 #include "KQGameStartMenuScene.h"
 #include "KQDialogBubble.h"
+#include "KQDialog.h"
+#include "KQDialogCharWindow.h"
 #include "KQHeap.h"
 #include "KQMainMenuScene.h"
 #include "KQCampaignScene.h"
@@ -450,6 +452,22 @@ private:
         }
     }
 
+    // A dialogue's picture once its line is whole: while the speaker's line still types, a
+    // tenth of a second more, at most `tries` times.
+    void shootTypedLine(const std::string& name, int tries)
+    {
+        KQ::Game* game = KQ::GetZUDeze();
+        KQ::CampaignScriptHandler* dialogues = game ? game->campaignScriptHandler.Get() : nullptr;
+        KQ::Dialog* dialog = dialogues ? dialogues->GetDialogIfAny() : nullptr;
+        KQ::DialogCharWindow* speaker = dialog ? dialog->GetCharWindow(dialog->GetCurrentSpeaker()) : nullptr;
+        if (tries > 0 && speaker && speaker->IsTextAnimating()) {
+            steps.push_front(Step{Step::Look, {}, 1, 1, [this, name, tries] { shootTypedLine(name, tries - 1); }});
+            steps.push_front(Step{Step::Wait, {}, FramesOf(100), 1, {}});
+            return;
+        }
+        shoot(name);
+    }
+
     // The next frame is read back; the one after writes it under that name.
     void shoot(const std::string& name)
     {
@@ -817,7 +835,9 @@ private:
                 waitMs(800);
                 if (dialoguesAnswered <= 3)
                     steps.push_back(Step{Step::Look, {}, 1, 1, [this] {
-                                             shoot("person_dialogue_" + std::to_string(dialoguesAnswered) + ".png");
+                                             shootTypedLine("person_dialogue_" + std::to_string(dialoguesAnswered) +
+                                                                ".png",
+                                                            20);
                                          }});
                 steps.push_back(Step{Step::Look, {}, 1, 1, [game] { autoplay::AnswerAsThePlayer(*game); }});
                 waitMs(500);
