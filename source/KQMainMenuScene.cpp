@@ -472,17 +472,17 @@ void plate(TEV::BMLabel& line, const char* image)
 void MainMenuScene::buildMenu()
 {
     menu = new TEV::Accordion;
-    // Between the top frame and the avatar where the two modes' lists fit there; on a short
-    // (landscape) root as before, from near the top.
+    // Under the top frame, centred above the avatar where the open list fits there; on a
+    // shorter root from the frame down, an open list over the panel's upper part, between
+    // the avatar and the game box.
     float const H = GetRoot()->GetHeight();
     float const bottom = H - 1180 - 160;
-    float top = IphoneXHelper::GetMenuButtonsOffset() + kTopFrameHeight + 20;
-    if (bottom - top < kMenuFullHeight)
-        top = IphoneXHelper::GetMenuButtonsOffset() + 150;
+    float const top = IphoneXHelper::GetMenuButtonsOffset() + kTopFrameHeight + 20;
+    bool const fits = bottom - top >= kMenuFullHeight;
     menu->SetPosition(1024, top);
-    menu->SetSize(1536, std::max(bottom - top, kMenuFullHeight));
+    menu->SetSize(1536, fits ? bottom - top : kMenuFullHeight);
     menu->SetHorizontalAlign(TEV::Accordion::HALIGN_CENTER);
-    menu->SetVerticalAlign(TEV::Accordion::VALIGN_CENTER);
+    menu->SetVerticalAlign(fits ? TEV::Accordion::VALIGN_CENTER : TEV::Accordion::VALIGN_TOP);
     layer(*menu, 3);
     GetRoot()->Add(Ptr<TEV::Component>(menu.Get()));
 
@@ -493,7 +493,7 @@ void MainMenuScene::buildMenu()
         menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
         field = menu->AddMainBMLabel(CommonText(key).c_str(), 100, kHeaderHeight, false);
         field->SetColor(kGold);
-        field->SetSize(1000, kHeaderHeight);
+        field->SetSize(1200, kHeaderHeight);
         plate(*field, "mainMenu/menu_header.png");
         field->minimalRealHeight = 0.17f;
         field->CheckMinimalRealHeight();

@@ -842,9 +842,8 @@ private:
                 waitMs(800);
                 if (dialoguesAnswered <= 3)
                     steps.push_back(Step{Step::Look, {}, 1, 1, [this] {
-                                             shootTypedLine("person_dialogue_" + std::to_string(dialoguesAnswered) +
-                                                                ".png",
-                                                            40);
+                                             shootTypedLine(
+                                                 "person_dialogue_" + std::to_string(dialoguesAnswered) + ".png", 40);
                                          }});
                 steps.push_back(Step{Step::Look, {}, 1, 1, [game] { autoplay::AnswerAsThePlayer(*game); }});
                 waitMs(500);
