@@ -104,7 +104,8 @@ void AdvancedSettingsWindow::loadResources()
     picker->SetPivot(0.5f, 0.5f);
     picker->hitMargin = {1000, 1000, 1000, 1000};
     root->Add(Ptr<TEV::Component>(picker.Get()), root->GetWidth() / 2, root->GetHeight() / 2);
-    picker->Hide();
+    // Closed from the start: a fading picker would cover the window as it opens.
+    picker->HideAtOnce();
 
     auto item = [this](const Choice& c) {
         Kiln::String const title = lobbyTexts.Msg(c.titleKey);

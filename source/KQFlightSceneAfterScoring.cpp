@@ -257,6 +257,7 @@ void FlightScene::AfterScoringState::SetStateUI(bool on)
     showPageButtons();
     if (IsQuickDuelDecisionPending() && scene->statusBar && !locked) {
         scene->statusBar->Clear();
+        scene->statusBar->SetVisible(true);
         if (scene->strings)
             scene->statusBar->AppendLabel(scene->strings->Msg(Kiln::String("decide_whether_continue_quick_duel"),
                                                               session ? session->GetThisPlayer().Get() : nullptr));
@@ -367,6 +368,7 @@ void FlightScene::AfterScoringState::StartWaitingForOpponent()
         for (Ptr<Player> const& other : others)
             about.push_back(other.Get());
         scene->statusBar->Clear();
+        scene->statusBar->SetVisible(true);
         if (scene->strings)
             scene->statusBar->SetLabel(scene->strings->Msg(Kiln::String("player_not_decided_yet"),
                                                            others.empty() ? nullptr : others.front().Get()),

@@ -147,8 +147,11 @@ void FlightScene::MultiplayerScoringState::Init()
     VisualState::Init();
     step = 0;
     waitLimitMs = OnlineEnd::configured("onlineResultWaitMs", kDefaultWaitMs);
-    if (scene && scene->statusBar)
+    // The pages say what the bar would: it stays away until a message needs it.
+    if (scene && scene->statusBar) {
         scene->statusBar->Clear();
+        scene->statusBar->SetVisible(false);
+    }
     // The message is made of the final scores alone, so a replay would send the same.
     message.FillFrom(GetZUDezeSession(), GetRunningMissionDescription());
     // A game that loads or replays told the server when it was played.
@@ -418,6 +421,11 @@ void FlightScene::RankUpdateState::Init()
     RankedData* d = data();
     if (!scene || !d)
         return;
+    // As on the experience page before it: no bar across the top of the page.
+    if (scene->statusBar) {
+        scene->statusBar->Clear();
+        scene->statusBar->SetVisible(false);
+    }
     TEV::RegistrationPause const noIds;
     OnlineEnd::Screen const s = OnlineEnd::pageScreen();
     float const x0 = (s.width - 940.0f) / 2.0f;

@@ -46,6 +46,7 @@
 #include "TEV/TEVGooglePlayScene.h"
 #include "TEV/TEVMoreGamesData.h"
 #include "TEV/TEVMoreGamesWindow.h"
+#include "TEV/TEVUIScrollArea.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
@@ -447,13 +448,41 @@ void MainMenuScene::buildCentre(bool oldIPad)
     root->Add(profilePanel);
 }
 
+namespace {
+
+// The height of the top frame's picture (mainMenu/centerTop.png).
+constexpr float kTopFrameHeight = 482.0f;
+constexpr float kHeaderHeight = 190.0f;
+// Both headers and the longer list open under one of them.
+constexpr float kMenuFullHeight = 860.0f;
+// The narrowest plate: the entries line up whatever their words.
+constexpr float kPlateMinWidth = 820.0f;
+
+// A menu line on its own plate, so that it reads as a button; its caps keep their shape.
+void plate(TEV::BMLabel& line, const char* image)
+{
+    line.SetBgType(TEV::Area::BG_3PATCH);
+    line.SetTexture(image);
+    line.Set3PatchU(0.3f, 0.7f);
+    line.SetSize(std::max(line.GetWidth(), kPlateMinWidth), line.GetHeight());
+}
+
+}  // namespace
+
 void MainMenuScene::buildMenu()
 {
     menu = new TEV::Accordion;
-    menu->SetPosition(1024, IphoneXHelper::GetMenuButtonsOffset() + 150);
-    menu->SetSize(1536, 1250);
+    // Under the top frame, centred above the avatar where the open list fits there; on a
+    // shorter root from the frame down, an open list over the panel's upper part, between
+    // the avatar and the game box.
+    float const H = GetRoot()->GetHeight();
+    float const bottom = H - 1180 - 160;
+    float const top = IphoneXHelper::GetMenuButtonsOffset() + kTopFrameHeight + 20;
+    bool const fits = bottom - top >= kMenuFullHeight;
+    menu->SetPosition(1024, top);
+    menu->SetSize(1536, fits ? bottom - top : kMenuFullHeight);
     menu->SetHorizontalAlign(TEV::Accordion::HALIGN_CENTER);
-    menu->SetVerticalAlign(TEV::Accordion::VALIGN_CENTER);
+    menu->SetVerticalAlign(fits ? TEV::Accordion::VALIGN_CENTER : TEV::Accordion::VALIGN_TOP);
     layer(*menu, 3);
     GetRoot()->Add(Ptr<TEV::Component>(menu.Get()));
 
@@ -462,9 +491,10 @@ void MainMenuScene::buildMenu()
     float const entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
     auto header = [&](Ptr<TEV::BMLabel>& field, const char* key, const char* name) {
         menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
-        field = menu->AddMainBMLabel(CommonText(key).c_str(), 100, 150, false);
+        field = menu->AddMainBMLabel(CommonText(key).c_str(), 100, kHeaderHeight, false);
         field->SetColor(kGold);
-        field->SetSize(1200, 150);
+        field->SetSize(1200, kHeaderHeight);
+        plate(*field, "mainMenu/menu_header.png");
         field->minimalRealHeight = 0.17f;
         field->CheckMinimalRealHeight();
         field->SetName(Kiln::String(name));
@@ -473,6 +503,7 @@ void MainMenuScene::buildMenu()
     auto entry = [&](Ptr<TEV::BMLabel>& field, TEV::BMLabel* under, const Kiln::String& text, const char* name) {
         menu->SetFont(Kiln::String("#roboto"));
         field = menu->AddSubBMLabel(text.c_str(), under, 70, entryHeight, false, 0.13f);
+        plate(*field, "mainMenu/menu_entry.png");
         field->SetName(Kiln::String(name));
         field->AcceptTap(false);
     };
@@ -502,6 +533,7 @@ void MainMenuScene::CreateVRBtn()
     menu->SetFont(Kiln::String("#roboto"));
     challengesEntry =
         menu->AddSubBMLabel(CommonText("challenges").c_str(), singleplayerHeader.Get(), 70, entryHeight, false, 0.13f);
+    plate(*challengesEntry, "mainMenu/menu_entry.png");
     challengesEntry->SetName(Kiln::String("_mainChallenges"));
     challengesEntry->SetColor(80, 218, 255, 255);
     challengesEntry->SetVisible(true);
@@ -1765,7 +1797,7 @@ void MainMenuScene::ShowGDPRWindow()
     window->SetDrawLayer(7);
     window->SetAnimLayer(7);
     root->Add(Ptr<TEV::Component>(window.Get()));
-    window->SetSize(1250, 2150);
+    window->SetSize(1250, 1700);
     float const x = screen == SCREEN_LEFT ? 768.0f : screen == SCREEN_CENTER ? 1792.0f : 2786.0f;
     float const y = screen == SCREEN_CENTER ? Height / 2 : Height / 2 + 275;
     window->SetPosition(x, y);
@@ -1798,17 +1830,30 @@ void MainMenuScene::ShowMoreGames()
     setting.captionFont = "#roboto";
     setting.captionFontSize = 30;
     setting.captionColor = TEV::PackColour(255, 255, 255, 255);
-    Ptr<TEV::MoreGamesWindow> window = new TEV::MoreGamesWindow(setting);
-    window->closeOnTap = true;
-    window->SetBackdrop(255, 255, 255, 0, true);
+    Ptr<TEV::MoreGamesWindow> window;
     Kiln::VirtualScreen const* vs = game->GetVirtualScreen();
     float const w = vs ? float(vs->virtualScreenWidth) : 1536.0f;
     float const h = vs ? float(vs->virtualScreenHeight) : 2048.0f;
+    // The list clear of the frame's rim, its first row under the close button.
+    setting.marginLeft = setting.marginRight = 60;
+    setting.marginTop = 120;
+    setting.marginBottom = 60;
+    window = new TEV::MoreGamesWindow(setting);
+    window->closeOnTap = true;
+    window->SetBackdrop(255, 255, 255, 0, true);
     window->SetSize(w - 200, h - 300);
     window->SetPosition(100, 150);
     // The list as last cached; without one the window shows its frame.
     Ptr<Kiln::Config> sections = TEV::MoreGamesData::GetConfig();
     window->Set(sections.Get());
+    // A short list gets a window its size, in the middle, instead of a tall empty frame.
+    if (TEV::UIScrollArea* list = window->GetScroll()) {
+        float const used = list->GetCanvasSize().y + setting.marginTop + setting.marginBottom;
+        if (list->GetCanvasSize().y > 0 && used < h - 300) {
+            window->SetSize(w - 200, used);
+            window->SetPosition(100, (h - used) / 2);
+        }
+    }
     game->AddScene(new TEV::UIWindowScene(window.Get(), false));
 }
 

@@ -386,6 +386,8 @@ void MainMenuScene::OnButtonTapped(int id)
 
 void MainMenuScene::ShowExitDialog()
 {
+    // The notice lies in a scene above the menu and would stand over the dialog's dimming.
+    hideWelcome();
     exitDialog = new ExitDialog;
     exitDialog->SetDrawLayer(8);
     exitDialog->SetAnimLayer(8);

@@ -727,6 +727,8 @@ TEST_F(SetupScreenPictureTest, TheSetupScreenAndItsWindowsAreDrawn)
     scene->ShowSettingsWindow();
     KQ::AdvancedSettingsWindow* advanced = scene->GetAdvancedSettingsWindow();
     advanced->update(16.0f);
+    // Its picker closed from the start, not fading away over the window's Accept button.
+    EXPECT_EQ(advanced->GetPicker()->animatedValues.colour.a, 0);
     ASSERT_TRUE(shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(scene), advanced}, "setup_advanced.png", shot));
     EXPECT_GT(inkIn(shot, 500, 500, 1300, 1100, shot.pixel(300, 700)), 5000) << "the rows' texts";
     advanced->ShowChooseDeck(true);

@@ -33,6 +33,7 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVParticle.h"
+#include "TEV/TEVPopupScene.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVUICheckBox.h"
 #include "TEV/TEVUITextArea.h"
@@ -251,7 +252,11 @@ TEST_F(MenuCommandsTest, TheBackKeyAsksOnTheCentreClosesTheNewsOrReturnsToTheCen
 TEST_F(MenuCommandsTest, YesInTheExitDialogEndsTheProgramAfterTheFrame)
 {
     open();
+    TEV::PopupScene* popups = game->GetPopupScene();
+    Ptr<TEV::Component> const notice = popups ? popups->GetCurrentPopup() : nullptr;
+    ASSERT_NE(notice.Get(), nullptr) << "the welcome notice";
     menu->ShowExitDialog();
+    EXPECT_FALSE(notice->IsVisible()) << "the notice's scene lies above the dialog's dimming";
     Ptr<KQ::ExitDialog> const dialog = menu->GetExitDialog();
     ASSERT_NE(dialog.Get(), nullptr);
     TEV::UIButtonEvent push;

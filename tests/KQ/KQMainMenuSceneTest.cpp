@@ -1027,7 +1027,7 @@ TEST_F(MainMenuLoginTest, TheConsentWindowStandsOverTheView)
         EXPECT_FLOAT_EQ(window->GetContent()->GetX(), c.x);
         EXPECT_FLOAT_EQ(window->GetContent()->GetY(), c.y);
         EXPECT_FLOAT_EQ(window->GetContent()->GetWidth(), 1250);
-        EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), 2150);
+        EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), 1700);
         EXPECT_EQ(window->GetDrawLayer(), 7);
         EXPECT_STREQ(window->GetMainText()->GetText().c_str(), text("gdpr_win_text").c_str());
         window->CloseWindow(false);
@@ -1210,8 +1210,8 @@ TEST_F(MainMenuGlTest, TheCentreViewInTheNotchedLayout)
     shoot("main_menu_center_notched.png");
     if (HasFatalFailure())
         return;
-    // The menu moves down by the menu-buttons offset.
-    EXPECT_FLOAT_EQ(menu->GetMenu()->GetY(), 250.0f + 150.0f);
+    // The menu moves down by the menu-buttons offset, under the top frame.
+    EXPECT_FLOAT_EQ(menu->GetMenu()->GetY(), 250.0f + 482.0f + 20.0f);
     expectApart(*menu);
 }
 

@@ -25,6 +25,8 @@
 #include "KQGameSession.h"
 #include "KQGameStartMenuScene.h"
 #include "KQDialogBubble.h"
+#include "KQDialog.h"
+#include "KQDialogCharWindow.h"
 #include "KQHeap.h"
 #include "KQMainMenuScene.h"
 #include "KQCampaignScene.h"
@@ -66,6 +68,7 @@
 #include "TEV/TEVUITextButton.h"
 #include "s3eFile.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVGame.h"
@@ -452,6 +455,28 @@ private:
         }
     }
 
+    // A dialogue's picture once its line is whole: while the speaker's window still opens,
+    // has no line yet or types it, a tenth of a second more, at most `tries` times; then the
+    // line stays until the picture is written.
+    void shootTypedLine(const std::string& name, int tries)
+    {
+        KQ::Game* game = KQ::GetZUDeze();
+        KQ::CampaignScriptHandler* dialogues = game ? game->campaignScriptHandler.Get() : nullptr;
+        KQ::Dialog* dialog = dialogues ? dialogues->GetDialogIfAny() : nullptr;
+        KQ::DialogCharWindow* speaker = dialog ? dialog->GetCharWindow(dialog->GetCurrentSpeaker()) : nullptr;
+        TEV::BMLabel* line = speaker ? speaker->GetTextLabel() : nullptr;
+        bool const typing = !line || Kiln::String(line->GetText()).isEmpty() || speaker->IsAnimating();
+        if (tries > 0 && typing) {
+            steps.push_front(Step{Step::Look, {}, 1, 1, [this, name, tries] { shootTypedLine(name, tries - 1); }});
+            steps.push_front(Step{Step::Wait, {}, FramesOf(100), 1, {}});
+            return;
+        }
+        shoot(name);
+        // The picture is written two frames on: the answer waits, or the next line's first
+        // letter would be in it.
+        steps.push_front(Step{Step::Wait, {}, FramesOf(100), 1, {}});
+    }
+
     // The next frame is read back; the one after writes it under that name.
     void shoot(const std::string& name)
     {
@@ -819,7 +844,8 @@ private:
                 waitMs(800);
                 if (dialoguesAnswered <= 3)
                     steps.push_back(Step{Step::Look, {}, 1, 1, [this] {
-                                             shoot("person_dialogue_" + std::to_string(dialoguesAnswered) + ".png");
+                                             shootTypedLine(
+                                                 "person_dialogue_" + std::to_string(dialoguesAnswered) + ".png", 40);
                                          }});
                 steps.push_back(Step{Step::Look, {}, 1, 1, [game] { autoplay::AnswerAsThePlayer(*game); }});
                 waitMs(500);

@@ -445,7 +445,9 @@ TEST_F(SessionDetailGameGlTest, ARunningMissionWithItsRulesAndAComputerOpponent)
     Kiln::ConfigMapping* settings = session->GetSettings().Get();
     settings->Set("multiplayermission", String("ion_storm"));
     settings->Set("missionname", String("ion_storm"));
-    settings->Add("infowindowconfig", Kiln::Config::LoadFromYamlString(String::Wrap("[{boardname: rules_a}]")).Get());
+    // A board the bundle has, as the missions name theirs: its miniature shows the page.
+    settings->Add("infowindowconfig",
+                  Kiln::Config::LoadFromYamlString(String::Wrap("[{boardname: tutorial/infoGameGoal.png}]")).Get());
     settings->Set("is_realtime", true);
     settings->Set("is_quick_match", true);
     settings->Set("flight_I", true);

@@ -753,8 +753,8 @@ bool drawFramePiece(Context& k)
 {
     Canvas& c = k.c;
     std::string const piece = k.asset.param("piece", "middle");
-    if (piece != "top" && piece != "middle" && piece != "bottom") {
-        k.why = "piece=\"" + piece + "\" is not top, middle or bottom";
+    if (piece != "top" && piece != "middle" && piece != "bottom" && piece != "whole") {
+        k.why = "piece=\"" + piece + "\" is not top, middle, bottom or whole";
         return false;
     }
     Rgba base;
@@ -772,8 +772,9 @@ bool drawFramePiece(Context& k)
     float const x0 = float(inset) + 2.0f, x1 = w - 2.0f;
     float const radius = (x1 - x0) * 0.05f;
     float const far = h + radius * 4.0f;
-    float const y0 = piece == "top" ? 2.0f : -far;
-    float const y1 = piece == "bottom" ? h - 2.0f : h + far;
+    // whole: a frame closed on all four sides, for a panel that nothing continues.
+    float const y0 = piece == "top" || piece == "whole" ? 2.0f : -far;
+    float const y1 = piece == "bottom" || piece == "whole" ? h - 2.0f : h + far;
     float const line = std::max(2.0f, (x1 - x0) * 0.008f);
     fillRoundedBox(c, x0, y0, x1, y1, radius, base);
     strokeRoundedBox(c, x0, y0, x1, y1, radius, line, rim);
