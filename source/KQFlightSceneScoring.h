@@ -10,6 +10,7 @@
 #include "KQPlayerScore.h"
 
 #include "Kiln/KilnPlayerID.h"
+#include "Kiln/KilnResParticleLib.h"
 
 #include <list>
 
@@ -381,7 +382,8 @@ private:
     Ptr<TEV::AnimNumLabel> experience;
     Ptr<TEV::BMLabel> nextRankValue;
     Ptr<TEV::BMLabel> chatSet;
-    Kiln::ResParticleLib* particles = nullptr;
+    // Held: another scene's group may drop the library while this page still plays it.
+    Ptr<Kiln::ResParticleLib> particles;
     int32_t shownRank = 0;
     int32_t increment = 0;
     int32_t remaining = 0;
