@@ -316,6 +316,14 @@ bool OrdinalToken::DoDropOrdinalTokenOnSlot(Ptr<Player> player)
     // Asked before the token leaves the hand: another device's player laid it first.
     bool const takenFromLocalHand = here && here != player.Get() && here->GetOrdinalTokenInHand() == this;
     bool const laidHere = state == OnSlotUnconfirmed && GetOwner() == player.Get();
+    // Laid unconfirmed on another ship whose drop came later in the server's order: that
+    // slot lets it go, or its player would wait for ever on a token that is not his.
+    for (Player* other : ShipBuildSceneBase::SessionPlayers())
+        if (other != player.Get() && other->ship && other->ship->finishOrderSlot &&
+            other->ship->finishOrderSlot->GetToken() == this) {
+            other->ship->finishOrderSlot->RemoveCard();
+            other->ship->finishOrderSlot->SetStateAnim(OrdinalTokenSlot::Idle, ANIM_DURATION);
+        }
     if (!laidHere && player->ship->finishOrderSlot)
         player->ship->finishOrderSlot->PutToken(Ptr<TEV::Card>(this));
     if (takenFromLocalHand && scene && scene->IsDragging())

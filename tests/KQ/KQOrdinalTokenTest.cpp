@@ -379,4 +379,26 @@ TEST_F(OrdinalTokenTest, AnotherDevicesDropEndsTheLocalDragOfThatToken)
     EXPECT_FALSE(token->onDragStart(0, 5, 5));
 }
 
+// Both devices lay the same token at once; the server has the other's first. This ship's slot
+// lets the token go, so this player sees his slot empty and takes the next one.
+TEST_F(OrdinalTokenTest, AnotherDevicesEarlierDropOfTheSameTokenEmptiesThisShipsSlot)
+{
+    Start(0);
+    ASSERT_TRUE(token->DropOrdinalTokenOnSlotUnconfirmed(a));
+    EXPECT_EQ(a->ship->finishOrderSlot->GetToken(), token.Get());
+    ASSERT_TRUE(token->DoDropOrdinalTokenOnSlot(b));
+    EXPECT_EQ(b->ship->finishOrderSlot->GetToken(), token.Get());
+    EXPECT_EQ(a->ship->finishOrderSlot->GetToken(), nullptr);
+    EXPECT_NE(a->state, KQ::Player::FinishedBuilding);
+    Ptr<Token> const next(scene->ordinalTokensPile->GetLowestToken());
+    ASSERT_TRUE(next && next != token);
+    ASSERT_TRUE(next->DropOrdinalTokenOnSlotUnconfirmed(a));
+    EXPECT_TRUE(next->DoDropOrdinalTokenOnSlot(a));
+    EXPECT_EQ(a->ship->finishOrderSlot->GetToken(), next.Get());
+    EXPECT_EQ(a->state, KQ::Player::FinishedBuilding);
+    // This device's own drop of the first token, later in the server's order, is refused.
+    EXPECT_FALSE(token->DoDropOrdinalTokenOnSlot(a));
+    EXPECT_EQ(b->ship->finishOrderSlot->GetToken(), token.Get());
+}
+
 }  // namespace
