@@ -275,8 +275,9 @@ bool repeatsLast(const Context& c, const Frame& f)
                     return false;
             }
     }
-    return std::memcmp(l.vertices.data(), f.vertexData, f.vertexSize) == 0 &&
-           std::memcmp(l.indices.data(), f.indexData, f.indexSize) == 0;
+    // memcmp of an empty buffer may be handed a null pointer, which it must never be.
+    auto same = [](const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; };
+    return same(l.vertices.data(), f.vertexData, f.vertexSize) && same(l.indices.data(), f.indexData, f.indexSize);
 }
 
 // Keeps what the frame asked for (the containers keep their room: nothing is allocated once
