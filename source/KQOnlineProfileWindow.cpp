@@ -66,13 +66,12 @@ Kiln::String OnlineProfileWindow::GetSpeedText()
 
 void OnlineProfileWindow::place(float gap)
 {
-    if (!avatar)
-        return;
-    avatar->SetPosition(40, 25);
+    // The framework centres the avatar in its frame; the name stands right of the frame.
+    TEV::Component* frame = GetLayoutComponent("avatar_area");
     TEV::UITextArea* login = textOf("login_lbl");
-    if (!login)
+    if (!avatar || !frame || !login)
         return;
-    login->SetPosition(avatar->GetRight() + gap, 50);
+    login->SetPosition(frame->GetRight() + gap, 50);
     if (TEV::UITextArea* status = textOf("status_lbl"))
         status->SetPosition(login->GetX(), status->GetY());
 }

@@ -34,7 +34,7 @@ protected:
     Kiln::String GetSpeedText() override;
 
 private:
-    // The avatar at the left, the name lines the gap right of it.
+    // The name lines the gap right of the avatar's frame.
     void place(float gap);
     // This game's profile with a visible "fav_speed_val".
     bool showsSpeeds() const;

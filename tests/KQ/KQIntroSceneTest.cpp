@@ -471,7 +471,8 @@ TEST_F(ProfileCardTest, ACardWithBadgesGamesAndPlayerCountsIsDrawnWhole)
     EXPECT_EQ(card->GetAchievementsBar()->maximum, 40);
     EXPECT_FLOAT_EQ(card->GetAchievementsBar()->GetAccomplishedValue(), 12.0f);
     ASSERT_NE(card->GetAvatar(), nullptr);
-    EXPECT_FLOAT_EQ(card->GetLayoutComponent("login_lbl")->GetX(), card->GetAvatar()->GetRight() + 30)
+    EXPECT_FLOAT_EQ(card->GetLayoutComponent("login_lbl")->GetX(),
+                    card->GetLayoutComponent("avatar_area")->GetRight() + 30)
         << "after the data";
     EXPECT_FLOAT_EQ(card->GetLayoutComponent("status_lbl")->GetX(), card->GetLayoutComponent("login_lbl")->GetX());
     // The same details again: still one bar.
@@ -480,8 +481,18 @@ TEST_F(ProfileCardTest, ACardWithBadgesGamesAndPlayerCountsIsDrawnWhole)
     card->GetLayoutComponent("ach_value")->GetChildrenByName(Kiln::String("progressbar"), bars, true);
     EXPECT_EQ(bars.size(), 1u);
     card->SetSize(card->GetWidth(), card->GetHeight());
-    EXPECT_FLOAT_EQ(card->GetLayoutComponent("login_lbl")->GetX(), card->GetAvatar()->GetRight() + 20)
+    EXPECT_FLOAT_EQ(card->GetLayoutComponent("login_lbl")->GetX(),
+                    card->GetLayoutComponent("avatar_area")->GetRight() + 20)
         << "after a resize";
+
+    // The avatar lies inside its frame.
+    TEV::Component const* frame = card->GetLayoutComponent("avatar_area");
+    TEV::Component const* avatar = card->GetAvatar();
+    EXPECT_EQ(avatar->GetParent(), frame);
+    EXPECT_GE(avatar->GetX(), 0.0f);
+    EXPECT_GE(avatar->GetY(), 0.0f);
+    EXPECT_LE(avatar->GetX() + avatar->GetWidth() * avatar->GetScaleX(), frame->GetWidth() + 0.5f);
+    EXPECT_LE(avatar->GetY() + avatar->GetHeight() * avatar->GetScaleY(), frame->GetHeight() + 0.5f);
 
     windowScene->update(16.0f);
     kgfx::test::Image shot;
