@@ -224,6 +224,9 @@ public:
     // place covers some tile, the one that covers least.
     static CIwFVec2 PlaceBesideTiles(const std::vector<CanvasBox>& tiles, CIwFVec2 home, CIwFVec2 size,
                                      const CanvasBox& room);
+    // The radius of a shield's glow round the middle of the ship (in its own units): round
+    // the whole board, but inside the band of its board numbers, which stay readable.
+    static float ShieldGlowRadius(const Ship& ship);
     // While a token is dragged the other cargo stops glowing and the dragged one swipes; with
     // none, the bank's and this device's ship's cargo glow for the taking.
     void SetLoadingCargoUI(Token* token);

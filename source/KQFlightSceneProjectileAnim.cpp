@@ -13,6 +13,7 @@
 #include "KQSounds.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 
 #include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnRandom.h"
@@ -105,6 +106,21 @@ void fadeInStayOut(TEV::Area& area, float t, float stay)
 }
 
 }  // namespace
+
+float FlightScene::ShieldGlowRadius(const Ship& ship)
+{
+    float const w = ship.GetWidth(), h = ship.GetHeight();
+    float radius = 0.55f * std::max(w, h);
+    // A number's half height and a little room: the glow's edge stops short of every number,
+    // measured along the side it stands on (no nearer than that in any direction).
+    float const keep = 0.3f * ship.cellSize;
+    for (Ptr<TEV::BMLabel> const& label : ship.axisLabels)
+        if (label) {
+            float const across = std::max(std::fabs(label->GetX() - 0.5f * w), std::fabs(label->GetY() - 0.5f * h));
+            radius = std::min(radius, across - keep);
+        }
+    return std::max(radius, 0.5f * ship.cellSize);
+}
 
 void FlightScene::ProjectileImpactState::ShowWarning()
 {
@@ -235,7 +251,7 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
     } else if (shield) {
         Sounds::PlayDelayedIfAny("FlightShieldRunning", 0.0f, 1.0f);
         float const w = ship->GetWidth(), h = ship->GetHeight();
-        float const r = 0.55f * std::max(w, h);
+        float const r = ShieldGlowRadius(*ship);
         CIwFVec2 const entry = ship->GetCoordsOnEdge(letter, line, 0.0f, false);
         if (side == 'u' || side == 'd') {
             float const dx = entry.x - 0.5f * w;

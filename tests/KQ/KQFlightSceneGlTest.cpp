@@ -584,6 +584,14 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_projectile_impact.png", shot, CIwColour{5, 7, 13, 255}));
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_projectile_impact_ship.png").string(),
                                      zoomedOn(shot, ship, width, 4, 0.3f)));
+    // The shield's glow reaches round the board but stops short of its numbers.
+    float const glow = KQ::FlightScene::ShieldGlowRadius(ship);
+    EXPECT_GT(glow, 2.0f * ship.cellSize);
+    ASSERT_FALSE(ship.axisLabels.empty());
+    for (Ptr<TEV::BMLabel> const& label : ship.axisLabels)
+        EXPECT_GT(std::hypot(label->GetX() - 0.5f * ship.GetWidth(), label->GetY() - 0.5f * ship.GetHeight()),
+                  glow + 0.25f * ship.cellSize)
+            << label->GetText();
     for (int i = 0; i < 2000 && state->GetStep() != 14; ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(ship.GetPart(6) != nullptr, true) << "the shield kept the hold";
