@@ -2,7 +2,8 @@
 // (an offscreen window, Mesa's llvmpipe without a GPU): each of a dozen tiles shows its
 // connectors on the sides that have them, its kind and its crew or batteries, beside a
 // forbidden and an available cell. Kept as ship.png for people to look at; the same
-// ship with its default tokens and the cells a held tile may take is ship_tokens.png, and a
+// ship with its default tokens (a hold of three full of goods among them) and the cells a held
+// tile may take is ship_tokens.png, and a
 // techie's energy beside its cabin under the cyan alien's panel is ship_techie.png, and
 // tiles just welded, with their sparks and a battery's glow, ship_welding.png.
 #include "../Kiln/KilnGlFixture.h"
@@ -15,6 +16,7 @@
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
+#include "KQTokens.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVScene.h"
@@ -210,8 +212,8 @@ TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
     // Crew in the cabins, batteries in the store, preset cargo in the hold (red in the
     // special place), solar energy; an engine below the start forbids the cell under it.
     Placed const placed[] = {
-        {"basic1", 3, 2, {}}, {"cabin", 2, 2, {}},  {"battery3", 4, 2, {}}, {"cargoSpec1+cargo2", 3, 1, {4, 2}},
-        {"solar", 2, 1, {}},  {"engine", 2, 3, {}},
+        {"basic1", 3, 2, {}}, {"cabin", 2, 2, {}},  {"battery3", 4, 2, {}},      {"cargoSpec1+cargo2", 3, 1, {4, 2}},
+        {"solar", 2, 1, {}},  {"engine", 2, 3, {}}, {"cargo3", 4, 1, {1, 2, 3}},
     };
     for (Placed const& p : placed) {
         Ptr<KQ::ShipPart> const part = flightTile(*ship, p.type, p.column, p.row);
@@ -248,6 +250,23 @@ TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
     uint32_t const rgba = shot.pixel(uint32_t(centre.x), uint32_t(centre.y));
     int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
     EXPECT_TRUE(r > 150 && g < 100 && b < 100) << std::hex << rgba;
+
+    // The hold of three carries blue, green and yellow goods, each drawn where its slot lies.
+    Ptr<KQ::ShipPart> const three = ship->GetPart(4, 1);
+    ASSERT_TRUE(three);
+    std::vector<Ptr<KQ::TokenSlot>> const places =
+        ship->GetTokenManager()->GetSlotsByPart(three, KQ::ShipTokenManager::AnySlot);
+    ASSERT_EQ(places.size(), 3u);
+    // Blue, green and yellow: the strongest channel of each.
+    int const strongest[] = {2, 1, 0};
+    for (size_t i = 0; i < places.size(); ++i) {
+        ASSERT_TRUE(places[i]->token) << i;
+        CIwFVec2 const at = places[i]->GetWorldPosOfCenter2();
+        uint32_t const px = shot.pixel(uint32_t(at.x), uint32_t(at.y));
+        int const c[3] = {int(px >> 24), int((px >> 16) & 0xff), int((px >> 8) & 0xff)};
+        int const other = strongest[i] == 0 ? 2 : 0;
+        EXPECT_GT(c[strongest[i]], c[other] + 40) << i << " " << std::hex << px;
+    }
 }
 
 TEST_F(ShipGlTest, TheTechiesEnergyLiesBesideItsCabinUnderTheCyanAliensPanel)
@@ -270,6 +289,8 @@ TEST_F(ShipGlTest, TheTechiesEnergyLiesBesideItsCabinUnderTheCyanAliensPanel)
     ship->ChargeTechie();
     Ptr<KQ::Token> const energy = ship->GetTechieToken();
     ASSERT_TRUE(energy);
+    // The panel names the alien and says what it does.
+    EXPECT_STREQ(KQ::CyanAlienHelper(KQ::TokenCrew::Techie).GetAlienCaption().c_str(), "Techie");
     ship->ShowCyanAlienInfo();
     ASSERT_TRUE(ship->cyanAlienInfo);
 
