@@ -183,6 +183,31 @@ TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds
             }
     EXPECT_GT(labelInk, 20);
 
+    // A pictogram on a button: the magnifier's white rim left of the middle, over the face.
+    kbundle::Canvas const zoom =
+        draw("b/z.png\timage\t100x100\tbutton\tshape=circle;figure=magnifier@0.5,0.5,0.8;colour=#3a6ea5");
+    EXPECT_GT(brightness(zoom.at(20, 42)), 700);
+    EXPECT_LT(brightness(zoom.at(42, 42)), 500);  // clear inside the lens
+
+    // A plaque: flat (the top half no lighter than the bottom, unlike a button's shine),
+    // its label white in the lower band under its figures.
+    kbundle::Canvas const plaque =
+        draw("b/plaque.png\timage\t400x300\tplaque\tcolour=#4a5a7a;label=Derelict;figure=tile@0.5,0.38,0.3");
+    EXPECT_EQ(plaque.at(0, 0).a, 0);
+    EXPECT_EQ(brightness(plaque.at(60, 60)), brightness(plaque.at(60, 240)));
+    int engraved = 0;
+    for (int y = 200; y < 270; ++y)
+        for (int x = 0; x < 400; ++x)
+            engraved += plaque.at(x, y).r > 220 && plaque.at(x, y).g > 220 && plaque.at(x, y).b > 200;
+    EXPECT_GT(engraved, 200);
+
+    // Two empty places: an opaque outline round a dim inside, clear between them.
+    kbundle::Canvas const places = draw("b/slots.png\timage\t400x200\tslots\tcount=2");
+    EXPECT_GT(places.at(100, 14).a, 200);
+    EXPECT_LT(places.at(100, 100).a, 80);
+    EXPECT_GT(places.at(100, 100).a, 0);
+    EXPECT_EQ(places.at(200, 100).a, 0);
+
     kbundle::Canvas const gradient = draw("bg.png\timage\t64x256\tgradient\tfrom=#ff0000;to=#0000ff");
     EXPECT_EQ(gradient.at(10, 0).r, 255);
     EXPECT_EQ(gradient.at(10, 255).b, 255);
@@ -343,6 +368,10 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tbutton\tfill=0;label=A", "fill must be 10 to 100"},
         {"a.png\timage\t10x10\tbutton\tfill=120;label=A", "fill must be 10 to 100"},
         {"a.png\timage\t10x10\tbutton\tgloss=maybe", "is not yes or no"},
+        {"a.png\timage\t10x10\tbutton\tfigure=unicorn", "no figure"},
+        {"a.png\timage\t10x10\tplaque\tcolour=blue", "is not #rrggbb"},
+        {"a.png\timage\t10x10\tslots\tcount=9", "count must be 1 to 8"},
+        {"a.png\timage\t10x10\tplaque\tfigure=unicorn", "no figure"},
         {"a.png\timage\t10x10\tdie", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tdie\tface=7", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},

@@ -747,6 +747,15 @@ void ringFigure(Pen& p, Rgba col)
     p.ring(Pt{0, 0}, 0.46f, 0.04f, col);
 }
 
+// A magnifying glass: a lens rim up left, its handle down to the right.
+void magnifier(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.segment(Pt{0.14f, 0.14f}, Pt{0.4f, 0.4f}, 0.14f, Shade(col, 0.8f));
+    p.outline(kWhite, 0);
+    p.ring(Pt{-0.1f, -0.1f}, 0.28f, 0.09f, col);
+}
+
 void starFigure(Pen& p, Rgba col)
 {
     p.outline(ink(col), kLine);
@@ -798,6 +807,7 @@ Figure const kFigures[] = {
     {"speaker", speaker, kWhite},
     {"star", starFigure, kGold},
     {"ring", ringFigure, kWhite},
+    {"magnifier", magnifier, kWhite},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)

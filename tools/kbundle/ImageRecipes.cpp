@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace kbundle {
 
@@ -543,6 +544,66 @@ bool drawButton(Context& k)
     if (!text.empty())
         label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * float(fill) / 100.0f, (y1 - y0) * 0.42f,
               state == "disabled" ? WithAlpha(kInk, 150) : kInk, (x0 + x1) / 2);
+    // A pictogram instead of (or with) the label, for a button whose meaning a word or a
+    // sign alone does not say.
+    std::string const figure = k.asset.param("figure", "");
+    return figure.empty() || DrawLayers(c, k.text, figure, k.why);
+}
+
+// Empty places side by side, each a dim square inside a light outline: where a tile may be
+// laid, drawn light so that a tint gives them the look of the moment.
+bool drawSlots(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba edge;
+    if (!k.colour("colour", Rgba{255, 255, 255, 255}, edge))
+        return false;
+    float const w = float(c.width), h = float(c.height);
+    int const count = k.asset.intParam("count", std::max(1, int(std::lround(w / h))));
+    if (count < 1 || count > 8) {
+        k.why = "count must be 1 to 8 places";
+        return false;
+    }
+    float const side = std::min(w / float(count), h);
+    float const left = (w - side * float(count)) / 2, top = (h - side) / 2;
+    float const inset = side * 0.06f, line = std::max(1.5f, side * 0.035f);
+    for (int i = 0; i < count; ++i) {
+        float const x0 = left + side * float(i) + inset, x1 = left + side * float(i + 1) - inset;
+        fillRoundedBox(c, x0, top + inset, x1, top + side - inset, side * 0.08f, WithAlpha(edge, 60));
+        strokeRoundedBox(c, x0, top + inset, x1, top + side - inset, side * 0.08f, line, WithAlpha(edge, 230));
+    }
+    return true;
+}
+
+// A plaque screwed on at its corners: a flat plate with an engraved rim, its figures and
+// its label. It carries no shine and casts no shadow, so nobody takes it for a button.
+bool drawPlaque(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba base;
+    if (!k.colour("colour", Rgba{74, 90, 106, 255}, base))
+        return false;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    float const margin = s * 0.04f, rim = std::max(1.0f, s * 0.035f), radius = s * 0.06f;
+    fillRoundedBox(c, margin, margin, w - margin, h - margin, radius, Shade(base, 0.55f));
+    fillRoundedBox(c, margin + rim, margin + rim, w - margin - rim, h - margin - rim, radius * 0.7f, base);
+    strokeRoundedBox(c, margin + rim * 2.5f, margin + rim * 2.5f, w - margin - rim * 2.5f, h - margin - rim * 2.5f,
+                     radius * 0.5f, std::max(1.0f, s * 0.01f), Shade(base, 0.7f));
+    float const screw = std::max(1.5f, s * 0.03f), in = margin + rim + screw * 1.2f;
+    for (auto [x, y] : {std::pair{in, in}, std::pair{w - in, in}, std::pair{in, h - in}, std::pair{w - in, h - in}}) {
+        fillCircle(c, x, y, screw, Shade(base, 0.45f));
+        fillCircle(c, x - screw * 0.15f, y - screw * 0.15f, screw * 0.7f, Shade(base, 1.35f));
+    }
+    std::string const figure = k.asset.param("figure", "");
+    if (!figure.empty() && !DrawLayers(c, k.text, figure, k.why))
+        return false;
+    // With figures the label stands in the lower band; alone it fills the plate.
+    std::string const text = k.asset.param("label", "");
+    if (!text.empty()) {
+        bool const alone = figure.empty();
+        label(k, text, alone ? h / 2 : h * 0.78f, (w - 2 * in) * 0.9f, alone ? h * 0.42f : h * 0.2f,
+              Rgba{236, 232, 220, 255});
+    }
     return true;
 }
 
@@ -908,6 +969,8 @@ Recipe const kRecipes[] = {
     {"poster", drawPoster},
     {"framepiece", drawFramePiece},
     {"tileboard", drawTileBoard},
+    {"plaque", drawPlaque},
+    {"slots", drawSlots},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
