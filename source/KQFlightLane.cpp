@@ -1295,7 +1295,9 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
         Ship* ship = order[i]->ship.Get();
         // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
         float const sy = ship ? TrackToScreen(ship->GetX(), ship->GetY()).y : y;
-        y = std::max(y + 1.2f * s, sy - s / 2.0f);
+        // No higher than one pitch below the avatar before.
+        float const highest = y + 1.2f * s;
+        y = std::max(highest, sy - s / 2.0f);
         float const lowest = H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f;
         // The bubbles shown beside it pass below any tile they would cover.
         std::vector<Box> bubbles;
@@ -1310,6 +1312,14 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                 }
         if (!bubbles.empty())
             knowTiles();
+        auto const covers = [&](float top) {
+            for (Box const& bubble : bubbles)
+                for (Box const& tile : tiles)
+                    if (overlap(Box{bubble.left, bubble.right, bubble.top + top, bubble.bottom + top}, tile))
+                        return true;
+            return false;
+        };
+        float const wanted = std::min(y, lowest);
         for (size_t round = 0; round <= tiles.size() && !bubbles.empty() && y < lowest; ++round) {
             float below = y;
             for (Box const& bubble : bubbles)
@@ -1321,6 +1331,23 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
             y = below;
         }
         y = std::min(y, lowest);
+        // Where the column below is taken (by the avatars after it or of those who left), the
+        // bubbles pass above the tiles instead, if the avatar before leaves room there.
+        if (!bubbles.empty() && covers(y)) {
+            float up = wanted;
+            for (size_t round = 0; round <= tiles.size() && up >= highest; ++round) {
+                float above = up;
+                for (Box const& bubble : bubbles)
+                    for (Box const& tile : tiles)
+                        if (overlap(Box{bubble.left, bubble.right, bubble.top + up, bubble.bottom + up}, tile))
+                            above = std::min(above, tile.top - bubble.bottom);
+                if (above == up)
+                    break;
+                up = above;
+            }
+            if (up >= highest && !covers(up))
+                y = up;
+        }
         tops.push_back(y);
     }
     return tops;

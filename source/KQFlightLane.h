@@ -266,7 +266,8 @@ private:
     std::vector<Box> closeViewObstacles() const;
     size_t coveringObstacle(Ship& ship, const std::vector<Box>& obstacles, const std::vector<bool>& passed);
     // The overview's avatar tops in track order: each beside its ship, below the one before,
-    // its bubbles shown clear of every ship's tiles.
+    // its bubbles shown clear of every ship's tiles (below them, or above them where the
+    // column below is taken).
     std::vector<float> overviewAvatarTops(const std::vector<Ptr<Player>>& order);
     // The riders on the ship that show now; those that left it are dropped.
     size_t ridersShown();

@@ -73,6 +73,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -392,6 +393,41 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// Three players have left the flight: their avatars fill the foot of the column, and the ship
+// left alone on the track is drawn large. Its avatar's bubble, which cannot pass below the
+// tiles there, passes above them.
+TEST_F(FlightSceneGlTest, TheLastShipsBubblePassesAboveItWhenTheColumnBelowIsTaken)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::FlightLane& lane = *scene->lane;
+    std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
+    ASSERT_EQ(order.size(), 4u);
+    for (Ptr<KQ::Player> const& player : order)
+        furnish(*player->ship);
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        lane.RemovePlayer(order[i].Get());
+        order[i]->ship->SetVisible(false);
+    }
+    KQ::Player& last = *order.back();
+    lane.SetUIShips(false);
+    KQ::FlightAvatar* avatar = lane.GetAvatarByPlayer(&last);
+    ASSERT_NE(avatar, nullptr);
+    avatar->SetText(Kiln::String("-1 Lost"), true);
+    avatar->Show();
+    lane.AdjustAvatars(false, false);
+    for (int i = 0; i < 10; ++i)
+        RunFlightFrame(*game);
+    EXPECT_TRUE(TilesUnderBubbles(lane, *last.ship).empty()) << "the bubble covers the ship";
+    // The avatars of those who left stay below it.
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        EXPECT_GT(lane.GetAvatarByPlayer(order[i].Get())->GetY(), avatar->GetY());
 }
 
 // The part of the picture under the component (grown by the margin, a share of its size on
