@@ -13,6 +13,7 @@
 
 #include "Kiln/KilnMathConstants.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -20,7 +21,6 @@ namespace KQ {
 
 namespace {
 
-constexpr float kOutlineHalf = 32.0f;
 constexpr float kOutlineThick = 64.0f;
 constexpr CIwColour kAxisYellow{255, 255, 0, 255};
 constexpr CIwColour kAxisWhite{255, 255, 255, 255};
@@ -32,12 +32,12 @@ void setAlpha(TEV::Component& c, uint8_t alpha)
 }
 
 // One piece of the outline: a stretched picture at an anchor, turned about it.
-void addOutlinePiece(TEV::Component& into, const char* picture, float x, float y, float w, float angle)
+void addOutlinePiece(TEV::Component& into, const char* picture, float x, float y, float w, float thick, float angle)
 {
     Ptr<TEV::Area> piece = new TEV::Area(picture, TEV::Area::BG_IMAGE);
     // Named by its picture, so that a look at the tree tells the pieces apart.
     piece->SetName(picture);
-    piece->SetSize(w, kOutlineThick);
+    piece->SetSize(w, thick);
     piece->SetPosition(x, y);
     piece->SetAngle(angle);
     into.Add(Ptr<TEV::Component>(piece.Get()));
@@ -109,6 +109,8 @@ void Ship::CreateGrowingPlanVisualBorders()
         int const c = i % width, r = i / width;
         float const L = cell->GetLeft(), R = cell->GetRight(), T = cell->GetTop(), B = cell->GetBottom();
         float const S = cell->GetWidth();
+        // On a small board the outline keeps to a share of a cell, so that it stays a line.
+        float const thick = std::min(kOutlineThick, 0.45f * S), half = thick / 2.0f;
         for (int side = 0; side < 4; ++side) {
             if (GetNeighbouringSlot(c, r, side))
                 continue;
@@ -117,31 +119,31 @@ void Ship::CreateGrowingPlanVisualBorders()
             bool const behind = exists(c - ax, r - ay), behindDiagonal = exists(c - ax + ox, r - ay + oy);
             bool const lateStart = behindDiagonal || !behind;
             bool const corner = aheadDiagonal || !ahead;
-            float const length = S - (lateStart ? kOutlineHalf : 0.0f) - (corner ? kOutlineHalf : 0.0f);
+            float const length = S - (lateStart ? half : 0.0f) - (corner ? half : 0.0f);
             float const angle = -Kiln::kPi * 0.5f * float(side);
             // Anchors of the straight piece (late start / not) and of the corner, by side.
             float sx = 0, sy = 0, cx = 0, cy = 0;
             switch (side) {
             case 0:
-                sx = lateStart ? L + kOutlineHalf : L, sy = T - kOutlineHalf;
-                cx = R - kOutlineHalf, cy = T - kOutlineHalf;
+                sx = lateStart ? L + half : L, sy = T - half;
+                cx = R - half, cy = T - half;
                 break;
             case 1:
-                sx = R + kOutlineHalf, sy = lateStart ? T + kOutlineHalf : T;
-                cx = R + kOutlineHalf, cy = B - kOutlineHalf;
+                sx = R + half, sy = lateStart ? T + half : T;
+                cx = R + half, cy = B - half;
                 break;
             case 2:
-                sx = lateStart ? R - kOutlineHalf : R, sy = B + kOutlineHalf;
-                cx = L + kOutlineHalf, cy = B + kOutlineHalf;
+                sx = lateStart ? R - half : R, sy = B + half;
+                cx = L + half, cy = B + half;
                 break;
             default:
-                sx = L - kOutlineHalf, sy = lateStart ? B - kOutlineHalf : B;
-                cx = L - kOutlineHalf, cy = T + kOutlineHalf;
+                sx = L - half, sy = lateStart ? B - half : B;
+                cx = L - half, cy = T + half;
                 break;
             }
-            addOutlinePiece(*growingPlanBorders, kStraight, sx, sy, length, angle);
+            addOutlinePiece(*growingPlanBorders, kStraight, sx, sy, length, thick, angle);
             if (corner)
-                addOutlinePiece(*growingPlanBorders, aheadDiagonal ? kInside : kOutside, cx, cy, kOutlineThick, angle);
+                addOutlinePiece(*growingPlanBorders, aheadDiagonal ? kInside : kOutside, cx, cy, thick, thick, angle);
         }
     }
 }
@@ -155,9 +157,10 @@ void Ship::CreateSlotsLeftNum()
     if (slotsLeftBox)
         slotsLeftBox->RemoveFromParent();
     slotsLeftBox = new TEV::Area("common/box_ship_slots_left.png", TEV::Area::BG_IMAGE);
-    slotsLeftBox->SetSize(350.0f, 75.0f);
+    // In the band the grid leaves free above it, inside the ship's own box.
+    slotsLeftBox->SetSize(350.0f, 64.0f);
     slotsLeftBox->SetPivot(0.5f, 0.5f);
-    slotsLeftBox->SetPosition(0.0f, 10.0f);
+    slotsLeftBox->SetPosition(0.0f, 32.0f);
     GameSession const* session = GetZUDezeSession();
     Kiln::Player const* local = session ? session->GetThisPlayer().Get() : nullptr;
     slotsLeftBox->SetVisible(local && GetOwner() == local);

@@ -75,6 +75,8 @@ protected:
     {
         game = new ShipShotGame(kShotWidth, kShotHeight);
         game->LoadGameData();
+        // The panels over the ship write in the game's own font.
+        game->LoadFonts();
         if (!game->CanStartMission())
             return nullptr;
         scene = new TEV::Scene;
@@ -395,15 +397,18 @@ TEST_F(ShipGlTest, AGrowingPlanIsFramedByItsOutlineUnderTheSlotsLeftBox)
     kgfx::test::Image shot;
     ASSERT_TRUE(shoot("ship_growing.png", shot));
 
-    // The outline's colour half a unit outside the top edge of the plan's top cell, and
-    // nothing of it deep inside a cell.
+    // The outline's colour along the top edge of the plan's top cell (brightest on the cell's
+    // side of the edge), and nothing of it deep inside the cell: a line, not a plate.
     Ptr<KQ::ShipSlot> const top = ship->GetSlot(2, 0);
     auto const blueish = [](uint32_t rgba) {
         int const r = int(rgba >> 24), b = int((rgba >> 8) & 0xff);
         return b > 120 && b > r + 40;
     };
-    uint32_t const edge = shot.pixel(uint32_t(top->GetX() + top->GetWidth() * 0.5f), uint32_t(top->GetY() - 2.0f));
+    float const middle = top->GetX() + top->GetWidth() * 0.5f;
+    uint32_t const edge = shot.pixel(uint32_t(middle), uint32_t(top->GetY() + 3.0f));
     EXPECT_TRUE(blueish(edge)) << std::hex << edge;
+    uint32_t const inside = shot.pixel(uint32_t(middle), uint32_t(top->GetY() + top->GetHeight() * 0.5f));
+    EXPECT_FALSE(blueish(inside)) << std::hex << inside;
 }
 
 TEST_F(ShipGlTest, InFlightTheBoardNumbersStandAlongTheGridAndTheStripsCrossOnACell)
