@@ -24,6 +24,8 @@ namespace {
 
 // The visual state of a button that cannot be pushed.
 constexpr uint8_t kDisabledLook = 1;
+// Between the main text and the buttons when the refusal view closes up.
+constexpr float kRefusalGap = 60.0f;
 
 }  // namespace
 
@@ -64,6 +66,29 @@ void GDPRWindow::SetSize(float width, float height)
     TEV::UIWindow::SetSize(width, height);
     if (loader.IsConfigLoaded())
         loader.Resize(false);
+}
+
+void GDPRWindow::closeUp(bool on)
+{
+    if (!mainText || !disagreeButton || !okButton || on == (lifted > 0.0f))
+        return;
+    TEV::Component* content = GetContent();
+    if (!on) {
+        // The layout's own places come back with the full height.
+        float const height = content->GetHeight() + lifted;
+        lifted = 0.0f;
+        SetSize(content->GetWidth(), height);
+        return;
+    }
+    // Without the link, the box and the note, the buttons come up under the text and the
+    // window shrinks by as much: no empty band where those stood.
+    float const lift = disagreeButton->GetY() - (mainText->GetY() + mainText->GetHeight() + kRefusalGap);
+    if (!(lift > 0.0f))
+        return;
+    SetSize(content->GetWidth(), content->GetHeight() - lift);
+    for (TEV::UITextButton* button : {disagreeButton.Get(), okButton.Get()})
+        button->SetY(button->GetY() - lift);
+    lifted = lift;
 }
 
 void GDPRWindow::enableOk(bool on)
@@ -124,6 +149,7 @@ void GDPRWindow::FlipState()
         setText(mainText.Get(), "gdpr_win_disagree");
         if (label)
             label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        closeUp(true);
         enableOk(true);
         setText(okButton.Get(), "gdpr_ok_btn");
         setText(disagreeButton.Get(), "gdpr_wont_agree_btn");
@@ -135,6 +161,7 @@ void GDPRWindow::FlipState()
     for (const Ptr<TEV::Area>& part : agreementParts)
         if (part)
             part->SetVisible(true);
+    closeUp(false);
     setText(mainText.Get(), "gdpr_win_text");
     if (label)
         label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
