@@ -10,11 +10,14 @@
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 
+#include "Kiln/KilnTextSimple.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
 #include "s3eOSExec.h"
+
+#include <algorithm>
 
 namespace KQ {
 
@@ -81,11 +84,20 @@ void GDPRWindow::closeUp(bool on)
         return;
     }
     // Without the link, the box and the note, the buttons come up under the text and the
-    // window shrinks by as much: no empty band where those stood.
-    float const lift = disagreeButton->GetY() - (mainText->GetY() + mainText->GetHeight() + kRefusalGap);
+    // window shrinks by as much: no empty band where those stood. The layout is not laid
+    // out again, which would put its own texts back.
+    TEV::BMLabel* label = mainText->GetLabel();
+    Kiln::TextSimple* laidOut = label ? label->GetTextObject() : nullptr;
+    float const textHeight =
+        laidOut ? std::min(laidOut->GetTextHeight(), mainText->GetHeight()) : mainText->GetHeight();
+    float const lift = disagreeButton->GetY() - (mainText->GetY() + textHeight + kRefusalGap);
     if (!(lift > 0.0f))
         return;
-    SetSize(content->GetWidth(), content->GetHeight() - lift);
+    float const height = content->GetHeight() - lift;
+    TEV::UIWindow::SetSize(content->GetWidth(), height);
+    if (TEV::Component* panel = loader.GetComponent(Kiln::String("panel")))
+        panel->SetSize(panel->GetWidth(), height);
+    mainText->SetSize(mainText->GetWidth(), textHeight + kRefusalGap / 2);
     for (TEV::UITextButton* button : {disagreeButton.Get(), okButton.Get()})
         button->SetY(button->GetY() - lift);
     lifted = lift;

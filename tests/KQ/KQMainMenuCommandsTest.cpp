@@ -597,6 +597,8 @@ TEST_F(MenuCommandsGlTest, TheConsentWindowsRefusalView)
     EXPECT_GT(window->GetOkButton()->GetY(), text->GetY() + text->GetHeight());
     EXPECT_FLOAT_EQ(window->GetDisagreeButton()->GetY(), window->GetOkButton()->GetY());
     EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), fullHeight - risen);
+    EXPECT_STREQ(window->GetMainText()->GetText().c_str(), game->CommonText("gdpr_win_disagree").c_str())
+        << "the refusal's own text";
     // And back: the agreement view at its full height.
     window->FlipState();
     EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), fullHeight);
