@@ -523,7 +523,8 @@ void MainMenuScene::buildMenu()
         field->CheckMinimalRealHeight();
         // A least height that grew the words past the plate grows the plate with them.
         if (Kiln::TextSimple* words = field->GetTextObject())
-            field->SetSize(field->GetWidth(), std::max(kHeaderHeight, words->GetTextHeight() * kPlateOverText));
+            field->SetSize(std::max(field->GetWidth(), words->GetTextWidth() * kPlateOverText),
+                           std::max(kHeaderHeight, words->GetTextHeight() * kPlateOverText));
         field->SetName(Kiln::String(name));
         field->AcceptTap(false);
     };
@@ -608,8 +609,9 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     }
 
     // Under the avatar.
-    profileNameLabel = label("#roboto", landscape() ? 880.0f : 1050.0f, H - 964, 500, 120, CutName(shown.name), 52,
-                             0.15f, sideTextColour);
+    profileNameLabel = landscape()
+                           ? label("#roboto", 800, H - 964, 440, 120, CutName(shown.name), 52, 0.15f, sideTextColour)
+                           : label("#roboto", 1050, H - 964, 500, 120, CutName(shown.name), 52, 0.15f, sideTextColour);
     profileNameLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     layer(*profileNameLabel, 4);
     margins(*profileNameLabel, 100);

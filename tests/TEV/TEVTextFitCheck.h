@@ -118,10 +118,11 @@ inline void checkLabel(TEV::BMLabel& label, Kiln::Camera* fallback, std::vector<
         out.push_back({pathOf(label), value, where});
         return;
     }
-    // A label on a plate (its parent drawn with a picture) is read on the plate's face: its
+    // A label on a plate (its parent drawn with a picture it has) is read on the plate's face: its
     // text stays clear of the plate's rim, whatever room its own box gives it.
-    if (auto* plate = dynamic_cast<TEV::Area*>(label.GetParent());
-        plate && plate->GetBgType() != TEV::Area::BG_NONE && plate->GetBgType() != TEV::Area::BG_COLOR) {
+    if (auto* plate = dynamic_cast<TEV::Area*>(label.GetParent()); plate && plate->GetTexture() &&
+                                                                   plate->GetBgType() != TEV::Area::BG_NONE &&
+                                                                   plate->GetBgType() != TEV::Area::BG_COLOR) {
         const float pw = plate->animatedValues[TEV::Component::PARAM_WIDTH];
         const float ph = plate->animatedValues[TEV::Component::PARAM_HEIGHT];
         const float rim = std::min(kPlateRim * std::min(pw, ph), kPlateRimMost);
