@@ -10,11 +10,14 @@
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 
+#include "Kiln/KilnTextSimple.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
 #include "s3eOSExec.h"
+
+#include <algorithm>
 
 namespace KQ {
 
@@ -24,6 +27,8 @@ namespace {
 
 // The visual state of a button that cannot be pushed.
 constexpr uint8_t kDisabledLook = 1;
+// Between the main text and the buttons when the refusal view closes up.
+constexpr float kRefusalGap = 60.0f;
 
 }  // namespace
 
@@ -64,6 +69,38 @@ void GDPRWindow::SetSize(float width, float height)
     TEV::UIWindow::SetSize(width, height);
     if (loader.IsConfigLoaded())
         loader.Resize(false);
+}
+
+void GDPRWindow::closeUp(bool on)
+{
+    if (!mainText || !disagreeButton || !okButton || on == (lifted > 0.0f))
+        return;
+    TEV::Component* content = GetContent();
+    if (!on) {
+        // The layout's own places come back with the full height.
+        float const height = content->GetHeight() + lifted;
+        lifted = 0.0f;
+        SetSize(content->GetWidth(), height);
+        return;
+    }
+    // Without the link, the box and the note, the buttons come up under the text and the
+    // window shrinks by as much: no empty band where those stood. The layout is not laid
+    // out again, which would put its own texts back.
+    TEV::BMLabel* label = mainText->GetLabel();
+    Kiln::TextSimple* laidOut = label ? label->GetTextObject() : nullptr;
+    float const textHeight =
+        laidOut ? std::min(laidOut->GetTextHeight(), mainText->GetHeight()) : mainText->GetHeight();
+    float const lift = disagreeButton->GetY() - (mainText->GetY() + textHeight + kRefusalGap);
+    if (!(lift > 0.0f))
+        return;
+    float const height = content->GetHeight() - lift;
+    TEV::UIWindow::SetSize(content->GetWidth(), height);
+    if (TEV::Component* panel = loader.GetComponent(Kiln::String("panel")))
+        panel->SetSize(panel->GetWidth(), height);
+    mainText->SetSize(mainText->GetWidth(), textHeight + kRefusalGap / 2);
+    for (TEV::UITextButton* button : {disagreeButton.Get(), okButton.Get()})
+        button->SetY(button->GetY() - lift);
+    lifted = lift;
 }
 
 void GDPRWindow::enableOk(bool on)
@@ -124,6 +161,7 @@ void GDPRWindow::FlipState()
         setText(mainText.Get(), "gdpr_win_disagree");
         if (label)
             label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        closeUp(true);
         enableOk(true);
         setText(okButton.Get(), "gdpr_ok_btn");
         setText(disagreeButton.Get(), "gdpr_wont_agree_btn");
@@ -135,6 +173,7 @@ void GDPRWindow::FlipState()
     for (const Ptr<TEV::Area>& part : agreementParts)
         if (part)
             part->SetVisible(true);
+    closeUp(false);
     setText(mainText.Get(), "gdpr_win_text");
     if (label)
         label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);

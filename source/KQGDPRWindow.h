@@ -48,9 +48,13 @@ public:
 private:
     // OK is offered only while the box is ticked (or in the refusal view).
     void enableOk(bool on);
+    // The refusal view's shorter window, or the agreement view's full one.
+    void closeUp(bool on);
     void setText(TEV::UITextArea* area, const char* key);
 
     int32_t refusing = 0;
+    // How far the refusal view raised the buttons and shortened the window.
+    float lifted = 0.0f;
     TEV::ComponentsLoader loader;
     Ptr<TEV::UICheckBox> agreementCheckBox;
     Ptr<TEV::UITextButton> okButton;

@@ -98,6 +98,11 @@ bool firstGenerationIPad()
     return Kiln::Utils::IsIOS() && Kiln::Utils::getDeviceModelNameAsStr() == Kiln::String("iPad1,1");
 }
 
+// The hint line's height, and in landscape its middle's height above the root's bottom
+// (under the menu, which comes down to it).
+constexpr float kHintHeight = 165.0f;
+constexpr float kLandscapeHintFromBottom = 470.0f;
+
 void layer(TEV::Component& c, int n)
 {
     c.SetDrawLayer(n);
@@ -457,6 +462,12 @@ constexpr float kHeaderHeight = 190.0f;
 constexpr float kMenuFullHeight = 860.0f;
 // The narrowest plate: the entries line up whatever their words.
 constexpr float kPlateMinWidth = 820.0f;
+// A header's plate is this much taller than its line of words.
+constexpr float kPlateOverText = 1.25f;
+// The longer list (the single-player modes).
+constexpr float kLongestList = 4.0f;
+// In landscape: the headers narrower, to pass between the avatar and the game box.
+constexpr float kLandscapeHeaderWidth = 840.0f;
 
 // A menu line on its own plate, so that it reads as a button; its caps keep their shape.
 void plate(TEV::BMLabel& line, const char* image)
@@ -472,31 +483,48 @@ void plate(TEV::BMLabel& line, const char* image)
 void MainMenuScene::buildMenu()
 {
     menu = new TEV::Accordion;
-    // Under the top frame, centred above the avatar where the open list fits there; on a
-    // shorter root from the frame down, an open list over the panel's upper part, between
-    // the avatar and the game box.
     float const H = GetRoot()->GetHeight();
-    float const bottom = H - 1180 - 160;
     float const top = IphoneXHelper::GetMenuButtonsOffset() + kTopFrameHeight + 20;
-    bool const fits = bottom - top >= kMenuFullHeight;
-    menu->SetPosition(1024, top);
-    menu->SetSize(1536, fits ? bottom - top : kMenuFullHeight);
-    menu->SetHorizontalAlign(TEV::Accordion::HALIGN_CENTER);
-    menu->SetVerticalAlign(fits ? TEV::Accordion::VALIGN_CENTER : TEV::Accordion::VALIGN_TOP);
-    layer(*menu, 3);
-    GetRoot()->Add(Ptr<TEV::Component>(menu.Get()));
-
     Game* game = GetZUDeze();
     Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
-    float const entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
+    float entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
+    float headerWidth = 1200.0f;
+    if (landscape()) {
+        // From the frame down to the hint line, between the avatar and the game box: the
+        // longer list's entries share what the two headers leave.
+        float const bottom = H - kLandscapeHintFromBottom - kHintHeight / 2 - 20;
+        menu->SetPosition(1024, top);
+        menu->SetSize(1536, bottom - top);
+        menu->SetVerticalAlign(TEV::Accordion::VALIGN_TOP);
+        entryHeight = std::min(entryHeight, (bottom - top - 2 * kHeaderHeight) / kLongestList);
+        headerWidth = kLandscapeHeaderWidth;
+    } else {
+        // Under the top frame, centred above the avatar where the open list fits there; on
+        // a shorter root from the frame down, an open list over the panel's upper part,
+        // between the avatar and the game box.
+        float const bottom = H - 1180 - 160;
+        bool const fits = bottom - top >= kMenuFullHeight;
+        menu->SetPosition(1024, top);
+        menu->SetSize(1536, fits ? bottom - top : kMenuFullHeight);
+        menu->SetVerticalAlign(fits ? TEV::Accordion::VALIGN_CENTER : TEV::Accordion::VALIGN_TOP);
+    }
+    menu->SetHorizontalAlign(TEV::Accordion::HALIGN_CENTER);
+    layer(*menu, 3);
+    GetRoot()->Add(Ptr<TEV::Component>(menu.Get()));
+    menuEntryHeight = entryHeight;
+
     auto header = [&](Ptr<TEV::BMLabel>& field, const char* key, const char* name) {
         menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
         field = menu->AddMainBMLabel(CommonText(key).c_str(), 100, kHeaderHeight, false);
         field->SetColor(kGold);
-        field->SetSize(1200, kHeaderHeight);
+        field->SetSize(headerWidth, kHeaderHeight);
         plate(*field, "mainMenu/menu_header.png");
         field->minimalRealHeight = 0.17f;
         field->CheckMinimalRealHeight();
+        // A least height that grew the words past the plate grows the plate with them.
+        if (Kiln::TextSimple* words = field->GetTextObject())
+            field->SetSize(std::max(field->GetWidth(), words->GetTextWidth() * kPlateOverText),
+                           std::max(kHeaderHeight, words->GetTextHeight() * kPlateOverText));
         field->SetName(Kiln::String(name));
         field->AcceptTap(false);
     };
@@ -527,12 +555,9 @@ void MainMenuScene::buildMenu()
 
 void MainMenuScene::CreateVRBtn()
 {
-    Game* game = GetZUDeze();
-    Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
-    float const entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
     menu->SetFont(Kiln::String("#roboto"));
-    challengesEntry =
-        menu->AddSubBMLabel(CommonText("challenges").c_str(), singleplayerHeader.Get(), 70, entryHeight, false, 0.13f);
+    challengesEntry = menu->AddSubBMLabel(CommonText("challenges").c_str(), singleplayerHeader.Get(), 70,
+                                          menuEntryHeight, false, 0.13f);
     plate(*challengesEntry, "mainMenu/menu_entry.png");
     challengesEntry->SetName(Kiln::String("_mainChallenges"));
     challengesEntry->SetColor(80, 218, 255, 255);
@@ -545,7 +570,8 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
 {
     TEV::Component* root = GetRoot();
     float const H = root->GetHeight();
-    avatarHolder = area(1200, H - 1180, 390, 367);
+    CIwFVec2 const avatarAt = centreAvatarAt();
+    avatarHolder = area(avatarAt.x, avatarAt.y, 390, 367);
     avatarHolder->SetPivot(0.5f, 0.5f);
     layer(*avatarHolder, 2);
     root->Add(avatarHolder);
@@ -582,14 +608,19 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
         }
     }
 
-    profileNameLabel = label("#roboto", 1050, H - 964, 500, 120, CutName(shown.name), 52, 0.15f, sideTextColour);
+    // Under the avatar.
+    profileNameLabel = landscape()
+                           ? label("#roboto", 800, H - 964, 440, 120, CutName(shown.name), 52, 0.15f, sideTextColour)
+                           : label("#roboto", 1050, H - 964, 500, 120, CutName(shown.name), 52, 0.15f, sideTextColour);
     profileNameLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     layer(*profileNameLabel, 4);
     margins(*profileNameLabel, 100);
     profileNameLabel->AcceptTap(false);
     root->Add(profileNameLabel);
 
-    extraLabel = label("#roboto", 2010, H - 888, 480, 100, CommonText("extra"), 52, -0.1f, sideTextColour);
+    // Under the game box.
+    extraLabel =
+        label("#roboto", centreBoxAt().x - 180, H - 888, 480, 100, CommonText("extra"), 52, -0.1f, sideTextColour);
     layer(*extraLabel, 4);
     margins(*extraLabel, 60);
     extraLabel->AcceptTap(false);
@@ -599,12 +630,13 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     layer(*boxPile, 4);
     boxPile->AcceptTap(false);
     root->Add(boxPile);
-    gameBox = image("mainMenu/KQ_box.png", 2248, H - 1370, 350.4f, 480);
+    gameBox = image("mainMenu/KQ_box.png", centreBoxAt().x, centreBoxAt().y, 350.4f, 480);
     layer(*gameBox, 4);
     gameBox->AcceptTap(false);
     root->Add(gameBox);
 
-    hintLabel = label("#roboto_italic", 1800, H - 635, 740, 165, Kiln::String(), 40, 0, sideTextColour);
+    hintLabel = label("#roboto_italic", 1800, H - (landscape() ? kLandscapeHintFromBottom : 635.0f), 740, kHintHeight,
+                      Kiln::String(), 40, 0, sideTextColour);
     hintLabel->SetPivot(0.5f, 0.5f);
     hintLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     layer(*hintLabel, 4);
@@ -753,6 +785,24 @@ float MainMenuScene::sideBeyond() const
     // The space behind the side panels reaches past the picture when the window is wider
     // than the whole cockpit, and by the backgrounds' own shift.
     return std::max(0.0f, (screenWidth() - kRootWidth) / 2) + 200.0f;
+}
+
+bool MainMenuScene::landscape() const
+{
+    return screenWidth() > rootHeight() - kRootExtraHeight;
+}
+
+CIwFVec2 MainMenuScene::centreAvatarAt() const
+{
+    float const H = GetRoot()->GetHeight();
+    return CIwFVec2(landscape() ? 1130.0f : 1200.0f, H - 1180);
+}
+
+CIwFVec2 MainMenuScene::centreBoxAt() const
+{
+    // In landscape against the centre's frame on the right, clear of the menu's lines.
+    float const H = GetRoot()->GetHeight();
+    return CIwFVec2(landscape() ? 2210.0f : 2190.0f, H - 1370);
 }
 
 void MainMenuScene::makeLeftBackground()
@@ -1020,7 +1070,7 @@ void MainMenuScene::look(Screen to, bool animated)
         begin(avatarHolder.Get(), animated);
         CIwFVec2 const at = to == SCREEN_LEFT    ? CIwFVec2(370, 700)
                             : to == SCREEN_RIGHT ? CIwFVec2(1200, 1310)
-                                                 : CIwFVec2(1200, H - 1180);
+                                                 : centreAvatarAt();
         avatarHolder->SetPosition(at.x, at.y);
         avatarHolder->SetAngle(to == SCREEN_LEFT ? 0.0f : 0.15f);
         // The picture jumps towards the player when it comes over from the other side.
@@ -1059,7 +1109,7 @@ void MainMenuScene::look(Screen to, bool animated)
     if (gameBox && (to == SCREEN_CENTER || (to == SCREEN_RIGHT && boxPile))) {
         begin(gameBox.Get(), animated);
         if (to == SCREEN_CENTER) {
-            gameBox->SetPosition(2190, H - 1370);
+            gameBox->SetPosition(centreBoxAt().x, centreBoxAt().y);
             gameBox->SetScaleXY(1, 1);
         } else {
             gameBox->SetScaleXY(0.9f, 0.9f);
@@ -1792,7 +1842,8 @@ void MainMenuScene::ShowGDPRWindow()
         return;
     Ptr<GDPRWindow> window = new GDPRWindow;
     window->SetName(Kiln::String("gdpr_window"));
-    window->SetBackdrop(255, 255, 255, 0, true);
+    // The cockpit dims behind it: the menu's words must not show through its panel.
+    window->SetBackdrop(0, 0, 0, kWindowBackdropAlpha, true);
     window->removeOnClose = true;
     window->SetDrawLayer(7);
     window->SetAnimLayer(7);
@@ -1840,7 +1891,7 @@ void MainMenuScene::ShowMoreGames()
     setting.marginBottom = 60;
     window = new TEV::MoreGamesWindow(setting);
     window->closeOnTap = true;
-    window->SetBackdrop(255, 255, 255, 0, true);
+    window->SetBackdrop(0, 0, 0, kWindowBackdropAlpha, true);
     window->SetSize(w - 200, h - 300);
     window->SetPosition(100, 150);
     // The list as last cached; without one the window shows its frame.

@@ -60,6 +60,8 @@ public:
     static constexpr float kRootWidth = 3554.0f;
     // The root area reaches this far below the virtual screen (the side views look lower).
     static constexpr float kRootExtraHeight = 275.0f;
+    // How dark the cockpit turns behind a window over it (of 255).
+    static constexpr uint8_t kWindowBackdropAlpha = 225;
 
     MainMenuScene() : MainMenuScene(SCREEN_CENTER) {}
     // screen: the view to open with (the centre after the intro, the extras after the
@@ -246,6 +248,7 @@ public:
     TEV::BMLabel* GetHeaderNameLabel() const { return headerNameLabel.Get(); }
     TEV::Area* GetMusicSwitch() const { return musicSwitch.Get(); }
     TEV::BMLabel* GetHintLabel() const { return hintLabel.Get(); }
+    TEV::Area* GetGameBox() const { return gameBox.Get(); }
     TEV::Area* GetNewsBadge() const { return newsBadge.Get(); }
     TEV::BMLabel* GetNewsBadgeLabel() const { return newsBadgeLabel.Get(); }
     TEV::Area* GetGamesBadge() const { return gamesBadge.Get(); }
@@ -278,6 +281,12 @@ private:
     float notch() const;
     float screenWidth() const;
     float sideBeyond() const;
+    // A window wider than high: the menu stands between the avatar and the game box instead
+    // of above them, where its open list has no room.
+    bool landscape() const;
+    // Where the centre view shows the avatar's middle and the game box.
+    CIwFVec2 centreAvatarAt() const;
+    CIwFVec2 centreBoxAt() const;
     // The space behind a side panel; made once.
     void makeLeftBackground();
     void makeRightBackground();
@@ -347,6 +356,8 @@ private:
     Ptr<TEV::Area> planetTwin;
     Ptr<TEV::Area> centerTop;
     Ptr<TEV::Accordion> menu;
+    // The modes' lines' height, for the lines added after the menu's first build.
+    float menuEntryHeight = 120.0f;
     Ptr<TEV::BMLabel> singleplayerHeader;
     Ptr<TEV::BMLabel> campaignEntry;
     Ptr<TEV::BMLabel> customGameEntry;

@@ -391,7 +391,7 @@ void MainMenuScene::ShowExitDialog()
     exitDialog = new ExitDialog;
     exitDialog->SetDrawLayer(8);
     exitDialog->SetAnimLayer(8);
-    exitDialog->SetBackdrop(0, 0, 0, 225, true);
+    exitDialog->SetBackdrop(0, 0, 0, kWindowBackdropAlpha, true);
     exitDialog->SetButtonSize(200, 95);
     exitDialog->SetSize(800, 550);
     exitDialog->SetUnmovableAndCentered();

@@ -118,11 +118,12 @@ void MessageWindowScene::CreatePortraitLayoutComponents()
     bool const titled = !title.isEmpty();
     if (titled) {
         titleArea = new TEV::UITextArea(title, TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, kFont);
-        titleArea->SetPosition(0.0f, 20.0f);
-        titleArea->SetSize(kWidth, 130.0f);
+        // Below the frame's rim, its letters clear of the edge.
+        titleArea->SetPosition(40.0f, 48.0f);
+        titleArea->SetSize(kWidth - 80.0f, 82.0f);
         titleArea->SetTextColor(254, 202, 4, 255);
         if (TEV::BMLabel* label = titleArea->GetLabel()) {
-            label->SetFontSize2Scale(75);
+            label->SetFontSize2Scale(64);
             label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
             label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
         }
@@ -142,8 +143,10 @@ void MessageWindowScene::CreatePortraitLayoutComponents()
 
     buttonViews.clear();
     float const n = float(buttons.size());
-    // A row too wide for the frame's inside (80 on each side) takes smaller buttons closer.
-    float const slot = std::min(kButtonWidth, (kWidth - 160.0f) / std::max(1.0f, n));
+    // The buttons stand apart by a gap; a row too wide for the frame's inside (80 on each
+    // side) takes smaller buttons closer.
+    float const slot = std::min(kButtonWidth + kButtonGap, (kWidth - 160.0f) / std::max(1.0f, n));
+    float const scale = std::min(1.0f, (slot - kButtonGap) / kButtonWidth);
     for (size_t i = 0; i < buttons.size(); ++i) {
         MessageButtonInfo const& info = buttons[i];
         int const id = int(i);
@@ -152,8 +155,8 @@ void MessageWindowScene::CreatePortraitLayoutComponents()
             view = CreateNormalButton(
                 info.label, id, CIwFVec2(kWidth / 2.0f - (n - 1.0f) * slot / 2.0f + float(i) * slot, kHeight - 95.0f),
                 CIwFVec2(kButtonWidth, kButtonHeight), 50, true, info.hotkey);
-            if (view && slot < kButtonWidth)
-                view->SetScaleXY(slot / kButtonWidth, slot / kButtonWidth);
+            if (view && scale < 1.0f)
+                view->SetScaleXY(scale, scale);
         } else if (info.kind == MessageButtonInfo::TEXT)
             view = CreateTextButton(info.label, id, CIwFVec2(kWidth - kButtonWidth, kHeight - 95.0f),
                                     CIwFVec2(kButtonWidth, kButtonHeight), 50, info.hotkey);

@@ -30,6 +30,8 @@ public:
     static constexpr float kHeight = 500.0f;
     static constexpr float kButtonWidth = 350.0f;
     static constexpr float kButtonHeight = 150.0f;
+    // Between two buttons of a row.
+    static constexpr float kButtonGap = 40.0f;
 
     MessageWindowScene(const Kiln::String& title, const Kiln::String& text);
     MessageWindowScene(const Kiln::String& title, const Kiln::String& text,

@@ -557,6 +557,12 @@ void ShipBuildSceneBase::UnhideEnemyShipMiniatures()
 
 // ---- Instruction panel ---------------------------------------------------------------------
 
+namespace {
+// The instruction's margins inside its panel (tutorial/dialog.png's rim and some air).
+constexpr float kInstructionInsetX = 60.0f;
+constexpr float kInstructionInsetY = 45.0f;
+}  // namespace
+
 void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
 {
     TEV::Component* root = GetRoot();
@@ -584,7 +590,9 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
         root->Add(Ptr<TEV::Component>(instructionPanel.Get()), root->GetWidth() * 0.5f + 50.0f,
                   MiniatureBandHeight() + instructionPanel->GetHeight() * 0.5f + 10.0f);
         instructionText = new TEV::BMLabel("#roboto", "", false);
-        instructionText->SetSize(instructionPanel->GetWidth() - 40.0f, instructionPanel->GetHeight() - 130.0f);
+        // On the panel's white face, clear of its rim: three lines shrink to fit inside.
+        instructionText->SetSize(instructionPanel->GetWidth() - 2 * kInstructionInsetX,
+                                 instructionPanel->GetHeight() - 2 * kInstructionInsetY);
         instructionText->SetDrawLayer(3);
         instructionText->SetAnimLayer(3);
         instructionText->SetColor(0, 174, 239, 255);
@@ -597,7 +605,7 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
         instructionText->SetTextAutoresizing(true);
         instructionText->SetLinesOffset(10);
         instructionPanel->Add(Ptr<TEV::Component>(instructionText.Get()), instructionPanel->GetWidth() * 0.5f,
-                              instructionPanel->GetHeight() * 0.5f + 50.0f);
+                              instructionPanel->GetHeight() * 0.5f);
         instructionText->SetText(text.c_str());
         if (session)
             session->SetRegisteringComponents(registering);

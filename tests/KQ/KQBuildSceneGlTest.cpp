@@ -267,6 +267,14 @@ TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
     EXPECT_TRUE(scene->hourglassPhases->IsVisible());
     Settle();
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_free_building.png", shot, CIwColour{16, 20, 32, 255}));
+    // The longest instruction, of three lines, on the panel's face: the check of cut texts
+    // holds it to the panel's rim.
+    scene->ShipBuildSceneBase::ShowInstructionLabel(
+        Kiln::String("A double cannon needs energy: weld the batteries Vey put back beside your engine, turned once."));
+    Settle();
+    ASSERT_TRUE(scene->instructionText);
+    EXPECT_EQ(scene->instructionText->GetTextObject()->GetLinesCount(), 3);
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_three_lines.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace

@@ -585,9 +585,24 @@ TEST_F(MenuCommandsGlTest, TheConsentWindowsRefusalView)
     window->ProcessGesture(window->GetAgreementCheckBox()->GetAccepterFace(), &ticked);
     frames(5);
     ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_consent_ticked.png", shot));
+    float const fullHeight = window->GetContent()->GetHeight();
+    float const buttonsAt = window->GetOkButton()->GetY();
     window->FlipState();
     frames(5);
     ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_consent_refusal.png", shot));
+    // Closed up: the buttons under the text, the window shorter by as much as they rose.
+    TEV::UITextArea const* text = window->GetMainText();
+    float const risen = buttonsAt - window->GetOkButton()->GetY();
+    EXPECT_GT(risen, 0.0f);
+    EXPECT_GT(window->GetOkButton()->GetY(), text->GetY() + text->GetHeight());
+    EXPECT_FLOAT_EQ(window->GetDisagreeButton()->GetY(), window->GetOkButton()->GetY());
+    EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), fullHeight - risen);
+    EXPECT_STREQ(window->GetMainText()->GetText().c_str(), game->CommonText("gdpr_win_disagree").c_str())
+        << "the refusal's own text";
+    // And back: the agreement view at its full height.
+    window->FlipState();
+    EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), fullHeight);
+    EXPECT_FLOAT_EQ(window->GetOkButton()->GetY(), buttonsAt);
 }
 
 TEST_F(MenuCommandsGlTest, ThreeTapsExplodeADriftingObject)

@@ -1128,7 +1128,7 @@ class MainMenuGlTest : public CanvasGameGlFixture {
 protected:
     void SetUp() override
     {
-        bringUpCanvasGame(1080, 1920);
+        bringUpCanvasGame(canvasWidth, canvasHeight);
         if (IsSkipped() || HasFatalFailure())
             return;
         profiles = new KQ::Profiles;
@@ -1159,9 +1159,21 @@ protected:
         kgfx::test::Image shot;
         ASSERT_TRUE(shootScenes(*game, {menu.Get()}, name, shot, CIwColour{0, 0, 0, 255}));
     }
+    int canvasWidth = 1080;
+    int canvasHeight = 1920;
     Kiln::TapGestureEvent tapEvent;
     Ptr<KQ::Profiles> profiles;
     Ptr<KQ::MainMenuScene> menu;
+};
+
+// The same menu in a landscape window.
+class MainMenuLandscapeGlTest : public MainMenuGlTest {
+protected:
+    MainMenuLandscapeGlTest()
+    {
+        canvasWidth = 1000;
+        canvasHeight = 500;
+    }
 };
 
 // The menu above the avatar, the name under it, the hint line below the name; each text
@@ -1213,6 +1225,46 @@ TEST_F(MainMenuGlTest, TheCentreViewInTheNotchedLayout)
     // The menu moves down by the menu-buttons offset, under the top frame.
     EXPECT_FLOAT_EQ(menu->GetMenu()->GetY(), 250.0f + 482.0f + 20.0f);
     expectApart(*menu);
+}
+
+TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)
+{
+    for (bool const multiplayer : {false, true}) {
+        SCOPED_TRACE(multiplayer);
+        shoot(multiplayer ? "main_menu_landscape_multiplayer.png" : "main_menu_landscape.png", multiplayer);
+        if (HasFatalFailure())
+            return;
+        // The open list between the top frame and the hint line, its lines clear of the
+        // avatar, the name and the game box beside it; every header's words on its plate.
+        TEV::Accordion* entries = menu->GetMenu();
+        CIwFVec2 const size = entries->GetCurrentSize();
+        TEV::BMLabel* hint = menu->GetHintLabel();
+        EXPECT_LE(entries->GetY() + size.y, hint->GetY() - hint->GetHeight() / 2) << "the hint line below";
+        TEV::Component* holder = menu->GetAvatar()->GetParent();
+        TEV::BMLabel* name = menu->GetProfileNameLabel();
+        TEV::Component* box = menu->GetGameBox();
+        for (const auto& child : entries->GetChildren()) {
+            if (!child->IsVisible())
+                continue;
+            SCOPED_TRACE(child->GetName().c_str());
+            float const left = entries->GetX() + child->GetX(), right = left + child->GetWidth();
+            float const top = entries->GetY() + child->GetY(), bottom = top + child->GetHeight();
+            auto apart = [&](float l, float t, float r, float b) {
+                return right <= l || left >= r || bottom <= t || top >= b;
+            };
+            float const half = holder->GetWidth() / 2;
+            EXPECT_TRUE(apart(holder->GetX() - half, holder->GetY() - holder->GetHeight() / 2, holder->GetX() + half,
+                              holder->GetY() + holder->GetHeight() / 2))
+                << "the avatar";
+            EXPECT_TRUE(
+                apart(name->GetX(), name->GetY(), name->GetX() + name->GetWidth(), name->GetY() + name->GetHeight()))
+                << "the name";
+            EXPECT_TRUE(apart(box->GetX(), box->GetY(), box->GetX() + box->GetWidth(), box->GetY() + box->GetHeight()))
+                << "the game box";
+            if (auto* line = dynamic_cast<TEV::BMLabel*>(child.Get()))
+                EXPECT_LE(line->GetTextObject()->GetTextHeight(), line->GetHeight()) << "its words on its plate";
+        }
+    }
 }
 
 // The profile panel and the extras, each built on its first visit.

@@ -129,18 +129,26 @@ TEST_F(MessageWindowTest, ASecondWindowTheScriptAndThePausedScenes)
 
 TEST_F(MessageWindowTest, ButtonsTapsAndTheBackKey)
 {
-    // Buttons sit in one row centred on the window, 350 apart; three, smaller, share the
-    // frame's inside (80 from each side) instead of passing it.
+    // Buttons sit in one row centred on the window, 350 wide and 40 apart; three, smaller,
+    // share the frame's inside (80 from each side) instead of passing it, still apart.
     const float w = KQ::MessageWindowScene::kWidth;
     const float third = (w - 160.0f) / 3.0f;
     const std::vector<std::vector<float>> rows = {
-        {w / 2}, {w / 2 - 175, w / 2 + 175}, {w / 2 - third, w / 2, w / 2 + third}};
+        {w / 2}, {w / 2 - 195, w / 2 + 195}, {w / 2 - third, w / 2, w / 2 + third}};
     for (size_t n = 1; n <= rows.size(); ++n) {
         game->ShowMessageWindow("", "text", buttons(int(n)));
         Ptr<KQ::MessageWindowScene> const window = game->messageWindow;
         ASSERT_EQ(window->buttonViews.size(), n);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             EXPECT_FLOAT_EQ(window->buttonViews[i]->GetX(), rows[n - 1][i]) << n << " " << i;
+            if (i > 0) {
+                TEV::Component const& left = *window->buttonViews[i - 1];
+                TEV::Component const& right = *window->buttonViews[i];
+                float const shown = right.GetWidth() * right.GetScaleX();
+                EXPECT_NEAR(right.GetX() - left.GetX() - shown, KQ::MessageWindowScene::kButtonGap, 0.01f)
+                    << "apart by the gap";
+            }
+        }
         EXPECT_EQ(window->titleArea, nullptr);
         EXPECT_FLOAT_EQ(window->textArea->GetY(), 100.0f);
         EXPECT_FLOAT_EQ(window->textArea->GetHeight(), KQ::MessageWindowScene::kHeight - 260.0f);

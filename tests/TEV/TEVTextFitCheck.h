@@ -6,6 +6,7 @@
 #ifndef SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 #define SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVScene.h"
@@ -44,6 +45,10 @@ struct Misfit {
 constexpr float kBoxSlack = 1.5f;
 // And the picture by this share of its half size (normalised device units).
 constexpr float kCanvasSlack = 0.002f;
+// A plate's rim, where its face ends: this share of its smaller side on every edge.
+constexpr float kPlateRim = 0.05f;
+// But no wider than this (virtual units): a large window's rim is as narrow as a small one's.
+constexpr float kPlateRimMost = 18.0f;
 
 inline std::string pathOf(TEV::Component& component)
 {
@@ -112,6 +117,31 @@ inline void checkLabel(TEV::BMLabel& label, Kiln::Camera* fallback, std::vector<
         std::snprintf(where, sizeof where, "text %.0f,%.0f..%.0f,%.0f in a box of %.0f x %.0f", x0, y0, x1, y1, w, h);
         out.push_back({pathOf(label), value, where});
         return;
+    }
+    // A label on a plate (its parent drawn with a picture it has) is read on the plate's face: its
+    // text stays clear of the plate's rim, whatever room its own box gives it.
+    if (auto* plate = dynamic_cast<TEV::Area*>(label.GetParent()); plate && plate->GetTexture() &&
+                                                                   plate->GetBgType() != TEV::Area::BG_NONE &&
+                                                                   plate->GetBgType() != TEV::Area::BG_COLOR) {
+        const float pw = plate->animatedValues[TEV::Component::PARAM_WIDTH];
+        const float ph = plate->animatedValues[TEV::Component::PARAM_HEIGHT];
+        const float rim = std::min(kPlateRim * std::min(pw, ph), kPlateRimMost);
+        // The label's box in the plate's units: its place less its pivot's share of its size.
+        const float lx = label.animatedValues[TEV::Component::PARAM_X] - label.GetPivot().x * w;
+        const float ly = label.animatedValues[TEV::Component::PARAM_Y] - label.GetPivot().y * h;
+        const float px0 = lx + x0, py0 = ly + y0, px1 = lx + x1, py1 = ly + y1;
+        // Only a label whose box lies on the plate is read on it (a caption beside a
+        // picture is not).
+        const bool onPlate =
+            lx >= -kBoxSlack && ly >= -kBoxSlack && lx + w <= pw + kBoxSlack && ly + h <= ph + kBoxSlack;
+        if (onPlate && pw > 0.0f && ph > 0.0f &&
+            (px0 < rim - kBoxSlack || py0 < rim - kBoxSlack || px1 > pw - rim + kBoxSlack ||
+             py1 > ph - rim + kBoxSlack)) {
+            std::snprintf(where, sizeof where, "text %.0f,%.0f..%.0f,%.0f on a plate of %.0f x %.0f (rim %.0f)", px0,
+                          py0, px1, py1, pw, ph, rim);
+            out.push_back({pathOf(label), value, where});
+            return;
+        }
     }
     Kiln::Camera* camera = label.GetCamera();
     if (!camera)

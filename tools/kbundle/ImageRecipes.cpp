@@ -819,7 +819,8 @@ bool drawFramePiece(Context& k)
         return false;
     }
     Rgba base;
-    if (!k.colour("colour", Rgba{20, 34, 58, 240}, base))
+    // Opaque: what lies behind a window must not show through its page.
+    if (!k.colour("colour", Rgba{20, 34, 58, 255}, base))
         return false;
     Rgba rim;
     if (!k.colour("rim", Rgba{0, 170, 215, 255}, rim))
