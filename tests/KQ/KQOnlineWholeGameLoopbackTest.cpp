@@ -13,6 +13,7 @@
 #include "KQCreateKQSessionDialog.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneScoring.h"
+#include "KQFriendList.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
@@ -22,12 +23,15 @@
 
 #include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVChatGroup.h"
+#include "TEV/TEVFriendChatAdapter.h"
+#include "TEV/TEVNotifCircle.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVSessionDetail.h"
 #include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnAnimTimeline.h"
@@ -117,6 +121,8 @@ struct Device {
     Ptr<KQ::Profile> profile;
     Ptr<TEV::LobbyData> lobby;
     Ptr<KQ::MultiplayerLobbyV2> scene;
+    // The game's friends panel, as its first scene makes it.
+    Ptr<KQ::FriendList> friends;
     netfakes::GameServer* server = nullptr;
     // A device that is gone (switched off) runs no more frames.
     bool gone = false;
@@ -239,6 +245,12 @@ protected:
         d.lobby = new TEV::LobbyData(true, true, nullptr);
         d.game->AddDataProvider(d.lobby.Get());
         d.lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(d.game.Get()));
+        d.game->AddDataProvider(new TEV::UserRelations);
+        // The friends panel the game makes at its start, with the game chat of its missions.
+        d.friends = new KQ::FriendList(false);
+        d.friends->InitComponents();
+        d.friends->SetSize(1400, 1500);
+        d.game->SetFriendList(Ptr<TEV::FriendList>(d.friends.Get()));
         // It hears its client's connection changes too.
         d.game->GetNetClient()->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(d.game.Get()));
     }
@@ -248,6 +260,8 @@ protected:
             b.Current();
             b.scene = nullptr;
             b.lobby = nullptr;
+            b.game->SetFriendList(nullptr);
+            b.friends = nullptr;
             b.game->GetNetClient()->CloseConnectionInternal();
             serverB->WaitForDisconnect(std::chrono::milliseconds(2000));
             b.game->ClearScenes();
@@ -263,6 +277,9 @@ protected:
         chatService.reset();
         a.scene = nullptr;
         a.lobby = nullptr;
+        if (a.game)
+            a.game->SetFriendList(nullptr);
+        a.friends = nullptr;
         a.game = nullptr;
         a.profile = nullptr;
         a.profiles = nullptr;
@@ -654,7 +671,26 @@ TEST_F(OnlineWholeGameLoopbackTest, TheGameChatReachesTheOtherDeviceInOrder)
         marks += " " + std::to_string(user) + "/" + std::to_string(marked);
     EXPECT_EQ(group->GetUnseenMsgsCnt(), 2)
         << "seen marks:" << marks << " last seen " << group->lastSeenMsgId << " count " << group->unseenCount;
-    chatOf(b)->MarkSessionMsgsAsSeen(Kiln::SessionId(sessionId));
+    // B's friends panel: its game-chat tab counts both lines while B is elsewhere, in order.
+    KQ::FriendList& panel = *b.friends;
+    ASSERT_TRUE(panel.IsInGameChatEnabled()) << "the mission's start turns the game chat on";
+    EXPECT_EQ(panel.GetInGameSession(), b.Session());
+    EXPECT_FALSE(panel.IsInGameTabShown());
+    EXPECT_EQ(panel.GetUnseenGameChat(), 2);
+    ASSERT_TRUE(panel.GetGameChatTabCircle());
+    EXPECT_EQ(panel.GetGameChatTabCircle()->GetNumber(), 2);
+    std::vector<std::string> shown;
+    for (Ptr<TEV::FriendChatAdapter::Item> const& item : panel.GetGameChatAdapter()->GetItems())
+        if (item->senderID == kAnn)
+            shown.push_back(item->text.c_str());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "fly safe, bea") << "in the order A wrote them";
+    EXPECT_NE(shown[1], "fly safe, bea");
+    // B opens the game-chat tab: nothing is unseen, and the server hears it.
+    panel.FlipToGroupChat();
+    EXPECT_TRUE(panel.IsInGameTabShown());
+    EXPECT_EQ(panel.GetUnseenGameChat(), 0);
+    EXPECT_FALSE(panel.GetGameChatTabCircle()->IsVisible() && panel.GetGameChatTabCircle()->GetNumber() > 0);
     EXPECT_EQ(group->GetUnseenMsgsCnt(), 0) << "opened, nothing is unseen";
     a.Current();
     EXPECT_TRUE(PlayUntil([&] { return chatService->LastSeen(kBea, kChatGroup) == 2; }, 600)) << "the server hears it";
