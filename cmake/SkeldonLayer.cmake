@@ -54,9 +54,14 @@ endfunction()
 # starts the costliest tests first, and a fresh clone has no timings of its own yet to order
 # them by. PCH_HEADERS are headers that
 # most of the executable's files include: it then precompiles its own header with them
-# instead of taking the shared one.
+# instead of taking the shared one. TIMEOUT is the seconds each CTest test of the normal build
+# may take (default 300, a generous bound: the longest take under a minute and a half), so
+# that no test can hang a run for ever; under the sanitizers each shard has its own bound.
 function(skeldon_tests name)
-  cmake_parse_arguments(T "" "SLOW;SHARD_COST;TOGETHER" "DIRS;LIBS;PROPERTIES;PCH_HEADERS" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW;SHARD_COST;TOGETHER;TIMEOUT" "DIRS;LIBS;PROPERTIES;PCH_HEADERS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   set(srcs)
   foreach(d ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -85,10 +90,7 @@ function(skeldon_tests name)
     list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0 ${SKELDON_UBSAN_OPTIONS})
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  set(props)
-  if(T_PROPERTIES)
-    set(props PROPERTIES ${T_PROPERTIES})
-  endif()
+  set(props PROPERTIES TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
   if(SKELDON_SANITIZE)
     skeldon_gtest_shards(${name} COST ${T_SHARD_COST} TOGETHER "${T_TOGETHER}" ENVIRONMENT ${env}
       PROPERTIES ${T_PROPERTIES})
@@ -103,15 +105,13 @@ function(skeldon_tests name)
   endif()
   if(T_SLOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SLOW}"
-      PROPERTIES LABELS slow ${T_PROPERTIES})
+      PROPERTIES LABELS slow TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
   endif()
   string(REPLACE ":" ";" together "${T_TOGETHER}")
   foreach(pattern ${together})
     string(REGEX REPLACE "\\.\\*$" "" suite "${pattern}")
     add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${pattern})
-    if(T_PROPERTIES)
-      set_tests_properties(${name}.${suite} PROPERTIES ${T_PROPERTIES})
-    endif()
+    set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
   endforeach()
 endfunction()
 
@@ -120,7 +120,8 @@ endfunction()
 # NAME.shardN, each a share of its tests, every test still run. The shares are dealt by each
 # test's cost in a sanitizer run (tests/sanitizer-costs.tsv, cmake/gtest_shard.py), so the
 # shards take about equally long; an executable gets as many shards as keep each near
-# SKELDON_SANITIZE_SHARD_SECONDS, and CTest starts the costliest shards first.
+# SKELDON_SANITIZE_SHARD_SECONDS, and CTest starts the costliest shards first. A shard may
+# take three times its planned seconds, at least 300 s, before CTest ends it.
 set(SKELDON_SHARD_COSTS ${PROJECT_SOURCE_DIR}/tests/sanitizer-costs.tsv)
 set(SKELDON_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_shard.py)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SKELDON_SHARD_COSTS})
@@ -137,6 +138,10 @@ function(skeldon_gtest_shards name)
   if(cost EQUAL 0 AND S_COST)
     set(cost ${S_COST})
   endif()
+  math(EXPR timeout "3 * ${cost}")
+  if(timeout LESS 300)
+    set(timeout 300)
+  endif()
   set(together)
   if(S_TOGETHER)
     set(together --together ${S_TOGETHER})
@@ -146,7 +151,8 @@ function(skeldon_gtest_shards name)
     add_test(NAME ${name}.shard${shard} COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} run
       --costs ${SKELDON_SHARD_COSTS} --executable ${name} --shards ${shards} --index ${shard} ${together}
       --record ${CMAKE_BINARY_DIR}/shard-times/${name}.shard${shard}.xml -- $<TARGET_FILE:${name}>)
-    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" ${S_PROPERTIES})
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" TIMEOUT ${timeout}
+      ${S_PROPERTIES})
     if(NOT cost EQUAL 0)
       set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost})
     endif()

@@ -22,6 +22,7 @@ constexpr float kChatLifeMs = 5000.0f;
 constexpr float kChatFadeMs = 700.0f;
 constexpr int kChatLayer = 8;
 constexpr float kChatBubbleHeight = 150.0f;
+constexpr float kChatScreenMargin = 16.0f;
 
 bool leftSidedLayout()
 {
@@ -29,6 +30,13 @@ bool leftSidedLayout()
     Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
     auto const* kq = dynamic_cast<Profile const*>(profile.Get());
     return kq && kq->IsLeftSideShipBuildingLayout();
+}
+
+// Beside its sender, but never past the screen's edge: a line cut off there cannot be read.
+float onScreenX(float x, const TEV::Component& bubble, const TEV::Component& parent)
+{
+    float const last = parent.GetWidth() - bubble.GetWidth() - kChatScreenMargin;
+    return last < kChatScreenMargin ? kChatScreenMargin : std::clamp(x, kChatScreenMargin, last);
 }
 
 }  // namespace
@@ -83,7 +91,7 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
                 y = leftSided ? ship->GetY() + 250.0f : ship->GetY() - 50.0f;
             }
             parent->Add(Ptr<TEV::Component>(bubble.Get()));
-            bubble->SetPosition(x, y);
+            bubble->SetPosition(onScreenX(x, *bubble, *parent), y);
             ownMessage->bubble = bubble;
             ownMessage->sender = sender;
         } else {
@@ -104,7 +112,7 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
             float const y = miniature ? miniature->GetY() + miniature->GetHeight() * 0.5f + 120.0f * float(slot)
                                       : 400.0f + 120.0f * float(slot);
             parent->Add(Ptr<TEV::Component>(bubble.Get()));
-            bubble->SetPosition(x, y);
+            bubble->SetPosition(onScreenX(x, *bubble, *parent), y);
             slots[slot].bubble = bubble;
             slots[slot].sender = sender;
             slots[slot].timeLeft = kChatLifeMs;

@@ -384,9 +384,13 @@ void GameSession::ReplacePlayerWithAI(int userId, int /*replacement*/)
     auto* turn = dynamic_cast<ShipBuildSceneTurn*>(build);
     // The opponent's file names the opponent; the seat keeps the person's name.
     Kiln::String const name = player->name;
+    Kiln::String const picture = player->avatarFile;
     player->SetAI(Kiln::String(turn ? kTurnReplacementAI : kReplacementAI));
     player->local = true;
     player->SetName(name);
+    // A seat that a driver plays for its person is still the person's: it keeps the picture.
+    if (player->drivenByComputer)
+        player->SetAvatar(picture);
     if (build) {
         if (player->ship && player->ship->avatar) {
             player->ship->avatar->SetAvatarFile(player->avatarFile);

@@ -22,6 +22,7 @@
 
 #include "KQAsideSlots.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
@@ -146,6 +147,14 @@ void ShipBuildSceneReal::placePrompt()
         for (Ptr<AsideSlotsGroup> const& group : ship->asideSlotsGroups->groups)
             if (group)
                 right = std::min(right, ship->GetX() + group->GetX() * ship->GetScaleX());
+    // The slots-left number of a growing plan stands in the middle of that margin: the prompt
+    // keeps left of it.
+    if (TEV::Area const* box = ship->slotsLeftBox.Get(); box && box->IsVisible()) {
+        float const boxTop = ship->GetY() + box->GetTop() * scale;
+        float const boxBottom = ship->GetY() + box->GetBottom() * scale;
+        if (boxBottom > top && boxTop < bottom)
+            right = std::min(right, ship->GetX() + box->GetLeft() * ship->GetScaleX());
+    }
     right -= 24.0f;
     promptLabel->SetPosition(24.0f, top);
     promptLabel->SetSize(std::max(0.0f, right - 24.0f), std::max(0.0f, bottom - top));

@@ -1,8 +1,8 @@
 // The build scene's chat strip, build log and the server's session and users data: seven
 // lines from others within their lifetime, the local player's second line, users' markup
-// shown as text, no lines while a saved game replays; the online marks and turn timers
-// from the users data, with a seat that has no ship passed over; the bar naming the players
-// who have not taken a finish-order token.
+// shown as text, no lines while a saved game replays, every line wholly on the screen; the
+// online marks and turn timers from the users data, with a seat that has no ship passed
+// over; the bar naming the players who have not taken a finish-order token.
 #include "KQChatMessagesContainer.h"
 #include "KQCountdown.h"
 #include "KQDialogBubble.h"
@@ -128,6 +128,22 @@ TEST_F(BuildSceneLogTest, UsersMarkupIsShownAsTextUnknownUsersAndReplaysShowNoth
     ASSERT_NE(line.find("took token 2"), std::string::npos) << line;
     EXPECT_EQ(line.find("<b>"), std::string::npos) << line;
     EXPECT_NE(line.find("&lt;b&gt;x"), std::string::npos) << line;
+
+    // A line from a sender whose miniature stands at the screen's edge is still wholly on the
+    // screen, and so is the own line beside a ship there.
+    GiveShip(*player(1));
+    player(1)->CreateShipMiniature(0, 100, 300, 200, false);
+    scene->ShowChatMessage(101, "by the edge", false);
+    GiveShip(*player(0));
+    player(0)->ship->SetX(0);
+    scene->ShowChatMessage(100, "mine, by the edge", false);
+    ASSERT_TRUE(scene->chatStrip->slots[1].bubble && scene->chatStrip->ownMessage);
+    for (KQ::DialogBubble const* bubble :
+         {scene->chatStrip->slots[1].bubble.Get(), scene->chatStrip->ownMessage->bubble.Get()}) {
+        SCOPED_TRACE(Text(*bubble));
+        EXPECT_GE(bubble->GetLeft(), 0.0f);
+        EXPECT_LE(bubble->GetRight(), scene->GetRoot()->GetWidth());
+    }
 }
 
 TEST_F(BuildSceneLogTest, UsersDataSetsMarksAndTimersAndPassesOverASeatWithoutAShip)

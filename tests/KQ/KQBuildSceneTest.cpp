@@ -167,6 +167,15 @@ TEST_F(BuildSceneTest, WhileTheGlassRunsTheTimeAndALineAboveTheShipSayWhatToDo)
     EXPECT_LE(prompt.GetY() + prompt.GetHeight(), ship.GetY() + ship.gridTop);
     for (Ptr<KQ::AsideSlotsGroup> const& group : ship.asideSlotsGroups->groups)
         EXPECT_LE(prompt.GetX() + prompt.GetWidth(), ship.GetX() + group->GetX());
+    // A growing plan's slots-left number stands in that margin too: the line keeps left of it.
+    KQ::Ship& growing = *scene->thisShip;
+    growing.plan->growing = true;
+    growing.CreateSlotsLeftNum();
+    scene->update(16);
+    ASSERT_TRUE(growing.slotsLeftBox && growing.slotsLeftBox->IsVisible());
+    EXPECT_TRUE(prompt.IsVisible());
+    EXPECT_LE(prompt.GetX() + prompt.GetWidth(),
+              growing.GetX() + growing.slotsLeftBox->GetLeft() * growing.GetScaleX());
 
     players[0]->SetState(KQ::Player::FinishedBuilding);
     scene->update(16);

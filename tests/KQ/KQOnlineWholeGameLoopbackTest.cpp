@@ -13,6 +13,7 @@
 #include "KQCreateKQSessionDialog.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneScoring.h"
+#include "KQFriendList.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
@@ -22,12 +23,15 @@
 
 #include "TEV/TEVChatCommunicationData.h"
 #include "TEV/TEVChatGroup.h"
+#include "TEV/TEVFriendChatAdapter.h"
+#include "TEV/TEVNotifCircle.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVSessionDetail.h"
 #include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 
 #include "Kiln/KilnAnimTimeline.h"
@@ -35,6 +39,7 @@
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/KilnEngineEvents.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
@@ -62,6 +67,9 @@ constexpr int32_t kFirstSession = 7000;
 constexpr int32_t kSeed = 97531;
 constexpr int32_t kChatGroup = 90;
 constexpr const char* kConfig = "client_api_version: 350\nversion: 351\n";
+// Each player's own picture, as the other tests of the panels give their accounts.
+constexpr const char* kAnnPicture = "avatars/common/female/01.png";
+constexpr const char* kBeaPicture = "avatars/common/female/03.png";
 
 // Each player's total credits by user id, as the scoring left them.
 std::string ScoresOf(KQ::GameSession& session)
@@ -112,11 +120,14 @@ struct Device {
     const char* name = "";
     int32_t user = 0;
     std::string login;
+    std::string avatar;
     Ptr<DeviceGame> game;
     Ptr<KQ::Profiles> profiles;
     Ptr<KQ::Profile> profile;
     Ptr<TEV::LobbyData> lobby;
     Ptr<KQ::MultiplayerLobbyV2> scene;
+    // The game's friends panel, as its first scene makes it.
+    Ptr<KQ::FriendList> friends;
     netfakes::GameServer* server = nullptr;
     // A device that is gone (switched off) runs no more frames.
     bool gone = false;
@@ -192,6 +203,7 @@ protected:
         a.name = "A";
         a.user = kAnn;
         a.login = "ann_online";
+        a.avatar = kAnnPicture;
         a.game = game;
         a.profiles = profiles;
         a.profile = ann;
@@ -201,6 +213,7 @@ protected:
         b.name = "B";
         b.user = kBea;
         b.login = "bea_online";
+        b.avatar = kBeaPicture;
         b.server = serverB.get();
         b.game = new DeviceGame;
         b.Current();
@@ -213,14 +226,23 @@ protected:
         b.profile->onlineAccount->login = b.login.c_str();
         b.profile->onlineAccount->clientToken = "tok-123";
         b.profile->onlineAccount->loginServerIndex = loginServer;
+        b.profile->avatar = kBeaPicture;
+        b.profile->onlineAccount->avatar = kBeaPicture;
         ASSERT_EQ(b.profiles->AddProfile(b.profile.Get(), true), TEV::Profiles::OK);
         Prepare(b);
         a.Current();
         chatService = std::make_unique<netfakes::ChatService>();
         lobbyService->Attach(*a.server, kAnn, a.login, chatService->Serve(*a.server, kAnn, a.login));
         lobbyService->Attach(*b.server, kBea, b.login, chatService->Serve(*b.server, kBea, b.login));
+        lobbyService->SetAvatar(kAnn, kAnnPicture);
+        lobbyService->SetAvatar(kBea, kBeaPicture);
     }
-    void AddProfiles() override { ann = AddOnlineProfile("Ann", "ann_online", kAnn); }
+    void AddProfiles() override
+    {
+        ann = AddOnlineProfile("Ann", "ann_online", kAnn);
+        ann->avatar = kAnnPicture;
+        ann->onlineAccount->avatar = kAnnPicture;
+    }
     // Before the devices' data loads: a fixture that takes pictures opens its surface here.
     virtual void BeforeData() {}
     // A's lobby with the session on its panel, B seated, before A starts it.
@@ -239,6 +261,12 @@ protected:
         d.lobby = new TEV::LobbyData(true, true, nullptr);
         d.game->AddDataProvider(d.lobby.Get());
         d.lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(d.game.Get()));
+        d.game->AddDataProvider(new TEV::UserRelations);
+        // The friends panel the game makes at its start, with the game chat of its missions.
+        d.friends = new KQ::FriendList(false);
+        d.friends->InitComponents();
+        d.friends->SetSize(1400, 1500);
+        d.game->SetFriendList(Ptr<TEV::FriendList>(d.friends.Get()));
         // It hears its client's connection changes too.
         d.game->GetNetClient()->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(d.game.Get()));
     }
@@ -248,6 +276,8 @@ protected:
             b.Current();
             b.scene = nullptr;
             b.lobby = nullptr;
+            b.game->SetFriendList(nullptr);
+            b.friends = nullptr;
             b.game->GetNetClient()->CloseConnectionInternal();
             serverB->WaitForDisconnect(std::chrono::milliseconds(2000));
             b.game->ClearScenes();
@@ -263,6 +293,9 @@ protected:
         chatService.reset();
         a.scene = nullptr;
         a.lobby = nullptr;
+        if (a.game)
+            a.game->SetFriendList(nullptr);
+        a.friends = nullptr;
         a.game = nullptr;
         a.profile = nullptr;
         a.profiles = nullptr;
@@ -391,7 +424,7 @@ protected:
     // The login server's answer for the device's account: its token, the way to its server.
     static std::string LoginAnswer(Device const& d)
     {
-        return "{\"login\":\"" + d.login + "\",\"userid\":" + std::to_string(d.user) +
+        return "{\"login\":\"" + d.login + "\",\"avatar\":\"" + d.avatar + "\",\"userid\":" + std::to_string(d.user) +
                ",\"token_client\":\"tok-123\",\"server_version\":350,\"last_ack_msg\":65535,\"endpoints\":[\"" +
                d.server->Url() + "\"]}";
     }
@@ -512,6 +545,31 @@ protected:
         b.scene = nullptr;
     }
 
+    static TEV::ChatCommunicationData* ChatOf(Device& d)
+    {
+        return static_cast<TEV::ChatCommunicationData*>(
+            d.game->GetDataProvider(TEV::ChatCommunicationData::CLASS_NAME).Get());
+    }
+    // A writes the line into the session's chat once both devices build: its chat page
+    // first, then the line, which the server keeps.
+    void AWritesWhileBuilding(const char* line)
+    {
+        auto building = [](Device& d) {
+            KQ::GameSession* session = d.Session();
+            Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
+            return session && shown && shown->Is(KQ::ShipBuildSceneBase::CLASS_NAME) &&
+                   session->GetEventSaver().events.size() > 20;
+        };
+        ASSERT_TRUE(PlayUntil([&] { return building(a) && building(b); }, 20000)) << a.Describe();
+        a.Current();
+        ChatOf(a)->AskSessionMessages(Kiln::SessionId(sessionId), 100, -1);
+        ASSERT_TRUE(PlayUntil([&] { return ChatOf(a)->GetSessionGroup(Kiln::SessionId(sessionId)) != nullptr; }, 600));
+        a.Current();
+        size_t const before = chatService->Lines(kChatGroup).size();
+        ChatOf(a)->SendSessionMessage(Kiln::String(line), Kiln::SessionId(sessionId), nullptr);
+        ASSERT_TRUE(PlayUntil([&] { return chatService->Lines(kChatGroup).size() == before + 1; }, 600));
+    }
+
     // The game A creates: its seed at the server, its classes, its deck (the dialog's choice;
     // below 0 the dialog's default).
     int32_t seed = kSeed;
@@ -612,39 +670,22 @@ TEST_F(OnlineWholeGameLoopbackTest, BothDevicesPlayTheWholeGameThroughTheServerT
 TEST_F(OnlineWholeGameLoopbackTest, TheGameChatReachesTheOtherDeviceInOrder)
 {
     ASSERT_NO_FATAL_FAILURE(MeetAndStart());
-    auto chatOf = [](Device& d) {
-        return static_cast<TEV::ChatCommunicationData*>(
-            d.game->GetDataProvider(TEV::ChatCommunicationData::CLASS_NAME).Get());
-    };
-    auto building = [](Device& d) {
-        KQ::GameSession* session = d.Session();
-        Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
-        return session && shown && shown->Is(KQ::ShipBuildSceneBase::CLASS_NAME) &&
-               session->GetEventSaver().events.size() > 20;
-    };
-    ASSERT_TRUE(PlayUntil([&] { return building(a) && building(b); }, 20000)) << a.Describe();
-    // A's game chat: its page first, then the line.
-    a.Current();
-    chatOf(a)->AskSessionMessages(Kiln::SessionId(sessionId), 100, -1);
-    ASSERT_TRUE(PlayUntil([&] { return chatOf(a)->GetSessionGroup(Kiln::SessionId(sessionId)) != nullptr; }, 600));
-    a.Current();
-    chatOf(a)->SendSessionMessage(Kiln::String("fly safe, bea"), Kiln::SessionId(sessionId), nullptr);
-    ASSERT_TRUE(PlayUntil([&] { return chatService->Lines(kChatGroup).size() == 1; }, 600));
+    ASSERT_NO_FATAL_FAILURE(AWritesWhileBuilding("fly safe, bea"));
     // In flight, a predefined message.
     ASSERT_TRUE(PlayUntil([&] { return InFlight(a); }, 40000)) << a.Describe() << "; " << b.Describe();
     a.Current();
     Ptr<Kiln::ConfigMapping> custom = new Kiln::ConfigMapping;
     custom->Set("predefined", true);
-    chatOf(a)->SendSessionMessage(Kiln::String("gen_like_3"), Kiln::SessionId(sessionId), custom.Get());
+    ChatOf(a)->SendSessionMessage(Kiln::String("gen_like_3"), Kiln::SessionId(sessionId), custom.Get());
     ASSERT_TRUE(PlayUntil(
         [&] {
-            Ptr<TEV::ChatGroup> group = chatOf(b)->GetSessionGroup(Kiln::SessionId(sessionId));
+            Ptr<TEV::ChatGroup> group = ChatOf(b)->GetSessionGroup(Kiln::SessionId(sessionId));
             return group && group->messages.size() == 2;
         },
         2000))
         << "B hears both lines";
     b.Current();
-    Ptr<TEV::ChatGroup> const group = chatOf(b)->GetSessionGroup(Kiln::SessionId(sessionId));
+    Ptr<TEV::ChatGroup> const group = ChatOf(b)->GetSessionGroup(Kiln::SessionId(sessionId));
     std::vector<std::string> texts;
     for (TEV::NetChatMessage const& line : group->messages)
         texts.push_back(line.text.c_str());
@@ -654,7 +695,26 @@ TEST_F(OnlineWholeGameLoopbackTest, TheGameChatReachesTheOtherDeviceInOrder)
         marks += " " + std::to_string(user) + "/" + std::to_string(marked);
     EXPECT_EQ(group->GetUnseenMsgsCnt(), 2)
         << "seen marks:" << marks << " last seen " << group->lastSeenMsgId << " count " << group->unseenCount;
-    chatOf(b)->MarkSessionMsgsAsSeen(Kiln::SessionId(sessionId));
+    // B's friends panel: its game-chat tab counts both lines while B is elsewhere, in order.
+    KQ::FriendList& panel = *b.friends;
+    ASSERT_TRUE(panel.IsInGameChatEnabled()) << "the mission's start turns the game chat on";
+    EXPECT_EQ(panel.GetInGameSession(), b.Session());
+    EXPECT_FALSE(panel.IsInGameTabShown());
+    EXPECT_EQ(panel.GetUnseenGameChat(), 2);
+    ASSERT_TRUE(panel.GetGameChatTabCircle());
+    EXPECT_EQ(panel.GetGameChatTabCircle()->GetNumber(), 2);
+    std::vector<std::string> shown;
+    for (Ptr<TEV::FriendChatAdapter::Item> const& item : panel.GetGameChatAdapter()->GetItems())
+        if (item->senderID == kAnn)
+            shown.push_back(item->text.c_str());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "fly safe, bea") << "in the order A wrote them";
+    EXPECT_NE(shown[1], "fly safe, bea");
+    // B opens the game-chat tab: nothing is unseen, and the server hears it.
+    panel.FlipToGroupChat();
+    EXPECT_TRUE(panel.IsInGameTabShown());
+    EXPECT_EQ(panel.GetUnseenGameChat(), 0);
+    EXPECT_FALSE(panel.GetGameChatTabCircle()->IsVisible() && panel.GetGameChatTabCircle()->GetNumber() > 0);
     EXPECT_EQ(group->GetUnseenMsgsCnt(), 0) << "opened, nothing is unseen";
     a.Current();
     EXPECT_TRUE(PlayUntil([&] { return chatService->LastSeen(kBea, kChatGroup) == 2; }, 600)) << "the server hears it";
@@ -751,6 +811,14 @@ protected:
             return;
         }
         texts = std::make_unique<texttest::ManagerScope>();
+        // Both devices draw from this process's one set of resources, where either device's
+        // change of scene drops the default group that the other's flight took its star
+        // pictures from (a device of its own keeps them while its flight is shown): the
+        // pictures hold the stars' atlas for the whole game.
+        if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
+            Kiln::ResourceGroupScope const permanent(Kiln::RG_PERMANENT);
+            resources->LoadAtlas("backgrounds/stars", true, "");
+        }
     }
     void Made(Device& d) override
     {
@@ -784,10 +852,13 @@ protected:
     {
         Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
         KQ::GameSession* session = d.Session();
-        if (&d == &b && !buildingShot && shown && shown->Is(KQ::ShipBuildSceneBase::CLASS_NAME) && session &&
-            session->GetEventSaver().events.size() > 60) {
-            buildingShot = true;
-            Shoot(b, shown.Get(), "online_building_B.png");
+        // B's building a moment after A's line reached it, the line shown beside A's ship.
+        if (&d == &b && !buildingShot && shown && shown->Is(KQ::ShipBuildSceneBase::CLASS_NAME) && session) {
+            Ptr<TEV::ChatGroup> const group = ChatOf(b)->GetSessionGroup(Kiln::SessionId(sessionId));
+            if (group && !group->messages.empty() && ++buildingFrames == 20) {
+                buildingShot = true;
+                Shoot(b, shown.Get(), "online_building_B.png");
+            }
         }
         // The last round's score table once it stands, then the experience page.
         int const at = &d == &a ? 0 : 1;
@@ -808,6 +879,7 @@ protected:
     std::string skipped;
     std::unique_ptr<texttest::ManagerScope> texts;
     bool buildingShot = false;
+    int buildingFrames = 0;
     bool scoresShot[2] = {false, false};
     int scoringFrames[2] = {0, 0};
     bool experienceShot[2] = {false, false};
@@ -819,6 +891,7 @@ TEST_F(OnlineWholeGamePicturesTest, TheLobbyTheBuildingAndBothScorePages)
     if (!skipped.empty())
         SKELDON_SKIP() << skipped;
     ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    ASSERT_NO_FATAL_FAILURE(AWritesWhileBuilding("fly safe, bea"));
     ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
     EXPECT_EQ(b.game->scores, a.game->scores);
     std::sort(shots.begin(), shots.end());

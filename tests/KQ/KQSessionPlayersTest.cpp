@@ -528,6 +528,28 @@ TEST_F(SessionReplacementTest, ADepartedPlayerGetsTheOpponentOfTheSceneAndKeepsI
     }
 }
 
+// A departed seat shows its computer opponent's picture; a seat a driver plays for its person
+// is still the person's and keeps the person's picture.
+TEST_F(SessionReplacementTest, ASeatDrivenForItsPersonKeepsThePersonsPicture)
+{
+    for (bool const driven : {false, true}) {
+        SCOPED_TRACE(driven ? "driven for its person" : "departed");
+        if (driven) {
+            TearDown();
+            SetUp();
+        }
+        Ptr<KQ::ShipBuildSceneReal> scene = new KQ::ShipBuildSceneReal;
+        game->SetMainScene(scene.Get());
+        other->SetAvatar(Kiln::String("avatars/common/female/01.png"));
+        other->drivenByComputer = driven;
+        session->ReplacePlayerWithAI(30, 0);
+        ASSERT_TRUE(other->HasAI());
+        EXPECT_EQ(other->avatarFile == Kiln::String("avatars/common/female/01.png"), driven);
+        EXPECT_EQ(other->name, Kiln::String("Olga"));
+        game->SetMainScene(nullptr);
+    }
+}
+
 TEST_F(SessionReplacementTest, AnotherSeatGoingToTheComputerShowsItsPicturesNoticeAndLogLine)
 {
     session->SetSessionId(42);

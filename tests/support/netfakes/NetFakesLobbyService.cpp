@@ -93,6 +93,12 @@ void LobbyService::Attach(GameServer& server, int32_t userId, std::string const&
     });
 }
 
+void LobbyService::SetAvatar(int32_t userId, std::string const& avatar)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    clients[userId].avatar = avatar;
+}
+
 std::vector<LobbyService::Session> LobbyService::Sessions() const
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -156,11 +162,19 @@ Node LobbyService::RankAnswer(int32_t userId)
                                      Node::Mapping({{"main", Node::Mapping({{"updateConfig", update}})}}));
 }
 
+Node LobbyService::Describe(Seat const& seat)
+{
+    Node user = Node::Mapping({{"userID", Node::Int(seat.user)}, {"login", Node::Text(seat.login)}});
+    if (!seat.avatar.empty())
+        user.entries.emplace_back("avatar", Node::Text(seat.avatar));
+    return user;
+}
+
 Node LobbyService::Describe(Session const& session)
 {
     Node users = Node::Sequence();
     for (Seat const& seat : session.seats)
-        users.items.push_back(Node::Mapping({{"userID", Node::Int(seat.user)}, {"login", Node::Text(seat.login)}}));
+        users.items.push_back(Describe(seat));
     return Node::Mapping({{"sessionID", Node::Int(session.id)},
                           {"ownerID", Node::Int(session.owner)},
                           {"state", Node::Int(session.state)},
@@ -205,11 +219,14 @@ Node LobbyService::LoadAnswer(int32_t userId, int32_t sessionId)
     } else {
         Session const& session = found->second;
         Node users = Node::Sequence();
-        for (Seat const& seat : session.seats)
+        for (Seat const& seat : session.seats) {
             users.items.push_back(Node::Mapping({{"userID", Node::Int(seat.user)},
                                                  {"login", Node::Text(seat.login)},
                                                  {"type", Node::Int(0)},
                                                  {"slot", Node::Int(seat.slot)}}));
+            if (!seat.avatar.empty())
+                users.items.back().entries.emplace_back("avatar", Node::Text(seat.avatar));
+        }
         data.entries.emplace_back("seed", Node::Int(seed));
         data.entries.emplace_back("version", Node::Int(150));
         data.entries.emplace_back("sessionName", Node::Text(session.name));
@@ -260,7 +277,7 @@ std::vector<Node> LobbyService::Handle(int32_t userId, Envelope const& envelope)
                 made.maxPlayers = intOf(data, "max_players", 4);
                 if (Node const* settings = data->Find("settings"))
                     made.settings = *settings;
-                made.seats.push_back({userId, clients[userId].login, 0});
+                made.seats.push_back({userId, clients[userId].login, 0, clients[userId].avatar});
                 sessions[made.id] = made;
                 Tell(userId,
                      GameServer::LobbyEnvelope("TEV_LobbyNewSessionUpdate",
@@ -286,15 +303,13 @@ std::vector<Node> LobbyService::Handle(int32_t userId, Envelope const& envelope)
                     refusals.push_back("join " + std::to_string(sessionId) + ": full");
                 } else {
                     std::string const login = clients[userId].login;
-                    s.seats.push_back({userId, login, slot});
+                    s.seats.push_back({userId, login, slot, clients[userId].avatar});
                     Tell(userId,
-                         GameServer::LobbyEnvelope(
-                             "TEV_LobbyUserJoinUpdate",
-                             Node::Mapping({{"sessionID", Node::Int(s.id)},
-                                            {"userID", Node::Int(userId)},
-                                            {"slotID", Node::Int(slot)},
-                                            {"lobby_user", Node::Mapping({{"userID", Node::Int(userId)},
-                                                                          {"login", Node::Text(login)}})}})),
+                         GameServer::LobbyEnvelope("TEV_LobbyUserJoinUpdate",
+                                                   Node::Mapping({{"sessionID", Node::Int(s.id)},
+                                                                  {"userID", Node::Int(userId)},
+                                                                  {"slotID", Node::Int(slot)},
+                                                                  {"lobby_user", Describe(s.seats.back())}})),
                          answers);
                 }
             }

@@ -30,6 +30,8 @@ public:
         int32_t user = 0;
         std::string login;
         int32_t slot = 0;
+        // The user's own picture ("avatar"), none when empty.
+        std::string avatar;
     };
     struct Session {
         int32_t id = 0;
@@ -53,6 +55,9 @@ public:
 
     // Serves the user's lobby on the server; `more` answers what the lobby does not take.
     void Attach(GameServer& server, int32_t userId, std::string const& login, GameServer::Responder more = nullptr);
+    // The user's own picture, which every record of the user that the service sends from then
+    // on carries ("avatar").
+    void SetAvatar(int32_t userId, std::string const& avatar);
     std::vector<Session> Sessions() const;
     // The data of every create request, in order, refused ones included.
     std::vector<Node> Creates() const;
@@ -73,11 +78,14 @@ public:
 
     // A session as the lists and the new-session update describe it.
     static Node Describe(Session const& session);
+    // A seat's user as the lists and the updates name it.
+    static Node Describe(Seat const& seat);
 
 private:
     struct Client {
         GameServer* server = nullptr;
         std::string login;
+        std::string avatar;
     };
     std::vector<Node> Handle(int32_t userId, Envelope const& envelope);
     // Every client but the sender gets the envelope from the relay thread; the sender's
