@@ -1027,7 +1027,6 @@ void MainMenuScene::look(Screen to, bool animated)
     if (auto* profile = dynamic_cast<Profile*>(game ? game->GetActiveProfile().Get() : nullptr))
         profile->SetHasSeenMenuSide(true);
     screen = to;
-    float const H = GetRoot()->GetHeight();
     float const shift = to == SCREEN_LEFT ? -200.0f : to == SCREEN_RIGHT ? 200.0f : 0.0f;
     if (camera && animated) {
         if (Kiln::AnimTimeline* timeline = camera->GetTimeline())
