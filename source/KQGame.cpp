@@ -71,6 +71,7 @@
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnParticleEffectManager.h"
 #include "Kiln/KilnResFontFT.h"
+#include "Kiln/KilnResTexture.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
@@ -654,8 +655,13 @@ void Game::loadUserOnlineGamesInfo()
 void Game::StartFirstScene()
 {
     if (friendsEnabled) {
-        if (!friendList)
+        if (!friendList) {
+            // Its window is built now, so that its listeners hear the server from the start,
+            // but shown only when the player opens it: its pictures wait for their first draw
+            // (they were a quarter of the start's work, before the first frame).
+            Kiln::ResTexture::DeferScope deferred;
             friendList = new FriendList(false);
+        }
         InitProfileDetailSettings();
     }
     PlayIntro(false);

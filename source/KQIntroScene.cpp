@@ -9,6 +9,7 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnMusicManager.h"
+#include "Kiln/KilnResTexture.h"
 
 #include "IwDebug.h"
 
@@ -98,6 +99,9 @@ bool IntroScene::PlayVideo(const VideoInfo& info)
     Ptr<TEV::Spine> video;
     float seconds = 0.0f;
     if (animated && Kiln::File::fileExists(info.file.c_str())) {
+        // Its pictures are decoded when first drawn: the video shows after a delay, and the
+        // start's first frames need none of them.
+        Kiln::ResTexture::DeferScope deferred;
         video = TEV::Spine::CreateWithFileAndImages(info.file.c_str(), kImageFolder, 1.0f);
         seconds = video ? video->GetDuration(kAnimation, false) : 0.0f;
     }

@@ -66,6 +66,11 @@ bool pngReadHeader(png_structp png, png_infop info, s3eFile* file, PngHeader* ou
         return false;
     png_set_read_fn(png, file, pngRead);
     png_set_sig_bytes(png, 8);
+#ifdef PNG_IGNORE_ADLER32
+    // The image data's chunks are checked by their CRCs, which cover every compressed byte;
+    // the stream's own checksum over the inflated bytes was an eighth of a start-up's work.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     out->width = png_get_image_width(png, info);
     out->height = png_get_image_height(png, info);

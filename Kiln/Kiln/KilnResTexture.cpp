@@ -6,8 +6,26 @@ namespace Kiln {
 
 ResTexture::~ResTexture() = default;
 
+namespace {
+
+int deferring = 0;
+
+}  // namespace
+
+ResTexture::DeferScope::DeferScope()
+{
+    ++deferring;
+}
+
+ResTexture::DeferScope::~DeferScope()
+{
+    --deferring;
+}
+
 ResTexture* ResTexture::Create(const char* path, bool premultiply)
 {
+    if (deferring > 0)
+        return CreateDeferred(path, premultiply);
     ResTexture* r = new ResTexture;
     r->name = String(path ? path : "");
     r->_CreateTexture(premultiply);

@@ -24,6 +24,14 @@ public:
     static ResTexture* Create(const char* path, bool premultiply);
     // A file's texture whose pixels are decoded at its first draw.
     static ResTexture* CreateDeferred(const char* path, bool premultiply);
+    // While one lives (on the thread that makes resources), Create makes its textures as
+    // CreateDeferred does: for windows and pages built long before they are shown, if ever.
+    struct DeferScope {
+        DeferScope();
+        ~DeferScope();
+        DeferScope(const DeferScope&) = delete;
+        DeferScope& operator=(const DeferScope&) = delete;
+    };
     static ResTexture* CreateFromTexture(Texture* texture, const char* name);
     static ResTexture* CreateFromImageData(const ImageData& image, const char* name);
 

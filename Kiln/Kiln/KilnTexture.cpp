@@ -10,6 +10,8 @@
 #include "s3eServices.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -190,14 +192,36 @@ namespace {
 // texture made of it.
 constexpr int32_t kImageBandRows = 16;
 
+// Each colour byte becomes c * a / 255 rounded down, exactly as dividing would: red and blue
+// in the two 16-bit halves of one word, green in another, with x / 255 as
+// (x + 1 + (x >> 8)) >> 8 (exact for x up to 255 * 255), no branch. So the loop vectorises,
+// which GCC's cheapest cost model at -O2 declines; dividing each byte was a fifth of a
+// start-up's work.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("vect-cost-model=dynamic")))
+#endif
 void premultiplyRgba(const kgfx::Memory* mem)
 {
-    for (uint8_t *p = mem->data, *end = mem->data + (mem->size & ~3u); p < end; p += 4) {
-        const unsigned a = p[3];
-        if (a < 255) {
-            p[0] = uint8_t(p[0] * a / 255);
-            p[1] = uint8_t(p[1] * a / 255);
-            p[2] = uint8_t(p[2] * a / 255);
+    uint8_t* const data = mem->data;
+    const size_t pixels = mem->size / 4;
+    for (size_t i = 0; i < pixels; ++i) {
+        uint8_t* p = data + i * 4;
+        uint32_t px;
+        std::memcpy(&px, p, 4);
+        if constexpr (std::endian::native != std::endian::little)
+            px = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        const uint32_t a = px >> 24;
+        uint32_t rb = (px & 0x00FF00FFu) * a;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((px >> 8) & 0xFFu) * a;
+        g = (g + 1 + (g >> 8)) & 0xFF00u;
+        px = rb | g | (a << 24);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &px, 4);
+        } else {
+            p[0] = uint8_t(px);
+            p[1] = uint8_t(px >> 8);
+            p[2] = uint8_t(px >> 16);
         }
     }
 }

@@ -56,12 +56,22 @@ TEST_F(FontToolTest, DescriptorsParseAndNameTheirPages)
             pages.push_back(page.GetValueAsString("file").c_str());
         }
         ASSERT_FALSE(pages.empty());
+        // A single page is cut to the rows its glyphs use; the header gives its height.
+        const int pageHeight = font["common"].GetValueAsInt("scaleH");
+        EXPECT_EQ(font["common"].GetValueAsInt("scaleW"), 512);
+        if (pages.size() == 1) {
+            EXPECT_GT(pageHeight, 0);
+            EXPECT_LE(pageHeight, 512);
+            EXPECT_EQ(pageHeight % 4, 0);
+        } else {
+            EXPECT_EQ(pageHeight, 512);
+        }
         for (const std::string& file : pages) {
             Kiln::ImageLoader loader;
             ASSERT_TRUE(loader.Init(("ram://fonts/" + file).c_str(), -1, false)) << file;
             EXPECT_EQ(loader.GetKind(), Kiln::ImageLoader::KIND_PNG);
             EXPECT_EQ(loader.GetWidth(), 512);
-            EXPECT_EQ(loader.GetHeight(), 512);
+            EXPECT_EQ(loader.GetHeight(), pageHeight);
             EXPECT_EQ(loader.GetRowBytes(), 512 * 4);
         }
 
@@ -75,7 +85,7 @@ TEST_F(FontToolTest, DescriptorsParseAndNameTheirPages)
             const int p = c->GetValueAsInt("page");
             ASSERT_GE(p, 0);
             ASSERT_LT(p, int(pages.size()));
-            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 512 && y + h <= 512) << "U+" << std::hex << id;
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 512 && y + h <= pageHeight) << "U+" << std::hex << id;
             EXPECT_GT(c->GetValueAsInt("xadvance"), 0) << "U+" << std::hex << id;
             if (id == 'A') {
                 EXPECT_GT(w, 20);

@@ -816,6 +816,31 @@ TEST_F(ImageLoaderTest, TexturesFromFilesHoldTheWholeDecodedImage)
     kgfx::shutdown();
 }
 
+// Premultiplying gives c * a / 255 rounded down for every colour and alpha, in each channel
+// (the upload scales without dividing), and leaves alpha as it was.
+TEST_F(ImageLoaderTest, PremultiplyingIsExactForEveryColourAndAlpha)
+{
+    ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
+    Kiln::test::KeepTexturePixels keep;
+    const uint32_t w = 256, h = 256;
+    Bytes rgba;
+    for (uint32_t a = 0; a < h; ++a)
+        for (uint32_t c = 0; c < w; ++c)
+            rgba.insert(rgba.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c ^ 0x5a), uint8_t(a)});
+    plant("every.png",
+          makePng({w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, nullptr, nullptr, 0, nullptr, 0, nullptr}, rgba, w * 4));
+    Bytes expected = rgba;
+    for (size_t p = 0; p < expected.size(); p += 4)
+        for (int k = 0; k < 3; ++k)
+            expected[p + k] = uint8_t(unsigned(expected[p + k]) * expected[p + 3] / 255);
+    Ptr<Kiln::Texture> texture = Kiln::Texture::CreateImmutableTextureFromFile("ram://every.png", true);
+    ASSERT_TRUE(texture);
+    kgfx::test::TextureRecord record;
+    ASSERT_TRUE(kgfx::test::texture(texture->resolve().handle, record));
+    EXPECT_EQ(record.pixels, expected);
+    kgfx::shutdown();
+}
+
 TEST_F(ImageLoaderTest, ADeferredPageComesInThroughAnyRegionAndAChangedFileDrawsTransparent)
 {
     ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());

@@ -4,6 +4,7 @@
 
 #include "Kiln/KilnImageData.h"
 #include "Kiln/KilnResTexture.h"
+#include "Kiln/KilnTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,31 @@ TEST_F(ResTextureTest, CreateTextureMakesANewTextureAndKeepsTheRegisteredOne)
     EXPECT_TRUE(second->isValid()) << "the second stays alive although the registry holds the first";
     EXPECT_EQ(rm->GetTexture("icon.png", false), first);
     EXPECT_EQ(rm->GetResourceCount(), 1u);
+}
+
+// Inside a deferring scope a file's texture has its size at once and its pixels at its first
+// draw; outside, and once the scope is gone, they are decoded as it is made.
+TEST_F(ResTextureTest, ADeferringScopeLeavesThePixelsToTheFirstDraw)
+{
+    writePng("deferred_a.png", 6, 2);
+    writePng("deferred_b.png", 6, 2);
+    const auto pending = [](const ResTexture& r) {
+        return (r.GetTexture()->resolve().flags & Kiln::TEXTURE_PENDING) != 0;
+    };
+    Ptr<ResTexture> deferred;
+    {
+        ResTexture::DeferScope outer;
+        ResTexture::DeferScope inner;
+        deferred = ResTexture::Create("deferred_a.png", true);
+    }
+    ASSERT_TRUE(deferred->GetTexture()->isValid());
+    EXPECT_EQ(deferred->GetTexture()->getVirtualWidth(), 6);
+    EXPECT_TRUE(pending(*deferred));
+    Kiln::UploadIfPending(deferred->GetTexture()->getRef());
+    EXPECT_FALSE(pending(*deferred));
+    Ptr<ResTexture> now(ResTexture::Create("deferred_b.png", true));
+    ASSERT_TRUE(now->GetTexture()->isValid());
+    EXPECT_FALSE(pending(*now)) << "the scopes are gone";
 }
 
 TEST_F(ResTextureTest, ResourcesFromTexturesAndPixelData)

@@ -244,10 +244,15 @@ int main(int argc, char** argv)
     std::string stem = slash == std::string::npos ? out : out.substr(slash + 1);
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".fnt") == 0)
         stem.resize(stem.size() - 4);
+    // A font on one page keeps only the rows its glyphs use (and the border under the last
+    // shelf), rounded up to four: the fonts fill about half of their page, and the game
+    // decodes every row of a page the first time it draws from it. Glyphs are placed by the
+    // page's own size, so nothing else changes.
+    const int pageHeight = pages.size() == 1 ? std::min(pageSize, (penY + shelf + 1 + 3) & ~3) : pageSize;
     std::vector<std::string> pageFiles;
     for (size_t p = 0; p < pages.size(); ++p) {
         pageFiles.push_back(stem + "_" + std::to_string(p) + ".png");
-        if (!WritePng(folder + pageFiles.back(), pageSize, pageSize, pages[p])) {
+        if (!WritePng(folder + pageFiles.back(), pageSize, pageHeight, pages[p])) {
             std::fprintf(stderr, "kfont_gen: cannot write %s\n", (folder + pageFiles.back()).c_str());
             return 1;
         }
@@ -281,7 +286,7 @@ int main(int argc, char** argv)
                  faceName.c_str(), size, pad, pad + shadowOffset, pad + shadowOffset, pad);
     std::fprintf(f,
                  "  <common lineHeight=\"%d\" base=\"%d\" scaleW=\"%d\" scaleH=\"%d\" pages=\"%zu\" packed=\"0\"/>\n",
-                 lineHeight, base, pageSize, pageSize, pages.size());
+                 lineHeight, base, pageSize, pageHeight, pages.size());
     std::fprintf(f, "  <pages>\n");
     for (size_t p = 0; p < pageFiles.size(); ++p)
         std::fprintf(f, "    <page id=\"%zu\" file=\"%s\"/>\n", p, XmlEscape(pageFiles[p]).c_str());

@@ -227,7 +227,7 @@ void ConnectionPool::prune(const Origin& origin)
         std::erase_if(it->second.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
 }
 
-HttpClient::HttpClient() : config(create_connector(false)), tls(MakeClientTlsContext()) {}
+HttpClient::HttpClient() : config(create_connector(false)) {}
 
 boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::string& host, const std::string& uri,
                                                TimePoint deadline, bool pooled)
@@ -248,7 +248,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
         }
     }
     bool const secure = origin.scheme == "https" || origin.scheme == "wss";
-    if (secure && !tls) {
+    if (secure && !tls && tlsRefused) {
         lease.kind = ConnectionErrorKind::InternalError;
         lease.cause = "TLS is not available";
         co_return lease;
@@ -276,6 +276,16 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
         co_return lease;
     }
 
+    // Made for the first secure connection, not with the client: a request whose name does
+    // not resolve, or a program that never connects, spends nothing on TLS.
+    if (!tls)
+        tls = MakeClientTlsContext();
+    if (!tls) {
+        tlsRefused = true;
+        lease.kind = ConnectionErrorKind::InternalError;
+        lease.cause = "TLS is not available";
+        co_return lease;
+    }
     auto stream = std::make_unique<TlsStream>(std::move(*connected.stream), *tls);
     // HTTP/2 where the server agrees to it, HTTP/1.1 otherwise.
     PrepareClientTls(*stream, host, std::string_view("\x02h2\x08http/1.1", 12));

@@ -104,7 +104,10 @@ public:
                                        TimePoint deadline, bool pooled);
 
     ConnectorConfig config;
+    // Made by the first secure Open that connects (on the network thread, as every Open);
+    // once the TLS library refused it, secure Opens fail before connecting.
     std::unique_ptr<boost::asio::ssl::context> tls;
+    bool tlsRefused = false;
     ConnectionPool pool{config};
 };
 

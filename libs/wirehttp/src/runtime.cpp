@@ -85,12 +85,9 @@ bool initialize()
     if (log::SetLogger(&MyLoggerInstance()))
         log::SetMaxLevel(log::Level::Info);
     previousTerminate = std::set_terminate(panicHandler);
-    std::shared_ptr<const CryptoProvider> provider = MakeCryptoProvider();
-    if (provider && !InstallDefaultCryptoProvider(provider)) {
-        std::shared_ptr<const CryptoProvider> const existing = DefaultCryptoProvider();
-        WIREHTTP_LOG(log::Level::Error, kTarget,
-                     "Failed to init crypto provider: ", existing ? existing->description : std::string("unknown"));
-    }
+    // The TLS defaults are made when a secure connection first asks for them: the library's
+    // start is a tenth of the game's and megabytes of its memory, spent by every first
+    // request (the game's start makes one) even when no connection is ever opened.
     return true;
 }
 
@@ -170,6 +167,12 @@ bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider
 std::shared_ptr<const CryptoProvider> DefaultCryptoProvider()
 {
     std::lock_guard<std::mutex> guard(providerMutex());
+    // Tried once: a library that refuses the suites refuses them the next time too.
+    static bool tried = false;
+    if (!installedProvider() && !tried) {
+        tried = true;
+        installedProvider() = MakeCryptoProvider();
+    }
     return installedProvider();
 }
 

@@ -94,6 +94,8 @@ private:
 };
 // Installs the process-wide default; false, and the installed one stays, when there is one.
 bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider);
+// The installed one; when none was installed, the first call makes and installs the default
+// (MakeCryptoProvider's).
 std::shared_ptr<const CryptoProvider> DefaultCryptoProvider();
 // A provider with the transport's suites and groups; null when the TLS library refuses them.
 std::shared_ptr<const CryptoProvider> MakeCryptoProvider();
