@@ -406,6 +406,9 @@ public:
     CIwFVec2 GetAnimWorldPos2(const CIwFVec2& local);
     CIwFVec3 GetWorldPosCenter(const CIwFVec3& local);
     CIwFVec2 GetWorldPosCenter2(const CIwFVec2& local);
+    // The rectangle's corners (0, 0), (w, 0), (0, h), (w, h) as GetWorldPosCenter2 gives each,
+    // the transform brought up to date once for the four.
+    void GetWorldCornersCenter2(CIwFVec2 (&corners)[4]);
     CIwFVec3 GetAnimWorldPosCenter(const CIwFVec3& local);
     CIwFVec2 GetAnimWorldPosCenter2(const CIwFVec2& local);
     // World point to local.
