@@ -153,13 +153,12 @@ void FlightDay::SetSize(float w, float h)
 
 bool FlightDay::Update(float dt)
 {
-    GameSession* session = GetZUDezeSession();
-    auto* lane = dynamic_cast<FlightLane*>(GetParent());
-    if (session && image && lane) {
+    FlightLane* const owner = lane && GetParent() == lane ? lane : nullptr;
+    if (owner && image && owner->HadSessionAtUpdate()) {
         // Days under a ship vanish; days three pitches away from every ship are opaque.
         float const cap = 3.0f * dayPitchLength();
         float d = cap;
-        lane->ForEachPlayerInOrder([&](Player const& p) {
+        owner->ForEachPlayerInOrder([&](Player const& p) {
             if (!p.ship)
                 return;
             float const dx = p.ship->GetX() - GetX();
@@ -306,6 +305,7 @@ void FlightLane::InitLaneByPlayers(float border)
 void FlightLane::AddEmptyDay(bool atFront)
 {
     Ptr<FlightDay> day = new FlightDay;
+    day->SetLane(this);
     day->CreateEmptyDay();
     // A marker well inside its pitch: the day nearest the camera, drawn largest, stays
     // smaller than a ship.
@@ -961,6 +961,7 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
 bool FlightLane::Update(float dt)
 {
     bool const result = TEV::Area::Update(dt);
+    sessionAtUpdate = GetZUDezeSession() != nullptr;
     if (focusedShip && !focusedShip->resigned && camera) {
         std::vector<Box> const now = closeViewObstacles();
         size_t const riders = ridersShown();
@@ -1021,9 +1022,9 @@ namespace {
 FlightLane::Box canvasBox(TEV::Component& component)
 {
     FlightLane::Box box{1e9f, -1e9f, 1e9f, -1e9f};
-    for (int corner = 0; corner < 4; ++corner) {
-        CIwFVec2 const at = component.GetWorldPosCenter2(
-            CIwFVec2(corner % 2 ? component.GetWidth() : 0.0f, corner / 2 ? component.GetHeight() : 0.0f));
+    CIwFVec2 corners[4];
+    component.GetWorldCornersCenter2(corners);
+    for (CIwFVec2 const& at : corners) {
         box.left = std::min(box.left, at.x);
         box.right = std::max(box.right, at.x);
         box.top = std::min(box.top, at.y);
@@ -1272,14 +1273,16 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
             return;
         for (Ptr<Player> const& player : order)
             if (Ship* ship = player->ship.Get())
-                for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
+                for (unsigned int c = 0; c < ship->slots.size(); ++c) {
+                    // The slots' own parts, read in place: no list made each frame.
+                    Ptr<ShipSlot> const& cell = ship->slots[c];
+                    Ptr<ShipPart> const part = cell ? cell->GetPart() : Ptr<ShipPart>();
                     if (!part || !part->IsVisible())
                         continue;
                     Box tile{1e9f, -1e9f, 1e9f, -1e9f};
-                    for (int corner = 0; corner < 4; ++corner) {
-                        CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f,
-                                             corner / 2 ? part->GetHeight() : 0.0f);
-                        CIwFVec2 const world = part->GetWorldPosCenter2(local);
+                    CIwFVec2 corners[4];
+                    part->GetWorldCornersCenter2(corners);
+                    for (CIwFVec2 const& world : corners) {
                         CIwFVec2 const at = camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false);
                         tile = Box{std::min(tile.left, at.x - gap), std::max(tile.right, at.x + gap),
                                    std::min(tile.top, at.y - gap), std::max(tile.bottom, at.y + gap)};

@@ -25,6 +25,7 @@ class Camera3D;
 namespace KQ {
 
 class FlightAvatar;
+class FlightLane;
 class Player;
 class Ship;
 
@@ -46,10 +47,13 @@ public:
     Player* GetPlayer() const { return player.Get(); }
     void SetPlayer(Player* value) { player = value; }
     TEV::Area* GetImage() const { return image.Get(); }
+    // The track that made the day: its parent while it is on it.
+    void SetLane(FlightLane* value) { lane = value; }
 
 private:
     Kiln::WeakPtr<Player> player;
     Ptr<TEV::Area> image;
+    FlightLane* lane = nullptr;
 };
 
 class FlightLane : public TEV::Area {
@@ -181,6 +185,9 @@ public:
     void KeepClearAsTiles(TEV::Component* component);
     // A bubble shown or a thing laid over the ship after the close view's fit fits it again.
     bool Update(float dt) override;
+    // Whether a game session was there at the track's last update: its days, updated right
+    // after it, fade only then (looked up once a frame instead of once a day).
+    bool HadSessionAtUpdate() const { return sessionAtUpdate; }
     // The canvas height at the screen's foot that the close view leaves free below the ship
     // (a panel about it stands there); the next fit takes it.
     void SetDetailFoot(float height) { detailFoot = std::max(height, kDetailFoot); }
@@ -289,6 +296,7 @@ private:
     std::vector<Box> fitObstacles;
     std::vector<Ptr<TEV::Component>> keptClearOf;
     std::vector<Ptr<TEV::Component>> keptClearAsTiles;
+    bool sessionAtUpdate = false;
     size_t fitRiders = 0;
     std::vector<Ptr<FlightDay>> days;
     std::vector<Ptr<FlightAvatar>> avatars;

@@ -3,6 +3,7 @@
 #include "TEV/TEVBillboard.h"
 
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnFloat4.h"
 #include "Kiln/KilnRenderState.h"
 #include "Kiln/KilnRenderer.h"
 
@@ -101,18 +102,40 @@ bool StarField::Update(float)
     // The world point of a star is where a billboard at its position would find its anchor:
     // the layer's transform applied to the point, written as the transform writes it.
     const CIwFMat& toWorld = layer->GetAnimModelTransformCenter();
-    for (size_t i = 0; i < count; ++i) {
+    const auto toWorldX = [&](const auto& x, const auto& y) {
+        return x * toWorld.m[0][0] + y * toWorld.m[1][0] + 0.0f * toWorld.m[2][0] + toWorld.t.x;
+    };
+    const auto toWorldY = [&](const auto& x, const auto& y) {
+        return x * toWorld.m[0][1] + y * toWorld.m[1][1] + 0.0f * toWorld.m[2][1] + toWorld.t.y;
+    };
+    // Four stars at a time, the rest alone; each lane sums as the one-star form does.
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Kiln::Float4 x = Kiln::Gather4(&stars[i], &Star::x), y = Kiln::Gather4(&stars[i], &Star::y);
+        const Kiln::Float4 wx = toWorldX(x, y), wy = toWorldY(x, y);
+        for (size_t lane = 0; lane < 4; ++lane)
+            worlds[i + lane] = CIwFVec3(wx[lane], wy[lane], 0.0f);
+    }
+    for (; i < count; ++i) {
         const Star& star = stars[i];
-        worlds[i] =
-            CIwFVec3(star.x * toWorld.m[0][0] + star.y * toWorld.m[1][0] + 0.0f * toWorld.m[2][0] + toWorld.t.x,
-                     star.x * toWorld.m[0][1] + star.y * toWorld.m[1][1] + 0.0f * toWorld.m[2][1] + toWorld.t.y, 0.0f);
+        worlds[i] = CIwFVec3(toWorldX(star.x, star.y), toWorldY(star.x, star.y), 0.0f);
     }
     Kiln::Camera* const camera = GetCamera();
     if (camera) {
         camera->WorldToScreenCoordsBatch(worlds.data(), screens.data(), count, true);
         camera->GetScaleBatch(worlds.data(), scales.data(), count, true);
     }
-    for (size_t i = 0; i < count; ++i) {
+    if (camera) {
+        // The square roots four at a time.
+        for (i = 0; i + 4 <= count; i += 4) {
+            Kiln::Float4 root = Kiln::Sqrt4(Kiln::Float4{scales[i], scales[i + 1], scales[i + 2], scales[i + 3]});
+            for (size_t lane = 0; lane < 4; ++lane)
+                scales[i + lane] = root[lane];
+        }
+        for (; i < count; ++i)
+            scales[i] = std::sqrt(scales[i]);
+    }
+    for (i = 0; i < count; ++i) {
         Placed& at = placed[i];
         const CIwFVec2 screen = camera ? screens[i] : CIwFVec2(worlds[i].x, worlds[i].y);
         if (std::isinf(screen.x) && screen.x > 0.0f) {
@@ -122,7 +145,7 @@ bool StarField::Update(float)
         at.shown = true;
         at.x = screen.x;
         at.y = screen.y;
-        at.scale = camera ? std::sqrt(scales[i]) : 1.0f;
+        at.scale = camera ? scales[i] : 1.0f;
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnFloat4.h"
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
@@ -123,8 +124,23 @@ void Camera::WorldToScreenCoordsBatch(const CIwFVec3* points, CIwFVec2* out, siz
     const float ox = screen->canvasOffsetX;
     const float oy = screen->canvasOffsetY;
     // The matrix times (x, y, z, 1) summed as glm sums it, (m0 x + m1 y) + (m2 z + m3 1),
-    // written out for the three rows the point needs.
-    for (size_t i = 0; i < count; ++i) {
+    // written out for the three rows the point needs; four points at a time, the rest alone.
+    const auto splat = [](float v) { return Splat4(v); };
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 x = Gather4(points + i, &CIwFVec3::x), y = Gather4(points + i, &CIwFVec3::y),
+                     z = Gather4(points + i, &CIwFVec3::z);
+        const Float4 cx = (splat(m[0][0]) * x + splat(m[1][0]) * y) + (splat(m[2][0]) * z + splat(m[3][0] * 1.0f));
+        const Float4 cy = (splat(m[0][1]) * x + splat(m[1][1]) * y) + (splat(m[2][1]) * z + splat(m[3][1] * 1.0f));
+        const Float4 cw = (splat(m[0][3]) * x + splat(m[1][3]) * y) + (splat(m[2][3]) * z + splat(m[3][3] * 1.0f));
+        const Float4 nx = cx / cw;
+        const Float4 ny = cy / cw;
+        const Float4 sx = (nx + 1) * w / 2 - ox;
+        const Float4 sy = (1 - ny) * h / 2 - oy;
+        for (int lane = 0; lane < 4; ++lane)
+            out[i + size_t(lane)] = CIwFVec2(sx[lane], sy[lane]);
+    }
+    for (; i < count; ++i) {
         const CIwFVec3& point = points[i];
         const float cx = (m[0][0] * point.x + m[1][0] * point.y) + (m[2][0] * point.z + m[3][0] * 1.0f);
         const float cy = (m[0][1] * point.x + m[1][1] * point.y) + (m[2][1] * point.z + m[3][1] * 1.0f);

@@ -1,4 +1,5 @@
 #include "Kiln/KilnCamera3D.h"
+#include "Kiln/KilnFloat4.h"
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
@@ -160,7 +161,17 @@ void Camera3D::GetScaleBatch(const CIwFVec3* points, float* out, size_t count, b
     const Eye& memo = eyeFor(current);
     const CIwFVec3 eye = memo.eye;
     const float projDist = memo.projDist;
-    for (size_t i = 0; i < count; ++i) {
+    // Four points at a time, the rest alone.
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 dx = Gather4(points + i, &CIwFVec3::x) - eye.x, dy = Gather4(points + i, &CIwFVec3::y) - eye.y,
+                     dz = Gather4(points + i, &CIwFVec3::z) - eye.z;
+        const Float4 distance = Sqrt4(dx * dx + dy * dy + dz * dz);
+        const Float4 scale = Select4(distance == 0, Splat4(0.0f), projDist / distance);
+        for (int lane = 0; lane < 4; ++lane)
+            out[i + size_t(lane)] = scale[lane];
+    }
+    for (; i < count; ++i) {
         const CIwFVec3& point = points[i];
         const float dx = point.x - eye.x, dy = point.y - eye.y, dz = point.z - eye.z;
         const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);

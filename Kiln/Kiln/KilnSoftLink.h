@@ -93,6 +93,17 @@ public:
             return nullptr;
         return static_cast<T*>(t->target);
     }
+    // Whether Get() answers the object: where the link shares the object's own tracker,
+    // without reading the tracker.
+    bool LinksTo(const T* object) const noexcept
+    {
+        if (object) {
+            const RemoveSoftLinks* linked = object;
+            if (tracker.Get() != nullptr && tracker.Get() == linked->tracker.Get())
+                return true;
+        }
+        return Get() == object;
+    }
     operator T*() const noexcept { return Get(); }
     T* operator->() const noexcept { return Get(); }
     T& operator*() const noexcept { return *Get(); }

@@ -26,6 +26,10 @@
 #include <typeinfo>
 #include <utility>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(Component, "Component");
@@ -102,12 +106,14 @@ bool Component::AnimatedValues::SameValues(const AnimatedValues& other) const
 
 Component::Component()
 {
+    rememberBaseSteps(*this);
     if (EventSession* session = GetEventSession())
         session->RegisterComponent(this);
 }
 
 Component::~Component()
 {
+    setPendingRemoval(false);
     RemoveAllChildren();
     delete layout;
     layout = nullptr;
@@ -192,7 +198,7 @@ void Component::insertChild(Component* child, size_t index)
     child->parent = this;
     // A component taken back into a tree is wanted there: a removal marked before it moved
     // must not drop it from its new parent.
-    child->flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+    child->setPendingRemoval(false);
     index = std::min(index, children.size());
     children.insert(children.begin() + std::ptrdiff_t(index), Kiln::RefCountedPtr<Component>(child));
 }
@@ -216,7 +222,7 @@ Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> chi
         return child;
     if (child->parent == this) {
         // Already here: it keeps its place, and a removal marked before is called off.
-        child->flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+        child->setPendingRemoval(false);
         return child;
     }
     child->RemoveFromParent();
@@ -413,7 +419,20 @@ void Component::RemoveFromParent(Ptr<Component> expected)
 
 void Component::SafeRemoveFromParent()
 {
-    flags |= FLAG_PENDING_REMOVAL;
+    setPendingRemoval(true);
+}
+
+void Component::setPendingRemoval(bool on)
+{
+    if (on == IsPendingRemoval())
+        return;
+    if (on) {
+        flags |= FLAG_PENDING_REMOVAL;
+        pendingRemovals.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+        pendingRemovals.fetch_sub(1, std::memory_order_relaxed);
+    }
 }
 
 void Component::RemoveAllChildren()
@@ -765,7 +784,7 @@ void prefetchWalkedFields(const Component* next)
 
 // The classes that the tree is mostly made of and that keep the base's Update and
 // WarpAnimation; any other class, derived from these or not, is called through the vtable.
-bool hasPlainSteps(const Component& component)
+bool hasListedPlainSteps(const Component& component)
 {
     const std::type_info& type = typeid(component);
     return type == typeid(Component) || type == typeid(Area) || type == typeid(Label) || type == typeid(BMLabel) ||
@@ -773,6 +792,52 @@ bool hasPlainSteps(const Component& component)
 }
 
 }  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+// With GCC, a pointer to a virtual member bound to an object gives the function the object's
+// class calls (a documented extension): a class that overrides neither step is plain
+// whatever its name. Other compilers keep to the list above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+namespace {
+
+using UpdateStep = bool (*)(Component*, float);
+using WarpStep = void (*)(Component*);
+// The base's own steps, read from the first component while its class is still the base.
+UpdateStep baseUpdate = nullptr;
+WarpStep baseWarp = nullptr;
+
+}  // namespace
+
+void Component::rememberBaseSteps(Component& constructed)
+{
+    if (!baseUpdate) {
+        baseUpdate = reinterpret_cast<UpdateStep>(constructed.*(&Component::Update));
+        baseWarp = reinterpret_cast<WarpStep>(constructed.*(&Component::WarpAnimation));
+    }
+}
+
+Component::WalkedType Component::walkedTypeOf(Component& component)
+{
+    if (hasListedPlainSteps(component))
+        return WalkedType::Plain;
+    if (!baseUpdate)
+        return WalkedType::OwnSteps;
+    const bool ownUpdate = reinterpret_cast<UpdateStep>(component.*(&Component::Update)) != baseUpdate;
+    const bool ownWarp = reinterpret_cast<WarpStep>(component.*(&Component::WarpAnimation)) != baseWarp;
+    if (ownWarp)
+        return WalkedType::OwnSteps;
+    return ownUpdate ? WalkedType::OwnUpdate : WalkedType::Plain;
+}
+#pragma GCC diagnostic pop
+#else
+void Component::rememberBaseSteps(Component&) {}
+
+Component::WalkedType Component::walkedTypeOf(Component& component)
+{
+    return hasListedPlainSteps(component) ? WalkedType::Plain : WalkedType::OwnSteps;
+}
+#endif
 
 bool Component::warpWouldChangeNothing() const
 {
@@ -790,14 +855,23 @@ bool Component::warpWouldChangeNothing() const
     const float* const k = keyframeBase.values;
     const FourSame same =
         (row(m) == row(k)) & (row(m + 4) == row(k + 4)) & (row(m + PARAM_COUNT - 4) == row(k + PARAM_COUNT - 4));
-    return (same[0] & same[1] & same[2] & same[3]) != 0 && keyframeBase.colour.r == modelValues.colour.r &&
-           keyframeBase.colour.g == modelValues.colour.g && keyframeBase.colour.b == modelValues.colour.b &&
-           keyframeBase.colour.a == modelValues.colour.a &&
-           ((flags & FLAG_ANIMATED_VISIBLE) != 0) == ((flags & FLAG_VISIBLE) != 0) && commitDelay == 0.0f &&
-           !pendingStopped && animationParent.Get() == parent;
+    // The colours as one word each, and the rest joined without a branch each: the walk asks
+    // this of every component of the tree every frame, and nearly always every part holds.
+    static_assert(sizeof(CIwColour) == sizeof(uint32_t), "a colour is four bytes");
+    uint32_t modelColour, baseColour;
+    std::memcpy(&modelColour, &modelValues.colour, sizeof modelColour);
+    std::memcpy(&baseColour, &keyframeBase.colour, sizeof baseColour);
+    const bool visibleInLine = ((flags & FLAG_ANIMATED_VISIBLE) != 0) == ((flags & FLAG_VISIBLE) != 0);
+#if defined(__SSE__)
+    const bool valuesSame = _mm_movemask_ps(reinterpret_cast<__m128>(same)) == 0xf;
+#else
+    const bool valuesSame = (same[0] & same[1] & same[2] & same[3]) != 0;
+#endif
+    return bool(valuesSame & (modelColour == baseColour) & visibleInLine & (commitDelay == 0.0f) & !pendingStopped) &&
+           animationParent.LinksTo(parent);
 }
 
-bool Component::quietLeaf() const
+inline bool Component::quietLeaf() const
 {
     return walkedType == WalkedType::Plain && children.empty() && !camera && !timeline && !flashingTimeline &&
            !pulsingTimeline && !particleManager && warpWouldChangeNothing();
@@ -806,13 +880,12 @@ bool Component::quietLeaf() const
 bool Component::UpdateComponent(float dt)
 {
     if (walkedType == WalkedType::Unknown)
-        walkedType = hasPlainSteps(*this) ? WalkedType::Plain : WalkedType::OwnSteps;
-    const bool plain = walkedType == WalkedType::Plain;
+        walkedType = walkedTypeOf(*this);
     // The base's Update does nothing and answers true.
-    const bool result = plain || Update(dt);
+    const bool result = walkedType == WalkedType::Plain || Update(dt);
     if (camera)
         camera->Update(dt);
-    if (!plain)
+    if (walkedType == WalkedType::OwnSteps)
         WarpAnimation();
     else if (!warpWouldChangeNothing())
         Component::WarpAnimation();
@@ -836,10 +909,12 @@ bool Component::UpdateComponent(float dt)
         walkMarked(*child, [dt](Component& c) { c.UpdateComponent(dt); });
     }
 
-    // The marked children leave only now, after every child had its update.
+    // The marked children leave only now, after every child had its update; while no
+    // component anywhere is marked, there is none to look for.
     bool anyPending = false;
-    for (const Kiln::RefCountedPtr<Component>& child : children)
-        anyPending = anyPending || (child && child->IsPendingRemoval());
+    if (pendingRemovals.load(std::memory_order_relaxed) != 0)
+        for (const Kiln::RefCountedPtr<Component>& child : children)
+            anyPending = anyPending || (child && child->IsPendingRemoval());
     if (anyPending) {
         std::vector<Kiln::RefCountedPtr<Component>> removed;
         size_t kept = 0;
@@ -852,7 +927,7 @@ bool Component::UpdateComponent(float dt)
         }
         children.resize(kept);
         for (const Kiln::RefCountedPtr<Component>& child : removed) {
-            child->flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+            child->setPendingRemoval(false);
             if (child->parent == this)
                 child->parent = nullptr;
             OnRemoveChild(child);

@@ -28,6 +28,8 @@
 #include "IwGeomFVec2.h"
 #include "IwGeomFVec3.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -318,7 +320,12 @@ public:
     bool IsPendingRemoval() const { return (flags & FLAG_PENDING_REMOVAL) != 0; }
     bool IsAnimatedVisible() const { return (flags & FLAG_ANIMATED_VISIBLE) != 0; }
     bool HasFlag(Flag flag) const { return (flags & flag) != 0; }
-    void SetFlag(Flag flag, bool on) { flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag); }
+    void SetFlag(Flag flag, bool on)
+    {
+        if ((flag & FLAG_PENDING_REMOVAL) != 0)
+            setPendingRemoval(on);
+        flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag);
+    }
 
     // ---- Lookups ----
     bool HasChild(const Component* child) const;
@@ -399,6 +406,9 @@ public:
     CIwFVec2 GetAnimWorldPos2(const CIwFVec2& local);
     CIwFVec3 GetWorldPosCenter(const CIwFVec3& local);
     CIwFVec2 GetWorldPosCenter2(const CIwFVec2& local);
+    // The rectangle's corners (0, 0), (w, 0), (0, h), (w, h) as GetWorldPosCenter2 gives each,
+    // the transform brought up to date once for the four.
+    void GetWorldCornersCenter2(CIwFVec2 (&corners)[4]);
     CIwFVec3 GetAnimWorldPosCenter(const CIwFVec3& local);
     CIwFVec2 GetAnimWorldPosCenter2(const CIwFVec2& local);
     // World point to local.
@@ -556,9 +566,9 @@ private:
     uint8_t flags = FLAG_VISIBLE | FLAG_ANIMATED_VISIBLE | FLAG_SIZE_CHANGED;
     uint8_t visualState = 0;
     // Whether the walk may leave out the calls of Update and WarpAnimation through the
-    // vtable, which the class does not override: found at the first walk (the type is not
-    // known yet while the bases are constructed).
-    enum class WalkedType : uint8_t { Unknown, Plain, OwnSteps };
+    // vtable, which the class does not override (Plain: neither; OwnUpdate: only Update):
+    // found at the first walk (the type is not known yet while the bases are constructed).
+    enum class WalkedType : uint8_t { Unknown, Plain, OwnUpdate, OwnSteps };
     WalkedType walkedType = WalkedType::Unknown;
 
 public:
@@ -663,6 +673,14 @@ private:
     static void releaseWhenWalked(const Component* child);
     // How many components dropped from the tree wait for their update or draw to return.
     static inline thread_local size_t droppedWhileWalked = 0;
+    // Which of the base's Update and WarpAnimation the class keeps, so that the walk may
+    // leave out their calls; the base's own are remembered from the first component made.
+    static WalkedType walkedTypeOf(Component& component);
+    static void rememberBaseSteps(Component& constructed);
+    // Marks or clears the removal at the parent's next walk, keeping the count of marked
+    // components: while none is marked, the walks do not look for them.
+    void setPendingRemoval(bool on);
+    static inline std::atomic<size_t> pendingRemovals{0};
     // Whether WarpAnimation would find the model, the keyframe base and the rest in line.
     bool warpWouldChangeNothing() const;
     // Whether the component's own update would do nothing: a plain class without children,

@@ -458,6 +458,14 @@ CIwFVec2 Component::GetWorldPosCenter2(const CIwFVec2& local)
     return transformPoint2(GetModelTransformCenter(), local);
 }
 
+void Component::GetWorldCornersCenter2(CIwFVec2 (&corners)[4])
+{
+    const CIwFMat& center = GetModelTransformCenter();
+    for (int corner = 0; corner < 4; ++corner)
+        corners[corner] =
+            transformPoint2(center, CIwFVec2(corner % 2 ? GetWidth() : 0.0f, corner / 2 ? GetHeight() : 0.0f));
+}
+
 CIwFVec3 Component::GetAnimWorldPosCenter(const CIwFVec3& local)
 {
     return transformPoint(GetAnimModelTransformCenter(), local);

@@ -176,6 +176,96 @@ TEST(ComponentAnimation, MovingToAnotherParentMidBatchAnimatesFromWhereItWasSeen
 // assigned again (which would move its tracker's count up and down in every frame). A link
 // assigned again would take the parent's current tracker, so the parent is given a new one
 // and the link must still hold the first; a move to another parent is still followed.
+// The walk leaves out only the steps a class keeps of the base: an own Update runs every
+// frame, inherited or not, an own WarpAnimation too, and a class of neither still shows
+// what is written into its model.
+TEST(ComponentAnimation, TheWalkRunsEveryStepAClassHasOfItsOwn)
+{
+    static int updates = 0;
+    static int warps = 0;
+    struct OwnUpdate : Component {
+        bool Update(float) override
+        {
+            ++updates;
+            return true;
+        }
+    };
+    struct InheritedUpdate : OwnUpdate {};
+    struct OwnWarp : Component {
+        void WarpAnimation() override
+        {
+            ++warps;
+            Component::WarpAnimation();
+        }
+    };
+    struct NoSteps : Component {};
+    struct Case {
+        const char* name;
+        Ptr<Component> leaf;
+        int updates;
+        int warps;
+    };
+    Case cases[] = {
+        {"an own update", new OwnUpdate, 3, 0},
+        {"an inherited update", new InheritedUpdate, 3, 0},
+        {"an own warp", new OwnWarp, 0, 3},
+        {"neither", new NoSteps, 0, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updates = warps = 0;
+        Ptr<Component> root = Box(0, 0, 100, 100);
+        c.leaf->SetSize(10, 10);
+        root->Add(RC(c.leaf));
+        for (int i = 0; i < 3; ++i)
+            RunFrame(root.Get(), 16);
+        EXPECT_EQ(updates, c.updates);
+        EXPECT_EQ(warps, c.warps);
+        c.leaf->modelValues.colour.a = 9;
+        RunFrame(root.Get(), 16);
+        EXPECT_EQ(c.leaf->animatedValues.colour.a, 9);
+    }
+}
+
+// Marked children leave at their parent's next walk however the marks came and went before:
+// a mark taken back (by the flag or by a move to another parent) leaves the others' marks
+// counted.
+TEST(ComponentAnimation, AMarkedChildLeavesAtTheNextWalkWhateverMarksCameAndWentBefore)
+{
+    struct Case {
+        const char* name;
+        void (*unmark)(Component& other, Component& elsewhere);
+        // Where the other one ends: 0 on the root, 1 elsewhere, 2 nowhere.
+        int endsOn;
+    };
+    const Case cases[] = {
+        {"the flag cleared",
+         [](Component& other, Component&) { other.SetFlag(Component::FLAG_PENDING_REMOVAL, false); }, 0},
+        {"moved to another parent", [](Component& other, Component& elsewhere) { elsewhere.Add(RC(&other)); }, 1},
+        {"removed at once", [](Component& other, Component&) { other.RemoveFromParent(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Component> root = Box(0, 0, 100, 100);
+        Ptr<Component> elsewhere = Box(0, 0, 100, 100);
+        Ptr<Component> other = Box(0, 0, 10, 10);
+        Ptr<Component> marked = Box(0, 0, 10, 10);
+        root->Add(RC(other));
+        root->Add(RC(marked));
+        RunFrame(root.Get(), 16);
+        other->SafeRemoveFromParent();
+        c.unmark(*other, *elsewhere);
+        RunFrame(root.Get(), 16);
+        RunFrame(elsewhere.Get(), 16);
+        const Component* const ends[] = {root.Get(), elsewhere.Get(), nullptr};
+        EXPECT_EQ(other->GetParent(), ends[c.endsOn]);
+        EXPECT_EQ(marked->GetParent(), root.Get()) << "nothing marked it";
+        marked->SafeRemoveFromParent();
+        RunFrame(root.Get(), 16);
+        EXPECT_EQ(marked->GetParent(), nullptr);
+    }
+}
+
 TEST(ComponentAnimation, AnUnchangedAnimationParentIsNotAssignedAgain)
 {
     Ptr<Component> root = Box(0, 0, 1000, 1000);

@@ -103,6 +103,15 @@ TEST(ComponentTransform, PointsOfNestedComponentsLandWhereTheirParentsPutThem)
         parent->Add(RC(child));
         k.setUp(*parent, *child);
         expectNear2(child->GetWorldPosCenter2(k.local), k.world.x, k.world.y, k.what);
+        // The four corners at once are the four asked one by one, to the bit.
+        CIwFVec2 corners[4];
+        child->GetWorldCornersCenter2(corners);
+        for (int corner = 0; corner < 4; ++corner) {
+            const CIwFVec2 one =
+                child->GetWorldPosCenter2(CIwFVec2(corner % 2 ? 40.0f : 0.0f, corner / 2 ? 20.0f : 0.0f));
+            EXPECT_EQ(corners[corner].x, one.x) << k.what << ", corner " << corner;
+            EXPECT_EQ(corners[corner].y, one.y) << k.what << ", corner " << corner;
+        }
         // What is shown follows after a frame.
         TEV::test::RunFrame(root.Get(), 0);
         expectNear2(child->GetAnimWorldPosCenter2(k.local), k.world.x, k.world.y, k.what);
