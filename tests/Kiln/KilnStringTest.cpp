@@ -298,6 +298,11 @@ TEST(KilnString, FreedBlocksServeTheNextTextOfTheirSize)
 TEST(KilnString, ThreadsHandTheirKeptBlocksBackAsTheyEnd)
 {
     std::string const text(200, 't');
+    // Earlier tests in the same process may have filled the main thread's list of that size;
+    // holding a full list's worth of strings empties it, so the block handed back is kept.
+    std::vector<String> holders;
+    for (unsigned i = 0; i < Kiln::detail::StringKeptBlocks::kPerClass; ++i)
+        holders.emplace_back(text.c_str(), 60);
     String made(text.c_str(), 150);
     String passedBack;
     for (int round = 0; round < 3; ++round) {
