@@ -76,8 +76,11 @@ function(skeldon_tests name)
   endif()
   # Tests run headless however they are started. The variables go in through a launcher:
   # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
-  # first variable and made property names of the others.
-  set(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null)
+  # first variable and made property names of the others. The engine's trace stays off
+  # standard output (S3E_QUIET): a test of pages or whole games printed up to a million lines,
+  # most of its processor time; the trace hooks the tests read still see every line, and the
+  # executable run by hand prints them.
+  set(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null S3E_QUIET=1)
   if(SKELDON_SANITIZE)
     # The leak checker's record of the GL driver's dynamic TLS goes stale and its scan at
     # exit then crashes. Our code is linked statically and has no dynamic TLS, so nothing
