@@ -830,8 +830,8 @@ TEST_F(OnlineWholeGamePicturesTest, TheLobbyTheBuildingAndBothScorePages)
 // Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
 // at the same scores and the same result. A game of two devices costs several seconds (15 to
 // 30 s under the address sanitizer): every run plays four of them, which together fly every
-// class, every deck and missions of one and two rounds; the other six are
-// OnlineWholeGameSoakLongTest's, under the label "long".
+// class, every deck and missions of one and two rounds (the sanitizer build two of them); the
+// other six are OnlineWholeGameSoakLongTest's, under the label "long".
 struct SoakGame {
     int32_t seed;
     std::vector<int> flights;
