@@ -45,20 +45,23 @@ function(skeldon_precompile name)
   endif()
 endfunction()
 
-# SLOW names a GoogleTest filter of tests that run at the real times of what they test: they
-# get the CTest label "slow". TOGETHER names a filter of suites whose SetUpTestSuite costs much
-# (a whole game played once for all their tests): each pattern's tests run in one process, in
-# the normal build as one CTest test "<executable>.<Suite>" and under the sanitizers in one
-# shard, so the set-up runs once instead of once per test or shard. PROPERTIES go to every
-# test of the executable. SHARD_COST is the rough seconds a sanitizer shard of it takes: CTest
-# starts the costliest tests first, and a fresh clone has no timings of its own yet to order
-# them by. PCH_HEADERS are headers that
-# most of the executable's files include: it then precompiles its own header with them
-# instead of taking the shared one. TIMEOUT is the seconds each CTest test of the normal build
-# may take (default 300, a generous bound: the longest take under a minute and a half), so
-# that no test can hang a run for ever; under the sanitizers each shard has its own bound.
+# SLOW names a GoogleTest filter of tests that run at the real times of what they test: they get
+# the CTest label "slow". LONG names a filter of the full sweeps whose everyday tests play a
+# sample (every saved prefix of a game, every seeded game): they get the label "long", which CI
+# runs in the normal build only; under the sanitizers they go to no shard but to one CTest test
+# "<executable>.long" of that label. TOGETHER names a filter of suites whose SetUpTestSuite
+# costs much (a whole game played once for all their tests): each pattern's tests run in one
+# process, in the normal build as one CTest test "<executable>.<Suite>" and under the sanitizers
+# in one shard, so the set-up runs once instead of once per test or shard. PROPERTIES go to
+# every test of the executable. SHARD_COST is the rough seconds a sanitizer shard of it takes:
+# CTest starts the costliest tests first, and a fresh clone has no timings of its own yet to
+# order them by. PCH_HEADERS are headers that most of the executable's files include: it then
+# precompiles its own header with them instead of taking the shared one. TIMEOUT is the seconds
+# each CTest test of the normal build may take (default 300, a generous bound: the longest take
+# under a minute and a half; a long sweep's tests get three times as much), so that no test can
+# hang a run for ever; under the sanitizers each shard has its own bound.
 function(skeldon_tests name)
-  cmake_parse_arguments(T "" "SLOW;SHARD_COST;TOGETHER;TIMEOUT" "DIRS;LIBS;PROPERTIES;PCH_HEADERS" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW;LONG;SHARD_COST;TOGETHER;TIMEOUT" "DIRS;LIBS;PROPERTIES;PCH_HEADERS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -81,8 +84,11 @@ function(skeldon_tests name)
   endif()
   # Tests run headless however they are started. The variables go in through a launcher:
   # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
-  # first variable and made property names of the others.
-  set(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null)
+  # first variable and made property names of the others. The engine's trace stays off
+  # standard output (S3E_QUIET): a test of pages or whole games printed up to a million lines,
+  # most of its processor time; the trace hooks the tests read still see every line, and the
+  # executable run by hand prints them.
+  set(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null S3E_QUIET=1)
   if(SKELDON_SANITIZE)
     # The leak checker's record of the GL driver's dynamic TLS goes stale and its scan at
     # exit then crashes. Our code is linked statically and has no dynamic TLS, so nothing
@@ -92,11 +98,11 @@ function(skeldon_tests name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   set(props PROPERTIES TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
   if(SKELDON_SANITIZE)
-    skeldon_gtest_shards(${name} COST ${T_SHARD_COST} TOGETHER "${T_TOGETHER}" ENVIRONMENT ${env}
-      PROPERTIES ${T_PROPERTIES})
+    skeldon_gtest_shards(${name} COST ${T_SHARD_COST} TOGETHER "${T_TOGETHER}" LONG "${T_LONG}"
+      ENVIRONMENT ${env} PROPERTIES ${T_PROPERTIES})
     return()
   endif()
-  set(apart ${T_SLOW} ${T_TOGETHER})
+  set(apart ${T_SLOW} ${T_LONG} ${T_TOGETHER})
   if(apart)
     list(JOIN apart ":" apart)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${apart}" ${props})
@@ -106,6 +112,11 @@ function(skeldon_tests name)
   if(T_SLOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SLOW}"
       PROPERTIES LABELS slow TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
+  endif()
+  if(T_LONG)
+    math(EXPR long_timeout "3 * ${T_TIMEOUT}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_LONG}"
+      PROPERTIES LABELS long TIMEOUT ${long_timeout} ${T_PROPERTIES})
   endif()
   string(REPLACE ":" ";" together "${T_TOGETHER}")
   foreach(pattern ${together})
@@ -126,7 +137,7 @@ set(SKELDON_SHARD_COSTS ${PROJECT_SOURCE_DIR}/tests/sanitizer-costs.tsv)
 set(SKELDON_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_shard.py)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SKELDON_SHARD_COSTS})
 function(skeldon_gtest_shards name)
-  cmake_parse_arguments(S "" "COST;TOGETHER" "ENVIRONMENT;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(S "" "COST;TOGETHER;LONG" "ENVIRONMENT;PROPERTIES" ${ARGN})
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   execute_process(COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} plan --costs ${SKELDON_SHARD_COSTS}
       --shard-seconds ${SKELDON_SANITIZE_SHARD_SECONDS} --max-shards ${SKELDON_SANITIZE_TEST_SHARDS} ${name}
@@ -146,10 +157,17 @@ function(skeldon_gtest_shards name)
   if(S_TOGETHER)
     set(together --together ${S_TOGETHER})
   endif()
+  set(leave)
+  if(S_LONG)
+    set(leave --leave ${S_LONG})
+    add_test(NAME ${name}.long COMMAND ${name} --gtest_filter=${S_LONG})
+    set_tests_properties(${name}.long PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" ${S_PROPERTIES})
+    set_tests_properties(${name}.long PROPERTIES LABELS long TIMEOUT 3600)
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} run
-      --costs ${SKELDON_SHARD_COSTS} --executable ${name} --shards ${shards} --index ${shard} ${together}
+      --costs ${SKELDON_SHARD_COSTS} --executable ${name} --shards ${shards} --index ${shard} ${together} ${leave}
       --record ${CMAKE_BINARY_DIR}/shard-times/${name}.shard${shard}.xml -- $<TARGET_FILE:${name}>)
     set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" TIMEOUT ${timeout}
       ${S_PROPERTIES})

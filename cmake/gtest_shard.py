@@ -4,13 +4,15 @@ build, where a process per test would cost minutes of start-up and GoogleTest's 
 (by position) leaves one shard with twice the work of another.
 
   gtest_shard.py run --costs TABLE --executable NAME --shards N --index I [--record XML]
-                     [--together FILTER] -- PROGRAM [ARGS]
+                     [--together FILTER] [--leave FILTER] -- PROGRAM [ARGS]
       Lists PROGRAM's tests, deals them to N shards by their costs in TABLE (the costliest
       first, each to the shard with the least so far) and runs the tests of shard I. Every
       shard deals the same way, so every test runs in exactly one shard; a test the table does
       not know counts as the median test of its executable. The tests of each pattern of the
       GoogleTest filter FILTER ("Suite.*:Other.*") go to one shard together: a suite whose
       SetUpTestSuite plays a whole game would play it again in every shard it was dealt to.
+      The tests of the filter given to --leave (the long sweeps, which run in a test of their
+      own) go to no shard.
   gtest_shard.py plan --costs TABLE --shard-seconds S --max-shards M NAME ...
       Prints "NAME SHARDS SECONDS_PER_SHARD" for each executable: as many shards as keep each
       near S seconds (at least 1, at most M), for CMake.
@@ -73,6 +75,11 @@ def parse_test_list(text):
     return tests
 
 
+def matches(test, patterns):
+    """Whether test matches one of the positive patterns of a GoogleTest filter."""
+    return any(p and fnmatch.fnmatchcase(test, p) for p in patterns.split(":"))
+
+
 def deal(tests, known, shards, together=""):
     """[[test, ...] per shard]: the costliest first, each to the shard with the least cost so far
     (ties to the lower shard), so the shards end within one test of each other. The tests of
@@ -113,7 +120,7 @@ def command_run(args):
         sys.stderr.write(listing.stderr)
         print(f"gtest_shard: listing the tests of {args.program[0]} failed ({listing.returncode})", file=sys.stderr)
         return 1
-    tests = parse_test_list(listing.stdout)
+    tests = [t for t in parse_test_list(listing.stdout) if not matches(t, args.leave)]
     known = read_costs(args.costs).get(args.executable, {})
     mine = deal(tests, known, args.shards, args.together)[args.index]
     if not mine:
@@ -185,6 +192,7 @@ def main():
     run.add_argument("--index", type=int, required=True)
     run.add_argument("--record")
     run.add_argument("--together", default="")
+    run.add_argument("--leave", default="")
     run.add_argument("program", nargs="+")
     plan = sub.add_parser("plan")
     plan.add_argument("--costs", required=True)

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -158,63 +161,119 @@ TEST_F(AutoplayTest, ATurnBasedMissionOfThreeComputerPlayersPlaysTheSameTwiceAnd
 }  // namespace
 
 // A save cut after any of its moves (an autosave at a kill, a game left at any moment) loads
-// and goes on by itself to the final scores: nothing after a load waits for ever. Each kind's
-// prefixes are dealt to a few parts (every kPrefixParts-th one), so that the sanitizer run's
-// shards share them instead of one shard replaying a whole game's worth.
+// and goes on by itself to the final scores: nothing after a load waits for ever. Each replay
+// of a prefix plays the rest of the game, so every prefix of both kinds of game costs minutes:
+// the everyday run replays a spread sample (the cuts around each kind of move's first and last
+// time, building and flight alike, and a few evenly between), and the sweep of every other
+// prefix runs under the label "long", dealt to a few parts (every kPrefixParts-th one) that run
+// side by side.
 constexpr int kPrefixParts = 4;
+constexpr int kPrefixSpread = 4;
 
-// Under the address sanitizer each replay costs about ten times as much, and every prefix took
-// more than half of that build's test time: there a spread sample of them (every fourth, each
-// part's in turn) looks for memory faults on the load paths, while the normal build still
-// replays every prefix.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kPrefixSample = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kPrefixSample = 4;
-#else
-constexpr int kPrefixSample = 1;
-#endif
-#else
-constexpr int kPrefixSample = 1;
-#endif
+// The prefixes of the sample: none, the whole game, each kind of move cut just before and just
+// after its first and its last time (building, the switch to flight, a flight's decisions and
+// the round's end each load at both sides of a move of theirs), and kPrefixSpread between.
+std::vector<int> samplePrefixes(const std::vector<std::string>& kinds)
+{
+    int const events = int(kinds.size());
+    std::set<int> cuts{0, events};
+    std::map<std::string, std::pair<int, int>> seen;
+    for (int i = 0; i < events; ++i) {
+        auto const [at, fresh] = seen.try_emplace(kinds[size_t(i)], i, i);
+        if (!fresh)
+            at->second.second = i;
+    }
+    for (auto const& [kind, firstAndLast] : seen)
+        for (int i : {firstAndLast.first, firstAndLast.second}) {
+            cuts.insert(i);
+            cuts.insert(i + 1);
+        }
+    for (int n = 1; n <= kPrefixSpread; ++n)
+        cuts.insert(events * n / (kPrefixSpread + 1));
+    return std::vector<int>(cuts.begin(), cuts.end());
+}
 
-class SavedPrefixTest : public ::testing::TestWithParam<std::tuple<const char*, int>> {
+class SavedPrefixes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { driver = std::make_unique<autoplay::Driver>(); }
     static void TearDownTestSuite() { driver.reset(); }
 
+    // The seeded game of the kind whose prefixes are replayed, saved as "prefixes".
+    static autoplay::GameResult playWhole(const std::string& kind)
+    {
+        autoplay::MissionOptions options;
+        options.seed = 4242;
+        options.kind =
+            kind == "real-time" ? KQ::MissionDescriptionTypes::RealTime : KQ::MissionDescriptionTypes::TurnBased;
+        options.passAndPlay = kind == "pass-and-play";
+        options.classes = {KQ::ShipPlan::TypeI};
+        options.seats = {{KQ::AISettings::Normal, KQ::AIInfo::Basic}, {KQ::AISettings::Hard, KQ::AIInfo::Safe}};
+        options.saveFinishedAs = "prefixes";
+        return driver->Play(options);
+    }
+
+    // Loads each prefix of the saved game and plays it on: every one must reach the end.
+    static void replayPrefixes(const autoplay::GameResult& game, const std::vector<int>& prefixes)
+    {
+        int stalled = 0;
+        for (int keep : prefixes) {
+            autoplay::GameResult const resumed = driver->Replay("prefixes", 60 * 60 * 20, keep);
+            if (!resumed.finished && ++stalled <= 5)
+                ADD_FAILURE() << "the first " << keep << " of " << game.events << " moves ("
+                              << (keep > 0 ? game.eventKinds[size_t(keep - 1)] : std::string("none"))
+                              << " last): " << resumed.stoppedAt;
+        }
+        EXPECT_EQ(stalled, 0) << "saves that did not play to their end";
+    }
+
     static inline std::unique_ptr<autoplay::Driver> driver;
 };
 
-TEST_P(SavedPrefixTest, EveryPrefixOfASavedGameLoadsAndPlaysToTheEnd)
+class SavedPrefixTest : public SavedPrefixes, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SavedPrefixTest, ASpreadSampleOfPrefixesOfASavedGameLoadsAndPlaysToTheEnd)
 {
     ASSERT_TRUE(driver->Ready()) << driver->Error();
-    std::string const kind = std::get<0>(GetParam());
-    int const part = std::get<1>(GetParam());
-    autoplay::MissionOptions options;
-    options.seed = 4242;
-    options.kind = kind == "real-time" ? KQ::MissionDescriptionTypes::RealTime : KQ::MissionDescriptionTypes::TurnBased;
-    options.passAndPlay = kind == "pass-and-play";
-    options.classes = {KQ::ShipPlan::TypeI};
-    options.seats = {{KQ::AISettings::Normal, KQ::AIInfo::Basic}, {KQ::AISettings::Hard, KQ::AIInfo::Safe}};
-    options.saveFinishedAs = "prefixes";
-    autoplay::GameResult const game = driver->Play(options);
+    autoplay::GameResult const game = playWhole(GetParam());
     ASSERT_TRUE(game.finished) << game.stoppedAt;
     ASSERT_GT(game.events, 10);
-    int stalled = 0;
-    int const stride = kPrefixParts * kPrefixSample;
-    // Each part starts its sample at another place in the stride, so the parts together spread
-    // over the whole game.
-    for (int keep = part * kPrefixSample + (part % kPrefixSample); keep <= game.events; keep += stride) {
-        autoplay::GameResult const resumed = driver->Replay("prefixes", 60 * 60 * 20, keep);
-        if (!resumed.finished && ++stalled <= 5)
-            ADD_FAILURE() << "the first " << keep << " of " << game.events << " moves: " << resumed.stoppedAt;
-    }
-    EXPECT_EQ(stalled, 0) << "saves that did not play to their end";
+    ASSERT_EQ(game.eventKinds.size(), size_t(game.events));
+    std::vector<int> const sample = samplePrefixes(game.eventKinds);
+    // The sample covers building and flight: the game's moves are of several kinds.
+    EXPECT_GE(std::set<std::string>(game.eventKinds.begin(), game.eventKinds.end()).size(), 2u);
+    EXPECT_LT(sample.size(), size_t(game.events) / 2) << "a sample, not the sweep";
+    RecordProperty("prefixes", std::to_string(sample.size()) + " of " + std::to_string(game.events + 1));
+    replayPrefixes(game, sample);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest,
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest, ::testing::Values("pass-and-play", "real-time"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "real-time" ? std::string("RealTime")
+                                                                           : std::string("PassAndPlay");
+                         });
+
+// The sweep: every prefix the sample leaves out, each part every kPrefixParts-th of them.
+class SavedPrefixLongTest : public SavedPrefixes, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(SavedPrefixLongTest, EveryPrefixOutsideTheSampleLoadsAndPlaysToTheEnd)
+{
+    ASSERT_TRUE(driver->Ready()) << driver->Error();
+    int const part = std::get<1>(GetParam());
+    autoplay::GameResult const game = playWhole(std::get<0>(GetParam()));
+    ASSERT_TRUE(game.finished) << game.stoppedAt;
+    ASSERT_EQ(game.eventKinds.size(), size_t(game.events));
+    std::vector<int> const sample = samplePrefixes(game.eventKinds);
+    std::vector<int> rest;
+    for (int keep = 0; keep <= game.events; ++keep)
+        if (!std::binary_search(sample.begin(), sample.end(), keep))
+            rest.push_back(keep);
+    std::vector<int> mine;
+    for (size_t i = size_t(part); i < rest.size(); i += kPrefixParts)
+        mine.push_back(rest[i]);
+    replayPrefixes(game, mine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixLongTest,
                          ::testing::Combine(::testing::Values("pass-and-play", "real-time"),
                                             ::testing::Range(0, kPrefixParts)),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {

@@ -11,18 +11,21 @@
 
 namespace {
 
-// Under the address sanitizer a whole campaign costs several minutes: there the second run
-// plays the first missions again and is compared that far; the normal build plays it whole.
+// A whole campaign costs about half a minute, several minutes under the address sanitizer.
+// The everyday run plays it once and its first missions a second time from the same seed; the
+// whole second run, compared to its end, is CampaignLongTest's (label "long"). Under the
+// sanitizer, which looks for memory faults that a second run of the same paths would not add,
+// it plays once.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSecondRunMissions = 3;
+constexpr int kSecondRunMissions = 0;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kSecondRunMissions = 3;
-#else
 constexpr int kSecondRunMissions = 0;
+#else
+constexpr int kSecondRunMissions = 2;
 #endif
 #else
-constexpr int kSecondRunMissions = 0;
+constexpr int kSecondRunMissions = 2;
 #endif
 
 std::string route(const autoplay::CampaignResult& run)
@@ -33,13 +36,11 @@ std::string route(const autoplay::CampaignResult& run)
     return out;
 }
 
-TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSeedSavesTheSameFiles)
+constexpr uint32_t kCampaignSeed = 7;
+
+// The campaign from its start to the last station, every station's button tapped.
+void expectWholeCampaign(const autoplay::CampaignResult& first)
 {
-    autoplay::Driver driver;
-    ASSERT_TRUE(driver.Ready()) << driver.Error();
-    autoplay::CampaignOptions options;
-    options.seed = 7;
-    autoplay::CampaignResult const first = driver.PlayCampaign(options);
     ASSERT_TRUE(first.finished) << first.stoppedAt << "\nflown: " << route(first) << "\n" << first.variables;
     EXPECT_EQ(first.station, "frontier");
     // The route runs through the three regions and ends with the race.
@@ -61,16 +62,12 @@ TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSee
         EXPECT_FALSE(step.worldState.empty()) << step.flight;
         EXPECT_FALSE(step.scriptState.empty()) << step.flight;
     }
+}
 
-    if (kSecondRunMissions > 0)
-        options.maxMissions = kSecondRunMissions;
-    autoplay::CampaignResult const second = driver.PlayCampaign(options);
-    if (kSecondRunMissions > 0) {
-        ASSERT_EQ(second.steps.size(), size_t(kSecondRunMissions)) << second.stoppedAt;
-    } else {
-        ASSERT_TRUE(second.finished) << second.stoppedAt;
-        ASSERT_EQ(route(second), route(first));
-    }
+// Each mission of the second run left what the first run's left.
+void expectSameSteps(const autoplay::CampaignResult& first, const autoplay::CampaignResult& second)
+{
+    ASSERT_LE(second.steps.size(), first.steps.size());
     for (size_t i = 0; i < second.steps.size(); ++i) {
         EXPECT_EQ(second.steps[i].flight, first.steps[i].flight);
         EXPECT_EQ(second.steps[i].credits, first.steps[i].credits) << first.steps[i].flight;
@@ -79,6 +76,36 @@ TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSee
         EXPECT_TRUE(second.steps[i].scriptState == first.steps[i].scriptState)
             << "the script's variables after " << first.steps[i].flight;
     }
+}
+
+TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSeedSavesTheSameFiles)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    autoplay::CampaignOptions options;
+    options.seed = kCampaignSeed;
+    autoplay::CampaignResult const first = driver.PlayCampaign(options);
+    ASSERT_NO_FATAL_FAILURE(expectWholeCampaign(first));
+    if (kSecondRunMissions == 0)
+        return;
+    options.maxMissions = kSecondRunMissions;
+    autoplay::CampaignResult const second = driver.PlayCampaign(options);
+    ASSERT_EQ(second.steps.size(), size_t(kSecondRunMissions)) << second.stoppedAt;
+    expectSameSteps(first, second);
+}
+
+TEST(CampaignLongTest, TheSameSeedPlaysTheWholeCampaignAgainToTheSameSaves)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    autoplay::CampaignOptions options;
+    options.seed = kCampaignSeed;
+    autoplay::CampaignResult const first = driver.PlayCampaign(options);
+    ASSERT_NO_FATAL_FAILURE(expectWholeCampaign(first));
+    autoplay::CampaignResult const second = driver.PlayCampaign(options);
+    ASSERT_TRUE(second.finished) << second.stoppedAt;
+    ASSERT_EQ(route(second), route(first));
+    expectSameSteps(first, second);
 }
 
 TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWouldHave)

@@ -901,7 +901,10 @@ TEST_F(OnlineWholeGamePicturesTest, TheLobbyTheBuildingAndBothScorePages)
 }
 
 // Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
-// at the same scores and the same result.
+// at the same scores and the same result. A game of two devices costs several seconds (15 to
+// 30 s under the address sanitizer): every run plays four of them, which together fly every
+// class, every deck and missions of one and two rounds (the sanitizer build two of them); the
+// other six are OnlineWholeGameSoakLongTest's, under the label "long".
 struct SoakGame {
     int32_t seed;
     std::vector<int> flights;
@@ -917,43 +920,47 @@ protected:
         deck = GetParam().deck;
         OnlineWholeGameLoopbackTest::SetUpTest();
     }
+
+    void PlaysToTheSameEnd()
+    {
+        ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+        ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+        EXPECT_EQ(b.game->scores, a.game->scores);
+        std::vector<Node> const resultsA = lobbyService->Results(kAnn);
+        std::vector<Node> const resultsB = lobbyService->Results(kBea);
+        ASSERT_EQ(resultsA.size(), 1u);
+        ASSERT_EQ(resultsB.size(), 1u);
+        for (char const* key : {"shipConfig", "stats"}) {
+            ASSERT_TRUE(resultsA[0].Find(key) && resultsB[0].Find(key)) << key;
+            EXPECT_EQ(resultsB[0].Find(key)->Describe(), resultsA[0].Find(key)->Describe()) << key;
+        }
+    }
 };
 
-// Under the address sanitizer a game of two devices costs about four times as much (15 to 30 s
-// each): there every third of the games looks for memory faults, the normal build plays all ten.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int32_t kSoakSample = 3;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int32_t kSoakSample = 3;
-#else
-constexpr int32_t kSoakSample = 1;
-#endif
-#else
-constexpr int32_t kSoakSample = 1;
-#endif
+class OnlineWholeGameSoakLongTest : public OnlineWholeGameSoakTest {};
 
 TEST_P(OnlineWholeGameSoakTest, BothDevicesEndAlike)
 {
-    if ((GetParam().seed - 11) % kSoakSample != 0)
-        return;
-    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
-    ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
-    EXPECT_EQ(b.game->scores, a.game->scores);
-    std::vector<Node> const resultsA = lobbyService->Results(kAnn);
-    std::vector<Node> const resultsB = lobbyService->Results(kBea);
-    ASSERT_EQ(resultsA.size(), 1u);
-    ASSERT_EQ(resultsB.size(), 1u);
-    for (char const* key : {"shipConfig", "stats"}) {
-        ASSERT_TRUE(resultsA[0].Find(key) && resultsB[0].Find(key)) << key;
-        EXPECT_EQ(resultsB[0].Find(key)->Describe(), resultsA[0].Find(key)->Describe()) << key;
-    }
+    PlaysToTheSameEnd();
+}
+
+TEST_P(OnlineWholeGameSoakLongTest, BothDevicesEndAlike)
+{
+    PlaysToTheSameEnd();
+}
+
+std::string soakGameName(const testing::TestParamInfo<SoakGame>& info)
+{
+    return "Seed" + std::to_string(info.param.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(TenGames, OnlineWholeGameSoakTest,
-                         testing::Values(SoakGame{11, {1}, 0}, SoakGame{12, {2}, 1}, SoakGame{13, {3}, 2},
-                                         SoakGame{14, {1, 2}, 0}, SoakGame{15, {1}, 2}, SoakGame{16, {2}, 0},
-                                         SoakGame{17, {1, 3}, 1}, SoakGame{18, {1}, 1}, SoakGame{19, {2}, 2},
-                                         SoakGame{20, {1}, -1}));
+                         testing::Values(SoakGame{13, {3}, 2}, SoakGame{14, {1, 2}, 0}, SoakGame{17, {1, 3}, 1},
+                                         SoakGame{20, {1}, -1}),
+                         soakGameName);
+INSTANTIATE_TEST_SUITE_P(TenGames, OnlineWholeGameSoakLongTest,
+                         testing::Values(SoakGame{11, {1}, 0}, SoakGame{12, {2}, 1}, SoakGame{15, {1}, 2},
+                                         SoakGame{16, {2}, 0}, SoakGame{18, {1}, 1}, SoakGame{19, {2}, 2}),
+                         soakGameName);
 
 }  // namespace online_whole_game_loopback

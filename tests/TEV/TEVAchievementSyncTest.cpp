@@ -336,7 +336,10 @@ TEST_F(AchievementSyncTest, AnAcknowledgementNeverSkipsAChangeTheServerHasNotGot
     achievements->OnAckMessage(uint16_t(sendChanged(third.Get(), first->lastChange + 10)));
     EXPECT_EQ(achievements->GetLastSynchronization(), first->lastChange - 1);
 
-    // The full exchange carries every change owed, and then the time moves on.
+    // The full exchange carries every change owed, and then the time moves on. It comes after
+    // the last change (the clock moves only as it is read: without this, only the trace lines'
+    // time stamps carried it past the change).
+    FakeClock::advanceMs(20);
     game->sent.clear();
     serverList({}, false);
     ASSERT_EQ(game->sent.size(), 1u);

@@ -68,6 +68,9 @@ inline const std::filesystem::path& Home()
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // The trace is off below, and off standard output too: a script looping to its step
+        // limit printed millions of lines, nine tenths of the input's time.
+        setenv("S3E_QUIET", "1", 0);
         char pattern[] = "/tmp/skeldon-fuzz-XXXXXX";
         detail::Require(mkdtemp(pattern) != nullptr, "a documents folder");
         std::filesystem::path made = std::filesystem::canonical(pattern);

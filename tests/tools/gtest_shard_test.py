@@ -115,6 +115,23 @@ class ShardTest(unittest.TestCase):
                 self.assertEqual(seen[1], ["Replay.WholeGame"])
                 self.assertEqual(sorted(sum(seen, [])), sorted(ALL_TESTS))
 
+    def test_the_tests_left_out_go_to_no_shard_and_the_rest_to_exactly_one(self):
+        # The long sweeps run in a CTest test of their own, never in a shard as well.
+        for leave, left in (("Replay.*", ["Replay.WholeGame", "Replay.DISABLED_Later"]),
+                            ("Build/Plans.Load/1:Flight.La*", ["Build/Plans.Load/1", "Flight.Launch", "Flight.Land"])):
+            with self.subTest(leave=leave):
+                seen = []
+                for index in range(3):
+                    if os.path.exists(self.ran):
+                        os.remove(self.ran)
+                    result = subprocess.run(
+                        [sys.executable, SHARD, "run", "--costs", self.costs, "--executable", "fake_tests",
+                         "--shards", "3", "--index", str(index), "--leave", leave, "--", self.program],
+                        capture_output=True, text=True, env=dict(os.environ, RAN=self.ran))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    seen += open(self.ran).read().split() if os.path.exists(self.ran) else []
+                self.assertEqual(sorted(seen), sorted(t for t in ALL_TESTS if t not in left))
+
     def test_a_failing_shard_fails(self):
         status, _ = self.run_shard(2, 1, env={"FAIL": "1"})
         self.assertEqual(status, 1)

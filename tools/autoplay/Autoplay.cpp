@@ -320,6 +320,9 @@ public:
                 result.winner = row.id;
         TEV::EventSaver::EventList const& events = session.GetEventSaver().events;
         result.events = int(events.size());
+        result.eventKinds.clear();
+        for (Ptr<Kiln::BaseEvent> const& event : events)
+            result.eventKinds.emplace_back(event ? event->GetTEVClassName() : "");
         result.eventLog = TEV::EventSaver::WriteEventFile(GetConfigVersion(), int32_t(events.size()),
                                                           int32_t(GetRandom().seed), events);
         result.flightLog.clear();

@@ -109,8 +109,9 @@ struct GameResult {
     int events = 0;
     // A scripted mission's script state at the mission's end.
     ScriptState script;
-    // The events as the saved game's file holds them.
+    // The events as the saved game's file holds them, and each one's class name in order.
     std::string eventLog;
+    std::vector<std::string> eventKinds;
     // The session's log (the flight log), one entry a line, indented by its level.
     std::vector<std::string> flightLog;
     // At every card's reveal, what the cards before it left: the card, the flight log's new
