@@ -13,6 +13,7 @@
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnSoftLink.h"
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
@@ -54,7 +55,9 @@ public:
     FlightScene* GetScene() const { return scene; }
 
 protected:
-    FlightScene* scene;
+    // A soft link: the session may keep the state after its scene is gone (a scene change
+    // while another scene, such as the friends panel, still hands gestures to the state).
+    Kiln::SoftLinkPtr<FlightScene> scene;
     std::vector<Ptr<TEV::IGesturesListenerBase>> gestureListeners;
     Ptr<TEV::Component> cyanAlienToken;
     bool cyanAlienInfoShown = false;
