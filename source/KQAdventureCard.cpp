@@ -249,7 +249,8 @@ Ptr<TEV::BMLabel> AdventureCard::PlaceLabel(Kiln::String const& text, int x, int
 
 void AdventureCard::PlaceFlightDaysLabel(int days)
 {
-    PlaceLabel(Kiln::String::Format("%d", std::abs(days)), 220, 342, Kiln::TextStyle::HALIGN_CENTER)
+    // On the background's days disc, which keeps clear of the card's rim.
+    PlaceLabel(Kiln::String::Format("%d", std::abs(days)), 208, 328, Kiln::TextStyle::HALIGN_CENTER)
         ->SetFontSize2Scale(38);
 }
 

@@ -1001,6 +1001,37 @@ void FlightLane::StopKeepingClearOf(TEV::Component* component)
     keptClearOf.erase(std::remove(keptClearOf.begin(), keptClearOf.end(), component), keptClearOf.end());
 }
 
+std::vector<FlightLane::Box> FlightLane::ShownTileBoxes()
+{
+    std::vector<Box> boxes;
+    if (!camera || days.empty())
+        return boxes;
+    int32_t const f = std::clamp(firstVisibleDay, 0, int32_t(days.size()) - 1);
+    int32_t const l = std::clamp(lastVisibleDay, f, int32_t(days.size()) - 1);
+    for (int32_t i = f; i <= l; ++i) {
+        Player const* player = days[size_t(i)]->GetPlayer();
+        Ship* ship = player ? player->ship.Get() : nullptr;
+        if (!ship || !ship->IsVisible())
+            continue;
+        for (unsigned int c = 0; c < ship->slots.size(); ++c) {
+            ShipSlot const* cell = ship->slots[c].Get();
+            ShipPart* const part = cell ? cell->HeldPart() : nullptr;
+            if (!part || !part->IsVisible())
+                continue;
+            Box tile{1e9f, -1e9f, 1e9f, -1e9f};
+            forEachCorner(*part, [&](CIwFVec2 const& world) {
+                CIwFVec2 const at = camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false);
+                tile.left = std::min(tile.left, at.x);
+                tile.right = std::max(tile.right, at.x);
+                tile.top = std::min(tile.top, at.y);
+                tile.bottom = std::max(tile.bottom, at.y);
+            });
+            boxes.push_back(tile);
+        }
+    }
+    return boxes;
+}
+
 void FlightLane::KeepClearAsTiles(TEV::Component* component)
 {
     if (component && std::find(keptClearAsTiles.begin(), keptClearAsTiles.end(), component) == keptClearAsTiles.end())

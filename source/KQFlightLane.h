@@ -180,6 +180,9 @@ public:
     // of it, as of the avatars and their bubbles, while it shows.
     void KeepClearOf(TEV::Component* component);
     void StopKeepingClearOf(TEV::Component* component);
+    // The canvas boxes of the tiles of every ship on the visible days, as the camera's goal
+    // shows them: what a state lays over the overview (the planets) keeps clear of them.
+    std::vector<Box> ShownTileBoxes();
     // What rides on the shown ship above its tiles (a chooser over its bow) keeps clear of
     // the same things as the tiles while it shows; it is dropped once it leaves the ship.
     void KeepClearAsTiles(TEV::Component* component);

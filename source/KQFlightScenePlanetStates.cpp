@@ -65,6 +65,22 @@ constexpr float kPlanetFoot = 150.0f;
 // on it, over the rim.
 constexpr float kButtonReach = 0.6f;
 
+// Each round takes a tenth off a planet over a ship, to about a third of its size at most.
+constexpr float kPlanetShrink = 0.9f;
+constexpr int kPlanetShrinkRounds = 10;
+
+// Whether the round planet about (x, y) reaches into one of the boxes.
+bool coversAny(float x, float y, float radius, const std::vector<FlightLane::Box>& boxes)
+{
+    for (FlightLane::Box const& box : boxes) {
+        float const dx = x - std::clamp(x, box.left, box.right);
+        float const dy = y - std::clamp(y, box.top, box.bottom);
+        if (dx * dx + dy * dy < radius * radius)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- The card ---------------------------------------------------------------------------
@@ -184,15 +200,28 @@ void FlightScene::PlanetsState::flyIn()
     // The fly-in's spread may reach past the canvas's left edge, more so on a wide canvas
     // where the planets keep to the left: each planet is kept wholly on the canvas. Each
     // keeps to its own share of the span, never larger than it, so that none covers another.
+    std::vector<FlightLane::Box> const tiles =
+        scene->lane ? scene->lane->ShownTileBoxes() : std::vector<FlightLane::Box>{};
     for (int k = 0; k < n; ++k) {
         TEV::Area& picture = *planetPictures[size_t(k)];
         float const side = span * weights[size_t(k)] / total;
         picture.SetSize(side, side);
-        float const scale = looks.GetRand() * 0.2f + 0.8f;
+        float scale = looks.GetRand() * 0.2f + 0.8f;
+        float const flyInX = picture.GetX();
+        float const wanted = targets[size_t(k)] + side / 2.0f;
+        // A planet over a ship's tiles hides them: it shrinks (and may slide to the edge)
+        // until the ships are clear, down to a least size.
+        float shown = side * scale;
+        float x = KeepInside(flyInX, shown, roomWidth, kPlanetMargin);
+        float target = KeepInside(wanted, shown, roomHeight, kPlanetMargin);
+        for (int round = 0; round < kPlanetShrinkRounds && coversAny(x, target, shown / 2.0f, tiles); ++round) {
+            scale *= kPlanetShrink;
+            shown = side * scale;
+            x = KeepInside(flyInX, shown, roomWidth, kPlanetMargin);
+            target = KeepInside(wanted, shown, roomHeight, kPlanetMargin);
+        }
         picture.SetScaleXY(scale, scale);
-        float const shown = side * scale;
-        picture.SetX(KeepInside(picture.GetX(), shown, roomWidth, kPlanetMargin));
-        float const target = KeepInside(targets[size_t(k)] + side / 2.0f, shown, roomHeight, kPlanetMargin);
+        picture.SetX(x);
         picture.SetY(-std::pow(float(k), 1.5f) * 200.0f - 100.0f);
         picture.BeginAnimation();
         picture.SetY(target);

@@ -19,6 +19,8 @@
 #include "KQFlightAvatar.h"
 #include "KQShipPartsBelt.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUITextButton.h"
@@ -27,6 +29,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnTextSimple.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include <algorithm>
@@ -45,6 +48,9 @@ constexpr float kUsageDelayMs = 2000.0f;
 constexpr float kSmallScreenInches = 3.5f;
 // Overlay files place items for a 2048-high root; "autoScaleY" follows the real height.
 constexpr float kDesignHeight = 2048.0f;
+// The plate behind a text: dark enough over the dimmed scene, and the room round the letters.
+constexpr uint8_t kTextPlateAlpha = 150;
+constexpr float kTextPlatePad = 12.0f;
 
 void setCurrentGroup(Kiln::ResourceGroup group)
 {
@@ -167,6 +173,8 @@ void HelpScene::ShowHelp()
         adjustLobby();
     else
         LoadOverlayHelp("help/empty.yaml");
+    // The layout above moved and refilled texts.
+    fitTextPlates();
 
     if (game)
         game->BringSceneToFront(this);
@@ -287,13 +295,19 @@ void HelpScene::LoadOverlayHelp(const char* path)
                 label->SetFontSize2Scale(32);
             else if (entry.GetValueAsString("style") == "heading")
                 label->SetFontSize2Scale(50);
-            if (_overlay)
+            Ptr<TEV::Area> plate = new TEV::Area(0, 0, 0, helpscene::kTextPlateAlpha);
+            plate->AcceptTap(false);
+            if (_overlay) {
+                _overlay->Add(Ptr<TEV::Component>(plate.Get()));
                 _overlay->Add(Ptr<TEV::Component>(label.Get()));
+            }
             label->SetPosition(box[0], box[1]);
             _labels[id] = label;
+            _plates[id] = plate;
         }
     }
     _loadedFile = file;
+    fitTextPlates();
     helpscene::setCurrentGroup(Kiln::RG_DEFAULT);
     _finalPlayerIndex = -1;
 }
@@ -346,6 +360,12 @@ TEV::Area* HelpScene::GetImage(const char* id) const
     return found == _images.end() ? nullptr : found->second.Get();
 }
 
+TEV::Area* HelpScene::GetTextPlate(const char* id) const
+{
+    auto const found = _plates.find(Kiln::String(id));
+    return found == _plates.end() ? nullptr : found->second.Get();
+}
+
 TEV::BMLabel* HelpScene::GetLabel(const char* id) const
 {
     auto const found = _labels.find(Kiln::String(id));
@@ -369,6 +389,28 @@ void HelpScene::setY(const char* id, float y)
 {
     if (TEV::Component* component = item(id))
         component->SetY(y);
+}
+
+void HelpScene::fitTextPlates()
+{
+    for (auto const& [id, plate] : _plates) {
+        auto const found = _labels.find(id);
+        TEV::BMLabel* label = found == _labels.end() ? nullptr : found->second.Get();
+        Kiln::TextSimple* text = label ? label->GetTextObject() : nullptr;
+        bool shown = label && label->IsVisible() && text && text->GetFont();
+        if (shown) {
+            // As drawing lays the text out: at the origin of the label's box, of its size.
+            text->SetPosition(0.0f, 0.0f);
+            text->SetSize(label->GetWidth(), label->GetHeight());
+            shown = text->GetRenderableGlyphs() > 0;
+        }
+        plate->SetVisible(shown);
+        if (!shown)
+            continue;
+        float const pad = helpscene::kTextPlatePad;
+        plate->SetPosition(label->GetLeft() + text->GetTextX() - pad, label->GetTop() + text->GetTextY() - pad);
+        plate->SetSize(text->GetTextWidth() + 2.0f * pad, text->GetTextHeight() + 2.0f * pad);
+    }
 }
 
 void HelpScene::adjustTurnBased()

@@ -59,6 +59,7 @@ public:
     TEV::Area* GetOverlay() const { return _overlay.Get(); }
     TEV::Area* GetImage(const char* id) const;
     TEV::BMLabel* GetLabel(const char* id) const;
+    TEV::Area* GetTextPlate(const char* id) const;
     const Kiln::String& GetLoadedFile() const { return _loadedFile; }
 
     // The scene the help is drawn over; it owns the help and removes it as it closes, so a
@@ -69,6 +70,9 @@ public:
     Ptr<TEV::Area> _overlay;
     std::map<Kiln::String, Ptr<TEV::Area>> _images;
     std::map<Kiln::String, Ptr<TEV::BMLabel>> _labels;
+    // A dark plate behind each text, so that it reads over a busy scene while the overlay
+    // itself stays see-through.
+    std::map<Kiln::String, Ptr<TEV::Area>> _plates;
     Kiln::String _loadedFile;
     int32_t _finalPlayerIndex = -1;
     Listener* _listener = nullptr;
@@ -83,6 +87,8 @@ private:
     void adjustLobby();
     void setVisible(const char* id, bool visible);
     void setY(const char* id, float y);
+    // Each plate fits its text as the text is laid out now; a hidden or empty text hides it.
+    void fitTextPlates();
     TEV::Component* item(const char* id) const;
 };
 

@@ -419,6 +419,8 @@ public:
     void CreateGrowingPlanVisualBorders();
     // The box above the grid telling the local player how many cells the plan may gain.
     void CreateSlotsLeftNum();
+    // Moves the slots-left box aside of any aside slot group in its band.
+    void keepSlotsLeftBoxClearOfAsideSlots();
     void SlotsLeftLabelUpdate();
     // Flight: board row and column numbers along the four sides and two highlight strips.
     void CreateAxisLabels();

@@ -166,6 +166,7 @@ void Ship::CreateSlotsLeftNum()
     slotsLeftBox->SetVisible(local && GetOwner() == local);
     Add(Ptr<TEV::Component>(slotsLeftBox.Get()));
     slotsLeftBox->CenterX();
+    keepSlotsLeftBoxClearOfAsideSlots();
     buildingComponents.push_back(Ptr<TEV::Component>(slotsLeftBox.Get()));
 
     slotsLeftLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, slotsLeftBox->GetWidth() - 20.0f,
@@ -181,6 +182,35 @@ void Ship::CreateSlotsLeftNum()
     slotsLeftBox->Add(Ptr<TEV::Component>(slotsLeftLabel.Get()), 0.0f, 0.0f);
     slotsLeftLabel->CenterX();
     slotsLeftLabel->CenterY();
+}
+
+void Ship::keepSlotsLeftBoxClearOfAsideSlots()
+{
+    if (!slotsLeftBox || !asideSlotsGroups)
+        return;
+    // The aside slots may share the band above the grid: the box keeps to the room the
+    // ship's box leaves between them, a gap from each, as near the middle as it may, and
+    // narrows when that room is narrower than it (its number shrinks to fit).
+    constexpr float kGap = 24.0f;
+    constexpr float kLeastWidth = 160.0f;
+    float const middle = slotsLeftBox->GetX();
+    float low = 0.0f, high = GetWidth();
+    for (Ptr<AsideSlotsGroup> const& group : asideSlotsGroups->groups) {
+        if (!group || group->GetY() >= slotsLeftBox->GetBottom() ||
+            group->GetY() + group->GetHeight() <= slotsLeftBox->GetTop())
+            continue;
+        float const groupLeft = group->GetX();
+        float const groupRight = groupLeft + group->GetWidth();
+        if (groupLeft + groupRight >= 2.0f * middle)
+            high = std::min(high, groupLeft - kGap);
+        else
+            low = std::max(low, groupRight + kGap);
+    }
+    float const width = std::min(slotsLeftBox->GetWidth(), high - low);
+    if (width < kLeastWidth)
+        return;
+    slotsLeftBox->SetSize(width, slotsLeftBox->GetHeight());
+    slotsLeftBox->SetX(std::clamp(middle, low + width / 2.0f, high - width / 2.0f));
 }
 
 void Ship::SlotsLeftLabelUpdate()

@@ -630,7 +630,8 @@ Kiln::String CyanAlienHelper::GetAlienDialogImagePath() const
 
 Ptr<TEV::Area> CyanAlienHelper::CreateAlienDescriptionBtn(bool narrow) const
 {
-    Ptr<TEV::Area> panel = new TEV::Area("common/button_trimed.png", TEV::Area::BG_IMAGE);
+    // A flat plate: the panel only tells; the alien list's rows lay their button plate over it.
+    Ptr<TEV::Area> panel = new TEV::Area(kAlienPanelPicture, TEV::Area::BG_IMAGE);
     panel->SetSize(1100, 300);
     panel->SetDrawLayer(7);
     panel->SetAnimLayer(7);

@@ -217,6 +217,8 @@ public:
 // Texts and pictures of one kind of the cyan alien.
 class CyanAlienHelper {
 public:
+    static constexpr const char* kAlienPanelPicture = "flightScene/alien_panel.png";
+
     explicit CyanAlienHelper(TokenCrew::BlueAlienType kind) : kind(kind) {}
 
     // The kind's texts in the "flightStrings" table; empty while the game has no such table.

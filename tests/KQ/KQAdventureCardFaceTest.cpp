@@ -95,7 +95,7 @@ TEST_F(AdventureCardFaceTest, CubesFillRowsFromTheBottomInListOrder)
         auto const texts = labels(*station);
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0].first, "2");
-        EXPECT_EQ(texts[0].second, std::make_pair(220.0f, 342.0f));
+        EXPECT_EQ(texts[0].second, std::make_pair(208.0f, 328.0f));
         EXPECT_EQ(texts[1].first, "5");
         EXPECT_EQ(texts[1].second, std::make_pair(30.0f, 97.0f));
     }

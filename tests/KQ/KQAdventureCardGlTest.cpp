@@ -140,8 +140,8 @@ TEST_F(AdventureCardGlTest, EnemyPicturesLeaveTheNumbersShotsRewardAndDaysClear)
                 on[size_t(y) * kShotWidth + x] = with.pixel(x, y) != without.pixel(x, y);
         return on;
     };
-    // The days disc and the word above it, as the background draws them at (220, 342).
-    auto inDaysBadge = [](int x, int y) { return x >= 160 && y >= 294; };
+    // The days disc and the word above it, as the background draws them at (208, 328).
+    auto inDaysBadge = [](int x, int y) { return x >= 160 && y >= 280; };
     int enemies = 0;
     for (const char* file : {"advCards/basic_deck.yaml", "advCards/variable_deck.yaml", "advCards/rough_deck.yaml",
                              "advCards/vr__variable_deck.yaml", "advCards/vr__rough_deck.yaml"}) {

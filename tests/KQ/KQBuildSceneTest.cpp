@@ -176,6 +176,12 @@ TEST_F(BuildSceneTest, WhileTheGlassRunsTheTimeAndALineAboveTheShipSayWhatToDo)
     EXPECT_TRUE(prompt.IsVisible());
     EXPECT_LE(prompt.GetX() + prompt.GetWidth(),
               growing.GetX() + growing.slotsLeftBox->GetLeft() * growing.GetScaleX());
+    // The box itself keeps clear of the aside slots beside it.
+    TEV::Area const& box = *growing.slotsLeftBox;
+    for (Ptr<KQ::AsideSlotsGroup> const& group : growing.asideSlotsGroups->groups)
+        EXPECT_TRUE(box.GetRight() <= group->GetX() || box.GetLeft() >= group->GetX() + group->GetWidth() ||
+                    box.GetBottom() <= group->GetY() || box.GetTop() >= group->GetY() + group->GetHeight())
+            << "box " << box.GetLeft() << ".." << box.GetRight() << ", slots from " << group->GetX();
 
     players[0]->SetState(KQ::Player::FinishedBuilding);
     scene->update(16);

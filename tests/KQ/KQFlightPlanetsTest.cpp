@@ -397,6 +397,13 @@ TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasApartInWi
                     // Beside its planet, level with it, clear of the number painted in the
                     // planet's middle.
                     float const radius = (round.right - round.left) / 2.0f;
+                    // Clear of the ships' tiles (to a planet a third of its size at least).
+                    for (KQ::FlightLane::Box const& tile : scene->lane->ShownTileBoxes()) {
+                        float const dx = planet.GetX() - std::clamp(planet.GetX(), tile.left, tile.right);
+                        float const dy = planet.GetY() - std::clamp(planet.GetY(), tile.top, tile.bottom);
+                        EXPECT_TRUE(dx * dx + dy * dy >= radius * radius || radius * 2.0f < planet.GetWidth() * 0.4f)
+                            << "the planet covers a tile from " << tile.left << "," << tile.top;
+                    }
                     EXPECT_TRUE(b.left < round.right && b.right > round.right && button.GetY() > round.top &&
                                 button.GetY() < round.bottom)
                         << "the button stands at its planet's right";

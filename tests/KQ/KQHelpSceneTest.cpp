@@ -117,9 +117,32 @@ TEST_F(HelpSceneTest, TheFileFormatAndItsDefaults)
     EXPECT_FLOAT_EQ(arrow->GetY(), 512.0f) << "y follows a 1024-high root";
     EXPECT_FLOAT_EQ(fixed->GetY(), 1024.0f);
     EXPECT_FLOAT_EQ(arrow->GetWidth(), 96.0f);
-    // The backdrop, two images and five labels; the unknown type is skipped.
-    EXPECT_EQ(help->GetOverlay()->GetChildren().size(), 8u);
+    // The backdrop, two images and five labels, each on its plate; the unknown type is skipped.
+    EXPECT_EQ(help->GetOverlay()->GetChildren().size(), 13u);
     EXPECT_EQ(help->GetLabel("skipped"), nullptr);
+    // Each text reads on a dark plate drawn just behind it, round its letters.
+    auto const& children = help->GetOverlay()->GetChildren();
+    for (const char* id : {"plain", "yellow", "green", "other", "italic"}) {
+        SCOPED_TRACE(id);
+        TEV::BMLabel* label = help->GetLabel(id);
+        TEV::Area* plate = help->GetTextPlate(id);
+        ASSERT_TRUE(label && plate);
+        auto const at = [&children](TEV::Component* c) {
+            return std::find_if(children.begin(), children.end(), [c](auto const& p) { return p.Get() == c; });
+        };
+        ASSERT_NE(at(plate), children.end());
+        EXPECT_EQ(at(plate) + 1, at(label)) << "the plate is drawn just before its text";
+        EXPECT_EQ(plate->GetBgType(), TEV::Area::BG_COLOR);
+        EXPECT_LT(plate->GetBgColor().a, 255) << "the scene shows through a little";
+        Kiln::TextSimple* text = label->GetTextObject();
+        if (!plate->IsVisible())
+            continue;
+        EXPECT_LE(plate->GetX(), label->GetLeft() + text->GetTextX());
+        EXPECT_LE(plate->GetY(), label->GetTop() + text->GetTextY());
+        EXPECT_GE(plate->GetX() + plate->GetWidth(), label->GetLeft() + text->GetTextX() + text->GetTextWidth());
+        EXPECT_GE(plate->GetY() + plate->GetHeight(), label->GetTop() + text->GetTextY() + text->GetTextHeight());
+        EXPECT_LE(plate->GetWidth(), label->GetWidth() + 2.0f * 12.0f) << "round the letters, not the whole box";
+    }
 
     struct Case {
         const char* id;
@@ -161,7 +184,7 @@ TEST_F(HelpSceneTest, TheSameFileIsReadOnceAndAnotherReplacesTheItems)
 
     help->LoadOverlayHelp("help/other.yaml");
     EXPECT_NE(help->GetLabel("plain"), first.Get());
-    EXPECT_EQ(help->GetOverlay()->GetChildren().size(), 1u);
+    EXPECT_EQ(help->GetOverlay()->GetChildren().size(), 2u) << "its label and the label's plate";
     EXPECT_TRUE(help->GetImage("arrow")) << "ids the new file lacks stay in the maps, off screen";
 
     // A file that cannot be read leaves only the dimming; showing and hiding go on.

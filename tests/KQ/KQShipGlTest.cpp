@@ -295,6 +295,9 @@ TEST_F(ShipGlTest, TheTechiesEnergyLiesBesideItsCabinUnderTheCyanAliensPanel)
     EXPECT_STREQ(KQ::CyanAlienHelper(KQ::TokenCrew::Techie).GetAlienCaption().c_str(), "Techie");
     ship->ShowCyanAlienInfo();
     ASSERT_TRUE(ship->cyanAlienInfo);
+    // A flat plate of its own: it is no button.
+    ASSERT_TRUE(TEV::Area::FindTexture(KQ::CyanAlienHelper::kAlienPanelPicture));
+    EXPECT_EQ(ship->cyanAlienInfo->GetTexture(), TEV::Area::FindTexture(KQ::CyanAlienHelper::kAlienPanelPicture));
 
     // The panel's fade-in runs its course.
     for (int i = 0; i < 60; ++i) {
