@@ -185,9 +185,9 @@ void AchievementsScene::Show()
         if (Kiln::AnimTimeline* timeline = root->GetTimeline())
             timeline->ClearAnimations();
         root->SetVisible(true);
-        root->modelValues.colour.a = 0;
+        root->SetModelAlpha(0);
         root->BeginAnimation();
-        root->modelValues.colour.a = 255;
+        root->SetModelAlpha(255);
         root->AddAnimationKeyframe(nullptr, Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, true);
     }
 
@@ -272,7 +272,7 @@ void AchievementsScene::Hide()
             timeline->ClearAnimations();
         root->BeginAnimation();
         root->SetVisible(false);
-        root->modelValues.colour.a = 0;
+        root->SetModelAlpha(0);
         root->AddAnimationKeyframe(nullptr, Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, true);
     }
     // Hidden categories and invisible ones too: the player has had the banner for them.

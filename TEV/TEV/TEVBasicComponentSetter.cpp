@@ -283,7 +283,7 @@ void BasicComponentSetter::BuildSetDefinitions(Kiln::ConfigParamsDefinitions& li
         "color", "[r, g, b, a] or [r, g, b] (each value 0 - 255)",
         [this](Config* v) {
             if (component)
-                component->modelValues.colour = GetColorFromConfig(v);
+                component->SetModelColour(GetColorFromConfig(v));
             return true;
         },
         [this]() { return component ? CreateColorConfig(component->modelValues.colour) : Ptr<Config>(); }));

@@ -153,7 +153,7 @@ void Card::CommitAnimation(float duration, Kiln::AnimEaseType ease)
             from = static_cast<Kiln::AnimFrameFloat*>(previous->getCurrentData())->data;
         Kiln::AnimInstance* flip = Kiln::AnimUtil::createAnimInstance(
             Kiln::AnimUtil::createFloatAnim(from, to, duration, Kiln::ANIM_EASE_QUAD_INOUT), this, ANIM_FACING_HASH, 1,
-            false, commitDelay, true);
+            false, GetCommitDelay(), true);
         addCallbacksIntoAnimation(flip);
         flip->play();
         tl->addAnimation(flip);

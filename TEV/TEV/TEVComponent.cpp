@@ -142,6 +142,7 @@ Kiln::Player* Component::GetOwner() const
 void Component::SetCamera(Kiln::Camera* value)
 {
     camera = value;
+    noteWalkedChange();
 }
 
 Kiln::Camera* Component::GetCamera() const
@@ -196,6 +197,10 @@ void Component::releaseWhenWalked(const Component* child)
 void Component::insertChild(Component* child, size_t index)
 {
     child->parent = this;
+    // Its sync is to take the new parent as its animation parent, and this component is
+    // to walk it.
+    child->walkQuiet &= uint8_t(~WALK_SUBTREE_QUIET);
+    childrenChanged(this);
     // A component taken back into a tree is wanted there: a removal marked before it moved
     // must not drop it from its new parent.
     child->setPendingRemoval(false);
@@ -393,6 +398,9 @@ void Component::RemoveChild(Kiln::RefCountedPtr<Component> child)
     if (it == children.end())
         return;
     children.erase(it);
+    // During this component's walk a later sibling may have taken the place of the one
+    // removed and been passed over: the children are looked at again next time.
+    childrenChanged(this);
     keepWhileWalked(child);
     if (child->parent == this)
         child->parent = nullptr;
@@ -426,6 +434,8 @@ void Component::setPendingRemoval(bool on)
 {
     if (on == IsPendingRemoval())
         return;
+    // The parent's walk drops it.
+    noteWalkedChange();
     if (on) {
         flags |= FLAG_PENDING_REMOVAL;
         pendingRemovals.fetch_add(1, std::memory_order_relaxed);
@@ -474,6 +484,7 @@ bool Component::MoveSubcomponentUp(Component* child)
     if (i <= 0)
         return false;
     std::swap(children[size_t(i)], children[size_t(i) - 1]);
+    childrenChanged(this);
     return true;
 }
 
@@ -483,6 +494,7 @@ bool Component::MoveSubcomponentDown(Component* child)
     if (i < 0 || size_t(i) + 1 >= children.size())
         return false;
     std::swap(children[size_t(i)], children[size_t(i) + 1]);
+    childrenChanged(this);
     return true;
 }
 
@@ -496,6 +508,7 @@ bool Component::MoveChildToIndex(Component* child, int index)
         std::swap(children[size_t(i)], children[size_t(i) + 1]);
     for (; i > target; --i)
         std::swap(children[size_t(i)], children[size_t(i) - 1]);
+    childrenChanged(this);
     return true;
 }
 
@@ -767,21 +780,6 @@ float pulsingTime(float dt)
     return factor != 0.0f ? dt / factor : dt;
 }
 
-// Asks for the cache lines of the next sibling that its update reads while this one runs:
-// a tree of hundreds of components is mostly out of the caches between frames, and the walk
-// otherwise waits for each line in turn.
-void prefetchWalkedFields(const Component* next)
-{
-    if (!next)
-        return;
-    const char* const at = reinterpret_cast<const char*>(next);
-    const char* const fields = reinterpret_cast<const char*>(&next->modelValues);
-    __builtin_prefetch(at);
-    __builtin_prefetch(fields - 64);
-    __builtin_prefetch(fields);
-    __builtin_prefetch(fields + 64);
-}
-
 // The classes that the tree is mostly made of and that keep the base's Update and
 // WarpAnimation; any other class, derived from these or not, is called through the vtable.
 bool hasListedPlainSteps(const Component& component)
@@ -851,7 +849,7 @@ bool Component::warpWouldChangeNothing() const
         std::memcpy(&four, at, sizeof four);
         return four;
     };
-    const float* const m = modelValues.values;
+    const float* const m = model.values;
     const float* const k = keyframeBase.values;
     const FourSame same =
         (row(m) == row(k)) & (row(m + 4) == row(k + 4)) & (row(m + PARAM_COUNT - 4) == row(k + PARAM_COUNT - 4));
@@ -859,7 +857,7 @@ bool Component::warpWouldChangeNothing() const
     // this of every component of the tree every frame, and nearly always every part holds.
     static_assert(sizeof(CIwColour) == sizeof(uint32_t), "a colour is four bytes");
     uint32_t modelColour, baseColour;
-    std::memcpy(&modelColour, &modelValues.colour, sizeof modelColour);
+    std::memcpy(&modelColour, &model.colour, sizeof modelColour);
     std::memcpy(&baseColour, &keyframeBase.colour, sizeof baseColour);
     const bool visibleInLine = ((flags & FLAG_ANIMATED_VISIBLE) != 0) == ((flags & FLAG_VISIBLE) != 0);
 #if defined(__SSE__)
@@ -871,10 +869,61 @@ bool Component::warpWouldChangeNothing() const
            animationParent.LinksTo(parent);
 }
 
-inline bool Component::quietLeaf() const
+bool Component::ownStepQuiet() const
 {
-    return walkedType == WalkedType::Plain && children.empty() && !camera && !timeline && !flashingTimeline &&
-           !pulsingTimeline && !particleManager && warpWouldChangeNothing();
+    return walkedType == WalkedType::Plain && !camera && !timeline && !flashingTimeline && !pulsingTimeline &&
+           !particleManager && warpWouldChangeNothing();
+}
+
+void Component::leaveQuiet()
+{
+    walkQuiet &= uint8_t(~WALK_SUBTREE_QUIET);
+    childrenChanged(parent);
+}
+
+void Component::childrenChanged(Component* from)
+{
+    // Up to the first ancestor that looks at its children anyway: above it none is quiet.
+    for (Component* c = from; c && (c->walkQuiet & WALK_CHILDREN_QUIET) != 0; c = c->parent) {
+        const bool wasQuiet = (c->walkQuiet & WALK_SUBTREE_QUIET) != 0;
+        c->walkQuiet = 0;
+        if (!wasQuiet)
+            break;
+    }
+}
+
+bool Component::SetModelValue(Param param, float value)
+{
+    if (!model.Set(param, value))
+        return false;
+    noteWalkedChange();
+    return true;
+}
+
+// Many callers set the same colour in every frame: only a change wakes the walk.
+void Component::SetModelColour(CIwColour colour)
+{
+    if (model.colour.r == colour.r && model.colour.g == colour.g && model.colour.b == colour.b &&
+        model.colour.a == colour.a)
+        return;
+    model.colour = colour;
+    noteWalkedChange();
+}
+
+void Component::SetModelAlpha(uint8_t alpha)
+{
+    if (model.colour.a == alpha)
+        return;
+    model.colour.a = alpha;
+    noteWalkedChange();
+}
+
+void Component::SetCommitDelay(float seconds)
+{
+    if (commitDelay == seconds)
+        return;
+    commitDelay = seconds;
+    noteWalkedChange();
 }
 
 bool Component::UpdateComponent(float dt)
@@ -896,47 +945,64 @@ bool Component::UpdateComponent(float dt)
     if (pulsingTimeline)
         pulsingTimeline->update(pulsingTime(dt), this);
 
-    // By index, reading the list again after every call: children added during the walk
-    // are updated in the same walk. Each child is held while it runs, so a child removed
-    // (even synchronously) during its own update stays alive until it returns.
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (i + 1 < children.size())
-            prefetchWalkedFields(children[i + 1].Get());
-        Component* const child = children[i].Get();
-        // Most of a tree: its update would do nothing and answer true.
-        if (!child || child->quietLeaf())
-            continue;
-        walkMarked(*child, [dt](Component& c) { c.UpdateComponent(dt); });
-    }
-
-    // The marked children leave only now, after every child had its update; while no
-    // component anywhere is marked, there is none to look for.
-    bool anyPending = false;
-    if (pendingRemovals.load(std::memory_order_relaxed) != 0)
-        for (const Kiln::RefCountedPtr<Component>& child : children)
-            anyPending = anyPending || (child && child->IsPendingRemoval());
-    if (anyPending) {
-        std::vector<Kiln::RefCountedPtr<Component>> removed;
-        size_t kept = 0;
+    // While every child's subtree is quiet the children are left out. Otherwise the bit is
+    // set here and cleared by any child found busy after its walk and by any change noted
+    // below this component meanwhile (a child added, changed or marked for removal).
+    if ((walkQuiet & WALK_CHILDREN_QUIET) == 0) {
+        walkQuiet |= WALK_CHILDREN_QUIET;
+        // By index, reading the list again after every call: children added during the walk
+        // are updated in the same walk. Each child is marked while it runs, so a child
+        // removed (even synchronously) during its own update stays alive until it returns.
         for (size_t i = 0; i < children.size(); ++i) {
-            if (children[i] && children[i]->IsPendingRemoval()) {
-                keepWhileWalked(children[i]);
-                removed.push_back(std::move(children[i]));
-            } else
-                children[kept++] = std::move(children[i]);
+            // The next sibling's bits, asked for while this one runs: a tree of hundreds of
+            // components is mostly out of the caches between frames.
+            if (i + 1 < children.size())
+                if (const Component* const next = children[i + 1].Get())
+                    __builtin_prefetch(&next->walkQuiet);
+            Component* const child = children[i].Get();
+            if (!child || (child->walkQuiet & WALK_SUBTREE_QUIET) != 0)
+                continue;
+            // Read within the step: a child dropped meanwhile goes when it returns.
+            bool busy = true;
+            walkMarked(*child, [dt, &busy](Component& c) {
+                c.UpdateComponent(dt);
+                busy = (c.walkQuiet & WALK_SUBTREE_QUIET) == 0;
+            });
+            if (busy)
+                walkQuiet &= uint8_t(~WALK_CHILDREN_QUIET);
         }
-        children.resize(kept);
-        for (const Kiln::RefCountedPtr<Component>& child : removed) {
-            child->setPendingRemoval(false);
-            if (child->parent == this)
-                child->parent = nullptr;
-            OnRemoveChild(child);
-            child->OnParentChange();
+
+        // The marked children leave only now, after every child had its update; while no
+        // component anywhere is marked, there is none to look for.
+        bool anyPending = false;
+        if (pendingRemovals.load(std::memory_order_relaxed) != 0)
+            for (const Kiln::RefCountedPtr<Component>& child : children)
+                anyPending = anyPending || (child && child->IsPendingRemoval());
+        if (anyPending) {
+            std::vector<Kiln::RefCountedPtr<Component>> removed;
+            size_t kept = 0;
+            for (size_t i = 0; i < children.size(); ++i) {
+                if (children[i] && children[i]->IsPendingRemoval()) {
+                    keepWhileWalked(children[i]);
+                    removed.push_back(std::move(children[i]));
+                } else
+                    children[kept++] = std::move(children[i]);
+            }
+            children.resize(kept);
+            for (const Kiln::RefCountedPtr<Component>& child : removed) {
+                child->setPendingRemoval(false);
+                if (child->parent == this)
+                    child->parent = nullptr;
+                OnRemoveChild(child);
+                child->OnParentChange();
+            }
         }
     }
 
     if (particleManager)
         particleManager->Update(dt / 1000.0f);
+    if ((walkQuiet & WALK_CHILDREN_QUIET) != 0 && ownStepQuiet())
+        walkQuiet |= WALK_SUBTREE_QUIET;
     return result;
 }
 

@@ -324,7 +324,11 @@ public:
     {
         if ((flag & FLAG_PENDING_REMOVAL) != 0)
             setPendingRemoval(on);
-        flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag);
+        const uint8_t next = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag);
+        // The two visibilities enter the sync.
+        if (((next ^ flags) & (FLAG_VISIBLE | FLAG_ANIMATED_VISIBLE)) != 0)
+            noteWalkedChange();
+        flags = next;
     }
 
     // ---- Lookups ----
@@ -369,13 +373,19 @@ public:
     void SetY(float y) { SetPosition(GetX(), y); }
     float GetScaledWidth() const { return GetWidth() * GetScaleX(); }
     float GetScaledHeight() const { return GetHeight() * GetScaleY(); }
-    float GetX() const { return modelValues[PARAM_X]; }
-    float GetY() const { return modelValues[PARAM_Y]; }
-    float GetWidth() const { return modelValues[PARAM_WIDTH]; }
-    float GetHeight() const { return modelValues[PARAM_HEIGHT]; }
-    float GetAngle() const { return modelValues[PARAM_ANGLE]; }
-    float GetScaleX() const { return modelValues[PARAM_SCALE_X]; }
-    float GetScaleY() const { return modelValues[PARAM_SCALE_Y]; }
+    float GetX() const { return model[PARAM_X]; }
+    float GetY() const { return model[PARAM_Y]; }
+    float GetWidth() const { return model[PARAM_WIDTH]; }
+    float GetHeight() const { return model[PARAM_HEIGHT]; }
+    float GetAngle() const { return model[PARAM_ANGLE]; }
+    float GetScaleX() const { return model[PARAM_SCALE_X]; }
+    float GetScaleY() const { return model[PARAM_SCALE_Y]; }
+    // The model values are read through modelValues and written only through these (and the
+    // setters above), so that the update walk learns of every change and may leave out a
+    // subtree in which nothing changed. SetModelValue answers whether the value changed.
+    bool SetModelValue(Param param, float value);
+    void SetModelColour(CIwColour colour);
+    void SetModelAlpha(uint8_t alpha);
     float GetLeft() const;
     float GetRight() const;
     float GetTop() const;
@@ -553,9 +563,9 @@ public:
 
 private:
     // First among the fields, on the cache lines right after the bases: what the per-frame
-    // update walk reads of every component in the tree (with the model values, the keyframe
-    // base and the three fields after them), so that a walk over a large tree touches a few
-    // lines per component instead of most of the object.
+    // update walk reads of every component it visits (with the model values, the keyframe
+    // base and the two fields after it), so that a walk over a large tree touches a few lines
+    // per component instead of most of the object.
     Component* parent = nullptr;
     std::vector<Kiln::RefCountedPtr<Component>> children;
     Kiln::RefCountedPtr<Kiln::Camera> camera;
@@ -570,15 +580,22 @@ private:
     // found at the first walk (the type is not known yet while the bases are constructed).
     enum class WalkedType : uint8_t { Unknown, Plain, OwnUpdate, OwnSteps };
     WalkedType walkedType = WalkedType::Unknown;
+    // What the last update walk found (WALK_*): a subtree in which nothing can change is left
+    // out until a change within it is noted (noteWalkedChange).
+    uint8_t walkQuiet = 0;
+
+    // The values the program sets (read them through modelValues).
+    AnimatedValues model;
+    float commitDelay = 0.0f;
 
 public:
     // ---- Fields the other parts of the tree and derived classes use directly ----
-    AnimatedValues modelValues;
     AnimatedValues keyframeBase;
     // The parent in whose space the keyframe base position is expressed.
     Kiln::SoftLinkPtr<Component> animationParent;
     // Start delay (seconds) of the instances the next commit creates.
-    float commitDelay = 0.0f;
+    void SetCommitDelay(float seconds);
+    float GetCommitDelay() const { return commitDelay; }
     Callback pendingStopped;
     AnimatedValues animatedValues;
     // Minimum on-screen size in inches and the cap (virtual units) of the enlarged size;
@@ -601,8 +618,12 @@ public:
     // stopped one is among the fields the walk reads, above).
     Callback pendingStarted;
     Callback pendingLooped;
+    // Read-only: written through SetModelValue, SetModelColour, SetModelAlpha and the setters.
+    const AnimatedValues& modelValues{model};
 
 protected:
+    // For a class whose own state enters its transform: the model transforms are rebuilt.
+    void countModelChange() { ++model.counter; }
     // One float segment on a named track of the own timeline: a new instance on this
     // component, or the track's running animation lengthened by the duration.
     Kiln::AnimInstance* AddFloatTrackSegment(const char* track, float from, float to, float duration,
@@ -681,11 +702,25 @@ private:
     // components: while none is marked, the walks do not look for them.
     void setPendingRemoval(bool on);
     static inline std::atomic<size_t> pendingRemovals{0};
+    // The bits of walkQuiet. Subtree: the component's own step would do nothing (a plain
+    // class without camera, timelines or particles, its sync finding everything in line) and
+    // Children holds. Children: every child's Subtree holds. Kept so that a Children bit
+    // implies the children's Subtree bits, and a Subtree bit its own Children bit.
+    enum WalkQuiet : uint8_t { WALK_SUBTREE_QUIET = 1, WALK_CHILDREN_QUIET = 2 };
+    // Something the walk reads changed on this component: it and every quiet ancestor are
+    // walked again.
+    void noteWalkedChange()
+    {
+        if ((walkQuiet & WALK_SUBTREE_QUIET) != 0)
+            leaveQuiet();
+    }
+    void leaveQuiet();
+    // The children of this component changed: it and its ancestors look at them again.
+    static void childrenChanged(Component* from);
+    // Whether the component's own step would do nothing now.
+    bool ownStepQuiet() const;
     // Whether WarpAnimation would find the model, the keyframe base and the rest in line.
     bool warpWouldChangeNothing() const;
-    // Whether the component's own update would do nothing: a plain class without children,
-    // camera, timelines or particles, whose sync has nothing to bring in line.
-    bool quietLeaf() const;
     CIwFVec3 baseWorldPosition();
     // Whether the track has an animation; then its value at the time in `out`.
     template <class Frame, class Value>

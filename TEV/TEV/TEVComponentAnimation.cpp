@@ -109,8 +109,10 @@ void extendAnim(Kiln::Anim* anim, const Value& to, float duration, Kiln::AnimEas
 
 Kiln::AnimTimeline* Component::GetOrCreateTimeline()
 {
-    if (!timeline)
+    if (!timeline) {
         timeline = new Kiln::AnimTimeline;
+        noteWalkedChange();
+    }
     return timeline.Get();
 }
 
@@ -177,6 +179,8 @@ void Component::BeginAnimation()
     WarpAnimation();
     rememberAnimationParent();
     keyframeBase = animatedValues;
+    // What is shown may differ from the model: the sync looks again.
+    noteWalkedChange();
 }
 
 CIwFVec3 Component::baseWorldPosition()
@@ -474,9 +478,10 @@ void Component::ApplyAnimationValues()
 {
     SetPosition(animatedValues[PARAM_X], animatedValues[PARAM_Y]);
     for (const ValueTrack& track : kFloatTracks)
-        modelValues.Set(track.param, animatedValues[track.param]);
-    modelValues.colour = animatedValues.colour;
+        model.Set(track.param, animatedValues[track.param]);
+    model.colour = animatedValues.colour;
     keyframeBase = animatedValues;
+    noteWalkedChange();
     SetFlag(FLAG_ANIMATED_VISIBLE, IsVisible());
 }
 

@@ -261,8 +261,10 @@ Kiln::RectT<int> Component::GetRectInSurfacePixels(float left, float right, floa
 
 Kiln::ParticleManager* Component::GetParticleManager()
 {
-    if (!particleManager)
+    if (!particleManager) {
         particleManager = new Kiln::ParticleManager;
+        noteWalkedChange();
+    }
     return particleManager.Get();
 }
 

@@ -68,31 +68,37 @@ float transformDeterminant(const CIwFMat& m)
 
 void Component::SetPosition(float x, float y)
 {
-    modelValues.SetPos(x, y);
+    if (model.SetPos(x, y))
+        noteWalkedChange();
 }
 
 void Component::SetSize(float width, float height)
 {
-    if (!modelValues.Set(PARAM_WIDTH, width, height))
+    if (!model.Set(PARAM_WIDTH, width, height))
         return;
+    noteWalkedChange();
     SetFlag(FLAG_SIZE_CHANGED, true);
     CheckMinimalRealSize();
 }
 
 void Component::SetScaleXY(float sx, float sy)
 {
-    if (modelValues.Set(PARAM_SCALE_X, sx, sy))
+    if (model.Set(PARAM_SCALE_X, sx, sy)) {
+        noteWalkedChange();
         CheckMinimalRealSize();
+    }
 }
 
 void Component::SetShearXY(float shx, float shy)
 {
-    modelValues.Set(PARAM_SHEAR_X, shx, shy);
+    if (model.Set(PARAM_SHEAR_X, shx, shy))
+        noteWalkedChange();
 }
 
 void Component::SetAngle(float angle)
 {
-    modelValues.Set(PARAM_ANGLE, angle);
+    if (model.Set(PARAM_ANGLE, angle))
+        noteWalkedChange();
 }
 
 void Component::SetPivot(float px, float py)
@@ -101,7 +107,7 @@ void Component::SetPivot(float px, float py)
         return;
     pivot = CIwFVec2(px, py);
     // The pivot enters both transform sets.
-    ++modelValues.counter;
+    ++model.counter;
     ++animatedValues.counter;
 }
 
@@ -264,7 +270,7 @@ void Component::CheckMinimalRealSize()
     }
     // The factor enters both transform sets.
     if (realSizeFactor.x != before.x || realSizeFactor.y != before.y) {
-        ++modelValues.counter;
+        ++model.counter;
         ++animatedValues.counter;
     }
 }
@@ -275,13 +281,13 @@ unsigned short Component::currentVersion(bool animated) const
 {
     unsigned short sum = 0;
     for (const Component* c = this; c; c = c->parent)
-        sum = (unsigned short)(sum + (animated ? c->animatedValues.counter : c->modelValues.counter));
+        sum = (unsigned short)(sum + (animated ? c->animatedValues.counter : c->model.counter));
     return sum <= 1 ? 1 : sum;
 }
 
 void Component::OnParentChange()
 {
-    ++modelValues.counter;
+    ++model.counter;
     ++animatedValues.counter;
 }
 
@@ -290,7 +296,7 @@ Component::TransformCache& Component::upToDate(bool animated)
     if (parent)
         parent->upToDate(animated);
     TransformCache& cache = cacheOf(animated);
-    const AnimatedValues& values = animated ? animatedValues : modelValues;
+    const AnimatedValues& values = animated ? animatedValues : model;
     const bool fromAnimatedPosition = animated && IsTimelinePlaying();
     // Besides the counters on the way to the root, the parent itself and the parent's own
     // last rebuild are part of the key: a component moved under another parent whose
@@ -298,7 +304,7 @@ Component::TransformCache& Component::upToDate(bool animated)
     const bool stale = cache.stamp == 0 || cache.builtCounter != values.counter || cache.builtParent != parent ||
                        (parent && parent->cacheOf(animated).stamp != cache.builtParentStamp) ||
                        (animated && (cache.builtFromAnimatedPosition != fromAnimatedPosition ||
-                                     (!fromAnimatedPosition && cache.builtModelCounter != modelValues.counter)));
+                                     (!fromAnimatedPosition && cache.builtModelCounter != model.counter)));
     if (stale)
         RebuildTransform(animated, currentVersion(animated));
     return cache;
@@ -307,7 +313,7 @@ Component::TransformCache& Component::upToDate(bool animated)
 void Component::RebuildTransform(bool animated, unsigned short version)
 {
     CheckMinimalRealSize();
-    const AnimatedValues& v = animated ? animatedValues : modelValues;
+    const AnimatedValues& v = animated ? animatedValues : model;
     const float w = v[PARAM_WIDTH];
     const float h = v[PARAM_HEIGHT];
     localQuad[0] = CIwFVec3(0, 0, 0);
@@ -346,7 +352,7 @@ void Component::RebuildTransform(bool animated, unsigned short version)
         m = composeTransforms(m, r);
     }
     const bool fromAnimatedPosition = animated && IsTimelinePlaying();
-    const AnimatedValues& position = fromAnimatedPosition ? animatedValues : modelValues;
+    const AnimatedValues& position = fromAnimatedPosition ? animatedValues : model;
     m.t = CIwFVec3(position[PARAM_X], position[PARAM_Y], 0.0f);
 
     TransformCache& cache = cacheOf(animated);
@@ -364,8 +370,8 @@ void Component::RebuildTransform(bool animated, unsigned short version)
     cache.invertible = transformDeterminant(m) != 0.0f;
     cache.inversesBuilt = false;
     cache.version = version;
-    cache.builtCounter = (animated ? animatedValues : modelValues).counter;
-    cache.builtModelCounter = modelValues.counter;
+    cache.builtCounter = (animated ? animatedValues : model).counter;
+    cache.builtModelCounter = model.counter;
     cache.builtFromAnimatedPosition = fromAnimatedPosition;
     cache.stamp = ++nextTransformStamp;
 }

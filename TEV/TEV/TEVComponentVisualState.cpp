@@ -85,8 +85,10 @@ void Component::applyCycle(Kiln::RefCountedPtr<Kiln::AnimTimeline>& cycleTimelin
         instance->update(0.0f, this);
         instance->setCurrentTime(startTime);
     }
-    if (!cycleTimeline)
+    if (!cycleTimeline) {
         cycleTimeline = new Kiln::AnimTimeline;
+        noteWalkedChange();
+    }
     cycleTimeline->addAnimation(instance);
 }
 

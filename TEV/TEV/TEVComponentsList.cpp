@@ -216,19 +216,20 @@ void ComponentsList::ComponentContent(Component* component)
     float rotation = component->modelValues[Component::PARAM_ANGLE];
     ImGui::TextUnformatted("Rotation:");
     if (ImGui::DragFloat("##rotation", &rotation, speed, 0, 0, "%.3f"))
-        component->modelValues.Set(Component::PARAM_ANGLE, rotation);
+        component->SetModelValue(Component::PARAM_ANGLE, rotation);
     float shear[2] = {component->modelValues[Component::PARAM_SHEAR_X],
                       component->modelValues[Component::PARAM_SHEAR_Y]};
     ImGui::TextUnformatted("Shear:");
     if (ImGui::DragFloat2("##shear", shear, speed, 0, 0, "%.3f"))
         component->SetShearXY(shear[0], shear[1]);
-    CIwColour& colour = component->modelValues.colour;
+    CIwColour colour = component->modelValues.colour;
     int rgba[4] = {colour.r, colour.g, colour.b, colour.a};
     if (ImGui::DragInt4("##colour", rgba, 1.0f, 0, 255)) {
         colour.r = uint8_t(rgba[0] < 0 ? 0 : rgba[0] > 255 ? 255 : rgba[0]);
         colour.g = uint8_t(rgba[1] < 0 ? 0 : rgba[1] > 255 ? 255 : rgba[1]);
         colour.b = uint8_t(rgba[2] < 0 ? 0 : rgba[2] > 255 ? 255 : rgba[2]);
         colour.a = uint8_t(rgba[3] < 0 ? 0 : rgba[3] > 255 ? 255 : rgba[3]);
+        component->SetModelColour(colour);
     }
     char layer[32];
     ImGui::Text("Visible: %s", component->IsVisible() ? "true" : "false");

@@ -61,7 +61,7 @@ void DropConfirmDialog::setShown(bool shown)
 {
     SetScaleXY(shown ? 1.0f : 0.0f, shown ? 1.0f : 0.0f);
     SetVisible(shown);
-    modelValues.colour.a = shown ? 255 : 0;
+    SetModelAlpha(shown ? 255 : 0);
 }
 
 void DropConfirmDialog::Show(bool animate)

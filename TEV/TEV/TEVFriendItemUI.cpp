@@ -35,7 +35,7 @@ struct ViewBuildScope {
 void fadeAlpha(Area* area, uint8_t alpha, float seconds)
 {
     area->BeginAnimation();
-    area->modelValues.colour.a = alpha;
+    area->SetModelAlpha(alpha);
     area->AddAnimationKeyframe(seconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -141,7 +141,7 @@ void FriendItemUI::Refresh(FriendItemData* entry, bool highlighted, bool fullRef
     }
 
     background->SetPivot(0.5f, 0.5f);
-    background->modelValues.colour.a = 255;
+    background->SetModelAlpha(255);
     background->SetPosition(w / 2, h / 2 - 4);
     background->SetSize(w, h - 8);
 
@@ -151,7 +151,7 @@ void FriendItemUI::Refresh(FriendItemData* entry, bool highlighted, bool fullRef
         background->SetSize(w, 20);
         background->SetBgType(Area::BG_COLOR);
         background->SetBgColor(settings->chatHeaderColor);
-        background->modelValues.colour.a = 0;
+        background->SetModelAlpha(0);
         for (Component* part : {static_cast<Component*>(nameLabel.Get()), static_cast<Component*>(subtextLabel.Get()),
                                 static_cast<Component*>(unreadCircle.Get()), static_cast<Component*>(highlight.Get())})
             part->SetVisible(false);
@@ -179,7 +179,7 @@ void FriendItemUI::Refresh(FriendItemData* entry, bool highlighted, bool fullRef
         return;
 
     highlight->SetBgColor(settings->friendHighlightColor);
-    highlight->modelValues.colour.a = 0;
+    highlight->SetModelAlpha(0);
     if (relation->seen)
         SetHighlight(highlighted);
 
@@ -268,7 +268,7 @@ float FriendItemUI::placePicture(float o)
     if (!inGameTab && relation->type != Relation::Removed && offline)
         return 40;
     if (item->draggedOut) {
-        background->modelValues.colour.a = 192;
+        background->SetModelAlpha(192);
         viewDraggedOut = true;
         SetDraggedOutIcon();
         return settings->friendPictureX + o * settings->friendPictureSize / 2;
@@ -321,11 +321,11 @@ void FriendItemUI::Blink()
     highlight->SetVisible(true);
     highlight->clearAnimations();
     // From dark, or the first flash would be lost in a highlight that is already lit.
-    highlight->modelValues.colour.a = 0;
+    highlight->SetModelAlpha(0);
     highlight->BeginAnimation();
     highlight->AddAnimationDelay(0.4f);
     for (int step = 0; step < 6; ++step) {
-        highlight->modelValues.colour.a = step % 2 == 0 ? 255 : 0;
+        highlight->SetModelAlpha(step % 2 == 0 ? 255 : 0);
         highlight->AddAnimationKeyframe(0.6f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     }
 }
@@ -378,16 +378,16 @@ void FriendItemUI::AvatarReturn(Avatar* returned)
         avatar->SetPosition(settings->friendPictureX, background->GetHeight() / 2 + settings->chatPictureOffsetY);
         background->Add(Ptr<Component>(avatar.Get()));
         avatar->clearAnimations();
-        avatar->modelValues.colour.a = 192;
+        avatar->SetModelAlpha(192);
         avatar->SetScaleXY(0.0001f, 0.0001f);
         avatar->BeginAnimation();
-        avatar->modelValues.colour.a = alpha;
+        avatar->SetModelAlpha(alpha);
         const float scale =
             avatar->GetHeight() > 0 ? GetHeight() / 140.0f * settings->friendPictureSize / avatar->GetHeight() : 1.0f;
         avatar->SetScaleXY(scale, scale);
         avatar->AddAnimationKeyframe(Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     }
-    background->modelValues.colour.a = 255;
+    background->SetModelAlpha(255);
     if (item)
         item->draggedOut = false;
 }
@@ -445,7 +445,7 @@ bool FriendItemUI::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::Ges
             draggedComponent->ChangeParent(Ptr<Component>(friendList->GetListWindow()), true);
             draggedComponent->SetPosition(draggedComponent->GetX() + (move->x - dragStartX),
                                           draggedComponent->GetY() + (move->y - dragStartY));
-            draggedComponent->modelValues.colour.a = 192;
+            draggedComponent->SetModelAlpha(192);
             AvatarSteal();
             return true;
         }
@@ -468,16 +468,16 @@ bool FriendItemUI::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::Ges
             background->ChangeParent(Ptr<Component>(this), true);
             Refresh(item, false, true, item ? item->unreadCount : 0);
             draggedComponent->clearAnimations();
-            draggedComponent->modelValues.colour.a = 192;
+            draggedComponent->SetModelAlpha(192);
             draggedComponent->SetScaleXY(0.0001f, 0.0001f);
             draggedComponent->BeginAnimation();
             draggedComponent->SetScaleXY(1, 1);
-            draggedComponent->modelValues.colour.a = uint8_t(draggedAlpha);
+            draggedComponent->SetModelAlpha(uint8_t(draggedAlpha));
             draggedComponent->AddAnimationKeyframe(Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE,
                                                    Kiln::ANIM_EASE_NONE);
             SetHighlight(false);
             draggedComponent = nullptr;
-            background->modelValues.colour.a = 255;
+            background->SetModelAlpha(255);
         }
         return true;
     }

@@ -68,7 +68,7 @@ void FriendScene::InitComponents()
     if (!backArea) {
         backArea = new Area(Area::BG_COLOR);
         backArea->SetBgColor(0, 0, 0, 255);
-        backArea->modelValues.colour.a = 0;
+        backArea->SetModelAlpha(0);
     }
     root->Add(Ptr<Component>(backArea.Get()));
     if (friendList) {
@@ -138,7 +138,7 @@ void FriendScene::ShowFriendWindow()
     friendList->SetVisible(true);
     openButton->clearAnimations();
     openButton->BeginAnimation();
-    openButton->modelValues.colour.a = 0;
+    openButton->SetModelAlpha(0);
     friendList->BeginAnimation();
     friendList->SetPosition(friendList->GetSettings()->panelInsetLeft, friendList->GetY());
     friendList->AddAnimationKeyframe(kShowSeconds, kSlideInEase, kSlideInEase);
@@ -158,7 +158,7 @@ void FriendScene::HideFriendWindow()
         friendList->HideChatWindow(true);
     openButton->clearAnimations();
     openButton->BeginAnimation();
-    openButton->modelValues.colour.a = 255;
+    openButton->SetModelAlpha(255);
     if (friendList) {
         friendList->BeginAnimation();
         friendList->SetPosition(hiddenPanelX(), friendList->GetY());
@@ -179,7 +179,7 @@ void FriendScene::DarkenBackArea()
     backArea->SetBlockAllEvents(true);
     backArea->AcceptTap(false);
     backArea->BeginAnimation();
-    backArea->modelValues.colour.a = kBackdropAlpha;
+    backArea->SetModelAlpha(kBackdropAlpha);
     backArea->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -191,7 +191,7 @@ void FriendScene::LightenBackArea()
     backArea->SetBlockAllEvents(false);
     backArea->AcceptTap(true);
     backArea->BeginAnimation();
-    backArea->modelValues.colour.a = 0;
+    backArea->SetModelAlpha(0);
     backArea->AddAnimationKeyframe(kHideSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -212,14 +212,14 @@ void FriendScene::ShowNotLoggedDialog()
 void FriendScene::Enable()
 {
     isEnabled = true;
-    openButton->modelValues.colour = CIwColour{255, 255, 255, 255};
+    openButton->SetModelColour(CIwColour{255, 255, 255, 255});
     openButton->Enable();
 }
 
 void FriendScene::Disable()
 {
     isEnabled = false;
-    openButton->modelValues.colour = CIwColour{kDisabledGrey, kDisabledGrey, kDisabledGrey, 255};
+    openButton->SetModelColour(CIwColour{kDisabledGrey, kDisabledGrey, kDisabledGrey, 255});
     openButton->Disable();
 }
 

@@ -58,12 +58,12 @@ void GooglePlayScene::loadResources()
     overlay = new Area(20, 20, 20, 230);
     overlay->SetSize(top->GetWidth(), top->GetHeight());
     overlay->SetPivot(0.5f, 0.5f);
-    overlay->modelValues.colour.a = 0;
+    overlay->SetModelAlpha(0);
     top->Add(Ptr<Component>(overlay.Get()));
     overlay->CenterX();
     overlay->CenterY();
     overlay->BeginAnimation();
-    overlay->modelValues.colour.a = 255;
+    overlay->SetModelAlpha(255);
     overlay->AddAnimationKeyframe(d, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 
     window = new Area(Area::BgType(0));
@@ -72,11 +72,11 @@ void GooglePlayScene::loadResources()
     window->SetSize(kWindowWidth, kWindowHeight);
     window->SetPosition(setting.windowX, top->GetHeight() / 2.0f);
     window->AcceptTap(false);
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
     window->SetScaleXY(0.1f, 0.1f);
     top->Add(Ptr<Component>(window.Get()));
     window->BeginAnimation();
-    window->modelValues.colour.a = 255;
+    window->SetModelAlpha(255);
     window->SetScaleXY(1.0f, 1.0f);
     window->AddAnimationKeyframe(d, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 
@@ -88,8 +88,8 @@ void GooglePlayScene::loadResources()
     closeButton->AcceptTap(false);
     window->Add(Ptr<Component>(closeButton.Get()));
 
-    titleLabel = new BMLabel(setting.title.font.c_str(), 575.0f, 180.0f, 800.0f, 100.0f,
-                             setting.title.text.c_str(), false);
+    titleLabel =
+        new BMLabel(setting.title.font.c_str(), 575.0f, 180.0f, 800.0f, 100.0f, setting.title.text.c_str(), false);
     titleLabel->SetHAlign(Kiln::TextStyle::HorizontalAlign(2));
     titleLabel->SetVAlign(Kiln::TextStyle::VerticalAlign(3));
     titleLabel->SetColor(setting.title.colour);
@@ -168,11 +168,11 @@ void GooglePlayScene::Close()
     const float d = Component::ANIM_DURATION;
     overlay->clearAnimations();
     overlay->BeginAnimation();
-    overlay->modelValues.colour.a = 0;
+    overlay->SetModelAlpha(0);
     overlay->CommitAnimation(d, Kiln::AnimEaseType(0));
     window->clearAnimations();
     window->BeginAnimation();
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
     window->SetScaleXY(0.1f, 0.1f);
     window->SetAnimationStoppedCallback(fastdelegate::MakeDelegate(this, &GooglePlayScene::OnCloseAnimEnd), nullptr);
     window->CommitAnimation(d, Kiln::AnimEaseType(0));

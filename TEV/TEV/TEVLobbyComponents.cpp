@@ -331,7 +331,7 @@ void LobbyList::PositionView(int position, Component* view, bool newItem, bool a
         // Placed first: the item grows where it will stand instead of also sliding in
         // from wherever its fresh view happened to be.
         UIScrollList::PositionView(position, view, true, false);
-        view->modelValues.colour.a = 0;
+        view->SetModelAlpha(0);
         const float flat = IsMirrored() ? -kNewItemScale : kNewItemScale;
         if (IsVertical())
             view->SetScaleXY(1.0f, flat);
@@ -339,7 +339,7 @@ void LobbyList::PositionView(int position, Component* view, bool newItem, bool a
             view->SetScaleXY(flat, 1.0f);
         view->BeginAnimation();
         UIScrollList::PositionView(position, view, true, false);
-        view->modelValues.colour.a = 255;
+        view->SetModelAlpha(255);
     } else {
         view->BeginAnimation();
         UIScrollList::PositionView(position, view, false, false);

@@ -41,7 +41,7 @@ void applyMultiAreaNode(Area& area, const Kiln::Config& node)
     if (node.HasScalar("visible"))
         area.SetVisible(node["visible"].AsBool());
     if (node.HasScalar("alpha"))
-        area.modelValues.colour.a = uint8_t(node["alpha"].AsInt());
+        area.SetModelAlpha(uint8_t(node["alpha"].AsInt()));
 }
 
 // Names come from layer names and may hold any character: escape the ones a double-quoted
@@ -127,7 +127,7 @@ bool MultiArea::ImportDataFromPSD(Kiln::ResPSD* psd)
         part->SetName(layer->name);
         part->SetSize(float(layer->width), float(layer->height));
         part->SetVisible(layer->visible);
-        part->modelValues.colour.a = layer->opacity;
+        part->SetModelAlpha(layer->opacity);
         AddArea(part, float(x), float(y));
     }
     return true;

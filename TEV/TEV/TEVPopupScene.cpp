@@ -85,7 +85,7 @@ void PopupScene::ShowComponent(PopupBox& front)
     c->AddAnimationDelay(float(time) / 1000.0f);
     c->AddAnimationKeyframe(nullptr, d, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, true);
     c->SetScaleXY(s, kPopupFolded);
-    c->modelValues.colour.a = 0;
+    c->SetModelAlpha(0);
     c->AddAnimationKeyframe(nullptr, d, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, true);
 
     if (!box.sound.isEmpty())

@@ -30,7 +30,7 @@ uint8_t progressAlphaByte(float fraction)
 
 void setProgressColourAlpha(Component* c, uint8_t alpha)
 {
-    c->modelValues.colour.a = alpha;
+    c->SetModelAlpha(alpha);
 }
 
 Ptr<Area> maskArea(const Ptr<Kiln::Texture>& texture, float width, float height)

@@ -43,7 +43,7 @@ ReportChatHistoryArea::ReportChatHistoryArea() : Area(BG_NONE)
 
     SetVisible(false);
     SetScaleXY(0, 0);
-    modelValues.colour.a = 0;
+    SetModelAlpha(0);
     isShown = false;
 }
 
@@ -77,7 +77,7 @@ void ReportChatHistoryArea::Show(bool show, bool animated, float delay)
     if (!animated) {
         SetVisible(show);
         SetScaleXY(show ? 1.0f : 0.0f, show ? 1.0f : 0.0f);
-        modelValues.colour.a = show ? 255 : 0;
+        SetModelAlpha(show ? 255 : 0);
         return;
     }
     clearAnimations();
@@ -86,11 +86,11 @@ void ReportChatHistoryArea::Show(bool show, bool animated, float delay)
         SetVisible(true);
         AddAnimationDelay(delay);
         SetScaleXY(1, 1);
-        modelValues.colour.a = 255;
+        SetModelAlpha(255);
     } else {
         SetVisible(false);
         SetScaleXY(0, 0);
-        modelValues.colour.a = 0;
+        SetModelAlpha(0);
     }
     AddAnimationKeyframe(nullptr, ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, true);
 }

@@ -26,7 +26,7 @@ uint8_t scrollAlphaOf(float fraction)
 
 void setScrollAlpha(Component* c, uint8_t alpha)
 {
-    c->modelValues.colour.a = alpha;
+    c->SetModelAlpha(alpha);
     c->animatedValues.colour.a = alpha;
 }
 

@@ -586,7 +586,7 @@ void SpineSkeleton::DrawContent(DrawParams params)
 
         if (isReplaced) {
             Component* component = replaced->second.Get();
-            component->modelValues.colour = colour;
+            component->SetModelColour(colour);
             component->keyframeBase.colour = colour;
             component->animatedValues.colour = colour;
             component->DrawStatic(params);

@@ -54,7 +54,7 @@ void Token::LoadBasics()
 void Token::SetTokenColor(TokenColor colour)
 {
     if (const CIwColour* c = ColourOf(colour))
-        modelValues.colour = *c;
+        SetModelColour(*c);
 }
 
 void Token::DrawContent(DrawParams params)

@@ -107,8 +107,8 @@ void UISwitch::showState(bool state, bool animate)
         onIcon->BeginAnimation();
     }
     const CIwFVec2 at = state ? onPos : offPos;
-    offIcon->modelValues.colour.a = state ? 0 : 255;
-    onIcon->modelValues.colour.a = state ? 255 : 0;
+    offIcon->SetModelAlpha(state ? 0 : 255);
+    onIcon->SetModelAlpha(state ? 255 : 0);
     offIcon->SetPosition(at.x, at.y);
     onIcon->SetPosition(at.x, at.y);
     if (animate) {

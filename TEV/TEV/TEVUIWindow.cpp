@@ -183,7 +183,7 @@ void UIWindow::rebuildBackdropExtent()
 {
     // The reach of a colour backdrop comes with the next transform rebuild, even when the
     // window's size stays as it was.
-    ++modelValues.counter;
+    countModelChange();
     ++animatedValues.counter;
 }
 
@@ -225,13 +225,13 @@ void UIWindow::OpenWindow(bool animate)
     if (animate) {
         BeginAnimation();
         SetVisible(true);
-        modelValues.colour.a = 255;
+        SetModelAlpha(255);
         CommitAnimation(fadeTime, Kiln::ANIM_EASE_NONE);
     } else {
         // A close fade still running would hide the window again when it ends.
         clearAnimations();
         SetVisible(true);
-        modelValues.colour.a = 255;
+        SetModelAlpha(255);
     }
     UpdateUIState();
 }
@@ -244,13 +244,13 @@ void UIWindow::CloseWindow(bool animate)
         clearAnimations();
         BeginAnimation();
         SetVisible(false);
-        modelValues.colour.a = 0;
+        SetModelAlpha(0);
         CommitAnimation(fadeTime, Kiln::ANIM_EASE_NONE);
         if (removeOnClose)
             SetAnimationAutoRemoveCallback();
     } else {
         SetVisible(false);
-        modelValues.colour.a = 0;
+        SetModelAlpha(0);
         if (removeOnClose)
             SafeRemoveFromParent();
     }

@@ -89,9 +89,9 @@ void UrlNewsScene::ShowWebview(bool show)
     root->clearAnimations();
     if (show) {
         root->SetVisible(true);
-        root->modelValues.colour.a = 0;
+        root->SetModelAlpha(0);
         root->BeginAnimation();
-        root->modelValues.colour.a = 255;
+        root->SetModelAlpha(255);
         root->AddAnimationKeyframe(Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         button->SetVisible(IsWebAddress(linkUrl));
         if (!IsWebAddress(pageUrl)) {
@@ -111,7 +111,7 @@ void UrlNewsScene::ShowWebview(bool show)
     }
     root->BeginAnimation();
     root->SetVisible(false);
-    root->modelValues.colour.a = 0;
+    root->SetModelAlpha(0);
     root->AddAnimationKeyframe(Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     if (webView)
         s3eWebViewDestroy(webView);

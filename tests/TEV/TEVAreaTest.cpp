@@ -217,7 +217,7 @@ TEST_F(AreaTest, AnAreaFadedOutDrawsNoQuadOfItsOwnButItsChildrenAndItsOverlayDra
     // own alpha or its background's is 0. What it holds, and a highlight over it, still draw.
     const Ptr<Area> faded = Area::CreateColor(200, 100, 50, 255);
     faded->SetSize(300, 200);
-    faded->modelValues.colour.a = 0;
+    faded->SetModelAlpha(0);
     const Ptr<Area> clear = Area::CreateColor(200, 100, 50, 0);
     clear->SetSize(300, 200);
     for (const Ptr<Area>& area : {faded, clear}) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -56,15 +57,15 @@ TEST(ComponentAnimation, ALeafLeftOutOfTheWalkStillShowsWhatIsWrittenIntoItsMode
         bool (*shown)(const Component& leaf);
     };
     const Case cases[] = {
-        {"a colour channel", [](Component& c) { c.modelValues.colour.a = 7; },
+        {"a colour channel", [](Component& c) { c.SetModelAlpha(7); },
          [](const Component& c) { return c.animatedValues.colour.a == 7; }},
-        {"a value", [](Component& c) { c.modelValues.Set(Component::PARAM_ANGLE, 0.5f); },
+        {"a value", [](Component& c) { c.SetModelValue(Component::PARAM_ANGLE, 0.5f); },
          [](const Component& c) { return c.animatedValues[Component::PARAM_ANGLE] == 0.5f; }},
-        {"the last value", [](Component& c) { c.modelValues.Set(Component::PARAM_SHEAR_Y, 0.25f); },
+        {"the last value", [](Component& c) { c.SetModelValue(Component::PARAM_SHEAR_Y, 0.25f); },
          [](const Component& c) { return c.animatedValues[Component::PARAM_SHEAR_Y] == 0.25f; }},
         {"the visibility", [](Component& c) { c.SetFlag(Component::FLAG_VISIBLE, false); },
          [](const Component& c) { return !c.IsAnimatedVisible(); }},
-        {"a position", [](Component& c) { c.modelValues.SetPos(40, 50); },
+        {"a position", [](Component& c) { c.SetPosition(40, 50); },
          [](const Component& c) { return shownX(c) == 40 && c.animatedValues[Component::PARAM_Y] == 50; }},
     };
     for (const Case& c : cases) {
@@ -81,6 +82,93 @@ TEST(ComponentAnimation, ALeafLeftOutOfTheWalkStillShowsWhatIsWrittenIntoItsMode
     }
 }
 
+// The walk leaves out a subtree in which nothing can change: a change anywhere below a quiet
+// component brings the walk back down to it, whether made between frames or by an update
+// that runs in the walk before or after the quiet subtree's turn.
+TEST(ComponentAnimation, AQuietSubtreeLeftOutOfTheWalkStillShowsEveryChangeWithinIt)
+{
+    struct Writer : Component {
+        // Once, in the next walk.
+        std::function<void()> write;
+        bool Update(float) override
+        {
+            if (write) {
+                const std::function<void()> once = std::move(write);
+                write = nullptr;
+                once();
+            }
+            return true;
+        }
+    };
+    struct Tree {
+        Ptr<Component> root = Box(0, 0, 400, 400);
+        Ptr<Writer> before = new Writer;
+        Ptr<Component> mid = Box(10, 10, 200, 200);
+        Ptr<Component> inner = Box(5, 5, 100, 100);
+        Ptr<Component> leaf = Box(1, 1, 10, 10);
+        Ptr<Component> other = Box(250, 10, 100, 100);
+        Ptr<Writer> after = new Writer;
+        Tree()
+        {
+            root->Add(RC(before.Get()));
+            root->Add(RC(mid));
+            mid->Add(RC(inner));
+            inner->Add(RC(leaf));
+            root->Add(RC(other));
+            root->Add(RC(after.Get()));
+        }
+    };
+    enum When { BETWEEN_FRAMES, BEFORE_IN_WALK, AFTER_IN_WALK };
+    struct Case {
+        const char* name;
+        void (*write)(Tree& t);
+        bool (*shown)(Tree& t);
+    };
+    static Ptr<Component> added;
+    const Case cases[] = {
+        {"an alpha", [](Tree& t) { t.leaf->SetModelAlpha(7); },
+         [](Tree& t) { return t.leaf->animatedValues.colour.a == 7; }},
+        {"a colour",
+         [](Tree& t) {
+             t.leaf->SetModelColour(CIwColour{1, 2, 3, 4});
+         },
+         [](Tree& t) { return t.leaf->animatedValues.colour.g == 2; }},
+        {"a value", [](Tree& t) { t.leaf->SetModelValue(Component::PARAM_SCALE_Y, 2.0f); },
+         [](Tree& t) { return t.leaf->animatedValues[Component::PARAM_SCALE_Y] == 2.0f; }},
+        {"a position", [](Tree& t) { t.leaf->SetPosition(30, 40); }, [](Tree& t) { return shownX(*t.leaf) == 30; }},
+        {"the visibility", [](Tree& t) { t.leaf->SetVisible(false); },
+         [](Tree& t) { return !t.leaf->IsAnimatedVisible(); }},
+        {"a commit delay", [](Tree& t) { t.leaf->SetCommitDelay(2.0f); },
+         [](Tree& t) { return t.leaf->GetCommitDelay() == 0.0f; }},
+        {"a removal mark", [](Tree& t) { t.leaf->SafeRemoveFromParent(); },
+         [](Tree& t) { return t.leaf->GetParent() == nullptr; }},
+        {"a move to another quiet parent", [](Tree& t) { t.other->Add(RC(t.leaf)); },
+         [](Tree& t) { return t.leaf->animationParent.Get() == t.other.Get(); }},
+        {"a child added", [](Tree& t) { t.leaf->Add(RC(added = Box(3, 4, 5, 6))); },
+         [](Tree& t) { return added && added->animationParent.Get() == t.leaf.Get() && shownX(*added) == 3; }},
+        {"a timeline", [](Tree& t) { t.leaf->AddAnimationDelay(nullptr, 0.05f); },
+         [](Tree& t) { return t.leaf->GetTimeline() && t.leaf->GetTimeline()->getAnimationCount() == 0; }},
+    };
+    for (When when : {BETWEEN_FRAMES, BEFORE_IN_WALK, AFTER_IN_WALK})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(when);
+            added = nullptr;
+            Tree t;
+            for (int i = 0; i < 3; ++i)
+                RunFrame(t.root.Get(), 16);
+            if (when == BETWEEN_FRAMES)
+                c.write(t);
+            else
+                (when == BEFORE_IN_WALK ? t.before : t.after)->write = [&t, &c] { c.write(t); };
+            // A write after the leaf's turn shows one frame later; a timeline ends in a few.
+            for (int i = 0; i < 6; ++i)
+                RunFrame(t.root.Get(), 16);
+            EXPECT_TRUE(c.shown(t));
+        }
+    added = nullptr;
+}
+
 TEST(ComponentAnimation, ACommitOfNoDurationAppliesEverythingInTheCall)
 {
     Ptr<Component> c = Box(0, 0, 10, 10);
@@ -88,7 +176,7 @@ TEST(ComponentAnimation, ACommitOfNoDurationAppliesEverythingInTheCall)
     c->BeginAnimation();
     c->SetPosition(30, 40);
     c->SetSize(50, 60);
-    c->modelValues.colour = CIwColour{10, 20, 30, 40};
+    c->SetModelColour(CIwColour{10, 20, 30, 40});
     c->CommitAnimation(0, Kiln::ANIM_EASE_NONE);
     EXPECT_FLOAT_EQ(shownX(*c), 30);
     EXPECT_FLOAT_EQ(c->animatedValues[Component::PARAM_WIDTH], 50);
@@ -221,7 +309,7 @@ TEST(ComponentAnimation, TheWalkRunsEveryStepAClassHasOfItsOwn)
             RunFrame(root.Get(), 16);
         EXPECT_EQ(updates, c.updates);
         EXPECT_EQ(warps, c.warps);
-        c.leaf->modelValues.colour.a = 9;
+        c.leaf->SetModelAlpha(9);
         RunFrame(root.Get(), 16);
         EXPECT_EQ(c.leaf->animatedValues.colour.a, 9);
     }
@@ -348,7 +436,7 @@ TEST(ComponentAnimation, TracksAreSampledAtAnyTimeAndModelValuesStandInForMissin
     RunFrame(parent.Get(), 0);
     c->BeginAnimation();
     c->SetSize(30, 10);
-    c->modelValues.colour = CIwColour{0, 0, 0, 255};
+    c->SetModelColour(CIwColour{0, 0, 0, 255});
     c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
     RunFrame(parent.Get(), 500);
     EXPECT_NEAR(c->GetAnimatedWidthInTime(0.25f, false), 15, 1e-3f);
@@ -401,10 +489,10 @@ TEST(ComponentAnimation, EachPropertyTweensThroughItsEasedMidpointToItsEndState)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Ptr<Component> c = Box(0, 0, 10, 10);
-        c->modelValues.Set(k.param, k.from);
+        c->SetModelValue(k.param, k.from);
         RunFrame(c.Get(), 0);
         c->BeginAnimation();
-        c->modelValues.Set(k.param, k.to);
+        c->SetModelValue(k.param, k.to);
         c->CommitAnimation(1.0f, Kiln::ANIM_EASE_QUAD_OUT);
         EXPECT_EQ(c->GetTimeline()->getAnimationCount(), 1);
         RunFrame(c.Get(), 0);
@@ -422,7 +510,7 @@ TEST(ComponentAnimation, EachPropertyTweensThroughItsEasedMidpointToItsEndState)
     Ptr<Component> c = Box(0, 0, 10, 10);
     RunFrame(c.Get(), 0);
     c->BeginAnimation();
-    c->modelValues.colour = CIwColour{255, 0, 55, 0};
+    c->SetModelColour(CIwColour{255, 0, 55, 0});
     c->CommitAnimation(1.0f, Kiln::ANIM_EASE_QUAD_OUT);
     RunFrame(c.Get(), 0);
     RunFrame(c.Get(), 500);

@@ -47,7 +47,7 @@ Ptr<Swatch> swatch(float x, float y, float w, float h, CIwColour colour, int lay
     Ptr<Swatch> s = new Swatch;
     s->SetPosition(x, y);
     s->SetSize(w, h);
-    s->modelValues.colour = colour;
+    s->SetModelColour(colour);
     s->SetDrawLayer(layer);
     return s;
 }

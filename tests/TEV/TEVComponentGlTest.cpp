@@ -26,7 +26,7 @@ constexpr int kHeight = 120;
 
 class Fill : public Component {
 public:
-    explicit Fill(CIwColour colour) { modelValues.colour = colour; }
+    explicit Fill(CIwColour colour) { SetModelColour(colour); }
     void DrawContent(DrawParams params) override
     {
         DrawComponentTexture(params.renderer, nullptr, params.colour, params.highlightAlpha);

@@ -216,14 +216,14 @@ TEST(ComponentHitTest, ComponentsSeenEdgeOnOrFlattenedAreNeverHit)
     card->AcceptTap(false);
     RunFrame(card.Get(), 0);
     EXPECT_TRUE(card->IsOn(120, 120));
-    card->modelValues.Set(Component::PARAM_ANGLE_Y, 1.5707963f);
+    card->SetModelValue(Component::PARAM_ANGLE_Y, 1.5707963f);
     RunFrame(card.Get(), 0);
     EXPECT_FALSE(card->IsOn(100, 120)) << "a quarter turn about y shows only an edge";
     EXPECT_FALSE(card->IsOn(120, 120));
-    card->modelValues.Set(Component::PARAM_ANGLE_Y, 0.5f);
+    card->SetModelValue(Component::PARAM_ANGLE_Y, 0.5f);
     RunFrame(card.Get(), 0);
     EXPECT_TRUE(card->IsOn(110, 120)) << "a card half turned is hit where it is seen";
-    card->modelValues.Set(Component::PARAM_ANGLE_Y, 0);
+    card->SetModelValue(Component::PARAM_ANGLE_Y, 0);
     card->SetScaleXY(0, 1);
     RunFrame(card.Get(), 0);
     EXPECT_FALSE(card->IsOn(100, 120));

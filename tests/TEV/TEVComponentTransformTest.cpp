@@ -55,7 +55,7 @@ TEST(ComponentTransform, PointsOfNestedComponentsLandWhereTheirParentsPutThem)
         {"a quarter turn of the parent turns the child's offset",
          [](Component& p, Component& c) {
              p.SetPosition(200, 200);
-             p.modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
+             p.SetModelValue(Component::PARAM_ANGLE, kPi / 2);
              c.SetPosition(10, 0);
          },
          {0, 0},
@@ -63,7 +63,7 @@ TEST(ComponentTransform, PointsOfNestedComponentsLandWhereTheirParentsPutThem)
         {"rotation and scale nest: the child's scale applies first, then the parent's turn",
          [](Component& p, Component& c) {
              p.SetPosition(0, 0);
-             p.modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
+             p.SetModelValue(Component::PARAM_ANGLE, kPi / 2);
              c.SetScaleXY(2, 2);
          },
          {1, 0},
@@ -81,7 +81,7 @@ TEST(ComponentTransform, PointsOfNestedComponentsLandWhereTheirParentsPutThem)
              p.SetPosition(0, 0);
              c.SetPivot(0.5f, 0.5f);
              c.SetPosition(100, 100);
-             c.modelValues.Set(Component::PARAM_ANGLE, kPi);
+             c.SetModelValue(Component::PARAM_ANGLE, kPi);
          },
          {0, 0},
          {120, 110}},
@@ -148,7 +148,7 @@ TEST(ComponentTransform, AComponentMovedToAnotherParentIsPlacedByItsNewParent)
     expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), 100, 100, "in the deck");
     // Bring the slot's counter level with the deck's plus what the move adds to the card.
     while (uint8_t(slot->modelValues.counter) != uint8_t(deck->modelValues.counter - 3))
-        slot->modelValues.Set(Component::PARAM_SHEAR_X, slot->modelValues[Component::PARAM_SHEAR_X] == 0 ? 1e-9f : 0);
+        slot->SetModelValue(Component::PARAM_SHEAR_X, slot->modelValues[Component::PARAM_SHEAR_X] == 0 ? 1e-9f : 0);
     slot->Add(RC(card));
     expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), 600, 300, "in the slot");
     expectNear2(card->GetAnimWorldPos2(CIwFVec2(0, 0)), 600, 300, "shown in the slot");
@@ -173,7 +173,7 @@ TEST(ComponentTransform, ThePartsArithmetic)
 
     // A quarter turn maps the pivot-relative (1, 0) to (0, -1) before the translation.
     Ptr<Component> turned = Box(0, 0, 10, 10);
-    turned->modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
+    turned->SetModelValue(Component::PARAM_ANGLE, kPi / 2);
     expectNear2(turned->GetWorldPos2(CIwFVec2(1, 0)), 0, -1, "quarter turn");
 
     Ptr<Component> s = Box(0, 0, 100, 50);

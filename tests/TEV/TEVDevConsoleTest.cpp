@@ -487,7 +487,7 @@ TEST_F(DevConsoleTest, PickingTakesDrawnAreasOnly)
     auto area = [](uint8_t tintAlpha, uint8_t backgroundAlpha, TEV::Area::BgType type) {
         Ptr<TEV::Area> a = new TEV::Area(type);
         a->SetBgColor(CIwColour{10, 20, 30, backgroundAlpha});
-        a->modelValues.colour.a = tintAlpha;
+        a->SetModelAlpha(tintAlpha);
         return a;
     };
     struct Case {

@@ -143,7 +143,7 @@ void Accordion::DrawContent(DrawParams)
 void Accordion::assemble(bool animate)
 {
     // The items' transforms are rebuilt below this node.
-    ++modelValues.counter;
+    countModelChange();
     const CIwFVec2 size = GetCurrentSize();
     float y = 0.0f;
     auto mains = items.equal_range(nullptr);
@@ -182,7 +182,7 @@ void Accordion::showItem(Component* item, bool main, float y, CIwFVec2 size, boo
         }
     }
     if (!main) {
-        item->modelValues.colour.a = 255;
+        item->SetModelAlpha(255);
         item->SetVisible(true);
     }
     float finalY = y;
@@ -213,7 +213,7 @@ void Accordion::hideSubItem(Component* item, bool animate)
         item->RemoveAnimation(ANIM_COLOR_HASH);
         item->RemoveAnimation(ANIM_VISIBLE_HASH);
     }
-    item->modelValues.colour.a = 0;
+    item->SetModelAlpha(0);
     item->SetVisible(false);
     if (animate) {
         item->AddAnimColorKeyframe(fadeDuration, kAccordionEase, kAccordionEase);

@@ -397,7 +397,7 @@ void ListView::applyEdgeEffect(DisplayedView& view, Component* component, CIwFVe
     const float scale = kStackScaleBase + (1.0f - kStackScaleBase) * f;
     component->SetScaleXY(scale, scale);
     const uint8_t grey = uint8_t(std::trunc((kStackGreyBase + (1.0f - kStackGreyBase) * f) * 255.0f));
-    component->modelValues.colour = CIwColour{grey, grey, grey, 255};
+    component->SetModelColour(CIwColour{grey, grey, grey, 255});
     if (f < 1.0f)
         canvas->MoveChildToIndex(component, 0);
 }
