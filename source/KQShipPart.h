@@ -88,7 +88,6 @@ public:
     // The goods shown on the tile before it is welded keep their places on it at any size.
     void SetSize(float width, float height) override;
     void clearAnimations() override;
-    bool Update(float) override { return true; }
     CIwFVec2 GetDraggingCorelationOffset() override;
 
     virtual float GetEnginePower() { return 0.0f; }

@@ -64,6 +64,8 @@ void Card::SetBackTexture(const char* path)
 
 void Card::SetFacing(Facing value)
 {
+    if (value != facing)
+        noteWalkedChange();
     facing = value;
 }
 

@@ -68,6 +68,9 @@ public:
     Kiln::Texture* GetBackTexture() const { return backTexture.Get(); }
 
 protected:
+    // The flip has nothing to bring in line while the side is the one the batch began with.
+    bool OwnWarpInLine() const override { return facingAtBegin == facing; }
+
     Ptr<Kiln::Texture> frontTexture;
     Ptr<Kiln::Texture> backTexture;
     Facing facing = FaceDown;

@@ -824,7 +824,7 @@ Component::WalkedType Component::walkedTypeOf(Component& component)
     const bool ownUpdate = reinterpret_cast<UpdateStep>(component.*(&Component::Update)) != baseUpdate;
     const bool ownWarp = reinterpret_cast<WarpStep>(component.*(&Component::WarpAnimation)) != baseWarp;
     if (ownWarp)
-        return WalkedType::OwnSteps;
+        return ownUpdate ? WalkedType::OwnSteps : WalkedType::OwnWarp;
     return ownUpdate ? WalkedType::OwnUpdate : WalkedType::Plain;
 }
 #pragma GCC diagnostic pop
@@ -871,8 +871,8 @@ bool Component::warpWouldChangeNothing() const
 
 bool Component::ownStepQuiet() const
 {
-    return walkedType == WalkedType::Plain && !camera && !timeline && !flashingTimeline && !pulsingTimeline &&
-           !particleManager && warpWouldChangeNothing();
+    return (walkedType == WalkedType::Plain || (walkedType == WalkedType::OwnWarp && OwnWarpInLine())) && !camera &&
+           !timeline && !flashingTimeline && !pulsingTimeline && !particleManager && warpWouldChangeNothing();
 }
 
 void Component::leaveQuiet()
@@ -931,10 +931,10 @@ bool Component::UpdateComponent(float dt)
     if (walkedType == WalkedType::Unknown)
         walkedType = walkedTypeOf(*this);
     // The base's Update does nothing and answers true.
-    const bool result = walkedType == WalkedType::Plain || Update(dt);
+    const bool result = walkedType == WalkedType::Plain || walkedType == WalkedType::OwnWarp || Update(dt);
     if (camera)
         camera->Update(dt);
-    if (walkedType == WalkedType::OwnSteps)
+    if (walkedType == WalkedType::OwnSteps || walkedType == WalkedType::OwnWarp)
         WarpAnimation();
     else if (!warpWouldChangeNothing())
         Component::WarpAnimation();

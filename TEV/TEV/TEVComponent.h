@@ -576,9 +576,10 @@ private:
     uint8_t flags = FLAG_VISIBLE | FLAG_ANIMATED_VISIBLE | FLAG_SIZE_CHANGED;
     uint8_t visualState = 0;
     // Whether the walk may leave out the calls of Update and WarpAnimation through the
-    // vtable, which the class does not override (Plain: neither; OwnUpdate: only Update):
-    // found at the first walk (the type is not known yet while the bases are constructed).
-    enum class WalkedType : uint8_t { Unknown, Plain, OwnUpdate, OwnSteps };
+    // vtable, which the class does not override (Plain: neither; OwnUpdate: only Update;
+    // OwnWarp: only WarpAnimation): found at the first walk (the type is not known yet while
+    // the bases are constructed).
+    enum class WalkedType : uint8_t { Unknown, Plain, OwnUpdate, OwnWarp, OwnSteps };
     WalkedType walkedType = WalkedType::Unknown;
     // What the last update walk found (WALK_*): a subtree in which nothing can change is left
     // out until a change within it is noted (noteWalkedChange).
@@ -624,6 +625,17 @@ public:
 protected:
     // For a class whose own state enters its transform: the model transforms are rebuilt.
     void countModelChange() { ++model.counter; }
+    // For a class with its own WarpAnimation: whether its own part of it would do nothing
+    // now. Then the walk may leave the component out as it does one of the base's; a change
+    // of what this answer reads is to be told by noteWalkedChange.
+    virtual bool OwnWarpInLine() const { return false; }
+    // Something the walk reads changed on this component: it and every quiet ancestor are
+    // walked again.
+    void noteWalkedChange()
+    {
+        if ((walkQuiet & WALK_SUBTREE_QUIET) != 0)
+            leaveQuiet();
+    }
     // One float segment on a named track of the own timeline: a new instance on this
     // component, or the track's running animation lengthened by the duration.
     Kiln::AnimInstance* AddFloatTrackSegment(const char* track, float from, float to, float duration,
@@ -707,13 +719,6 @@ private:
     // Children holds. Children: every child's Subtree holds. Kept so that a Children bit
     // implies the children's Subtree bits, and a Subtree bit its own Children bit.
     enum WalkQuiet : uint8_t { WALK_SUBTREE_QUIET = 1, WALK_CHILDREN_QUIET = 2 };
-    // Something the walk reads changed on this component: it and every quiet ancestor are
-    // walked again.
-    void noteWalkedChange()
-    {
-        if ((walkQuiet & WALK_SUBTREE_QUIET) != 0)
-            leaveQuiet();
-    }
     void leaveQuiet();
     // The children of this component changed: it and its ancestors look at them again.
     static void childrenChanged(Component* from);

@@ -3,6 +3,7 @@
 // replay of saved events lands on end states at once.
 #include "TEVTestGame.h"
 
+#include "TEV/TEVCard.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVEventSession.h"
 
@@ -106,6 +107,7 @@ TEST(ComponentAnimation, AQuietSubtreeLeftOutOfTheWalkStillShowsEveryChangeWithi
         Ptr<Component> mid = Box(10, 10, 200, 200);
         Ptr<Component> inner = Box(5, 5, 100, 100);
         Ptr<Component> leaf = Box(1, 1, 10, 10);
+        Ptr<TEV::Card> card = new TEV::Card;
         Ptr<Component> other = Box(250, 10, 100, 100);
         Ptr<Writer> after = new Writer;
         Tree()
@@ -114,6 +116,7 @@ TEST(ComponentAnimation, AQuietSubtreeLeftOutOfTheWalkStillShowsEveryChangeWithi
             root->Add(RC(mid));
             mid->Add(RC(inner));
             inner->Add(RC(leaf));
+            inner->Add(RC(card.Get()));
             root->Add(RC(other));
             root->Add(RC(after.Get()));
         }
@@ -146,6 +149,8 @@ TEST(ComponentAnimation, AQuietSubtreeLeftOutOfTheWalkStillShowsEveryChangeWithi
          [](Tree& t) { return t.leaf->animationParent.Get() == t.other.Get(); }},
         {"a child added", [](Tree& t) { t.leaf->Add(RC(added = Box(3, 4, 5, 6))); },
          [](Tree& t) { return added && added->animationParent.Get() == t.leaf.Get() && shownX(*added) == 3; }},
+        {"a card's side", [](Tree& t) { t.card->SetFacing(TEV::Card::FaceUp); },
+         [](Tree& t) { return t.card->GetAnimFacing() == TEV::Card::FaceUp; }},
         {"a timeline", [](Tree& t) { t.leaf->AddAnimationDelay(nullptr, 0.05f); },
          [](Tree& t) { return t.leaf->GetTimeline() && t.leaf->GetTimeline()->getAnimationCount() == 0; }},
     };
