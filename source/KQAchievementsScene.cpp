@@ -245,7 +245,7 @@ Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float 
             edge->SetPosition(x + 1.0f, 0.0f);
             edge->SetSize(7.0f, Wh);
             if (b > c)
-                edge->modelValues.colour.a = 100;
+                edge->SetModelAlpha(100);
             bar->Add(Ptr<TEV::Component>(edge.Get()));
         }
         Kiln::String const bestText =

@@ -86,11 +86,11 @@ void pointArrow(TEV::Component& arrow, char code)
         arrow.SetAngle(Kiln::kPi / 2.0f);
         break;
     case 'R':
-        arrow.modelValues.Set(TEV::Component::PARAM_ANGLE_Y, Kiln::kPi);
+        arrow.SetModelValue(TEV::Component::PARAM_ANGLE_Y, Kiln::kPi);
         break;
     case 'U':
         arrow.SetAngle(Kiln::kPi / 2.0f);
-        arrow.modelValues.Set(TEV::Component::PARAM_ANGLE_X, Kiln::kPi);
+        arrow.SetModelValue(TEV::Component::PARAM_ANGLE_X, Kiln::kPi);
         break;
     default:
         break;

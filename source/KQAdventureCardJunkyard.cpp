@@ -384,7 +384,7 @@ namespace {
 void fadeTo(TEV::Component& c, uint8_t alpha)
 {
     c.BeginAnimation();
-    c.modelValues.colour.a = alpha;
+    c.SetModelAlpha(alpha);
     c.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
 }
 
@@ -414,8 +414,8 @@ void AdventureCardJunkyard::SetCurrentRowVizual(unsigned row)
     frame->SetPosition(left - 20.0f, top - 25.0f);
     AddToFront(frame.Get());
     rowHighlight = frame.Get();
-    chosen.first->modelValues.colour.a = 255;
-    chosen.second->modelValues.colour.a = 255;
+    chosen.first->SetModelAlpha(255);
+    chosen.second->SetModelAlpha(255);
     for (size_t i = 0; i < rowComponents.size(); ++i)
         if (i != row) {
             fadeTo(*rowComponents[i].first, 150);

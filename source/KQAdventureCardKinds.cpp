@@ -549,7 +549,7 @@ void AdventureCardSpaceBilliard::FadeOutRow(unsigned row)
         return;
     for (Ptr<TEV::Component> const& icon : rowIcons[row]) {
         icon->BeginAnimation();
-        icon->modelValues.colour = CIwColour{100, 100, 100, 200};
+        icon->SetModelColour(CIwColour{100, 100, 100, 200});
         icon->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
     }
 }

@@ -260,8 +260,7 @@ void AdventureCardPile::AddEye(int colour)
     eye->SetSize(126.0f, 126.0f);
     if (TEV::Area* tint = eye->GetArea("eyecolor")) {
         uint32_t const abgr = Player::GetColorIw(Kiln::Color(colour));
-        tint->modelValues.colour =
-            CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), uint8_t(abgr >> 24)};
+        tint->SetModelColour(CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), uint8_t(abgr >> 24)});
     }
     AdventureCard& top = *cards.back();
     // The marks of colours 1, 2, 3 ... stack down the top card.

@@ -211,7 +211,7 @@ Ptr<ShipPart> AlterEgoBuildingPaPAI::CreateTmpPart(ShipPart* part, bool noAnimat
         if (Ptr<ShipPart> flying = FlyToMiniature(part, player)) {
             flying->alterEgoCopy = true;
             flying->SetDrawLayer(3);
-            flying->modelValues.colour.a = 150;
+            flying->SetModelAlpha(150);
             return flying;
         }
     Ptr<ShipPart> copy = part->CreatePartFromPart();

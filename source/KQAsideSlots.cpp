@@ -43,7 +43,7 @@ void AsideSlot::PutPart(Kiln::RefCountedPtr<ShipPart> part)
     part->state = ShipPart::OnAsideSlot;
     part->SetScaleXY(w > 0 ? GetWidth() / w : 1.0f, h > 0 ? GetHeight() / h : 1.0f);
     // Untinted: a tile parked aside shows as it is.
-    part->modelValues.colour = CIwColour{255, 255, 255, 255};
+    part->SetModelColour(CIwColour{255, 255, 255, 255});
     part->animatedValues.colour = part->modelValues.colour;
 }
 
@@ -156,7 +156,7 @@ void AsideSlotsGroup::SetState(EGraphicsState state)
     graphicsState = state;
     if (!background)
         return;
-    background->modelValues.colour = GetStateColour(state);
+    background->SetModelColour(GetStateColour(state));
     background->animatedValues.colour = background->modelValues.colour;
 }
 
@@ -167,7 +167,7 @@ void AsideSlotsGroup::SetStateAnim(EGraphicsState state, float seconds)
         return;
     background->RemoveAnimation(ANIM_COLOR_HASH);
     background->BeginAnimation();
-    background->modelValues.colour = GetStateColour(state);
+    background->SetModelColour(GetStateColour(state));
     background->CommitAnimation(seconds, kAsideLinear);
 }
 

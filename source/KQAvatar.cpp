@@ -200,7 +200,7 @@ void Avatar::SetAvatarColor(Kiln::Color color)
         // A colour that is not a player's tints opaque white.
         uint32_t const abgr = Player::GetColorIw(color);
         CIwColour const tint{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), uint8_t(abgr >> 24)};
-        miniatureFrame->modelValues.colour = tint;
+        miniatureFrame->SetModelColour(tint);
         miniatureFrame->animatedValues.colour = tint;
     }
 }
@@ -375,10 +375,10 @@ void Avatar::SetRank(int rank, bool animate)
     if (rankLabel) {
         rankLabel->SetText(Kiln::String::Format("%d", rank).c_str());
         if (animate) {
-            rankLabel->modelValues.colour.a = 0;
+            rankLabel->SetModelAlpha(0);
             rankLabel->SetScaleXY(12, 12);
             rankLabel->BeginAnimation();
-            rankLabel->modelValues.colour.a = 255;
+            rankLabel->SetModelAlpha(255);
             rankLabel->SetScaleXY(1, 1);
             rankLabel->CommitAnimation(0.5f, Kiln::AnimEaseType(1));
         }

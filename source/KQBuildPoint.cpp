@@ -36,7 +36,7 @@ void BuildPoint::applyLook()
 {
     bool const full = state == Available;
     current = storedLook ? textures[full ? 2 : 3] : textures[full ? 1 : 0];
-    modelValues.colour = CIwColour{255, 255, 255, 255};
+    SetModelColour(CIwColour{255, 255, 255, 255});
     SetVisualState(VS_HIGHLIGHTED, true);
 }
 
@@ -57,10 +57,10 @@ void BuildPoint::SetUsing()
     EState const from = state;
     state = Using;
     if (from == Available) {
-        modelValues.colour = CIwColour{237, 140, 200, 255};
+        SetModelColour(CIwColour{237, 140, 200, 255});
     } else if (from == Unavailable) {
         // A point a refund would give back.
-        modelValues.colour = CIwColour{255, 255, 192, 255};
+        SetModelColour(CIwColour{255, 255, 192, 255});
         SetVisualState(VS_HIGHLIGHTED, false);
     }
 }

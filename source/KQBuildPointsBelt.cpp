@@ -226,10 +226,10 @@ void BuildPointsBelt::NotEnoughtPointsAlert()
         CIwColour const was = marker->modelValues.colour;
         marker->clearAnimations();
         marker->BeginAnimation();
-        marker->modelValues.colour = kAlertRed;
+        marker->SetModelColour(kAlertRed);
         marker->AddAnimationKeyframe(0.4f, kBeltEase, kBeltEase);
         marker->AddAnimationDelay(0.1f);
-        marker->modelValues.colour = was;
+        marker->SetModelColour(was);
         marker->AddAnimationKeyframe(0.4f, kBeltEase, kBeltEase);
     }
 }
@@ -242,7 +242,7 @@ void BuildPointsBelt::NotEnoughtPointsAlert(bool on)
     for (Ptr<BuildPoint> const& marker : markers) {
         marker->clearAnimations();
         marker->BeginAnimation();
-        marker->modelValues.colour = on ? kAlertRed : kWhite;
+        marker->SetModelColour(on ? kAlertRed : kWhite);
         marker->CommitAnimation(0.4f, kBeltEase);
     }
 }

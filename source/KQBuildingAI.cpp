@@ -779,7 +779,7 @@ bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
     part->setPartRotation(r);
     bool const fits = ShipBuildRuleHelper::validatePartWithGivenRot(*ship, unsigned(slot->index), part);
     part->rotation = rotation;
-    part->modelValues.Set(TEV::Component::PARAM_ANGLE, model);
+    part->SetModelValue(TEV::Component::PARAM_ANGLE, model);
     part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);
     return fits;
 }

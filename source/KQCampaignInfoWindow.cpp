@@ -151,7 +151,7 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
         Ptr<TEV::Area> frame = new TEV::Area("campaign/campaignMap/quest_window_frame.png", TEV::Area::BG_IMAGE);
         frame->SetSize(960.0f, 199.0f);
         frame->SetPivot(0.5f, 0.5f);
-        frame->modelValues.colour = accentColor;
+        frame->SetModelColour(accentColor);
         layers(*frame, 5);
         Add(Ptr<TEV::Component>(frame.Get()), width * 0.5f, 260.0f);
         frameWidth = frame->GetWidth();
@@ -174,7 +174,7 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
         layers(*ship, 5);
         ship->SetPivot(0.5f, 0.5f);
         if (TEV::Area* hull = ship->GetArea("background"))
-            hull->modelValues.colour = panelColor;
+            hull->SetModelColour(panelColor);
         ship->SetAngle(-Kiln::kPi / 4.0f);
         Add(Ptr<TEV::Component>(ship.Get()), width * 0.5f - frameWidth * 0.5f + 120.0f, 260.0f);
     }
@@ -209,7 +209,7 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
     if (closeButton) {
         closeButton->SetSize(100.0f, 100.0f);
         closeButton->SetPosition(width - 170.0f, 50.0f);
-        closeButton->modelValues.colour = accentColor;
+        closeButton->SetModelColour(accentColor);
         layers(*closeButton, 5);
         closeButton->hitMargin = TEV::Component::Margin{100.0f, 100.0f, 100.0f, 100.0f};
     }
@@ -248,7 +248,7 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
     backgroundPanel = new TEV::MultiArea("campaign/campaignMap/window.psd");
     backgroundPanel->SetSize(GetWidth(), backgroundPanel->GetHeight());
     if (TEV::Area* panel = backgroundPanel->GetArea("background"))
-        panel->modelValues.colour = panelColor;
+        panel->SetModelColour(panelColor);
     backgroundPanel->SetSize(backgroundPanel->GetWidth(), GetHeight());
     layers(*backgroundPanel, 3);
     Add(Ptr<TEV::Component>(backgroundPanel.Get()), 0.0f, 0.0f);

@@ -47,7 +47,7 @@ CampaignNode::CampaignNode(const Ptr<CampaignNodeStructure>& node)
     outline->SetDrawLayer(2);
     outline->SetAnimLayer(2);
     outline->SetSize(kSize, kSize);
-    outline->modelValues.colour.a = 150;
+    outline->SetModelAlpha(150);
     Add(Ptr<TEV::Component>(outline.Get()));
 
     picture = new TEV::Area(TEV::Area::BG_IMAGE);
@@ -96,7 +96,7 @@ CampaignNode::~CampaignNode()
 
 void CampaignNode::showUnknown()
 {
-    outline->modelValues.colour = kWhite;
+    outline->SetModelColour(kWhite);
     picture->SetVisible(false);
     outline->SetTexture(unknownTexture.c_str());
 }
@@ -105,11 +105,11 @@ void CampaignNode::SetIsPlayerHere()
 {
     if (structure->isPlayerHere) {
         outline->SetTexture(hereOutlineTexture.c_str());
-        outline->modelValues.colour = kWhite;
+        outline->SetModelColour(kWhite);
         outline->SetSize(GetWidth() * 1.1f, GetHeight() * 1.1f);
     } else {
         outline->SetTexture(outlineTexture.c_str());
-        outline->modelValues.colour = kOutlineTint;
+        outline->SetModelColour(kOutlineTint);
         outline->SetSize(GetWidth(), GetHeight());
         ratingAsked = false;
     }

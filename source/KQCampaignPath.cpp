@@ -46,9 +46,8 @@ CampaignPath::CampaignPath(const Ptr<CampaignNode>& source, const Ptr<CampaignNo
     }
     arrow = new CampaignPathArrow(imageSet);
     if (TEV::Area* hull = arrow->GetArea("background"))
-        hull->modelValues.colour = path->missionType == CampaignPathStructure::MISSION_UNIQUE
-                                       ? CIwColour{222, 0, 200, 255}
-                                       : CIwColour{0, 174, 239, 255};
+        hull->SetModelColour(path->missionType == CampaignPathStructure::MISSION_UNIQUE ? CIwColour{222, 0, 200, 255}
+                                                                                        : CIwColour{0, 174, 239, 255});
     line = new TEV::Area("campaign/campaignMap/flight_line_g.png", TEV::Area::BG_IMAGE);
     Add(Ptr<TEV::Component>(line.Get()), 0.0f, 0.0f);
     Add(Ptr<TEV::Component>(arrow.Get()), 10.0f, l - 500.0f);
@@ -109,7 +108,7 @@ void CampaignPath::CalcPosAndRot()
         tint = CIwColour{255, 50, 100, alpha};
     else if (structure->missionType != CampaignPathStructure::MISSION_UNIQUE)
         tint.a = alpha;
-    line->modelValues.colour = tint;
+    line->SetModelColour(tint);
 }
 
 void CampaignPath::DrawContent(DrawParams)

@@ -32,7 +32,7 @@ void fade(TEV::Component* component, uint8_t alpha)
     if (!component)
         return;
     component->BeginAnimation();
-    component->modelValues.colour.a = alpha;
+    component->SetModelAlpha(alpha);
     component->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
 }
 
@@ -65,7 +65,7 @@ void CardDetailScene::loadResources()
         }
     background = new TEV::Area(0, 0, 0, 255);
     background->SetSize(root->GetWidth(), root->GetHeight());
-    background->modelValues.colour.a = 0;
+    background->SetModelAlpha(0);
     background->SetDrawLayer(0);
     background->SetAnimLayer(0);
     root->Add(background);
@@ -79,7 +79,7 @@ void CardDetailScene::loadResources()
     float const x = cardSlot->GetX() + cardSlot->GetWidth() + 40.0f;
     helpColumn->SetPosition(x, 40);
     helpColumn->SetSize(width - x - 40.0f, height - 80.0f);
-    helpColumn->modelValues.colour.a = 0;
+    helpColumn->SetModelAlpha(0);
     helpColumn->SetDrawLayer(7);
     helpColumn->SetAnimLayer(7);
     root->Add(helpColumn);

@@ -48,15 +48,15 @@ void ChallengesStars::UnlockStarsAnimated(int from, int to)
         TEV::Area* empty = starPairs[size_t(k)].first.Get();
         TEV::Area* gold = starPairs[size_t(k)].second.Get();
         gold->SetVisible(true);
-        gold->modelValues.colour.a = 0;
+        gold->SetModelAlpha(0);
         gold->BeginAnimation();
-        gold->modelValues.colour.a = 255;
+        gold->SetModelAlpha(255);
         gold->CenterY();
         gold->AddAnimationDelay(0.5f + 0.6f * i);
         gold->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 
         empty->BeginAnimation();
-        empty->modelValues.colour.a = 0;
+        empty->SetModelAlpha(0);
         if (i > 0.0f)
             empty->AddAnimationDelay(0.6f * i);
         empty->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);

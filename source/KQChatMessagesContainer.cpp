@@ -127,7 +127,7 @@ bool ChatMessagesContainer::Update(float dt)
             return;
         message.timeLeft -= dt;
         float const share = std::clamp(message.timeLeft / kChatFadeMs, 0.0f, 1.0f);
-        message.bubble->modelValues.colour.a = uint8_t(255.0f * share);
+        message.bubble->SetModelAlpha(uint8_t(255.0f * share));
         message.bubble->SetVisible(share > 0.0f);
         if (message.timeLeft < 0.0f)
             Clear(message);

@@ -169,7 +169,7 @@ void ShipBuildSceneBase::ChoosePlanState::CreateUIToChooseShipPortrait()
             avatar->SetVisible(false);
         preview->SetPlan(plan);
         if (Ptr<ShipSlot> basic = preview->GetSlot(int(plan->basic)))
-            basic->modelValues.colour = CIwColour{0, 142, 175, 255};
+            basic->SetModelColour(CIwColour{0, 142, 175, 255});
         previews.push_back(preview);
     }
     selectedIndex = 0;

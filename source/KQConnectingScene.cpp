@@ -46,7 +46,7 @@ void ConnectingScene::loadResources()
     messageLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     top->Add(Ptr<TEV::Component>(messageLabel.Get()));
     top->SetVisible(false);
-    top->modelValues.colour.a = 0;
+    top->SetModelAlpha(0);
     shown = false;
 }
 
@@ -58,7 +58,7 @@ void ConnectingScene::Show(bool show, float timeMs)
             top->SetVisible(true);
             top->clearAnimations();
             top->BeginAnimation();
-            top->modelValues.colour.a = 255;
+            top->SetModelAlpha(255);
             top->CommitAnimation(kFadeSeconds, Kiln::ANIM_EASE_NONE);
         }
         timeLeft = timeMs;
@@ -69,7 +69,7 @@ void ConnectingScene::Show(bool show, float timeMs)
         // From what shows now: a fade-in still under way must not play on to full opacity.
         top->RemoveAnimation(nullptr);
         top->BeginAnimation();
-        top->modelValues.colour.a = 0;
+        top->SetModelAlpha(0);
         top->SetVisible(false);
         top->CommitAnimation(kFadeSeconds, Kiln::ANIM_EASE_NONE);
     }

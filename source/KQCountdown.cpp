@@ -62,13 +62,13 @@ void Countdown::PlayAnim()
 
     label->SetScaleXY(1.0f, 1.0f);
     label->SetVisible(true);
-    label->modelValues.colour.a = 255;
+    label->SetModelAlpha(255);
     label->BeginAnimation();
     // A text that ends at once would step again inside this call: the shortest step is
     // one frame's worth.
     float const seconds = std::max(timePerText, 0.001f);
     label->AddAnimationDelay(seconds / 5.0f);
-    label->modelValues.colour.a = uint8_t(std::clamp(endAlpha, 0, 255));
+    label->SetModelAlpha(uint8_t(std::clamp(endAlpha, 0, 255)));
     label->SetScaleXY(endScale, endScale);
     label->AddAnimationKeyframe(seconds - seconds / 5.0f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     // A silent replay animates nothing: the text is over at once, so nothing is left on the
@@ -88,7 +88,7 @@ void Countdown::Create(const Kiln::String& text)
     label->SetFontSize2Scale(150);
     label->SetVisible(false);
     label->SetColor(254, 202, 4, 255);
-    label->modelValues.colour.a = 255;
+    label->SetModelAlpha(255);
     Add(Ptr<TEV::Component>(label.Get()), GetWidth() * 0.5f, GetHeight() * 0.5f - 350.0f);
 }
 

@@ -155,12 +155,12 @@ void CreditsScene::loadResources()
     thanksLabel->SetPivot(0.5f, 0.5f);
     thanksLabel->SetFontSize2Scale(titleTextSize);
     thanksLabel->SetColor(255, 220, 0, 255);
-    thanksLabel->modelValues.colour.a = 0;
+    thanksLabel->SetModelAlpha(0);
     thanksLabel->SetScaleXY(0, 0);
     root->Add(Ptr<TEV::Component>(thanksLabel.Get()));
     thanksLabel->BeginAnimation();
     thanksLabel->AddAnimationDelay(seconds);
-    thanksLabel->modelValues.colour.a = 255;
+    thanksLabel->SetModelAlpha(255);
     thanksLabel->SetScaleXY(1, 1);
     const float zoom = TEV::Component::ANIM_DURATION;
     thanksLabel->AddAnimColorKeyframe(zoom, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);

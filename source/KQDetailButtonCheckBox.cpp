@@ -32,17 +32,17 @@ void starGhostFadeOut(TEV::Component& button, const Kiln::String& picture, float
     button.GetParent()->Add(ghost.Get(), button.GetX(), button.GetY());
     ghost->BeginAnimation();
     ghost->AddAnimationDelay(after);
-    ghost->modelValues.colour.a = 0;
+    ghost->SetModelAlpha(0);
     ghost->AddAnimColorKeyframe(seconds, kStarButtonEase, kStarButtonEase);
     ghost->SetAnimationAutoRemoveCallback();
 }
 
 void starFadeIn(TEV::Component& button, float after, float seconds)
 {
-    button.modelValues.colour.a = 0;
+    button.SetModelAlpha(0);
     button.BeginAnimation();
     button.AddAnimationDelay(after);
-    button.modelValues.colour.a = 255;
+    button.SetModelAlpha(255);
     button.AddAnimColorKeyframe(seconds, kStarButtonEase, kStarButtonEase);
 }
 

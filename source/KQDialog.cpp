@@ -328,7 +328,7 @@ bool Dialog::ChooseOption(int index)
         busy = true;
         menu->clearAnimations();
         menu->BeginAnimation();
-        menu->modelValues.colour.a = 0;
+        menu->SetModelAlpha(0);
         menu->SetScaleXY(0.7f, 0.7f);
         menu->SetVisible(false);
         menu->CommitAnimation(0.3f, Kiln::AnimEaseType(0));

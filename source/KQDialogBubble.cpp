@@ -170,7 +170,7 @@ DialogBubble::~DialogBubble() = default;
 
 void DialogBubble::shown()
 {
-    modelValues.colour.a = 255;
+    SetModelAlpha(255);
     SetVisible(true);
 }
 
@@ -226,7 +226,7 @@ void DialogBubble::ShowChatMessage(const Kiln::String& value, bool predefined, b
 void DialogBubble::Hide()
 {
     SetTappable(false);
-    modelValues.colour.a = 0;
+    SetModelAlpha(0);
     SetVisible(false);
 }
 

@@ -130,11 +130,11 @@ void DialogCharWindow::InitPortrait(const Kiln::String& image, const CIwColour& 
     panel->SetSize(kPanelWidth, kPanelHeight);
     setLayers(*panel, 3);
     if (TEV::Area* frame = panel->GetArea(Kiln::String("frame"))) {
-        frame->modelValues.colour = colour;
+        frame->SetModelColour(colour);
         setLayers(*frame, 3);
     }
     if (TEV::Area* background = panel->GetArea(Kiln::String("background"))) {
-        background->modelValues.colour = colour;
+        background->SetModelColour(colour);
         setLayers(*background, 2);
     }
     Add(Ptr<TEV::Component>(panel.Get()), 0.0f, 0.0f);
@@ -200,7 +200,7 @@ void DialogCharWindow::RepositionPortrait(const Kiln::String& position)
 
 void DialogCharWindow::commitFade(float alpha, bool visible, void (DialogCharWindow::*finished)())
 {
-    modelValues.colour.a = uint8_t(alpha);
+    SetModelAlpha(uint8_t(alpha));
     SetVisible(visible);
     CommitAnimation(kFadeSeconds, Kiln::AnimEaseType(0));
     fastdelegate::FastDelegate0<> const done = fastdelegate::MakeDelegate(this, finished);
@@ -220,7 +220,7 @@ void DialogCharWindow::StartShowWindowAnimation()
     SetVisible(true);
     textLabel->SetVisible(false);
     bubble->SetVisible(false);
-    modelValues.colour.a = kFadedAlpha;
+    SetModelAlpha(kFadedAlpha);
     BeginAnimation();
     showAnimating = true;
     commitFade(255.0f, true, &DialogCharWindow::WindowShowAnimationFinished);
@@ -246,7 +246,7 @@ void DialogCharWindow::HideTextWindow()
          {static_cast<TEV::Component*>(bubble.Get()), static_cast<TEV::Component*>(textLabel.Get())}) {
         part->clearAnimations();
         part->BeginAnimation();
-        part->modelValues.colour.a = kTextFadedAlpha;
+        part->SetModelAlpha(kTextFadedAlpha);
         part->SetVisible(false);
         part->CommitAnimation(kTextFadeSeconds, Kiln::AnimEaseType(0));
     }
@@ -258,7 +258,7 @@ void DialogCharWindow::ShowTextWindow()
          {static_cast<TEV::Component*>(bubble.Get()), static_cast<TEV::Component*>(textLabel.Get())}) {
         part->clearAnimations();
         part->SetVisible(true);
-        part->modelValues.colour.a = 255;
+        part->SetModelAlpha(255);
     }
 }
 

@@ -60,7 +60,7 @@ void DialogMenu::CreateMenu(const std::vector<SMenuItem>& items)
     int const preferred = int(DialogCharWindow::BiggerHeight(150.0f, 0.3f));
     int const width = int(menuWidth());
     SetVisible(true);
-    modelValues.colour.a = 255;
+    SetModelAlpha(255);
 
     int const height = ButtonHeight(band, preferred, int(items.size()));
     float y = 0.0f;
@@ -86,10 +86,10 @@ void DialogMenu::Show()
     clearAnimations();
     SetVisible(true);
     busy = true;
-    modelValues.colour.a = 100;
+    SetModelAlpha(100);
     BeginAnimation();
     SetScaleXY(1.0f, 1.0f);
-    modelValues.colour.a = 255;
+    SetModelAlpha(255);
     CommitAnimation(0.5f, Kiln::AnimEaseType(0));
     fastdelegate::FastDelegate0<> const done = fastdelegate::MakeDelegate(this, &DialogMenu::AnimationFinished);
     // Nothing animates while saved events replay silently: the menu is in place at once.

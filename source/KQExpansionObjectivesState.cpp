@@ -56,11 +56,11 @@ Ptr<TEV::BMLabel> dominationLabel(const Kiln::String& text, int32_t scale, Kiln:
 
 void fadeIn(TEV::Component& component, float delay, float seconds)
 {
-    component.modelValues.colour.a = 0;
+    component.SetModelAlpha(0);
     component.BeginAnimation();
     if (delay > 0)
         component.AddAnimationDelay(delay);
-    component.modelValues.colour.a = 255;
+    component.SetModelAlpha(255);
     component.AddAnimColorKeyframe(seconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -204,11 +204,11 @@ void FlightScene::ExpansionObjectivesState::ShowDomination()
     actualValue->SetPivot(0.5f, 0.5f);
     actualValue->SetPosition(920.0f, 55.0f);
     actualLabel->Add(Ptr<TEV::Component>(actualValue.Get()));
-    actualValue->modelValues.colour.a = 0;
+    actualValue->SetModelAlpha(0);
     actualValue->SetScaleXY(1.5f, 1.5f);
     actualValue->BeginAnimation();
     actualValue->AddAnimationDelay(0.7f);
-    actualValue->modelValues.colour.a = 255;
+    actualValue->SetModelAlpha(255);
     actualValue->SetScaleXY(1.0f, 1.0f);
     actualValue->CommitAnimation(0.4f, Kiln::ANIM_EASE_QUAD_OUT);
 }

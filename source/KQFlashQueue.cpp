@@ -74,14 +74,14 @@ void FlashQueue::QueueNext()
     shownLabel->CenterToParent();
 
     shownLabel->SetScaleXY(2.0f, 2.0f);
-    shownLabel->modelValues.colour.a = 0;
+    shownLabel->SetModelAlpha(0);
     shownLabel->BeginAnimation();
     shownLabel->SetScaleXY(1.0f, 1.0f);
-    shownLabel->modelValues.colour.a = 255;
+    shownLabel->SetModelAlpha(255);
     shownLabel->AddAnimationKeyframe(kAppearSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_QUAD_INOUT);
     shownLabel->AddAnimationDelay(ReadingSeconds(text.c_str()));
     shownLabel->SetScaleXY(0.8f, 0.8f);
-    shownLabel->modelValues.colour.a = 0;
+    shownLabel->SetModelAlpha(0);
     shownLabel->AddAnimationKeyframe(kDisappearSeconds, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
     shownLabel->SetAnimationAutoRemoveCallback();
 }

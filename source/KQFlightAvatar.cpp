@@ -299,7 +299,7 @@ void FlightAvatar::SetEnabled(bool enabled, bool animate)
     if (cancelOverlay) {
         if (animate)
             cancelOverlay->BeginAnimation();
-        cancelOverlay->modelValues.colour.a = disabled ? 255 : 0;
+        cancelOverlay->SetModelAlpha(disabled ? 255 : 0);
         if (animate)
             cancelOverlay->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
     }
@@ -344,7 +344,7 @@ bool FlightAvatar::Update(float dt)
         chatTime -= dt;
     if (chatBubble) {
         float const ratio = std::clamp(chatTime / _chatFadeOutTime, 0.0f, 1.0f);
-        chatBubble->modelValues.colour.a = uint8_t(255.0f * ratio);
+        chatBubble->SetModelAlpha(uint8_t(255.0f * ratio));
         chatBubble->SetVisible(ratio > 0);
     }
     return true;

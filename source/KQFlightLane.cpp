@@ -167,7 +167,7 @@ bool FlightDay::Update(float dt)
         });
         float const s = d / cap;
         float const alpha = std::clamp(255.0f * (3.0f * s * s - 2.0f * s * s * s), 0.0f, 255.0f);
-        image->modelValues.colour.a = uint8_t(alpha);
+        image->SetModelAlpha(uint8_t(alpha));
     }
     return TEV::Area::Update(dt);
 }
@@ -1406,7 +1406,7 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
         avatar->clearAnimations();
         if (animate)
             avatar->BeginAnimation();
-        avatar->modelValues.colour.a = 255;
+        avatar->SetModelAlpha(255);
         avatar->SetScaleXY(1.0f, 1.0f);
         if (detail) {
             y += 1.2f * s;
@@ -1428,7 +1428,7 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
         avatar->clearAnimations();
         if (animate)
             avatar->BeginAnimation();
-        avatar->modelValues.colour.a = 255;
+        avatar->SetModelAlpha(255);
         avatar->SetScaleXY(1.0f, 1.0f);
         avatar->SetPosition(0, ry);
         ry += q;
@@ -1538,7 +1538,7 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
         avatar->clearAnimations();
         if (duration > 0)
             avatar->BeginAnimation();
-        avatar->modelValues.colour.a = 0;
+        avatar->SetModelAlpha(0);
         if (duration > 0)
             avatar->CommitAnimation(kScoreRowSeconds, Kiln::ANIM_EASE_NONE);
     }
@@ -1550,7 +1550,7 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
         avatar->clearAnimations();
         if (duration > 0)
             avatar->BeginAnimation();
-        avatar->modelValues.colour.a = 255;
+        avatar->SetModelAlpha(255);
         // The picture ends at the avatar's local x W, at the offset on the page's screen.
         avatar->SetScaleXY(scoreRowScale, scoreRowScale);
         avatar->SetPosition(scoreViewOffset - float(page - 1) * W - scoreRowScale * W, y);

@@ -268,11 +268,11 @@ void FlightScene::loadResources()
     zoomOutButton->SetSize(2.0f * avatar / 3.0f, 2.0f * avatar / 3.0f);
     zoomOutButton->SetDrawLayer(3);
     zoomOutButton->SetAnimLayer(3);
-    zoomOutButton->modelValues.colour.a = 0;
+    zoomOutButton->SetModelAlpha(0);
     fastForwardButton = new TEV::Area("flightScene/fastForward.png", TEV::Area::BG_IMAGE);
     fastForwardButton->SetPosition(rootWidth - avatar, rootHeight - avatar);
     fastForwardButton->SetSize(avatar, avatar);
-    fastForwardButton->modelValues.colour.a = 0;
+    fastForwardButton->SetModelAlpha(0);
     fastForwardButton->SetDrawLayer(3);
     fastForwardButton->SetAnimLayer(3);
     if (root) {
@@ -403,7 +403,7 @@ void FlightScene::loadResources()
     cargoBank->SetBankSize(424, 240);
     cargoBank->SetBgColor(255, 255, 255, 180);
     cargoBank->SetVisible(false);
-    cargoBank->modelValues.colour.a = 0;
+    cargoBank->SetModelAlpha(0);
     cargoBank->SetDrawLayer(5);
     cargoBank->SetAnimLayer(5);
     if (root)
@@ -697,7 +697,7 @@ bool FlightScene::update(float ms)
     int const now = fastForwardButton->modelValues.colour.a;
     int const step = std::max(0, int(ms));
     int const next = now < target ? std::min(target, now + step) : std::max(target, now - step);
-    fastForwardButton->modelValues.colour.a = uint8_t(next);
+    fastForwardButton->SetModelAlpha(uint8_t(next));
     return true;
 }
 
@@ -1026,7 +1026,7 @@ void FlightScene::ShowCargoBank(bool show, bool animate, float delay)
             cargoBank->AddAnimationDelay(delay);
     }
     cargoBank->SetVisible(show);
-    cargoBank->modelValues.colour.a = show ? 255 : 0;
+    cargoBank->SetModelAlpha(show ? 255 : 0);
     // Not animated but delayed: the change jumps in after the delay.
     if (animating)
         cargoBank->CommitAnimation(animate ? TEV::Component::ANIM_DURATION : 0.0f, Kiln::ANIM_EASE_NONE);
@@ -1215,13 +1215,13 @@ void FlightScene::fadeTo(TEV::Component* component, uint8_t alpha, bool animate,
 {
     component->clearAnimations();
     if (!animate) {
-        component->modelValues.colour.a = alpha;
+        component->SetModelAlpha(alpha);
         return;
     }
     component->BeginAnimation();
     if (delay > 0)
         component->AddAnimationDelay(delay);
-    component->modelValues.colour.a = alpha;
+    component->SetModelAlpha(alpha);
     component->AddAnimColorKeyframe(delay > 0 ? 0.5f : TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE,
                                     Kiln::ANIM_EASE_NONE);
 }
@@ -1432,10 +1432,10 @@ void FlightScene::FlashStatusBar()
     CIwColour const saved = background->modelValues.colour;
     background->BeginAnimation();
     for (int blink = 0; blink < 3; ++blink) {
-        background->modelValues.colour = CIwColour{248, 216, 0, 128};
+        background->SetModelColour(CIwColour{248, 216, 0, 128});
         background->AddAnimColorKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         background->AddAnimationDelay(0.2f);
-        background->modelValues.colour = saved;
+        background->SetModelColour(saved);
         background->AddAnimColorKeyframe(0.05f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         if (blink < 2)
             background->AddAnimationDelay(0.2f);

@@ -320,7 +320,7 @@ void FlightScene::AfterScoringState::setButtonsAlpha(uint8_t alpha)
 {
     for (TEV::Area* button : {quitDuel.Get(), action1.Get(), viewShips.Get()})
         if (button)
-            button->modelValues.colour.a = alpha;
+            button->SetModelAlpha(alpha);
 }
 
 void FlightScene::AfterScoringState::replaceActionByContinue()
@@ -548,7 +548,7 @@ void FlightScene::AfterScoringState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> ev
         locked = false;
         replaceActionByContinue();
         if (viewShips)
-            viewShips->modelValues.colour.a = 255;
+            viewShips->SetModelAlpha(255);
         if (h)
             h->RemoveRemainingRounds();
         return;
@@ -603,7 +603,7 @@ void FlightScene::AfterScoringState::ResolveSwitchToBuild()
         for (TEV::Area* button : {action1.Get(), viewShips.Get()})
             if (button) {
                 button->BeginAnimation();
-                button->modelValues.colour.a = 0;
+                button->SetModelAlpha(0);
                 button->CommitAnimation(kSlideSeconds, Kiln::ANIM_EASE_NONE);
             }
         if (viewScore)
@@ -655,7 +655,7 @@ void FlightScene::AfterScoringState::OneStep(float)
             if (button) {
                 button->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
                 button->BeginAnimation();
-                button->modelValues.colour.a = 0;
+                button->SetModelAlpha(0);
                 button->CommitAnimation(0.4f, Kiln::ANIM_EASE_NONE);
             }
         Delay(500);

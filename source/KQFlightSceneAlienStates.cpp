@@ -444,7 +444,7 @@ void FlightScene::SwitchingAliensState::CreateBlueAlienChooseComponents()
     selectInList(adapter->GetFirstFreePosition());
     dropdown->RegisterListener(TEV::UIOnSelectEvent::CLASS_NAME, scene);
     dropdown->SetVisible(false);
-    dropdown->modelValues.colour.a = 0;
+    dropdown->SetModelAlpha(0);
 }
 
 void FlightScene::SwitchingAliensState::ShowBlueAlienChooseComponents()
@@ -454,7 +454,7 @@ void FlightScene::SwitchingAliensState::ShowBlueAlienChooseComponents()
     dropdown->SetVisible(true);
     dropdown->clearAnimations();
     dropdown->BeginAnimation();
-    dropdown->modelValues.colour.a = 255;
+    dropdown->SetModelAlpha(255);
     dropdown->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
     // It pulses until a kind is chosen.
     bool const chosen = GetSelectedCyanKind() != TokenCrew::NoBlueAlien;
@@ -467,7 +467,7 @@ void FlightScene::SwitchingAliensState::HideBlueAlienChooseComponents()
         return;
     dropdown->clearAnimations();
     dropdown->BeginAnimation();
-    dropdown->modelValues.colour.a = 0;
+    dropdown->SetModelAlpha(0);
     dropdown->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
     dropdown->SetVisualState(0xff, true);
 }

@@ -74,7 +74,7 @@ bool blackholeIsDoubleEngine(const ShipPart* part)
 
 void blackholeSetTint(ShipPart& part, const CIwColour& colour)
 {
-    part.modelValues.colour = colour;
+    part.SetModelColour(colour);
     part.animatedValues.colour = colour;
 }
 
@@ -242,12 +242,12 @@ void FlightScene::BlackholeState::dropTiles()
         tile->SetScaleXY(0.7f, 0.7f);
         tile->SetPosition(restX + float(int(blackholeLooks() * 200.0f) - 200),
                           restY + float(int(blackholeLooks() * 100.0f) - 50));
-        tile->modelValues.Set(TEV::Component::PARAM_ANGLE_X, blackholeTumble());
-        tile->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, blackholeTumble());
+        tile->SetModelValue(TEV::Component::PARAM_ANGLE_X, blackholeTumble());
+        tile->SetModelValue(TEV::Component::PARAM_ANGLE_Y, blackholeTumble());
         tile->AddAnimationKeyframe(0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_QUAD_INOUT);
         // ... and into the hole.
-        tile->modelValues.Set(TEV::Component::PARAM_ANGLE_X, blackholeTumble());
-        tile->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, blackholeTumble());
+        tile->SetModelValue(TEV::Component::PARAM_ANGLE_X, blackholeTumble());
+        tile->SetModelValue(TEV::Component::PARAM_ANGLE_Y, blackholeTumble());
         tile->SetScaleXY(0.2f, 0.2f);
         CIwFVec2 const centre = hole ? slot->GetModelPosCenter2(Ptr<TEV::Component>(hole)) : CIwFVec2(restX, restY);
         tile->SetPosition(centre.x + 200.0f, centre.y + 200.0f);
@@ -276,7 +276,7 @@ void FlightScene::BlackholeState::OneStep(float)
             blackHoleDisc = new TEV::Area("flightScene/eyecandy/black_hole_bg.png", TEV::Area::BG_IMAGE);
             blackHoleDisc->SetSize(kDiscSize, kDiscSize);
             blackHoleDisc->SetPivot(0.5f, 0.5f);
-            blackHoleDisc->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, 0.5708f);
+            blackHoleDisc->SetModelValue(TEV::Component::PARAM_ANGLE_Y, 0.5708f);
             blackHoleDisc->animatedValues.Set(TEV::Component::PARAM_ANGLE_Y, 0.5708f);
             Ptr<Kiln::Camera3D> const camera = new Kiln::Camera3D;
             camera->theta = 30.0f;
@@ -646,7 +646,7 @@ void FlightScene::BlackholePoweringState::SelectPart(ShipPart* part)
     own->AddToBeRemoved(own->GetSlot(Ptr<ShipPart>(part)));
     selectedTiles.push_back(part);
     part->BeginAnimation();
-    part->modelValues.colour = kBlackholeSelectedTint;
+    part->SetModelColour(kBlackholeSelectedTint);
     part->AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     ++selectedCount;
     HighlightMyShipParts();

@@ -173,11 +173,11 @@ void FlightScene::ShipBreakingState::breakShip()
             ship->Add(Ptr<TEV::Component>(blast.Get()), float(at.x) + 0.5f * ship->cellSize,
                       float(at.y) + 0.5f * ship->cellSize);
             blast->SetScaleXY(0.0f, 0.0f);
-            blast->modelValues.colour.a = 0;
+            blast->SetModelAlpha(0);
             blast->BeginAnimation();
             blast->AddAnimationDelay(delay);
             blast->SetScaleXY(0.7f, 0.7f);
-            blast->modelValues.colour.a = 255;
+            blast->SetModelAlpha(255);
             blast->AddAnimationKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
             blast->SetScaleXY(1.4f, 1.4f);
             blast->AddAnimationKeyframe(0.4f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
@@ -239,12 +239,12 @@ void FlightScene::PickShipPieceState::tint(ShipSlot* slot, CIwColour colour, boo
     if (!part)
         return;
     if (!animate) {
-        part->modelValues.colour = colour;
+        part->SetModelColour(colour);
         part->animatedValues.colour = colour;
         return;
     }
     part->BeginAnimation();
-    part->modelValues.colour = colour;
+    part->SetModelColour(colour);
     part->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
 }
 
@@ -273,7 +273,7 @@ void FlightScene::PickShipPieceState::UnmarkAll(bool animate)
     for (Ptr<ShipSlot> const& slot : results.destroyedSlots)
         tint(slot.Get(), kKeptTint, animate);
     for (Ptr<Token> const& token : markedAliens)
-        token->modelValues.colour = kKeptTint;
+        token->SetModelColour(kKeptTint);
     markedAliens.clear();
 }
 
@@ -294,7 +294,7 @@ void FlightScene::PickShipPieceState::MarkAliensToBeRemoved(bool animate)
 {
     (void)animate;
     for (Ptr<Token> const& token : markedAliens)
-        token->modelValues.colour = kKeptTint;
+        token->SetModelColour(kKeptTint);
     markedAliens.clear();
     Ship* own = ship();
     if (!own)
@@ -324,7 +324,7 @@ void FlightScene::PickShipPieceState::MarkAliensToBeRemoved(bool animate)
                 doomed = tokens.front();
         }
         if (doomed) {
-            doomed->modelValues.colour = kDestroyedTint;
+            doomed->SetModelColour(kDestroyedTint);
             markedAliens.push_back(doomed);
         }
     }

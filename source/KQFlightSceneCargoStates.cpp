@@ -558,10 +558,10 @@ void FlightScene::LoadingCargoState::ShowCyanAlienInfo(TokenCrew::BlueAlienType 
     info->SetSize(kAlienInfoWidth, info->GetHeight() * scale);
     root->Add(Ptr<TEV::Component>(info.Get()), 0.0f, kAlienInfoTop);
     info->CenterX();
-    info->modelValues.colour.a = 0;
+    info->SetModelAlpha(0);
     info->BeginAnimation();
     info->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.2f);
-    info->modelValues.colour.a = 255;
+    info->SetModelAlpha(255);
     info->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                false);
     alienInfo = info.Get();
@@ -573,7 +573,7 @@ void FlightScene::LoadingCargoState::HideCyanAlienInfo()
         return;
     alienInfo->clearAnimations();
     alienInfo->BeginAnimation();
-    alienInfo->modelValues.colour.a = 0;
+    alienInfo->SetModelAlpha(0);
     alienInfo->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, TEV::Component::ANIM_DURATION,
                                     Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, false);
     alienInfo->SetAnimationAutoRemoveCallback();
@@ -892,7 +892,7 @@ void FlightScene::LootingCargoState::CreateBillboardCrew(TokenCrew::CrewType cre
     float const angle = float(int(looks() * 180.0f)) * 3.14159265f / 180.0f;
     float const radius = 200.0f + float(int(looks() * 100.0f));
     float const wait = (std::sin(angle) + 1.0f) / 3.0f;
-    astronaut->modelValues.colour.a = 0;
+    astronaut->SetModelAlpha(0);
     astronaut->BeginAnimation();
     astronaut->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, wait);
     astronaut->SetPosition(prize.x - track.x + radius * std::sin(angle), prize.y - track.y + radius * std::cos(angle));
@@ -900,11 +900,11 @@ void FlightScene::LootingCargoState::CreateBillboardCrew(TokenCrew::CrewType cre
     astronaut->SetPosition(prize.x - track.x, prize.y - track.y);
     astronaut->AddAnimPosKeyframe(1.0f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, wait);
-    astronaut->modelValues.colour.a = 255;
+    astronaut->SetModelAlpha(255);
     astronaut->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                     false);
     astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 3.0f - wait);
-    astronaut->modelValues.colour.a = 0;
+    astronaut->SetModelAlpha(0);
     astronaut->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                     false);
 }
@@ -974,7 +974,7 @@ void FlightScene::LootingCargoState::OneStep(float)
             anim.billboard->SetPosition(prize.x - track.x + distance * std::sin(angle),
                                         prize.y - track.y + distance * std::cos(angle));
             anim.billboard->SetScaleXY(-1.0f, 1.0f);
-            anim.billboard->modelValues.colour.a = 0;
+            anim.billboard->SetModelAlpha(0);
             anim.billboard->WarpAnimation();
             float const wait = float(int(looks() * 200.0f)) / 100.0f;
             CIwFVec2 const home = anim.crewToken ? anim.crewToken->GetWorldPosOfCenter2() : anim.target;
@@ -983,7 +983,7 @@ void FlightScene::LootingCargoState::OneStep(float)
             anim.billboard->SetPosition(home.x - track.x, home.y - track.y);
             anim.billboard->AddAnimPosKeyframe(3.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(1));
             anim.billboard->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, wait);
-            anim.billboard->modelValues.colour.a = 255;
+            anim.billboard->SetModelAlpha(255);
             anim.billboard->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE,
                                                  Kiln::ANIM_EASE_NONE, false);
             anim.billboard->SetAnimationAutoRemoveCallback();

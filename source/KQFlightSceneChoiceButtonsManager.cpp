@@ -33,9 +33,9 @@ constexpr uint8_t kDisabledAlpha = 165;
 
 void fadeComponent(TEV::Component& c, uint8_t from, uint8_t to)
 {
-    c.modelValues.colour.a = from;
+    c.SetModelAlpha(from);
     c.BeginAnimation();
-    c.modelValues.colour.a = to;
+    c.SetModelAlpha(to);
     c.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
 }
 
@@ -415,7 +415,7 @@ void FlightScene::ChoiceButtonsManager::DisableButton(int index)
     disabled.insert(index);
     SetButtonColor(index, kBlack);
     if (TEV::Component* content = contentOf(GetBubble(index)))
-        content->modelValues.colour.a = kDisabledAlpha;
+        content->SetModelAlpha(kDisabledAlpha);
 }
 
 void FlightScene::ChoiceButtonsManager::EnableAllButtons()
@@ -423,7 +423,7 @@ void FlightScene::ChoiceButtonsManager::EnableAllButtons()
     for (int index : disabled) {
         SetButtonColor(index, kGray);
         if (TEV::Component* content = contentOf(GetBubble(index)))
-            content->modelValues.colour.a = 255;
+            content->SetModelAlpha(255);
     }
     disabled.clear();
 }

@@ -329,11 +329,11 @@ void FlightScene::EnemiesState::OneStep(float)
             flag->SetPivot(0.5f, 0.5f);
             flag->SetDrawLayer(2);
             flag->SetAnimLayer(2);
-            flag->modelValues.colour.a = 0;
+            flag->SetModelAlpha(0);
             enemyPicture->Add(Ptr<TEV::Component>(flag.Get()), kEnemySize / 2.0f, 100.0f);
             flag->BeginAnimation();
             flag->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 1.0f);
-            flag->modelValues.colour.a = 255;
+            flag->SetModelAlpha(255);
             flag->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.3f, Kiln::ANIM_EASE_NONE,
                                        Kiln::ANIM_EASE_NONE, false);
         }
@@ -598,7 +598,7 @@ void FlightScene::EnemiesState::makeHands(Player* player)
         hand->SetScaleXY(-1.0f, 1.0f);
         hand->SetDrawLayer(1);
         hand->SetAnimLayer(1);
-        hand->modelValues.colour.a = 0;
+        hand->SetModelAlpha(0);
         scene->lane->Add(Ptr<TEV::Component>(hand.Get()), startX, startY);
         float const theta = (n == 1 ? kPi : float(i) * kPi / float(n - 1)) - (ship->GetAngle() + kPi / 8.0f);
         float const e1 = float(int(looks() * 50.0f) - 25);
@@ -610,7 +610,7 @@ void FlightScene::EnemiesState::makeHands(Player* player)
                           ship->GetY() + c * (gh + 2.0f) / 2.0f * std::sin(theta) + e2);
         hand->AddAnimPosKeyframe(2.0f - r, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
         hand->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, r);
-        hand->modelValues.colour.a = 255;
+        hand->SetModelAlpha(255);
         hand->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                    false);
         hands.push_back(Ptr<TEV::Component>(hand.Get()));
@@ -645,16 +645,16 @@ void FlightScene::EnemiesState::animateTheft(const std::vector<Ptr<Token>>& take
                     carried->SetSize(0.414f * w, 0.414f * h);
                 else
                     carried->SetSize(w, h);
-                carried->modelValues.colour.a = 0;
+                carried->SetModelAlpha(0);
                 hand->Add(Ptr<TEV::Component>(carried.Get()), enemyType == Smugglers ? 0.367f * w : 0.0f,
                           enemyType == Smugglers ? 0.475f * h : 0.0f);
                 carried->BeginAnimation();
                 carried->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, d + 1.5f);
-                carried->modelValues.colour.a = 255;
+                carried->SetModelAlpha(255);
                 carried->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE,
                                               Kiln::ANIM_EASE_NONE, false);
                 carried->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 1.0f);
-                carried->modelValues.colour.a = 0;
+                carried->SetModelAlpha(0);
                 carried->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE,
                                               Kiln::ANIM_EASE_NONE, false);
             }
@@ -664,7 +664,7 @@ void FlightScene::EnemiesState::animateTheft(const std::vector<Ptr<Token>>& take
         hand->SetPosition(home.x, home.y);
         hand->AddAnimPosKeyframe(1.5f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
         hand->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, d + 2.75f);
-        hand->modelValues.colour.a = 0;
+        hand->SetModelAlpha(0);
         hand->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                    false);
     }
@@ -718,14 +718,14 @@ void FlightScene::EnemiesState::ShowBubbleAtBadGuy(float x, float y, bool swear)
     hand->Add(Ptr<TEV::Component>(picture.Get()), x * hand->GetWidth(), y * h);
     bubble = Ptr<TEV::Component>(picture.Get());
     if (swear) {
-        picture->modelValues.colour.a = 0;
+        picture->SetModelAlpha(0);
         picture->BeginAnimation();
         picture->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.5f);
-        picture->modelValues.colour.a = 255;
+        picture->SetModelAlpha(255);
         picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.01f, Kiln::ANIM_EASE_NONE,
                                       Kiln::ANIM_EASE_NONE, false);
         picture->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 1.5f);
-        picture->modelValues.colour.a = 0;
+        picture->SetModelAlpha(0);
         picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE,
                                       Kiln::ANIM_EASE_NONE, false);
     }
@@ -758,7 +758,7 @@ void FlightScene::EnemiesState::FireSalvoPlayer(int salvos, bool& catapultFired)
             bolt->SetSize(size, size);
             bolt->SetPivot(0.5f, 0.5f);
             bolt->SetAngle(a);
-            bolt->modelValues.colour.a = 0;
+            bolt->SetModelAlpha(0);
             part->Add(Ptr<TEV::Component>(bolt.Get()), part->GetWidth() / 2.0f, part->GetHeight() / 2.0f);
             if (session && !session->IsLoading())
                 Sounds::PlayDelayedIfAny("FlightPlayerFire", t * 1000.0f, 1.0f);
@@ -767,10 +767,10 @@ void FlightScene::EnemiesState::FireSalvoPlayer(int salvos, bool& catapultFired)
             bolt->SetPosition(bolt->GetX() - 250.0f * std::cos(a), bolt->GetY() - 250.0f * std::sin(a));
             bolt->AddAnimPosKeyframe(0.5f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
             bolt->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, t);
-            bolt->modelValues.colour.a = 255;
+            bolt->SetModelAlpha(255);
             bolt->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.01f, Kiln::ANIM_EASE_NONE,
                                        Kiln::ANIM_EASE_NONE, false);
-            bolt->modelValues.colour.a = 0;
+            bolt->SetModelAlpha(0);
             bolt->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE,
                                        Kiln::ANIM_EASE_NONE, false);
         }
@@ -795,7 +795,7 @@ void FlightScene::EnemiesState::FireSalvoEnemy(int salvos, Ptr<Ship> target)
             float const py = (c % 2 == 0 ? -0.23f * h : 0.25f * h) + (looks() - 0.5f) * 0.2f * h;
             bolt->SetAngle(enemy->GetAngle() - kPi / 2.0f);
             float const t = 0.25f * float(c) + 0.25f * looks();
-            bolt->modelValues.colour.a = 0;
+            bolt->SetModelAlpha(0);
             scene->lane->Add(Ptr<TEV::Component>(bolt.Get()), enemy->GetX() + px, enemy->GetY() + py);
             if (session && !session->IsLoading())
                 Sounds::PlayDelayedIfAny("FlightPiratesFire", t * 1000.0f, 1.0f);
@@ -804,11 +804,11 @@ void FlightScene::EnemiesState::FireSalvoEnemy(int salvos, Ptr<Ship> target)
             bolt->SetPosition(target->GetX(), target->GetY());
             bolt->AddAnimPosKeyframe(0.7f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(0));
             bolt->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, t);
-            bolt->modelValues.colour.a = 255;
+            bolt->SetModelAlpha(255);
             bolt->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.01f, Kiln::ANIM_EASE_NONE,
                                        Kiln::ANIM_EASE_NONE, false);
             bolt->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.5f);
-            bolt->modelValues.colour.a = 0;
+            bolt->SetModelAlpha(0);
             bolt->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.01f, Kiln::ANIM_EASE_NONE,
                                        Kiln::ANIM_EASE_NONE, false);
         }
@@ -827,7 +827,7 @@ float FlightScene::EnemiesState::DiplomatLeaveEyeCandy(Ptr<TokenCrew> diplomat)
     astronaut->SetAnimLayer(1);
     CIwFVec2 const track = scene->lane->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
     CIwFVec2 const from = diplomat->GetWorldPosOfCenter2();
-    astronaut->modelValues.colour.a = 0;
+    astronaut->SetModelAlpha(0);
     scene->lane->Add(Ptr<TEV::Component>(astronaut.Get()), from.x - track.x, from.y - track.y);
     float const r = looks();
     astronaut->BeginAnimation();
@@ -836,11 +836,11 @@ float FlightScene::EnemiesState::DiplomatLeaveEyeCandy(Ptr<TokenCrew> diplomat)
         astronaut->SetPosition(enemy->GetX(), enemy->GetY());
     astronaut->AddAnimPosKeyframe(2.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
     astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, r);
-    astronaut->modelValues.colour.a = 255;
+    astronaut->SetModelAlpha(255);
     astronaut->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                     false);
     astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 2.5f);
-    astronaut->modelValues.colour.a = 0;
+    astronaut->SetModelAlpha(0);
     astronaut->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                     false);
     if (session && !session->IsLoading()) {

@@ -573,17 +573,17 @@ void FlightScene::AbandonedShipState::OneStep(float)
                 astronaut->SetAnimLayer(1);
                 CIwFVec2 const from = crew->GetWorldPosOfCenter2();
                 scene->lane->Add(Ptr<TEV::Component>(astronaut.Get()), from.x - track.x, from.y - track.y);
-                astronaut->modelValues.colour.a = 0;
+                astronaut->SetModelAlpha(0);
                 astronaut->BeginAnimation();
                 astronaut->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, wait);
                 astronaut->SetPosition(target.x, target.y);
                 astronaut->AddAnimPosKeyframe(3.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(1));
                 astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, wait);
-                astronaut->modelValues.colour.a = 255;
+                astronaut->SetModelAlpha(255);
                 astronaut->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE,
                                                 Kiln::ANIM_EASE_NONE, false);
                 astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 2.5f);
-                astronaut->modelValues.colour.a = 0;
+                astronaut->SetModelAlpha(0);
                 astronaut->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE,
                                                 Kiln::ANIM_EASE_NONE, false);
                 astronaut->SetAnimationAutoRemoveCallback();

@@ -198,7 +198,7 @@ void FlightScene::EyecandyBillboardOut()
     CIwFVec2 const to = ScreenToTrack(-2000.0f, 2500.0f);
     billboard->SetPosition(to.x, to.y);
     billboard->AddAnimationKeyframe(kEyecandyFlightSeconds, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_CUB_INOUT);
-    billboard->modelValues.colour.a = 0;
+    billboard->SetModelAlpha(0);
     billboard->AddAnimColorKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     billboard->SetAnimationAutoRemoveCallback();
     SetBackgroundSpeed(kMinBackgroundSpeed);

@@ -263,13 +263,13 @@ void FlightScene::FinalScoringState::PlaceCategoryIcon(FlightAvatar* avatar, con
     float const size = step == CargoColumn ? 72.0f : 96.0f;
     Ptr<TEV::Area> icon = makePicture(image, cursor + left, 48.0f, size, size, 2);
     icon->SetPivot(0.5f, 0.5f);
-    icon->modelValues.colour.a = 0;
+    icon->SetModelAlpha(0);
     icon->SetScaleXY(1.5f, 1.5f);
     avatar->Add(Ptr<TEV::Component>(icon.Get()));
     icon->BeginAnimation();
     if (delaySeconds > 0)
         icon->AddAnimationDelay(delaySeconds);
-    icon->modelValues.colour.a = 255;
+    icon->SetModelAlpha(255);
     icon->SetScaleXY(1.0f, 1.0f);
     icon->AddAnimationKeyframe(0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     row->items.push_back(Ptr<TEV::Component>(icon.Get()));
@@ -670,7 +670,7 @@ void FlightScene::FinalScoringState::OneStep(float)
         scene->SetScoreView(1, true);
         if (scene->playedDeck) {
             scene->playedDeck->BeginAnimation();
-            scene->playedDeck->modelValues.colour.a = 0;
+            scene->playedDeck->SetModelAlpha(0);
             scene->playedDeck->CommitAnimation(kFadeSeconds, Kiln::ANIM_EASE_NONE);
         }
         Delay(FlightLane::LANE_PARAMS.animTime * 1000.0f + 500.0f);

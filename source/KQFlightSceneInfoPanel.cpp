@@ -210,7 +210,7 @@ void FlightScene::InfoPanel::SetDisplayMode(DisplayMode mode, bool animate)
         x = std::max(0.0f, std::min(x, room - GetWidth()));
     }
     SetPosition(x, top);
-    modelValues.colour.a = mode == Hidden ? 0 : 255;
+    SetModelAlpha(mode == Hidden ? 0 : 255);
     if (animate)
         CommitAnimation(1.0f, Kiln::ANIM_EASE_CUB_INOUT);
     if (mode == Expanded && displayMode != Expanded && game)

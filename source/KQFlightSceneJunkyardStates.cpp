@@ -331,10 +331,10 @@ void FlightScene::JunkyardState::SendAstronautsToJunkMaster(std::vector<TAnimCre
         walker.AddAnimPosKeyframe(3.0f - pause, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
         if (astronaut.figure) {
             TEV::Area& figure = *astronaut.figure;
-            figure.modelValues.colour.a = 0;
+            figure.SetModelAlpha(0);
             figure.BeginAnimation();
             figure.AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, pause);
-            figure.modelValues.colour.a = 255;
+            figure.SetModelAlpha(255);
             figure.AddAnimColorKeyframe(0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         }
     }
@@ -465,7 +465,7 @@ void FlightScene::JunkyardState::walkBack()
                 TEV::Area& figure = *astronaut.figure;
                 figure.BeginAnimation();
                 figure.AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, d + 3.0f);
-                figure.modelValues.colour.a = 0;
+                figure.SetModelAlpha(0);
                 figure.AddAnimColorKeyframe(0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
             }
         }
@@ -892,9 +892,9 @@ void FlightScene::PickJunkState::TapRow(int index)
     TEV::Component& button = *choiceButtons->GetButtons()[size_t(index)];
     button.RemoveAnimation(nullptr);
     button.BeginAnimation();
-    button.modelValues.colour = CIwColour{255, 50, 50, 255};
+    button.SetModelColour(CIwColour{255, 50, 50, 255});
     button.AddAnimColorKeyframe(0.3f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-    button.modelValues.colour = CIwColour{255, 255, 255, 255};
+    button.SetModelColour(CIwColour{255, 255, 255, 255});
     button.AddAnimColorKeyframe(0.3f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 

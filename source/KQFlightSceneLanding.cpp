@@ -36,7 +36,7 @@ void landingFade(TEV::Component& component, uint8_t alpha, float delay, float se
     component.BeginAnimation();
     if (delay > 0)
         component.AddAnimationDelay(delay);
-    component.modelValues.colour.a = alpha;
+    component.SetModelAlpha(alpha);
     component.AddAnimColorKeyframe(seconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -154,9 +154,9 @@ void FlightScene::CampaignLandingAnimState::OneStep(float)
             ship->SetAngle(LandingAngle(dx, dy, ship->GetAngle()));
             ship->SetPosition(target.x, target.y);
             ship->SetScaleXY(0.0001f, 0.0001f);
-            ship->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, kLandingPi / 6.0f);
+            ship->SetModelValue(TEV::Component::PARAM_ANGLE_Y, kLandingPi / 6.0f);
             ship->AddAnimRotYKeyframe(1.5f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
-            ship->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, 0.0f);
+            ship->SetModelValue(TEV::Component::PARAM_ANGLE_Y, 0.0f);
             ship->AddAnimationKeyframe(4.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(0));
             gap += kLandingGap;
         }
@@ -183,7 +183,7 @@ void FlightScene::CampaignLandingAnimState::OneStep(float)
         blackout->SetSize(width, height);
         blackout->SetDrawLayer(7);
         blackout->SetAnimLayer(7);
-        blackout->modelValues.colour.a = 0;
+        blackout->SetModelAlpha(0);
         if (scene->GetRoot())
             scene->GetRoot()->Add(Ptr<TEV::Component>(blackout.Get()));
         landingFade(*blackout, 255, 3.0f, 1.5f);

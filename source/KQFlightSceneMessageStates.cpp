@@ -43,7 +43,7 @@ void animate(TEV::Component* c, float wait, float dy, int alpha, float scaleY = 
         c->AddAnimationDelay(wait);
     c->SetPosition(c->GetX(), c->GetY() + dy);
     if (alpha >= 0)
-        c->modelValues.colour.a = uint8_t(alpha);
+        c->SetModelAlpha(uint8_t(alpha));
     if (scaleY >= 0)
         c->SetScaleXY(1.0f, scaleY);
     c->AddAnimationKeyframe(kAnimSeconds, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_QUAD_INOUT);
@@ -88,7 +88,7 @@ FlightScene::ConfirmMessageState::ConfirmMessageState(FlightScene* owner, const 
     label->SetFontSize2Scale(80);
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-    label->modelValues.colour.a = 0;
+    label->SetModelAlpha(0);
     for (TEV::Component* c :
          {static_cast<TEV::Component*>(backdrop.Get()), static_cast<TEV::Component*>(topHalf.Get()),
           static_cast<TEV::Component*>(bottomHalf.Get()), static_cast<TEV::Component*>(label.Get())}) {
@@ -223,7 +223,7 @@ void FlightScene::DialogMessageState::Init()
     window->CenterY();
     window->SetLayersToAll(7);
     window->SetScaleXY(0.75f, 0.75f);
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
 
     Ptr<TEV::BMLabel> titleLabel = new TEV::BMLabel("fonts/amorpheus.fnt", 0, 114, 900, 72, title.c_str(), true);
     titleLabel->SetColor(255, 200, 0, 255);
@@ -263,7 +263,7 @@ void FlightScene::DialogMessageState::Init()
     window->SetLayersToAll(7);
     for (TEV::Component* c : window->GetChildren())
         if (dynamic_cast<TEV::BMLabel*>(c))
-            c->modelValues.colour.a = 0;
+            c->SetModelAlpha(0);
 }
 
 void FlightScene::DialogMessageState::OneStep(float)
@@ -273,7 +273,7 @@ void FlightScene::DialogMessageState::OneStep(float)
         if (!window)
             return;
         window->BeginAnimation();
-        window->modelValues.colour.a = uint8_t(alpha);
+        window->SetModelAlpha(uint8_t(alpha));
         window->SetScaleXY(scale, scale);
         window->CommitAnimation(kAnimSeconds, Kiln::ANIM_EASE_QUAD_INOUT);
     };

@@ -371,10 +371,10 @@ void FlightScene::MultiplayerScoringState::showCriterion(ScoreCriterion const& c
         points->SetValWithAnimationTime(c.score, OnlineEnd::kCountSeconds);
         value = points.Get();
     }
-    value->modelValues.colour.a = 0;
+    value->SetModelAlpha(0);
     value->BeginAnimation();
     value->AddAnimationDelay(OnlineEnd::kSlideSeconds);
-    value->modelValues.colour.a = 255;
+    value->SetModelAlpha(255);
     value->AddAnimColorKeyframe(0.01f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     container->Add(Ptr<TEV::Component>(value.Get()));
     if (!experience)

@@ -326,9 +326,9 @@ void FlightScene::PlanetsState::land()
             ship->SetAngle(heading);
             ship->SetPosition(target.x, target.y);
             ship->SetScaleXY(0.0001f, 0.0001f);
-            ship->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, -0.5235988f);
+            ship->SetModelValue(TEV::Component::PARAM_ANGLE_Y, -0.5235988f);
             ship->AddAnimRotYKeyframe(1.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-            ship->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, 0.0f);
+            ship->SetModelValue(TEV::Component::PARAM_ANGLE_Y, 0.0f);
             ship->AddAnimRotYKeyframe(4.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
             ship->AddAnimationKeyframe(4.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
         }

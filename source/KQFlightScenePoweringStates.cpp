@@ -360,9 +360,9 @@ void FlightScene::PoweringState::PowerPartAnim(Ship* own, Token* token, const CI
     // It flies across the tiles' upper halves: the counts stand in their lower corners.
     float const lift = own->cellSize * 0.2f;
     own->Add(Ptr<TEV::Component>(picture.Get()), from.x, from.y - lift);
-    picture->modelValues.colour.a = 0;
+    picture->SetModelAlpha(0);
     picture->BeginAnimation();
-    picture->modelValues.colour.a = 255;
+    picture->SetModelAlpha(255);
     picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                   false);
     picture->SetPosition(to.x, to.y - lift);
@@ -370,7 +370,7 @@ void FlightScene::PoweringState::PowerPartAnim(Ship* own, Token* token, const CI
                                   Kiln::ANIM_EASE_QUAD_INOUT, false);
     // Once it arrives it is gone at once: the token's own picture takes over.
     picture->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.25f);
-    picture->modelValues.colour.a = 0;
+    picture->SetModelAlpha(0);
     picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                   false);
     picture->SetAnimationAutoRemoveCallback();

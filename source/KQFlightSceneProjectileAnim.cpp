@@ -82,24 +82,24 @@ void burst(Ship& ship, const char* path, const CIwFVec2& at, float wait, float g
 {
     Ptr<TEV::Area> const area = picture(ship, path, ship.cellSize, ship.cellSize, 2, at);
     area->SetScaleXY(0.0f, 0.0f);
-    area->modelValues.colour.a = 0;
+    area->SetModelAlpha(0);
     area->animatedValues = area->modelValues;
     area->BeginAnimation();
     area->AddAnimationDelay(wait);
     area->SetScaleXY(1.5f, 1.5f);
-    area->modelValues.colour.a = 255;
+    area->SetModelAlpha(255);
     area->AddAnimationKeyframe(grow, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     area->SetScaleXY(3.0f, 3.0f);
-    area->modelValues.colour.a = 0;
+    area->SetModelAlpha(0);
     area->AddAnimationKeyframe(fade, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     area->SetAnimationAutoRemoveCallback();
 }
 
 void fadeInStayOut(TEV::Area& area, float t, float stay)
 {
-    area.modelValues.colour.a = 0;
+    area.SetModelAlpha(0);
     area.BeginAnimation();
-    area.modelValues.colour.a = 255;
+    area.SetModelAlpha(255);
     area.AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.1f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                               false);
     area.AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, stay * t);
@@ -144,23 +144,23 @@ void FlightScene::ProjectileImpactState::ShowWarning()
     // The marker is drawn pointing right, coming from the left.
     switch (std::tolower(static_cast<unsigned char>(letter))) {
     case 'd':
-        warningMarker->modelValues.Set(TEV::Component::PARAM_ANGLE, 0.5f * Kiln::kPi);
+        warningMarker->SetModelValue(TEV::Component::PARAM_ANGLE, 0.5f * Kiln::kPi);
         break;
     case 'r':
-        warningMarker->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, Kiln::kPi);
+        warningMarker->SetModelValue(TEV::Component::PARAM_ANGLE_Y, Kiln::kPi);
         break;
     case 'u':
-        warningMarker->modelValues.Set(TEV::Component::PARAM_ANGLE, 0.5f * Kiln::kPi);
-        warningMarker->modelValues.Set(TEV::Component::PARAM_ANGLE_X, Kiln::kPi);
+        warningMarker->SetModelValue(TEV::Component::PARAM_ANGLE, 0.5f * Kiln::kPi);
+        warningMarker->SetModelValue(TEV::Component::PARAM_ANGLE_X, Kiln::kPi);
         break;
     default:
         break;
     }
     warningMarker->animatedValues = warningMarker->modelValues;
     warningMarker->BeginAnimation();
-    warningMarker->modelValues.colour.a = 100;
+    warningMarker->SetModelAlpha(100);
     warningMarker->AddAnimColorKeyframe(1.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-    warningMarker->modelValues.colour.a = 255;
+    warningMarker->SetModelAlpha(255);
     warningMarker->AddAnimColorKeyframe(1.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     warningMarker->SetAnimationRepeatCount(TEV::Component::ANIM_COLOR_HASH, 0);
 }
@@ -198,16 +198,16 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
                             : side == 'r' ? 0.5f * Kiln::kPi
                             : side == 'l' ? -0.5f * Kiln::kPi
                                           : 0.0f;
-        shot->modelValues.Set(TEV::Component::PARAM_ANGLE, angle);
+        shot->SetModelValue(TEV::Component::PARAM_ANGLE, angle);
     } else {
-        shot->modelValues.Set(TEV::Component::PARAM_ANGLE, float(int(16.0f * looks()) - 8));
+        shot->SetModelValue(TEV::Component::PARAM_ANGLE, float(int(16.0f * looks()) - 8));
     }
     shot->animatedValues = shot->modelValues;
 
     // 3. A miss flies straight across the ship's line.
     if (!slot) {
         fadeInStayOut(*shot, t, 0.8f);
-        shot->modelValues.colour.a = 0;
+        shot->SetModelAlpha(0);
         shot->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.1f * t, Kiln::ANIM_EASE_NONE,
                                    Kiln::ANIM_EASE_NONE, false);
         CIwFVec2 const end = ship->GetCoordsOnEdge(letter, line, 2.0f, true);
@@ -233,13 +233,13 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
         Ptr<TEV::Area> const bolt =
             picture(*ship, doubleGun ? "flightScene/eyecandy/bolt_2.png" : "flightScene/eyecandy/bolt_1.png",
                     tile / 3.0f, tile / 3.0f, 2, from);
-        bolt->modelValues.Set(TEV::Component::PARAM_ANGLE, gunPart ? gunPart->GetAngle() : 0.0f);
+        bolt->SetModelValue(TEV::Component::PARAM_ANGLE, gunPart ? gunPart->GetAngle() : 0.0f);
         bolt->animatedValues = bolt->modelValues;
-        bolt->modelValues.colour.a = 0;
+        bolt->SetModelAlpha(0);
         bolt->animatedValues.colour.a = 0;
         bolt->BeginAnimation();
         bolt->AddAnimationDelay(0.2f * t);
-        bolt->modelValues.colour.a = 255;
+        bolt->SetModelAlpha(255);
         bolt->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                    false);
         bolt->SetPosition(end.x, end.y);
@@ -265,19 +265,19 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
         Ptr<ShipPart> const shieldPart = shield->GetPart();
         CIwFVec2 const from = cellCentre(*ship, shield.Get());
         Ptr<TEV::Area> const glow = picture(*ship, "flightScene/eyecandy/shield_glow.png", 2.0f * r, 2.0f * r, 1, from);
-        glow->modelValues.Set(TEV::Component::PARAM_ANGLE, shieldPart ? shieldPart->GetAngle() : 0.0f);
+        glow->SetModelValue(TEV::Component::PARAM_ANGLE, shieldPart ? shieldPart->GetAngle() : 0.0f);
         glow->SetScaleXY(0.0f, 0.0f);
-        glow->modelValues.colour.a = 0;
+        glow->SetModelAlpha(0);
         glow->animatedValues = glow->modelValues;
         glow->BeginAnimation();
         glow->SetPosition(0.5f * w, 0.5f * h);
         glow->SetScaleXY(1.0f, 1.0f);
-        glow->modelValues.colour.a = 255;
+        glow->SetModelAlpha(255);
         glow->AddAnimationKeyframe(0.2f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         glow->AddAnimationDelay(0.6f * t);
         glow->SetPosition(from.x, from.y);
         glow->SetScaleXY(0.0f, 0.0f);
-        glow->modelValues.colour.a = 0;
+        glow->SetModelAlpha(0);
         glow->AddAnimationKeyframe(0.2f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         glow->SetAnimationAutoRemoveCallback();
     } else if (!meteors && indestructible) {
@@ -287,9 +287,9 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
     bool const blasted = gun != nullptr;
     bool const hit = met && vulnerable && !shield && !blasted;
     // 5-7. The flight to the end point, then the explosion or the bounce.
-    shot->modelValues.colour.a = 0;
+    shot->SetModelAlpha(0);
     shot->BeginAnimation();
-    shot->modelValues.colour.a = 255;
+    shot->SetModelAlpha(255);
     shot->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.1f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                false);
     shot->SetPosition(end.x, end.y);
@@ -304,7 +304,7 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
         }
         // The projectile is gone where it burst.
         shot->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.4f * t);
-        shot->modelValues.colour.a = 0;
+        shot->SetModelAlpha(0);
         shot->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                    false);
     } else if (meteors) {
@@ -319,17 +319,17 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
         shot->SetPosition(end.x + c * back.x - s * back.y, end.y + s * back.x + c * back.y);
         shot->AddAnimationKeyframe(TEV::Component::ANIM_POSITION_HASH, 0.5f * t, Kiln::ANIM_EASE_NONE,
                                    Kiln::ANIM_EASE_NONE, false);
-        shot->modelValues.Set(TEV::Component::PARAM_ANGLE, float(int(16.0f * looks()) - 8));
+        shot->SetModelValue(TEV::Component::PARAM_ANGLE, float(int(16.0f * looks()) - 8));
         shot->AddAnimationKeyframe(TEV::Component::ANIM_ANGLE_HASH, t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                    false);
         shot->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.8f * t);
-        shot->modelValues.colour.a = 0;
+        shot->SetModelAlpha(0);
         shot->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.1f * t, Kiln::ANIM_EASE_NONE,
                                    Kiln::ANIM_EASE_NONE, false);
     } else {
         // A shot that was deflected or blasted ends where it stopped.
         shot->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.4f * t);
-        shot->modelValues.colour.a = 0;
+        shot->SetModelAlpha(0);
         shot->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.1f * t, Kiln::ANIM_EASE_NONE,
                                    Kiln::ANIM_EASE_NONE, false);
     }

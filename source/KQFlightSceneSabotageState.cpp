@@ -193,32 +193,32 @@ void FlightScene::SabotageState::addHitPictures()
     Ptr<TEV::Area> const bomb = sabotagePicture(slot, "flightScene/eyecandy/sabotage.png");
     bomb->BeginAnimation();
     bomb->AddAnimationKeyframe(1.6f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-    bomb->modelValues.colour.a = 0;
+    bomb->SetModelAlpha(0);
     bomb->AddAnimColorKeyframe(0.3f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     bomb->SetAnimationAutoRemoveCallback();
 
     // Four blinks: 0.2 s hidden, 0.2 s shown, hidden again at 1.6 s.
     Ptr<TEV::Area> const timer = sabotagePicture(slot, "flightScene/eyecandy/sabotage_timer.png");
-    timer->modelValues.colour.a = 0;
+    timer->SetModelAlpha(0);
     timer->BeginAnimation();
     for (int blink = 0; blink < 4; ++blink) {
-        timer->modelValues.colour.a = 0;
+        timer->SetModelAlpha(0);
         timer->AddAnimColorKeyframe(0.2f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-        timer->modelValues.colour.a = 255;
+        timer->SetModelAlpha(255);
         timer->AddAnimColorKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         timer->AddAnimColorKeyframe(0.2f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-        timer->modelValues.colour.a = 0;
+        timer->SetModelAlpha(0);
         timer->AddAnimColorKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     }
     timer->SetAnimationAutoRemoveCallback();
 
     Ptr<TEV::Area> const blast = sabotagePicture(slot, "flightScene/eyecandy/explosion.png");
     blast->SetScaleXY(0, 0);
-    blast->modelValues.colour.a = 0;
+    blast->SetModelAlpha(0);
     blast->BeginAnimation();
     blast->AddAnimationDelay(1.6f);
     blast->SetScaleXY(0.7f, 0.7f);
-    blast->modelValues.colour.a = 255;
+    blast->SetModelAlpha(255);
     blast->AddAnimationKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     blast->SetScaleXY(1.4f, 1.4f);
     blast->AddAnimationKeyframe(0.4f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);

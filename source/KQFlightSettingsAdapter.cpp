@@ -105,7 +105,7 @@ Ptr<TEV::Component> FlightSettingsAdapter::GetPreviewComponent(int index, TEV::C
     const TEV::UIBIgPreviewData& e = items[size_t(index)];
     const bool off = e.reservedText == Kiln::String(kNoFlight);
     const uint8_t alpha = off ? 63 : 255;
-    face->modelValues.colour.a = alpha;
+    face->SetModelAlpha(alpha);
     face->animatedValues.colour.a = alpha;
     plan->SetVisible(!off);
     if (!off && !e.image.isEmpty())

@@ -187,7 +187,7 @@ void Heap::OnAddChild(Kiln::RefCountedPtr<TEV::Component> child)
     if (int32_t* entry = typeEntry(part->getType(false)))
         ++*entry;
     uint8_t const grey = hidden ? kHiddenGrey : 255;
-    part->modelValues.colour = CIwColour{grey, grey, grey, 255};
+    part->SetModelColour(CIwColour{grey, grey, grey, 255});
 }
 
 void Heap::OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child)
@@ -205,7 +205,7 @@ void Heap::fadeParts(uint8_t grey)
         if (!dynamic_cast<ShipPart*>(child.Get()))
             continue;
         child->BeginAnimation();
-        child->modelValues.colour = CIwColour{grey, grey, grey, child->modelValues.colour.a};
+        child->SetModelColour(CIwColour{grey, grey, grey, child->modelValues.colour.a});
         child->AddAnimationKeyframe(kHeapFadeSeconds, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     }
 }

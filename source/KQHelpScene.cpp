@@ -92,7 +92,7 @@ void HelpScene::loadResources()
         _overlay->SetSize(float(int(root->GetWidth())), float(int(root->GetHeight())));
     }
     _helpButton->AcceptTap(false);
-    _overlay->modelValues.colour.a = 0;
+    _overlay->SetModelAlpha(0);
     HideHelp();
     if (Kiln::BaseGame* game = TEV::GetTEVGame())
         if (Kiln::VirtualScreen* screen = game->GetVirtualScreen())
@@ -153,14 +153,14 @@ void HelpScene::ShowHelp()
         _overlay->AcceptTap(false);
         _overlay->clearAnimations();
         _overlay->SetVisible(true);
-        _overlay->modelValues.colour.a = 0;
+        _overlay->SetModelAlpha(0);
         _overlay->BeginAnimation();
-        _overlay->modelValues.colour.a = 255;
+        _overlay->SetModelAlpha(255);
         _overlay->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     }
     _shown = true;
     if (_helpButton)
-        _helpButton->modelValues.colour.a = 128;
+        _helpButton->SetModelAlpha(128);
 
     TEV::Scene* parent = _parent;
     if (parent && parent->Is(ShipBuildSceneTurn::CLASS_NAME))
@@ -195,12 +195,12 @@ void HelpScene::HideHelp()
         _overlay->clearAnimations();
         _overlay->BeginAnimation();
         _overlay->SetVisible(false);
-        _overlay->modelValues.colour.a = 0;
+        _overlay->SetModelAlpha(0);
         _overlay->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     }
     _shown = false;
     if (_helpButton)
-        _helpButton->modelValues.colour.a = 255;
+        _helpButton->SetModelAlpha(255);
     if (_listener)
         _listener->OnHelpHide();
     if (!wasShown)

@@ -281,12 +281,12 @@ void HourglassPhases::ShowTime() const
     TEV::BMLabel& label = *timeLabel;
     label.clearAnimations();
     label.SetVisible(true);
-    label.modelValues.colour.a = 0;
+    label.SetModelAlpha(0);
     label.BeginAnimation();
-    label.modelValues.colour.a = kLabelOpacity;
+    label.SetModelAlpha(kLabelOpacity);
     label.AddAnimationKeyframe(kLabelFadeSeconds, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     label.AddAnimationDelay(kLabelShownSeconds);
-    label.modelValues.colour.a = 0;
+    label.SetModelAlpha(0);
     label.AddAnimationKeyframe(kLabelFadeSeconds, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 

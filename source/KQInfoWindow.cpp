@@ -273,7 +273,7 @@ void InfoWindowComponent::Maximize()
     if (GetPivot().x == 0.5f && GetPivot().y == 0.5f)
         target = CIwFVec2(target.x + GetWidth() / 2.0f, target.y + GetHeight() / 2.0f);
     BeginAnimation();
-    modelValues.colour.a = 255;
+    SetModelAlpha(255);
     SetScaleXY(_fullScale, _fullScale);
     TEV::Area::SetPosition(target.x, target.y);
     CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
@@ -348,7 +348,7 @@ void InfoWindowComponent::Hide()
         BeginAnimation();
         SetScaleXY(_hiddenScale, _hiddenScale);
         TEV::Area::SetPosition(_hiddenPosition.x, _hiddenPosition.y);
-        modelValues.colour.a = uint8_t(std::clamp(_hiddenAlpha, 0, 255));
+        SetModelAlpha(uint8_t(std::clamp(_hiddenAlpha, 0, 255)));
         CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
         _frame->AcceptTap(false);
     }
@@ -411,7 +411,7 @@ void InfoWindowComponent::SetHiddenPosition(const CIwFVec2& position)
 void InfoWindowComponent::SetHiddenAlpha(int alpha)
 {
     _hiddenAlpha = alpha;
-    modelValues.colour.a = uint8_t(std::clamp(alpha, 0, 255));
+    SetModelAlpha(uint8_t(std::clamp(alpha, 0, 255)));
     ApplyAnimationValues();
 }
 
@@ -2033,7 +2033,7 @@ void InfoWindow::Show()
 {
     if (!window)
         return;
-    window->modelValues.colour.a = 255;
+    window->SetModelAlpha(255);
     window->ApplyAnimationValues();
     window->Show();
 }
@@ -2049,7 +2049,7 @@ void InfoWindow::SetInvisible()
     if (!window)
         return;
     window->BeginAnimation();
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
     window->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
 }
 

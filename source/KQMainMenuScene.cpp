@@ -127,7 +127,7 @@ void show(TEV::Component* c, bool on)
     if (!c)
         return;
     c->SetVisible(on);
-    c->modelValues.colour.a = on ? 255 : 0;
+    c->SetModelAlpha(on ? 255 : 0);
 }
 
 Ptr<TEV::Area> image(const char* file, float x, float y, float w, float h)
@@ -993,9 +993,9 @@ void begin(TEV::Component* c, bool animated, const char* onlyTrack = nullptr)
 void fadeIn(TEV::Component* c)
 {
     c->clearAnimations();
-    c->modelValues.colour.a = 0;
+    c->SetModelAlpha(0);
     c->BeginAnimation();
-    c->modelValues.colour.a = 255;
+    c->SetModelAlpha(255);
     c->AddAnimationKeyframe(0.2f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -1158,7 +1158,7 @@ void MainMenuScene::UpdateNumberOfGamesActiveUserIsOnTurn()
     // It pops in beside the online entry when the modes show, else beside the header.
     gamesBadge->clearAnimations();
     gamesBadge->BeginAnimation();
-    gamesBadge->modelValues.colour.a = 0;
+    gamesBadge->SetModelAlpha(0);
     gamesBadge->SetScaleXY(0, 0);
     gamesBadge->AddAnimationKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     float const half = multiplayerHeader->GetWidth() / 2;
@@ -1170,7 +1170,7 @@ void MainMenuScene::UpdateNumberOfGamesActiveUserIsOnTurn()
         Kiln::TextSimple* text = multiplayerHeader->GetTextObject();
         gamesBadge->SetPosition(half + (text ? text->GetTextWidth() : 0.0f) / 2 + 20, 40);
     }
-    gamesBadge->modelValues.colour.a = 255;
+    gamesBadge->SetModelAlpha(255);
     gamesBadge->SetScaleXY(1, 1);
     gamesBadge->AddAnimationKeyframe(0.8f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
@@ -1348,7 +1348,7 @@ void MainMenuScene::ShowNews(bool on)
     }
     if (on) {
         for (TEV::Area* piece : pieces)
-            piece->modelValues.colour.a = 255;
+            piece->SetModelAlpha(255);
         Game* game = GetZUDeze();
         Kiln::VirtualScreen const* vs = game ? game->GetVirtualScreen() : nullptr;
         float const screenHeight = vs ? float(int(vs->virtualScreenHeight)) : 2048.0f;
@@ -1356,7 +1356,7 @@ void MainMenuScene::ShowNews(bool on)
     } else {
         for (TEV::Area* piece : pieces) {
             piece->SetVisible(false);
-            piece->modelValues.colour.a = 0;
+            piece->SetModelAlpha(0);
         }
         SetNewsWindowHeight(440);
     }
@@ -2007,7 +2007,7 @@ void MainMenuScene::ShowUnreadNewsCounter(int count, bool animated)
         return;
     newsBadgeLabel->SetText(Kiln::String::Format("%d", count).c_str());
     newsBadge->SetVisible(true);
-    newsBadge->modelValues.colour.a = 255;
+    newsBadge->SetModelAlpha(255);
     if (animated) {
         newsBadge->clearAnimations();
         newsBadge->SetScaleXY(0.1f, 0.1f);

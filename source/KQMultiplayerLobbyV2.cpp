@@ -206,7 +206,7 @@ void MultiplayerLobbyV2::loadResources()
         newGameButton->SetName("_newGameButt");
         newGameButton->SetTextfit(TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW);
         newGameButton->SetTextColor(gl::kWhite);
-        newGameButton->modelValues.colour = gl::kWhite;
+        newGameButton->SetModelColour(gl::kWhite);
         newGameButton->SetBgColor(gl::kWhite);
         newGameButton->SetNormalBgColor(gl::kWhite);
         newGameButton->SetPushHotkey("game");
@@ -285,7 +285,7 @@ void MultiplayerLobbyV2::loadResources()
     versionText->SetPosition(W * 0.5f, H - 30.0f);
     versionText->SetSize(400.0f, 30.0f);
     versionText->SetTextColor(gl::kWhite);
-    versionText->modelValues.colour.a = gl::kVersionAlpha;
+    versionText->SetModelAlpha(gl::kVersionAlpha);
     root->Add(Ptr<TEV::Component>(versionText.Get()));
 
     if (headerArea)

@@ -122,7 +122,7 @@ void NextPlayerScene::ShowNextPlayerScene(Player* player)
     }
     window->clearAnimations();
     window->SetPosition(root->GetWidth() * 0.5f - window->GetWidth() * window->GetScaleX(), root->GetHeight() * 0.5f);
-    window->modelValues.colour.a = 255;
+    window->SetModelAlpha(255);
     window->SetVisible(true);
     window->BeginAnimation();
     window->SetPosition(root->GetWidth() * 0.5f, root->GetHeight() * 0.5f);

@@ -23,11 +23,11 @@ void fadeIn(TEV::Component* part, float pause)
 {
     if (!part)
         return;
-    part->modelValues.colour.a = 0;
+    part->SetModelAlpha(0);
     part->BeginAnimation();
     if (pause > 0)
         part->AddAnimationDelay(pause);
-    part->modelValues.colour.a = 255;
+    part->SetModelAlpha(255);
     part->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 

@@ -266,7 +266,7 @@ void OpenMultiplayerSessionArea::LoadFromMultiplayerSession(Ptr<TEV::Multiplayer
     Pictures::Show(flightControlIcon.Get(), Pictures::FlightOptionPicture(s.flightOption));
     flightControlIcon->SetVisible(s.flightOption != Kiln::String("noGivingUp"));
     for (int i = 0; i < kFlights; ++i) {
-        flightIcons[i]->modelValues.colour.a = s.flights[i] ? Pictures::kPlayedAlpha : Pictures::kNotPlayedAlpha;
+        flightIcons[i]->SetModelAlpha(s.flights[i] ? Pictures::kPlayedAlpha : Pictures::kNotPlayedAlpha);
         // Both ways: a reused entry may have shown the expansion's flights.
         flightIcons[i]->SetTexture(Pictures::FlightPicture(i, voidRelics));
     }

@@ -37,7 +37,7 @@ void OrdinalTokenSlot::applyState(EGraphicsState state)
         highlight->SetVisible(false);
         break;
     }
-    highlight->modelValues.colour = colour;
+    highlight->SetModelColour(colour);
 }
 
 void OrdinalTokenSlot::SetState(EGraphicsState state)

@@ -57,7 +57,7 @@ void ParalaxStar::make(const Kiln::Random& random, float side, const char* stem,
     SetSize(side, side);
     SetBgType(TEV::Area::BG_IMAGE);
     SetTexture(Kiln::String::Format(stem, picture).c_str());
-    modelValues.colour.a = opacity;
+    SetModelAlpha(opacity);
     if (nebula)
         size /= 15.0f;
 }

@@ -402,9 +402,9 @@ void PauseScene::ShowPauseMenu()
     if (overlayRoot) {
         overlayRoot->clearAnimations();
         overlayRoot->SetVisible(true);
-        overlayRoot->modelValues.colour.a = 0;
+        overlayRoot->SetModelAlpha(0);
         overlayRoot->BeginAnimation();
-        overlayRoot->modelValues.colour.a = 255;
+        overlayRoot->SetModelAlpha(255);
         overlayRoot->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
     }
     if (giveUpButton)
@@ -446,10 +446,10 @@ void PauseScene::HidePauseMenu()
     if (overlayRoot) {
         overlayRoot->clearAnimations();
         overlayRoot->SetVisible(true);
-        overlayRoot->modelValues.colour.a = 150;
+        overlayRoot->SetModelAlpha(150);
         overlayRoot->BeginAnimation();
         overlayRoot->SetVisible(false);
-        overlayRoot->modelValues.colour.a = 0;
+        overlayRoot->SetModelAlpha(0);
         overlayRoot->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
     }
     Game* game = GetZUDeze();
@@ -470,13 +470,13 @@ void PauseScene::animateCounter(float x, float y)
     TEV::Area& c = *gamesCounter;
     c.clearAnimations();
     c.BeginAnimation();
-    c.modelValues.colour.a = 0;
+    c.SetModelAlpha(0);
     c.SetScaleXY(0.0f, 0.0f);
     c.AddAnimColorKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     c.AddAnimPosKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     c.SetPosition(x, y);
     c.AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-    c.modelValues.colour.a = 255;
+    c.SetModelAlpha(255);
     c.SetScaleXY(1.0f, 1.0f);
     c.AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }

@@ -93,7 +93,7 @@ void PickLanguageScene::loadResources()
 
     darkLayer = new TEV::Area("common/dark_layer.png", TEV::Area::BG_IMAGE);
     darkLayer->SetSize(root->GetWidth() + 4.0f, root->GetHeight() + 4.0f);
-    darkLayer->modelValues.colour.a = 0;
+    darkLayer->SetModelAlpha(0);
     darkLayer->SetVisible(false);
     acceptEverything(*darkLayer);
     root->Add(Ptr<TEV::Component>(darkLayer.Get()), -2.0f, -2.0f);
@@ -103,7 +103,7 @@ void PickLanguageScene::loadResources()
     window = new TEV::Area("Profile/window_layout.png", TEV::Area::BG_IMAGE);
     window->SetPivot(0.5f, 0.5f);
     window->SetSize(kWindowWidth, kWindowHeight);
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
     window->SetScaleXY(0.1f, 0.1f);
     acceptEverything(*window);
     darkLayer->Add(Ptr<TEV::Component>(window.Get()), root->GetWidth() * 0.5f + 2.0f, root->GetHeight() * 0.5f + 2.0f);
@@ -228,12 +228,12 @@ void PickLanguageScene::SetSceneActive(bool on)
     darkLayer->clearAnimations();
     darkLayer->BeginAnimation();
     darkLayer->SetVisible(on);
-    darkLayer->modelValues.colour.a = on ? 255 : 0;
+    darkLayer->SetModelAlpha(on ? 255 : 0);
     darkLayer->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     window->clearAnimations();
     if (on) {
         window->BeginAnimation();
-        window->modelValues.colour.a = 255;
+        window->SetModelAlpha(255);
         // At least 3 inches wide on the device, never wider than the screen.
         window->minRealWidth = 3.0f;
         window->maxWidth = root->GetWidth();
@@ -246,7 +246,7 @@ void PickLanguageScene::SetSceneActive(bool on)
     window->minRealHeight = -1.0f;
     window->realSizeFactor = CIwFVec2(1.0f, 1.0f);
     window->BeginAnimation();
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
     window->SetScaleXY(0.1f, 0.1f);
     window->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }

@@ -123,12 +123,12 @@ void Picker::Show()
     clearAnimations();
     SetVisible(true);
     SetScaleXY(kHiddenScale, kHiddenScale);
-    modelValues.colour.a = 0;
+    SetModelAlpha(0);
     BeginAnimation();
     float screenWidth = 0.0f;
     float screenHeight = 0.0f;
     screenSize(screenWidth, screenHeight);
-    modelValues.colour.a = 255;
+    SetModelAlpha(255);
     // The column is measured at the scale the picker zooms to, which the column's height
     // changes only when the column is short.
     SetScaleXY(GetShownScale(screenWidth, screenHeight), GetShownScale(screenWidth, screenHeight));
@@ -152,11 +152,11 @@ void Picker::Hide()
     screenSize(screenWidth, screenHeight);
     const float scale = GetShownScale(screenWidth, screenHeight);
     clearAnimations();
-    modelValues.colour.a = 255;
+    SetModelAlpha(255);
     SetScaleXY(scale, scale);
     BeginAnimation();
     SetScaleXY(kHiddenScale, kHiddenScale);
-    modelValues.colour.a = 0;
+    SetModelAlpha(0);
     SetVisible(false);
     AddAnimationKeyframe(kAnimationSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
@@ -165,7 +165,7 @@ void Picker::HideAtOnce()
 {
     Hide();
     clearAnimations();
-    modelValues.colour.a = 0;
+    SetModelAlpha(0);
     SetScaleXY(kHiddenScale, kHiddenScale);
     SetVisible(false);
 }

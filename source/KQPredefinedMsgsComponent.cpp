@@ -80,7 +80,7 @@ void PredefinedMsgsComponent::CreateComponents()
     categoriesPanel = new TEV::Area("common/chat_categories_bg.png", TEV::Area::BG_IMAGE);
     Add(Ptr<TEV::Component>(categoriesPanel.Get()));
     categoriesPanel->SetVisible(false);
-    categoriesPanel->modelValues.colour.a = 0;
+    categoriesPanel->SetModelAlpha(0);
     categoriesPanel->minRealWidth = 1.2f;
     int unlocked = 0;
     for (int k = 0; k < kCategoryCount; ++k) {
@@ -129,7 +129,7 @@ void PredefinedMsgsComponent::RefreshButtons()
         button->RemoveFromParent();
     messageButtons.clear();
     for (size_t k = 0; k < categoryButtons.size(); ++k)
-        categoryButtons[k]->modelValues.colour.a = int(k) == selectedCategory ? 255 : 128;
+        categoryButtons[k]->SetModelAlpha(int(k) == selectedCategory ? 255 : 128);
 
     Game* game = GetZUDeze();
     float screenHeight = 0.0f;
@@ -181,7 +181,7 @@ void PredefinedMsgsComponent::RefreshButtons()
         label->SetAnimLayer(1);
         button->Add(Ptr<TEV::Component>(label.Get()));
         button->SetVisible(shown);
-        button->modelValues.colour.a = shown ? 255 : 0;
+        button->SetModelAlpha(shown ? 255 : 0);
         messageButtons.push_back(button);
         y += kButtonStep * scale;
     }
@@ -227,7 +227,7 @@ void PredefinedMsgsComponent::FadeButton(TEV::Component* component, bool show, b
         component->SetVisible(true);
     if (animate)
         component->BeginAnimation();
-    component->modelValues.colour.a = show ? 255 : 0;
+    component->SetModelAlpha(show ? 255 : 0);
     if (animate)
         component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     if (!show)

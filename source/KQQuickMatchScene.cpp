@@ -53,7 +53,7 @@ void QuickMatchScene::loadResources()
     using namespace QuickMatchLayout;
 
     dimLayer = TEV::Area::CreateColor(20, 20, 20, 230);
-    dimLayer->modelValues.colour.a = 0;
+    dimLayer->SetModelAlpha(0);
     dimLayer->SetSize(root->GetWidth(), root->GetHeight());
     dimLayer->SetVisible(false);
     root->Add(Ptr<TEV::Component>(dimLayer.Get()), 0.0f, 0.0f);
@@ -144,7 +144,7 @@ void QuickMatchScene::SearchForQuickMatch(bool start)
         if (dimLayer) {
             dimLayer->SetVisible(true);
             dimLayer->BeginAnimation();
-            dimLayer->modelValues.colour.a = 255;
+            dimLayer->SetModelAlpha(255);
             dimLayer->AddAnimationKeyframe(kMoveSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
             // Nothing below the search takes a tap or a swipe.
             dimLayer->AcceptTap(false);
@@ -166,7 +166,7 @@ void QuickMatchScene::SearchForQuickMatch(bool start)
     }
     if (dimLayer) {
         dimLayer->BeginAnimation();
-        dimLayer->modelValues.colour.a = 0;
+        dimLayer->SetModelAlpha(0);
         dimLayer->SetVisible(false);
         dimLayer->AddAnimationKeyframe(kMoveSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         dimLayer->AcceptTap(true);

@@ -52,7 +52,7 @@ void swellAndFade(TEV::Component* c)
     c->AddAnimationDelay(0.5f);
     c->SetScaleXY(1.5f, 1.5f);
     keyframePair(c, 0.5f);
-    c->modelValues.colour.a = 0;
+    c->SetModelAlpha(0);
     c->SetScaleXY(1.0f, 1.0f);
     keyframePair(c, 0.5f);
 }
@@ -405,7 +405,7 @@ void RankUpdateScene::RankUpdatingState::OneStep(float)
             keyframePair(popup.Get(), 0.5f);
             popup->AddAnimationDelay(0.5f);
             keyframePair(popup.Get(), 0.5f);
-            popup->modelValues.colour.a = 0;
+            popup->SetModelAlpha(0);
             keyframePair(popup.Get(), 0.5f);
             if (s.scoreLabel) {
                 s.scoreLabel->delay = 2500.0f;
@@ -492,7 +492,7 @@ void RankUpdateScene::RankUpdatingState::AddAndAnimateCriterionImage(Ptr<ScoreCr
     five(0.3f);
     picture->SetPosition(768.0f, 1320.0f);
     picture->SetScaleXY(0.01f, 0.01f);
-    picture->modelValues.colour.a = 0;
+    picture->SetModelAlpha(0);
     five(0.2f);
     // Through (1100, 850) on a curve into the score counter.
     picture->SetAnimInterpolation(2, TEV::Component::ANIM_POSITION_HASH);
@@ -675,9 +675,9 @@ void RankUpdateScene::RankUpdateFinishedState::Init()
     caption->SetColor(CIwColour{0, 204, 255, 255});
     closeButton->Add(Ptr<TEV::Component>(caption.Get()));
     scene->addToRoot(closeButton.Get());
-    closeButton->modelValues.colour.a = 0;
+    closeButton->SetModelAlpha(0);
     closeButton->BeginAnimation();
-    closeButton->modelValues.colour.a = 255;
+    closeButton->SetModelAlpha(255);
     closeButton->AddAnimationKeyframe(0.5f, kLinear, kLinear);
 }
 

@@ -111,7 +111,7 @@ void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSessio
     Facts::ShowTurn(Facts::ReadTurn(*loaded, Facts::LocalUserId()), *this, *statusLabel, *countdownTimer,
                     *exclamationMark);
 
-    modelValues.colour = loaded->IsInLockedState() ? re::kLockedTint : re::kNoTint;
+    SetModelColour(loaded->IsInLockedState() ? re::kLockedTint : re::kNoTint);
     const Ptr<Kiln::ConfigMapping> settings = loaded->GetSettings();
     const Facts::Mission mission = Facts::CheckMission(settings.Get());
     Facts::ShowName(*nameLabel, *loaded, mission);

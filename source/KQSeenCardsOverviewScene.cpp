@@ -88,7 +88,7 @@ void SeenCardsOverviewScene::loadResources()
     root->Add(eyeButton);
     dimArea = new TEV::Area(0, 0, 0, 160);
     dimArea->SetSize(root->GetWidth(), root->GetHeight());
-    dimArea->modelValues.colour.a = 0;
+    dimArea->SetModelAlpha(0);
     root->Add(dimArea);
     for (auto card = cards.rbegin(); card != cards.rend(); ++card) {
         (*card)->SetPivot(0.5f, 0.5f);
@@ -105,7 +105,7 @@ void SeenCardsOverviewScene::restOnDeck(AdventureCard& card) const
         return;
     card.SetPosition(deck->GetX(), deck->GetY());
     card.SetScaleXY(0.8f * deck->GetScaleX(), 0.8f * deck->GetScaleY());
-    card.modelValues.Set(TEV::Component::PARAM_ANGLE_X, deck->modelValues[TEV::Component::PARAM_ANGLE_X]);
+    card.SetModelValue(TEV::Component::PARAM_ANGLE_X, deck->modelValues[TEV::Component::PARAM_ANGLE_X]);
 }
 
 bool SeenCardsOverviewScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
@@ -142,7 +142,7 @@ void SeenCardsOverviewScene::Show()
         dimArea->SetVisible(true);
         dimArea->clearAnimations();
         dimArea->BeginAnimation();
-        dimArea->modelValues.colour.a = 255;
+        dimArea->SetModelAlpha(255);
         dimArea->CommitAnimation(0.5f, Kiln::ANIM_EASE_NONE);
     }
     shown = true;
@@ -163,7 +163,7 @@ void SeenCardsOverviewScene::PortraitPositioning()
     for (int i = 0; i < n; ++i) {
         AdventureCard& card = *cards[size_t(i)];
         card.BeginAnimation();
-        card.modelValues.Set(TEV::Component::PARAM_ANGLE_X, 0.0f);
+        card.SetModelValue(TEV::Component::PARAM_ANGLE_X, 0.0f);
         card.SetScaleXY(s, s);
         card.SetPosition((float(i % a) + 0.5f) * (card.GetWidth() * s + kGap) + 8.0f,
                          (float(i / a) + 0.5f) * (card.GetHeight() * s + kGap) + 112.0f);
@@ -187,7 +187,7 @@ void SeenCardsOverviewScene::Hide()
         dimArea->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
         dimArea->clearAnimations();
         dimArea->BeginAnimation();
-        dimArea->modelValues.colour.a = 0;
+        dimArea->SetModelAlpha(0);
         dimArea->CommitAnimation(0.66f, Kiln::ANIM_EASE_NONE);
     }
     shown = false;

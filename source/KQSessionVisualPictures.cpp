@@ -134,7 +134,7 @@ void SessionVisualPictures::ShowFlights(const Ptr<TEV::Area> (&flights)[kFlights
     const bool played[kFlights] = {first, second, third};
     for (int i = 0; i < kFlights; ++i) {
         if (flights[i])
-            flights[i]->modelValues.colour.a = played[i] ? kPlayedAlpha : kNotPlayedAlpha;
+            flights[i]->SetModelAlpha(played[i] ? kPlayedAlpha : kNotPlayedAlpha);
         if (plans[i] && !played[i])
             plans[i]->SetVisible(false);
     }

@@ -28,7 +28,7 @@ constexpr unsigned int kNoIndex = 0xffffffffu;
 
 void setColour(TEV::Component& c, CIwColour colour)
 {
-    c.modelValues.colour = colour;
+    c.SetModelColour(colour);
     c.animatedValues.colour = colour;
 }
 
@@ -263,7 +263,7 @@ void Ship::fadeGrowingPlanBorders()
         return;
     growingPlanBorders->clearAnimations();
     growingPlanBorders->BeginAnimation();
-    growingPlanBorders->modelValues.colour.a = alpha;
+    growingPlanBorders->SetModelAlpha(alpha);
     growingPlanBorders->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 

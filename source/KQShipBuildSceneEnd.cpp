@@ -215,10 +215,10 @@ void ShipBuildSceneBase::ShowUntakenTokenTimer()
         untakenTokenBar->SetPivot(0.5f, 0.5f);
         root->Add(Ptr<TEV::Component>(untakenTokenBar.Get()), root->GetWidth() * 0.5f, root->GetHeight() / 3.0f);
         // It fades in after a while, so that a quick last token never shows it.
-        untakenTokenBar->modelValues.colour.a = 0;
+        untakenTokenBar->SetModelAlpha(0);
         untakenTokenBar->BeginAnimation();
         untakenTokenBar->AddAnimColorKeyframe(2.5f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
-        untakenTokenBar->modelValues.colour.a = 255;
+        untakenTokenBar->SetModelAlpha(255);
         untakenTokenBar->AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0),
                                               Kiln::AnimEaseType(0));
     }

@@ -359,10 +359,10 @@ void ShipBuildSceneReal::BuildInitState::SetStateUI(bool on)
     waitingLabel->SetDrawLayer(5);
     waitingLabel->SetAnimLayer(5);
     // Unseen while everybody loads quickly.
-    waitingLabel->modelValues.colour.a = 0;
+    waitingLabel->SetModelAlpha(0);
     waitingLabel->BeginAnimation();
-    waitingLabel->modelValues.colour.a = 255;
-    waitingLabel->commitDelay = 2.5f;
+    waitingLabel->SetModelAlpha(255);
+    waitingLabel->SetCommitDelay(2.5f);
     waitingLabel->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
 }
 

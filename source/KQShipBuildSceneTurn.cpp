@@ -589,7 +589,7 @@ void ShipBuildSceneTurn::PlayFinalCountdownAnimaion()
     float const sx = finalCountdownBanner->GetScaleX(), sy = finalCountdownBanner->GetScaleY();
     finalCountdownBanner->BeginAnimation();
     finalCountdownBanner->SetScaleXY(0.2f * sx, 0.2f * sy);
-    finalCountdownBanner->modelValues.colour.a = 0;
+    finalCountdownBanner->SetModelAlpha(0);
     finalCountdownBanner->CommitAnimation(2.0f, kTurnLinear);
 }
 
@@ -615,7 +615,7 @@ void ShipBuildSceneTurn::darken(TEV::Component* component, bool dark)
         return;
     uint8_t const v = dark ? 50 : 255;
     component->BeginAnimation();
-    component->modelValues.colour = CIwColour{v, v, v, 255};
+    component->SetModelColour(CIwColour{v, v, v, 255});
     component->CommitAnimation(TEV::Component::ANIM_DURATION, kTurnLinear);
 }
 

@@ -194,7 +194,7 @@ Ptr<TEV::Area> ShipBuildSceneTurn::MakeAIThinkingImage(const Kiln::String& pictu
     float const width = image->GetWidth() * 2.5f;
     Ptr<TEV::Area> panel = new TEV::Area("common/MessageWindow.png", TEV::Area::BG_IMAGE);
     panel->SetSize(width, 200.0f);
-    panel->modelValues.colour.a = 153;
+    panel->SetModelAlpha(153);
     image->Add(Ptr<TEV::Component>(panel.Get()), (image->GetWidth() - width) * 0.5f, image->GetHeight() * 0.5f * 2.8f);
     Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, width, 200.0f, text.c_str(), false);
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);

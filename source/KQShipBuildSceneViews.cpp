@@ -430,7 +430,7 @@ namespace {
 void fadeTo(TEV::Component& c, uint8_t alpha)
 {
     c.BeginAnimation();
-    c.modelValues.colour.a = alpha;
+    c.SetModelAlpha(alpha);
     c.CommitAnimation(TEV::Component::ANIM_DURATION, kViewsLinear);
 }
 
@@ -513,7 +513,7 @@ namespace {
 void tintOver(TEV::Component& c, CIwColour colour, float seconds)
 {
     c.BeginAnimation();
-    c.modelValues.colour = colour;
+    c.SetModelColour(colour);
     c.CommitAnimation(seconds, kViewsLinear);
 }
 

@@ -298,11 +298,11 @@ void Ship::ShowCyanAlienInfo()
     panel->SetScaleXY(scale, scale);
     Add(panel, 0.0f, 150.0f - panel->GetHeight() * panel->GetScaleY());
     panel->CenterX();
-    panel->modelValues.colour.a = 0;
+    panel->SetModelAlpha(0);
     panel->animatedValues.colour.a = 0;
     panel->BeginAnimation();
     panel->AddAnimationDelay(0.2f);
-    panel->modelValues.colour.a = 255;
+    panel->SetModelAlpha(255);
     panel->AddAnimationKeyframe(0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -313,10 +313,10 @@ void Ship::HideCyanAlienInfo()
     // Hidden while it still fades in, it fades out from where it got to.
     uint8_t const shown = cyanAlienInfo->animatedValues.colour.a;
     cyanAlienInfo->clearAnimations();
-    cyanAlienInfo->modelValues.colour.a = shown;
+    cyanAlienInfo->SetModelAlpha(shown);
     cyanAlienInfo->animatedValues.colour.a = shown;
     cyanAlienInfo->BeginAnimation();
-    cyanAlienInfo->modelValues.colour.a = 0;
+    cyanAlienInfo->SetModelAlpha(0);
     cyanAlienInfo->AddAnimationKeyframe(ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     cyanAlienInfo->SetAnimationAutoRemoveCallback();
     cyanAlienInfo = nullptr;

@@ -385,17 +385,17 @@ void ShipSlot::Break(bool animate, float delay)
             debris->SetScaleXY(0.0f, 0.0f);
             debris->SetPosition(part->GetX() + float(int(400.0f * u1)) - 200.0f,
                                 debris->GetY() + float(int(100.0f * u2)) + 150.0f);
-            debris->modelValues.Set(PARAM_ANGLE_X, float(int(9.0f * u3)) + 3.0f);
-            debris->modelValues.Set(PARAM_ANGLE_Y, float(int(9.0f * u4)) + 3.0f);
+            debris->SetModelValue(PARAM_ANGLE_X, float(int(9.0f * u3)) + 3.0f);
+            debris->SetModelValue(PARAM_ANGLE_Y, float(int(9.0f * u4)) + 3.0f);
             debris->AddAnimationKeyframe(3.0f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
             debris->SetAnimationAutoRemoveCallback();
         }
         part->BeginAnimation();
-        part->modelValues.colour = broken;
+        part->SetModelColour(broken);
         part->AddAnimationDelay(delay);
         part->AddAnimationKeyframe(0.2f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     } else {
-        part->modelValues.colour = broken;
+        part->SetModelColour(broken);
         part->animatedValues.colour = broken;
     }
     if (ship)
@@ -424,11 +424,11 @@ void Ship::Resign(bool animate, float delay)
     backdrop->SetAnimLayer(-1);
 
     if (animate) {
-        backdrop->modelValues.colour.a = 0;
+        backdrop->SetModelAlpha(0);
         backdrop->animatedValues.colour.a = 0;
         backdrop->BeginAnimation();
         backdrop->AddAnimationDelay(delay + 3.0f);
-        backdrop->modelValues.colour.a = 255;
+        backdrop->SetModelAlpha(255);
         backdrop->AddAnimationKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 
         // The ship spins, shrinks and flies off the screen's lower left, then hides.
@@ -436,9 +436,9 @@ void Ship::Resign(bool animate, float delay)
         BeginAnimation();
         AddAnimationDelay(delay);
         SetAngle(2.3561945f);
-        modelValues.Set(PARAM_ANGLE_Y, -0.5235988f);
+        SetModelValue(PARAM_ANGLE_Y, -0.5235988f);
         AddAnimRotYKeyframe(1.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-        modelValues.Set(PARAM_ANGLE_Y, 0.0f);
+        SetModelValue(PARAM_ANGLE_Y, 0.0f);
         SetScaleXY(0.5f, 0.5f);
         Kiln::Camera* camera = GetCamera();
         CIwFVec3 const away =

@@ -27,7 +27,7 @@ constexpr CIwColour kAxisWhite{255, 255, 255, 255};
 
 void setAlpha(TEV::Component& c, uint8_t alpha)
 {
-    c.modelValues.colour.a = alpha;
+    c.SetModelAlpha(alpha);
     c.animatedValues.colour.a = alpha;
 }
 
@@ -67,12 +67,12 @@ bool planIsFull(ShipPlan const& plan)
 void tintLabel(TEV::Component& label, CIwColour colour, bool animate)
 {
     if (!animate) {
-        label.modelValues.colour = colour;
+        label.SetModelColour(colour);
         label.animatedValues.colour = colour;
         return;
     }
     label.BeginAnimation();
-    label.modelValues.colour = colour;
+    label.SetModelColour(colour);
     label.AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 
@@ -226,7 +226,7 @@ void Ship::SlotsLeftLabelUpdate()
         sounds->BuildNomoreSlots();
     TEV::BMLabel& label = *slotsLeftLabel;
     label.BeginAnimation();
-    label.modelValues.colour = CIwColour{164, 17, 65, 255};
+    label.SetModelColour(CIwColour{164, 17, 65, 255});
     label.SetScaleXY(1.1f, 1.1f);
     label.AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     label.SetScaleXY(1.0f, 1.0f);

@@ -31,9 +31,9 @@ constexpr Kiln::AnimEaseType kMiniatureLinear = Kiln::AnimEaseType(0);
 void fadeAlpha(TEV::Component& c, uint8_t from, uint8_t to)
 {
     c.clearAnimations();
-    c.modelValues.colour.a = from;
+    c.SetModelAlpha(from);
     c.BeginAnimation();
-    c.modelValues.colour.a = to;
+    c.SetModelAlpha(to);
     c.CommitAnimation(TEV::Component::ANIM_DURATION, kMiniatureLinear);
 }
 
@@ -72,7 +72,7 @@ void ShipMiniatureSlot::SynchronizeWith(Ship* ship, ShipSlot* slot)
 {
     if (!ship || !slot)
         return;
-    modelValues.colour = CellColour(*slot);
+    SetModelColour(CellColour(*slot));
 }
 
 void ShipMiniatureSlot::DrawContent(DrawParams params)
@@ -142,7 +142,7 @@ void ShipMiniature::CreateGlow()
     glow->SetAnimLayer(glow->GetOwnDrawLayer());
     Add(Ptr<TEV::Component>(glow.Get()));
     glow->SetPosition(GetWidth() / 2.0f, GetHeight() / 2.0f);
-    glow->modelValues.colour.a = 0;
+    glow->SetModelAlpha(0);
 }
 
 void ShipMiniature::ShowGlow()

@@ -175,7 +175,7 @@ void ShipPart::setPartRotation(int32_t r)
 {
     rotation = r;
     float const radians = (360.0f - 90.0f * float(r)) * Kiln::kPi / 180.0f;
-    modelValues.Set(PARAM_ANGLE, radians);
+    SetModelValue(PARAM_ANGLE, radians);
     animatedValues.Set(PARAM_ANGLE, radians);
 }
 
@@ -252,7 +252,7 @@ void ShipPart::SetActivatedState(bool active, bool animate, Token* token)
         path.Append(picture);
         activeOverlay = new TEV::Area(path.c_str(), TEV::Area::BG_IMAGE);
         Add(activeOverlay);
-        activeOverlay->modelValues.colour.a = 0;
+        activeOverlay->SetModelAlpha(0);
         activeOverlay->animatedValues.colour.a = 0;
         activeOverlay->SetLayersToAll(1);
         float const scale = activeOverlay->GetWidth() > 0 ? GetWidth() / activeOverlay->GetWidth() : 1.0f;
@@ -263,10 +263,10 @@ void ShipPart::SetActivatedState(bool active, bool animate, Token* token)
     uint8_t const alpha = active ? 255 : 0;
     if (animate) {
         activeOverlay->BeginAnimation();
-        activeOverlay->modelValues.colour.a = alpha;
+        activeOverlay->SetModelAlpha(alpha);
         activeOverlay->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     } else {
-        activeOverlay->modelValues.colour.a = alpha;
+        activeOverlay->SetModelAlpha(alpha);
         activeOverlay->animatedValues.colour.a = alpha;
     }
 }

@@ -270,10 +270,10 @@ void ShipPartCatapult::SetActivatedState(bool active, bool animate, Token* token
     }
     shot->SetY(shot->GetY() + 11.0f);
     if (animate) {
-        shot->modelValues.colour.a = 0;
+        shot->SetModelAlpha(0);
         shot->animatedValues.colour.a = 0;
         shot->BeginAnimation();
-        shot->modelValues.colour.a = 255;
+        shot->SetModelAlpha(255);
         shot->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     }
 }
@@ -357,7 +357,7 @@ bool sameColour(CIwColour const& a, CIwColour const& b)
 
 void tint(ShipPart& part, CIwColour const& colour)
 {
-    part.modelValues.colour = colour;
+    part.SetModelColour(colour);
     part.animatedValues.colour = colour;
 }
 
@@ -505,7 +505,7 @@ void ShipPartArtifact::SetUIFlight(bool)
         strip->SetPivot(0.5f, 0.5f);
         strip->CenterX();
         strip->CenterY();
-        strip->modelValues.colour.a = 100;
+        strip->SetModelAlpha(100);
         strip->animatedValues.colour.a = 100;
         float const half = length * 0.5f;
         switch (localSide) {

@@ -64,7 +64,7 @@ bool isThisPlayer(Player const* p)
 
 void whiten(TEV::Component& c)
 {
-    c.modelValues.colour = CIwColour{255, 255, 255, 255};
+    c.SetModelColour(CIwColour{255, 255, 255, 255});
     c.animatedValues.colour = CIwColour{255, 255, 255, 255};
 }
 

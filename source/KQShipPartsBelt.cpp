@@ -258,7 +258,7 @@ void ShipPartsBelt::AddShipPart(ShipPart* part, float position, bool scrollToTil
     part->SetScaleXY(scale, scale);
     // The pile's tilt stays behind: tiles stand upright on a belt.
     part->SetAngle(0.0f);
-    part->modelValues.colour = CIwColour{255, 255, 255, part->modelValues.colour.a};
+    part->SetModelColour(CIwColour{255, 255, 255, part->modelValues.colour.a});
     if (vertical)
         part->SetPosition(GetWidth() / 2.0f, part->GetY());
     else

@@ -255,7 +255,7 @@ void ShipSlot::RevertGhostPart()
     if (Ptr<ShipPart> const part = GetPart()) {
         if (ShipPartRadioactive* radioactive = ShipPartRadioactive::Of(part.Get()))
             radioactive->RadiateNeighbours();
-        part->modelValues.colour = CIwColour{255, 255, 255, 255};
+        part->SetModelColour(CIwColour{255, 255, 255, 255});
         part->animatedValues.colour = part->modelValues.colour;
     }
 }

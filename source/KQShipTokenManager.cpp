@@ -162,7 +162,7 @@ void ShipTokenManager::ShowTokens(Ptr<ShipPart> part, bool show, bool animate)
             continue;
         if (animate)
             token->BeginAnimation();
-        token->modelValues.colour.a = show ? 255 : 0;
+        token->SetModelAlpha(show ? 255 : 0);
         if (!animate)
             token->animatedValues.colour.a = token->modelValues.colour.a;
         token->SetVisible(show);

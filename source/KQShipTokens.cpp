@@ -286,10 +286,10 @@ void Ship::tintToken(Token& token, bool queued, bool animate)
     CIwColour const colour = queued ? CIwColour{255, 128, 128, 128} : CIwColour{255, 255, 255, 255};
     if (animate) {
         token.BeginAnimation();
-        token.modelValues.colour = colour;
+        token.SetModelColour(colour);
         token.CommitAnimation(ANIM_DURATION, Kiln::AnimEaseType(0));
     } else {
-        token.modelValues.colour = colour;
+        token.SetModelColour(colour);
         token.animatedValues.colour = colour;
     }
 }

@@ -30,7 +30,7 @@ namespace {
 
 void takeColour(TEV::Component& c, CIwColour colour)
 {
-    c.modelValues.colour = colour;
+    c.SetModelColour(colour);
     c.animatedValues.colour = colour;
 }
 
@@ -106,7 +106,7 @@ void ShipSlot::SetStateAnim(EGraphicsState state, float duration)
         return;
     background->RemoveAnimation(ANIM_COLOR_HASH);
     background->BeginAnimation();
-    background->modelValues.colour = GetStateColour(state);
+    background->SetModelColour(GetStateColour(state));
     background->AddAnimationKeyframe(duration, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 
@@ -120,7 +120,7 @@ void ShipSlot::CreateSlotAnim()
     bg.SetScaleXY(0.05f, 0.05f);
     bg.BeginAnimation();
     graphicsState = Normal;
-    bg.modelValues.colour = GetStateColour(Normal);
+    bg.SetModelColour(GetStateColour(Normal));
     bg.SetScaleXY(1.05f, 1.05f);
     bg.AddAnimationKeyframe(0.3f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     bg.SetScaleXY(1.0f, 1.0f);
@@ -618,7 +618,7 @@ void Ship::CreateGlow(const char* picture)
     float const m = 0.3f * std::max(w, h);
     glow->SetPosition(gridLeft - m, gridTop - m);
     glow->SetSize(w + 2.0f * m, h + 2.0f * m);
-    glow->modelValues.colour.a = 127;
+    glow->SetModelAlpha(127);
     glow->animatedValues.colour.a = 127;
     glow->SetDrawLayer(0);
     glow->SetAnimLayer(0);

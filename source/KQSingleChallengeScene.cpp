@@ -299,14 +299,14 @@ void SingleChallengeScene::CreateMissionButtons()
         scrollArea->Add(Ptr<TEV::Component>(planet.Get()));
         challengemap::setLayers(*planet, 2);
         planet->SetPosition((w - planet->GetScaledWidth()) * 0.5f, y0 + float(shown) * kPlanetSpacing);
-        planet->modelValues.colour.a = uint8_t(alpha);
+        planet->SetModelAlpha(uint8_t(alpha));
         if (shown > 0) {
             Ptr<TEV::Area> line = new TEV::Area("campaign/campaignMap/flight_line_g.png", TEV::Area::BG_IMAGE);
             line->SetSize(30.0f, 600.0f);
             // Under the planets it joins.
             challengemap::setLayers(*line, 1);
             int const lineAlpha = revealing ? alpha - 50 : alpha;
-            line->modelValues.colour = CIwColour{128, 255, 0, uint8_t(lineAlpha < 0 ? 0 : lineAlpha)};
+            line->SetModelColour(CIwColour{128, 255, 0, uint8_t(lineAlpha < 0 ? 0 : lineAlpha)});
             scrollArea->Add(Ptr<TEV::Component>(line.Get()));
             line->SetPosition((w - 30.0f) * 0.5f, y0 + 200.0f + float(shown - 1) * kPlanetSpacing);
             planet->flightLine = line;
@@ -767,7 +767,7 @@ void tween(TEV::Component& c, bool animated, float pause, float seconds, Kiln::A
 
 void setAlpha(TEV::Component& c, uint8_t alpha)
 {
-    c.modelValues.colour.a = alpha;
+    c.SetModelAlpha(alpha);
 }
 
 void setScale(TEV::Component& c, float scale)
@@ -854,10 +854,10 @@ void SingleChallengeScene::ShowMissionDetailsAnim(bool animated)
         exclamationMark->SetPivot(0.5f, 0.5f);
         backArrow->Add(Ptr<TEV::Component>(exclamationMark.Get()), backArrow->GetWidth(), 140.0f);
         exclamationMark->SetVisualState(TEV::Component::VS_PULSING, false);
-        exclamationMark->modelValues.colour.a = 0;
+        exclamationMark->SetModelAlpha(0);
         exclamationMark->BeginAnimation();
         exclamationMark->AddAnimationDelay(2.9f);
-        exclamationMark->modelValues.colour.a = 255;
+        exclamationMark->SetModelAlpha(255);
         exclamationMark->AddAnimColorKeyframe(1.3f, challengedetails::kPanelLinear, challengedetails::kPanelLinear);
     }
     CreateMissionDetailContainer(planet);
@@ -897,7 +897,7 @@ void SingleChallengeScene::CreateMissionDetailTopWindow(SingleMissionComponent* 
     float const w = GetRoot()->GetWidth();
     float const top = IphoneXHelper::GetOffsetB();
     Ptr<TEV::Area> header = challengedetails::picture("common/window_mission_header.png", 1462.0f, 525.0f);
-    header->modelValues.colour.a = 200;
+    header->SetModelAlpha(200);
     detailsContainer->Add(Ptr<TEV::Component>(header.Get()), (w - 1462.0f) * 0.5f, top + 440.0f);
 
     missionAvatar = planet->CreateAvatar();
@@ -931,7 +931,7 @@ void SingleChallengeScene::CreateMissionDetailBottomWindow(SingleMissionComponen
     float const h = GetRoot()->GetHeight();
     float const top = IphoneXHelper::GetOffsetB();
     Ptr<TEV::Area> window = picture("common/window_mission_details.png", 1462.0f, h - 1020.0f - 2.0f * top);
-    window->modelValues.colour.a = 200;
+    window->SetModelAlpha(200);
     detailsContainer->Add(Ptr<TEV::Component>(window.Get()), (w - 1462.0f) * 0.5f, top + 980.0f);
 
     size_t const d = selectedDifficulty;
@@ -979,7 +979,7 @@ void SingleChallengeScene::CreateMissionDetailInfoBox(SingleMissionComponent*)
     detailsContainer->Add(box, 816.0f, h - 680.0f - top);
 
     Ptr<TEV::Area> background = picture("common/window_bg.png", 620.0f, 420.0f);
-    background->modelValues.colour.a = 150;
+    background->SetModelAlpha(150);
     box->Add(Ptr<TEV::Component>(background.Get()), 0.0f, 0.0f);
 
     flightsWidget = new SessionFlightsVisualInfoOld;

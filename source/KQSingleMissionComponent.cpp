@@ -47,7 +47,7 @@ void missionPause(TEV::Component& c, float seconds)
 
 void missionToAlpha(TEV::Component& c, uint8_t alpha, float seconds)
 {
-    c.modelValues.colour.a = alpha;
+    c.SetModelAlpha(alpha);
     c.AddAnimColorKeyframe(seconds, kMissionEase, kMissionEase);
 }
 
@@ -99,7 +99,7 @@ SingleMissionComponent::SingleMissionComponent(const SingleMissionDescription& d
     setMissionLayers(*planet, 3);
 
     plainRing = missionPicture("campaign/campaignMap/base_outline.png", 290.0f, 290.0f);
-    plainRing->modelValues.colour = kMissionRingColour;
+    plainRing->SetModelColour(kMissionRingColour);
     addMissionCentred(*planet, plainRing.Get());
     plainRing->SetVisible(!d.current && d.unlocked && !playUnlock);
     setMissionLayers(*plainRing, 1);
@@ -152,8 +152,8 @@ SingleMissionComponent::SingleMissionComponent(const SingleMissionDescription& d
         avatar->SetX(avatar->GetX() + 140.0f);
         setMissionLayers(*avatar, 3);
         if (revealLater) {
-            avatar->modelValues.colour.a = 200;
-            planet->modelValues.colour.a = 200;
+            avatar->SetModelAlpha(200);
+            planet->SetModelAlpha(200);
         }
     } else {
         namePlate->Add(avatar.Get(), 965.0f, 0.0f);
@@ -191,11 +191,11 @@ Kiln::String SingleMissionComponent::GetAvatarImgPath() const
 void SingleMissionComponent::SetActual(bool on)
 {
     description.current = on;
-    plainRing->modelValues.colour.a = on ? 255 : 0;
+    plainRing->SetModelAlpha(on ? 255 : 0);
     plainRing->SetVisible(true);
     plainRing->BeginAnimation();
     missionToAlpha(*plainRing, on ? 0 : 255, 0.6f);
-    currentRing->modelValues.colour.a = on ? 0 : 255;
+    currentRing->SetModelAlpha(on ? 0 : 255);
     currentRing->SetVisible(true);
     currentRing->BeginAnimation();
     missionToAlpha(*currentRing, on ? 255 : 0, 0.6f);
@@ -219,10 +219,10 @@ void SingleMissionComponent::StartUnlockAnimation()
     float t = 0.3f;
     if (flightLine) {
         Ptr<TEV::Area> glow = missionCopyOver(*flightLine, "campaign/campaignMap/flight_line_g_highlight.png");
-        glow->modelValues.colour = flightLine->modelValues.colour;
+        glow->SetModelColour(flightLine->modelValues.colour);
         glow->SetPivot(flightLine->GetPivot().x, flightLine->GetPivot().y);
         glow->SetAngle(flightLine->modelValues[TEV::Component::PARAM_ANGLE]);
-        glow->modelValues.colour.a = 0;
+        glow->SetModelAlpha(0);
         glow->BeginAnimation();
         missionPause(*glow, 0.3f);
         missionToAlpha(*glow, 255, 0.4f);
@@ -231,8 +231,8 @@ void SingleMissionComponent::StartUnlockAnimation()
         glow->SetAnimationAutoRemoveCallback();
         t = 1.0f;
     }
-    avatar->modelValues.colour.a = 200;
-    planet->modelValues.colour.a = 200;
+    avatar->SetModelAlpha(200);
+    planet->SetModelAlpha(200);
 
     planet->BeginAnimation();
     missionPause(*planet, t - 0.5f);
@@ -241,7 +241,7 @@ void SingleMissionComponent::StartUnlockAnimation()
     missionToAlpha(*planet, 255, fade);
 
     plainRing->SetVisible(true);
-    plainRing->modelValues.colour.a = 0;
+    plainRing->SetModelAlpha(0);
     plainRing->BeginAnimation();
     missionPause(*plainRing, t);
     missionToAlpha(*plainRing, 255, 0.7f);
@@ -251,7 +251,7 @@ void SingleMissionComponent::StartUnlockAnimation()
     float const restY = plateHolder ? plateHolder->GetY() - 10.0f : 0.0f;
     Ptr<TEV::Area> frame = missionCopyOver(*avatar, "common/avatar_frame_common_bright.png");
     setMissionLayers(*frame, 3);
-    frame->modelValues.colour.a = 0;
+    frame->SetModelAlpha(0);
     frame->BeginAnimation();
     missionPause(*frame, t);
     missionToAlpha(*frame, 255, 0.3f);
@@ -269,9 +269,9 @@ void SingleMissionComponent::StartUnlockAnimation()
 
     if (!namePlate)
         return;
-    nameLabel->modelValues.colour.a = 0;
+    nameLabel->SetModelAlpha(0);
     for (const Ptr<TEV::Component>& child : namePlate->GetChildren())
-        child->modelValues.colour.a = 0;
+        child->SetModelAlpha(0);
 
     // The plate slides out from under the avatar's place.
     plateHolder->clipEnabled = true;
@@ -288,7 +288,7 @@ void SingleMissionComponent::StartUnlockAnimation()
 
     if (alert) {
         alert->SetVisible(true);
-        alert->modelValues.colour.a = 0;
+        alert->SetModelAlpha(0);
         alert->BeginAnimation();
         missionPause(*alert, t);
         missionToAlpha(*alert, 255, 1.0f);
@@ -303,9 +303,9 @@ void SingleMissionComponent::StartUnlockAnimation()
             t += 0.3f;
             continue;
         }
-        child->modelValues.colour.a = 255;
+        child->SetModelAlpha(255);
         for (const Ptr<TEV::Component>& image : child->GetChildren()) {
-            image->modelValues.colour.a = 0;
+            image->SetModelAlpha(0);
             image->BeginAnimation();
             missionPause(*image, t);
             missionToAlpha(*image, 255, fade);
@@ -321,7 +321,7 @@ Ptr<TEV::Area> SingleMissionComponent::CreatePlanet()
     Ptr<TEV::Area> made = missionPicture(GetPlanetImgPath().c_str(), 320.0f, 320.0f);
     setMissionLayers(*made, 3);
     Ptr<TEV::Area> normal = missionPicture("campaign/campaignMap/base_outline.png", 335.0f, 335.0f);
-    normal->modelValues.colour = kMissionRingColour;
+    normal->SetModelColour(kMissionRingColour);
     normal->SetName(Kiln::String("planetNormalBelt"));
     addMissionCentred(*made, normal.Get());
     normal->SetVisible(!description.current);

@@ -163,7 +163,7 @@ void SoundOptionsScene::loadResources()
     dimLayer->SetSize(root->GetWidth(), root->GetHeight());
     dimLayer->SetDrawLayer(6);
     dimLayer->SetAnimLayer(6);
-    dimLayer->modelValues.colour.a = 0;
+    dimLayer->SetModelAlpha(0);
     dimLayer->SetVisible(false);
     acceptEverything(*dimLayer);
     root->Add(Ptr<TEV::Component>(dimLayer.Get()), -2.0f, -2.0f);
@@ -173,7 +173,7 @@ void SoundOptionsScene::loadResources()
     window = new TEV::Area("Profile/window_layout.png", TEV::Area::BG_IMAGE);
     window->SetPivot(0.5f, 0.5f);
     window->SetSize(kWindowWidth, desktopLayout ? kDesktopWindowHeight : kWindowHeight);
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
     window->SetScaleXY(0.1f, 0.1f);
     acceptEverything(*window);
     dimLayer->Add(Ptr<TEV::Component>(window.Get()), root->GetWidth() * 0.5f, root->GetHeight() * 0.5f);
@@ -272,8 +272,8 @@ void SoundOptionsScene::buildDesktopRows()
         (left ? leftLayout : rightLayout) = image;
     }
     const bool leftChosen = profile && profile->IsLeftSideShipBuildingLayout();
-    leftLayout->modelValues.colour.a = leftChosen ? 255 : 127;
-    rightLayout->modelValues.colour.a = leftChosen ? 127 : 255;
+    leftLayout->SetModelAlpha(leftChosen ? 255 : 127);
+    rightLayout->SetModelAlpha(leftChosen ? 127 : 255);
 
     fullscreen = new TEV::UICheckBox(text("fullscreen_checkbox").c_str(), TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW,
                                      "#roboto");
@@ -296,12 +296,12 @@ void SoundOptionsScene::SetSoundOptionsSceneActive(bool on)
     dimLayer->clearAnimations();
     dimLayer->BeginAnimation();
     dimLayer->SetVisible(on);
-    dimLayer->modelValues.colour.a = on ? 255 : 0;
+    dimLayer->SetModelAlpha(on ? 255 : 0);
     dimLayer->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     window->clearAnimations();
     if (on) {
         window->BeginAnimation();
-        window->modelValues.colour.a = 255;
+        window->SetModelAlpha(255);
         // Small screens get a larger window, but its frame stays whole inside the screen,
         // nor (on a wide screen) is it taller than the screen.
         window->minRealWidth = 3.5f;
@@ -320,7 +320,7 @@ void SoundOptionsScene::SetSoundOptionsSceneActive(bool on)
     window->minRealHeight = -1.0f;
     window->realSizeFactor = CIwFVec2(1.0f, 1.0f);
     window->BeginAnimation();
-    window->modelValues.colour.a = 0;
+    window->SetModelAlpha(0);
     window->SetScaleXY(0.1f, 0.1f);
     window->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     Game* game = GetZUDeze();
@@ -425,8 +425,8 @@ void SoundOptionsScene::onSpeedUpTouch(const Kiln::GestureEvent* event)
 
 void SoundOptionsScene::chooseLayoutSide(bool left)
 {
-    leftLayout->modelValues.colour.a = left ? 255 : 127;
-    rightLayout->modelValues.colour.a = left ? 127 : 255;
+    leftLayout->SetModelAlpha(left ? 255 : 127);
+    rightLayout->SetModelAlpha(left ? 127 : 255);
     if (Profile* profile = activeProfile())
         profile->SetLeftSideShipBuildingLayout(left);
 }

@@ -53,9 +53,9 @@ public:
         float const size = player && player->ship ? player->ship->cellSize : token->GetWidth();
         copy->SetSize(size, size);
         scene->dragLayer->Add(Ptr<TEV::Component>(copy.Get()), x, y);
-        copy->modelValues.colour.a = 0;
+        copy->SetModelAlpha(0);
         copy->BeginAnimation();
-        copy->modelValues.colour.a = 255;
+        copy->SetModelAlpha(255);
         copy->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, kCopyFadeSeconds, Kiln::ANIM_EASE_NONE,
                                    Kiln::ANIM_EASE_NONE, false);
         scene->draggedToken = copy;

@@ -27,7 +27,7 @@ TurnBasedClock::TurnBasedClock() : TEV::Area("buildScene/turn_clock.png", TEV::A
 {
     float const height = ShipBuildSceneBase::BiggerHeight(95.0f, 0.18f);
     SetSize(height * kClockAspect, height);
-    modelValues.colour = CIwColour{255, 255, 255, 255};
+    SetModelColour(CIwColour{255, 255, 255, 255});
     SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
 }
 

@@ -279,7 +279,7 @@ void TutStatesHelper::SetShadowPart(ShipBuildSceneReal* scene, ShipPart* tile, i
         return;
     tile->faceUp = true;
     tile->updateSide();
-    tile->modelValues.colour.a = tutorialStates::kShadowAlpha;
+    tile->SetModelAlpha(tutorialStates::kShadowAlpha);
     tile->previousRotation = tile->rotation;
     tile->rotation = rotation;
     float const radians = (360.0f - 90.0f * float(rotation)) * tutorialStates::kPi / 180.0f;
@@ -302,7 +302,7 @@ void TutStatesHelper::WantDragThisPartInit(ShipPart* tile)
     if (!tile)
         return;
     tile->SetVisible(true);
-    tile->modelValues.colour.a = 0;
+    tile->SetModelAlpha(0);
     tile->SetBuildingAcceptEvents();
 }
 
@@ -315,7 +315,7 @@ Ptr<TEV::Area> makeHand(const char* image, float width, float height)
     Ptr<TEV::Area> hand = new TEV::Area(image, TEV::Area::BG_IMAGE);
     hand->SetSize(width, height);
     hand->SetPivot(0.5f, 0.5f);
-    hand->modelValues.colour.a = tutorialStates::kHandAlpha;
+    hand->SetModelAlpha(tutorialStates::kHandAlpha);
     return hand;
 }
 
@@ -390,7 +390,7 @@ void setTileColour(ShipPart& tile, uint8_t grey, bool animate)
 {
     if (animate)
         tile.BeginAnimation();
-    tile.modelValues.colour = CIwColour{grey, grey, grey, 255};
+    tile.SetModelColour(CIwColour{grey, grey, grey, 255});
     if (animate)
         tile.CommitAnimation(0.1f, Kiln::AnimEaseType(0));
 }
@@ -728,7 +728,7 @@ void BTPForceDragState::SetStateUI(bool on)
     if (scene->heap)
         for (Ptr<ShipPart> const& tile : scene->heap->GetParts()) {
             tile->BeginAnimation();
-            tile->modelValues.colour = CIwColour{255, 255, 255, 255};
+            tile->SetModelColour(CIwColour{255, 255, 255, 255});
             tile->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
         }
     if (forcedPart) {
@@ -754,7 +754,7 @@ bool BTPForceDragState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::
             forcedPart->SetPosition(touched->GetX(), touched->GetY());
             forcedPart->SetAngle(touched->GetAngle());
             forcedPart->hitMargin = TEV::Component::Margin();
-            forcedPart->modelValues.colour.a = 255;
+            forcedPart->SetModelAlpha(255);
             return handler->onDragStart(forcedPart.Get(), start->touchId, start->x, start->y);
         }
         // A touch on no tile: the player tries again.
@@ -765,12 +765,12 @@ bool BTPForceDragState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::
         if (scene->heap)
             for (Ptr<ShipPart> const& other : scene->heap->GetParts()) {
                 other->BeginAnimation();
-                other->modelValues.colour =
-                    CIwColour{tutorialStates::kDimmed, tutorialStates::kDimmed, tutorialStates::kDimmed, 255};
+                other->SetModelColour(
+                    CIwColour{tutorialStates::kDimmed, tutorialStates::kDimmed, tutorialStates::kDimmed, 255});
                 other->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
             }
         forcedPart->ClearNonFlipAnimations();
-        forcedPart->modelValues.colour = CIwColour{255, 255, 255, 255};
+        forcedPart->SetModelColour(CIwColour{255, 255, 255, 255});
         return handler->onDragEnd(tile, end->touchId, end->x, end->y);
     }
     return ShipBuildSceneReal::PlayingState::ProcessEvent(component, gesture);
@@ -879,7 +879,7 @@ void fadeHeap(ShipBuildSceneReal& scene, uint8_t grey, const ShipPart* except = 
         if (tile.Get() == except)
             continue;
         tile->BeginAnimation();
-        tile->modelValues.colour = CIwColour{grey, grey, grey, 255};
+        tile->SetModelColour(CIwColour{grey, grey, grey, 255});
         tile->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
     }
 }
@@ -1528,7 +1528,7 @@ void BTPlanAheadState::BatteriesDroped()
     scene->ResetUIState();
     if (ShipPart* engine = scene->tutorialAIParts.engineDouble.Get()) {
         engine->BeginAnimation();
-        engine->modelValues.colour = CIwColour{255, 255, 255, 255};
+        engine->SetModelColour(CIwColour{255, 255, 255, 255});
         engine->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
         engine->SetBuildingAcceptEvents();
     }

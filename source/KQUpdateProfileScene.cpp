@@ -216,7 +216,7 @@ void UpdateProfileScene::loadResources()
 
     TEV::RegistrationPause const noIds;
     backdrop = new TEV::Area(20, 20, 20, 230);
-    backdrop->modelValues.colour.a = 0;
+    backdrop->SetModelAlpha(0);
     backdrop->SetVisible(false);
     backdrop->SetPivot(0.5f, 0.5f);
     backdrop->SetSize(root->GetWidth() * 2.0f, root->GetHeight() * 2.0f);
@@ -308,7 +308,7 @@ void UpdateProfileScene::LoadProfileCreateResources()
     createErrorLabel = addLabel(window, "#roboto", nullptr, 575, 730, 900, 100, true);
     createErrorLabel->SetColor(255, 0, 0, 255);
     createErrorLabel->SetFontSize2Scale(50);
-    createErrorLabel->modelValues.colour.a = 0;
+    createErrorLabel->SetModelAlpha(0);
     createErrorLabel->SetScaleXY(0.0f, 0.0f);
 
     createNameBox = new TEV::UIInputBox(text("prof_your_name").c_str(), "Profile/input_area.png",
@@ -502,7 +502,7 @@ void UpdateProfileScene::ShowAnim(TEV::Component* component, bool grow)
     component->clearAnimations();
     component->SetVisible(true);
     component->BeginAnimation();
-    component->modelValues.colour.a = 255;
+    component->SetModelAlpha(255);
     if (grow)
         component->SetScaleXY(1.0f, 1.0f);
     fitToScreen(component);
@@ -521,7 +521,7 @@ void UpdateProfileScene::HideAnim(TEV::Component* component, bool shrink)
     component->SetVisible(false);
     if (shrink)
         component->SetScaleXY(0.1f, 0.1f);
-    component->modelValues.colour.a = 0;
+    component->SetModelAlpha(0);
     component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
 }
 
@@ -537,7 +537,7 @@ void UpdateProfileScene::showBackdrop()
         return;
     backdrop->SetVisible(true);
     backdrop->BeginAnimation();
-    backdrop->modelValues.colour.a = 255;
+    backdrop->SetModelAlpha(255);
     // Taps and swipes beside the panels reach this overlay, not the menu below.
     backdrop->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     backdrop->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME);
@@ -550,7 +550,7 @@ void UpdateProfileScene::hideBackdrop()
         return;
     backdrop->BeginAnimation();
     backdrop->SetVisible(false);
-    backdrop->modelValues.colour.a = 0;
+    backdrop->SetModelAlpha(0);
     backdrop->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
     backdrop->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, true);
     backdrop->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
@@ -563,11 +563,11 @@ void UpdateProfileScene::AnimateErrorBlinking(TEV::Component* component)
     component->SetVisible(true);
     component->clearAnimations();
     component->BeginAnimation();
-    component->modelValues.colour.a = 255;
+    component->SetModelAlpha(255);
     component->SetScaleXY(1.0f, 1.0f);
     component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     component->AddAnimationDelay(5.0f);
-    component->modelValues.colour.a = 0;
+    component->SetModelAlpha(0);
     component->SetScaleXY(0.0f, 0.0f);
     component->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     component->SetVisible(false);
@@ -986,7 +986,7 @@ void UpdateProfileScene::LoadProfileListResources()
         deleteMark->SetDrawLayer(kDeleteMarkLayer);
         deleteMark->SetAnimLayer(kDeleteMarkLayer);
         deleteMark->SetVisible(false);
-        deleteMark->modelValues.colour.a = 0;
+        deleteMark->SetModelAlpha(0);
 
         addCaptionedButton(window, "prof_select_profile", 850, 1450, 400, 110, 40, selectButton, selectLabel);
         addCaptionedButton(window, "prof_add_profile", 350, 1450, 400, 110, 40, addProfileButton, addProfileLabel);
@@ -1049,7 +1049,7 @@ void UpdateProfileScene::LoadDeleteCornfirmationResources()
     confirmRoot->SetDrawLayerToAll(kConfirmLayer);
     confirmRoot->SetAnimLayerToAll(kConfirmLayer);
     confirmRoot->SetVisible(false);
-    confirmRoot->modelValues.colour.a = 0;
+    confirmRoot->SetModelAlpha(0);
     confirmRoot->SetScaleXY(0.1f, 0.1f);
 }
 
@@ -1082,7 +1082,7 @@ void UpdateProfileScene::updateAddProfileButton()
         return;
     const bool room = listArea->GetScrollItemsCount() < kMaxProfiles;
     setButtonEnabled(addProfileButton.Get(), room);
-    addProfileButton->modelValues.colour.a = room ? 255 : 127;
+    addProfileButton->SetModelAlpha(room ? 255 : 127);
 }
 
 void UpdateProfileScene::hideDeleteMark()
@@ -1090,7 +1090,7 @@ void UpdateProfileScene::hideDeleteMark()
     if (!deleteMark)
         return;
     deleteMark->SetVisible(false);
-    deleteMark->modelValues.colour.a = 0;
+    deleteMark->SetModelAlpha(0);
 }
 
 void UpdateProfileScene::clearListSelection()
@@ -1115,7 +1115,7 @@ void UpdateProfileScene::selectTappedEntry(const Kiln::GestureEvent* event)
     deleteMark->SetPosition(item->GetRight() - deleteMark->GetWidth() * 0.5f,
                             item->GetTop() + item->GetHeight() * 0.5f);
     deleteMark->SetVisible(true);
-    deleteMark->modelValues.colour.a = 255;
+    deleteMark->SetModelAlpha(255);
 }
 
 void UpdateProfileScene::loginActiveProfile()
@@ -1161,7 +1161,7 @@ void UpdateProfileScene::openRemovalConfirmation()
     confirmRoot->clearAnimations();
     confirmRoot->SetVisible(true);
     confirmRoot->BeginAnimation();
-    confirmRoot->modelValues.colour.a = 255;
+    confirmRoot->SetModelAlpha(255);
     confirmRoot->SetScaleXY(1.0f, 1.0f);
     confirmRoot->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     // Nothing below takes a tap or a swipe while the question is asked.
@@ -1565,7 +1565,7 @@ Ptr<TEV::Area> UpdateProfileScene::addPanelWindow(float width, float height)
     Ptr<TEV::Area> panel = addImage(root, "Profile/window_layout.png", root->GetWidth() * 0.5f,
                                     root->GetHeight() * 0.5f, width, height, true);
     panel->SetVisible(false);
-    panel->modelValues.colour.a = 0;
+    panel->SetModelAlpha(0);
     panel->SetScaleXY(0.1f, 0.1f);
     return panel;
 }

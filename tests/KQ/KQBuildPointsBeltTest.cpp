@@ -177,7 +177,9 @@ TEST(BuildPointsBeltTest, TheNotEnoughPointsTintsComeOnOnceAndGoBackToWhite)
     belt->NotEnoughtPointsAlert(true);
     EXPECT_TRUE(belt->IsAlertOn());
     EXPECT_EQ(belt->GetMarkers()[9]->modelValues.colour.g, 100);
-    belt->GetMarkers()[9]->modelValues.colour.g = 77;
+    CIwColour tinted = belt->GetMarkers()[9]->modelValues.colour;
+    tinted.g = 77;
+    belt->GetMarkers()[9]->SetModelColour(tinted);
     belt->NotEnoughtPointsAlert(true);
     EXPECT_EQ(belt->GetMarkers()[9]->modelValues.colour.g, 77) << "a second switch on tints nothing again";
     belt->NotEnoughtPointsAlert(false);

@@ -662,7 +662,7 @@ TEST_F(FlightSceneTest, FastForwardSpeedsUpOnlyStatesThatAllowIt)
     EXPECT_FLOAT_EQ(end->GetTimeFactor(), 1.0f);
 
     // The button fades toward what the current state allows, by the frame's milliseconds.
-    scene->fastForwardButton->modelValues.colour.a = 200;
+    scene->fastForwardButton->SetModelAlpha(200);
     scene->update(50);
     EXPECT_EQ(scene->fastForwardButton->modelValues.colour.a, 150);
     session->SetState(new AskingState(scene.Get()), true);
