@@ -1,9 +1,11 @@
-// Short messages that flash over a component one at a time: each zooms in, stays readable
-// for a time that grows with its length, then shrinks away, and the next one follows. The
-// flight scene keeps one over its root; its card states add the messages.
+// Short messages that flash over a component one at a time, each on a dark plate round its
+// letters: each zooms in, stays readable for a time that grows with its length, then shrinks
+// away, and the next one follows. The flight scene keeps one over its root; its card states
+// add the messages.
 #ifndef KQ_FLASH_QUEUE_H
 #define KQ_FLASH_QUEUE_H
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
 
@@ -45,11 +47,14 @@ public:
     Kiln::String GetShownText() const;
     size_t GetWaitingCount() const { return pending.size(); }
     FlashLabel* GetShownLabel() const { return shownLabel.Get(); }
+    // The dark plate under the shown message's letters.
+    TEV::Area* GetShownPlate() const { return shownPlate.Get(); }
 
 private:
     Ptr<TEV::Component> parent;
     std::deque<Kiln::String> pending;
     Ptr<FlashLabel> shownLabel;
+    Ptr<TEV::Area> shownPlate;
 };
 
 }  // namespace KQ

@@ -79,6 +79,10 @@ KILN_DEFINE_CLASS_NAME(FlightScene, "FlightScene");
 namespace {
 
 constexpr float kShipSize = 600.0f;
+// The decks' column starts this far in: the count of cards left stands before it, clear of
+// the screen's edge by kCardsLeftMargin.
+constexpr float kDecksLeft = 90.0f;
+constexpr float kCardsLeftMargin = 16.0f;
 // The flight-order line's message unless another is given.
 constexpr const char* kSetOrderKey = "set_order";
 constexpr int kNebulaCount = 3;
@@ -332,7 +336,7 @@ void FlightScene::loadResources()
     float const top = barBottom + cardHeight / 2.0f;
     if (flightDeck) {
         flightDeck->SetPivot(0.5f, 0.5f);
-        flightDeck->SetPosition(cardWidth / 2.0f + 50.0f, top);
+        flightDeck->SetPosition(cardWidth / 2.0f + kDecksLeft, top);
         flightDeck->SetSize(240, 369);
         flightDeck->SetScaleXY(cardHeight / 369.0f * 0.9f, cardHeight / 369.0f * 0.9f);
         flightDeck->SetLayersToAll(4);
@@ -341,7 +345,7 @@ void FlightScene::loadResources()
     }
     endFlightButton = new TEV::Area("flightScene/endFlightBtn.png", TEV::Area::BG_IMAGE);
     endFlightButton->SetPivot(0.5f, 0.5f);
-    endFlightButton->SetPosition(cardWidth / 2.0f + 50.0f, top);
+    endFlightButton->SetPosition(cardWidth / 2.0f + kDecksLeft, top);
     endFlightButton->SetSize(240, 369);
     endFlightButton->SetScaleXY(0.8f * cardHeight / 369.0f * 0.9f, 0.8f * cardHeight / 369.0f * 0.9f);
     endFlightButton->SetVisible(false);
@@ -349,7 +353,7 @@ void FlightScene::loadResources()
         root->Add(endFlightButton);
     if (playedDeck) {
         playedDeck->SetPivot(0.5f, 0.5f);
-        playedDeck->SetPosition(1.5f * cardWidth + 50.0f, top);
+        playedDeck->SetPosition(1.5f * cardWidth + kDecksLeft, top);
         playedDeck->SetSize(240, 369);
         playedDeck->SetScaleXY(cardHeight / 369.0f, cardHeight / 369.0f);
         playedDeck->SetLayersToAll(4);
@@ -362,7 +366,7 @@ void FlightScene::loadResources()
         if (!cards.previewSlot)
             cards.previewSlot = new TEV::CardSlot;
         previewHolder = cards.previewSlot;
-        previewHolder->SetPosition(200, barBottom + 10);
+        previewHolder->SetPosition(150.0f + kDecksLeft, barBottom + 10);
         previewHolder->SetSize(2.5f * cardWidth, 2.5f * cardHeight);
         if (auto* held = dynamic_cast<AdventureCard*>(previewHolder->GetCard()))
             if (!held->IsFaceUp())
@@ -372,8 +376,10 @@ void FlightScene::loadResources()
     }
     cardsLeft = flightDeck ? flightDeck->GetDeckSize() : 0;
     cardsLeftLabel = new TEV::BMLabel("fonts/amorpheus.fnt", Kiln::String::Format("%d", cardsLeft).c_str(), false);
-    cardsLeftLabel->SetPosition(10, barBottom + 0.6f * cardHeight);
-    cardsLeftLabel->SetSize(200, 100);
+    // Its last digit just before the deck's face, however many digits it has.
+    cardsLeftLabel->SetPosition(kCardsLeftMargin, barBottom + 0.6f * cardHeight);
+    cardsLeftLabel->SetSize(kDecksLeft + 0.05f * cardWidth - 8.0f - kCardsLeftMargin, 100);
+    cardsLeftLabel->SetHAlign(Kiln::TextStyle::HALIGN_RIGHT);
     cardsLeftLabel->SetColor(255, 216, 0, 255);
     cardsLeftLabel->SetLayersToAll(4);
     if (root)
@@ -1263,10 +1269,10 @@ void FlightScene::SetupOverviewUI(bool animate)
         lane->SetUIShips(animate);
     if (zoomOutButton)
         fadeTo(zoomOutButton.Get(), 0, animate, 0);
-    moveXTo(flightDeck.Get(), w / 2.0f + 50.0f, animate);
-    moveXTo(cardsLeftLabel.Get(), 10.0f, animate);
-    moveXTo(endFlightButton.Get(), w / 2.0f + 50.0f, animate);
-    moveXTo(playedDeck.Get(), 1.5f * w + 50.0f, animate);
+    moveXTo(flightDeck.Get(), w / 2.0f + kDecksLeft, animate);
+    moveXTo(cardsLeftLabel.Get(), kCardsLeftMargin, animate);
+    moveXTo(endFlightButton.Get(), w / 2.0f + kDecksLeft, animate);
+    moveXTo(playedDeck.Get(), 1.5f * w + kDecksLeft, animate);
 }
 
 std::vector<Ptr<Kiln::Player>> FlightScene::KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players)

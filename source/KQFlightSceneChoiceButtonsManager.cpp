@@ -30,6 +30,9 @@ namespace {
 constexpr float kButtonMinHeight = 110.0f;
 constexpr float kButtonMinInches = 0.19685039f;
 constexpr uint8_t kDisabledAlpha = 165;
+// A centred button keeps this far from the canvas's sides: flush with the screen's rim it
+// would be lost under a device's bezel.
+constexpr float kCanvasSideMargin = 16.0f;
 
 void fadeComponent(TEV::Component& c, uint8_t from, uint8_t to)
 {
@@ -178,9 +181,9 @@ void FlightScene::ChoiceButtonsManager::clearOverviewShips(bool animate)
         // The button centred at the place, with the avatar that takes an option about a
         // button's height past its end.
         auto covers = [&](CIwFVec2 at) {
-            at.x = std::max(at.x, w / 2.0f);
+            at.x = std::max(at.x, w / 2.0f + kCanvasSideMargin);
             if (roomWidth > 0.0f)
-                at.x = std::min(at.x, roomWidth - w / 2.0f - buttonHeight);
+                at.x = std::min(at.x, roomWidth - w / 2.0f - buttonHeight - kCanvasSideMargin);
             CanvasBox const band{at.x - w / 2.0f, at.y - buttonHeight / 2.0f, at.x + w / 2.0f + buttonHeight,
                                  at.y + buttonHeight / 2.0f};
             return std::any_of(tiles.begin(), tiles.end(), [&band](CanvasBox const& t) {
@@ -224,11 +227,11 @@ void FlightScene::ChoiceButtonsManager::UpdateUI(bool animate)
         if (preferred && i < preferredPositions.size()) {
             float x = preferredPositions[i].x;
             // A centred button never sticks out to the left, nor to the right on a canvas
-            // wide enough for it.
+            // wide enough for it, and keeps clear of both sides.
             if (centred[i]) {
                 if (roomWidth > 0.0f)
-                    x = std::min(x, roomWidth - button.GetWidth() / 2.0f);
-                x = std::max(x, button.GetWidth() / 2.0f);
+                    x = std::min(x, roomWidth - button.GetWidth() / 2.0f - kCanvasSideMargin);
+                x = std::max(x, button.GetWidth() / 2.0f + kCanvasSideMargin);
             }
             places[i] = CIwFVec2(x, preferredPositions[i].y);
         } else {

@@ -45,6 +45,11 @@ constexpr const char* kNumberFont = "fonts/amorpheus.fnt";
 constexpr const char* kNameFont = "fonts/roboto_shadow.fnt";
 // The component animation duration, seconds.
 constexpr float kFadeSeconds = 0.4f;
+// A row's half-price tag stands between its cargo cubes, raised for it, and the strip
+// below (which starts 113.5 down): 72-high cubes about 22, the tag of 76 at 0.7 about 86.
+constexpr float kHalvedCubesY = 22.0f;
+constexpr float kHalfPriceY = 86.0f;
+constexpr float kHalfPriceScale = 0.7f;
 // A wide screen's rows keep this much of its height free above and below them (the
 // buttons there keep clear), and grow at most this much.
 constexpr float kWideRowsMargin = 300.0f;
@@ -253,7 +258,8 @@ const PlayerScore* FlightScene::FinalScoringState::GetFlightScore(const Player* 
     return row ? &row->score : nullptr;
 }
 
-void FlightScene::FinalScoringState::PlaceCategoryIcon(FlightAvatar* avatar, const char* image, float delaySeconds)
+void FlightScene::FinalScoringState::PlaceCategoryIcon(FlightAvatar* avatar, const char* image, float delaySeconds,
+                                                       float y)
 {
     Row* row = avatar ? rowOf(avatar->GetPlayer()) : nullptr;
     if (!row || !scene || !scene->lane)
@@ -261,7 +267,7 @@ void FlightScene::FinalScoringState::PlaceCategoryIcon(FlightAvatar* avatar, con
     // The avatar's picture ends at its local x W: the row runs on to its right.
     float const left = tableScreenWidth();
     float const size = step == CargoColumn ? 72.0f : 96.0f;
-    Ptr<TEV::Area> icon = makePicture(image, cursor + left, 48.0f, size, size, 2);
+    Ptr<TEV::Area> icon = makePicture(image, cursor + left, y, size, size, 2);
     icon->SetPivot(0.5f, 0.5f);
     icon->SetModelAlpha(0);
     icon->SetScaleXY(1.5f, 1.5f);
@@ -446,7 +452,7 @@ TEV::AnimNumLabel* FlightScene::FinalScoringState::placeValue(Row& row, float wi
     return label.Get();
 }
 
-void FlightScene::FinalScoringState::placeCargoCubes(Row& row, float width)
+void FlightScene::FinalScoringState::placeCargoCubes(Row& row, float width, bool halved)
 {
     FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(row.player.Get()) : nullptr;
     if (!avatar)
@@ -470,7 +476,7 @@ void FlightScene::FinalScoringState::placeCargoCubes(Row& row, float width)
                            {s.blue, "flightScene/cargoBlue.png", 1.0f}};
     for (Cubes const& kind : kinds)
         for (int32_t i = 0; i < kind.count; ++i) {
-            PlaceCategoryIcon(avatar, kind.image, delay);
+            PlaceCategoryIcon(avatar, kind.image, delay, halved ? kHalvedCubesY : kIconY);
             delay += kind.weight * d;
             cursor += pitch;
         }
@@ -507,8 +513,10 @@ float FlightScene::FinalScoringState::placeColumn(int32_t category)
             placeValue(row, width, value, s.manager && s.alienKinds >= 1 ? kLightBlue : kWhite);
             break;
         case CargoColumn: {
-            placeCargoCubes(row, width);
             value = s.GetCargo(s.flightRules);
+            // A ship that gave up sells at half price: its tag goes under the cubes.
+            bool const halved = s.gaveUp && value != 0 && avatar && scene && scene->lane;
+            placeCargoCubes(row, width, halved);
             PlayerScore standard = s;
             int32_t const standardValue = standard.GetCargo(s.classRules);
             if (value != 0)
@@ -516,12 +524,12 @@ float FlightScene::FinalScoringState::placeColumn(int32_t category)
             if (Player const* owner = row.player.Get(); owner && owner->IsThisPlayer())
                 if (TEV::Achievement* sold = scene->achievement("n_cargo_deliver_value"))
                     sold->AchieveObjectives(value);
-            if (s.gaveUp && value != 0 && avatar && scene && scene->lane) {
+            if (halved) {
                 Ptr<TEV::Area> badge =
                     makePicture("final/cargo_half_price.png", cursor + tableScreenWidth() + (width - 100.0f) / 2.0f,
-                                80.0f, 178.0f, 76.0f, 3);
+                                kHalfPriceY, 178.0f, 76.0f, 3);
                 badge->SetPivot(0.5f, 0.5f);
-                badge->SetScaleXY(0.7f, 0.7f);
+                badge->SetScaleXY(kHalfPriceScale, kHalfPriceScale);
                 avatar->Add(Ptr<TEV::Component>(badge.Get()));
                 row.items.push_back(Ptr<TEV::Component>(badge.Get()));
             }

@@ -56,8 +56,9 @@ bool bubbleTapped(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* g
     return bubble && target.Get() == bubble;
 }
 
-// Room kept between a planet and the canvas's edge.
-constexpr float kPlanetMargin = 10.0f;
+// Room kept between a planet and the canvas's edge: flush with it, a device's rim would hide
+// the planet's side.
+constexpr float kPlanetMargin = 20.0f;
 // The height the planets share at most, and the room below them for the ship's name strip.
 constexpr float kPlanetSpan = 700.0f;
 constexpr float kPlanetFoot = 150.0f;

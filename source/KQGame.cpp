@@ -686,7 +686,9 @@ TEV::FriendScene* Game::AddFriendsScene(bool chatButton)
     scene->SetIconPos(5, screenHeight - IphoneXHelper::GetOffsetB() - height);
     scene->GetNoAccountDialog()->SetButtonSize(300, 100);
     AddScene(scene.Get());
-    scene->SetUnseenMsgsPosition(170, 85, 50, 50, Kiln::String("#roboto"));
+    // The unseen counter on the button's upper right: at its foot it would hang off the
+    // screen's bottom edge.
+    scene->SetUnseenMsgsPosition(170, 20, 50, 50, Kiln::String("#roboto"));
     button->SetPadding(3, 55, 7, 0);
     button->SetTextColor(2, 191, 232, 255);
     return scene.Get();

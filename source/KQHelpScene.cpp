@@ -66,6 +66,31 @@ Kiln::String replaceAll(Kiln::String text, const char* from, const char* to)
         s.replace(at, f.size(), t);
     return Kiln::String(s.c_str());
 }
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+// The plate cut back on one side so that it no longer reaches into the picture, never into
+// the letters it is behind: the side that costs the least of it. A picture over the letters
+// themselves leaves the plate as it is.
+Box clearOf(Box plate, Box const& letters, Box const& picture)
+{
+    if (picture.x1 <= plate.x0 || picture.x0 >= plate.x1 || picture.y1 <= plate.y0 || picture.y0 >= plate.y1)
+        return plate;
+    Box best = plate;
+    float lost = -1.0f;
+    auto consider = [&](Box const& cut, bool allowed) {
+        float const area = (plate.x1 - plate.x0) * (plate.y1 - plate.y0) - (cut.x1 - cut.x0) * (cut.y1 - cut.y0);
+        if (allowed && (lost < 0.0f || area < lost))
+            best = cut, lost = area;
+    };
+    consider(Box{plate.x0, picture.y1, plate.x1, plate.y1}, picture.y1 <= letters.y0);
+    consider(Box{plate.x0, plate.y0, plate.x1, picture.y0}, picture.y0 >= letters.y1);
+    consider(Box{picture.x1, plate.y0, plate.x1, plate.y1}, picture.x1 <= letters.x0);
+    consider(Box{plate.x0, plate.y0, picture.x0, plate.y1}, picture.x0 >= letters.x1);
+    return best;
+}
 }  // namespace helpscene
 
 HelpScene::HelpScene(Ptr<TEV::Scene> parent) : _parent(parent.Get()) {}
@@ -408,8 +433,20 @@ void HelpScene::fitTextPlates()
         if (!shown)
             continue;
         float const pad = helpscene::kTextPlatePad;
-        plate->SetPosition(label->GetLeft() + text->GetTextX() - pad, label->GetTop() + text->GetTextY() - pad);
-        plate->SetSize(text->GetTextWidth() + 2.0f * pad, text->GetTextHeight() + 2.0f * pad);
+        helpscene::Box const letters{label->GetLeft() + text->GetTextX(), label->GetTop() + text->GetTextY(),
+                                     label->GetLeft() + text->GetTextX() + text->GetTextWidth(),
+                                     label->GetTop() + text->GetTextY() + text->GetTextHeight()};
+        helpscene::Box box{letters.x0 - pad, letters.y0 - pad, letters.x1 + pad, letters.y1 + pad};
+        // An arrow drawn beside the text keeps its tip: the plate gives up its margin there.
+        // (Pictures of a file read before stay in the map, off the overlay.)
+        for (auto const& [imageId, image] : _images)
+            if (image && image->IsVisible() && image->GetParent() == _overlay.Get())
+                box = helpscene::clearOf(
+                    box, letters,
+                    helpscene::Box{image->GetLeft(), image->GetTop(), image->GetLeft() + image->GetWidth(),
+                                   image->GetTop() + image->GetHeight()});
+        plate->SetPosition(box.x0, box.y0);
+        plate->SetSize(box.x1 - box.x0, box.y1 - box.y0);
     }
 }
 
@@ -579,10 +616,10 @@ void HelpScene::adjustLobby()
          {Placed{"lobby_tap_to_create_new_game", y + 170.0f, !creating},
           Placed{"arrow_new_game", y + 120.0f, !creating}, Placed{"lobby_new_games", y + 400.0f, !creating},
           Placed{"lobby_tap_to_see_details", y + 470.0f, !creating},
-          Placed{"lobby_tap_to_choose_different_mission", z + 100.0f, missionWindow},
+          // Each arrow just above its text's plate, level with what it points at.
+          Placed{"lobby_tap_to_choose_different_mission", z + 110.0f, missionWindow},
           Placed{"lobby_tap_to_see_mission_rules", z + 120.0f, missionWindow},
-          Placed{"arrow_mission_rules", z + 70.0f, missionWindow},
-          Placed{"arrow_change_mission", z + 50.0f, missionWindow}}) {
+          Placed{"arrow_mission_rules", z + 10.0f, missionWindow}, Placed{"arrow_change_mission", z, missionWindow}}) {
         setY(p.id, p.y);
         setVisible(p.id, p.visible);
     }

@@ -64,6 +64,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <initializer_list>
 #include <iterator>
 
 namespace KQ {
@@ -769,7 +770,8 @@ void MainMenuScene::buildVersionLine()
         line->SetFontSize2Scale(30);
     layer(*version, 10);
     GetRoot()->Add(Ptr<TEV::Component>(version.Get()));
-    version->SetPosition(0, GetRoot()->GetHeight() - kRootExtraHeight - 50);
+    // A little above the foot, where a screen's rim would hide it.
+    version->SetPosition(0, GetRoot()->GetHeight() - kRootExtraHeight - 70);
     version->CenterX();
 }
 
@@ -2103,6 +2105,21 @@ TEV::BMLabel* MainMenuScene::GetEntry(ButtonId id) const
         return quickMatchEntry.Get();
     }
     return nullptr;
+}
+
+void MainMenuScene::GetNoticeKeepOut(std::vector<TEV::Component*>& out)
+{
+    for (TEV::Component* entry : std::initializer_list<TEV::Component*>{
+             musicSwitch.Get(),      languageFlag.Get(),  singleplayerHeader.Get(), campaignEntry.Get(),
+             customGameEntry.Get(),  tutorialEntry.Get(), challengesEntry.Get(),    multiplayerHeader.Get(),
+             passAndPlayEntry.Get(), onlineEntry.Get(),   quickMatchEntry.Get(),    avatar.Get(),
+             profileNameLabel.Get(), gameBox.Get(),       newsButton.Get(),         extraLabel.Get(),
+             rulesLabel.Get(),       profilesLabel.Get(), achievementsLabel.Get(),  leftBackLabel.Get(),
+             rightBackLabel.Get(),   boxPile.Get(),       companyLogo.Get(),        facebookButton.Get(),
+             twitterButton.Get(),    makerButton.Get(),   accountBox.Get(),         creditsLabel.Get(),
+             rateUsDisplay.Get(),    moreGamesLabel.Get()})
+        if (entry)
+            out.push_back(entry);
 }
 
 }  // namespace KQ

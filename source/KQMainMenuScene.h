@@ -77,6 +77,8 @@ public:
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
+    // Every entry the player taps: a notice (the welcome) leaves them all uncovered.
+    void GetNoticeKeepOut(std::vector<TEV::Component*>& out) override;
     int GetScreen() const { return screen; }
     enum ButtonId : int32_t {
         CustomGameId = 1,

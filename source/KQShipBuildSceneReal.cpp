@@ -474,9 +474,10 @@ void ShipBuildSceneReal::CreateMiniaturePortraitLayout()
 {
     // Right of the adventure-card piles, above the pile; the last box (its board, avatar and
     // name) ends left of the help and pause buttons, only its lane for a held pile may reach
-    // below them.
+    // below them. The first owner's name, centred on its avatar, reaches a little left of
+    // its box: the gap keeps it off the last pile.
     TEV::Component const* root = GetRoot();
-    float const left = std::max(160.0f, AdventurePilesRight() + 24.0f);
+    float const left = std::max(160.0f, AdventurePilesRight() + 48.0f);
     float const right = std::min(root ? root->GetWidth() - 136.0f : left,
                                  CornerButtonsLeft() - 16.0f + AdventureCardPile::kHeldLaneWidth);
     LayOutMiniatureRow(left, std::max(left, right), 8.0f, 16.0f);

@@ -321,7 +321,8 @@ void ShipBuildSceneBase::CreateOrdinalTokens()
     ordinalTokensPile = new OrdinalTokensPile(session->GetPlayersCount());
     ordinalTokensPile->createPile();
     float y = biggerHeight(150.0f, 0.21f) + 30.0f + safeAreaBottom();
-    float x = 10.0f;
+    // Clear of the screen's edge, where a device's rim would hide the tokens' side.
+    float x = 24.0f;
     if (IsTurnBasedMission()) {
         x = 40.0f;
         y += 10.0f;

@@ -3,10 +3,17 @@
 #include "TEV/TEVGame.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnCamera.h"
 #include "Kiln/KilnGameSession.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundInstance.h"
 #include "Kiln/KilnSoundSystem.h"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace TEV {
 
@@ -24,7 +31,119 @@ constexpr float kPopupTimerExtra = 1000.0f;
 // Folded: full width, a hundredth of the height.
 constexpr float kPopupFolded = 0.01f;
 
+// A box on the picture in device units (-1 .. 1 across).
+struct DeviceBox {
+    float x0, y0, x1, y1;
+    bool Meets(const DeviceBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+glm::vec2 toDevice(const glm::mat4& projView, const CIwFVec2& world)
+{
+    const glm::vec4 c = projView * glm::vec4(world.x, world.y, 0.0f, 1.0f);
+    return c.w != 0.0f ? glm::vec2(c.x / c.w, c.y / c.w) : glm::vec2(c.x, c.y);
+}
+
+// Shown: it and every parent visible and not wholly faded.
+bool shownNow(const Component& component)
+{
+    for (const Component* c = &component; c; c = c->GetParent())
+        if (!c->IsVisible() || c->animatedValues.colour.a == 0)
+            return false;
+    return true;
+}
+
+// The component's box where it is laid out (not where an animation has it now).
+bool deviceBoxOf(Component& component, DeviceBox& out)
+{
+    Kiln::Camera* camera = component.GetCamera();
+    if (!camera || !(component.GetWidth() > 0.0f) || !(component.GetHeight() > 0.0f))
+        return false;
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    CIwFVec2 corners[4];
+    component.GetWorldCornersCenter2(corners);
+    out = DeviceBox{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const CIwFVec2& corner : corners) {
+        const glm::vec2 d = toDevice(projView, corner);
+        out.x0 = std::min(out.x0, d.x), out.x1 = std::max(out.x1, d.x);
+        out.y0 = std::min(out.y0, d.y), out.y1 = std::max(out.y1, d.y);
+    }
+    return true;
+}
+
+// The popup's moves are tried in steps of this share of its size, across and down.
+constexpr float kPlaceStepAcross = 0.125f;
+constexpr float kPlaceStepDown = 0.25f;
+
 }  // namespace
+
+void PopupScene::KeepClearOfEntries(Component& popup, float scale)
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game || !root || !(root->GetWidth() > 0.0f) || !(root->GetHeight() > 0.0f))
+        return;
+    std::vector<DeviceBox> entries;
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i) {
+        auto* scene = dynamic_cast<Scene*>(game->GetScene(i));
+        if (!scene || scene == this || !scene->GetRoot() || !scene->GetRoot()->IsVisible())
+            continue;
+        std::vector<Component*> keepOut;
+        scene->GetNoticeKeepOut(keepOut);
+        for (Component* entry : keepOut) {
+            DeviceBox box{};
+            if (entry && shownNow(*entry) && deviceBoxOf(*entry, box))
+                entries.push_back(box);
+        }
+    }
+    if (entries.empty())
+        return;
+    // The popup's shown box in the root's units, and the root's units on the picture
+    // (a flat camera: each axis maps alone).
+    Kiln::Camera* camera = root->GetCamera();
+    if (!camera)
+        return;
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    const glm::vec2 origin = toDevice(projView, root->GetWorldPosCenter2(CIwFVec2(0.0f, 0.0f)));
+    const glm::vec2 far = toDevice(projView, root->GetWorldPosCenter2(CIwFVec2(root->GetWidth(), root->GetHeight())));
+    const float W = root->GetWidth(), H = root->GetHeight();
+    const float ax = (far.x - origin.x) / W, ay = (far.y - origin.y) / H;
+    const float w = popup.GetWidth() * scale, h = popup.GetHeight() * scale;
+    const float left = popup.GetX() - popup.GetPivot().x * w, top = popup.GetY() - popup.GetPivot().y * h;
+    auto boxAt = [&](float l, float t) {
+        const float x0 = origin.x + ax * l, x1 = origin.x + ax * (l + w);
+        const float y0 = origin.y + ay * t, y1 = origin.y + ay * (t + h);
+        return DeviceBox{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    };
+    auto clear = [&](float l, float t) {
+        const DeviceBox at = boxAt(l, t);
+        return std::none_of(entries.begin(), entries.end(), [&at](const DeviceBox& e) { return at.Meets(e); });
+    };
+    if (!(w > 0.0f) || !(h > 0.0f) || clear(left, top))
+        return;
+    // Across: steps either way and the two sides of the screen; down: steps to its foot.
+    std::vector<float> across{0.0f};
+    if (w <= W) {
+        for (float d = w * kPlaceStepAcross; d < W; d += w * kPlaceStepAcross)
+            for (float dx : {-d, d})
+                if (left + dx >= 0.0f && left + dx + w <= W)
+                    across.push_back(dx);
+        across.push_back(-left);
+        across.push_back(W - w - left);
+    }
+    std::vector<float> down{0.0f};
+    for (float d = h * kPlaceStepDown; top + d + h <= H; d += h * kPlaceStepDown)
+        down.push_back(d);
+    float bestCost = -1.0f, bestX = 0.0f, bestY = 0.0f;
+    for (float dy : down)
+        for (float dx : across) {
+            const float cost = std::fabs(dx) + std::fabs(dy);
+            if ((bestCost < 0.0f || cost < bestCost) && clear(left + dx, top + dy))
+                bestCost = cost, bestX = dx, bestY = dy;
+        }
+    if (bestCost > 0.0f)
+        popup.SetPosition(popup.GetX() + bestX, popup.GetY() + bestY);
+}
 
 PopupScene::PopupScene() : provider(new PopupDataProvider)
 {
@@ -76,6 +195,7 @@ void PopupScene::ShowComponent(PopupBox& front)
     // fading early.
     Game* framework = GetTEVGame();
     const float s = framework ? framework->GetUIScaling() : 1.0f;
+    KeepClearOfEntries(*box.component, s);
     const float d = Component::ANIM_DURATION;
     Component* c = box.component.Get();
     c->SetScaleXY(s, kPopupFolded);

@@ -80,6 +80,12 @@ public:
     const Kiln::Timer& GetDisplayTimer() const { return displayTimer; }
     int GetBlockCount() const { return blockCounter; }
 
+    // Moves the popup, placed where its maker wanted it, the least way that leaves the
+    // entries of the scenes under it uncovered (see Scene::GetNoticeKeepOut), within the
+    // screen; where no place does, it stays. The popup's size is its shown one: its size
+    // times its scale `scale`.
+    void KeepClearOfEntries(Component& popup, float scale);
+
 private:
     Ptr<Component> currentPopup;
     Ptr<Kiln::Config> currentConfig;

@@ -55,6 +55,8 @@ void Scene::SetupAreaTransform(const Kiln::VirtualScreen& screen)
     root->SetSize(std::trunc(screen.GetVirtualWidth()), std::trunc(screen.GetVirtualHeight()));
 }
 
+void Scene::GetNoticeKeepOut(std::vector<Component*>&) {}
+
 bool Scene::IsInputPaused() const
 {
     if (const EventSession* session = GetEventSession(); session && session->IsLoading())

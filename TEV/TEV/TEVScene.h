@@ -11,6 +11,8 @@
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVUIListener.h"
 
+#include <vector>
+
 namespace TEV {
 
 class Button;
@@ -59,6 +61,9 @@ public:
 
     // The root at (0, 0), as large as the virtual screen in whole units.
     virtual void SetupAreaTransform(const Kiln::VirtualScreen& screen);
+    // What a notice shown over the scene must leave uncovered (its entries, which the
+    // player taps): added to `out`. None by default.
+    virtual void GetNoticeKeepOut(std::vector<Component*>& out);
 
     // correlated: whether the component itself wants its grip point (the scene must too).
     void SetDraggedPartPosition(float x, float y, bool correlated);

@@ -332,10 +332,10 @@ TEST_F(FlightPlanetsTest, TheButtonTextOverlapsRepeatedColoursAndTheFlyInStandsA
 
 // The planets card as a person sees it in windows of several shapes, for cards of two to
 // four planets and several fly-in spreads: every planet and every button lies wholly on the
-// canvas, no planet covers another, no button covers another, and each one stands at its
-// planet's right, clear of the planet's number. The fly-in's spread
-// reaches past the canvas's left edge, most on a wide canvas where the planets keep to the
-// left.
+// canvas (a button clear of its sides), no planet covers another, no button covers another,
+// and each one stands at its planet's right, clear of the planet's number. The fly-in's
+// spread reaches past the canvas's left edge, most on a wide canvas where the planets keep
+// to the left.
 TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasApartInWindowsOfEveryShape)
 {
     struct Window {
@@ -394,6 +394,9 @@ TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasApartInWi
                     Box const b = boxOf(button, button.GetWidth(), button.GetHeight());
                     EXPECT_TRUE(inside(b))
                         << "the button from " << b.left << "," << b.top << " to " << b.right << "," << b.bottom;
+                    // And a little way in from the sides, where a screen's rim would hide it.
+                    EXPECT_GE(b.left, canvas.left + 16.0f - 0.01f) << "the button at the canvas's left edge";
+                    EXPECT_LE(b.right, canvas.right - 16.0f + 0.01f) << "the button at the canvas's right edge";
                     // Beside its planet, level with it, clear of the number painted in the
                     // planet's middle.
                     float const radius = (round.right - round.left) / 2.0f;

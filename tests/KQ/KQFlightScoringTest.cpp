@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include "KQTurnNotices.h"
 
@@ -233,6 +234,9 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         KQ::PlayerScore& score = session->GetKQPlayer(i)->scores.back();
         score.bonuses = size_t(i) < c.bonuses.size() ? c.bonuses[size_t(i)] : 0;
         score.penalties = size_t(i) < c.penalties.size() ? c.penalties[size_t(i)] : 0;
+        // A ship that gave up with goods aboard sells them at half price.
+        if (i == c.gaveUp)
+            score.blue = 3;
         highest = std::max(highest, score.GetTotal());
     }
     if (c.tieAtTheTop)
@@ -271,6 +275,28 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         if (i == c.gaveUp) {
             KQ::PlayerScore const* score = table->GetFlightScore(player.Get());
             EXPECT_EQ(score->GetOrder(score->flightRules), 0);
+            // The half-price tag reads whole: clear of the cubes above it and of every
+            // other picture of the row.
+            EXPECT_TRUE(has("final/cargo_half_price.png"));
+            auto const boxOf = [](TEV::Component& item) {
+                CIwFVec2 const a = item.GetAnimWorldPosCenter2(CIwFVec2(0.0f, 0.0f));
+                CIwFVec2 const b = item.GetAnimWorldPosCenter2(CIwFVec2(item.GetWidth(), item.GetHeight()));
+                return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                            std::max(a.y, b.y)};
+            };
+            for (Ptr<TEV::Component> const& tag : table->GetRowItems(player.Get())) {
+                if (tag->GetName() != "final/cargo_half_price.png")
+                    continue;
+                std::array<float, 4> const t = boxOf(*tag);
+                for (Ptr<TEV::Component> const& other : table->GetRowItems(player.Get())) {
+                    // Pictures only: a number's box is larger than its letters.
+                    if (other == tag || !other->IsVisible() || other->Is(TEV::BMLabel::CLASS_NAME))
+                        continue;
+                    std::array<float, 4> const o = boxOf(*other);
+                    EXPECT_TRUE(t[2] <= o[0] || o[2] <= t[0] || t[3] <= o[1] || o[3] <= t[1])
+                        << "the half-price tag covers " << other->GetName().c_str();
+                }
+            }
         }
     }
 

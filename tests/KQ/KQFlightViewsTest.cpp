@@ -331,8 +331,8 @@ TEST_F(FlightViewsTest, TheViewsLayTheControlsOutAndTheCameraFollows)
     EXPECT_FLOAT_EQ(ship->GetScaleX(), 1.0f) << "the overview shows ships at their size";
     EXPECT_FLOAT_EQ(camera->theta, lane.camTheta);
     EXPECT_EQ(scene->zoomOutButton->modelValues.colour.a, 0);
-    EXPECT_FLOAT_EQ(scene->flightDeck->GetX(), w / 2.0f + 50.0f);
-    EXPECT_FLOAT_EQ(scene->playedDeck->GetX(), 1.5f * w + 50.0f);
+    EXPECT_FLOAT_EQ(scene->flightDeck->GetX(), w / 2.0f + 90.0f);
+    EXPECT_FLOAT_EQ(scene->playedDeck->GetX(), 1.5f * w + 90.0f);
 
     // While the final scoring runs no close view interrupts it.
     scene->closeViewAllowed = false;

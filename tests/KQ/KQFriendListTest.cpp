@@ -249,7 +249,7 @@ TEST_F(FriendsCornerTest, TheGamePushesOneCornerInTheBottomLeftOnlyWithAPanelAnd
     EXPECT_FLOAT_EQ(scene->GetNoAccountDialog()->GetButtonWidth(), 300);
     ASSERT_NE(scene->GetUnseenCounter(), nullptr);
     EXPECT_FLOAT_EQ(scene->GetUnseenCounter()->GetX(), 170);
-    EXPECT_FLOAT_EQ(scene->GetUnseenCounter()->GetY(), 85);
+    EXPECT_FLOAT_EQ(scene->GetUnseenCounter()->GetY(), 20);
     EXPECT_FLOAT_EQ(scene->GetUnseenCounter()->GetWidth(), 50);
     EXPECT_EQ(button->GetParent(), scene->GetRoot());
 

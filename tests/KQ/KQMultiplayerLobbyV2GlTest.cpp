@@ -378,10 +378,10 @@ TEST_F(GameLobbyGlTest, TheHelpOverTheLobbyFollowsItsPanels)
     const float z = scene->CreateSessionNameY();
     EXPECT_EQ(shown(), (Ids{"lobby_create_session", "lobby_tap_to_choose_different_mission",
                             "lobby_tap_to_see_mission_rules", "arrow_mission_rules", "arrow_change_mission"}));
-    EXPECT_FLOAT_EQ(item("lobby_tap_to_choose_different_mission")->GetY(), z + 100.0f);
+    EXPECT_FLOAT_EQ(item("lobby_tap_to_choose_different_mission")->GetY(), z + 110.0f);
     EXPECT_FLOAT_EQ(item("lobby_tap_to_see_mission_rules")->GetY(), z + 120.0f);
-    EXPECT_FLOAT_EQ(item("arrow_mission_rules")->GetY(), z + 70.0f);
-    EXPECT_FLOAT_EQ(item("arrow_change_mission")->GetY(), z + 50.0f);
+    EXPECT_FLOAT_EQ(item("arrow_mission_rules")->GetY(), z + 10.0f);
+    EXPECT_FLOAT_EQ(item("arrow_change_mission")->GetY(), z);
     if (scene->GetConnectionOverlay())
         scene->GetConnectionOverlay()->SetVisible(false);
     help->HideHelp();

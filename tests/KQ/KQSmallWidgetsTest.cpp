@@ -235,6 +235,12 @@ TEST_F(SmallWidgetsTest, FlashedMessagesShowOneAtATimeInTheOrderAdded)
     EXPECT_FLOAT_EQ(first->GetHeight(), 500.0f);
     EXPECT_FLOAT_EQ(first->GetX(), 768.0f) << "centred, pivot in its middle";
     EXPECT_FLOAT_EQ(first->GetY(), 1024.0f);
+    // Its plate under it: in before it, so drawn first, and gone with it.
+    Ptr<TEV::Area> const plate = queue->GetShownPlate();
+    ASSERT_TRUE(plate);
+    ASSERT_EQ(root->GetChildren().size(), 2u);
+    EXPECT_EQ(root->GetChildren()[0].Get(), plate.Get());
+    EXPECT_EQ(root->GetChildren()[1].Get(), first.Get());
 
     // 0.5 s in, 3.0 s to read, 0.4 s out: the second waits the whole 3.9 s.
     float shownFor = 0.0f;
@@ -244,6 +250,7 @@ TEST_F(SmallWidgetsTest, FlashedMessagesShowOneAtATimeInTheOrderAdded)
     }
     EXPECT_NEAR(shownFor, 3900.0f, 20.0f);
     EXPECT_EQ(first->GetParent(), nullptr) << "its own animation took it away";
+    EXPECT_EQ(plate->GetParent(), nullptr) << "and its plate";
     KQ::FlashLabel* second = queue->GetShownLabel();
     ASSERT_TRUE(second);
     EXPECT_STREQ(second->GetText(), "<b></b>");

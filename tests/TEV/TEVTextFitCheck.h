@@ -1,8 +1,8 @@
 // Whether every text a drawn scene shows can be read whole: each label's laid-out text lies
-// inside the label's box and inside the picture. Walks the component tree as drawing does
-// (visible components of a size, seen through some alpha); a label inside a scroll area is
-// left alone, since its list moves it past its frame on purpose. A label that wraps is
-// measured after wrapping, so its lines must still fit.
+// inside the label's box and inside the picture, a little way in from its edge. Walks the
+// component tree as drawing does (visible components of a size, seen through some alpha); a
+// label inside a scroll area is left alone, since its list moves it past its frame on
+// purpose. A label that wraps is measured after wrapping, so its lines must still fit.
 #ifndef SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 #define SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 
@@ -45,6 +45,10 @@ struct Misfit {
 constexpr float kBoxSlack = 1.5f;
 // And the picture by this share of its half size (normalised device units).
 constexpr float kCanvasSlack = 0.002f;
+// A text on the picture keeps this share of its half size from the picture's edge (0.75 % of
+// its width or height): letters flush with a screen's rim are lost under its bezel and its
+// rounded corners, though nothing cuts them.
+constexpr float kCanvasMargin = 0.015f;
 // A plate's rim, where its face ends: this share of its smaller side on every edge.
 constexpr float kPlateRim = 0.05f;
 // But no wider than this (virtual units): a large window's rim is as narrow as a small one's.
@@ -161,13 +165,16 @@ inline void checkLabel(TEV::BMLabel& label, Kiln::Camera* fallback, std::vector<
         for (int i = 0; i < 2; ++i)
             lo[i] = std::min(lo[i], n[i]), hi[i] = std::max(hi[i], n[i]);
     }
-    // Wholly off the picture is not shown (a panel slid away); partly on it is cut.
+    // Wholly off the picture is not shown (a panel slid away); partly on it is cut, and
+    // on it but at its very rim is as good as cut.
     const bool seen = lo[0] < 1 && hi[0] > -1 && lo[1] < 1 && hi[1] > -1;
     const float edge = 1 + kCanvasSlack;
-    if (seen && (lo[0] < -edge || hi[0] > edge || lo[1] < -edge || hi[1] > edge) &&
-        !pastEdge(label.GetParent(), projView, edge)) {
-        std::snprintf(where, sizeof where, "past the picture's edge (it spans %.2f..%.2f x %.2f..%.2f of -1..1)", lo[0],
-                      hi[0], -hi[1], -lo[1]);
+    const float rim = 1 - kCanvasMargin;
+    const bool past = lo[0] < -edge || hi[0] > edge || lo[1] < -edge || hi[1] > edge;
+    const bool onRim = lo[0] < -rim || hi[0] > rim || lo[1] < -rim || hi[1] > rim;
+    if (seen && onRim && !pastEdge(label.GetParent(), projView, edge)) {
+        std::snprintf(where, sizeof where, "%s (it spans %.3f..%.3f x %.3f..%.3f of -1..1)",
+                      past ? "past the picture's edge" : "at the picture's very edge", lo[0], hi[0], -hi[1], -lo[1]);
         out.push_back({pathOf(label), value, where});
     }
 }

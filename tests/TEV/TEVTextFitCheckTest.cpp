@@ -1,6 +1,7 @@
 // The check every drawn scene goes through: which labels it calls cut. A text wider or taller
-// than its label, or partly past the picture's edge, is cut; a text that fits, one that
-// wraps into its box, one wholly off the picture and one inside a scroll area are not.
+// than its label, partly past the picture's edge or flush with it, is cut; a text that fits,
+// one that wraps into its box, one wholly off the picture and one inside a scroll area are
+// not.
 #include "TEVGlPictureFixture.h"
 #include "TEVTextFitCheck.h"
 
@@ -39,6 +40,8 @@ TEST_F(TextFitCheckTest, CutTextsAreNamedAndTextsThatFitAreNot)
         {"wraps into its box", 20, 20, 160, 200, "Meteoric swarm ahead of every ship", true, false, false},
         {"wraps past its box's foot", 20, 20, 120, 40, "Meteoric swarm ahead of every ship", true, false, true},
         {"half past the right edge", 330, 20, 200, 50, "Give up", false, false, true},
+        {"flush with the left edge", 0, 120, 200, 50, "Give up", false, false, true},
+        {"a little way in from the left edge", 12, 120, 200, 50, "Give up", false, false, false},
         {"wholly off the picture", 900, 20, 200, 50, "Give up", false, false, false},
         {"in a scroll area", 20, 20, 60, 50, "Meteoric swarm ahead", false, true, false},
     };
