@@ -842,12 +842,20 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     bool const wide = screen.width > screen.height;
     // Its ships, spread over the track's length on the short height, are drawn larger in
     // their places as far as their neighbours leave room; a close view's scale goes.
-    std::vector<float> const shipScales = wide && camTheta == defaultCamTheta && topClear > 0.0f
-                                              ? ClearShipScales(f, l, kWideMostShipScale)
-                                              : std::vector<float>(days.size(), 1.0f);
-    if (focusedShip || shownShipScales != shipScales)
-        ScaleShipsAndDays(shipScales, duration > 0);
-    shownShipScales = shipScales;
+    // Elsewhere every ship keeps its own size, checked without a list made per fit.
+    if (wide && camTheta == defaultCamTheta && topClear > 0.0f) {
+        std::vector<float> const shipScales = ClearShipScales(f, l, kWideMostShipScale);
+        if (focusedShip || shownShipScales != shipScales)
+            ScaleShipsAndDays(shipScales, duration > 0);
+        shownShipScales = shipScales;
+    } else {
+        bool const unscaled =
+            shownShipScales.size() == days.size() &&
+            std::all_of(shownShipScales.begin(), shownShipScales.end(), [](float scale) { return scale == 1.0f; });
+        if (focusedShip || !unscaled)
+            ScaleShipsAndDays(1.0f, duration > 0);
+        shownShipScales.assign(days.size(), 1.0f);
+    }
     float const theta = wide && camTheta == defaultCamTheta ? std::min(camTheta, kWideCamTheta) : camTheta;
     double yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
     double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
@@ -885,17 +893,29 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
         yF = tightF;
         yB = tightB;
     }
-    double const v = double(camera->GetFOV(false).y) * pi / 180.0;
-    double const h = v / 2.0;
-    double const th = double(theta) * pi / 180.0;
+    // The vertical field of view is the target's own; the sines hang on it and the pitch
+    // alone, which seldom change between fits.
+    float const fov = camera->fov;
+    if (fitAngles.fov != fov || fitAngles.theta != theta) {
+        double const v = double(fov) * pi / 180.0;
+        double const h = v / 2.0;
+        double const th = double(theta) * pi / 180.0;
+        fitAngles = FitAngles{fov,
+                              theta,
+                              std::sin(pi / 2.0 - h + th),
+                              std::sin(v),
+                              std::sin(th + pi / 2.0),
+                              std::sin(pi / 2.0 - h - th),
+                              std::sin(h)};
+    }
     float const projection = camera->GetProjDist(false);
     auto frame = [&] {
-        double const D = std::abs(yF - yB) * std::sin(pi / 2.0 - h + th) / std::sin(v) / std::sin(th + pi / 2.0);
+        double const D = std::abs(yF - yB) * fitAngles.nearSide / fitAngles.field / fitAngles.farSide;
         camera->theta = theta;
         camera->phi = 0.0f;
-        camera->dist = projection > 0 ? float(std::sin(pi / 2.0 - h - th) * D / projection) : 1.0f;
+        camera->dist = projection > 0 ? float(fitAngles.distanceShare * D / projection) : 1.0f;
         // The track stands at x 0 but in the score view, which moves it away from the camera.
-        camera->center = CIwFVec3(GetDayX(p.overviewCenterT), float(yF + std::sin(h) * D), 0.0f);
+        camera->center = CIwFVec3(GetDayX(p.overviewCenterT), float(yF + fitAngles.centreShare * D), 0.0f);
         camera->dirty = true;
     };
     if (duration != 0)

@@ -292,6 +292,18 @@ private:
     Ptr<Ship> focusedShip;
     // The scales the overview last gave the days and their ships.
     std::vector<float> shownShipScales;
+    // The overview fit's sines of its field of view and pitch, for the angles they were taken
+    // at: from them and the span of the track shown come the camera's distance and centre.
+    struct FitAngles {
+        float fov = -1.0f;
+        float theta = -1.0f;
+        double nearSide = 0.0;
+        double field = 0.0;
+        double farSide = 0.0;
+        double distanceShare = 0.0;
+        double centreShare = 0.0;
+    };
+    FitAngles fitAngles;
     float focusedRot = 0.0f;
     float focusedBorder = 0.0f;
     float focusedFoot = kDetailFoot;
