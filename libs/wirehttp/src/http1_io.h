@@ -38,8 +38,8 @@ struct H1Io {
 };
 
 template <class Stream>
-boost::asio::awaitable<StepResult> H1SendAndReadHead(Stream& stream, H1Io io, OutgoingRequest& request, ResponseHead& head,
-                                                     TimePoint deadline)
+boost::asio::awaitable<StepResult> H1SendAndReadHead(Stream& stream, H1Io io, OutgoingRequest& request,
+                                                     ResponseHead& head, TimePoint deadline)
 {
     namespace http = boost::beast::http;
     using Stage = SendRequestError::Stage;
@@ -93,9 +93,9 @@ boost::asio::awaitable<StepResult> H1ReadBody(Stream& stream, H1Io io, std::vect
 }
 
 extern template boost::asio::awaitable<StepResult> H1SendAndReadHead<TlsStream>(TlsStream&, H1Io, OutgoingRequest&,
-                                                                                 ResponseHead&, TimePoint);
+                                                                                ResponseHead&, TimePoint);
 extern template boost::asio::awaitable<StepResult> H1ReadBody<TlsStream>(TlsStream&, H1Io, std::vector<uint8_t>&,
-                                                                          size_t);
+                                                                         size_t);
 
 }  // namespace wirehttp
 

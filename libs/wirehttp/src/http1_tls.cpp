@@ -3,7 +3,7 @@
 namespace wirehttp {
 
 template boost::asio::awaitable<StepResult> H1SendAndReadHead<TlsStream>(TlsStream&, H1Io, OutgoingRequest&,
-                                                                          ResponseHead&, TimePoint);
+                                                                         ResponseHead&, TimePoint);
 template boost::asio::awaitable<StepResult> H1ReadBody<TlsStream>(TlsStream&, H1Io, std::vector<uint8_t>&, size_t);
 
 }  // namespace wirehttp
