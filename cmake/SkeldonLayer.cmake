@@ -1,7 +1,9 @@
 # One static library per layer; sources are picked up from the layer's folders (DIRS) so a
-# new file needs no list edit, or named one by one (SOURCES).
+# new file needs no list edit, or named one by one (SOURCES). PCH_HEADERS are heavy headers
+# most of the layer's files include: it then precompiles its own header with them instead of
+# taking the shared one.
 function(skeldon_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;INCLUDES;SOURCES" ${ARGN})
+  cmake_parse_arguments(L "" "" "DIRS;INCLUDES;SOURCES;PCH_HEADERS" ${ARGN})
   set(srcs ${L_SOURCES})
   foreach(d ${L_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
@@ -10,7 +12,11 @@ function(skeldon_layer name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${L_INCLUDES})
   target_link_libraries(${name} PRIVATE skeldon_warnings)
-  skeldon_precompile(${name} REUSE_FROM skeldon_pch_layers)
+  if(L_PCH_HEADERS)
+    skeldon_precompile(${name} HEADERS ${L_PCH_HEADERS})
+  else()
+    skeldon_precompile(${name} REUSE_FROM skeldon_pch_layers)
+  endif()
 endfunction()
 
 # The standard headers most of our files include, parsed once per target instead of once per

@@ -135,6 +135,42 @@ TEST(ProgramTest, TheRecordingBackEndFindsItsShadersFrameAfterFrame)
     EXPECT_GT(drawn, 0u);
 }
 
+// Ends a run once all of a case's lines have been said and the loop has run on for a few
+// frames more (a line said again frame after frame shows in them): most cases need a small
+// part of the auto-stop's time, which has to leave room for a start-up on a loaded machine.
+struct EndOnceSaid {
+    const std::vector<const char*>* lines = nullptr;
+    // The intro's marker, which the run is to write too (when it can).
+    fs::path marker;
+    uint32_t framesAfter = 0;
+    bool ended = false;
+};
+
+constexpr uint32_t kFramesAfterTheLines = 20;
+
+void endOnceSaid(uint32_t, void* user)
+{
+    EndOnceSaid& end = *static_cast<EndOnceSaid*>(user);
+    if (end.ended)
+        return;
+    if (end.framesAfter == 0) {
+        if (!end.marker.empty() && !fs::exists(end.marker))
+            return;
+        const std::vector<std::string> said = TraceCapture::lines();
+        for (const char* line : *end.lines) {
+            bool found = false;
+            for (const std::string& text : said)
+                found = found || text.find(line) != std::string::npos;
+            if (!found)
+                return;
+        }
+    }
+    if (++end.framesAfter == kFramesAfterTheLines) {
+        end.ended = true;
+        s3eDeviceRequestQuit();
+    }
+}
+
 // Each case takes one file away (from a copy of the bundle, or plants a damaged one in the
 // documents folder): start-up says so in one line and goes on to the end of the run, or, with
 // no bundle at all, ends at once with status 1. What the player had stays on disk.
@@ -243,8 +279,14 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         }
 
         TraceCapture trace;
+        EndOnceSaid end;
+        end.lines = &c.lines;
+        if (!c.documentsBlocked)
+            end.marker = home / "firstrun";
+        kgfx::test::setFrameHook(endOnceSaid, &end);
         // Long enough for a start-up on a loaded machine, well short of the five-second intro.
         EXPECT_EQ(runHeadless(home, 1500, rom), c.status);
+        kgfx::test::setFrameHook(nullptr, nullptr);
         if (c.removedFromBundle)
             fs::rename(aside / "file", removed);
         for (const char* line : c.lines)
@@ -257,7 +299,8 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
             EXPECT_EQ(told, 1u) << "once";
             continue;
         }
-        EXPECT_EQ(trace.contains("Auto stop reached"), c.status == 0);
+        // The run went on until the test or the auto-stop ended it.
+        EXPECT_EQ(end.ended || trace.contains("Auto stop reached"), c.status == 0);
         EXPECT_EQ(trace.contains("done s3eDeviceTerminate"), c.status == 0);
         // Damaged online games information is deleted; anything else damaged stays until a
         // save replaces it.

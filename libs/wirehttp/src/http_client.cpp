@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "http1_io.h"
 #include "http2_client.h"
 #include "tls_client.h"
 
@@ -55,16 +56,16 @@ public:
                                                        TimePoint deadline) override
     {
         if (connection->tls)
-            co_return co_await sendAndReadHead(*connection->tls, request, head, deadline);
-        co_return co_await sendAndReadHead(*connection->plain, request, head, deadline);
+            co_return co_await H1SendAndReadHead(*connection->tls, io(), request, head, deadline);
+        co_return co_await H1SendAndReadHead(*connection->plain, io(), request, head, deadline);
     }
 
     boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint) override
     {
         // The head's wait already holds the deadline.
         if (connection->tls)
-            co_return co_await readBody(*connection->tls, out, limit);
-        co_return co_await readBody(*connection->plain, out, limit);
+            co_return co_await H1ReadBody(*connection->tls, io(), out, limit);
+        co_return co_await H1ReadBody(*connection->plain, io(), out, limit);
     }
 
     void Finish(bool whole) override
@@ -82,56 +83,7 @@ public:
     }
 
 private:
-    template <class Stream>
-    boost::asio::awaitable<StepResult> sendAndReadHead(Stream& stream, OutgoingRequest& request, ResponseHead& head,
-                                                       TimePoint deadline)
-    {
-        watchdog.Arm(connection->Socket(), deadline);
-        boost::system::error_code ec;
-        co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-        if (watchdog.Fired())
-            co_return StepResult::TimedOut();
-        if (ec)
-            co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
-        PrepareResponseParser(parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
-        co_await http::async_read_header(stream, buffer, parser,
-                                         boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-        if (watchdog.Fired())
-            co_return StepResult::TimedOut();
-        if (ec) {
-            bool const nothing = ec == http::error::end_of_stream ||
-                                 ((ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset ||
-                                   ec == boost::asio::ssl::error::stream_truncated) &&
-                                  !parser.got_some());
-            co_return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
-        }
-        auto const& message = parser.get();
-        head.status = message.result_int();
-        head.headers = CopyResponseHeaders(parser);
-        if (parser.content_length())
-            head.contentLength = *parser.content_length();
-        head.complete = parser.is_done();
-        co_return StepResult::Ok();
-    }
-
-    template <class Stream>
-    boost::asio::awaitable<StepResult> readBody(Stream& stream, std::vector<uint8_t>& out, size_t limit)
-    {
-        parser.body_limit(limit);
-        if (!parser.is_done()) {
-            boost::system::error_code ec;
-            co_await http::async_read(stream, buffer, parser,
-                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-            if (watchdog.Fired())
-                co_return StepResult::TimedOut();
-            if (ec == http::error::body_limit)
-                co_return StepResult::Fail(Stage::Other, ec, BodyLimitText(limit));
-            if (ec)
-                co_return StepResult::Fail(Stage::Other, ec, ec.message());
-        }
-        out = std::move(parser.get().body());
-        co_return StepResult::Ok();
-    }
+    H1Io io() { return {connection->Socket(), watchdog, buffer, parser}; }
 
     ConnectionPool& pool;
     Origin origin;

@@ -127,6 +127,12 @@ void CryptoProvider::LoadSystemTrust() const
 
 std::shared_ptr<const CryptoProvider> MakeCryptoProvider()
 {
+    // The TLS library starts here, on the network thread, which the program does not wait for
+    // when it ends: the library's own clean-up at exit freed its locks under a start still
+    // running there, and the ending program crashed. Without it the system takes the memory
+    // back at exit as it does the rest.
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS,
+                     nullptr);
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     if (!context)
         return nullptr;

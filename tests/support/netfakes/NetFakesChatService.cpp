@@ -161,9 +161,9 @@ std::vector<Node> ChatService::Handle(int32_t userId, Envelope const& envelope)
     {
         std::lock_guard<std::mutex> hold(lock);
         Client& client = clients[userId];
-        client.ordinal = envelope.packetId == client.lastPacket ? client.ordinal + 1 : 0;
-        client.lastPacket = envelope.packetId;
-        if (!client.handled.insert(uint32_t(envelope.packetId) + client.ordinal).second)
+        // By the message's own id: a packet sent again (the client resends what is not yet
+        // acknowledged) brings its messages under the ids they had.
+        if (!client.handled.insert(envelope.number).second)
             return {};
         Node const* data = envelope.Data();
         const std::string name = envelope.MessageId();

@@ -71,9 +71,7 @@ private:
         GameServer* server = nullptr;
         std::string login;
         // What the server has handled of this client: the message numbers.
-        std::set<uint32_t> handled;
-        uint16_t lastPacket = 0xFFFF;
-        uint32_t ordinal = 0;
+        std::set<uint16_t> handled;
     };
     std::vector<Node> Handle(int32_t userId, Envelope const& envelope);
     Node GroupsAnswer(int32_t userId) const;

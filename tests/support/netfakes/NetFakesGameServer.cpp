@@ -285,8 +285,12 @@ void GameServer::Impl::Frame(Bytes const& frame)
         } else {
             if (packet.count > 0)
                 lastReceived = uint16_t(packet.id + packet.count - 1);
-            for (Node& body : bodies) {
-                Envelope envelope{packet.id, std::move(body)};
+            std::vector<uint16_t> numbers;
+            for (unsigned k = 0; k < packet.count; ++k)
+                if (packet.present[k])
+                    numbers.push_back(uint16_t(packet.id + k));
+            for (size_t k = 0; k < bodies.size(); ++k) {
+                Envelope envelope{packet.id, std::move(bodies[k]), numbers[k]};
                 if (answerLoads && envelope.MessageId() == "KILN_LoadSessionMsg") {
                     Node data = loadExtra;
                     Node const* request = envelope.Data();

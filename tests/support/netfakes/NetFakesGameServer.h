@@ -23,6 +23,9 @@ namespace netfakes {
 struct Envelope {
     uint16_t packetId = 0;  // the id in the head of the packet that carried it
     Node body;              // the whole envelope: "messageID", "data", the client's stamps
+    // The message's own id: its packet's id and its place among the packet's messages. A
+    // message the client sends again keeps it.
+    uint16_t number = 0;
 
     std::string MessageId() const;
     // The "data" mapping, or null.

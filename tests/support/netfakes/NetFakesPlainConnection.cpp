@@ -2,9 +2,9 @@
 
 namespace netfakes {
 
-std::shared_ptr<Connection> MakePlainConnection(ConnectionOwner* server, tcp::socket accepted)
+std::shared_ptr<Connection> MakePlainConnection(ConnectionOwner* server, boost::asio::ip::tcp::socket accepted)
 {
-    return std::make_shared<StreamConnection<tcp::socket>>(server, std::move(accepted));
+    return std::make_shared<detail::StreamConnection<boost::asio::ip::tcp::socket>>(server, std::move(accepted));
 }
 
 }  // namespace netfakes

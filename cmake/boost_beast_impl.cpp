@@ -1,0 +1,3 @@
+// The compiled parts of the HTTP and websocket library, once for the whole program (see
+// boost_asio_impl.cpp).
+#include <boost/beast/src.hpp>

@@ -1,0 +1,183 @@
+// What the websocket connection's handle and its driver share (websocket.cpp), and the relay
+// over each kind of stream, compiled apart: the asynchronous networking templates of one
+// stream kind cost about as much to compile as all the rest of the module.
+#ifndef WIRESOCKET_WEBSOCKET_DRIVER_H
+#define WIRESOCKET_WEBSOCKET_DRIVER_H
+
+#include "logging.h"
+#include "runtime.h"
+#include "tls_client.h"
+#include "wirehttp.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/lockfree/queue.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace wiresocket {
+
+// The parts of a connection; named, since the driver's coroutine frames hold them.
+namespace driver {
+
+inline constexpr const char* kWsTarget = "wiresocket::websocket";
+
+using boost::asio::ip::tcp;
+using wirehttp::Watchdog;
+using wirehttp::log::Level;
+
+struct WsReceiverMessage {
+    enum class Kind : uint8_t { Open, Closed, Error, Text, Binary };
+    Kind kind = Kind::Open;
+    std::string text;
+    std::vector<uint8_t> bytes;
+};
+
+struct WsSenderMessage {
+    enum class Kind : uint8_t { Close, Text, Binary, Flush };
+    Kind kind = Kind::Flush;
+    std::string text;
+    std::vector<uint8_t> bytes;
+};
+
+// What the handle and the driver of one connection share: the two queues, whether each end
+// is still there, and the last-poll stamp.
+struct Channel {
+    Channel(uint32_t id, std::string url) : id(id), url(std::move(url)) {}
+    ~Channel()
+    {
+        WsSenderMessage* command = nullptr;
+        while (commands.pop(command))
+            delete command;
+        WsReceiverMessage* report = nullptr;
+        while (reports.pop(report))
+            delete report;
+    }
+
+    const uint32_t id;
+    // The whole URL; shown only without its query.
+    const std::string url;
+    boost::lockfree::queue<WsSenderMessage*> commands{0};
+    boost::lockfree::queue<WsReceiverMessage*> reports{0};
+    std::atomic<size_t> reportCount{0};
+    std::atomic<size_t> reportBytes{0};
+    std::atomic<bool> appGone{false};
+    std::atomic<bool> driverGone{false};
+    std::atomic<uint64_t> lastPoll{0};
+
+    // Network thread only: the driver waits here for a command or an incoming frame.
+    std::unique_ptr<boost::asio::steady_timer> wake;
+    bool woken = false;
+
+    std::string Name() const { return "WS" + std::to_string(id); }
+
+    void Wake()
+    {
+        woken = true;
+        if (wake)
+            wake->cancel();
+    }
+
+    // False when the caller has released its end, or the event would pass the queue's bound
+    // (cause says which).
+    bool PushReport(WsReceiverMessage report, std::string* cause = nullptr)
+    {
+        if (appGone.load()) {
+            if (cause)
+                *cause = "channel closed";
+            return false;
+        }
+        // Only what the peer sends counts against the bound; our own reports are small.
+        bool const fromPeer =
+            report.kind == WsReceiverMessage::Kind::Text || report.kind == WsReceiverMessage::Kind::Binary;
+        size_t const size = fromPeer ? report.text.size() + report.bytes.size() : 0;
+        size_t const limit = wirehttp::GetSettings().websocketEventQueueBytes;
+        if (size > 0 && reportBytes.load() + size > limit) {
+            if (cause)
+                *cause = "the connection's events hold " + std::to_string(reportBytes.load()) +
+                         " bytes not yet polled, and this one's " + std::to_string(size) + " would pass the limit of " +
+                         std::to_string(limit);
+            return false;
+        }
+        reportBytes += size;
+        reports.push(new WsReceiverMessage(std::move(report)));
+        ++reportCount;
+        return true;
+    }
+
+    // On the caller's thread: false when the driver has ended.
+    bool PushCommand(WsSenderMessage command, boost::asio::io_context& context, const std::shared_ptr<Channel>& self)
+    {
+        if (driverGone.load())
+            return false;
+        commands.push(new WsSenderMessage(std::move(command)));
+        boost::asio::post(context, [self] { self->Wake(); });
+        return true;
+    }
+};
+
+void emit_error(Channel& channel, const std::string& message);
+
+// A failed step of the driver: its label and the chain of causes.
+struct Failure {
+    std::string label;
+    std::vector<std::string> causes;
+};
+
+// A failure of the handshake, as the caller's error event tells it.
+struct HandshakeFailure {
+    std::optional<unsigned> status;
+    wirehttp::ConnectionErrorKind kind = wirehttp::ConnectionErrorKind::UnknownError;
+    std::string error;
+};
+
+template <class Stream>
+tcp::socket& lowestSocket(Stream& stream)
+{
+    if constexpr (std::is_same_v<Stream, tcp::socket>)
+        return stream;
+    else
+        return stream.next_layer();
+}
+
+// The opening handshake over the stream: the upgrade request and its answer's head, bounded
+// by the deadline. Bytes that came after the head are left for the frame reader. Defined in
+// websocket_upgrade.h; TLS's is compiled in a file of its own (websocket_tls_upgrade.cpp).
+template <class Stream>
+boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, std::vector<uint8_t>& leftover,
+                                                                const std::string& hostHeader,
+                                                                const std::string& target, Watchdog& watchdog,
+                                                                std::chrono::steady_clock::time_point deadline);
+
+// A connection once its TCP connection stands: the opening handshake within the deadline,
+// then the relay until the connection ends. failed tells a failed handshake; the result is
+// the failure that ended the relay, if any.
+boost::asio::awaitable<std::optional<Failure>> RelayPlain(std::shared_ptr<Channel> channel, tcp::socket socket,
+                                                          std::string hostHeader, std::string target,
+                                                          std::chrono::steady_clock::time_point deadline,
+                                                          std::optional<HandshakeFailure>& failed);
+// The same over TLS to the host, whose handshake may take until the deadline or its own
+// time-out, whichever comes first.
+boost::asio::awaitable<std::optional<Failure>> RelayTls(std::shared_ptr<Channel> channel, tcp::socket socket,
+                                                        boost::asio::ssl::context& context, std::string host,
+                                                        std::string hostHeader, std::string target,
+                                                        std::chrono::steady_clock::time_point deadline,
+                                                        wirehttp::Millis handshakeTimeout,
+                                                        std::optional<HandshakeFailure>& failed);
+
+}  // namespace driver
+
+}  // namespace wiresocket
+
+#endif

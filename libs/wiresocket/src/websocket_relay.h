@@ -1,0 +1,300 @@
+// The relay of one websocket connection over a stream kind: the frame reader and the driver's
+// rounds, after the opening handshake. Included by the one file that compiles each kind.
+#ifndef WIRESOCKET_WEBSOCKET_RELAY_H
+#define WIRESOCKET_WEBSOCKET_RELAY_H
+
+#include "websocket.h"
+#include "websocket_driver.h"
+
+#include "frame_codec.h"
+#include "utf8.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl/error.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+
+#include <algorithm>
+#include <random>
+
+namespace wiresocket {
+
+namespace driver {
+
+// A batch of sends is written out once it holds this much.
+inline constexpr size_t kWriteBufferFlush = 8192;
+inline constexpr size_t kReadChunk = 16384;
+
+// One incoming frame, handed from the reader to the driver.
+struct Incoming {
+    Opcode opcode = Opcode::Continuation;
+    std::vector<uint8_t> payload;
+};
+
+// What the reader of one connection left for the driver: a frame, the end of the stream, or
+// a read error. The reader reads the next frame only once the driver has taken this one.
+struct ReaderSlot {
+    explicit ReaderSlot(const boost::asio::any_io_executor& executor) : taken(executor)
+    {
+        taken.expires_at(boost::asio::steady_timer::time_point::max());
+    }
+    std::optional<Incoming> frame;
+    bool ended = false;
+    bool endOfStream = false;
+    std::string error;
+    bool stop = false;
+    boost::asio::steady_timer taken;
+};
+
+// A connection's stream and the bytes read ahead of the frame being read.
+template <class Stream>
+struct Connection {
+    explicit Connection(Stream stream) : stream(std::move(stream)) {}
+    ~Connection() { wirehttp::CloseOnWorker(lowestSocket(stream)); }
+    Stream stream;
+    std::vector<uint8_t> buffered;
+};
+
+template <class Stream>
+boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection<Stream>> connection,
+                                        std::shared_ptr<ReaderSlot> slot, std::shared_ptr<Channel> channel)
+{
+    uint64_t const limit = wirehttp::GetSettings().websocketMaxPayload;
+    std::vector<uint8_t>& buffered = connection->buffered;
+    std::vector<uint8_t> chunk(kReadChunk);
+    auto const finish = [&](bool endOfStream, std::string error) {
+        slot->ended = true;
+        slot->endOfStream = endOfStream;
+        slot->error = std::move(error);
+        channel->Wake();
+    };
+    for (;;) {
+        FrameHeader header;
+        std::string reason;
+        for (;;) {
+            HeaderStatus const status = ReadFrameHeader(buffered.data(), buffered.size(), limit, header, reason);
+            if (status == HeaderStatus::Complete)
+                break;
+            if (status == HeaderStatus::Invalid) {
+                finish(false, reason);
+                co_return;
+            }
+            boost::system::error_code ec;
+            size_t const n = co_await connection->stream.async_read_some(
+                boost::asio::buffer(chunk), boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            if (slot->stop)
+                co_return;
+            if (ec) {
+                bool const clean = (ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated) &&
+                                   buffered.empty();
+                finish(clean, clean ? std::string() : wirehttp::IoError::FromErrorCode(ec).Display());
+                co_return;
+            }
+            buffered.insert(buffered.end(), chunk.begin(), chunk.begin() + long(n));
+        }
+        Incoming frame;
+        frame.opcode = header.opcode;
+        buffered.erase(buffered.begin(), buffered.begin() + long(header.headerSize));
+        size_t const length = size_t(header.length);
+        size_t const ready = std::min(length, buffered.size());
+        frame.payload.assign(buffered.begin(), buffered.begin() + long(ready));
+        buffered.erase(buffered.begin(), buffered.begin() + long(ready));
+        if (ready < length) {
+            frame.payload.resize(length);
+            boost::system::error_code ec;
+            co_await boost::asio::async_read(connection->stream,
+                                             boost::asio::buffer(frame.payload.data() + ready, length - ready),
+                                             boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            if (slot->stop)
+                co_return;
+            if (ec) {
+                finish(false, wirehttp::IoError::FromErrorCode(ec).Display());
+                co_return;
+            }
+        }
+        slot->frame = std::move(frame);
+        channel->Wake();
+        boost::system::error_code ec;
+        slot->taken.expires_at(boost::asio::steady_timer::time_point::max());
+        co_await slot->taken.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+        if (slot->stop)
+            co_return;
+    }
+}
+
+template <class Stream>
+boost::asio::awaitable<std::optional<Failure>> writeOut(Connection<Stream>& connection, std::vector<uint8_t>& out,
+                                                        const char* label)
+{
+    if (out.empty())
+        co_return std::nullopt;
+    boost::system::error_code ec;
+    co_await boost::asio::async_write(connection.stream, boost::asio::buffer(out),
+                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    out.clear();
+    if (ec)
+        co_return Failure{label, {wirehttp::IoError::FromErrorCode(ec).Display()}};
+    co_return std::nullopt;
+}
+
+// A connection once its handshake has succeeded: Open, the relay rounds, the close. Returns the failure that
+// ended it, if any.
+template <class Stream>
+boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<Channel> channel,
+                                                               std::shared_ptr<Connection<Stream>> connection)
+{
+    std::string cause;
+    if (!channel->PushReport({WsReceiverMessage::Kind::Open, {}, {}}, &cause))
+        co_return Failure{"Relaying Open to app", {cause}};
+    uint64_t lastSeen = channel->lastPoll.load(std::memory_order_acquire);
+    auto const executor = co_await boost::asio::this_coro::executor;
+    auto const slot = std::make_shared<ReaderSlot>(executor);
+    boost::asio::co_spawn(executor, readFrames<Stream>(connection, slot, channel), boost::asio::detached);
+    // Whatever ends the relay, the reader ends with it.
+    struct StopReader {
+        std::shared_ptr<ReaderSlot> slot;
+        Connection<Stream>& connection;
+        ~StopReader()
+        {
+            slot->stop = true;
+            slot->taken.cancel();
+            boost::system::error_code ignored;
+            lowestSocket(connection.stream).cancel(ignored);
+        }
+    } const stopReader{slot, *connection};
+
+    static thread_local std::minstd_rand coin{std::random_device{}()};
+    std::vector<uint8_t> out;
+    std::optional<WsSenderMessage> held;
+    bool commandsClosed = false;
+    auto const nextCommand = [&]() {
+        if (held || commandsClosed)
+            return;
+        WsSenderMessage* command = nullptr;
+        if (!channel->commands.pop(command) && channel->appGone.load() && !channel->commands.pop(command)) {
+            commandsClosed = true;
+            return;
+        }
+        if (command) {
+            held = std::move(*command);
+            delete command;
+        }
+    };
+    auto const closeConnection = [&]() -> std::optional<Failure> {
+        boost::system::error_code ec;
+        lowestSocket(connection->stream).shutdown(tcp::socket::shutdown_send, ec);
+        if (ec && ec != boost::asio::error::not_connected)
+            return Failure{"Closing connection", {wirehttp::IoError::FromErrorCode(ec).Display()}};
+        return std::nullopt;
+    };
+    for (;;) {
+        nextCommand();
+        while (!held && !commandsClosed && !slot->frame && !slot->ended) {
+            channel->woken = false;
+            channel->wake->expires_at(boost::asio::steady_timer::time_point::max());
+            boost::system::error_code ec;
+            co_await channel->wake->async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            nextCommand();
+        }
+        bool const incomingReady = slot->frame || slot->ended;
+        bool const commandReady = held || commandsClosed;
+        bool const takeIncoming = incomingReady && (!commandReady || (coin() & 1) != 0);
+        if (takeIncoming) {
+            if (slot->ended) {
+                if (!slot->endOfStream)
+                    co_return Failure{"Connection read error", {slot->error}};
+                WIREHTTP_LOG(Level::Info, kWsTarget, channel->Name(), " closing connection: network closed");
+                co_return closeConnection();
+            }
+            Incoming frame = std::move(*slot->frame);
+            slot->frame.reset();
+            slot->taken.cancel();
+            switch (frame.opcode) {
+            case Opcode::Text: {
+                std::string_view const bytes(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size());
+                if (!channel->PushReport({WsReceiverMessage::Kind::Text, wirehttp::DecodeUtf8Lossy(bytes), {}}, &cause))
+                    co_return Failure{"Relaying Text message to app", {cause}};
+                break;
+            }
+            case Opcode::Binary:
+                if (!channel->PushReport({WsReceiverMessage::Kind::Binary, {}, std::move(frame.payload)}, &cause))
+                    co_return Failure{"Relaying Binary message to app", {cause}};
+                break;
+            case Opcode::Ping: {
+                EncodeClientFrame(out, Opcode::Pong, frame.payload.data(), frame.payload.size());
+                if (auto failure = co_await writeOut(*connection, out, "Sending Pong message"))
+                    co_return failure;
+                break;
+            }
+            case Opcode::Pong:
+            case Opcode::Close:
+            case Opcode::Continuation:
+                break;
+            }
+        } else if (commandsClosed) {
+            WIREHTTP_LOG(Level::Warn, kWsTarget, channel->Name(), " closing connection: from_app closed");
+            co_return closeConnection();
+        } else {
+            WsSenderMessage command = std::move(*held);
+            held.reset();
+            switch (command.kind) {
+            case WsSenderMessage::Kind::Text:
+            case WsSenderMessage::Kind::Binary: {
+                bool const text = command.kind == WsSenderMessage::Kind::Text;
+                const char* const label = text ? "Text from app" : "Binary from app";
+                if (out.size() >= kWriteBufferFlush)
+                    if (auto failure = co_await writeOut(*connection, out, label))
+                        co_return failure;
+                auto const* bytes = text ? reinterpret_cast<const uint8_t*>(command.text.data()) : command.bytes.data();
+                size_t const size = text ? command.text.size() : command.bytes.size();
+                EncodeClientFrame(out, text ? Opcode::Text : Opcode::Binary, bytes, size);
+                break;
+            }
+            case WsSenderMessage::Kind::Flush:
+                if (auto failure = co_await writeOut(*connection, out, "Flush from app"))
+                    co_return failure;
+                break;
+            case WsSenderMessage::Kind::Close:
+                EncodeClientFrame(out, Opcode::Close, nullptr, 0);
+                if (auto failure = co_await writeOut(*connection, out, "Close from app"))
+                    co_return failure;
+                co_return closeConnection();
+            }
+        }
+        // A caller that stopped polling is noted once per poll it made.
+        uint64_t const stamp = channel->lastPoll.load(std::memory_order_acquire);
+        if (stamp != lastSeen) {
+            uint64_t const now = now_ms();
+            auto const warnAfter = uint64_t(wirehttp::GetSettings().websocketStampWarning.count());
+            if (now >= stamp && now - stamp >= warnAfter)
+                WIREHTTP_LOG(Level::Warn, kWsTarget, channel->Name(), " No poll for at least ", (now - stamp) / 1000,
+                             " seconds!");
+            lastSeen = stamp;
+        }
+    }
+}
+
+template <class Stream>
+boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<Channel> channel, Stream stream,
+                                                               std::string hostHeader, std::string target,
+                                                               std::chrono::steady_clock::time_point deadline,
+                                                               std::optional<HandshakeFailure>& failed)
+{
+    auto const connection = std::make_shared<Connection<Stream>>(std::move(stream));
+    auto const executor = co_await boost::asio::this_coro::executor;
+    Watchdog watchdog(executor);
+    failed = co_await upgrade(connection->stream, connection->buffered, hostHeader, target, watchdog, deadline);
+    if (failed)
+        co_return std::nullopt;
+    co_return co_await drive_websocket<Stream>(channel, connection);
+}
+
+}  // namespace driver
+
+}  // namespace wiresocket
+
+#endif

@@ -1,0 +1,40 @@
+#include "websocket_relay.h"
+
+#include <boost/asio/ssl/stream.hpp>
+
+#include <openssl/ssl.h>
+
+namespace wiresocket::driver {
+
+boost::asio::awaitable<std::optional<Failure>> RelayTls(std::shared_ptr<Channel> channel, tcp::socket socket,
+                                                        boost::asio::ssl::context& context, std::string host,
+                                                        std::string hostHeader, std::string target,
+                                                        std::chrono::steady_clock::time_point deadline,
+                                                        wirehttp::Millis handshakeTimeout,
+                                                        std::optional<HandshakeFailure>& failed)
+{
+    using Stage = wirehttp::SendRequestError::Stage;
+    using TlsStream = boost::asio::ssl::stream<tcp::socket>;
+    auto const executor = co_await boost::asio::this_coro::executor;
+    TlsStream tls(std::move(socket), context);
+    SSL* const ssl = tls.native_handle();
+    wirehttp::PrepareClientTls(tls, host, std::string_view("\x08http/1.1", 9));
+    boost::system::error_code ec;
+    Watchdog watchdog(executor);
+    watchdog.Arm(tls.next_layer(), std::min(deadline, std::chrono::steady_clock::now() + handshakeTimeout));
+    co_await tls.async_handshake(boost::asio::ssl::stream_base::client,
+                                 boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    watchdog.Disarm();
+    if (watchdog.Fired()) {
+        failed = HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "the TLS handshake timed out"};
+        co_return std::nullopt;
+    }
+    if (ec) {
+        failed = HandshakeFailure{{}, wirehttp::RequestKind(Stage::Connect, ec), wirehttp::TlsErrorText(ec, ssl)};
+        co_return std::nullopt;
+    }
+    co_return co_await upgradeAndRelay<TlsStream>(channel, std::move(tls), std::move(hostHeader), std::move(target),
+                                                  deadline, failed);
+}
+
+}  // namespace wiresocket::driver
