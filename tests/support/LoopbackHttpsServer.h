@@ -17,6 +17,10 @@ public:
         // The TLS library writes to the socket with write(): a client that has hung up would
         // end the test process with SIGPIPE instead of failing the one write.
         std::signal(SIGPIPE, SIG_IGN);
+        // Started as the client starts it, without the library's clean-up at exit: a test
+        // that starts a server first would otherwise have that clean-up free the library's
+        // locks under a client's network thread still running as the process ends.
+        OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
         context = SSL_CTX_new(TLS_server_method());
         if (context && (SSL_CTX_use_certificate_chain_file(context, certificate.c_str()) != 1 ||
                         SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1)) {

@@ -308,6 +308,8 @@ int selectH2(SSL*, const unsigned char** out, unsigned char* outLength, const un
 H2Server::H2Server(const std::string& certificate, const std::string& key, Handler handler)
     : handler(std::move(handler))
 {
+    // Without the library's clean-up at exit, as the client starts it (see LoopbackHttpsServer.h).
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
     tls = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate_chain_file(tls, certificate.c_str());
     SSL_CTX_use_PrivateKey_file(tls, key.c_str(), SSL_FILETYPE_PEM);

@@ -70,6 +70,8 @@ int WsServer::selectProtocol(ssl_st*, const unsigned char** out, unsigned char* 
 WsServer::WsServer(const std::string& certificate, const std::string& key)
 {
     if (!certificate.empty()) {
+        // Without the library's clean-up at exit, as the client starts it (see LoopbackHttpsServer.h).
+        OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
         tls = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate_chain_file(tls, certificate.c_str());
         SSL_CTX_use_PrivateKey_file(tls, key.c_str(), SSL_FILETYPE_PEM);

@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <openssl/ssl.h>
 
 #include <condition_variable>
 #include <csignal>
@@ -130,6 +131,9 @@ struct GameServer::Impl : ConnectionOwner {
     bool secure;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    // Before the context: the TLS library starts without its clean-up at exit, as the
+    // client starts it (see LoopbackHttpsServer.h).
+    bool tlsLibraryStarted = OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
     ssl::context tls{ssl::context::tls_server};
     tcp::acceptor acceptor{io};
     std::shared_ptr<Connection> current;
