@@ -353,6 +353,16 @@ void MainMenuScene::loadResources()
     }
 }
 
+void MainMenuScene::coverWithCentreFrame(TEV::Component& behind) const
+{
+    if (!centerBottom)
+        return;
+    // The picture's rounded body (mainMenu/centerBottom.png, its body from 360 down, the
+    // corners' radius 265) as the two rectangles it holds whole, a few units inside its edges.
+    behind.AddCover(centerBottom.Get(), Kiln::RectT<float>{4, 629, 1528, 607});
+    behind.AddCover(centerBottom.Get(), Kiln::RectT<float>{269, 364, 998, 1137});
+}
+
 void MainMenuScene::buildCentre(bool oldIPad)
 {
     TEV::Component* root = GetRoot();
@@ -391,6 +401,11 @@ void MainMenuScene::buildCentre(bool oldIPad)
     centerBottom = image("mainMenu/centerBottom.png", 1024, H - 1505, 1536, 1505);
     layer(*centerBottom, 2);
     root->Add(centerBottom);
+    // The frame's body hides the space behind it: the background, the planets and the lens
+    // are drawn only where they show.
+    for (TEV::Area* behind : {bgCenter.Get(), planetLens.Get(), planet.Get(), planetTwin.Get()})
+        if (behind)
+            coverWithCentreFrame(*behind);
 
     Game* game = GetZUDeze();
     Kiln::String flag("mainMenu/flags_");
@@ -1698,6 +1713,7 @@ void MainMenuScene::LaunchIFO(float ms)
     Ptr<TEV::Area> ifo = new TEV::Area(kDebris[Kiln::Random::ToIndex(looks(), 7)], TEV::Area::BG_IMAGE);
     ifo->SetPivot(0.5f, 0.5f);
     layer(*ifo, 0);
+    coverWithCentreFrame(*ifo);
     ifo->AcceptTap(false);
     ifo->SetName(Kiln::String("ifo"));
     GetRoot()->AddAfter(ifo, planetTwin.Get());

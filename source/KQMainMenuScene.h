@@ -311,6 +311,8 @@ private:
     };
     Shown shownProfile();
     void buildCentre(bool firstGenerationIPad);
+    // Draws the component only where the centre view's frame does not hide it.
+    void coverWithCentreFrame(TEV::Component& behind) const;
     void buildMenu();
     // The expansion's entry, under the single-player modes.
     void CreateVRBtn();

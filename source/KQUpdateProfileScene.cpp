@@ -1567,6 +1567,16 @@ Ptr<TEV::Area> UpdateProfileScene::addPanelWindow(float width, float height)
     panel->SetVisible(false);
     panel->SetModelAlpha(0);
     panel->SetScaleXY(0.1f, 0.1f);
+    // The picture's rounded body lets nothing through (the two rectangles it holds whole, of
+    // its 1150 x 950 pixels, a little inside the edges): while the window shows whole, the
+    // backdrop and the menu below it are drawn only beside it.
+    const Kiln::RectT<float> across{width * 2 / 1150, height * 259 / 950, width * 1146 / 1150, height * 480 / 950};
+    const Kiln::RectT<float> down{width * 211 / 1150, height * 50 / 950, width * 728 / 1150, height * 898 / 950};
+    for (TEV::Component* behind : {static_cast<TEV::Component*>(backdrop.Get()), menu ? menu->GetRoot() : nullptr})
+        if (behind) {
+            behind->AddCover(panel.Get(), across);
+            behind->AddCover(panel.Get(), down);
+        }
     return panel;
 }
 

@@ -43,6 +43,7 @@ class ParticleEffect;
 class ParticleManager;
 class Player;
 class Renderer;
+class RenderState;
 class Texture;
 }  // namespace Kiln
 
@@ -458,6 +459,18 @@ public:
     void DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,
                               uint8_t highlightAlpha);
     void SetDefaultScissorRect();
+    // A component drawn above this one that lets nothing through within `opaque` (its own
+    // units, corner-relative): while the cover shows whole (visible, unrotated, at full
+    // opacity, itself not covered or clipped), this component and its subtree are drawn
+    // only beside the covers' rectangles, in clipped pieces, and a component without
+    // children not at all while they hide the whole of it. On a software rasteriser a
+    // hidden pixel of a large layer costs as much as a seen one. The caller vouches that
+    // the cover is drawn later than this component; a cover that is destroyed counts no more.
+    void AddCover(Component* cover, const Kiln::RectT<float>& opaque);
+    void ClearCovers() { covers.clear(); }
+    // The rectangle of surface pixels that the cover's opaque part hides now, rounded
+    // inwards; false while it hides nothing for sure.
+    static bool CoveredPixels(Component* cover, const Kiln::RectT<float>& opaque, Kiln::RectT<int>& out);
     // Surface pixels between the corner-relative points (left, top) and (width - right,
     // height - bottom) of what is shown.
     Kiln::RectT<int> GetRectInSurfacePixels(float left, float right, float top, float bottom, bool clampToSurface);
@@ -610,6 +623,11 @@ public:
     bool clipEnabled = false;
     bool clipToBounds = false;
     Kiln::RectT<float> clipRect;
+    struct Cover {
+        Kiln::SoftLinkPtr<Component> by;
+        Kiln::RectT<float> opaque;
+    };
+    std::vector<Cover> covers;
     // The accepted area reaches this far beyond the rectangle.
     Margin hitMargin;
     CIwFVec2 draggingFactor{1.0f, 1.0f};
@@ -681,6 +699,16 @@ private:
     CIwFVec3 anchorOf(bool animated);
     CIwFVec3 otherAnchorLocal(Component* other, bool animated, bool center);
     void drawGlow(Kiln::Renderer* renderer);
+    // What DrawStatic draws once the state is prepared: the glow, the content, the
+    // children and the particles.
+    void drawPrepared(DrawParams params);
+    // The same beside the covers' opaque rectangles; false when no cover hides anything now.
+    bool drawBesideCovers(const DrawParams& params);
+    // Whether `c` is this component or lies in its subtree (a cover drawn as part of what
+    // it covers hides nothing of it).
+    bool isAncestorOf(const Component* c) const;
+    // Whether the local quad, drawn in the state now, may reach into its clip.
+    bool quadMeetsClip(const Kiln::RenderState& state);
     // Animation helpers: a new played instance on a track, replacing the track's old one.
     Kiln::AnimInstance* startTrack(Kiln::Anim* anim, const char* track, float delay, bool withCallbacks);
     Kiln::AnimInstance* floatSegment(Param param, float duration, Kiln::AnimEaseType easeIn,

@@ -15,6 +15,7 @@
 #include "s3eSurface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TEV {
 
@@ -44,6 +45,43 @@ CIwColour withAlpha(CIwColour c, uint8_t alpha)
     return c;
 }
 
+// Surface pixels of a corner-relative point of a component.
+CIwFVec2 toSurface(Component& c, const CIwFMat& toWorld, float x, float y)
+{
+    const CIwFVec2 world(x * toWorld.m[0][0] + y * toWorld.m[1][0] + toWorld.t.x,
+                         x * toWorld.m[0][1] + y * toWorld.m[1][1] + toWorld.t.y);
+    Kiln::Camera* cam = c.GetCamera();
+    return cam ? cam->WorldToSurfaceCoords2(world, true) : world;
+}
+
+bool intersects(const Kiln::RectT<int>& a, const Kiln::RectT<int>& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The pieces of `r` outside `hole`: above and below it across the whole width, and left
+// and right of it in its band.
+int subtract(const Kiln::RectT<int>& r, const Kiln::RectT<int>& hole, Kiln::RectT<int>* out)
+{
+    if (!intersects(r, hole)) {
+        out[0] = r;
+        return 1;
+    }
+    int n = 0;
+    const int right = r.x + r.width, bottom = r.y + r.height;
+    const int holeRight = hole.x + hole.width, holeBottom = hole.y + hole.height;
+    const int top = std::max(r.y, hole.y), low = std::min(bottom, holeBottom);
+    if (hole.y > r.y)
+        out[n++] = Kiln::RectT<int>{r.x, r.y, r.width, hole.y - r.y};
+    if (holeBottom < bottom)
+        out[n++] = Kiln::RectT<int>{r.x, holeBottom, r.width, bottom - holeBottom};
+    if (hole.x > r.x)
+        out[n++] = Kiln::RectT<int>{r.x, top, hole.x - r.x, low - top};
+    if (holeRight < right)
+        out[n++] = Kiln::RectT<int>{holeRight, top, right - holeRight, low - top};
+    return n;
+}
+
 }  // namespace
 
 void Component::DrawStatic(DrawParams params)
@@ -52,17 +90,158 @@ void Component::DrawStatic(DrawParams params)
     if (!renderer)
         return;
     const Kiln::RenderState saved = renderer->currentState;
-    if (PrepareRenderState(params)) {
-        if (HasVisualState(VS_HIGHLIGHTED))
-            params.highlightAlpha = visualStateParams.GetHighlightAlpha();
-        if (HasVisualState(VS_GLOWING))
-            drawGlow(renderer);
-        DrawContent(params);
-        DrawChildren(params);
-        if (particleManager && particleManager->IsActive())
-            drawParticles(params);
-    }
+    if (PrepareRenderState(params) && (covers.empty() || !drawBesideCovers(params)))
+        drawPrepared(params);
     renderer->currentState = saved;
+}
+
+void Component::drawPrepared(DrawParams params)
+{
+    Kiln::Renderer* renderer = params.renderer;
+    if (HasVisualState(VS_HIGHLIGHTED))
+        params.highlightAlpha = visualStateParams.GetHighlightAlpha();
+    if (HasVisualState(VS_GLOWING))
+        drawGlow(renderer);
+    DrawContent(params);
+    DrawChildren(params);
+    if (particleManager && particleManager->IsActive())
+        drawParticles(params);
+}
+
+void Component::AddCover(Component* cover, const Kiln::RectT<float>& opaque)
+{
+    // The covers that are gone go with the next one added: a window made again and again
+    // leaves no trail.
+    covers.erase(std::remove_if(covers.begin(), covers.end(), [](const Cover& c) { return !c.by.Get(); }),
+                 covers.end());
+    if (cover && cover != this && opaque.width > 0 && opaque.height > 0)
+        covers.push_back(Cover{Kiln::SoftLinkPtr<Component>(cover), opaque});
+}
+
+bool Component::CoveredPixels(Component* cover, const Kiln::RectT<float>& opaque, Kiln::RectT<int>& out)
+{
+    if (!cover || !cover->covers.empty() || cover->clipEnabled)
+        return false;
+    // Whole and at full opacity, down from its scene's root.
+    for (const Component* c = cover; c; c = c->GetParent())
+        if (!c->IsVisible() || c->animatedValues.colour.a != 255)
+            return false;
+    if (cover->HasVisualState(VS_DIMMED) || cover->HasVisualState(VS_FLASHING) ||
+        !(cover->animatedValues[PARAM_WIDTH] > 0.0f) || !(cover->animatedValues[PARAM_HEIGHT] > 0.0f))
+        return false;
+    const CIwFMat& toWorld = cover->GetAnimModelTransformCenter();
+    if (toWorld.m[0][1] != 0.0f || toWorld.m[1][0] != 0.0f)
+        return false;
+    // The opaque part is given in the cover's model units; its animated size may differ.
+    const float sx = cover->animatedValues[PARAM_WIDTH] / std::max(cover->modelValues[PARAM_WIDTH], 1e-6f);
+    const float sy = cover->animatedValues[PARAM_HEIGHT] / std::max(cover->modelValues[PARAM_HEIGHT], 1e-6f);
+    const CIwFVec2 a = toSurface(*cover, toWorld, opaque.x * sx, opaque.y * sy);
+    const CIwFVec2 b = toSurface(*cover, toWorld, (opaque.x + opaque.width) * sx, (opaque.y + opaque.height) * sy);
+    // Inwards: a pixel counts only when the cover's opaque part takes all of it.
+    const float x0 = std::ceil(std::min(a.x, b.x)), y0 = std::ceil(std::min(a.y, b.y));
+    const float x1 = std::floor(std::max(a.x, b.x)), y1 = std::floor(std::max(a.y, b.y));
+    if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0 + y0 + x1 + y1))
+        return false;
+    const float limit = 1e6f;
+    out = Kiln::RectT<int>{int(std::max(x0, -limit)), int(std::max(y0, -limit)),
+                           int(std::min(x1, limit) - std::max(x0, -limit)),
+                           int(std::min(y1, limit) - std::max(y0, -limit))};
+    return out.width > 0 && out.height > 0;
+}
+
+bool Component::isAncestorOf(const Component* c) const
+{
+    for (; c; c = c->GetParent())
+        if (c == this)
+            return true;
+    return false;
+}
+
+bool Component::quadMeetsClip(const Kiln::RenderState& state)
+{
+    // Only a quad drawn under the component's own transform is known here: content that
+    // sets a transform of its own (a label's text) is left to the scissor.
+    const CIwFMat& toWorld = GetAnimModelTransformCenter();
+    if (state.offsetX != 0.0f || state.offsetY != 0.0f || state.model[9] != toWorld.t.x ||
+        state.model[10] != toWorld.t.y || state.model[11] != toWorld.t.z)
+        return true;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (state.model[r * 3 + c] != toWorld.m[r][c])
+                return true;
+    const Kiln::RectT<int>& clip = state.Key().clipRect;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        const CIwFVec2 p = toSurface(*this, toWorld, localQuad[i].x, localQuad[i].y);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    // A pixel or two to spare: the rasteriser's rounding, the glow's margin.
+    const float spare = 2.0f + 0.03f * std::max(x1 - x0, y1 - y0);
+    if (!std::isfinite(x0 + y0 + x1 + y1))
+        return true;
+    return x0 - spare < float(clip.x + clip.width) && x1 + spare > float(clip.x) &&
+           y0 - spare < float(clip.y + clip.height) && y1 + spare > float(clip.y);
+}
+
+bool Component::drawBesideCovers(const DrawParams& params)
+{
+    Kiln::Renderer* renderer = params.renderer;
+    // The covers' rectangles are surface pixels: a picture drawn into a texture has its own.
+    if (renderer->IsRenderToTexture())
+        return false;
+    Kiln::RenderState& state = renderer->currentState;
+    const Kiln::RectT<int> view = renderer->GetViewRect();
+    constexpr int kMaxPieces = 16;
+    Kiln::RectT<int> pieces[kMaxPieces], next[kMaxPieces];
+    int count = 1;
+    pieces[0] = state.Key().clipEnabled ? state.Key().clipRect : view;
+    bool hidden = false;
+    for (Cover& cover : covers) {
+        Kiln::RectT<int> hole;
+        if (!CoveredPixels(cover.by.Get(), cover.opaque, hole) || isAncestorOf(cover.by.Get()))
+            continue;
+        int made = 0;
+        for (int i = 0; i < count; ++i) {
+            if (made + 4 > kMaxPieces)
+                return false;
+            hidden = hidden || intersects(pieces[i], hole);
+            made += subtract(pieces[i], hole, next + made);
+        }
+        std::copy(next, next + made, pieces);
+        count = made;
+    }
+    if (!hidden)
+        return false;
+    // Without children or particles the content lies on the component's own quad (its
+    // glow a little beyond): a piece beside that draws nothing of it.
+    const bool alone = children.empty() && !(particleManager && particleManager->IsActive());
+    Kiln::RectT<int> own{0, 0, 0, 0};
+    if (alone) {
+        const float w = animatedValues[PARAM_WIDTH], h = animatedValues[PARAM_HEIGHT];
+        const float mx = w * 0.05f, my = h * 0.05f;
+        const CIwFMat& toWorld = GetAnimModelTransformCenter();
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const CIwFVec2 corner :
+             {CIwFVec2(-mx, -my), CIwFVec2(w + mx, -my), CIwFVec2(w + mx, h + my), CIwFVec2(-mx, h + my)}) {
+            const CIwFVec2 p = toSurface(*this, toWorld, corner.x, corner.y);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const float limit = 1e6f;
+        x0 = std::floor(std::clamp(x0, -limit, limit)), y0 = std::floor(std::clamp(y0, -limit, limit));
+        x1 = std::ceil(std::clamp(x1, -limit, limit)), y1 = std::ceil(std::clamp(y1, -limit, limit));
+        own = Kiln::RectT<int>{int(x0), int(y0), int(x1 - x0) + 1, int(y1 - y0) + 1};
+    }
+    const Kiln::RenderState prepared = state;
+    for (int i = 0; i < count; ++i) {
+        if (pieces[i].width <= 0 || pieces[i].height <= 0 || (alone && !intersects(pieces[i], own)))
+            continue;
+        state = prepared;
+        bool visible = false;
+        state.SetCurrentClipRect(view, pieces[i], true, &visible);
+        if (visible)
+            drawPrepared(params);
+    }
+    return true;
 }
 
 void Component::DrawChildren(DrawParams params)
@@ -145,6 +324,9 @@ void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* te
     if (!renderer)
         return;
     Kiln::RenderState& state = renderer->currentState;
+    // Drawn in a clipped piece beside a cover, a quad wholly outside the piece draws nothing.
+    if (state.Key().clipEnabled && !renderer->IsRenderToTexture() && !quadMeetsClip(state))
+        return;
     state.SetTexture(texture);
     state.SetColor(colour, true);
     // The local quad is a rectangle, given by its first and third corners.

@@ -172,6 +172,46 @@ TEST_F(ComponentDrawTest, ClippingToBoundsCutsChildrenAtTheParentsEdge)
         << "clamped to the surface";
 }
 
+TEST_F(ComponentDrawTest, ACoverHidesWhatLiesUnderItsOpaquePartWhileItShowsWhole)
+{
+    // A backdrop over the surface with a child under the cover's opaque part, a leaf there
+    // too, and the cover, drawn last, opaque in all but a 10-unit rim.
+    Ptr<Swatch> back = swatch(0, 0, 320, 200, {255, 0, 0, 255});
+    Ptr<Swatch> underChild = swatch(130, 80, 20, 20, {2, 0, 0, 255});
+    Ptr<Swatch> underLeaf = swatch(120, 70, 40, 40, {3, 0, 0, 255});
+    Ptr<Swatch> cover = swatch(100, 50, 100, 100, {9, 0, 0, 255});
+    root->Add(RC(back));
+    back->Add(RC(underChild));
+    root->Add(RC(underLeaf));
+    root->Add(RC(cover));
+    for (Component* behind : {static_cast<Component*>(back.Get()), static_cast<Component*>(underLeaf.Get())})
+        behind->AddCover(cover.Get(), Kiln::RectT<float>{10, 10, 80, 80});
+
+    // The backdrop in the four pieces around the opaque part, nothing under it, the cover whole.
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 255, 255, 255, 9}));
+    std::vector<Kiln::RectT<int>> scissors;
+    for (const kgfx::test::RecordedDraw& d : kgfx::test::frames().back().views.front().draws)
+        if (d.scissored)
+            scissors.push_back(Kiln::RectT<int>{d.scissorX, d.scissorY, d.scissorWidth, d.scissorHeight});
+    EXPECT_EQ(scissors, (std::vector<Kiln::RectT<int>>{
+                            {0, 0, 320, 60}, {0, 140, 320, 60}, {0, 60, 110, 80}, {190, 60, 130, 80}}));
+
+    // A cover that lets anything through, or is not there, hides nothing.
+    cover->modelValues.colour.a = 254;
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3, 8})) << "premultiplied";
+    cover->modelValues.colour.a = 255;
+    cover->SetAngle(0.1f);
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3, 9})) << "turned, its opaque part is no rectangle";
+    cover->SetAngle(0.0f);
+    cover->SetVisible(false);
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3}));
+    cover->SetVisible(true);
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 255, 255, 255, 9}));
+    cover->RemoveFromParent();
+    cover = nullptr;
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3})) << "a cover destroyed counts no more";
+}
+
 TEST_F(ComponentDrawTest, HighlightAddsAQuadForTheComponentAndItsChildren)
 {
     Ptr<Swatch> lit = swatch(0, 0, 10, 10, {255, 255, 255, 255});
