@@ -468,6 +468,8 @@ public:
     // the cover is drawn later than this component; a cover that is destroyed counts no more.
     void AddCover(Component* cover, const Kiln::RectT<float>& opaque);
     void ClearCovers() { covers.clear(); }
+    // Covers count on the back end that only records too (for tests of what they hide).
+    static bool coversWithoutRasteriser;
     // The rectangle of surface pixels that the cover's opaque part hides now, rounded
     // inwards; false while it hides nothing for sure.
     static bool CoveredPixels(Component* cover, const Kiln::RectT<float>& opaque, Kiln::RectT<int>& out);

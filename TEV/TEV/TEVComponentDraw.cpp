@@ -108,6 +108,8 @@ void Component::drawPrepared(DrawParams params)
         drawParticles(params);
 }
 
+bool Component::coversWithoutRasteriser = false;
+
 void Component::AddCover(Component* cover, const Kiln::RectT<float>& opaque)
 {
     // The covers that are gone go with the next one added: a window made again and again
@@ -187,7 +189,10 @@ bool Component::drawBesideCovers(const DrawParams& params)
 {
     Kiln::Renderer* renderer = params.renderer;
     // The covers' rectangles are surface pixels: a picture drawn into a texture has its own.
-    if (renderer->IsRenderToTexture())
+    // Without a rasteriser (headless) a hidden pixel costs nothing, and the pieces would
+    // only cost their walks of the tree.
+    if (renderer->IsRenderToTexture() ||
+        (renderer->getRendererType() == kgfx::RendererType::Noop && !coversWithoutRasteriser))
         return false;
     Kiln::RenderState& state = renderer->currentState;
     const Kiln::RectT<int> view = renderer->GetViewRect();

@@ -186,6 +186,12 @@ TEST_F(ComponentDrawTest, ACoverHidesWhatLiesUnderItsOpaquePartWhileItShowsWhole
     root->Add(RC(cover));
     for (Component* behind : {static_cast<Component*>(back.Get()), static_cast<Component*>(underLeaf.Get())})
         behind->AddCover(cover.Get(), Kiln::RectT<float>{10, 10, 80, 80});
+    // Headless, with nothing rasterised, the covers are not worth their pieces.
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3, 9}));
+    Component::coversWithoutRasteriser = true;
+    struct Restore {
+        ~Restore() { Component::coversWithoutRasteriser = false; }
+    } restore;
 
     // The backdrop in the four pieces around the opaque part, nothing under it, the cover whole.
     EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 255, 255, 255, 9}));
