@@ -203,9 +203,9 @@ TEST_F(ComponentDrawTest, ACoverHidesWhatLiesUnderItsOpaquePartWhileItShowsWhole
                             {0, 0, 320, 60}, {0, 140, 320, 60}, {0, 60, 110, 80}, {190, 60, 130, 80}}));
 
     // A cover that lets anything through, or is not there, hides nothing.
-    cover->modelValues.colour.a = 254;
+    cover->SetModelAlpha(254);
     EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3, 8})) << "premultiplied";
-    cover->modelValues.colour.a = 255;
+    cover->SetModelAlpha(255);
     cover->SetAngle(0.1f);
     EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3, 9})) << "turned, its opaque part is no rectangle";
     cover->SetAngle(0.0f);
