@@ -213,9 +213,10 @@ void FriendAdapter::ProcessRelationsMap(const RelationsTable& relations)
         for (const auto& [userId, relation] : users) {
             if (!relation)
                 continue;
-            auto found = std::find_if(sequence->begin(), sequence->end(), [&](const FriendItemData& entry) {
-                return entry.relation && entry.relation->targetId == relation->targetId;
-            });
+            auto found = std::find_if(sequence->begin(), sequence->end(),
+                                      [&target = relation->targetId](const FriendItemData& entry) {
+                                          return entry.relation && entry.relation->targetId == target;
+                                      });
             if (found != sequence->end())
                 found->relation = relation;
             else

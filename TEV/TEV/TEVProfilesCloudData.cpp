@@ -48,7 +48,7 @@ Ptr<Kiln::ConfigMapping> downloadedRecord(const Kiln::ConfigMapping* conf)
             Ptr<Kiln::ConfigMapping> account = new Kiln::ConfigMapping;
             for (const auto& [accountKey, accountValue] : value->AsMap())
                 if (std::none_of(std::begin(kCredentialKeys), std::end(kCredentialKeys),
-                                 [&](const char* banned) { return accountKey == banned; }))
+                                 [&name = accountKey](const char* banned) { return name == banned; }))
                     account->Add(accountKey.c_str(), accountValue.Get());
             record->Add(key.c_str(), account.Get());
         } else {
