@@ -63,6 +63,7 @@
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnTexture.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eDebug.h"
@@ -541,8 +542,22 @@ void FlightScene::createNebulae()
     float const planeWidth = std::trunc(root->GetWidth());
     float const planeHeight = root->GetHeight();
     CIwFVec2 const size = NebulaSize(planeWidth, planeHeight);
+    // Drawn at half its size or less (a window of half the design canvas or smaller), a
+    // picture is loaded box-filtered to about the size it is drawn: it looks the same, and a
+    // software rasteriser samples a quarter of the texels. A larger window gets it whole.
+    Kiln::VirtualScreen const* screen = game->GetVirtualScreen();
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    int const drawnWidth = screen ? int(std::ceil(size.x * screen->scaleX)) : 0;
+    int const drawnHeight = screen ? int(std::ceil(size.y * screen->scaleY)) : 0;
     for (int k : DrawNebulae(pictures, [&looks] { return looks.GetRand(); })) {
-        Ptr<TEV::Area> nebula = new TEV::Area(NebulaFileName(k).c_str(), TEV::Area::BG_IMAGE);
+        Kiln::String const name = NebulaFileName(k);
+        Ptr<Kiln::Texture> const shrunk =
+            resources && drawnWidth > 0 && drawnHeight > 0
+                ? Kiln::Texture::CreateImmutableTextureFromFile(resources->GetPrefix(name.c_str()).c_str(), true,
+                                                                drawnWidth, drawnHeight)
+                : Ptr<Kiln::Texture>();
+        Ptr<TEV::Area> nebula = shrunk && shrunk->isValid() ? new TEV::Area(shrunk.Get(), TEV::Area::BG_IMAGE)
+                                                            : new TEV::Area(name.c_str(), TEV::Area::BG_IMAGE);
         nebula->SetSize(size.x, size.y);
         nebulae.push_back(nebula);
     }

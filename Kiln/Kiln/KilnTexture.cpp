@@ -287,6 +287,8 @@ struct ImageFile {
     // Strip by strip into `handle`, a texture of the image's size; false on a decoding error.
     bool UploadInto(kgfx::TextureHandle handle)
     {
+        if (shrink > 1)
+            return UploadShrunkInto(handle);
         for (int32_t y = 0; y < height;) {
             const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
             const int32_t rows = mem ? int32_t(mem->size / uint32_t(loader.GetRowBytes())) : 0;
@@ -300,6 +302,87 @@ struct ImageFile {
             y += rows;
         }
         return true;
+    }
+
+    // Divided by this on both axes, each texel the mean of its shrink x shrink block (a
+    // partial block at the right and bottom edges averages what it covers).
+    int32_t shrink = 1;
+    int32_t ShrunkWidth() const { return (width + shrink - 1) / shrink; }
+    int32_t ShrunkHeight() const { return (height + shrink - 1) / shrink; }
+
+    // Strip by strip, box-filtered into `handle`, a texture of the shrunk size: only one row
+    // of sums and one strip of texels are held besides the decoder's strip.
+    bool UploadShrunkInto(kgfx::TextureHandle handle)
+    {
+        const int32_t bpp = loader.GetRowBytes() / width;
+        const int32_t outWidth = ShrunkWidth();
+        const int32_t outHeight = ShrunkHeight();
+        const uint32_t outRowBytes = uint32_t(outWidth * bpp);
+        std::vector<uint32_t> sums(size_t(outWidth) * size_t(bpp), 0);
+        int32_t summed = 0;
+        int32_t outY = 0;
+        const kgfx::Memory* band = nullptr;
+        int32_t bandRows = 0;
+        const auto flush = [&] {
+            if (band)
+                kgfx::updateTexture2D(handle, 0, 0, 0, uint16_t(outY - bandRows), uint16_t(outWidth),
+                                      uint16_t(bandRows), band);
+            band = nullptr;
+            bandRows = 0;
+        };
+        const auto emitRow = [&] {
+            if (!band) {
+                band = kgfx::alloc(outRowBytes * uint32_t(kImageBandRows));
+                if (!band)
+                    return false;
+            }
+            uint8_t* row = band->data + size_t(bandRows) * outRowBytes;
+            for (int32_t x = 0; x < outWidth; ++x) {
+                const uint32_t count = uint32_t(std::min(shrink, width - x * shrink) * summed);
+                for (int32_t c = 0; c < bpp; ++c) {
+                    uint32_t& sum = sums[size_t(x * bpp + c)];
+                    row[x * bpp + c] = uint8_t((sum + count / 2) / count);
+                    sum = 0;
+                }
+            }
+            summed = 0;
+            ++outY;
+            // A full band fills its block exactly; a short last one is copied to its size.
+            if (++bandRows == kImageBandRows)
+                flush();
+            return true;
+        };
+        for (int32_t y = 0; y < height;) {
+            const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
+            const int32_t rows = mem ? int32_t(mem->size / uint32_t(loader.GetRowBytes())) : 0;
+            if (rows <= 0 || rows > height - y) {
+                kgfx::release(mem);
+                kgfx::release(band);
+                return false;
+            }
+            if (premultiply)
+                premultiplyRgba(mem);
+            for (int32_t r = 0; r < rows; ++r) {
+                const uint8_t* in = mem->data + size_t(r) * size_t(loader.GetRowBytes());
+                for (int32_t x = 0; x < width; ++x)
+                    for (int32_t c = 0; c < bpp; ++c)
+                        sums[size_t((x / shrink) * bpp + c)] += in[x * bpp + c];
+                ++summed;
+                if ((summed == shrink || y + r + 1 == height) && !emitRow()) {
+                    kgfx::release(mem);
+                    return false;
+                }
+            }
+            kgfx::release(mem);
+            y += rows;
+        }
+        if (band && bandRows > 0) {
+            const kgfx::Memory* last = kgfx::copy(band->data, outRowBytes * uint32_t(bandRows));
+            kgfx::release(band);
+            band = last;
+            flush();
+        }
+        return outY == outHeight;
     }
 };
 
@@ -338,13 +421,17 @@ void UploadPendingTexture(TextureData& entry)
     }
 }
 
-Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool premultiply)
+Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool premultiply, int32_t drawnWidth,
+                                                     int32_t drawnHeight)
 {
     ImageFile image;
     if (!image.Open(path, premultiply))
         return GetInvalidFallbackTexture();
-    const int32_t width = image.width;
-    const int32_t height = image.height;
+    // Interlaced pictures are read whole and kept at their size.
+    if (image.banded && drawnWidth > 0 && drawnHeight > 0)
+        image.shrink = std::max(1, std::min(image.width / drawnWidth, image.height / drawnHeight));
+    const int32_t width = image.ShrunkWidth();
+    const int32_t height = image.ShrunkHeight();
     const kgfx::TextureFormat format = image.format;
     const uint64_t flags = kgfx::Sampler::UClamp | kgfx::Sampler::VClamp;
     kgfx::TextureInfo info;

@@ -136,8 +136,15 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // A PNG or JPEG file. Four-channel PNGs are premultiplied when asked.
-    static Ptr<Texture> CreateImmutableTextureFromFile(const char* path, bool premultiply);
+    // A PNG or JPEG file. Four-channel PNGs are premultiplied when asked. Given the largest
+    // size in pixels it is drawn at, a picture at least twice as large on both sides is
+    // divided by the largest whole factor that keeps it no smaller than that, each texel the
+    // mean of its block of pixels (rounded up: a partial block at the right and bottom edges
+    // averages what it covers): bilinear sampling of it looks as that of the whole picture
+    // drawn as small, at a fraction of the memory and of a software rasteriser's sampling.
+    // An interlaced PNG keeps its size.
+    static Ptr<Texture> CreateImmutableTextureFromFile(const char* path, bool premultiply, int32_t drawnWidth = 0,
+                                                       int32_t drawnHeight = 0);
     // The same, of the size the file's header gives, with its pixels decoded only when it is
     // first drawn (UploadIfPending): for pages that may never be drawn in a run.
     static Ptr<Texture> CreateDeferredTextureFromFile(const char* path, bool premultiply);

@@ -60,6 +60,7 @@
 #include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/KilnTexture.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
@@ -332,6 +333,61 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
     ShowHelpSettled(*scene->helpScene);
     ASSERT_TRUE(shootScenes(*game, {scene, scene->helpScene.Get()}, "help_flight.png", shot, CIwColour{5, 7, 13, 255}));
     scene->helpScene->HideHelp();
+}
+
+// The nebulae behind the flight, drawn at half their size in this window, are loaded
+// box-filtered to that size; the flight drawn with them looks as with the whole pictures
+// (bilinear minification of those), the two kept as flight_nebula_whole.png and
+// flight_nebula_shrunk.png.
+TEST_F(FlightSceneGlTest, TheNebulaeDrawnAtHalfSizeAreLoadedAtThatSizeAndLookTheSame)
+{
+    prepareFlight(4);
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->nebulae.size(), 3u);
+    Kiln::VirtualScreen const* screen = game->GetVirtualScreen();
+    ASSERT_NE(screen, nullptr);
+    for (Ptr<TEV::Area> const& nebula : scene->nebulae) {
+        ASSERT_NE(nebula->GetTexture(), nullptr);
+        Kiln::TextureData const& entry = nebula->GetTexture()->resolve();
+        float const drawnWidth = nebula->GetWidth() * screen->scaleX;
+        float const drawnHeight = nebula->GetHeight() * screen->scaleY;
+        EXPECT_GE(float(entry.info.width), std::floor(drawnWidth));
+        EXPECT_GE(float(entry.info.height), std::floor(drawnHeight));
+        EXPECT_LE(float(entry.info.width), 1.01f * drawnWidth + 1.0f) << "no larger than it is drawn";
+    }
+    // The same pictures on every nebula, whole and then shrunk as the scene shrinks them.
+    Kiln::String const path = KQ::FlightScene::NebulaFileName(0);
+    Kiln::TextureData const& drawn = scene->nebulae[0]->GetTexture()->resolve();
+    Ptr<Kiln::Texture> const whole = Kiln::Texture::CreateImmutableTextureFromFile(path.c_str(), true);
+    Ptr<Kiln::Texture> const shrunk = Kiln::Texture::CreateImmutableTextureFromFile(
+        path.c_str(), true, int(drawn.info.width), int(drawn.info.height));
+    ASSERT_TRUE(whole->isValid());
+    ASSERT_TRUE(shrunk->isValid());
+    ASSERT_LT(shrunk->resolve().info.width, whole->resolve().info.width);
+    std::vector<Ptr<Kiln::Texture>> kept;
+    for (Ptr<TEV::Area> const& nebula : scene->nebulae)
+        kept.push_back(nebula->GetTexture());
+    kgfx::test::Image before, after;
+    for (Ptr<TEV::Area> const& nebula : scene->nebulae)
+        nebula->SetTexture(whole.Get());
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_nebula_whole.png", before, CIwColour{5, 7, 13, 255}));
+    for (Ptr<TEV::Area> const& nebula : scene->nebulae)
+        nebula->SetTexture(shrunk.Get());
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_nebula_shrunk.png", after, CIwColour{5, 7, 13, 255}));
+    for (size_t i = 0; i < kept.size(); ++i)
+        scene->nebulae[i]->SetTexture(kept[i].Get());
+    ASSERT_EQ(before.rgba.size(), after.rgba.size());
+    ASSERT_FALSE(before.rgba.empty());
+    int largest = 0;
+    double total = 0;
+    for (size_t i = 0; i < before.rgba.size(); ++i) {
+        int const d = std::abs(int(before.rgba[i]) - int(after.rgba[i]));
+        largest = std::max(largest, d);
+        total += d;
+    }
+    EXPECT_LE(total / double(before.rgba.size()), 0.5) << "the mean difference per channel";
+    EXPECT_LE(largest, 8);
 }
 
 // The track alone, as a player reads who leads: days along the curve, the four ships on

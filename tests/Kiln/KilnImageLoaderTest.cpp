@@ -816,6 +816,76 @@ TEST_F(ImageLoaderTest, TexturesFromFilesHoldTheWholeDecodedImage)
     kgfx::shutdown();
 }
 
+// Given the size it is drawn at, a picture at least twice as large is divided by the largest
+// whole factor that keeps it no smaller: each texel the rounded mean of its block (after
+// premultiplying), a partial block at the right or bottom edge the mean of what it covers,
+// across the loader's bands of rows. An interlaced PNG, read whole, keeps its size.
+TEST_F(ImageLoaderTest, TexturesDrawnSmallAreBoxFilteredToTheirDrawnSize)
+{
+    ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
+    Kiln::test::KeepTexturePixels keep;
+    const int32_t w = 48, h = 150;
+    Bytes rgba, rgb;
+    for (int32_t i = 0; i < w * h; ++i) {
+        rgba.insert(rgba.end(), {channel(uint32_t(i), 0), channel(uint32_t(i), 1), channel(uint32_t(i), 2),
+                                 channel(uint32_t(i), 3)});
+        rgb.insert(rgb.end(), {channel(uint32_t(i), 0), channel(uint32_t(i), 1), channel(uint32_t(i), 2)});
+    }
+    plant("box.png", makePng({uint32_t(w), uint32_t(h), PNG_COLOR_TYPE_RGB_ALPHA, 8, false, nullptr, nullptr, 0,
+                              nullptr, 0, nullptr},
+                             rgba, uint32_t(w) * 4));
+    plant("box_adam.png",
+          makePng({uint32_t(w), uint32_t(h), PNG_COLOR_TYPE_RGB, 8, true, nullptr, nullptr, 0, nullptr, 0, nullptr},
+                  rgb, uint32_t(w) * 3));
+    plant("box.jpg", makeJpeg(uint32_t(w), uint32_t(h), 3, JCS_RGB, blockColours(uint32_t(w), uint32_t(h), 3)));
+    const struct {
+        const char* name;
+        int32_t drawnWidth, drawnHeight;
+        int32_t factor;
+    } cases[] = {
+        {"box.png", 24, 75, 2},  // exact halves
+        {"box.jpg", 24, 75, 2},  // three channels
+        {"box.png", 15, 40, 3},  // the factor both sides allow
+        {"box.png", 10, 14, 4},  // a partial row of blocks at the bottom (150 = 37 x 4 + 2)
+        {"box.png", 9, 30, 5},   // a partial column at the right (48 = 9 x 5 + 3)
+        {"box.png", 30, 75, 1},  // drawn at more than half its width: whole
+        {"box_adam.png", 24, 75, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " drawn " + std::to_string(c.drawnWidth) + "x" +
+                     std::to_string(c.drawnHeight));
+        const Bytes decoded = joined(load(c.name));
+        const int32_t bpp = int32_t(decoded.size()) / (w * h);
+        ASSERT_TRUE(bpp == 3 || bpp == 4);
+        const bool png4 = bpp == 4;
+        const int32_t k = c.factor;
+        const int32_t ow = (w + k - 1) / k, oh = (h + k - 1) / k;
+        Bytes expected;
+        for (int32_t oy = 0; oy < oh; ++oy)
+            for (int32_t ox = 0; ox < ow; ++ox)
+                for (int32_t ch = 0; ch < bpp; ++ch) {
+                    uint32_t sum = 0, count = 0;
+                    for (int32_t y = oy * k; y < std::min(h, oy * k + k); ++y)
+                        for (int32_t x = ox * k; x < std::min(w, ox * k + k); ++x) {
+                            const uint8_t* p = &decoded[size_t((y * w + x) * bpp)];
+                            sum += png4 && ch < 3 ? uint32_t(p[ch]) * p[3] / 255 : p[ch];
+                            ++count;
+                        }
+                    expected.push_back(uint8_t((sum + count / 2) / count));
+                }
+        Ptr<Kiln::Texture> texture = Kiln::Texture::CreateImmutableTextureFromFile(
+            ("ram://" + std::string(c.name)).c_str(), true, c.drawnWidth, c.drawnHeight);
+        ASSERT_TRUE(texture && texture->isValid());
+        kgfx::test::TextureRecord record;
+        ASSERT_TRUE(kgfx::test::texture(texture->resolve().handle, record));
+        EXPECT_EQ(record.info.width, ow);
+        EXPECT_EQ(record.info.height, oh);
+        EXPECT_EQ(texture->resolve().info.width, ow);
+        EXPECT_EQ(record.pixels, expected);
+    }
+    kgfx::shutdown();
+}
+
 // Premultiplying gives c * a / 255 rounded down for every colour and alpha, in each channel
 // (the upload scales without dividing), and leaves alpha as it was.
 TEST_F(ImageLoaderTest, PremultiplyingIsExactForEveryColourAndAlpha)
