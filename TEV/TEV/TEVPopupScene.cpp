@@ -108,7 +108,9 @@ void PopupScene::KeepClearOfEntries(Component& popup, float scale)
     const glm::vec2 far = toDevice(projView, root->GetWorldPosCenter2(CIwFVec2(root->GetWidth(), root->GetHeight())));
     const float W = root->GetWidth(), H = root->GetHeight();
     const float ax = (far.x - origin.x) / W, ay = (far.y - origin.y) / H;
-    const float w = popup.GetWidth() * scale, h = popup.GetHeight() * scale;
+    // A popup kept at a least size on the device is drawn larger by its factor.
+    const float w = popup.GetWidth() * scale * popup.realSizeFactor.x;
+    const float h = popup.GetHeight() * scale * popup.realSizeFactor.y;
     const float left = popup.GetX() - popup.GetPivot().x * w, top = popup.GetY() - popup.GetPivot().y * h;
     auto boxAt = [&](float l, float t) {
         const float x0 = origin.x + ax * l, x1 = origin.x + ax * (l + w);
@@ -195,9 +197,12 @@ void PopupScene::ShowComponent(PopupBox& front)
     // fading early.
     Game* framework = GetTEVGame();
     const float s = framework ? framework->GetUIScaling() : 1.0f;
-    KeepClearOfEntries(*box.component, s);
-    const float d = Component::ANIM_DURATION;
     Component* c = box.component.Get();
+    // At its shown scale first: that sets the factor of a popup kept at a least size on the
+    // device, and so the size it is placed by.
+    c->SetScaleXY(s, s);
+    KeepClearOfEntries(*c, s);
+    const float d = Component::ANIM_DURATION;
     c->SetScaleXY(s, kPopupFolded);
     c->BeginAnimation();
     c->SetScaleXY(s, s);

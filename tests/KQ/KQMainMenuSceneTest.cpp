@@ -3,6 +3,7 @@
 // notification left, the unread-news counter's first update; and the menu drawn at 1080 x 1920,
 // also in the notched-screen layout.
 #include "KQCanvasGameGlFixture.h"
+#include "../TEV/TEVCoverCheck.h"
 #include "KQSessionFixture.h"
 
 #include "KQAvatar.h"
@@ -1233,29 +1234,6 @@ TEST_F(MainMenuGlTest, TheCentreViewInTheNotchedLayout)
     expectApart(*menu);
 }
 
-// Where a component is drawn once its animations are over, in device units (-1 .. 1 across).
-struct OnPicture {
-    float x0, y0, x1, y1;
-};
-
-OnPicture onPicture(TEV::Component& c)
-{
-    OnPicture box{1e9f, 1e9f, -1e9f, -1e9f};
-    Kiln::Camera* camera = c.GetCamera();
-    if (!camera)
-        return box;
-    camera->RecalcIfDirty();
-    glm::mat4 const projView = camera->projCur * camera->viewCur;
-    for (CIwFVec2 const corner : {CIwFVec2(0.0f, 0.0f), CIwFVec2(c.GetWidth(), 0.0f), CIwFVec2(0.0f, c.GetHeight()),
-                                  CIwFVec2(c.GetWidth(), c.GetHeight())}) {
-        CIwFVec2 const world = c.GetAnimWorldPosCenter2(corner);
-        glm::vec4 const d = projView * glm::vec4(world.x, world.y, 0.0f, 1.0f);
-        box.x0 = std::min(box.x0, d.x / d.w), box.x1 = std::max(box.x1, d.x / d.w);
-        box.y0 = std::min(box.y0, d.y / d.w), box.y1 = std::max(box.y1, d.y / d.w);
-    }
-    return box;
-}
-
 // The welcome notice the menu opens with, unfolded, on the picture and clear of every entry
 // the player may tap, the single-player modes open under their header.
 void expectWelcomeClearOfEntries(KQ::Game& game, KQ::MainMenuScene& menu)
@@ -1263,7 +1241,7 @@ void expectWelcomeClearOfEntries(KQ::Game& game, KQ::MainMenuScene& menu)
     TEV::PopupScene* popups = game.GetPopupScene();
     TEV::Component* notice = popups ? popups->GetCurrentPopup() : nullptr;
     ASSERT_NE(notice, nullptr) << "the welcome notice";
-    OnPicture const n = onPicture(*notice);
+    covercheck::OnPicture const n = covercheck::onPicture(*notice);
     EXPECT_GE(n.x0, -1.001f);
     EXPECT_LE(n.x1, 1.001f);
     EXPECT_GE(n.y0, -1.001f);
@@ -1271,14 +1249,8 @@ void expectWelcomeClearOfEntries(KQ::Game& game, KQ::MainMenuScene& menu)
     std::vector<TEV::Component*> entries;
     menu.GetNoticeKeepOut(entries);
     EXPECT_GT(entries.size(), 10u);
-    for (TEV::Component* entry : entries) {
-        if (!entry->IsVisible() || entry->animatedValues.colour.a == 0)
-            continue;
-        OnPicture const e = onPicture(*entry);
-        EXPECT_TRUE(n.x1 <= e.x0 || e.x1 <= n.x0 || n.y1 <= e.y0 || e.y1 <= n.y0)
-            << "the notice covers a " << entry->GetTEVClassName() << " from " << e.x0 << "," << e.y0 << " to " << e.x1
-            << "," << e.y1;
-    }
+    for (std::string const& cover : covercheck::noticeCovers(game))
+        ADD_FAILURE() << cover;
 }
 
 TEST_F(MainMenuGlTest, TheWelcomeNoticeLeavesTheEntriesUncovered)
