@@ -334,6 +334,10 @@ public:
     // followed by a lane as wide as a held adventure-card pile (which lies there, never on
     // the ship) and a gap; each ship shows fitted into its own.
     void LayOutMiniatureRow(float left, float right, float top, float gap);
+    // What a notice shown over building leaves uncovered: the other players' miniatures (the
+    // player watches the other ships grow), the player's own ship and, once building is
+    // over, the continue button.
+    void GetNoticeKeepOut(std::vector<TEV::Component*>& out) override;
     // The right edge of the adventure-card piles' row, 0 without piles.
     float AdventurePilesRight() const;
     // The left edge of the help and pause buttons in the top right corner.

@@ -142,6 +142,9 @@ void ShipBuildSceneBase::BuildingFinished()
         root->Add(Ptr<TEV::Component>(finishedOverlay.Get()));
     }
     HideUntakenTokenTimer();
+    if (session)
+        session->SetState(new FinishState<ShipBuildSceneBase>(this), true);
+    // After the continue button is up: an achievement's notice is placed clear of it.
     MissionDescription const* mission = endMission();
     Ptr<Player> local = session ? session->GetKQThisPlayer() : nullptr;
     if (mission && !mission->isTutorial && local && local->ship) {
@@ -149,8 +152,6 @@ void ShipBuildSceneBase::BuildingFinished()
             achieve(dynamic_cast<ShipBuildSceneReal*>(this) ? "first_ship_rt" : "first_ship_tb");
         CheckShipBuildAchievements();
     }
-    if (session)
-        session->SetState(new FinishState<ShipBuildSceneBase>(this), true);
 }
 
 void ShipBuildSceneBase::CheckShipBuildAchievements()

@@ -4,6 +4,7 @@
 #include "KQShipBuildSceneBase.h"
 
 #include "KQAdventureCardPile.h"
+#include "KQAsideSlots.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
@@ -11,6 +12,7 @@
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -422,6 +424,32 @@ void ShipBuildSceneBase::LayOutMiniatureRow(float left, float right, float top, 
         player->ship->SetupModeMiniature(&miniature, false);
         x += width + lane + gap;
     }
+}
+
+void ShipBuildSceneBase::GetNoticeKeepOut(std::vector<TEV::Component*>& out)
+{
+    for (Player* const player : SessionPlayers())
+        if (!player->IsThisPlayer() && player->shipMiniature)
+            out.push_back(player->shipMiniature.Get());
+    // The player's own ship, cell by cell (its box spans the screen's width), its aside
+    // slots and its finish-order slot.
+    if (thisShip && thisShip->plan) {
+        for (uint32_t row = 0; row < thisShip->plan->height; ++row)
+            for (uint32_t column = 0; column < thisShip->plan->width; ++column)
+                if (Ptr<ShipSlot> const cell = thisShip->GetSlot(int(column), int(row)))
+                    out.push_back(cell.Get());
+        if (thisShip->asideSlotsGroups)
+            for (Ptr<AsideSlotsGroup> const& group : thisShip->asideSlotsGroups->groups)
+                if (group)
+                    out.push_back(group.Get());
+        if (thisShip->finishOrderSlot)
+            out.push_back(thisShip->finishOrderSlot.Get());
+    }
+    // Once building is over, the button that goes on to the flight.
+    GameSession* session = GetZUDezeSession();
+    if (auto* finish = session ? dynamic_cast<FinishState<ShipBuildSceneBase>*>(session->GetCurrentState()) : nullptr;
+        finish && finish->continueButton)
+        out.push_back(finish->continueButton.Get());
 }
 
 // ---- Another ship shown large ------------------------------------------------------------

@@ -5,7 +5,9 @@
 // the main menu. The person is synthesised SDL mouse events pushed between frames; it finds
 // what to press from the scenes' components, never from fixed pixels. Each phase leaves its
 // picture in the test output folder ("person_*.png"), and each picture's texts are checked
-// for cuts. The whole game is also played in a landscape window.
+// for cuts and its notice for what it must leave uncovered. The whole game is also played in a
+// landscape window.
+#include "../TEV/TEVCoverCheck.h"
 #include "../TEV/TEVTextFitCheck.h"
 #include "Autoplay.h"
 #include "KQProgramRun.h"
@@ -47,6 +49,7 @@
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
 #include "KQShipBuildSceneReal.h"
+#include "KQShipMiniature.h"
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPlan.h"
@@ -342,6 +345,7 @@ public:
     std::vector<std::string> failures;
     std::vector<std::string> shots;
     std::set<std::string> cutTexts;
+    std::set<std::string> coversSeen;
     int windowWidth = 576, windowHeight = 768;
     std::string shotPrefix;
     std::vector<std::string> questions;
@@ -499,6 +503,7 @@ private:
         else
             shots.push_back(armedShot);
         checkTexts(armedShot);
+        checkCovers(armedShot);
         kgfx::test::setCaptureBackBuffer(false);
         armedShot.clear();
         shotFrameSeen = false;
@@ -516,6 +521,32 @@ private:
                     if (cutTexts.insert(m.label + "\n" + m.text).second)
                         fail("cut text in " + picture + ", scene " + textfit::typeName(*scene) + ": label " + m.label +
                              " \"" + m.text + "\", " + m.where);
+    }
+
+    // The notice on screen leaves what the scenes keep clear of notices uncovered (the
+    // other players' miniatures while building). Each is told once, with the first picture
+    // it shows in.
+    void checkCovers(const std::string& picture)
+    {
+        if (Kiln::BaseGame* game = Kiln::GetGame())
+            for (const std::string& cover : covercheck::noticeCovers(*game))
+                if (coversSeen.insert(cover.substr(0, cover.find(" ("))).second)
+                    fail("in " + picture + ": " + cover);
+        auto* building = MainSceneAs<KQ::ShipBuildSceneReal>();
+        if (!building)
+            return;
+        // Whatever the scene declares: the other players' miniatures stay in sight.
+        TEV::PopupScene* popups = TEV::GetTEVGame() ? TEV::GetTEVGame()->GetPopupScene() : nullptr;
+        TEV::Component* notice = popups ? popups->GetCurrentPopup() : nullptr;
+        for (KQ::Player* player : KQ::ShipBuildSceneBase::SessionPlayers()) {
+            KQ::ShipMiniature* miniature = player->shipMiniature.Get();
+            if (!notice || !covercheck::shown(*notice) || !miniature || !covercheck::shown(*miniature))
+                continue;
+            covercheck::OnPicture const n = covercheck::onPicture(*notice), m = covercheck::onPicture(*miniature);
+            if (n.Meets(m) && coversSeen.insert("miniature").second)
+                fail("in " + picture + ": the notice (" + covercheck::said(n) + ") covers the miniature of " +
+                     player->GetMsgName().c_str() + " (" + covercheck::said(m) + ")");
+        }
     }
 
     void decide()
