@@ -5,6 +5,9 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(HeapReal, "HeapReal");
@@ -15,6 +18,19 @@ constexpr float kHeapPi = 3.1415927f;
 // The finish-order tokens stand in the top left corner of the pile's area.
 constexpr float kTokensCornerWidth = 350.0f;
 constexpr float kTokensCornerHeight = 100.0f;
+
+// Half the width a tile of side `side` takes across when turned by `angle`: a tilted tile
+// reaches further out than its side's half.
+float tiltedHalf(float side, float angle)
+{
+    return 0.5f * side * (std::fabs(std::cos(angle)) + std::fabs(std::sin(angle)));
+}
+
+// The widest any tilt makes it: a tile dropped again keeps its tilt and gains another.
+float widestHalf(float side)
+{
+    return tiltedHalf(side, kHeapPi / 4.0f);
+}
 
 // A draw in [lo, hi): none when the span is empty.
 int drawBetween(Kiln::Random* random, int lo, int hi)
@@ -65,7 +81,11 @@ std::pair<float, float> HeapReal::GetPartPositionPortrait(ShipPart* part, bool u
     (void)part;
     Kiln::Random* random = heapRandom(useGameRandom);
     float const t = float(GetTileSize());
-    int const x = drawBetween(random, int(t * 0.5f), int(GetWidth() - t * 0.5f));
+    // Whatever tilt the tile then takes, it stays inside the pile's sides; a pile too narrow
+    // for that has it in the middle.
+    float const reach = std::ceil(widestHalf(t));
+    int const x =
+        GetWidth() < 2.0f * reach ? int(GetWidth() * 0.5f) : drawBetween(random, int(reach), int(GetWidth() - reach));
     float y = float(drawBetween(random, int(t / 1.2f), int(GetHeight() - t / 1.2f)));
     if (float(x) < kTokensCornerWidth && y < t / 1.2f + kTokensCornerHeight)
         y = t / 1.2f + kTokensCornerHeight;
@@ -83,13 +103,14 @@ void HeapReal::PlacePartPortrait(ShipPart* part, float x, float y)
         y = GetHeight() - t / 1.2f;
     else if (y < t / 1.2f)
         y = t / 1.2f;
-    if (x > GetWidth())
-        x = GetWidth();
-    else if (x < 0.0f)
-        x = 0.0f;
+    // The tilt first, so that the tile as turned stays inside the pile's sides (a pile too
+    // narrow for it gets it in the middle).
+    float const angle = part->GetAngle() + GetPartRotation();
+    float const reach = tiltedHalf(t, angle);
+    x = reach * 2.0f > GetWidth() ? GetWidth() * 0.5f : std::clamp(x, reach, GetWidth() - reach);
     if (x < kTokensCornerWidth && y < t / 1.2f + kTokensCornerHeight)
         y = t / 1.2f + kTokensCornerHeight;
-    putTile(part, x, y, part->GetAngle() + GetPartRotation());
+    putTile(part, x, y, angle);
 }
 
 std::pair<float, float> HeapReal::GetPartPositioLandscape(ShipPart* part, bool useGameRandom)

@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,26 +284,88 @@ TEST_F(HeapTest, CountsAndRandomDrawsSkipOtherChildrenAndMatchADrawOverTheTileLi
         }
 }
 
+// The tile's box across as drawn, tilt and all, in the pile's units.
+std::pair<float, float> acrossOf(KQ::ShipPart& part)
+{
+    CIwFVec2 corners[4];
+    part.GetWorldCornersCenter2(corners);
+    float lo = 1e9f, hi = -1e9f;
+    for (CIwFVec2 const& corner : corners)
+        lo = std::min(lo, corner.x), hi = std::max(hi, corner.x);
+    return {lo, hi};
+}
+
 TEST_F(HeapTest, ADropIsKeptInsideTheAreaAndOutOfTheTokensCorner)
 {
     Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
     heap->SetSize(1000.0f, 800.0f);
     heap->SetTileSize(120);
+    // A drop past a side lands with the tile, as tilted, against that side.
+    enum Side { None, Left, Right };
     struct Case {
-        float x, y, wantX, wantY;
+        float x, y;
+        Side side;
+        float wantX, wantY;
     } const cases[] = {
-        {10, 10, 10, 200},                              // raised to 100, then out of the corner
-        {400, 10, 400, 100},                            // raised to a tile's reach from the top
-        {2000, 400, 1000, 400},                         // beyond the right edge
-        {-5, 400, 0, 400},      {500, 5000, 500, 700},  // below the bottom
+        {10, 10, Left, 0, 200},                                   // raised to 100, then out of the corner
+        {400, 10, None, 400, 100},                                // raised to a tile's reach from the top
+        {2000, 400, Right, 0, 400}, {995, 400, Right, 0, 400},    // beyond or at the right edge
+        {-5, 400, Left, 0, 400},    {500, 5000, None, 500, 700},  // below the bottom
     };
     for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        // Dropped again and again, as a tile put back many times: its tilts add up.
         Ptr<KQ::ShipPart> part = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
-        heap->PlacePart(part.Get(), c.x, c.y);
-        EXPECT_EQ(part->GetParent(), heap.Get());
-        EXPECT_FLOAT_EQ(part->GetX(), c.wantX) << c.x << ", " << c.y;
-        EXPECT_FLOAT_EQ(part->GetY(), c.wantY) << c.x << ", " << c.y;
-        EXPECT_FLOAT_EQ(part->GetWidth(), 120.0f);
+        for (int drop = 0; drop < 6; ++drop) {
+            heap->PlacePart(part.Get(), c.x, c.y);
+            EXPECT_EQ(part->GetParent(), heap.Get());
+            auto const [lo, hi] = acrossOf(*part);
+            EXPECT_GE(lo, -0.01f) << "drop " << drop << ", angle " << part->GetAngle();
+            EXPECT_LE(hi, 1000.01f) << "drop " << drop << ", angle " << part->GetAngle();
+            if (c.side == Left)
+                EXPECT_NEAR(lo, 0.0f, 0.01f) << "no further in than the tilt needs";
+            else if (c.side == Right)
+                EXPECT_NEAR(hi, 1000.0f, 0.01f) << "no further in than the tilt needs";
+            else
+                EXPECT_FLOAT_EQ(part->GetX(), c.wantX);
+            EXPECT_FLOAT_EQ(part->GetY(), c.wantY);
+            EXPECT_FLOAT_EQ(part->GetWidth(), 120.0f);
+        }
+    }
+    // A pile narrower than a tilted tile has it in the middle.
+    heap->SetSize(130.0f, 800.0f);
+    Ptr<KQ::ShipPart> part = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
+    part->SetAngle(0.7f);
+    heap->PlacePart(part.Get(), 0.0f, 400.0f);
+    EXPECT_FLOAT_EQ(part->GetX(), 65.0f);
+}
+
+// The scatter on piles of a window's widths and on one just wide enough: every tile, tilted as
+// it lies, inside the pile's sides (which are the canvas's).
+TEST_F(HeapTest, TheScatterKeepsEveryTiltedTileInsideThePilesSides)
+{
+    seat(4);
+    KQ::MissionRound round;
+    round.partsInfos = {KQ::PartsInfo("parts/thirty.yaml", 1.0)};
+    round.basicPartsFile = "empty.yaml";
+    struct Case {
+        float width, height;
+        int tile;
+    } const cases[] = {{1000.0f, 300.0f, 70}, {600.0f, 400.0f, 96}, {170.0f, 400.0f, 120}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " wide, tiles of " + std::to_string(c.tile));
+        showScene(c.width, c.height);
+        scene->SetRoundParams(round);
+        scene->heap->SetTileSize(c.tile);
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
+            part->SetSize(float(c.tile), float(c.tile));
+        scene->heap->ReplaceParts();
+        ASSERT_FALSE(scene->heap->GetParts().empty());
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
+            auto const [lo, hi] = acrossOf(*part);
+            EXPECT_GE(lo, -0.01f) << "at " << part->GetX() << ", angle " << part->GetAngle();
+            EXPECT_LE(hi, c.width + 0.01f) << "at " << part->GetX() << ", angle " << part->GetAngle();
+        }
     }
 }
 

@@ -5,8 +5,8 @@
 // the main menu. The person is synthesised SDL mouse events pushed between frames; it finds
 // what to press from the scenes' components, never from fixed pixels. Each phase leaves its
 // picture in the test output folder ("person_*.png"), and each picture's texts are checked
-// for cuts and its notice for what it must leave uncovered. The whole game is also played in a
-// landscape window.
+// for cuts, its notice for what it must leave uncovered and the building pile's tiles for the
+// picture's edge. The whole game is also played in a landscape window.
 #include "../TEV/TEVCoverCheck.h"
 #include "../TEV/TEVTextFitCheck.h"
 #include "Autoplay.h"
@@ -346,6 +346,7 @@ public:
     std::vector<std::string> shots;
     std::set<std::string> cutTexts;
     std::set<std::string> coversSeen;
+    bool tilesOffSeen = false;
     int windowWidth = 576, windowHeight = 768;
     std::string shotPrefix;
     std::vector<std::string> questions;
@@ -524,8 +525,8 @@ private:
     }
 
     // The notice on screen leaves what the scenes keep clear of notices uncovered (the
-    // other players' miniatures while building). Each is told once, with the first picture
-    // it shows in.
+    // other players' miniatures while building), and every tile of the building pile lies
+    // whole on the picture. Each is told once, with the first picture it shows in.
     void checkCovers(const std::string& picture)
     {
         if (Kiln::BaseGame* game = Kiln::GetGame())
@@ -546,6 +547,15 @@ private:
             if (n.Meets(m) && coversSeen.insert("miniature").second)
                 fail("in " + picture + ": the notice (" + covercheck::said(n) + ") covers the miniature of " +
                      player->GetMsgName().c_str() + " (" + covercheck::said(m) + ")");
+        }
+        if (!building->heap || !covercheck::shown(*building->heap))
+            return;
+        for (const Ptr<KQ::ShipPart>& tile : building->heap->GetParts()) {
+            covercheck::OnPicture const box = covercheck::onPicture(*tile);
+            if (covercheck::shown(*tile) && !box.Inside(textfit::kCanvasSlack) && !tilesOffSeen) {
+                tilesOffSeen = true;
+                fail("a pile tile past the picture's edge in " + picture + ": " + covercheck::said(box));
+            }
         }
     }
 
