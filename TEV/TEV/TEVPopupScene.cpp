@@ -43,11 +43,12 @@ glm::vec2 toDevice(const glm::mat4& projView, const CIwFVec2& world)
     return c.w != 0.0f ? glm::vec2(c.x / c.w, c.y / c.w) : glm::vec2(c.x, c.y);
 }
 
-// Shown: it and every parent visible and not wholly faded.
+// Shown: it and every parent visible and not set to fade away wholly. A window still fading
+// in counts: a notice comes with it, in the frame it opens.
 bool shownNow(const Component& component)
 {
     for (const Component* c = &component; c; c = c->GetParent())
-        if (!c->IsVisible() || c->animatedValues.colour.a == 0)
+        if (!c->IsVisible() || c->modelValues.colour.a == 0)
             return false;
     return true;
 }
@@ -82,8 +83,11 @@ void PopupScene::KeepClearOfEntries(Component& popup, float scale)
     Kiln::BaseGame* game = Kiln::GetGame();
     if (!game || !root || !(root->GetWidth() > 0.0f) || !(root->GetHeight() > 0.0f))
         return;
+    // From the top down: the first `topmost` entries are those of the first scene that shows
+    // any, a window over the others.
     std::vector<DeviceBox> entries;
-    for (unsigned i = 0; i < game->GetSceneCount(); ++i) {
+    size_t topmost = 0;
+    for (unsigned i = game->GetSceneCount(); i-- > 0;) {
         auto* scene = dynamic_cast<Scene*>(game->GetScene(i));
         if (!scene || scene == this || !scene->GetRoot() || !scene->GetRoot()->IsVisible())
             continue;
@@ -94,6 +98,8 @@ void PopupScene::KeepClearOfEntries(Component& popup, float scale)
             if (entry && shownNow(*entry) && deviceBoxOf(*entry, box))
                 entries.push_back(box);
         }
+        if (topmost == 0)
+            topmost = entries.size();
     }
     if (entries.empty())
         return;
@@ -117,11 +123,13 @@ void PopupScene::KeepClearOfEntries(Component& popup, float scale)
         const float y0 = origin.y + ay * t, y1 = origin.y + ay * (t + h);
         return DeviceBox{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
     };
-    auto clear = [&](float l, float t) {
+    // Whether the box there leaves the first `n` entries uncovered.
+    auto clear = [&](float l, float t, size_t n) {
         const DeviceBox at = boxAt(l, t);
-        return std::none_of(entries.begin(), entries.end(), [&at](const DeviceBox& e) { return at.Meets(e); });
+        return std::none_of(entries.begin(), entries.begin() + long(n),
+                            [&at](const DeviceBox& e) { return at.Meets(e); });
     };
-    if (!(w > 0.0f) || !(h > 0.0f) || clear(left, top))
+    if (!(w > 0.0f) || !(h > 0.0f) || clear(left, top, entries.size()))
         return;
     // Across: steps either way and the two sides of the screen; down: steps to its foot.
     std::vector<float> across{0.0f};
@@ -136,15 +144,21 @@ void PopupScene::KeepClearOfEntries(Component& popup, float scale)
     std::vector<float> down{0.0f};
     for (float d = h * kPlaceStepDown; top + d + h <= H; d += h * kPlaceStepDown)
         down.push_back(d);
-    float bestCost = -1.0f, bestX = 0.0f, bestY = 0.0f;
-    for (float dy : down)
-        for (float dx : across) {
-            const float cost = std::fabs(dx) + std::fabs(dy);
-            if ((bestCost < 0.0f || cost < bestCost) && clear(left + dx, top + dy))
-                bestCost = cost, bestX = dx, bestY = dy;
-        }
-    if (bestCost > 0.0f)
-        popup.SetPosition(popup.GetX() + bestX, popup.GetY() + bestY);
+    // Clear of every scene's entries where a place is, else of the window's alone: its title
+    // and controls matter more than the entries it dims behind it.
+    for (const size_t n : {entries.size(), topmost}) {
+        float bestCost = -1.0f, bestX = 0.0f, bestY = 0.0f;
+        for (float dy : down)
+            for (float dx : across) {
+                const float cost = std::fabs(dx) + std::fabs(dy);
+                if ((bestCost < 0.0f || cost < bestCost) && clear(left + dx, top + dy, n))
+                    bestCost = cost, bestX = dx, bestY = dy;
+            }
+        if (bestCost > 0.0f)
+            popup.SetPosition(popup.GetX() + bestX, popup.GetY() + bestY);
+        if (bestCost >= 0.0f || n == topmost)
+            return;
+    }
 }
 
 PopupScene::PopupScene() : provider(new PopupDataProvider)

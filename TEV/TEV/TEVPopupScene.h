@@ -82,8 +82,10 @@ public:
 
     // Moves the popup, placed where its maker wanted it, the least way that leaves the
     // entries of the scenes under it uncovered (see Scene::GetNoticeKeepOut), within the
-    // screen; where no place does, it stays. The popup's size is its shown one: its size
-    // times its scale `scale` and the factor that keeps it at its least size on the device.
+    // screen; where no place does, the least way that leaves those of the topmost scene that
+    // shows any uncovered; where none does either, it stays. The popup's size is its shown
+    // one: its size times its scale `scale` and the factor that keeps it at its least size
+    // on the device.
     void KeepClearOfEntries(Component& popup, float scale);
 
 private:

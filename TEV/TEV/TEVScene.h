@@ -62,7 +62,8 @@ public:
     // The root at (0, 0), as large as the virtual screen in whole units.
     virtual void SetupAreaTransform(const Kiln::VirtualScreen& screen);
     // What a notice shown over the scene must leave uncovered (its entries, which the
-    // player taps): added to `out`. None by default.
+    // player taps): added to `out`. None by default. Where a notice cannot leave every
+    // scene's uncovered, the topmost scene's that shows any come first.
     virtual void GetNoticeKeepOut(std::vector<Component*>& out);
 
     // correlated: whether the component itself wants its grip point (the scene must too).

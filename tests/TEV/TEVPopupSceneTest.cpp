@@ -250,6 +250,65 @@ TEST_F(PopupSceneTest, ATapOnThePopupIsAnnouncedAndThenReachesTheState)
     EXPECT_TRUE(take(popups->log).empty());
 }
 
+// A scene whose parts on its root are what a notice must leave uncovered.
+class KeepOutScene : public TEV::Scene {
+public:
+    void GetNoticeKeepOut(std::vector<TEV::Component*>& out) override
+    {
+        for (const auto& part : GetRoot()->GetChildren())
+            out.push_back(part.Get());
+    }
+};
+
+TEST_F(PopupSceneTest, ANoticeKeepsClearOfEveryScenesPartsWhereItCanElseOfTheTopmostScenes)
+{
+    enum class State { Shown, Hidden, FadingIn, FadingOut };
+    struct Case {
+        const char* name;
+        // The menu's one entry, 50 high across the top or the whole screen.
+        float entryHeight;
+        // The window's one part over the menu.
+        float x, y, w, h;
+        State state;
+        // Where the notice, made at (300, 0) and 400 x 100, then lies.
+        float noticeX, noticeY;
+    };
+    const Case cases[] = {
+        {"clear of both scenes' parts where it can", 50, 300, 50, 400, 100, State::Shown, 300, 150},
+        {"else of the window's alone", 1000, 0, 0, 500, 100, State::Shown, 300, 100},
+        {"a window showing nothing leaves it to the menu", 50, 300, 50, 400, 100, State::Hidden, 300, 50},
+        {"a window that is still fading in counts", 50, 300, 50, 400, 100, State::FadingIn, 300, 150},
+        {"one that is fading away does not", 50, 300, 50, 400, 100, State::FadingOut, 300, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->ClearScenes();
+        Ptr<KeepOutScene> menu = new KeepOutScene;
+        Ptr<KeepOutScene> window = new KeepOutScene;
+        game->AddScene(menu.Get());
+        game->AddScene(window.Get());
+        ASSERT_TRUE(menu->GetRoot() && window->GetRoot());
+        menu->GetRoot()->Add(TEV::test::Box(0, 0, 1000, c.entryHeight));
+        Ptr<TEV::Component> part = TEV::test::Box(c.x, c.y, c.w, c.h);
+        window->GetRoot()->Add(part);
+        part->SetVisible(c.state != State::Hidden);
+        if (c.state == State::FadingIn || c.state == State::FadingOut) {
+            part->SetModelAlpha(c.state == State::FadingIn ? 0 : 255);
+            TEV::test::RunFrame(part.Get());
+            part->BeginAnimation();
+            part->SetModelAlpha(c.state == State::FadingIn ? 255 : 0);
+            part->AddAnimationKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+            ASSERT_EQ(part->animatedValues.colour.a, c.state == State::FadingIn ? 0 : 255) << "not begun";
+        }
+        Ptr<TEV::Component> notice = TEV::test::Box(300, 0, 400, 100);
+        game->ShowPopup(notice, 1000, "", nullptr);
+        ASSERT_EQ(scene->GetCurrentPopup(), notice.Get());
+        EXPECT_FLOAT_EQ(notice->GetX(), c.noticeX);
+        EXPECT_FLOAT_EQ(notice->GetY(), c.noticeY);
+        run(2500);
+    }
+}
+
 TEST_F(PopupSceneTest, TheGamesPopupSceneStaysOnTopAndSurvivesSceneChanges)
 {
     Ptr<TEV::Scene> below = new TEV::Scene;
