@@ -479,8 +479,7 @@ void UpdateProfileScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
         confirmRoot->SetPosition(w * 0.5f, h * 0.5f);
         confirmWindow->SetPosition(w * 0.5f, h * 0.5f);
     }
-    for (TEV::Area* window : {createWindow.Get(), editWindow.Get(), listWindow.Get(), loginPanel.Get(),
-                              createPanel.Get(), statusPanel.Get()}) {
+    for (TEV::Area* window : panelWindows()) {
         if (!window)
             continue;
         // The taller status panel of an unlinked profile sits higher.
@@ -1787,12 +1786,30 @@ void UpdateProfileScene::showOnlyPanel(TEV::Area* shown)
     showBackdrop();
     if (planetBackdrop)
         planetBackdrop->SetVisible(false);
-    for (TEV::Area* panel : {listWindow.Get(), createWindow.Get(), editWindow.Get(), loginPanel.Get(),
-                             createPanel.Get(), statusPanel.Get()})
+    for (TEV::Area* panel : panelWindows())
         if (panel != shown)
             HideAnim(panel, true);
     if (shown)
         showPanel(shown);
+}
+
+std::array<TEV::Area*, 6> UpdateProfileScene::panelWindows() const
+{
+    return {listWindow.Get(), createWindow.Get(), editWindow.Get(),
+            loginPanel.Get(), createPanel.Get(),  statusPanel.Get()};
+}
+
+void UpdateProfileScene::GetNoticeKeepOut(std::vector<TEV::Component*>& out)
+{
+    // Whatever lies on a window is its title or a control; the notice takes those that show.
+    auto partsOf = [&out](TEV::Component* window) {
+        if (window)
+            for (const auto& part : window->GetChildren())
+                out.push_back(part.Get());
+    };
+    for (TEV::Area* window : panelWindows())
+        partsOf(window);
+    partsOf(confirmWindow.Get());
 }
 
 void UpdateProfileScene::enterLoginStyle(bool relogin)

@@ -12,6 +12,7 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/Network/KilnLoginRequest.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -90,6 +91,9 @@ public:
     bool OnBackButtonTapped() override;
     // The avatar arrows.
     void OnButtonTapped(int id) override;
+    // The title and controls of the panel shown (and of the delete confirmation over the
+    // list): a notice leaves them uncovered.
+    void GetNoticeKeepOut(std::vector<TEV::Component*>& out) override;
 
     // Shows the style's panel; the same style again replays its opening. Any value is kept;
     // one that names no panel changes nothing else.
@@ -377,6 +381,8 @@ private:
                           Ptr<TEV::Area>& button, Ptr<TEV::BMLabel>& label);
     // Every panel's window, on the root.
     Ptr<TEV::Area> addPanelWindow(float width, float height);
+    // The windows of every panel, null for one not built yet.
+    std::array<TEV::Area*, 6> panelWindows() const;
     // The backdrop and the one panel, every other panel hidden.
     void showOnlyPanel(TEV::Area* shown);
     void enterLoginStyle(bool relogin);

@@ -1183,6 +1183,16 @@ protected:
     }
 };
 
+// The menu in the whole program's window: the desktop's 1024 x 768.
+class MainMenuDesktopGlTest : public MainMenuGlTest {
+protected:
+    MainMenuDesktopGlTest()
+    {
+        canvasWidth = 1024;
+        canvasHeight = 768;
+    }
+};
+
 // The menu above the avatar, the name under it, the hint line below the name; each text
 // inside its box.
 void expectApart(KQ::MainMenuScene& menu)
@@ -1267,6 +1277,61 @@ TEST_F(MainMenuLandscapeGlTest, TheWelcomeNoticeLeavesTheEntriesUncovered)
     if (HasFatalFailure())
         return;
     expectWelcomeClearOfEntries(*game, *menu);
+}
+
+// At the first start the welcome notice comes with the window that names the new pilot,
+// which opens over the menu at once: the window's title and controls stay uncovered, and
+// where the screen has room beside the window, the menu's entries too (they show again
+// once the window closes, the notice still up).
+void expectWelcomeClearOfTheFirstProfileWindow(CanvasGame& game, Ptr<KQ::Profiles>& profiles,
+                                               Ptr<KQ::MainMenuScene>& menu, bool roomBesideTheWindow)
+{
+    profiles = new KQ::Profiles;
+    game.SetProfiles(profiles);
+    menu = new KQ::MainMenuScene;
+    game.changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+    for (int i = 0; i < 90; ++i)
+        game.update(16);
+    KQ::UpdateProfileScene* overlay = menu->GetProfileScene();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay->GetStyle(), KQ::UpdateProfileScene::CREATE_FIRST_PROFILE);
+    ASSERT_TRUE(overlay->createWindow && overlay->createWindow->IsVisible());
+    ASSERT_TRUE(covercheck::shown(*overlay->createTitle));
+    TEV::PopupScene* popups = game.GetPopupScene();
+    TEV::Component* notice = popups ? popups->GetCurrentPopup() : nullptr;
+    ASSERT_NE(notice, nullptr) << "the welcome notice";
+    covercheck::OnPicture const n = covercheck::onPicture(*notice);
+    EXPECT_TRUE(n.Inside(0.001f)) << covercheck::said(n);
+    size_t shownParts = 0;
+    for (const auto& part : overlay->createWindow->GetChildren()) {
+        if (!covercheck::shown(*part))
+            continue;
+        ++shownParts;
+        covercheck::OnPicture const e = covercheck::onPicture(*part);
+        EXPECT_FALSE(n.Meets(e)) << "the notice (" << covercheck::said(n) << ") covers a " << part->GetTEVClassName()
+                                 << " (" << covercheck::said(e) << ")";
+    }
+    EXPECT_GT(shownParts, 8u) << "the title and the controls";
+    if (roomBesideTheWindow)
+        for (std::string const& cover : covercheck::noticeCovers(game))
+            ADD_FAILURE() << cover;
+}
+
+TEST_F(MainMenuGlTest, TheWelcomeNoticeLeavesTheFirstProfileWindowUncovered)
+{
+    expectWelcomeClearOfTheFirstProfileWindow(*game, profiles, menu, true);
+}
+
+TEST_F(MainMenuLandscapeGlTest, TheWelcomeNoticeLeavesTheFirstProfileWindowUncovered)
+{
+    expectWelcomeClearOfTheFirstProfileWindow(*game, profiles, menu, true);
+}
+
+// The window, grown to a size a finger can use, fills the screen's height: the notice finds
+// no place clear of the menu's entries as well.
+TEST_F(MainMenuDesktopGlTest, TheWelcomeNoticeLeavesTheFirstProfileWindowUncovered)
+{
+    expectWelcomeClearOfTheFirstProfileWindow(*game, profiles, menu, false);
 }
 
 TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)

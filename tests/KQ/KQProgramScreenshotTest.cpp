@@ -15,6 +15,8 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "TEV/TEVComponent.h"
+#include "TEV/TEVGame.h"
+#include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfilesCloudData.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVUserRelationsBase.h"
@@ -42,6 +44,7 @@ constexpr uint32_t kFrames = 430;
 kgfx::test::Image introShot;
 bool introShotTaken = false;
 bool relationsProvided = false;
+bool noticeShown = false;
 // The profile backups' entries of a profile folder, as the game gave them.
 std::vector<std::string> backedUpEntries;
 
@@ -58,8 +61,12 @@ void quitAfterFrames(uint32_t frameNumber, void*)
             for (const Kiln::String& entry : static_cast<TEV::ProfilesCloudData&>(*found).GetFilesList())
                 backedUpEntries.emplace_back(entry.c_str());
     }
-    if (frameNumber == kFrames)
+    if (frameNumber == kFrames) {
+        auto* game = dynamic_cast<TEV::Game*>(Kiln::GetGame());
+        TEV::PopupScene* popups = game ? game->GetPopupScene() : nullptr;
+        noticeShown = popups && popups->GetCurrentPopup() && popups->GetCurrentPopup()->IsVisible();
         s3eDeviceRequestQuit();
+    }
 }
 
 TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
@@ -96,8 +103,8 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
     ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
     EXPECT_GE(image.width, 100u);
     EXPECT_GE(image.height, 100u);
-    // The background covers the window; the notice's panel lies over its top middle, the
-    // cockpit's dashboard along its bottom.
+    // The background covers the window, the cockpit's dashboard along its bottom, and the
+    // welcome notice is up (over the first start's profile window, clear of its title).
     const uint32_t middle = image.pixel(image.width / 2, image.height / 2);
     EXPECT_NE(middle, 0x00000000u) << "the background";
     int covered = 0;
@@ -105,8 +112,7 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
         for (uint32_t x = 0; x < image.width; x += 41)
             covered += image.pixel(x, y) != 0x00000000u;
     EXPECT_GT(covered, 0);
-    EXPECT_NE(image.pixel(image.width / 2, image.height / 20), image.pixel(image.width / 2, image.height / 4))
-        << "the notice at the top";
+    EXPECT_TRUE(noticeShown) << "the welcome notice";
     EXPECT_NE(image.pixel(image.width / 2, image.height - 3), image.pixel(image.width / 2, image.height / 3))
         << "the dashboard at the bottom, below the windscreen";
 
