@@ -336,13 +336,11 @@ void MainMenuScene::loadResources()
     buildVersionLine();
 
     if (game) {
-        const TEV::UIManager* manager = TEV::UIManager::Get();
-        const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
-        game->CreateAndShowPopup(game->CommonText("mainmenu_welcome"), "common/info_bg.png", Kiln::String(),
-                                 kWelcomeTime, Kiln::String(), false, font, 72, nullptr);
-        // Shown at once (nothing queued before it): the menu may fold it away when left.
-        if (TEV::PopupScene* popups = game->GetPopupScene(); popups && popups->GetQueuedCount() == 0)
-            welcome = popups->GetCurrentPopup();
+        // At the first start the welcome waits for the window that names the pilot: over it,
+        // it would cover the window, or, placed clear of it, the entries once it has closed.
+        welcomeWaits = profileScene && profileScene->GetStyle() == UpdateProfileScene::STYLE_FIRST_START;
+        if (!welcomeWaits)
+            showWelcome();
         // Once a run: nothing the player does will be kept.
         if (game->documentsNotWritable) {
             game->documentsNotWritable = false;
@@ -351,6 +349,20 @@ void MainMenuScene::loadResources()
                                     game->CommonText("documents_not_writable_text"));
         }
     }
+}
+
+void MainMenuScene::showWelcome()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    const TEV::UIManager* manager = TEV::UIManager::Get();
+    const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
+    game->CreateAndShowPopup(game->CommonText("mainmenu_welcome"), "common/info_bg.png", Kiln::String(), kWelcomeTime,
+                             Kiln::String(), false, font, 72, nullptr);
+    // Shown at once (nothing queued before it): the menu may fold it away when left.
+    if (TEV::PopupScene* popups = game->GetPopupScene(); popups && popups->GetQueuedCount() == 0)
+        welcome = popups->GetCurrentPopup();
 }
 
 void MainMenuScene::coverWithCentreFrame(TEV::Component& behind) const
@@ -1950,6 +1962,10 @@ void MainMenuScene::UpdateData()
     if (!loaded)
         return;
     Game* game = GetZUDeze();
+    if (welcomeWaits && profileScene && profileScene->GetStyle() != UpdateProfileScene::STYLE_FIRST_START) {
+        welcomeWaits = false;
+        showWelcome();
+    }
     Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
     Shown const shown = shownProfile();
     if (profile) {

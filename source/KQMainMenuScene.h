@@ -452,6 +452,9 @@ private:
 
     // The welcome notice while this menu shows it; it goes with the menu.
     Ptr<TEV::Component> welcome;
+    // Held back while the first start's profile window is open; shown once it has closed.
+    bool welcomeWaits = false;
+    void showWelcome();
     // The notice would cover the screen that takes over from the menu.
     void hideWelcome();
 

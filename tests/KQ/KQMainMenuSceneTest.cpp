@@ -47,6 +47,7 @@
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVHotKey.h"
+#include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUrlNewsScene.h"
 #include "TEV/TEVArea.h"
@@ -1279,27 +1280,32 @@ TEST_F(MainMenuLandscapeGlTest, TheWelcomeNoticeLeavesTheEntriesUncovered)
     expectWelcomeClearOfEntries(*game, *menu);
 }
 
-// At the first start the welcome notice comes with the window that names the new pilot,
-// which opens over the menu at once: the window's title and controls stay uncovered, and
-// where the screen has room beside the window, the menu's entries too (they show again
-// once the window closes, the notice still up).
-void expectWelcomeClearOfTheFirstProfileWindow(CanvasGame& game, Ptr<KQ::Profiles>& profiles,
-                                               Ptr<KQ::MainMenuScene>& menu, bool roomBesideTheWindow)
+// At the first start the window that names the new pilot opens over the menu at once. The
+// welcome waits for it to close; a notice that comes meanwhile leaves the window's title and
+// controls uncovered. Once the pilot is named, the welcome comes, clear of the menu's entries.
+void expectWelcomeAfterTheFirstProfileWindow(CanvasGame& game, Ptr<KQ::Profiles>& profiles,
+                                             Ptr<KQ::MainMenuScene>& menu)
 {
     profiles = new KQ::Profiles;
     game.SetProfiles(profiles);
     menu = new KQ::MainMenuScene;
     game.changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
-    for (int i = 0; i < 90; ++i)
-        game.update(16);
+    game.update(16);
     KQ::UpdateProfileScene* overlay = menu->GetProfileScene();
     ASSERT_NE(overlay, nullptr);
     ASSERT_EQ(overlay->GetStyle(), KQ::UpdateProfileScene::CREATE_FIRST_PROFILE);
-    ASSERT_TRUE(overlay->createWindow && overlay->createWindow->IsVisible());
-    ASSERT_TRUE(covercheck::shown(*overlay->createTitle));
     TEV::PopupScene* popups = game.GetPopupScene();
-    TEV::Component* notice = popups ? popups->GetCurrentPopup() : nullptr;
-    ASSERT_NE(notice, nullptr) << "the welcome notice";
+    EXPECT_TRUE(!popups || !popups->GetCurrentPopup()) << "the welcome waits";
+
+    game.CreateAndShowPopup("A friend is online.", "common/info_bg.png", Kiln::String(), 3000, Kiln::String(), false,
+                            Kiln::String(), 72, nullptr);
+    popups = game.GetPopupScene();
+    ASSERT_NE(popups, nullptr);
+    for (int i = 0; i < 60; ++i)
+        game.update(16);
+    ASSERT_TRUE(covercheck::shown(*overlay->createTitle));
+    TEV::Component* notice = popups->GetCurrentPopup();
+    ASSERT_NE(notice, nullptr);
     covercheck::OnPicture const n = covercheck::onPicture(*notice);
     EXPECT_TRUE(n.Inside(0.001f)) << covercheck::said(n);
     size_t shownParts = 0;
@@ -1312,26 +1318,35 @@ void expectWelcomeClearOfTheFirstProfileWindow(CanvasGame& game, Ptr<KQ::Profile
                                  << " (" << covercheck::said(e) << ")";
     }
     EXPECT_GT(shownParts, 8u) << "the title and the controls";
-    if (roomBesideTheWindow)
-        for (std::string const& cover : covercheck::noticeCovers(game))
-            ADD_FAILURE() << cover;
+    for (int i = 0; i < 200; ++i)
+        game.update(16);
+    ASSERT_EQ(popups->GetCurrentPopup(), nullptr) << "that notice has gone";
+
+    overlay->createNameBox->SetTextInternal("Vega", 0, 0, 0, 0, true, false, false);
+    Kiln::TapGestureEvent tap;
+    ASSERT_TRUE(overlay->ProcessGesture(overlay->createButton.Get(), &tap));
+    ASSERT_EQ(overlay->GetStyle(), KQ::UpdateProfileScene::HIDDEN);
+    for (int i = 0; i < 60; ++i)
+        game.update(16);
+    ASSERT_NE(popups->GetCurrentPopup(), nullptr) << "the welcome";
+    EXPECT_TRUE(covercheck::onPicture(*popups->GetCurrentPopup()).Inside(0.001f));
+    for (std::string const& cover : covercheck::noticeCovers(game))
+        ADD_FAILURE() << cover;
 }
 
-TEST_F(MainMenuGlTest, TheWelcomeNoticeLeavesTheFirstProfileWindowUncovered)
+TEST_F(MainMenuGlTest, TheWelcomeWaitsForTheFirstProfileWindow)
 {
-    expectWelcomeClearOfTheFirstProfileWindow(*game, profiles, menu, true);
+    expectWelcomeAfterTheFirstProfileWindow(*game, profiles, menu);
 }
 
-TEST_F(MainMenuLandscapeGlTest, TheWelcomeNoticeLeavesTheFirstProfileWindowUncovered)
+TEST_F(MainMenuLandscapeGlTest, TheWelcomeWaitsForTheFirstProfileWindow)
 {
-    expectWelcomeClearOfTheFirstProfileWindow(*game, profiles, menu, true);
+    expectWelcomeAfterTheFirstProfileWindow(*game, profiles, menu);
 }
 
-// The window, grown to a size a finger can use, fills the screen's height: the notice finds
-// no place clear of the menu's entries as well.
-TEST_F(MainMenuDesktopGlTest, TheWelcomeNoticeLeavesTheFirstProfileWindowUncovered)
+TEST_F(MainMenuDesktopGlTest, TheWelcomeWaitsForTheFirstProfileWindow)
 {
-    expectWelcomeClearOfTheFirstProfileWindow(*game, profiles, menu, false);
+    expectWelcomeAfterTheFirstProfileWindow(*game, profiles, menu);
 }
 
 TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)

@@ -37,8 +37,8 @@
 namespace {
 
 // The intro's title card at full strength, 1.5 s into the video after its 1 s on black (at 60
-// frames a second); the main menu once the 5 s video is over and its welcome notice has
-// unfolded.
+// frames a second); the main menu once the 5 s video is over and the first start's profile
+// window has opened over it.
 constexpr uint32_t kIntroFrame = 150;
 constexpr uint32_t kFrames = 430;
 kgfx::test::Image introShot;
@@ -69,7 +69,7 @@ void quitAfterFrames(uint32_t frameNumber, void*)
     }
 }
 
-TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
+TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithTheFirstProfileWindow)
 {
     bool ran = false;
     // Frames, not the machine's speed, decide how far the intro has gone.
@@ -103,8 +103,8 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
     ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
     EXPECT_GE(image.width, 100u);
     EXPECT_GE(image.height, 100u);
-    // The background covers the window, the cockpit's dashboard along its bottom, and the
-    // welcome notice is up (over the first start's profile window, clear of its title).
+    // The background covers the window, the cockpit's dashboard along its bottom; the
+    // welcome notice waits for the profile window to close.
     const uint32_t middle = image.pixel(image.width / 2, image.height / 2);
     EXPECT_NE(middle, 0x00000000u) << "the background";
     int covered = 0;
@@ -112,7 +112,7 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
         for (uint32_t x = 0; x < image.width; x += 41)
             covered += image.pixel(x, y) != 0x00000000u;
     EXPECT_GT(covered, 0);
-    EXPECT_TRUE(noticeShown) << "the welcome notice";
+    EXPECT_FALSE(noticeShown) << "the welcome notice";
     EXPECT_NE(image.pixel(image.width / 2, image.height - 3), image.pixel(image.width / 2, image.height / 3))
         << "the dashboard at the bottom, below the windscreen";
 
