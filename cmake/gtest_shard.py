@@ -142,7 +142,9 @@ def command_plan(args):
         known = costs.get(name, {})
         total = sum(s for t, s in known.items() if t not in (OTHERS, OTHERS_COUNT))
         total += known.get(OTHERS, 0) * known.get(OTHERS_COUNT, 0)
-        if total <= 0:
+        # Only an executable the table does not name yet is spread over every shard: one whose
+        # tests all round to no time takes one.
+        if not known:
             shards, per = args.max_shards, 0.0
         else:
             shards = max(1, min(args.max_shards, -(-int(total) // args.shard_seconds)))

@@ -137,7 +137,8 @@ class ShardTest(unittest.TestCase):
         self.assertEqual(status, 1)
 
     def test_the_table_is_written_from_reports_and_planned_from(self):
-        self.write_costs([("fake_tests", "Old.Test", "3"), ("other_tests", "Kept.Test", "40")])
+        self.write_costs([("fake_tests", "Old.Test", "3"), ("other_tests", "Kept.Test", "40"),
+                          ("instant_tests", "(quick tests)", "16"), ("instant_tests", "*", "0.000")])
         report = os.path.join(self.dir.name, "fake_tests.shard0.xml")
         with open(report, "w") as f:
             f.write('<?xml version="1.0"?><testsuites><testsuite name="Flight">'
@@ -149,11 +150,13 @@ class ShardTest(unittest.TestCase):
         rows = [line.split("\t") for line in open(self.costs).read().splitlines() if not line.startswith("#")]
         # The quick tests share one row, with their count; the old rows of the executable go.
         self.assertEqual(rows, [["fake_tests", "(quick tests)", "2.000"], ["fake_tests", "*", "0.200"],
-                                ["fake_tests", "Flight.Launch", "70.500"], ["other_tests", "Kept.Test", "40.000"]])
+                                ["fake_tests", "Flight.Launch", "70.500"], ["instant_tests", "(quick tests)", "16.000"],
+                                ["instant_tests", "*", "0.000"], ["other_tests", "Kept.Test", "40.000"]])
         plan = subprocess.run([sys.executable, SHARD, "plan", "--costs", self.costs, "--shard-seconds", "30",
-                               "--max-shards", "8", "fake_tests", "other_tests", "new_tests"],
+                               "--max-shards", "8", "fake_tests", "other_tests", "new_tests", "instant_tests"],
                               capture_output=True, text=True, check=True).stdout.split("\n")
-        self.assertEqual(plan[:3], ["fake_tests 3 24", "other_tests 2 20", "new_tests 8 0"])
+        # Only an executable the table does not know is spread over every shard.
+        self.assertEqual(plan[:4], ["fake_tests 3 24", "other_tests 2 20", "new_tests 8 0", "instant_tests 1 0"])
         # A test the table does not name counts as a quick one: the costly test alone in a shard.
         _, first = self.run_shard(2, 0)
         self.assertEqual(first, ["Flight.Launch"])
