@@ -19,12 +19,14 @@ build, where a process per test would cost minutes of start-up and GoogleTest's 
   gtest_shard.py update --costs TABLE XML ...
       Writes TABLE anew from the test times of GoogleTest XML reports (the --record files of
       every shard of a sanitizer run), keeping the rows of executables the reports do not
-      cover; tests under LISTED_SECONDS share one row.
+      cover; tests under LISTED_SECONDS share one row. A suite's set-up counts with its first
+      test.
 
 TABLE holds one test a line: "executable<TAB>Suite.Test<TAB>seconds".
 """
 
 import argparse
+import datetime
 import fnmatch
 import os
 import statistics
@@ -140,13 +142,24 @@ def command_plan(args):
         known = costs.get(name, {})
         total = sum(s for t, s in known.items() if t not in (OTHERS, OTHERS_COUNT))
         total += known.get(OTHERS, 0) * known.get(OTHERS_COUNT, 0)
-        if total <= 0:
+        # Only an executable the table does not name yet is spread over every shard: one whose
+        # tests all round to no time takes one.
+        if not known:
             shards, per = args.max_shards, 0.0
         else:
             shards = max(1, min(args.max_shards, -(-int(total) // args.shard_seconds)))
             per = total / shards
         print(f"{name} {shards} {per:.0f}")
     return 0
+
+
+def started(element):
+    """Seconds since the epoch at which a report's run or suite started; None without a
+    timestamp."""
+    try:
+        return datetime.datetime.fromisoformat(element.get("timestamp", "")).timestamp()
+    except ValueError:
+        return None
 
 
 def command_update(args):
@@ -160,11 +173,23 @@ def command_update(args):
         except (OSError, ElementTree.ParseError) as e:
             print(f"gtest_shard: {path}: {e}", file=sys.stderr)
             return 1
-        for case in root.iter("testcase"):
-            if case.get("result", "completed") != "completed" and case.get("status") != "run":
-                continue
-            name = case.get("classname", "") + "." + case.get("name", "")
-            fresh.setdefault(executable, {})[name] = float(case.get("time", "0"))
+        tests = fresh.setdefault(executable, {})
+        previous_end = started(root)
+        for suite in root.iter("testsuite"):
+            start = started(suite)
+            # A suite's SetUpTestSuite (a whole game played for all its tests) is in no test's
+            # time, only in the gap between the end of the suite before (or the run's start) and
+            # its first test: it goes with that test, so that the shard the suite is dealt to
+            # counts it.
+            set_up = start - previous_end if start is not None and previous_end is not None else 0.0
+            if start is not None:
+                previous_end = start + float(suite.get("time", "0"))
+            for case in suite.iter("testcase"):
+                if case.get("result", "completed") != "completed" and case.get("status") != "run":
+                    continue
+                name = case.get("classname", "") + "." + case.get("name", "")
+                tests[name] = float(case.get("time", "0")) + (set_up if set_up >= LISTED_SECONDS else 0.0)
+                set_up = 0.0
     for executable, tests in fresh.items():
         quick = [s for s in tests.values() if s < LISTED_SECONDS]
         rows = {t: s for t, s in tests.items() if s >= LISTED_SECONDS}

@@ -11,6 +11,7 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnTexture.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnHttpManager.h"
 
@@ -79,6 +80,9 @@ BaseApp::~BaseApp()
     HttpManager::DestroyInstance();
     renderer->Terminate();
     renderer = nullptr;
+    // A program started again in this process (a restarted game) begins as the first did.
+    ForgetAllTextures();
+    shuttingDown = false;
 }
 
 void BaseApp::run(BaseGame* g)

@@ -45,7 +45,8 @@ public:
     static uint32_t lastTimingDraw;
     static uint32_t lastTimingBGFX;
     static uint32_t lastTimingLateUpdate;
-    // Set when the loop has ended; textures then leave the renderer's objects alone.
+    // Set from the end of the loop until the application is gone; textures then leave the
+    // renderer's objects alone.
     static bool shuttingDown;
 
 private:

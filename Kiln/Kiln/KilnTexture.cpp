@@ -421,6 +421,16 @@ void UploadPendingTexture(TextureData& entry)
     }
 }
 
+void ForgetAllTextures()
+{
+    for (uint16_t i = 0; i < textureDataCount; ++i)
+        ResetEntry(textureData[i], uint16_t(textureData[i].generation + 1));
+    textureDataCount = 0;
+    textureDataFreeListCount = 0;
+    ++textureDataReleases;
+    pendingFiles().clear();
+}
+
 Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool premultiply, int32_t drawnWidth,
                                                      int32_t drawnHeight)
 {

@@ -123,6 +123,12 @@ inline bool SameBackEndTexture(TextureRef a, TextureRef b)
 // back-end texture, and clears the flag; a file that no longer decodes leaves it transparent.
 void UploadPendingTexture(TextureData& entry);
 
+// At the end of a program run, whose back end takes its textures with it: every entry goes
+// stale and no file stays pending. The next run's back end hands out the same texture numbers
+// again: a texture kept past the run would destroy another's, and a page of the next run would
+// be filled from a file of this one.
+void ForgetAllTextures();
+
 // For the drawing code: the pixels of what `ref` names are there before it is drawn.
 inline void UploadIfPending(TextureRef ref)
 {

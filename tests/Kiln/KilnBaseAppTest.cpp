@@ -6,9 +6,14 @@
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnLog.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnTexture.h"
 #include "Kiln/Network/KilnHttpManager.h"
 #include "Kiln/Network/KilnHttpRequest.h"
+#include "KilnRecordingBackEnd.h"
 #include "LoopbackHttpServer.h"
+
+#include "kgfx/kgfx_png.h"
+#include "kgfx/kgfx_test.h"
 
 #include "s3eDevice.h"
 
@@ -297,6 +302,54 @@ TEST_F(BaseAppTest, RateRequestsAreServedInOrder)
         EXPECT_GE(g->updates[1], 1000.0f / (float)c.expectRate);
         EXPECT_LT(g->updates[1], 1000.0f / (float)c.expectRate + 1.0f);
     }
+}
+
+// A program started again in the same process (a restarted game) begins as the first did. The
+// first run ends with a page still in its file (a font's that showed no text) and with a
+// texture held past its end (as a static may hold one); the next run's back end hands out the
+// same texture numbers again.
+TEST_F(BaseAppTest, ARunLeavesNothingOfItsTexturesToTheNextRun)
+{
+    Kiln::test::KeepTexturePixels keep;
+    const auto plantPicture = [this](const char* name, uint8_t red) {
+        kgfx::test::Image image;
+        image.width = image.height = 4;
+        for (int i = 0; i < 16; ++i)
+            image.rgba.insert(image.rgba.end(), {red, 40, 80, 255});
+        EXPECT_TRUE(kgfx::test::writePng((home / name).string(), image, true));
+        return image.rgba;
+    };
+    plantPicture("first.png", 200);
+    Ptr<Kiln::Texture> firstPage = Kiln::Texture::CreateDeferredTextureFromFile("ram://first.png", true);
+    Ptr<Kiln::Texture> kept = Kiln::Texture::CreateDeferredTextureFromFile("ram://first.png", true);
+    ASSERT_TRUE(firstPage->isValid() && kept->isValid());
+    const uint16_t firstPageNumber = firstPage->resolve().handle.idx, keptNumber = kept->resolve().handle.idx;
+    game->quitRequested = true;
+    app->run(game.Get());
+    // Let go while the application shuts down, as the resource manager's fonts are.
+    firstPage = nullptr;
+    game = nullptr;
+    app = nullptr;
+    EXPECT_FALSE(Kiln::BaseApp::shuttingDown);
+    EXPECT_FALSE(kept->isValid());
+
+    // The platform and its back end end and start again, as for the next run of the program.
+    PlatformFixture::TearDown();
+    bringUp(Options{true, true});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint8_t> second = plantPicture("second.png", 10);
+    app = new Kiln::BaseApp;
+    Ptr<Kiln::Texture> page = Kiln::Texture::CreateDeferredTextureFromFile("ram://second.png", true);
+    Ptr<Kiln::Texture> other = Kiln::Texture::CreateDeferredTextureFromFile("ram://second.png", true);
+    ASSERT_EQ(page->resolve().handle.idx, firstPageNumber);
+    ASSERT_EQ(other->resolve().handle.idx, keptNumber);
+    const uint32_t live = kgfx::test::liveCounts().textures;
+    kept = nullptr;
+    EXPECT_EQ(kgfx::test::liveCounts().textures, live) << "the old texture destroyed the new one of its number";
+    Kiln::UploadIfPending(page->getRef());
+    kgfx::test::TextureRecord record;
+    ASSERT_TRUE(kgfx::test::texture(page->resolve().handle, record));
+    EXPECT_EQ(record.pixels, second) << "filled from the first run's file, or left transparent";
 }
 
 TEST_F(BaseAppTest, AFalseUpdateEndsTheLoopWithoutDrawing)

@@ -8,7 +8,6 @@
 #include "../kgfx/KgfxTestSupport.h"
 #include "PlatformFixture.h"
 
-#include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnCamera2D.h"
@@ -62,7 +61,6 @@ public:
         if (!kgfx::init(init))
             return "kgfx did not start";
         started = true;
-        Kiln::BaseApp::shuttingDown = false;
         savedWidth = g_s3eSurfaceGlobals.width;
         savedHeight = g_s3eSurfaceGlobals.height;
         g_s3eSurfaceGlobals.width = width;

@@ -2,8 +2,6 @@
 #ifndef KILN_TEST_RECORDING_BACK_END_H
 #define KILN_TEST_RECORDING_BACK_END_H
 
-#include "Kiln/KilnBaseApp.h"
-
 #include "kgfx/kgfx.h"
 #include "kgfx/kgfx_test.h"
 
@@ -11,12 +9,9 @@
 
 namespace Kiln::test {
 
-// A surface of width × height (0: the back end's default) and the given arenas. An
-// application run earlier in this process leaves the shutting-down flag set, and textures
-// are not freed while it is, so it is cleared first.
+// A surface of width × height (0: the back end's default) and the given arenas.
 inline bool StartRecordingBackEnd(uint32_t width = 0, uint32_t height = 0, const kgfx::Limits& limits = {})
 {
-    Kiln::BaseApp::shuttingDown = false;
     kgfx::Init init;
     init.type = kgfx::RendererType::Noop;
     init.resolution.width = width;

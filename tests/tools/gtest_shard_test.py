@@ -137,7 +137,8 @@ class ShardTest(unittest.TestCase):
         self.assertEqual(status, 1)
 
     def test_the_table_is_written_from_reports_and_planned_from(self):
-        self.write_costs([("fake_tests", "Old.Test", "3"), ("other_tests", "Kept.Test", "40")])
+        self.write_costs([("fake_tests", "Old.Test", "3"), ("other_tests", "Kept.Test", "40"),
+                          ("instant_tests", "(quick tests)", "16"), ("instant_tests", "*", "0.000")])
         report = os.path.join(self.dir.name, "fake_tests.shard0.xml")
         with open(report, "w") as f:
             f.write('<?xml version="1.0"?><testsuites><testsuite name="Flight">'
@@ -149,14 +150,40 @@ class ShardTest(unittest.TestCase):
         rows = [line.split("\t") for line in open(self.costs).read().splitlines() if not line.startswith("#")]
         # The quick tests share one row, with their count; the old rows of the executable go.
         self.assertEqual(rows, [["fake_tests", "(quick tests)", "2.000"], ["fake_tests", "*", "0.200"],
-                                ["fake_tests", "Flight.Launch", "70.500"], ["other_tests", "Kept.Test", "40.000"]])
+                                ["fake_tests", "Flight.Launch", "70.500"], ["instant_tests", "(quick tests)", "16.000"],
+                                ["instant_tests", "*", "0.000"], ["other_tests", "Kept.Test", "40.000"]])
         plan = subprocess.run([sys.executable, SHARD, "plan", "--costs", self.costs, "--shard-seconds", "30",
-                               "--max-shards", "8", "fake_tests", "other_tests", "new_tests"],
+                               "--max-shards", "8", "fake_tests", "other_tests", "new_tests", "instant_tests"],
                               capture_output=True, text=True, check=True).stdout.split("\n")
-        self.assertEqual(plan[:3], ["fake_tests 3 24", "other_tests 2 20", "new_tests 8 0"])
+        # Only an executable the table does not know is spread over every shard.
+        self.assertEqual(plan[:4], ["fake_tests 3 24", "other_tests 2 20", "new_tests 8 0", "instant_tests 1 0"])
         # A test the table does not name counts as a quick one: the costly test alone in a shard.
         _, first = self.run_shard(2, 0)
         self.assertEqual(first, ["Flight.Launch"])
+
+    def test_a_suites_set_up_counts_with_its_first_test(self):
+        self.write_costs([])
+        report = os.path.join(self.dir.name, "fake_tests.shard0.xml")
+        # Flight's first test started 0.6 s after the run, Replay's 40 s after Flight ended (its
+        # SetUpTestSuite); the 0.1 s before Quick's is too little to count.
+        with open(report, "w") as f:
+            f.write('<?xml version="1.0"?><testsuites timestamp="2026-01-01T10:00:00.000">'
+                    '<testsuite name="Flight" time="2.0" timestamp="2026-01-01T10:00:00.600">'
+                    '<testcase name="Launch" status="run" result="completed" time="1.25" classname="Flight"/>'
+                    '<testcase name="Land" status="run" result="completed" time="0.75" classname="Flight"/>'
+                    '</testsuite>'
+                    '<testsuite name="Replay" time="3.0" timestamp="2026-01-01T10:00:42.600">'
+                    '<testcase name="WholeGame" status="run" result="completed" time="2.0" classname="Replay"/>'
+                    '<testcase name="Half" status="run" result="completed" time="1.0" classname="Replay"/>'
+                    '</testsuite>'
+                    '<testsuite name="Quick" time="0.1" timestamp="2026-01-01T10:00:45.700">'
+                    '<testcase name="One" status="run" result="completed" time="0.1" classname="Quick"/>'
+                    '</testsuite></testsuites>')
+        subprocess.run([sys.executable, SHARD, "update", "--costs", self.costs, report], check=True)
+        rows = {line.split("\t")[1]: line.split("\t")[2] for line in open(self.costs).read().splitlines()
+                if not line.startswith("#")}
+        self.assertEqual(rows, {"Flight.Launch": "1.850", "Flight.Land": "0.750", "Replay.WholeGame": "42.000",
+                                "Replay.Half": "1.000", "(quick tests)": "1.000", "*": "0.100"})
 
 
 if __name__ == "__main__":
