@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+
 namespace wirehttp {
 
 namespace {
@@ -267,11 +269,24 @@ void NetworkThread::Run()
     }
 }
 
+namespace {
+
+std::atomic<NetworkThread*> startedThread{nullptr};
+
+}  // namespace
+
 NetworkThread& GetNetworkThread()
 {
     static NetworkThread* const thread = [] {
         EnsureInitialized();
         auto* made = new NetworkThread;
+        startedThread = made;
+        // A child forked from this process has no network thread, only its queue: its tasks
+        // would wait for a loop that never turns, so it takes none and callers fail at once.
+        pthread_atfork(nullptr, nullptr, [] {
+            if (NetworkThread* const started = startedThread.load())
+                started->running = false;
+        });
         std::mutex mutex;
         std::condition_variable ready;
         bool started = false;

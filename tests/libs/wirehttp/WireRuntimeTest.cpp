@@ -12,6 +12,9 @@
 
 #include <openssl/ssl.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -148,6 +151,29 @@ TEST(WireRuntime, AnAbortFromAnotherThreadDropsAWaitingTaskAndEndsARunningOne)
     std::thread([&] { running.Abort(); }).join();
     ASSERT_TRUE(waitFor([&] { return running.IsFinished(); }, 2000ms));
     EXPECT_FALSE(passed.load()) << "the task went on past its wait";
+}
+
+// A forked child has the queue but not the thread: it refuses tasks at once instead of
+// leaving its callers to wait out their deadlines, and the parent's thread goes on.
+TEST(WireRuntime, AForkedChildRefusesTasksAndTheParentKeepsItsThread)
+{
+    wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool refused = !wirehttp::GetNetworkThread().Spawn([]() -> boost::asio::awaitable<void> { co_return; });
+        _exit(refused ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child took a task no thread runs";
+
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(network.Spawn([&]() -> boost::asio::awaitable<void> {
+        ran = true;
+        co_return;
+    }));
+    EXPECT_TRUE(waitFor([&] { return ran.load(); }));
 }
 
 TEST(WireRuntime, TheSettingsStartWithTheTransportsValues)
