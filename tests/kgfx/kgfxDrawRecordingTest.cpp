@@ -215,6 +215,56 @@ TEST_F(DrawRecordingTest, ADrawRecordsItsProgramStateTransformGeometryTexturesAn
     kgfx::destroy(t);
 }
 
+// The recorded frames are recycled, each draw filled again in the slot of a draw two frames
+// before: nothing of what that draw bound or set may show in the one recorded over it.
+TEST_F(DrawRecordingTest, ADrawRecordedOverAnEarlierOneKeepsNothingOfIt)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::UniformHandle base = findUniform(fs, "base_texture");
+    const kgfx::UniformHandle params = findUniform(vs, "sdf_params");
+    const kgfx::UniformHandle colours = findUniform(fs, "colours");
+    ASSERT_TRUE(kgfx::isValid(base) && kgfx::isValid(params) && kgfx::isValid(colours));
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    const kgfx::TextureHandle named =
+        kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8, kgfx::Sampler::None, kgfx::copy(pixel, 4));
+    const kgfx::TextureHandle unnamed =
+        kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8, kgfx::Sampler::None, kgfx::copy(pixel, 4));
+    kgfx::setName(named, "a texture with a name longer than a short string holds");
+
+    // Three frames in turn, so that the last is recorded over the first.
+    const float four[4] = {1, 2, 3, 4}, twelve[12] = {};
+    quad(1);
+    kgfx::setTexture(0, base, named);
+    kgfx::setTexture(3, base, named);
+    kgfx::setUniform(colours, twelve, 3);
+    kgfx::setUniform(params, four);
+    kgfx::submit(0, p);
+    kgfx::frame();
+    quad(2);
+    kgfx::submit(0, p);
+    kgfx::frame();
+    quad(3);
+    kgfx::setTexture(1, base, unnamed);
+    const float other[4] = {5, 6, 7, 8};
+    kgfx::setUniform(params, other);
+    kgfx::submit(0, p);
+    kgfx::frame();
+
+    const kgfx::test::RecordedDraw& d = last().views.at(0).draws.at(0);
+    EXPECT_EQ(d.attribute(0, kgfx::Attrib::Position, 0), 3.0f);
+    ASSERT_EQ(d.textures.size(), 1u);
+    EXPECT_EQ(d.textures[0].stage, 1);
+    EXPECT_EQ(d.textures[0].texture, unnamed.idx);
+    EXPECT_EQ(d.textures[0].textureName, "");
+    EXPECT_EQ(d.textures[0].sampler, "base_texture");
+    ASSERT_EQ(d.uniforms.size(), 1u);
+    EXPECT_EQ(d.uniforms[0].name, "sdf_params");
+    EXPECT_EQ(d.uniforms[0].num, 1);
+    EXPECT_EQ(d.uniforms[0].values, (std::vector<float>{5, 6, 7, 8}));
+    kgfx::destroy(named);
+    kgfx::destroy(unnamed);
+}
+
 TEST_F(DrawRecordingTest, SubmitForgetsTheBoundStateAndTheScissorCacheLastsAFrame)
 {
     const kgfx::ProgramHandle p = program();

@@ -105,41 +105,51 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
         r.indices.resize(d.numIndices);
         std::memcpy(r.indices.data(), first, (size_t)d.numIndices * 2);
     }
-    r.textures.clear();
+    // The entries of the draw recorded in this slot before are filled again in place: their
+    // names and values keep their room, and an idle frame records without allocating.
+    size_t bound = 0;
     for (uint8_t stage = 0; stage < kMaxTextureStages; ++stage) {
         if (!(d.textureMask & (1u << stage)))
             continue;
         const TextureBinding& b = d.textures[stage];
-        test::RecordedTexture t;
+        if (bound == r.textures.size())
+            r.textures.emplace_back();
+        test::RecordedTexture& t = r.textures[bound++];
         t.stage = stage;
         if (const UniformEntry* u = c.uniforms.peek(b.sampler))
-            t.sampler = u->name;
+            t.sampler.assign(u->name);
+        else
+            t.sampler.clear();
         t.texture = b.texture;
         if (const TextureEntry* e = c.textures.peek(b.texture))
-            t.textureName = e->name;
+            t.textureName.assign(e->name);
+        else
+            t.textureName.clear();
         t.flags = b.flags;
-        r.textures.push_back(std::move(t));
     }
-    r.uniforms.clear();
+    r.textures.resize(bound);
+    size_t set = 0;
     for (uint32_t i = d.uniformBegin; i < d.uniformEnd; ++i) {
         const UniformValue& v = f.uniforms[i];
         const UniformEntry* u = c.uniforms.peek(v.uniform);
         if (!u)
             continue;
         test::RecordedUniform* into = nullptr;
-        for (test::RecordedUniform& have : r.uniforms)
-            if (have.name == u->name)
-                into = &have;
+        for (size_t k = 0; k < set; ++k)
+            if (r.uniforms[k].name == u->name)
+                into = &r.uniforms[k];
         if (!into) {
-            r.uniforms.emplace_back();
-            into = &r.uniforms.back();
-            into->name = u->name;
+            if (set == r.uniforms.size())
+                r.uniforms.emplace_back();
+            into = &r.uniforms[set++];
+            into->name.assign(u->name);
         }
         into->type = u->type;
         into->num = v.num;
         const size_t floats = (size_t)v.num * (u->type == UniformType::Mat4 ? 16 : 4);
         into->values.assign(f.uniformFloats.begin() + v.offset, f.uniformFloats.begin() + v.offset + floats);
     }
+    r.uniforms.resize(set);
 }
 
 // The block the frame's vertices are recorded in: the arena's own, the next frame being built
