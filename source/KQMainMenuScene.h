@@ -243,6 +243,8 @@ public:
     static const char* const kFirstProfileName;
 
     bool IsLoaded() const { return loaded; }
+    // True while the first start's welcome is held back for the window that names the pilot.
+    bool IsWelcomeWaiting() const { return welcomeWaits; }
     bool IsLeftSideLoaded() const { return leftSideLoaded; }
     bool IsRightSideLoaded() const { return rightSideLoaded; }
     Avatar* GetAvatar() const { return avatar.Get(); }

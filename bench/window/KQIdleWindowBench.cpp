@@ -1,5 +1,6 @@
 // An idle frame in a window: the game's program (its entry linked in) on its title screen
-// once the welcome notice has gone, against a plain SDL + GL program that draws the same
+// once the welcome notice has gone (at a first start, with the window that names the pilot
+// up, the welcome waiting for it), against a plain SDL + GL program that draws the same
 // background picture, the status bar's band and its text every frame, in a window of the
 // same size. Both run on the X11 video driver, so under a server without a GPU (xvfb-run -a
 // -s "-screen 0 1280x960x24") most of the work is the software rasteriser's. The iteration's
@@ -11,6 +12,7 @@
 #include "../Kiln/KilnBenchFiles.h"
 
 #include "KQGame.h"
+#include "KQMainMenuScene.h"
 #include "TEV/TEVPopupScene.h"
 
 #include <kgfx/kgfx_test.h>
@@ -42,7 +44,7 @@ extern "C" int SDL_main(int argc, char** argv);
 namespace {
 
 // Frames measured per run, once the start is over and the title screen's welcome notice
-// (shown for 6 s, then folded away) has gone, and the screen has been still for a moment.
+// (shown for 6 s, then folded away) has gone or waits, and the screen has been still for a moment.
 // The start's length varies from machine to machine, so the notice itself is watched.
 constexpr int kFrames = 120;
 constexpr double kStillSeconds = 0.5;
@@ -118,11 +120,16 @@ void atFrame(uint32_t frameNumber, void* user)
         return;
     if (!probe.measuring) {
         if (!probe.noticeGone) {
-            const KQ::Game* game = KQ::GetZUDeze();
+            KQ::Game* game = KQ::GetZUDeze();
             const TEV::PopupScene* popups = game ? game->GetPopupScene() : nullptr;
             const bool showing = popups && (popups->GetCurrentPopup() || popups->GetQueuedCount() > 0);
             probe.noticeShown = probe.noticeShown || showing;
-            if (!probe.noticeShown || showing)
+            // At a first start the welcome waits for the window that names the pilot, which
+            // nobody fills in here: the title with that window up is the screen to measure.
+            Kiln::RefCountedPtr<Kiln::BaseScene> const main = game ? game->GetMainScene() : nullptr;
+            const auto* menu = main ? dynamic_cast<const KQ::MainMenuScene*>(main.Get()) : nullptr;
+            const bool welcomeWaits = menu && menu->IsLoaded() && menu->IsWelcomeWaiting();
+            if ((!probe.noticeShown && !welcomeWaits) || showing)
                 return;
             probe.noticeGone = true;
             probe.gone = std::chrono::steady_clock::now();
