@@ -104,13 +104,18 @@ function(skeldon_tests name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   set(props PROPERTIES TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
   if(SKELDON_SANITIZE)
-    skeldon_gtest_shards(${name} COST ${T_SHARD_COST} TOGETHER "${T_TOGETHER}" LONG "${T_LONG}"
+    skeldon_gtest_shards(${name} TABLE ${SKELDON_SANITIZE_COSTS} SECONDS ${SKELDON_SANITIZE_SHARD_SECONDS}
+      MAX ${SKELDON_SANITIZE_TEST_SHARDS} COST ${T_SHARD_COST} TOGETHER "${T_TOGETHER}" LONG "${T_LONG}"
       ENVIRONMENT ${env} PROPERTIES ${T_PROPERTIES})
     return()
   endif()
   set(apart ${T_SLOW} ${T_LONG} ${T_TOGETHER})
-  if(apart)
-    list(JOIN apart ":" apart)
+  list(JOIN apart ":" apart)
+  if(SKELDON_TEST_SHARDS)
+    # The quick tests run in shards; the slow, long and together ones as below.
+    skeldon_gtest_shards(${name} TABLE ${SKELDON_TEST_COSTS} SECONDS ${SKELDON_TEST_SHARD_SECONDS}
+      MAX ${SKELDON_TEST_MAX_SHARDS} TIMEOUT ${T_TIMEOUT} LEAVE "${apart}" ENVIRONMENT ${env} PROPERTIES ${T_PROPERTIES})
+  elseif(apart)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${apart}" ${props})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${props})
@@ -121,32 +126,38 @@ function(skeldon_tests name)
   endif()
   if(T_LONG)
     math(EXPR long_timeout "3 * ${T_TIMEOUT}")
+    # A fresh clone has no test times of its own: COST starts these early, beside the shards,
+    # instead of last.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_LONG}"
-      PROPERTIES LABELS long TIMEOUT ${long_timeout} ${T_PROPERTIES})
+      PROPERTIES LABELS long TIMEOUT ${long_timeout} COST 20 ${T_PROPERTIES})
   endif()
   string(REPLACE ":" ";" together "${T_TOGETHER}")
   foreach(pattern ${together})
     string(REGEX REPLACE "\\.\\*$" "" suite "${pattern}")
     add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${pattern})
-    set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
+    set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT ${T_TIMEOUT} COST 20 ${T_PROPERTIES})
   endforeach()
 endfunction()
 
-# A process takes about a tenth of a second of processor time to start under the sanitizers,
-# minutes over one process per test: there a GoogleTest executable runs as a few CTest tests
-# NAME.shardN, each a share of its tests, every test still run. The shares are dealt by each
-# test's cost in a sanitizer run (tests/sanitizer-costs.tsv, cmake/gtest_shard.py), so the
-# shards take about equally long; an executable gets as many shards as keep each near
-# SKELDON_SANITIZE_SHARD_SECONDS, and CTest starts the costliest shards first. A shard may
-# take three times its planned seconds, at least 300 s, before CTest ends it.
-set(SKELDON_SHARD_COSTS ${PROJECT_SOURCE_DIR}/tests/sanitizer-costs.tsv)
+# A process takes about a tenth of a second of processor time to start under the sanitizers
+# and a fortieth in the normal build, minutes over one process per test: a GoogleTest
+# executable runs as a few CTest tests NAME.shardN, each a share of its tests, every test
+# still run. The shares are dealt by each test's cost in a run of that build (TABLE:
+# tests/sanitizer-costs.tsv, tests/test-costs.tsv; cmake/gtest_shard.py), so the shards take
+# about equally long; an executable gets as many shards as keep each near SECONDS, at most
+# MAX, and CTest starts the costliest shards first. A shard may take three times its planned
+# seconds, at least TIMEOUT (300), before CTest ends it. LEAVE names a filter of tests the
+# caller registers itself; LONG one of tests that run apart in one CTest test NAME.long.
+set(SKELDON_SANITIZE_COSTS ${PROJECT_SOURCE_DIR}/tests/sanitizer-costs.tsv)
+set(SKELDON_TEST_COSTS ${PROJECT_SOURCE_DIR}/tests/test-costs.tsv)
 set(SKELDON_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest_shard.py)
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SKELDON_SHARD_COSTS})
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SKELDON_SANITIZE_COSTS}
+  ${SKELDON_TEST_COSTS})
 function(skeldon_gtest_shards name)
-  cmake_parse_arguments(S "" "COST;TOGETHER;LONG" "ENVIRONMENT;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(S "" "TABLE;SECONDS;MAX;COST;TOGETHER;LONG;LEAVE;TIMEOUT" "ENVIRONMENT;PROPERTIES" ${ARGN})
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} plan --costs ${SKELDON_SHARD_COSTS}
-      --shard-seconds ${SKELDON_SANITIZE_SHARD_SECONDS} --max-shards ${SKELDON_SANITIZE_TEST_SHARDS} ${name}
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} plan --costs ${S_TABLE}
+      --shard-seconds ${S_SECONDS} --max-shards ${S_MAX} ${name}
     OUTPUT_VARIABLE plan OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   string(REPLACE " " ";" plan "${plan}")
   list(GET plan 1 shards)
@@ -155,17 +166,23 @@ function(skeldon_gtest_shards name)
   if(cost EQUAL 0 AND S_COST)
     set(cost ${S_COST})
   endif()
+  if(NOT S_TIMEOUT)
+    set(S_TIMEOUT 300)
+  endif()
   math(EXPR timeout "3 * ${cost}")
-  if(timeout LESS 300)
-    set(timeout 300)
+  if(timeout LESS S_TIMEOUT)
+    set(timeout ${S_TIMEOUT})
   endif()
   set(together)
   if(S_TOGETHER)
     set(together --together ${S_TOGETHER})
   endif()
-  set(leave)
+  set(leave ${S_LEAVE} ${S_LONG})
+  if(leave)
+    list(JOIN leave ":" leave)
+    set(leave --leave ${leave})
+  endif()
   if(S_LONG)
-    set(leave --leave ${S_LONG})
     add_test(NAME ${name}.long COMMAND ${name} --gtest_filter=${S_LONG})
     set_tests_properties(${name}.long PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" ${S_PROPERTIES})
     set_tests_properties(${name}.long PROPERTIES LABELS long TIMEOUT 3600)
@@ -173,7 +190,7 @@ function(skeldon_gtest_shards name)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${Python3_EXECUTABLE} ${SKELDON_SHARD_SCRIPT} run
-      --costs ${SKELDON_SHARD_COSTS} --executable ${name} --shards ${shards} --index ${shard} ${together} ${leave}
+      --costs ${S_TABLE} --executable ${name} --shards ${shards} --index ${shard} ${together} ${leave}
       --record ${CMAKE_BINARY_DIR}/shard-times/${name}.shard${shard}.xml -- $<TARGET_FILE:${name}>)
     set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}" TIMEOUT ${timeout}
       ${S_PROPERTIES})

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Splits a GoogleTest executable's tests into shards of about equal cost for the sanitizer
-build, where a process per test would cost minutes of start-up and GoogleTest's own sharding
-(by position) leaves one shard with twice the work of another.
+"""Splits a GoogleTest executable's tests into shards of about equal cost, where a process per
+test would cost minutes of start-up and GoogleTest's own sharding (by position) leaves one
+shard with twice the work of another.
 
   gtest_shard.py run --costs TABLE --executable NAME --shards N --index I [--record XML]
                      [--together FILTER] [--leave FILTER] -- PROGRAM [ARGS]
@@ -18,7 +18,7 @@ build, where a process per test would cost minutes of start-up and GoogleTest's 
       near S seconds (at least 1, at most M), for CMake.
   gtest_shard.py update --costs TABLE XML ...
       Writes TABLE anew from the test times of GoogleTest XML reports (the --record files of
-      every shard of a sanitizer run), keeping the rows of executables the reports do not
+      every shard of a run), keeping the rows of executables the reports do not
       cover; tests under LISTED_SECONDS share one row. A suite's set-up counts with its first
       test.
 
@@ -115,6 +115,16 @@ def deal(tests, known, shards, together=""):
     return dealt
 
 
+def shard_filter(listed, mine):
+    """A GoogleTest filter that selects just the tests of mine among the listed ones: their
+    names, or all but the others where that is shorter. One argument may hold 128 KiB at most,
+    and a shard of a thousand tests' names comes near that."""
+    chosen = set(mine)
+    positive = ":".join(mine)
+    negative = "-" + ":".join(t for t in listed if t not in chosen)
+    return negative if len(negative) < len(positive) else positive
+
+
 def command_run(args):
     listing = subprocess.run(args.program + ["--gtest_list_tests"], capture_output=True, text=True)
     if listing.returncode != 0:
@@ -122,14 +132,15 @@ def command_run(args):
         sys.stderr.write(listing.stderr)
         print(f"gtest_shard: listing the tests of {args.program[0]} failed ({listing.returncode})", file=sys.stderr)
         return 1
-    tests = [t for t in parse_test_list(listing.stdout) if not matches(t, args.leave)]
+    listed = parse_test_list(listing.stdout)
+    tests = [t for t in listed if not matches(t, args.leave)]
     known = read_costs(args.costs).get(args.executable, {})
     mine = deal(tests, known, args.shards, args.together)[args.index]
     if not mine:
         print(f"gtest_shard: shard {args.index} of {args.shards} has none of the {len(tests)} tests")
         return 0
     print(f"gtest_shard: shard {args.index} of {args.shards}: {len(mine)} of {len(tests)} tests", flush=True)
-    command = args.program + ["--gtest_filter=" + ":".join(mine)]
+    command = args.program + ["--gtest_filter=" + shard_filter(listed, mine)]
     if args.record:
         os.makedirs(os.path.dirname(os.path.abspath(args.record)), exist_ok=True)
         command.append("--gtest_output=xml:" + args.record)
@@ -198,9 +209,9 @@ def command_update(args):
             rows[OTHERS_COUNT] = len(quick)
         costs[executable] = rows
     with open(args.costs, "w", encoding="utf-8") as f:
-        f.write("# Seconds each test took in a sanitizer run, for dealing the tests to shards of equal\n"
-                "# cost (cmake/gtest_shard.py update). Only the shares matter: stale rows deal worse,\n"
-                "# never drop a test.\n")
+        f.write("# Seconds each test took in a run of its build, for dealing the tests to shards of\n"
+                "# equal cost (cmake/gtest_shard.py update). Only the shares matter: stale rows deal\n"
+                "# worse, never drop a test.\n")
         for executable in sorted(costs):
             for test, seconds in sorted(costs[executable].items()):
                 f.write(f"{executable}\t{test}\t{seconds:.3f}\n")

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The sanitizer build's shard dealer on a fake GoogleTest program: every test runs in exactly
+"""The shard dealer on a fake GoogleTest program: every test runs in exactly
 one shard, the shards come out near equal cost, and the cost table is written from reports."""
 
 import os
@@ -23,10 +23,22 @@ Replay.
   WholeGame
   DISABLED_Later
 """
+if "MANY" in os.environ:
+    LISTING = "".join("Suite%d.\n" % s + "".join("  %s%d\n" % ("T" * 60, t) for t in range(100)) for s in range(30))
 if "--gtest_list_tests" in sys.argv:
     sys.stdout.write(LISTING)
     sys.exit(0)
 picked = [a.split("=", 1)[1] for a in sys.argv if a.startswith("--gtest_filter=")][0]
+if picked.startswith("-"):
+    # Every listed test but those named after the minus.
+    listed, suite = [], None
+    for line in LISTING.splitlines():
+        if not line.startswith(" "):
+            suite = line.split("#")[0].strip()
+        else:
+            listed.append(suite + line.split("#")[0].strip())
+    others = set(picked[1:].split(":"))
+    picked = ":".join(t for t in listed if t not in others)
 with open(os.environ["RAN"], "a") as f:
     for name in picked.split(":"):
         f.write(name + "\n")
@@ -131,6 +143,19 @@ class ShardTest(unittest.TestCase):
                     self.assertEqual(result.returncode, 0, result.stderr)
                     seen += open(self.ran).read().split() if os.path.exists(self.ran) else []
                 self.assertEqual(sorted(seen), sorted(t for t in ALL_TESTS if t not in left))
+
+    def test_a_shard_of_thousands_of_long_names_fits_one_argument(self):
+        # 3,000 names of some 70 characters: a list of them all would pass the 128 KiB an
+        # argument may hold, so a shard names the others instead where that is shorter.
+        for shards in (1, 2, 3):
+            with self.subTest(shards=shards):
+                seen = []
+                for index in range(shards):
+                    status, ran = self.run_shard(shards, index, env={"MANY": "1"})
+                    self.assertEqual(status, 0)
+                    seen += ran
+                self.assertEqual(len(seen), 3000)
+                self.assertEqual(len(set(seen)), 3000)
 
     def test_a_failing_shard_fails(self):
         status, _ = self.run_shard(2, 1, env={"FAIL": "1"})
