@@ -313,12 +313,12 @@ std::vector<uint32_t> BuildingAI::sortedIndices() const
     return out;
 }
 
-int32_t BuildingAI::columnOf(const ShipSlot* slot) const
+int32_t BuildingAI::gridColumn(const ShipSlot* slot) const
 {
     return plan && plan->width > 0 ? slot->index % int32_t(plan->width) : slot->index;
 }
 
-int32_t BuildingAI::rowOf(const ShipSlot* slot) const
+int32_t BuildingAI::gridRow(const ShipSlot* slot) const
 {
     return plan && plan->width > 0 ? slot->index / int32_t(plan->width) : 0;
 }
@@ -396,7 +396,7 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
                 ShipSlot* const next = neighbour(slot, d);
                 ShipPart* const other = next ? partOn(next) : nullptr;
                 if (part->getConnectorInDirPartRotated(d) != 0 &&
-                    (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
+                    (plainCabinOn(next) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
                     ++joinedCabins;
             }
             penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
@@ -688,16 +688,15 @@ float BuildingAI::CalcAlien(TypeKind type, ShipSlot* slot, float& purple, float&
 {
     ShipPart* const module = partOn(slot);
     if (!module) {
+        if (type != TypeKind::AlienEngine && type != TypeKind::AlienGun)
+            return 60.0f * w;
         int cabins = 0;
         for (int d = 0; d < 4; ++d) {
             ShipSlot* const next = neighbour(slot, d);
-            if (next && isPlainCabin(partOn(next)))
+            if (next && plainCabinOn(next))
                 ++cabins;
         }
-        if (type == TypeKind::AlienEngine)
-            brown += w / float(5 - cabins);
-        else if (type == TypeKind::AlienGun)
-            purple += w / float(5 - cabins);
+        (type == TypeKind::AlienEngine ? brown : purple) += w / float(5 - cabins);
         return 60.0f * w;
     }
     int freeSides = 0;
@@ -712,7 +711,7 @@ float BuildingAI::CalcAlien(TypeKind type, ShipSlot* slot, float& purple, float&
                 ++freeSides;
             continue;
         }
-        if (!isPlainCabin(other))
+        if (!plainCabinOn(next))
             continue;
         // A cabin beside another alien module already serves that one.
         bool taken = false;
@@ -1061,11 +1060,6 @@ void BuildingAI::FindSlotsForArtifacts()
     }
 }
 
-bool BuildingAI::IsArtifacted(const ShipSlot* slot) const
-{
-    return slot && reservedSlots.count(slot->index) > 0;
-}
-
 void BuildingAI::ArtifactSlots(ShipSlot* slot, bool column, bool row)
 {
     if (!slot || !ship || !plan)
@@ -1379,8 +1373,51 @@ int32_t BuildingAI::CountShipValue()
     return int32_t(parts - open + joins);
 }
 
+// The cells read for one valuation; a valuation inside another reads none of its own.
+class BuildingAI::CellsRead {
+public:
+    explicit CellsRead(BuildingAI& ai) : ai(ai), outer(!ai.cellsReadValid && ai.ship)
+    {
+        if (!outer)
+            return;
+        auto const& cells = ai.ship->slots;
+        ai.cellsRead.assign(cells.size(), CellRead());
+        for (uint32_t i = 0; i < cells.size(); ++i) {
+            ShipSlot const* const cell = cells[i].Get();
+            if (!cell)
+                continue;
+            CellRead& read = ai.cellsRead[i];
+            read.cell = cell;
+            read.tile = ai.readTile(cell);
+            read.plainCabin = isPlainCabin(read.tile);
+            read.column = ai.gridColumn(cell);
+            read.row = ai.gridRow(cell);
+            for (int d = 0; d < 4; ++d)
+                read.next[d] = ai.gridNeighbour(cell, d);
+        }
+        ai.cellsReadValid = true;
+    }
+    ~CellsRead()
+    {
+        if (outer)
+            ai.cellsReadValid = false;
+    }
+    CellsRead(const CellsRead&) = delete;
+    CellsRead& operator=(const CellsRead&) = delete;
+
+private:
+    BuildingAI& ai;
+    bool const outer;
+};
+
+bool BuildingAI::readPlainCabin(const ShipSlot* slot) const
+{
+    return isPlainCabin(partOn(slot));
+}
+
 int32_t BuildingAI::EvaluateShip()
 {
+    CellsRead const cells(*this);
     EvaluateShipSlotsAccessibility();
     DetermineShipSlotsBuildProbability();
     return CountShipValue();
