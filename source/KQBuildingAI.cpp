@@ -1308,10 +1308,26 @@ void BuildingAI::SetSlotsBuildProbability(float base)
             q = std::pow(optimism, 1.0f / float(s));
         }
     }
-    forEachSlot([q](ShipSlot& slot) {
+    // Cells share their few distances: each distance's chance is worked out once.
+    constexpr int32_t kKeptDistances = 32;
+    float kept[kKeptDistances];
+    bool known[kKeptDistances] = {};
+    auto chance = [q](int32_t d) {
+        return std::min(std::max(std::pow(q, float(d)), 0.0f), 1.0f) * std::pow(0.97f, float(d));
+    };
+    forEachSlot([&](ShipSlot& slot) {
         int32_t const d = slot.buildDistance;
-        slot.buildProbability =
-            d >= 1 ? std::min(std::max(std::pow(q, float(d)), 0.0f), 1.0f) * std::pow(0.97f, float(d)) : 0.0f;
+        if (d < 1) {
+            slot.buildProbability = 0.0f;
+        } else if (d < kKeptDistances) {
+            if (!known[d]) {
+                kept[d] = chance(d);
+                known[d] = true;
+            }
+            slot.buildProbability = kept[d];
+        } else {
+            slot.buildProbability = chance(d);
+        }
     });
 }
 
