@@ -98,6 +98,10 @@ std::vector<Ptr<AdventureCard>> adventureCards(const TEV::CardDeck* deck)
     return out;
 }
 
+// The steps to the neighbours, in direction order (0 up, 1 right, 2 down, 3 left).
+constexpr int kColumnStep[4] = {0, 1, 0, -1};
+constexpr int kRowStep[4] = {-1, 0, 1, 0};
+
 MissionDescription* runningMission()
 {
     Game* game = GetZUDeze();
@@ -321,6 +325,14 @@ int32_t BuildingAI::gridColumn(const ShipSlot* slot) const
 int32_t BuildingAI::gridRow(const ShipSlot* slot) const
 {
     return plan && plan->width > 0 ? slot->index / int32_t(plan->width) : 0;
+}
+
+ShipSlot* BuildingAI::gridNeighbour(const ShipSlot* slot, int direction) const
+{
+    if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
+        return nullptr;
+    int32_t const width = int32_t(plan->width);
+    return slotAt(slot->index % width + kColumnStep[direction], slot->index / width + kRowStep[direction]);
 }
 
 bool BuildingAI::counts(int32_t column, int32_t row) const
@@ -1398,6 +1410,8 @@ public:
             return;
         auto const& cells = ai.ship->slots;
         ai.cellsRead.assign(cells.size(), CellRead());
+        // Without a grid's width no cell has neighbours.
+        bool const gridded = ai.plan && ai.plan->width != 0;
         for (uint32_t i = 0; i < cells.size(); ++i) {
             ShipSlot const* const cell = cells[i].Get();
             if (!cell)
@@ -1405,11 +1419,11 @@ public:
             CellRead& read = ai.cellsRead[i];
             read.cell = cell;
             read.tile = ai.readTile(cell);
-            read.plainCabin = isPlainCabin(read.tile);
+            read.plainCabin = read.tile && isPlainCabin(read.tile);
             read.column = ai.gridColumn(cell);
             read.row = ai.gridRow(cell);
-            for (int d = 0; d < 4; ++d)
-                read.next[d] = ai.gridNeighbour(cell, d);
+            for (int d = 0; gridded && d < 4; ++d)
+                read.next[d] = ai.slotAt(read.column + kColumnStep[d], read.row + kRowStep[d]);
         }
         ai.cellsReadValid = true;
     }

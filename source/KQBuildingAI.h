@@ -328,22 +328,13 @@ protected:
     Kiln::Random random;
 
     // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null; the cell at
-    // the column and row, or null outside the grid or the plan. Inline: a test asks every
-    // cell's neighbours many times.
+    // the column and row, or null outside the grid or the plan. Inline: a valuation asks for
+    // every cell's neighbours many times, and answers from the cells it read.
     ShipSlot* neighbour(const ShipSlot* slot, int direction) const
     {
         if (CellRead const* const read = cellRead(slot); read && unsigned(direction) < 4)
             return read->next[direction];
         return gridNeighbour(slot, direction);
-    }
-    ShipSlot* gridNeighbour(const ShipSlot* slot, int direction) const
-    {
-        if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
-            return nullptr;
-        static constexpr int kColumn[4] = {0, 1, 0, -1};
-        static constexpr int kRow[4] = {-1, 0, 1, 0};
-        int32_t const width = int32_t(plan->width);
-        return slotAt(slot->index % width + kColumn[direction], slot->index / width + kRow[direction]);
     }
     ShipSlot* slotAt(int32_t column, int32_t row) const
     {
@@ -364,8 +355,10 @@ private:
         CellRead const* const read = cellRead(slot);
         return read ? read->row : gridRow(slot);
     }
+    // The same from the grid's width, without the cells read.
     int32_t gridColumn(const ShipSlot* slot) const;
     int32_t gridRow(const ShipSlot* slot) const;
+    ShipSlot* gridNeighbour(const ShipSlot* slot, int direction) const;
     // A cell counts as part of the ship while its build distance is 0 or more.
     bool counts(int32_t column, int32_t row) const;
     // The plan's cells, in grid order (the plan keeps them unordered).
