@@ -98,6 +98,10 @@ std::vector<Ptr<AdventureCard>> adventureCards(const TEV::CardDeck* deck)
     return out;
 }
 
+// The steps to the neighbours, in direction order (0 up, 1 right, 2 down, 3 left).
+constexpr int kColumnStep[4] = {0, 1, 0, -1};
+constexpr int kRowStep[4] = {-1, 0, 1, 0};
+
 MissionDescription* runningMission()
 {
     Game* game = GetZUDeze();
@@ -313,14 +317,22 @@ std::vector<uint32_t> BuildingAI::sortedIndices() const
     return out;
 }
 
-int32_t BuildingAI::columnOf(const ShipSlot* slot) const
+int32_t BuildingAI::gridColumn(const ShipSlot* slot) const
 {
     return plan && plan->width > 0 ? slot->index % int32_t(plan->width) : slot->index;
 }
 
-int32_t BuildingAI::rowOf(const ShipSlot* slot) const
+int32_t BuildingAI::gridRow(const ShipSlot* slot) const
 {
     return plan && plan->width > 0 ? slot->index / int32_t(plan->width) : 0;
+}
+
+ShipSlot* BuildingAI::gridNeighbour(const ShipSlot* slot, int direction) const
+{
+    if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
+        return nullptr;
+    int32_t const width = int32_t(plan->width);
+    return slotAt(slot->index % width + kColumnStep[direction], slot->index / width + kRowStep[direction]);
 }
 
 bool BuildingAI::counts(int32_t column, int32_t row) const
@@ -396,7 +408,7 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
                 ShipSlot* const next = neighbour(slot, d);
                 ShipPart* const other = next ? partOn(next) : nullptr;
                 if (part->getConnectorInDirPartRotated(d) != 0 &&
-                    (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
+                    (plainCabinOn(next) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
                     ++joinedCabins;
             }
             penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
@@ -688,16 +700,15 @@ float BuildingAI::CalcAlien(TypeKind type, ShipSlot* slot, float& purple, float&
 {
     ShipPart* const module = partOn(slot);
     if (!module) {
+        if (type != TypeKind::AlienEngine && type != TypeKind::AlienGun)
+            return 60.0f * w;
         int cabins = 0;
         for (int d = 0; d < 4; ++d) {
             ShipSlot* const next = neighbour(slot, d);
-            if (next && isPlainCabin(partOn(next)))
+            if (next && plainCabinOn(next))
                 ++cabins;
         }
-        if (type == TypeKind::AlienEngine)
-            brown += w / float(5 - cabins);
-        else if (type == TypeKind::AlienGun)
-            purple += w / float(5 - cabins);
+        (type == TypeKind::AlienEngine ? brown : purple) += w / float(5 - cabins);
         return 60.0f * w;
     }
     int freeSides = 0;
@@ -712,7 +723,7 @@ float BuildingAI::CalcAlien(TypeKind type, ShipSlot* slot, float& purple, float&
                 ++freeSides;
             continue;
         }
-        if (!isPlainCabin(other))
+        if (!plainCabinOn(next))
             continue;
         // A cabin beside another alien module already serves that one.
         bool taken = false;
@@ -1061,11 +1072,6 @@ void BuildingAI::FindSlotsForArtifacts()
     }
 }
 
-bool BuildingAI::IsArtifacted(const ShipSlot* slot) const
-{
-    return slot && reservedSlots.count(slot->index) > 0;
-}
-
 void BuildingAI::ArtifactSlots(ShipSlot* slot, bool column, bool row)
 {
     if (!slot || !ship || !plan)
@@ -1314,10 +1320,26 @@ void BuildingAI::SetSlotsBuildProbability(float base)
             q = std::pow(optimism, 1.0f / float(s));
         }
     }
-    forEachSlot([q](ShipSlot& slot) {
+    // Cells share their few distances: each distance's chance is worked out once.
+    constexpr int32_t kKeptDistances = 32;
+    float kept[kKeptDistances];
+    bool known[kKeptDistances] = {};
+    auto chance = [q](int32_t d) {
+        return std::min(std::max(std::pow(q, float(d)), 0.0f), 1.0f) * std::pow(0.97f, float(d));
+    };
+    forEachSlot([&](ShipSlot& slot) {
         int32_t const d = slot.buildDistance;
-        slot.buildProbability =
-            d >= 1 ? std::min(std::max(std::pow(q, float(d)), 0.0f), 1.0f) * std::pow(0.97f, float(d)) : 0.0f;
+        if (d < 1) {
+            slot.buildProbability = 0.0f;
+        } else if (d < kKeptDistances) {
+            if (!known[d]) {
+                kept[d] = chance(d);
+                known[d] = true;
+            }
+            slot.buildProbability = kept[d];
+        } else {
+            slot.buildProbability = chance(d);
+        }
     });
 }
 
@@ -1379,8 +1401,53 @@ int32_t BuildingAI::CountShipValue()
     return int32_t(parts - open + joins);
 }
 
+// The cells read for one valuation; a valuation inside another reads none of its own.
+class BuildingAI::CellsRead {
+public:
+    explicit CellsRead(BuildingAI& ai) : ai(ai), outer(!ai.cellsReadValid && ai.ship)
+    {
+        if (!outer)
+            return;
+        auto const& cells = ai.ship->slots;
+        ai.cellsRead.assign(cells.size(), CellRead());
+        // Without a grid's width no cell has neighbours.
+        bool const gridded = ai.plan && ai.plan->width != 0;
+        for (uint32_t i = 0; i < cells.size(); ++i) {
+            ShipSlot const* const cell = cells[i].Get();
+            if (!cell)
+                continue;
+            CellRead& read = ai.cellsRead[i];
+            read.cell = cell;
+            read.tile = ai.readTile(cell);
+            read.plainCabin = read.tile && isPlainCabin(read.tile);
+            read.column = ai.gridColumn(cell);
+            read.row = ai.gridRow(cell);
+            for (int d = 0; gridded && d < 4; ++d)
+                read.next[d] = ai.slotAt(read.column + kColumnStep[d], read.row + kRowStep[d]);
+        }
+        ai.cellsReadValid = true;
+    }
+    ~CellsRead()
+    {
+        if (outer)
+            ai.cellsReadValid = false;
+    }
+    CellsRead(const CellsRead&) = delete;
+    CellsRead& operator=(const CellsRead&) = delete;
+
+private:
+    BuildingAI& ai;
+    bool const outer;
+};
+
+bool BuildingAI::readPlainCabin(const ShipSlot* slot) const
+{
+    return isPlainCabin(partOn(slot));
+}
+
 int32_t BuildingAI::EvaluateShip()
 {
+    CellsRead const cells(*this);
     EvaluateShipSlotsAccessibility();
     DetermineShipSlotsBuildProbability();
     return CountShipValue();

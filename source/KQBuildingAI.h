@@ -236,7 +236,11 @@ public:
     void FindSlotsForArtifacts();
     void SetArtifactedSlots();
     void ArtifactSlots(ShipSlot* slot, bool column, bool row);
-    bool IsArtifacted(const ShipSlot* slot) const;
+    bool IsArtifacted(const ShipSlot* slot) const
+    {
+        // Most ships keep no cell: asked for every type on every cell, the answer is quick then.
+        return slot && !reservedSlots.empty() && reservedSlots.count(slot->index) > 0;
+    }
     int32_t GetArtifactRowValue(int32_t row) const;
     int32_t GetArtifactColumnVale(int32_t column) const;
     void CheckPlaceArifact(ShipPart* part, ShipSlot* slot, bool keep);
@@ -306,10 +310,9 @@ protected:
     {
         if (!slot)
             return nullptr;
-        if (ship && ship->testedSlot && ship->testedSlot.Get() == slot)
-            return ship->testedPart.Get();
-        ShipPart* const held = slot->HeldPart();
-        return held || !ship || ship->linkedParts.empty() ? held : ship->LinkedPart(slot);
+        if (CellRead const* const read = cellRead(slot))
+            return read->tile;
+        return readTile(slot);
     }
     // Fills the tile-type list in its fixed order, with the traits of each: the first count
     // types of the real-time player's list (the turn-based player hopes for no special cargo).
@@ -325,16 +328,13 @@ protected:
     Kiln::Random random;
 
     // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null; the cell at
-    // the column and row, or null outside the grid or the plan. Inline: a test asks every
-    // cell's neighbours many times.
+    // the column and row, or null outside the grid or the plan. Inline: a valuation asks for
+    // every cell's neighbours many times, and answers from the cells it read.
     ShipSlot* neighbour(const ShipSlot* slot, int direction) const
     {
-        if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
-            return nullptr;
-        static constexpr int kColumn[4] = {0, 1, 0, -1};
-        static constexpr int kRow[4] = {-1, 0, 1, 0};
-        int32_t const width = int32_t(plan->width);
-        return slotAt(slot->index % width + kColumn[direction], slot->index / width + kRow[direction]);
+        if (CellRead const* const read = cellRead(slot); read && unsigned(direction) < 4)
+            return read->next[direction];
+        return gridNeighbour(slot, direction);
     }
     ShipSlot* slotAt(int32_t column, int32_t row) const
     {
@@ -345,8 +345,20 @@ protected:
     }
 
 private:
-    int32_t columnOf(const ShipSlot* slot) const;
-    int32_t rowOf(const ShipSlot* slot) const;
+    int32_t columnOf(const ShipSlot* slot) const
+    {
+        CellRead const* const read = cellRead(slot);
+        return read ? read->column : gridColumn(slot);
+    }
+    int32_t rowOf(const ShipSlot* slot) const
+    {
+        CellRead const* const read = cellRead(slot);
+        return read ? read->row : gridRow(slot);
+    }
+    // The same from the grid's width, without the cells read.
+    int32_t gridColumn(const ShipSlot* slot) const;
+    int32_t gridRow(const ShipSlot* slot) const;
+    ShipSlot* gridNeighbour(const ShipSlot* slot, int direction) const;
     // A cell counts as part of the ship while its build distance is 0 or more.
     bool counts(int32_t column, int32_t row) const;
     // The plan's cells, in grid order (the plan keeps them unordered).
@@ -373,6 +385,45 @@ private:
     // The levels of the accessibility walk.
     std::vector<ShipSlot*> walkLevel;
     std::vector<ShipSlot*> walkNext;
+
+    // Nothing moves while the ship is valued, yet the value asks for every cell's tile and
+    // neighbours many times over (a held tile is known by its class name, a neighbour by a
+    // division): the cells are read once, by grid index, for the valuation.
+    ShipPart* readTile(const ShipSlot* slot) const
+    {
+        if (ship && ship->testedSlot && ship->testedSlot.Get() == slot)
+            return ship->testedPart.Get();
+        ShipPart* const held = slot->HeldPart();
+        return held || !ship || ship->linkedParts.empty() ? held : ship->LinkedPart(slot);
+    }
+    // A cell of the ship as the valuation read it: the cell, its tile, whether that is a
+    // plain cabin, its column and row and its neighbours in direction order.
+    struct CellRead {
+        const ShipSlot* cell = nullptr;
+        ShipPart* tile = nullptr;
+        bool plainCabin = false;
+        int32_t column = 0;
+        int32_t row = 0;
+        ShipSlot* next[4] = {nullptr, nullptr, nullptr, nullptr};
+    };
+    class CellsRead;
+    // The cell as read, or null outside a valuation or for a cell of another grid.
+    const CellRead* cellRead(const ShipSlot* slot) const
+    {
+        if (!cellsReadValid || !slot)
+            return nullptr;
+        size_t const i = size_t(slot->index);
+        return i < cellsRead.size() && cellsRead[i].cell == slot ? &cellsRead[i] : nullptr;
+    }
+    std::vector<CellRead> cellsRead;
+    bool cellsReadValid = false;
+    // Whether the cell's tile is a plain cabin.
+    bool plainCabinOn(const ShipSlot* slot) const
+    {
+        CellRead const* const read = cellRead(slot);
+        return read ? read->plainCabin : readPlainCabin(slot);
+    }
+    bool readPlainCabin(const ShipSlot* slot) const;
 };
 
 }  // namespace KQ

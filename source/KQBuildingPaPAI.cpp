@@ -680,6 +680,12 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             if (!CanBePlaced(part.Get(), cell, r))
                 continue;
             levelFits = true;
+            if (!trialShared) {
+                countPresent();
+                sharedFewestSlots = CalcLessAvailableSlots();
+                sharedOwnSlots = GetShip()->GetAvailableSlotsCnt();
+                trialShared = true;
+            }
             int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
             if (standing.empty())
                 standing = SaveSlotMarks();
@@ -703,6 +709,7 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             tested->shipValue = noisy;
             output.push_back(tested);
         }
+    trialShared = false;
 }
 
 void BuildingPaPAI::ProcessPlaceThePart()
@@ -874,8 +881,8 @@ void BuildingPaPAI::DetermineShipSlotsBuildProbability()
         slot.buildTime = int32_t(8.0f / a);
     });
     AISettings const* tuning = GetSettings();
-    float const fewest = float(CalcLessAvailableSlots());
-    float const mine = float(own->GetAvailableSlotsCnt());
+    float const fewest = float(trialShared ? sharedFewestSlots : CalcLessAvailableSlots());
+    float const mine = float(trialShared ? sharedOwnSlots : own->GetAvailableSlotsCnt());
     SetSlotsBuildProbability((tuning ? tuning->buildOptimism : 0.0f) * (fewest + 20.0f) / (mine + 20.0f));
 }
 
@@ -900,21 +907,28 @@ float BuildingPaPAI::CalcStrengthValue(float strength, Cover& cover) const
     return StrengthValue(strength, cover, kTurnStrength);
 }
 
+void BuildingPaPAI::countPresent()
+{
+    size_t const typeCount = partTypeNames.size();
+    present.assign(typeCount, 0.0f);
+    Heap const* heap = scene ? scene->heap.Get() : nullptr;
+    presentTotal = float((heap ? heap->CountParts() : 0) + beltParts.size());
+    if (presentTotal <= 0.0f)
+        presentTotal = 0.1f;
+    for (size_t i = 0; i < typeCount; ++i)
+        if (ShipPartType* type = partTypes[i])
+            present[i] = float((heap ? heap->GetTypesCnt(type) : 0) + (scene ? partsBeltTypeCount(scene, type) : 0));
+}
+
 int32_t BuildingPaPAI::CountPartsValue()
 {
     for (Cover& cover : covers)
         cover.Clear();
     SetRadiation();
     size_t const typeCount = partTypeNames.size();
-    // What the face-down pile and the belts still hold of each type.
-    std::vector<float> present(typeCount, 0.0f);
-    Heap const* heap = scene ? scene->heap.Get() : nullptr;
-    float total = float((heap ? heap->CountParts() : 0) + beltParts.size());
-    if (total <= 0.0f)
-        total = 0.1f;
-    for (size_t i = 0; i < typeCount; ++i)
-        if (ShipPartType* type = partTypes[i])
-            present[i] = float((heap ? heap->GetTypesCnt(type) : 0) + (scene ? partsBeltTypeCount(scene, type) : 0));
+    if (!trialShared)
+        countPresent();
+    float const total = presentTotal;
 
     int32_t built = 0;
     int32_t expected = 0;

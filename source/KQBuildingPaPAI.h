@@ -178,6 +178,16 @@ protected:
 
 private:
     void applyChain(const Ptr<TestedPart>& last);
+    // What the face-down pile and the belts still hold of each listed type, and of all.
+    void countPresent();
+
+    // The trials of one tile move only that tile: the players' free cells and what the pile
+    // and the belts hold stay as they were for every valuation of them, read once.
+    bool trialShared = false;
+    int32_t sharedFewestSlots = 0;
+    int32_t sharedOwnSlots = 0;
+    std::vector<float> present;
+    float presentTotal = 0.0f;
 };
 
 }  // namespace KQ

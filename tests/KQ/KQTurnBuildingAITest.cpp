@@ -227,6 +227,32 @@ TEST_F(TurnAIStepsTest, OfEqualBestSequencesTheEarliestIsPlaced)
     EXPECT_EQ(ai->bestTestedPart, level[1]);
 }
 
+// The placements of one tile are rated together, sharing what the trials do not move (the
+// players' free cells, what the pile and the belts hold): each is rated as it would be
+// alone, and the ship is valued afterwards as before them.
+TEST_F(TurnAIStepsTest, EachPlacementOfATileIsRatedAsItWouldBeAlone)
+{
+    StartFirstTurn();
+    TilesOnTheNewBelt(6);
+    ASSERT_FALSE(ai->beltParts.empty());
+    // Every placement good enough, without noise.
+    ai->expectedImprovement = -100000;
+    int32_t const before = ai->EvaluateShip();
+    int rated = 0;
+    for (Ptr<KQ::ShipPart> const& tile : ai->beltParts) {
+        KQ::BuildingPaPAI::Level level;
+        ai->TestPart(before, tile, {}, level);
+        for (Ptr<KQ::BuildingPaPAI::TestedPart> const& tested : level) {
+            SCOPED_TRACE(tile->type->name.c_str());
+            EXPECT_EQ(tested->shipValue, ai->EvaluateShipWithPart(tile, tested->slot, tested->rotation))
+                << "cell " << tested->slot->index << ", turn " << tested->rotation;
+            ++rated;
+        }
+        EXPECT_EQ(ai->EvaluateShip(), before);
+    }
+    EXPECT_GT(rated, 4);
+}
+
 // A turn taken away in the middle of a search (its end, the seat handed over, the opponent
 // released) leaves no tile linked into the ship and every belt tile turned as it was; the
 // next turn starts afresh and waits for no event of the last.
