@@ -586,6 +586,24 @@ void FlightScene::createNebulae()
     root->Add(Ptr<TEV::Component>(starsBackdrop.Get()));
 }
 
+void FlightScene::coverNebulae()
+{
+    // The kinds' own pictures, both faces, are opaque but for their rounded rims, which stay
+    // within 5 of the 240 x 369 picture's units of its edges; 8 keeps the filtered rim out.
+    constexpr float kPictureWidth = 240.0f, kPictureHeight = 369.0f, kRim = 8.0f;
+    AdventureCard* const card = currentCard.Get();
+    bool const opaque = card && card->defaultFront && !(card->config && card->config->HasScalar("backImage"));
+    // The card's size is read again each frame: a card made smaller leaves no hole.
+    float const rimX = opaque ? kRim * card->GetWidth() / kPictureWidth : 0.0f;
+    float const rimY = opaque ? kRim * card->GetHeight() / kPictureHeight : 0.0f;
+    for (Ptr<TEV::Area> const& nebula : nebulae) {
+        nebula->ClearCovers();
+        if (opaque)
+            nebula->AddCover(
+                card, Kiln::RectT<float>{rimX, rimY, card->GetWidth() - 2.0f * rimX, card->GetHeight() - 2.0f * rimY});
+    }
+}
+
 void FlightScene::SetStarsSpeed(float speed)
 {
     for (Ptr<ParalaxPlane> const& plane : paralaxPlanes)
@@ -710,6 +728,7 @@ bool FlightScene::update(float ms)
     TEV::Scene::update(ms);
     if (flashQueue)
         flashQueue->Update();
+    coverNebulae();
     GameSession* session = GetZUDezeSession();
     if (!session || !fastForwardButton)
         return true;

@@ -559,6 +559,8 @@ private:
     // Makes each player's ship ready to fly; false when a ship file did not read.
     bool prepareShips(int& firstPlanColumns);
     void createNebulae();
+    // The nebulae are drawn only beside the opaque body of the card in play.
+    void coverNebulae();
     void startMusic();
     bool moveCamera(int step);
     // The view changed: the current flight state sets its controls again (or the scene

@@ -122,17 +122,19 @@ void Component::AddCover(Component* cover, const Kiln::RectT<float>& opaque)
 
 bool Component::CoveredPixels(Component* cover, const Kiln::RectT<float>& opaque, Kiln::RectT<int>& out)
 {
-    if (!cover || !cover->covers.empty() || cover->clipEnabled)
+    if (!cover || !cover->covers.empty())
         return false;
-    // Whole and at full opacity, down from its scene's root.
+    // Whole and at full opacity, down from its scene's root: a clipping parent may cut it.
     for (const Component* c = cover; c; c = c->GetParent())
-        if (!c->IsVisible() || c->animatedValues.colour.a != 255)
+        if (!c->IsVisible() || c->animatedValues.colour.a != 255 || c->clipEnabled)
             return false;
     if (cover->HasVisualState(VS_DIMMED) || cover->HasVisualState(VS_FLASHING) ||
         !(cover->animatedValues[PARAM_WIDTH] > 0.0f) || !(cover->animatedValues[PARAM_HEIGHT] > 0.0f))
         return false;
     const CIwFMat& toWorld = cover->GetAnimModelTransformCenter();
-    if (toWorld.m[0][1] != 0.0f || toWorld.m[1][0] != 0.0f)
+    // Turned in the screen's plane or out of it (a card half-way through its flip): its
+    // corners no longer bound what it hides.
+    if (toWorld.m[0][1] != 0.0f || toWorld.m[1][0] != 0.0f || toWorld.m[0][2] != 0.0f || toWorld.m[1][2] != 0.0f)
         return false;
     // The opaque part is given in the cover's model units; its animated size may differ.
     const float sx = cover->animatedValues[PARAM_WIDTH] / std::max(cover->modelValues[PARAM_WIDTH], 1e-6f);

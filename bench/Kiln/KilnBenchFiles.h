@@ -132,6 +132,9 @@ inline bool StartBackEnd(kgfx::RendererType type, uint32_t width, uint32_t heigh
     bool const started = kgfx::init(init);
     g_s3eSurfaceGlobals.width = int32_t(width);
     g_s3eSurfaceGlobals.height = int32_t(height);
+    // What the platform's surface reports after its start: the drawing code leaves out what
+    // opaque layers hide only where pixels are filled, as in the game's window.
+    g_s3eSurfaceGlobals.rendererType = int32_t(kgfx::getRendererType());
     return started;
 }
 

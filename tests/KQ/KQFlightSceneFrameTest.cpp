@@ -5,7 +5,10 @@
 #include "KQFlightSceneFrame.h"
 #include "KQSessionFixture.h"
 
+#include "KQAdventureCard.h"
+
 #include "Kiln/KilnRenderer.h"
+#include "TEV/TEVComponent.h"
 
 #include "s3eFile.h"
 #include "s3eSurface.h"
@@ -58,6 +61,67 @@ TEST_F(FlightSceneFrameTest, TheBenchedFrameIsLaidOutAndRecordsItsDraws)
     // of their own.
     EXPECT_GE(RecordedDrawCount(), 5u);
     EXPECT_GE(RecordedScreensDrawn(), 1.0);
+}
+
+// The nebulae fill the screen behind everything: under the opaque body of the card in play
+// they are left out (the screens drawn drop by most of the card's share, and by no more),
+// while the card shows whole and flat, whichever of its own faces is up and wherever it
+// lies. Half-way through a flip, or with a picture of a mission's own on its front, they are
+// drawn whole.
+TEST_F(FlightSceneFrameTest, TheNebulaeAreDrawnOnlyBesideTheOpaqueCardInPlay)
+{
+    KQ::FlightScene* scene = StartComputerFlightScene(*game, *session, 4);
+    ASSERT_NE(scene, nullptr);
+    // The revealed card flies in and grows to its place.
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+    Ptr<KQ::AdventureCard> const card = scene->currentCard;
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->defaultFront);
+    struct Restore {
+        ~Restore() { TEV::Component::coversWithoutRasteriser = false; }
+    } restore;
+    // The same frame drawn twice, with and without the pieces beside covers.
+    const auto screens = [&](bool covers) {
+        TEV::Component::coversWithoutRasteriser = covers;
+        DrawFlightScene(*game);
+        return RecordedScreensDrawn();
+    };
+    // The share of the screen the card takes now.
+    const auto cardShare = [&] {
+        const Kiln::RectT<int> shown = card->GetRectInSurfacePixels(0, 0, 0, 0, true);
+        return double(shown.width) * shown.height / (768.0 * 1024.0);
+    };
+
+    UpdateFlightScene(*scene);
+    ASSERT_GT(cardShare(), 0.1);
+    double whole = screens(false);
+    EXPECT_LT(screens(true), whole - 0.8 * cardShare()) << "face up";
+    EXPECT_GT(screens(true), whole - cardShare()) << "face up";
+
+    card->FlipAnimated();
+    bool halfWay = false;
+    for (int i = 0; i < 60 && !halfWay; ++i) {
+        UpdateFlightScene(*scene);
+        const CIwFMat& m = card->GetAnimModelTransformCenter();
+        halfWay = m.m[0][2] > 0.3f || m.m[0][2] < -0.3f;
+    }
+    ASSERT_TRUE(halfWay);
+    whole = screens(false);
+    EXPECT_DOUBLE_EQ(screens(true), whole) << "half-way through the flip";
+
+    for (int i = 0; i < 120; ++i)
+        UpdateFlightScene(*scene);
+    ASSERT_FALSE(card->ShowsFront(card->GetDisplayedFacing()));
+    whole = screens(false);
+    // Meanwhile moved aside and made smaller: the part left out follows it.
+    EXPECT_LT(screens(true), whole - 0.8 * cardShare()) << "face down";
+    EXPECT_GT(screens(true), whole - cardShare()) << "face down";
+
+    card->defaultFront = false;
+    UpdateFlightScene(*scene);
+    whole = screens(false);
+    EXPECT_DOUBLE_EQ(screens(true), whole) << "a front of the mission's own";
 }
 
 }  // namespace

@@ -209,6 +209,17 @@ TEST_F(ComponentDrawTest, ACoverHidesWhatLiesUnderItsOpaquePartWhileItShowsWhole
     cover->SetAngle(0.1f);
     EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3, 9})) << "turned, its opaque part is no rectangle";
     cover->SetAngle(0.0f);
+    Ptr<Component> clipping = new Component;
+    clipping->SetSize(320, 200);
+    clipping->clipEnabled = true;
+    clipping->clipRect = Kiln::RectT<float>{0, 0, 320, 200};
+    cover->RemoveFromParent();
+    clipping->Add(RC(cover));
+    root->Add(RC(clipping));
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3, 9})) << "a clipping parent may cut it";
+    clipping->RemoveFromParent();
+    cover->RemoveFromParent();
+    root->Add(RC(cover));
     cover->SetVisible(false);
     EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3}));
     cover->SetVisible(true);
