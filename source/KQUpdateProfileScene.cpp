@@ -1566,16 +1566,17 @@ Ptr<TEV::Area> UpdateProfileScene::addPanelWindow(float width, float height)
     panel->SetVisible(false);
     panel->SetModelAlpha(0);
     panel->SetScaleXY(0.1f, 0.1f);
-    // The picture's rounded body lets nothing through (the two rectangles it holds whole, of
-    // its 1150 x 950 pixels, a little inside the edges): while the window shows whole, the
-    // backdrop and the menu below it are drawn only beside it.
+    // The picture's rounded body lets nothing through (the three rectangles it holds whole, of
+    // its 1150 x 950 pixels, a little inside the edges; the third takes in most of the
+    // rounded corners): while the window shows whole, the backdrop and the menu below it are
+    // drawn only beside it.
     const Kiln::RectT<float> across{width * 2 / 1150, height * 259 / 950, width * 1146 / 1150, height * 480 / 950};
     const Kiln::RectT<float> down{width * 211 / 1150, height * 50 / 950, width * 728 / 1150, height * 898 / 950};
+    const Kiln::RectT<float> corners{width * 62 / 1150, height * 112 / 950, width * 1026 / 1150, height * 773 / 950};
     for (TEV::Component* behind : {static_cast<TEV::Component*>(backdrop.Get()), menu ? menu->GetRoot() : nullptr})
-        if (behind) {
-            behind->AddCover(panel.Get(), across);
-            behind->AddCover(panel.Get(), down);
-        }
+        if (behind)
+            for (const Kiln::RectT<float>& opaque : {across, down, corners})
+                behind->AddCover(panel.Get(), opaque);
     return panel;
 }
 

@@ -229,6 +229,50 @@ TEST_F(ComponentDrawTest, ACoverHidesWhatLiesUnderItsOpaquePartWhileItShowsWhole
     EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{255, 2, 3})) << "a cover destroyed counts no more";
 }
 
+TEST_F(ComponentDrawTest, ARoundedWindowsThreeRectanglesLeaveWhatIsBehindInPiecesThatTileTheRest)
+{
+    // A window's rounded body held whole by three rectangles: across, down and one that takes
+    // in most of the corners. What lies behind is drawn in pieces that cover every pixel
+    // outside them once and none twice.
+    Ptr<Swatch> back = swatch(0, 0, 320, 200, {255, 0, 0, 255});
+    Ptr<Swatch> underChild = swatch(130, 80, 20, 20, {2, 0, 0, 255});
+    Ptr<Swatch> cover = swatch(100, 50, 100, 100, {9, 0, 0, 255});
+    root->Add(RC(back));
+    back->Add(RC(underChild));
+    root->Add(RC(cover));
+    const Kiln::RectT<float> opaque[] = {{0, 30, 100, 40}, {30, 0, 40, 100}, {10, 10, 80, 80}};
+    for (const Kiln::RectT<float>& r : opaque)
+        back->AddCover(cover.Get(), r);
+    Component::coversWithoutRasteriser = true;
+    struct Restore {
+        ~Restore() { Component::coversWithoutRasteriser = false; }
+    } restore;
+
+    const std::vector<uint8_t> drawn = reds(draw());
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 2), 0) << "nothing under the window";
+    EXPECT_GT(std::count(drawn.begin(), drawn.end(), 255), 4) << "the backdrop in pieces";
+    std::vector<Kiln::RectT<int>> pieces;
+    for (const kgfx::test::RecordedDraw& d : kgfx::test::frames().back().views.front().draws)
+        if (d.scissored)
+            pieces.push_back(Kiln::RectT<int>{d.scissorX, d.scissorY, d.scissorWidth, d.scissorHeight});
+    const auto within = [](const Kiln::RectT<int>& r, int x, int y) {
+        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    };
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            bool hidden = false;
+            for (const Kiln::RectT<float>& r : opaque)
+                hidden = hidden ||
+                         within(Kiln::RectT<int>{100 + int(r.x), 50 + int(r.y), int(r.width), int(r.height)}, x, y);
+            const long times =
+                std::count_if(pieces.begin(), pieces.end(), [&](const Kiln::RectT<int>& p) { return within(p, x, y); });
+            // Inwards of the rectangles' edges a pixel may still be drawn, never twice.
+            wrong += times > 1 || (!hidden && times != 1);
+        }
+    EXPECT_EQ(wrong, 0) << pieces.size() << " pieces";
+}
+
 TEST_F(ComponentDrawTest, HighlightAddsAQuadForTheComponentAndItsChildren)
 {
     Ptr<Swatch> lit = swatch(0, 0, 10, 10, {255, 255, 255, 255});

@@ -143,6 +143,54 @@ TEST_F(GlDrawTest, BlendFunctionsAndScissors)
     kgfx::destroy(u.program);
 }
 
+// A draw wholly beyond one side of its scissor leaves no pixel: it is not run, and a frame
+// that differs from the shown one only there repeats it. One that reaches a pixel in runs.
+TEST_F(GlDrawTest, ADrawWhollyOutsideItsScissorIsNotRunNorTellsFramesApart)
+{
+    const Uber u = uberProgram(32);
+    ASSERT_TRUE(kgfx::isValid(u.program));
+    kgfx::setViewRect(0, 0, 0, kDrawWidth, kDrawHeight);
+    struct Quad {
+        float x0, y0, x1, y1;
+    };
+    // The scissor is (16, 16) to (32, 32).
+    const auto frameWith = [&](const Quad& q) {
+        clearBackBuffer(0x0000ffff);
+        drawQuad(u, 0, 0, 0, 8, 8, 0xffffffff);
+        kgfx::setScissor(16, 16, 16, 16);
+        drawQuad(u, 0, q.x0, q.y0, q.x1, q.y1, 0xff0000ff);
+        kgfx::frame();
+    };
+    struct Case {
+        const char* what;
+        Quad first, second;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"left of it", {0, 16, 10, 32}, {2, 16, 12, 32}, true},
+        {"right of it", {40, 0, 50, 40}, {42, 0, 52, 40}, true},
+        {"above it", {16, 0, 32, 10}, {16, 1, 32, 11}, true},
+        {"below it", {0, 40, 64, 44}, {0, 41, 64, 45}, true},
+        {"reaching in by a pixel", {0, 16, 17, 32}, {1, 16, 18, 32}, false},
+        {"across it from corner to corner", {0, 0, 48, 48}, {1, 1, 48, 48}, false},
+    };
+    kgfx::test::setCaptureBackBuffer(false);
+    for (const Case& c : cases) {
+        frameWith(c.first);
+        const uint32_t repeated = kgfx::test::framesRepeated();
+        frameWith(c.second);
+        EXPECT_EQ(kgfx::test::framesRepeated(), repeated + (c.repeats ? 1 : 0)) << c.what;
+    }
+    kgfx::test::setCaptureBackBuffer(true);
+    frameWith(Quad{10, 10, 17, 40});
+    kgfx::test::Image image;
+    ASSERT_TRUE(kgfx::test::backBuffer(image));
+    expectColour(image.pixel(4, 4), 0xffffffff, "the unscissored quad");
+    expectColour(image.pixel(16, 20), 0xff0000ff, "the scissored quad's pixel inside");
+    expectColour(image.pixel(14, 20), 0x0000ffff, "beside the scissor");
+    kgfx::destroy(u.program);
+}
+
 TEST_F(GlDrawTest, ARenderTargetIsDrawnBackAsATextureTopRowFirst)
 {
     const Uber flat = uberProgram(32);

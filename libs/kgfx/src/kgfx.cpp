@@ -235,6 +235,162 @@ void record(const Frame& f)
     }
 }
 
+// Whether a draw can leave no pixel: a triangle whose corners all lie beyond one side of
+// its scissor rectangle covers nothing inside it. Anything the check cannot read for sure
+// (no scissor, a view of the target's size, points or lines, a corner behind the eye, an
+// index past the draw's vertices) keeps the draw.
+bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
+{
+    const ViewState& view = *v.state;
+    const uint64_t primitive = d.state & State::PtMask;
+    if (d.scissor == UINT16_MAX || d.scissor >= f.scissors.size() || view.width == 0 || view.height == 0 ||
+        (primitive != State::PtTriangles && primitive != State::PtTriStrip) || !d.layout.has(Attrib::Position) ||
+        d.layout.getType(Attrib::Position) != AttribType::Float || d.layout.getNum(Attrib::Position) < 2)
+        return false;
+    const size_t stride = d.layout.getStride();
+    if (stride == 0 || d.numVertices == 0 || d.vertexOffset + size_t(d.numVertices) * stride > f.vertexSize)
+        return false;
+    if (d.indexed) {
+        if ((size_t(d.firstIndex) + d.numIndices) * 2 > f.indexSize)
+            return false;
+        for (uint32_t i = 0; i < d.numIndices; ++i) {
+            uint16_t index = 0;
+            std::memcpy(&index, f.indexData + (size_t(d.firstIndex) + i) * 2, 2);
+            if (index >= d.numVertices)
+                return false;
+        }
+    }
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* m = kIdentity;
+    if (d.transform != UINT32_MAX) {
+        if ((size_t(d.transform) + 1) * 16 > f.transforms.size())
+            return false;
+        m = &f.transforms[size_t(d.transform) * 16];
+    }
+    // A pixel of room against the rasteriser's own rounding.
+    const Rect16& r = f.scissors[d.scissor];
+    const float left = float(r.x) - 1, right = float(r.x + r.width) + 1;
+    const float top = float(r.y) - 1, bottom = float(r.y + r.height) + 1;
+    const bool hasZ = d.layout.getNum(Attrib::Position) >= 3;
+    bool allLeft = true, allRight = true, allAbove = true, allBelow = true;
+    const uint8_t* position = f.vertexData + d.vertexOffset + d.layout.getOffset(Attrib::Position);
+    for (uint32_t i = 0; i < d.numVertices && (allLeft || allRight || allAbove || allBelow); ++i) {
+        float p[3] = {0, 0, 0};
+        std::memcpy(p, position + size_t(i) * stride, (hasZ ? 3 : 2) * sizeof(float));
+        const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+        if (!(w > 0))
+            return false;
+        const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+        const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+        // Rectangles count from the top left, clip-space y upwards, on every target.
+        const float px = float(view.x) + (x / w + 1) * 0.5f * float(view.width);
+        const float py = float(view.y) + (1 - y / w) * 0.5f * float(view.height);
+        allLeft = allLeft && px < left;
+        allRight = allRight && px > right;
+        allAbove = allAbove && py < top;
+        allBelow = allBelow && py > bottom;
+    }
+    return allLeft || allRight || allAbove || allBelow;
+}
+
+// Takes out of the run the draws that leave no pixel: a software rasteriser would still
+// set each one up, and one that moves out of sight (a label swaying behind a window) would
+// make an idle screen's frames differ.
+void dropUnseenDraws(Frame& f)
+{
+    uint32_t kept = 0;
+    for (FrameView& v : f.views) {
+        const uint32_t first = kept;
+        for (uint32_t k = 0; k < v.numDraws; ++k) {
+            const uint32_t i = f.order[v.firstDraw + k];
+            if (!outsideItsScissor(f, v, f.draws[i]))
+                f.order[kept++] = i;
+        }
+        v.firstDraw = first;
+        v.numDraws = kept - first;
+    }
+    f.order.resize(kept);
+}
+
+// The floats a uniform value holds: up to the next value's, which follow in order.
+size_t uniformFloatCount(const std::vector<UniformValue>& uniforms, size_t floats, uint32_t i)
+{
+    const size_t end = i + 1 < uniforms.size() ? uniforms[i + 1].offset : floats;
+    return end >= uniforms[i].offset ? end - uniforms[i].offset : 0;
+}
+
+// Whether two ranges of bytes are in bounds and alike; an empty range never reads.
+bool sameBytes(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize, size_t offset, size_t n)
+{
+    if (offset + n > aSize || offset + n > bSize)
+        return false;
+    return n == 0 || std::memcmp(a + offset, b + offset, n) == 0;
+}
+
+// Whether a draw of this frame asks for what the draw in its place in the last one did:
+// its own scissor, transform, uniforms, vertices and indices, wherever in the frame's stores
+// they are. A draw left out of the run may differ.
+bool repeatsDraw(const Context::LastFrame& l, const Draw& a, const Frame& f, const Draw& b)
+{
+    if (a.view != b.view || a.depth != b.depth || a.program != b.program || a.state != b.state ||
+        a.layout.getHash() != b.layout.getHash() || a.layout.getStride() != b.layout.getStride() ||
+        a.vertexOffset != b.vertexOffset || a.numVertices != b.numVertices || a.indexed != b.indexed ||
+        a.firstIndex != b.firstIndex || a.numIndices != b.numIndices || a.textureMask != b.textureMask ||
+        a.uniformEnd - a.uniformBegin != b.uniformEnd - b.uniformBegin)
+        return false;
+    for (uint8_t t = 0; t < kMaxTextureStages; ++t)
+        if ((a.textureMask >> t) & 1) {
+            const TextureBinding& x = a.textures[t];
+            const TextureBinding& y = b.textures[t];
+            if (x.sampler != y.sampler || x.texture != y.texture || x.flags != y.flags)
+                return false;
+        }
+    if ((a.scissor == UINT16_MAX) != (b.scissor == UINT16_MAX))
+        return false;
+    if (a.scissor != UINT16_MAX) {
+        if (a.scissor >= l.scissors.size() || b.scissor >= f.scissors.size())
+            return false;
+        const Rect16& x = l.scissors[a.scissor];
+        const Rect16& y = f.scissors[b.scissor];
+        if (x.x != y.x || x.y != y.y || x.width != y.width || x.height != y.height)
+            return false;
+    }
+    if ((a.transform == UINT32_MAX) != (b.transform == UINT32_MAX))
+        return false;
+    if (a.transform != UINT32_MAX) {
+        const size_t x = size_t(a.transform) * 16, y = size_t(b.transform) * 16;
+        if (x + 16 > l.transforms.size() || y + 16 > f.transforms.size() ||
+            std::memcmp(&l.transforms[x], &f.transforms[y], 16 * sizeof(float)) != 0)
+            return false;
+    }
+    for (uint32_t k = 0; k < a.uniformEnd - a.uniformBegin; ++k) {
+        const uint32_t i = a.uniformBegin + k, j = b.uniformBegin + k;
+        if (i >= l.uniforms.size() || j >= f.uniforms.size())
+            return false;
+        const UniformValue& x = l.uniforms[i];
+        const UniformValue& y = f.uniforms[j];
+        const size_t n = uniformFloatCount(l.uniforms, l.uniformFloats.size(), i);
+        if (x.uniform != y.uniform || x.num != y.num || n != uniformFloatCount(f.uniforms, f.uniformFloats.size(), j) ||
+            x.offset + n > l.uniformFloats.size() || y.offset + n > f.uniformFloats.size() ||
+            (n && std::memcmp(&l.uniformFloats[x.offset], &f.uniformFloats[y.offset], n * sizeof(float)) != 0))
+            return false;
+    }
+    // The vertices the draw reads: its own, and any further ones its indices name.
+    size_t vertices = b.numVertices;
+    if (b.indexed) {
+        if (!sameBytes(l.indices.data(), l.indices.size(), f.indexData, f.indexSize, size_t(b.firstIndex) * 2,
+                       size_t(b.numIndices) * 2))
+            return false;
+        for (uint32_t i = 0; i < b.numIndices; ++i) {
+            uint16_t index = 0;
+            std::memcpy(&index, f.indexData + (size_t(b.firstIndex) + i) * 2, 2);
+            vertices = std::max(vertices, size_t(index) + 1);
+        }
+    }
+    return sameBytes(l.vertices.data(), l.vertices.size(), f.vertexData, f.vertexSize, b.vertexOffset,
+                     vertices * b.layout.getStride());
+}
+
 // Whether the frame asks for exactly what the last frame the back end ran asked for.
 bool repeatsLast(const Context& c, const Frame& f)
 {
@@ -242,9 +398,7 @@ bool repeatsLast(const Context& c, const Frame& f)
     if (!l.valid || l.changes != c.changes || l.resolution.width != f.resolution.width ||
         l.resolution.height != f.resolution.height || l.resolution.reset != f.resolution.reset ||
         l.resolution.format != f.resolution.format || l.views.size() != f.views.size() ||
-        l.draws.size() != f.draws.size() || l.scissors.size() != f.scissors.size() || l.transforms != f.transforms ||
-        l.uniforms.size() != f.uniforms.size() || l.uniformFloats != f.uniformFloats ||
-        l.vertices.size() != f.vertexSize || l.indices.size() != f.indexSize)
+        l.draws.size() != f.order.size())
         return false;
     for (size_t i = 0; i < f.views.size(); ++i) {
         const ViewState& a = l.views[i];
@@ -255,39 +409,10 @@ bool repeatsLast(const Context& c, const Frame& f)
             a.frameBuffer != b.frameBuffer)
             return false;
     }
-    for (size_t i = 0; i < f.scissors.size(); ++i) {
-        const Rect16& a = l.scissors[i];
-        const Rect16& b = f.scissors[i];
-        if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height)
+    for (size_t i = 0; i < f.order.size(); ++i)
+        if (!repeatsDraw(l, l.draws[i], f, f.draws[f.order[i]]))
             return false;
-    }
-    for (size_t i = 0; i < f.uniforms.size(); ++i) {
-        const UniformValue& a = l.uniforms[i];
-        const UniformValue& b = f.uniforms[i];
-        if (a.uniform != b.uniform || a.num != b.num || a.offset != b.offset)
-            return false;
-    }
-    for (size_t i = 0; i < f.order.size(); ++i) {
-        const Draw& a = l.draws[i];
-        const Draw& b = f.draws[f.order[i]];
-        if (a.view != b.view || a.depth != b.depth || a.program != b.program || a.state != b.state ||
-            a.scissor != b.scissor || a.transform != b.transform || a.layout.getHash() != b.layout.getHash() ||
-            a.layout.getStride() != b.layout.getStride() || a.vertexOffset != b.vertexOffset ||
-            a.numVertices != b.numVertices || a.indexed != b.indexed || a.firstIndex != b.firstIndex ||
-            a.numIndices != b.numIndices || a.textureMask != b.textureMask || a.uniformBegin != b.uniformBegin ||
-            a.uniformEnd != b.uniformEnd)
-            return false;
-        for (uint8_t t = 0; t < kMaxTextureStages; ++t)
-            if ((a.textureMask >> t) & 1) {
-                const TextureBinding& x = a.textures[t];
-                const TextureBinding& y = b.textures[t];
-                if (x.sampler != y.sampler || x.texture != y.texture || x.flags != y.flags)
-                    return false;
-            }
-    }
-    // memcmp of an empty buffer may be handed a null pointer, which it must never be.
-    auto same = [](const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; };
-    return same(l.vertices.data(), f.vertexData, f.vertexSize) && same(l.indices.data(), f.indexData, f.indexSize);
+    return true;
 }
 
 // Keeps what the frame asked for (the containers keep their room: nothing is allocated once
@@ -469,6 +594,9 @@ uint32_t frame()
 
     if (g_test.recording || c.backend->type() == RendererType::Noop)
         record(f);
+    // Recorded as submitted, run as a rasteriser needs it.
+    if (c.backend->type() != RendererType::Noop)
+        dropUnseenDraws(f);
     // A window that shows the last frame keeps showing it when this one repeats it: an idle
     // screen is neither rasterised nor swapped again (on a software renderer that is most of
     // an idle frame's work). A frame whose picture is read back always runs.
