@@ -126,6 +126,9 @@ public:
         uint8_t highlightAlpha = 0;
         // The layer inherited from the parent.
         int32_t layer = 0;
+        // The component whose animated transforms the walk has just brought up to date on its
+        // way down: its children need not check the ancestors above it again.
+        const Component* checked = nullptr;
     };
 
     // The state of the layered search: the user pointer is handed to both predicates.
@@ -697,6 +700,8 @@ private:
     TransformCache& upToDateInverse(bool animated);
     // Rebuilds the set when it is stale, after bringing the parent's set up to date.
     TransformCache& upToDate(bool animated);
+    // The same once the parent's set is known to be up to date.
+    TransformCache& upToDateBelow(bool animated);
     unsigned short currentVersion(bool animated) const;
     CIwFVec3 anchorOf(bool animated);
     CIwFVec3 otherAnchorLocal(Component* other, bool animated, bool center);

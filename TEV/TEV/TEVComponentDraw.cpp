@@ -270,7 +270,11 @@ bool Component::PrepareRenderState(DrawParams& params)
         const glm::mat4 projView = camera->projCur * camera->viewCur;
         state.SetProjViewTransform(&projView[0][0]);
     }
-    state.SetModelTransform(GetAnimModelTransformCenter());
+    // Down the draw walk the parent has just been brought up to date: a tree of hundreds of
+    // components would otherwise check every ancestor again for each of them.
+    state.SetModelTransform(parent && params.checked == parent ? upToDateBelow(true).center
+                                                               : GetAnimModelTransformCenter());
+    params.checked = this;
 
     int layer = IsTimelinePlaying() ? animLayer : drawLayer;
     if (layer == kInheritLayer)

@@ -295,6 +295,11 @@ Component::TransformCache& Component::upToDate(bool animated)
 {
     if (parent)
         parent->upToDate(animated);
+    return upToDateBelow(animated);
+}
+
+Component::TransformCache& Component::upToDateBelow(bool animated)
+{
     TransformCache& cache = cacheOf(animated);
     const AnimatedValues& values = animated ? animatedValues : model;
     const bool fromAnimatedPosition = animated && IsTimelinePlaying();

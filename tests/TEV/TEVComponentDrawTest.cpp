@@ -307,6 +307,67 @@ TEST_F(ComponentDrawTest, AFlashingComponentAddsAnOverlayThatFollowsTheFlashingC
     EXPECT_EQ(alphas, (std::vector<uint8_t>{64, 128, 255}));
 }
 
+// The draw walk checks each component's transform against its parent's only: a change
+// above, made between frames, must still reach every component below it.
+TEST_F(ComponentDrawTest, AChangeAboveAComponentBetweenFramesMovesItsDrawInTheNextFrame)
+{
+    struct Tree {
+        Ptr<Component> top, grand, parent, other;
+        Ptr<Swatch> leaf;
+    };
+    const auto build = [this](Tree& t) {
+        t.top = root;
+        // White above the leaf, whose own red then tells its quad apart.
+        t.grand = swatch(20, 10, 200, 150, {255, 255, 255, 255});
+        t.parent = swatch(30, 20, 100, 100, {255, 255, 255, 255});
+        t.other = swatch(150, 60, 50, 50, {255, 255, 255, 255});
+        t.leaf = swatch(5, 8, 10, 10, {4, 0, 0, 255});
+        root->Add(RC(t.grand));
+        t.grand->Add(RC(t.parent));
+        t.grand->Add(RC(t.other));
+        t.parent->Add(RC(t.leaf));
+    };
+    const auto leafQuad = [](const std::vector<Quad>& quads) {
+        for (const Quad& q : quads)
+            if (q.r == 4)
+                return q;
+        ADD_FAILURE() << "the leaf drew nothing";
+        return Quad{};
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Tree&);
+    };
+    const Case cases[] = {
+        {"the grandparent moved", [](Tree& t) { t.grand->SetPosition(60, 40); }},
+        {"the grandparent scaled", [](Tree& t) { t.grand->SetScaleXY(0.5f, 2.0f); }},
+        {"the parent moved", [](Tree& t) { t.parent->SetPosition(70, 5); }},
+        {"the leaf moved to another parent", [](Tree& t) { t.other->Add(RC(t.leaf)); }},
+        {"the parent moved to the root", [](Tree& t) { t.parent->AddTo(t.top, 90, 30); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Drawn once as it was, then changed and drawn again; against the same tree built
+        // already changed and drawn for the first time.
+        Tree drawn;
+        build(drawn);
+        const Quad before = leafQuad(draw());
+        c.change(drawn);
+        const Quad after = leafQuad(draw());
+        root->RemoveAllChildren();
+        Tree fresh;
+        build(fresh);
+        c.change(fresh);
+        const Quad expected = leafQuad(draw());
+        root->RemoveAllChildren();
+        EXPECT_TRUE(expected.left != before.left || expected.top != before.top || expected.right != before.right);
+        EXPECT_FLOAT_EQ(after.left, expected.left);
+        EXPECT_FLOAT_EQ(after.top, expected.top);
+        EXPECT_FLOAT_EQ(after.right, expected.right);
+        EXPECT_FLOAT_EQ(after.bottom, expected.bottom);
+    }
+}
+
 TEST_F(ComponentDrawTest, TheRenderStateIsRestoredForSiblingsAndAfterTheTree)
 {
     const Kiln::RenderState before = renderer->currentState;
