@@ -6,6 +6,7 @@
 #include "context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -235,27 +236,32 @@ void record(const Frame& f)
     }
 }
 
-// Whether a draw can leave no pixel: a triangle whose corners all lie beyond one side of
-// its scissor rectangle covers nothing inside it. Anything the check cannot read for sure
-// (no scissor, a view of the target's size, points or lines, a corner behind the eye, an
-// index past the draw's vertices) keeps the draw.
-bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
+// A box in pixels, top left first; empty unless x1 > x0 and y1 > y0.
+struct PixelBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The box in pixels of the view's target (top left first) that a draw's triangles lie in,
+// from its vertices through its transform. False for anything it cannot be read from for
+// sure: a view of the target's size, points or lines, a corner behind the eye, an index past
+// the draw's vertices, a store too short for what the draw names.
+bool vertexBox(const ViewState& view, const Draw& d, const uint8_t* vertexData, size_t vertexSize,
+               const uint8_t* indexData, size_t indexSize, const std::vector<float>& transforms, PixelBox& out)
 {
-    const ViewState& view = *v.state;
     const uint64_t primitive = d.state & State::PtMask;
-    if (d.scissor == UINT16_MAX || d.scissor >= f.scissors.size() || view.width == 0 || view.height == 0 ||
-        (primitive != State::PtTriangles && primitive != State::PtTriStrip) || !d.layout.has(Attrib::Position) ||
-        d.layout.getType(Attrib::Position) != AttribType::Float || d.layout.getNum(Attrib::Position) < 2)
+    if (view.width == 0 || view.height == 0 || (primitive != State::PtTriangles && primitive != State::PtTriStrip) ||
+        !d.layout.has(Attrib::Position) || d.layout.getType(Attrib::Position) != AttribType::Float ||
+        d.layout.getNum(Attrib::Position) < 2)
         return false;
     const size_t stride = d.layout.getStride();
-    if (stride == 0 || d.numVertices == 0 || d.vertexOffset + size_t(d.numVertices) * stride > f.vertexSize)
+    if (stride == 0 || d.numVertices == 0 || d.vertexOffset + size_t(d.numVertices) * stride > vertexSize)
         return false;
     if (d.indexed) {
-        if ((size_t(d.firstIndex) + d.numIndices) * 2 > f.indexSize)
+        if ((size_t(d.firstIndex) + d.numIndices) * 2 > indexSize)
             return false;
         for (uint32_t i = 0; i < d.numIndices; ++i) {
             uint16_t index = 0;
-            std::memcpy(&index, f.indexData + (size_t(d.firstIndex) + i) * 2, 2);
+            std::memcpy(&index, indexData + (size_t(d.firstIndex) + i) * 2, 2);
             if (index >= d.numVertices)
                 return false;
         }
@@ -263,18 +269,14 @@ bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float* m = kIdentity;
     if (d.transform != UINT32_MAX) {
-        if ((size_t(d.transform) + 1) * 16 > f.transforms.size())
+        if ((size_t(d.transform) + 1) * 16 > transforms.size())
             return false;
-        m = &f.transforms[size_t(d.transform) * 16];
+        m = &transforms[size_t(d.transform) * 16];
     }
-    // A pixel of room against the rasteriser's own rounding.
-    const Rect16& r = f.scissors[d.scissor];
-    const float left = float(r.x) - 1, right = float(r.x + r.width) + 1;
-    const float top = float(r.y) - 1, bottom = float(r.y + r.height) + 1;
     const bool hasZ = d.layout.getNum(Attrib::Position) >= 3;
-    bool allLeft = true, allRight = true, allAbove = true, allBelow = true;
-    const uint8_t* position = f.vertexData + d.vertexOffset + d.layout.getOffset(Attrib::Position);
-    for (uint32_t i = 0; i < d.numVertices && (allLeft || allRight || allAbove || allBelow); ++i) {
+    PixelBox box{1e30f, 1e30f, -1e30f, -1e30f};
+    const uint8_t* position = vertexData + d.vertexOffset + d.layout.getOffset(Attrib::Position);
+    for (uint32_t i = 0; i < d.numVertices; ++i) {
         float p[3] = {0, 0, 0};
         std::memcpy(p, position + size_t(i) * stride, (hasZ ? 3 : 2) * sizeof(float));
         const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
@@ -285,12 +287,27 @@ bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
         // Rectangles count from the top left, clip-space y upwards, on every target.
         const float px = float(view.x) + (x / w + 1) * 0.5f * float(view.width);
         const float py = float(view.y) + (1 - y / w) * 0.5f * float(view.height);
-        allLeft = allLeft && px < left;
-        allRight = allRight && px > right;
-        allAbove = allAbove && py < top;
-        allBelow = allBelow && py > bottom;
+        box = PixelBox{std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px), std::max(box.y1, py)};
     }
-    return allLeft || allRight || allAbove || allBelow;
+    if (!std::isfinite(box.x0 + box.y0 + box.x1 + box.y1))
+        return false;
+    out = box;
+    return true;
+}
+
+// Whether a draw can leave no pixel: a triangle whose corners all lie beyond one side of
+// its scissor rectangle covers nothing inside it. A draw without scissor, or one whose box
+// cannot be read for sure, is kept.
+bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
+{
+    PixelBox box;
+    if (d.scissor == UINT16_MAX || d.scissor >= f.scissors.size() ||
+        !vertexBox(*v.state, d, f.vertexData, f.vertexSize, f.indexData, f.indexSize, f.transforms, box))
+        return false;
+    // A pixel of room against the rasteriser's own rounding.
+    const Rect16& r = f.scissors[d.scissor];
+    return box.x1 < float(r.x) - 1 || box.x0 > float(r.x + r.width) + 1 || box.y1 < float(r.y) - 1 ||
+           box.y0 > float(r.y + r.height) + 1;
 }
 
 // Takes out of the run the draws that leave no pixel: a software rasteriser would still
