@@ -408,8 +408,9 @@ bool repeatsDraw(const Context::LastFrame& l, const Draw& a, const Frame& f, con
                      vertices * b.layout.getStride());
 }
 
-// Whether the frame asks for exactly what the last frame the back end ran asked for.
-bool repeatsLast(const Context& c, const Frame& f)
+// Whether the frame has the last one's outline: the same changes since, resolution, views
+// with their settings and numbers of draws.
+bool sameOutline(const Context& c, const Frame& f)
 {
     const Context::LastFrame& l = c.last;
     if (!l.valid || l.changes != c.changes || l.resolution.width != f.resolution.width ||
@@ -426,10 +427,118 @@ bool repeatsLast(const Context& c, const Frame& f)
             a.frameBuffer != b.frameBuffer)
             return false;
     }
+    return true;
+}
+
+// Whether the frame asks for exactly what the last frame the back end ran asked for.
+bool repeatsLast(const Context& c, const Frame& f)
+{
+    if (!sameOutline(c, f))
+        return false;
     for (size_t i = 0; i < f.order.size(); ++i)
-        if (!repeatsDraw(l, l.draws[i], f, f.draws[f.order[i]]))
+        if (!repeatsDraw(c.last, c.last.draws[i], f, f.draws[f.order[i]]))
             return false;
     return true;
+}
+
+// The pixels of the view's target a draw may reach: its triangles' box with a pixel of room
+// against the rasteriser's rounding, or failing that its whole scissor, within its view.
+PixelBox reach(const ViewState& view, const Draw& d, const uint8_t* vertexData, size_t vertexSize,
+               const uint8_t* indexData, size_t indexSize, const std::vector<float>& transforms,
+               const std::vector<Rect16>& scissors)
+{
+    PixelBox box{float(view.x), float(view.y), float(view.x + view.width), float(view.y + view.height)};
+    PixelBox drawn;
+    if (vertexBox(view, d, vertexData, vertexSize, indexData, indexSize, transforms, drawn))
+        box = PixelBox{std::max(box.x0, std::floor(drawn.x0) - 1), std::max(box.y0, std::floor(drawn.y0) - 1),
+                       std::min(box.x1, std::ceil(drawn.x1) + 1), std::min(box.y1, std::ceil(drawn.y1) + 1)};
+    if (d.scissor != UINT16_MAX && d.scissor < scissors.size()) {
+        const Rect16& r = scissors[d.scissor];
+        box = PixelBox{std::max(box.x0, float(r.x)), std::max(box.y0, float(r.y)),
+                       std::min(box.x1, float(r.x + r.width)), std::min(box.y1, float(r.y + r.height))};
+    }
+    return box;
+}
+
+// Up to this many rectangles hold where a frame changed; one more is merged into the one it
+// grows least.
+constexpr uint32_t kMaxChangedRects = 4;
+
+struct ChangedBoxes {
+    PixelBox boxes[kMaxChangedRects];
+    uint32_t count = 0;
+
+    static PixelBox join(const PixelBox& a, const PixelBox& b)
+    {
+        return PixelBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    }
+    static float area(const PixelBox& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+
+    void add(PixelBox b)
+    {
+        if (!(b.x1 > b.x0 && b.y1 > b.y0))
+            return;
+        for (;;) {
+            // Boxes that meet become one, so that none of the rectangles overlap.
+            bool merged = false;
+            for (uint32_t i = 0; i < count && !merged; ++i) {
+                const PixelBox& o = boxes[i];
+                if (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1) {
+                    b = join(b, o);
+                    boxes[i] = boxes[--count];
+                    merged = true;
+                }
+            }
+            if (merged)
+                continue;
+            if (count < kMaxChangedRects)
+                break;
+            uint32_t least = 0;
+            for (uint32_t i = 1; i < count; ++i)
+                if (area(join(boxes[i], b)) - area(boxes[i]) < area(join(boxes[least], b)) - area(boxes[least]))
+                    least = i;
+            b = join(b, boxes[least]);
+            boxes[least] = boxes[--count];
+        }
+        boxes[count++] = b;
+    }
+};
+
+// Where the frame may look other than the last one the back end ran, when the two differ only
+// in some draws onto the back buffer: what those draws reach in either frame, as up to
+// kMaxChangedRects rectangles of back-buffer pixels that do not overlap. None when it cannot be
+// bounded so (another outline, a view into a frame buffer, whose picture a later frame may
+// sample, or of the target's size) or nothing differs.
+uint32_t changedSinceLast(const Context& c, const Frame& f, Rect16* out)
+{
+    if (!sameOutline(c, f))
+        return 0;
+    const Context::LastFrame& l = c.last;
+    ChangedBoxes changed;
+    for (const FrameView& v : f.views) {
+        const ViewState& view = *v.state;
+        if (view.frameBuffer != kInvalidHandle || view.width == 0 || view.height == 0)
+            return 0;
+        for (uint32_t k = 0; k < v.numDraws; ++k) {
+            const uint32_t i = v.firstDraw + k;
+            const Draw& now = f.draws[f.order[i]];
+            if (repeatsDraw(l, l.draws[i], f, now))
+                continue;
+            changed.add(reach(view, l.draws[i], l.vertices.data(), l.vertices.size(), l.indices.data(),
+                              l.indices.size(), l.transforms, l.scissors));
+            changed.add(
+                reach(view, now, f.vertexData, f.vertexSize, f.indexData, f.indexSize, f.transforms, f.scissors));
+        }
+    }
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < changed.count; ++i) {
+        const PixelBox& b = changed.boxes[i];
+        const float x0 = std::clamp(b.x0, 0.0f, 65535.0f), y0 = std::clamp(b.y0, 0.0f, 65535.0f);
+        const float x1 = std::clamp(b.x1, x0, 65535.0f), y1 = std::clamp(b.y1, y0, 65535.0f);
+        if (x1 > x0 && y1 > y0)
+            out[n++] = Rect16{uint16_t(x0), uint16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0)};
+    }
+    return n;
 }
 
 // Keeps what the frame asked for (the containers keep their room: nothing is allocated once
@@ -621,8 +730,19 @@ uint32_t frame()
         ++c.framesRepeated;
     } else {
         const bool draw = g_test.capture || !g_test.drawOnlyCaptured;
+        // One that differs from the shown one in a small part (an idle screen with something
+        // turning) may be drawn only there, over the shown one's picture. Past half the
+        // screen, keeping that picture costs about as much as it saves.
+        Rect16 changed[kMaxChangedRects];
+        uint32_t numChanged = draw && c.backend->showsLastFrame() ? changedSinceLast(c, f, changed) : 0;
+        uint64_t changedArea = 0;
+        for (uint32_t i = 0; i < numChanged; ++i)
+            changedArea += uint64_t(changed[i].width) * changed[i].height;
+        if (changedArea * 2 > uint64_t(f.resolution.width) * f.resolution.height)
+            numChanged = 0;
         Pixels captured;
-        c.backend->submit(f, g_test.capture, captured, draw);
+        if (c.backend->submit(f, g_test.capture, captured, draw, numChanged ? changed : nullptr, numChanged))
+            ++c.framesDrawnInPart;
         if (g_test.capture && !captured.rgba.empty())
             g_test.captured = std::move(captured);
         // An undrawn frame is no picture the window shows.
@@ -759,6 +879,11 @@ void clearFrames()
 uint32_t framesRepeated()
 {
     return g_ctx ? g_ctx->framesRepeated : 0;
+}
+
+uint32_t framesDrawnInPart()
+{
+    return g_ctx ? g_ctx->framesDrawnInPart : 0;
 }
 
 uint32_t resetCount()
