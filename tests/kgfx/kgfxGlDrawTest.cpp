@@ -191,6 +191,107 @@ TEST_F(GlDrawTest, ADrawWhollyOutsideItsScissorIsNotRunNorTellsFramesApart)
     kgfx::destroy(u.program);
 }
 
+// A frame that differs from the shown one only in small parts is drawn only there, over the
+// shown one's picture, and looks exactly as drawn whole: under a translucent veil, over a
+// filtered picture, with changes apart, a fraction of a pixel, more than the rectangles kept.
+// A change over more than half the screen is drawn whole.
+TEST_F(GlDrawTest, AFrameThatDiffersInSmallPartsIsDrawnOnlyThereAndLooksAsDrawnWhole)
+{
+    const Uber flat = uberProgram(32);
+    const Uber textured = uberProgram(0);
+    ASSERT_TRUE(kgfx::isValid(flat.program) && kgfx::isValid(textured.program));
+    uint8_t texels[4 * 4 * 4];
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t t[4] = {uint8_t(i * 16), uint8_t(255 - i * 13), uint8_t(i * 7 + 40), 255};
+        std::memcpy(texels + i * 4, t, 4);
+    }
+    const kgfx::TextureHandle picture = kgfx::createTexture2D(4, 4, false, 1, kgfx::TextureFormat::RGBA8,
+                                                              kgfx::Sampler::UvwClamp, kgfx::copy(texels, 64));
+    ASSERT_TRUE(kgfx::isValid(picture));
+    kgfx::setViewRect(0, 0, 0, kDrawWidth, kDrawHeight);
+    struct Spot {
+        float x, y, size;
+        uint32_t rgba;
+    };
+    struct Scene {
+        float pictureLeft;
+        Spot spots[6];
+    };
+    const auto draw = [&](const Scene& s) {
+        clearBackBuffer(0x102030ff);
+        drawQuad(textured, 0, s.pictureLeft, 0, s.pictureLeft + kDrawWidth, kDrawHeight, 0xffffffff, picture);
+        for (const Spot& p : s.spots)
+            if (p.size > 0)
+                drawQuad(flat, 0, p.x, p.y, p.x + p.size, p.y + p.size * 0.75f, p.rgba);
+        // Premultiplied black at three eighths over everything.
+        drawQuad(flat, 0, 0, 0, kDrawWidth, kDrawHeight, 0x00000060);
+        return present();
+    };
+    const Spot red{2, 3, 5.5f, 0xc0200080}, green{50, 30, 3.25f, 0x00ff00ff};
+    struct Case {
+        const char* what;
+        Scene scenes[3];  // the last two each differ from the one before
+        bool inPart;
+    };
+    const Case cases[] = {
+        {"two spots moving at either side",
+         {{0, {red, green}},
+          {0, {{9, 3, 5.5f, red.rgba}, {55, 36, 3.25f, green.rgba}}},
+          {0, {{17.5f, 4.5f, 5.5f, red.rgba}, {45.25f, 30, 3.25f, green.rgba}}}},
+         true},
+        {"a spot moving by fractions of a pixel",
+         {{0, {red}}, {0, {{2.3f, 3.3f, 5.5f, red.rgba}}}, {0, {{2.6f, 3.55f, 5.5f, red.rgba}}}},
+         true},
+        {"a spot changing colour in place",
+         {{0, {green}}, {0, {{green.x, green.y, green.size, 0x40404040}}}, {0, {green}}},
+         true},
+        {"six spots apart moving",
+         {{0,
+           {{1, 1, 3, 0xff0000ff},
+            {30, 1, 3, 0xff0000ff},
+            {58, 1, 3, 0xff0000ff},
+            {1, 40, 3, 0xff0000ff},
+            {30, 40, 3, 0xff0000ff},
+            {58, 40, 3, 0xff0000ff}}},
+          {0,
+           {{2, 2, 3, 0xff0000ff},
+            {31, 2, 3, 0xff0000ff},
+            {59, 2, 3, 0xff0000ff},
+            {2, 41, 3, 0xff0000ff},
+            {31, 41, 3, 0xff0000ff},
+            {59, 41, 3, 0xff0000ff}}},
+          {0,
+           {{6, 6, 3, 0xff0000ff},
+            {35, 6, 3, 0xff0000ff},
+            {53, 6, 3, 0xff0000ff},
+            {6, 35, 3, 0xff0000ff},
+            {35, 35, 3, 0xff0000ff},
+            {53, 35, 3, 0xff0000ff}}}},
+         true},
+        {"the picture moving under it all", {{0, {red}}, {-0.5f, {red}}, {-1, {red}}}, false},
+    };
+    for (const Case& c : cases) {
+        kgfx::redrawNextFrame();
+        draw(c.scenes[0]);
+        draw(c.scenes[1]);
+        const uint32_t before = kgfx::test::framesDrawnInPart();
+        const kgfx::test::Image inPart = draw(c.scenes[2]);
+        EXPECT_EQ(kgfx::test::framesDrawnInPart(), before + (c.inPart ? 1 : 0)) << c.what;
+        kgfx::redrawNextFrame();
+        const kgfx::test::Image whole = draw(c.scenes[2]);
+        EXPECT_EQ(kgfx::test::framesDrawnInPart(), before + (c.inPart ? 1 : 0)) << c.what;
+        ASSERT_EQ(inPart.rgba.size(), whole.rgba.size()) << c.what;
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < whole.rgba.size(); i += 4)
+            if (std::memcmp(&inPart.rgba[i], &whole.rgba[i], 4) != 0 && differing++ == 0)
+                first = i / 4;
+        EXPECT_EQ(differing, 0u) << c.what << ": first at (" << first % kDrawWidth << ", " << first / kDrawWidth << ")";
+    }
+    kgfx::destroy(picture);
+    kgfx::destroy(flat.program);
+    kgfx::destroy(textured.program);
+}
+
 TEST_F(GlDrawTest, ARenderTargetIsDrawnBackAsATextureTopRowFirst)
 {
     const Uber flat = uberProgram(32);

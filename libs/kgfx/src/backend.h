@@ -115,8 +115,12 @@ public:
     virtual void reset(const Resolution& resolution) = 0;
     // Runs the frame and presents it; with capture set, copies the finished back buffer
     // into captured first (left empty by back ends without one). Without drawBackBuffer only
-    // the views into frame buffers run, and the back buffer is presented as it was.
-    virtual void submit(const Frame& frame, bool capture, Pixels& captured, bool drawBackBuffer) = 0;
+    // the views into frame buffers run, and the back buffer is presented as it was. With
+    // `changed`, the frame draws only onto the back buffer and differs from the one shown only
+    // within those rectangles of it (top left first, none overlapping): it may be drawn only
+    // there over the shown one's picture; true when it was.
+    virtual bool submit(const Frame& frame, bool capture, Pixels& captured, bool drawBackBuffer, const Rect16* changed,
+                        uint32_t numChanged) = 0;
     // Copies the picture of the frame just presented (see keepLastFrame); presentLast
     // shows it again, with capture as in submit, until the next frame; false without one.
     // Whether the window still shows the last frame submitted, so that a frame repeating it

@@ -93,6 +93,18 @@ public:
         gl_.Disable(gl::CULL_FACE);
         gl_.Disable(gl::BLEND);
         applySwapInterval(desc.resolution.reset);
+        // A frame drawn in part starts from a copy of the shown picture of eight bits a channel,
+        // which holds the back buffer's pixels only when it has no more.
+        if (window_) {
+            drainErrors();
+            gl::GLint bits[3] = {0, 0, 0};
+            gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+            const gl::GLenum sizes[3] = {gl::FRAMEBUFFER_ATTACHMENT_RED_SIZE, gl::FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                                         gl::FRAMEBUFFER_ATTACHMENT_BLUE_SIZE};
+            for (int i = 0; i < 3; ++i)
+                gl_.GetFramebufferAttachmentParameteriv(gl::FRAMEBUFFER, gl::BACK_LEFT, sizes[i], &bits[i]);
+            drawsInPart_ = gl_.GetError() == gl::NO_ERROR && bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
+        }
         gl_.GenVertexArrays(1, &vao_);
         gl_.BindVertexArray(vao_);
         gl_.GenBuffers(1, &vbo_);
@@ -152,10 +164,11 @@ public:
 
     void reset(const Resolution& resolution) override { applySwapInterval(resolution.reset); }
 
-    void submit(const Frame& frame, bool capture, Pixels& captured, bool drawBackBuffer) override
+    bool submit(const Frame& frame, bool capture, Pixels& captured, bool drawBackBuffer, const Rect16* changed,
+                uint32_t numChanged) override
     {
         if (!context_)
-            return;
+            return false;
         if (window_)
             SDL_GL_MakeCurrent(window_, context_);
         int width = (int)frame.resolution.width, height = (int)frame.resolution.height;
@@ -172,34 +185,60 @@ public:
         gl_.BufferData(gl::ELEMENT_ARRAY_BUFFER, frame.indexSize, frame.indexSize ? frame.indexData : nullptr,
                        gl::STREAM_DRAW);
 
-        for (const FrameView& v : frame.views) {
-            const auto fb = frameBuffers_.find(v.state->frameBuffer);
-            if (fb != frameBuffers_.end()) {
-                gl_.BindFramebuffer(gl::FRAMEBUFFER, fb->second.id);
-                runView(frame, v, fb->second.width, fb->second.height, true);
-            } else if (drawBackBuffer) {
-                gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
-                runView(frame, v, width, height, false);
+        // A frame that differs from the shown one only in part is drawn only there, over a copy
+        // of the shown picture put back in the back buffer (which a swap leaves undefined): on a
+        // software renderer the copies cost a small share of drawing every pixel again. It is
+        // drawn into the back buffer as a whole frame is, to the same pixels. The first such
+        // frame is drawn whole and kept, for the ones after.
+        const bool keep = changed && numChanged && drawBackBuffer && window_ && drawsInPart_ &&
+                          clearsWholeBackBuffer(frame, width, height) && holdPicture(width, height);
+        const bool inPart = keep && kept_;
+        if (inPart) {
+            gl_.Disable(gl::SCISSOR_TEST);
+            copyPicture(keptFrameBuffer_, 0, Rect16{0, 0, uint16_t(width), uint16_t(height)}, height);
+            gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+            // Each part as the whole frame leaves it: every view over it in turn.
+            for (uint32_t i = 0; i < numChanged; ++i)
+                for (const FrameView& v : frame.views)
+                    runView(frame, v, width, height, false, &changed[i]);
+        } else {
+            for (const FrameView& v : frame.views) {
+                const auto fb = frameBuffers_.find(v.state->frameBuffer);
+                if (fb != frameBuffers_.end()) {
+                    gl_.BindFramebuffer(gl::FRAMEBUFFER, fb->second.id);
+                    runView(frame, v, fb->second.width, fb->second.height, true, nullptr);
+                } else if (drawBackBuffer) {
+                    gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+                    runView(frame, v, width, height, false, nullptr);
+                }
             }
         }
         gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
         gl_.Disable(gl::SCISSOR_TEST);
+        if (keep) {
+            if (inPart)
+                for (uint32_t i = 0; i < numChanged; ++i)
+                    copyPicture(0, keptFrameBuffer_, changed[i], height);
+            else
+                copyPicture(0, keptFrameBuffer_, Rect16{0, 0, uint16_t(width), uint16_t(height)}, height);
+        }
 
         if (capture)
             readBack(width, height, captured);
-        kept_ = false;  // a new picture
+        kept_ = keep;
         if (window_) {
             SDL_GL_SwapWindow(window_);
             // An undrawn back buffer is no picture to keep.
             presented_ = drawBackBuffer;
         }
+        return inPart;
     }
 
     bool showsLastFrame() const override { return context_ && window_ && presented_; }
 
     void keepLast() override
     {
-        if (!context_ || !window_ || !presented_)
+        if (!context_ || !window_ || !presented_ || kept_)
             return;
         SDL_GL_MakeCurrent(window_, context_);
         int width = 0, height = 0;
@@ -492,7 +531,52 @@ private:
         return GlRect{x, renderTarget ? y : targetHeight - y - h, w, h};
     }
 
-    void runView(const Frame& frame, const FrameView& fv, int targetWidth, int targetHeight, bool renderTarget)
+    // Whether the frame draws only onto the back buffer and its first view clears the colour
+    // of all of it, so that nothing of an earlier picture shows in the frame's.
+    bool clearsWholeBackBuffer(const Frame& frame, int width, int height) const
+    {
+        for (const FrameView& v : frame.views)
+            if (frameBuffers_.count(v.state->frameBuffer))
+                return false;
+        if (frame.views.empty())
+            return false;
+        const ViewState& first = *frame.views.front().state;
+        const bool whole = (first.width == 0 || first.height == 0) ||
+                           (first.x == 0 && first.y == 0 && first.width >= width && first.height >= height);
+        return whole && (first.clearFlags & Clear::Color);
+    }
+
+    // The kept picture made ready for a frame of that size; false when there is none.
+    bool holdPicture(int width, int height)
+    {
+        if (width <= 0 || height <= 0)
+            return false;
+        if (!keptFrameBuffer_ || width != keptWidth_ || height != keptHeight_) {
+            dropKeptPicture();
+            if (!makeKeptPicture(width, height)) {
+                dropKeptPicture();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Copies a rectangle (top left first) of one picture of the back buffer's size to the same
+    // place in another; 0 is the back buffer.
+    void copyPicture(gl::GLuint from, gl::GLuint to, const Rect16& r, int height)
+    {
+        const GlRect g = toGl(r.x, r.y, r.width, r.height, height, false);
+        gl_.ColorMask(gl::TRUE, gl::TRUE, gl::TRUE, gl::TRUE);
+        gl_.BindFramebuffer(gl::READ_FRAMEBUFFER, from);
+        gl_.BindFramebuffer(gl::DRAW_FRAMEBUFFER, to);
+        gl_.BlitFramebuffer(g.x, g.y, g.x + g.w, g.y + g.h, g.x, g.y, g.x + g.w, g.y + g.h, gl::COLOR_BUFFER_BIT,
+                            gl::NEAREST);
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+    }
+
+    // Runs a view's clear and draws; with `part`, only within that rectangle of the target.
+    void runView(const Frame& frame, const FrameView& fv, int targetWidth, int targetHeight, bool renderTarget,
+                 const Rect16* part)
     {
         const ViewState& view = *fv.state;
         int x = view.x, y = view.y, w = view.width, h = view.height;
@@ -504,8 +588,19 @@ private:
         }
         const GlRect vr = toGl(x, y, w, h, targetHeight, renderTarget);
         gl_.Viewport(vr.x, vr.y, vr.w, vr.h);
+        // What the view's clear and draws may reach.
+        int cx0 = x, cy0 = y, cx1 = x + w, cy1 = y + h;
+        if (part) {
+            cx0 = std::max(cx0, (int)part->x);
+            cy0 = std::max(cy0, (int)part->y);
+            cx1 = std::min(cx1, (int)part->x + part->width);
+            cy1 = std::min(cy1, (int)part->y + part->height);
+            if (cx1 <= cx0 || cy1 <= cy0)
+                return;
+        }
+        const GlRect cr = toGl(cx0, cy0, cx1 - cx0, cy1 - cy0, targetHeight, renderTarget);
         gl_.Enable(gl::SCISSOR_TEST);
-        gl_.Scissor(vr.x, vr.y, vr.w, vr.h);
+        gl_.Scissor(cr.x, cr.y, cr.w, cr.h);
         if (view.clearFlags != Clear::None) {
             gl::GLbitfield mask = 0;
             if (view.clearFlags & Clear::Color) {
@@ -528,7 +623,8 @@ private:
             gl_.Clear(mask);
         }
         for (uint32_t i = 0; i < fv.numDraws; ++i)
-            runDraw(frame, frame.draws[frame.order[fv.firstDraw + i]], x, y, w, h, targetHeight, renderTarget);
+            runDraw(frame, frame.draws[frame.order[fv.firstDraw + i]], cx0, cy0, cx1 - cx0, cy1 - cy0, targetHeight,
+                    renderTarget);
     }
 
     static gl::GLenum blendFactor(uint64_t code)
@@ -619,7 +715,7 @@ private:
             gl_.Disable(gl::BLEND);
         }
 
-        // The draw's scissor within the view's rectangle.
+        // The draw's scissor within the view's rectangle (and the part of it drawn).
         int sx0 = vx, sy0 = vy, sx1 = vx + vw, sy1 = vy + vh;
         if (d.scissor != UINT16_MAX) {
             const Rect16& r = frame.scissors[d.scissor];
@@ -722,21 +818,11 @@ private:
     // frame would cost the software renderer about as much as the frame itself.
     void keepPicture(int width, int height)
     {
-        if (width <= 0 || height <= 0) {
+        if (!holdPicture(width, height)) {
             kept_ = false;
             return;
         }
-        if (!keptFrameBuffer_ || width != keptWidth_ || height != keptHeight_) {
-            dropKeptPicture();
-            if (!makeKeptPicture(width, height)) {
-                dropKeptPicture();
-                return;
-            }
-        }
-        gl_.BindFramebuffer(gl::READ_FRAMEBUFFER, 0);
-        gl_.BindFramebuffer(gl::DRAW_FRAMEBUFFER, keptFrameBuffer_);
-        gl_.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, gl::COLOR_BUFFER_BIT, gl::NEAREST);
-        gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+        copyPicture(0, keptFrameBuffer_, Rect16{0, 0, uint16_t(width), uint16_t(height)}, height);
         kept_ = true;
     }
 
@@ -824,6 +910,7 @@ private:
     bool presented_ = false;  // a frame reached the window
     bool kept_ = false;       // the kept picture is the last frame's
     bool keptRefusedTraced_ = false;
+    bool drawsInPart_ = false;  // the back buffer has eight bits a colour channel
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool ownsContext_ = false;

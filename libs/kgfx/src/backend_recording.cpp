@@ -28,7 +28,7 @@ public:
     void shutdown() override { textures_.clear(); }
     void setPlatformData(const PlatformData&) override {}
     void reset(const Resolution&) override {}
-    void submit(const Frame&, bool, Pixels&, bool) override {}
+    bool submit(const Frame&, bool, Pixels&, bool, const Rect16*, uint32_t) override { return false; }
     void keepLast() override {}
     bool presentLast(bool, Pixels&) override { return false; }
 

@@ -207,6 +207,7 @@ struct Context {
     } last;
     uint64_t changes = 0;
     uint32_t framesRepeated = 0;
+    uint32_t framesDrawnInPart = 0;
 };
 
 extern Context* g_ctx;

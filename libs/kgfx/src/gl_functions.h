@@ -28,6 +28,7 @@ constexpr GLbitfield STENCIL_BUFFER_BIT = 0x00000400;
 constexpr GLbitfield COLOR_BUFFER_BIT = 0x00004000;
 constexpr GLenum FRONT = 0x0404;
 constexpr GLenum BACK = 0x0405;
+constexpr GLenum BACK_LEFT = 0x0402;
 constexpr GLenum CULL_FACE = 0x0B44;
 constexpr GLenum DEPTH_TEST = 0x0B71;
 constexpr GLenum STENCIL_TEST = 0x0B90;
@@ -101,6 +102,9 @@ constexpr GLenum CLAMP_TO_BORDER = 0x812D;
 constexpr GLenum MIRRORED_REPEAT = 0x8370;
 constexpr GLenum TEXTURE0 = 0x84C0;
 constexpr GLenum COLOR_ATTACHMENT0 = 0x8CE0;
+constexpr GLenum FRAMEBUFFER_ATTACHMENT_RED_SIZE = 0x8212;
+constexpr GLenum FRAMEBUFFER_ATTACHMENT_GREEN_SIZE = 0x8213;
+constexpr GLenum FRAMEBUFFER_ATTACHMENT_BLUE_SIZE = 0x8214;
 constexpr GLenum FRAMEBUFFER_COMPLETE = 0x8CD5;
 constexpr GLenum ARRAY_BUFFER = 0x8892;
 constexpr GLenum ELEMENT_ARRAY_BUFFER = 0x8893;
@@ -131,6 +135,7 @@ constexpr GLenum INFO_LOG_LENGTH = 0x8B84;
     X(void, ReadBuffer, (GLenum mode))                                                                               \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)) \
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                                    \
+    X(void, GetFramebufferAttachmentParameteriv, (GLenum target, GLenum attachment, GLenum pname, GLint * params))   \
     X(void, BlitFramebuffer,                                                                                         \
       (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,       \
        GLbitfield mask, GLenum filter))                                                                              \

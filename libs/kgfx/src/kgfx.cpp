@@ -6,6 +6,7 @@
 #include "context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -235,27 +236,32 @@ void record(const Frame& f)
     }
 }
 
-// Whether a draw can leave no pixel: a triangle whose corners all lie beyond one side of
-// its scissor rectangle covers nothing inside it. Anything the check cannot read for sure
-// (no scissor, a view of the target's size, points or lines, a corner behind the eye, an
-// index past the draw's vertices) keeps the draw.
-bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
+// A box in pixels, top left first; empty unless x1 > x0 and y1 > y0.
+struct PixelBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The box in pixels of the view's target (top left first) that a draw's triangles lie in,
+// from its vertices through its transform. False for anything it cannot be read from for
+// sure: a view of the target's size, points or lines, a corner behind the eye, an index past
+// the draw's vertices, a store too short for what the draw names.
+bool vertexBox(const ViewState& view, const Draw& d, const uint8_t* vertexData, size_t vertexSize,
+               const uint8_t* indexData, size_t indexSize, const std::vector<float>& transforms, PixelBox& out)
 {
-    const ViewState& view = *v.state;
     const uint64_t primitive = d.state & State::PtMask;
-    if (d.scissor == UINT16_MAX || d.scissor >= f.scissors.size() || view.width == 0 || view.height == 0 ||
-        (primitive != State::PtTriangles && primitive != State::PtTriStrip) || !d.layout.has(Attrib::Position) ||
-        d.layout.getType(Attrib::Position) != AttribType::Float || d.layout.getNum(Attrib::Position) < 2)
+    if (view.width == 0 || view.height == 0 || (primitive != State::PtTriangles && primitive != State::PtTriStrip) ||
+        !d.layout.has(Attrib::Position) || d.layout.getType(Attrib::Position) != AttribType::Float ||
+        d.layout.getNum(Attrib::Position) < 2)
         return false;
     const size_t stride = d.layout.getStride();
-    if (stride == 0 || d.numVertices == 0 || d.vertexOffset + size_t(d.numVertices) * stride > f.vertexSize)
+    if (stride == 0 || d.numVertices == 0 || d.vertexOffset + size_t(d.numVertices) * stride > vertexSize)
         return false;
     if (d.indexed) {
-        if ((size_t(d.firstIndex) + d.numIndices) * 2 > f.indexSize)
+        if ((size_t(d.firstIndex) + d.numIndices) * 2 > indexSize)
             return false;
         for (uint32_t i = 0; i < d.numIndices; ++i) {
             uint16_t index = 0;
-            std::memcpy(&index, f.indexData + (size_t(d.firstIndex) + i) * 2, 2);
+            std::memcpy(&index, indexData + (size_t(d.firstIndex) + i) * 2, 2);
             if (index >= d.numVertices)
                 return false;
         }
@@ -263,18 +269,14 @@ bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float* m = kIdentity;
     if (d.transform != UINT32_MAX) {
-        if ((size_t(d.transform) + 1) * 16 > f.transforms.size())
+        if ((size_t(d.transform) + 1) * 16 > transforms.size())
             return false;
-        m = &f.transforms[size_t(d.transform) * 16];
+        m = &transforms[size_t(d.transform) * 16];
     }
-    // A pixel of room against the rasteriser's own rounding.
-    const Rect16& r = f.scissors[d.scissor];
-    const float left = float(r.x) - 1, right = float(r.x + r.width) + 1;
-    const float top = float(r.y) - 1, bottom = float(r.y + r.height) + 1;
     const bool hasZ = d.layout.getNum(Attrib::Position) >= 3;
-    bool allLeft = true, allRight = true, allAbove = true, allBelow = true;
-    const uint8_t* position = f.vertexData + d.vertexOffset + d.layout.getOffset(Attrib::Position);
-    for (uint32_t i = 0; i < d.numVertices && (allLeft || allRight || allAbove || allBelow); ++i) {
+    PixelBox box{1e30f, 1e30f, -1e30f, -1e30f};
+    const uint8_t* position = vertexData + d.vertexOffset + d.layout.getOffset(Attrib::Position);
+    for (uint32_t i = 0; i < d.numVertices; ++i) {
         float p[3] = {0, 0, 0};
         std::memcpy(p, position + size_t(i) * stride, (hasZ ? 3 : 2) * sizeof(float));
         const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
@@ -285,12 +287,27 @@ bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
         // Rectangles count from the top left, clip-space y upwards, on every target.
         const float px = float(view.x) + (x / w + 1) * 0.5f * float(view.width);
         const float py = float(view.y) + (1 - y / w) * 0.5f * float(view.height);
-        allLeft = allLeft && px < left;
-        allRight = allRight && px > right;
-        allAbove = allAbove && py < top;
-        allBelow = allBelow && py > bottom;
+        box = PixelBox{std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px), std::max(box.y1, py)};
     }
-    return allLeft || allRight || allAbove || allBelow;
+    if (!std::isfinite(box.x0 + box.y0 + box.x1 + box.y1))
+        return false;
+    out = box;
+    return true;
+}
+
+// Whether a draw can leave no pixel: a triangle whose corners all lie beyond one side of
+// its scissor rectangle covers nothing inside it. A draw without scissor, or one whose box
+// cannot be read for sure, is kept.
+bool outsideItsScissor(const Frame& f, const FrameView& v, const Draw& d)
+{
+    PixelBox box;
+    if (d.scissor == UINT16_MAX || d.scissor >= f.scissors.size() ||
+        !vertexBox(*v.state, d, f.vertexData, f.vertexSize, f.indexData, f.indexSize, f.transforms, box))
+        return false;
+    // A pixel of room against the rasteriser's own rounding.
+    const Rect16& r = f.scissors[d.scissor];
+    return box.x1 < float(r.x) - 1 || box.x0 > float(r.x + r.width) + 1 || box.y1 < float(r.y) - 1 ||
+           box.y0 > float(r.y + r.height) + 1;
 }
 
 // Takes out of the run the draws that leave no pixel: a software rasteriser would still
@@ -391,8 +408,9 @@ bool repeatsDraw(const Context::LastFrame& l, const Draw& a, const Frame& f, con
                      vertices * b.layout.getStride());
 }
 
-// Whether the frame asks for exactly what the last frame the back end ran asked for.
-bool repeatsLast(const Context& c, const Frame& f)
+// Whether the frame has the last one's outline: the same changes since, resolution, views
+// with their settings and numbers of draws.
+bool sameOutline(const Context& c, const Frame& f)
 {
     const Context::LastFrame& l = c.last;
     if (!l.valid || l.changes != c.changes || l.resolution.width != f.resolution.width ||
@@ -409,10 +427,118 @@ bool repeatsLast(const Context& c, const Frame& f)
             a.frameBuffer != b.frameBuffer)
             return false;
     }
+    return true;
+}
+
+// Whether the frame asks for exactly what the last frame the back end ran asked for.
+bool repeatsLast(const Context& c, const Frame& f)
+{
+    if (!sameOutline(c, f))
+        return false;
     for (size_t i = 0; i < f.order.size(); ++i)
-        if (!repeatsDraw(l, l.draws[i], f, f.draws[f.order[i]]))
+        if (!repeatsDraw(c.last, c.last.draws[i], f, f.draws[f.order[i]]))
             return false;
     return true;
+}
+
+// The pixels of the view's target a draw may reach: its triangles' box with a pixel of room
+// against the rasteriser's rounding, or failing that its whole scissor, within its view.
+PixelBox reach(const ViewState& view, const Draw& d, const uint8_t* vertexData, size_t vertexSize,
+               const uint8_t* indexData, size_t indexSize, const std::vector<float>& transforms,
+               const std::vector<Rect16>& scissors)
+{
+    PixelBox box{float(view.x), float(view.y), float(view.x + view.width), float(view.y + view.height)};
+    PixelBox drawn;
+    if (vertexBox(view, d, vertexData, vertexSize, indexData, indexSize, transforms, drawn))
+        box = PixelBox{std::max(box.x0, std::floor(drawn.x0) - 1), std::max(box.y0, std::floor(drawn.y0) - 1),
+                       std::min(box.x1, std::ceil(drawn.x1) + 1), std::min(box.y1, std::ceil(drawn.y1) + 1)};
+    if (d.scissor != UINT16_MAX && d.scissor < scissors.size()) {
+        const Rect16& r = scissors[d.scissor];
+        box = PixelBox{std::max(box.x0, float(r.x)), std::max(box.y0, float(r.y)),
+                       std::min(box.x1, float(r.x + r.width)), std::min(box.y1, float(r.y + r.height))};
+    }
+    return box;
+}
+
+// Up to this many rectangles hold where a frame changed; one more is merged into the one it
+// grows least.
+constexpr uint32_t kMaxChangedRects = 4;
+
+struct ChangedBoxes {
+    PixelBox boxes[kMaxChangedRects];
+    uint32_t count = 0;
+
+    static PixelBox join(const PixelBox& a, const PixelBox& b)
+    {
+        return PixelBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    }
+    static float area(const PixelBox& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+
+    void add(PixelBox b)
+    {
+        if (!(b.x1 > b.x0 && b.y1 > b.y0))
+            return;
+        for (;;) {
+            // Boxes that meet become one, so that none of the rectangles overlap.
+            bool merged = false;
+            for (uint32_t i = 0; i < count && !merged; ++i) {
+                const PixelBox& o = boxes[i];
+                if (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1) {
+                    b = join(b, o);
+                    boxes[i] = boxes[--count];
+                    merged = true;
+                }
+            }
+            if (merged)
+                continue;
+            if (count < kMaxChangedRects)
+                break;
+            uint32_t least = 0;
+            for (uint32_t i = 1; i < count; ++i)
+                if (area(join(boxes[i], b)) - area(boxes[i]) < area(join(boxes[least], b)) - area(boxes[least]))
+                    least = i;
+            b = join(b, boxes[least]);
+            boxes[least] = boxes[--count];
+        }
+        boxes[count++] = b;
+    }
+};
+
+// Where the frame may look other than the last one the back end ran, when the two differ only
+// in some draws onto the back buffer: what those draws reach in either frame, as up to
+// kMaxChangedRects rectangles of back-buffer pixels that do not overlap. None when it cannot be
+// bounded so (another outline, a view into a frame buffer, whose picture a later frame may
+// sample, or of the target's size) or nothing differs.
+uint32_t changedSinceLast(const Context& c, const Frame& f, Rect16* out)
+{
+    if (!sameOutline(c, f))
+        return 0;
+    const Context::LastFrame& l = c.last;
+    ChangedBoxes changed;
+    for (const FrameView& v : f.views) {
+        const ViewState& view = *v.state;
+        if (view.frameBuffer != kInvalidHandle || view.width == 0 || view.height == 0)
+            return 0;
+        for (uint32_t k = 0; k < v.numDraws; ++k) {
+            const uint32_t i = v.firstDraw + k;
+            const Draw& now = f.draws[f.order[i]];
+            if (repeatsDraw(l, l.draws[i], f, now))
+                continue;
+            changed.add(reach(view, l.draws[i], l.vertices.data(), l.vertices.size(), l.indices.data(),
+                              l.indices.size(), l.transforms, l.scissors));
+            changed.add(
+                reach(view, now, f.vertexData, f.vertexSize, f.indexData, f.indexSize, f.transforms, f.scissors));
+        }
+    }
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < changed.count; ++i) {
+        const PixelBox& b = changed.boxes[i];
+        const float x0 = std::clamp(b.x0, 0.0f, 65535.0f), y0 = std::clamp(b.y0, 0.0f, 65535.0f);
+        const float x1 = std::clamp(b.x1, x0, 65535.0f), y1 = std::clamp(b.y1, y0, 65535.0f);
+        if (x1 > x0 && y1 > y0)
+            out[n++] = Rect16{uint16_t(x0), uint16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0)};
+    }
+    return n;
 }
 
 // Keeps what the frame asked for (the containers keep their room: nothing is allocated once
@@ -604,8 +730,19 @@ uint32_t frame()
         ++c.framesRepeated;
     } else {
         const bool draw = g_test.capture || !g_test.drawOnlyCaptured;
+        // One that differs from the shown one in a small part (an idle screen with something
+        // turning) may be drawn only there, over the shown one's picture. Past half the
+        // screen, keeping that picture costs about as much as it saves.
+        Rect16 changed[kMaxChangedRects];
+        uint32_t numChanged = draw && c.backend->showsLastFrame() ? changedSinceLast(c, f, changed) : 0;
+        uint64_t changedArea = 0;
+        for (uint32_t i = 0; i < numChanged; ++i)
+            changedArea += uint64_t(changed[i].width) * changed[i].height;
+        if (changedArea * 2 > uint64_t(f.resolution.width) * f.resolution.height)
+            numChanged = 0;
         Pixels captured;
-        c.backend->submit(f, g_test.capture, captured, draw);
+        if (c.backend->submit(f, g_test.capture, captured, draw, numChanged ? changed : nullptr, numChanged))
+            ++c.framesDrawnInPart;
         if (g_test.capture && !captured.rgba.empty())
             g_test.captured = std::move(captured);
         // An undrawn frame is no picture the window shows.
@@ -742,6 +879,11 @@ void clearFrames()
 uint32_t framesRepeated()
 {
     return g_ctx ? g_ctx->framesRepeated : 0;
+}
+
+uint32_t framesDrawnInPart()
+{
+    return g_ctx ? g_ctx->framesDrawnInPart : 0;
 }
 
 uint32_t resetCount()

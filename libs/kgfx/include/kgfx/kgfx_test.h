@@ -121,6 +121,8 @@ void setFrameHook(FrameHook hook, void* user);
 
 // Frames left unrun because they repeated the one the window showed, since init.
 uint32_t framesRepeated();
+// Frames drawn only where they differed from the one the window showed, over its picture.
+uint32_t framesDrawnInPart();
 // reset() calls since init().
 uint32_t resetCount();
 
