@@ -149,7 +149,6 @@ private:
     // What step 4 found for the current player, read by the later steps.
     Ptr<ShipSlot> metSlot;
     bool vulnerable = false;
-    bool decidedWithoutChoice = false;
     std::vector<int32_t> lines;
     float savedCamTheta = 0.0f;
     bool cannonsAsked = false;

@@ -227,7 +227,9 @@ void Ship::joins(Joins& grid) const
                 continue;
             // Sides and neighbours follow no pattern a branch could guess: without a tested
             // tile the join is chosen, not branched on.
-            bool const joined = (own->getConnectorInDirPartRotated(d) != 0) & (grid.tiles[n] != nullptr);
+            bool const hasConnector = own->getConnectorInDirPartRotated(d) != 0;
+            bool const hasNeighbour = grid.tiles[n] != nullptr;
+            bool const joined = hasConnector & hasNeighbour;
             if (!tested) {
                 grid.next[i * 4 + uint32_t(d)] = joined ? int32_t(n) : -1;
                 continue;

@@ -223,11 +223,18 @@ bool RenderState::NeedsFlush(const RenderState& o) const
         return true;
     if (a.clipEnabled && !(a.clipRect == b.clipRect))
         return true;
-    if (FloatsDiffer(a.projView, b.projView) | FloatsDiffer(a.clipMask, b.clipMask) |
-        FloatsDiffer(a.maskMatrix, b.maskMatrix))
+    // All of them are compared, with no branch between the comparisons.
+    const bool projViewDiffers = FloatsDiffer(a.projView, b.projView);
+    const bool clipMaskDiffers = FloatsDiffer(a.clipMask, b.clipMask);
+    const bool maskMatrixDiffers = FloatsDiffer(a.maskMatrix, b.maskMatrix);
+    if (projViewDiffers | clipMaskDiffers | maskMatrixDiffers)
         return true;
-    if (a.sdfEnabled && (FloatsDiffer(a.sdfOutlineColor, b.sdfOutlineColor) | FloatsDiffer(a.sdfParams, b.sdfParams)))
-        return true;
+    if (a.sdfEnabled) {
+        const bool outlineDiffers = FloatsDiffer(a.sdfOutlineColor, b.sdfOutlineColor);
+        const bool paramsDiffer = FloatsDiffer(a.sdfParams, b.sdfParams);
+        if (outlineDiffers | paramsDiffer)
+            return true;
+    }
     // Equal handles, the usual case, need no look-up in the table.
     if (((texture.handle ^ o.texture.handle) | (alphaTexture.handle ^ o.alphaTexture.handle) |
          (maskTexture.handle ^ o.maskTexture.handle)) == 0)

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Kiln {
@@ -116,12 +117,13 @@ bool StringManager::LoadFromJson(char const* path)
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), static_cast<std::size_t>(end));
     if (document.HasParseError() || !document.IsObject())
         return false;
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
+    // Through the const view: the mutable iterators' comparison is ambiguous in C++20.
+    for (const auto& member : std::as_const(document).GetObject()) {
         // Members that are not texts are outside the format; they are skipped.
-        if (!member->value.IsString())
+        if (!member.value.IsString())
             continue;
-        String key(member->name.GetString(), static_cast<int>(member->name.GetStringLength()));
-        _texts[key] = String(member->value.GetString(), static_cast<int>(member->value.GetStringLength()));
+        String key(member.name.GetString(), static_cast<int>(member.name.GetStringLength()));
+        _texts[key] = String(member.value.GetString(), static_cast<int>(member.value.GetStringLength()));
     }
     return true;
 }

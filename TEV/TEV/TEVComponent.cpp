@@ -791,27 +791,53 @@ bool hasListedPlainSteps(const Component& component)
 
 }  // namespace
 
-#if defined(__GNUC__) && !defined(__clang__)
-// With GCC, a pointer to a virtual member bound to an object gives the function the object's
-// class calls (a documented extension): a class that overrides neither step is plain
-// whatever its name. Other compilers keep to the list above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__))
+// The function a component's class calls for a virtual step, read from its vtable as the
+// Itanium C++ ABI lays out a pointer to a virtual member: a class that overrides neither step
+// is plain whatever its name. Other platforms keep to the list above.
 namespace {
 
-using UpdateStep = bool (*)(Component*, float);
-using WarpStep = void (*)(Component*);
+using VirtualStep = const void*;
 // The base's own steps, read from the first component while its class is still the base.
-UpdateStep baseUpdate = nullptr;
-WarpStep baseWarp = nullptr;
+VirtualStep baseUpdate = nullptr;
+VirtualStep baseWarp = nullptr;
+
+template <typename Member>
+VirtualStep virtualStepOf(const Component& component, Member member)
+{
+    struct Layout {
+        uintptr_t ptr;
+        ptrdiff_t adj;
+    } layout;
+    static_assert(sizeof layout == sizeof member, "a pointer to a member function is two words");
+    std::memcpy(&layout, &member, sizeof layout);
+    // A virtual member holds its vtable offset plus one in `ptr`; on ARM the flag is the low
+    // bit of `adj` and `ptr` is the offset itself.
+#if defined(__aarch64__) || defined(__arm__)
+    const bool isVirtual = (layout.adj & 1) != 0;
+    const ptrdiff_t adjust = layout.adj >> 1;
+    const uintptr_t offset = layout.ptr;
+#else
+    const bool isVirtual = (layout.ptr & 1) != 0;
+    const ptrdiff_t adjust = layout.adj;
+    const uintptr_t offset = layout.ptr - 1;
+#endif
+    if (!isVirtual)
+        return reinterpret_cast<VirtualStep>(layout.ptr);
+    const char* vtable;
+    std::memcpy(&vtable, reinterpret_cast<const char*>(&component) + adjust, sizeof vtable);
+    VirtualStep function;
+    std::memcpy(&function, vtable + offset, sizeof function);
+    return function;
+}
 
 }  // namespace
 
 void Component::rememberBaseSteps(Component& constructed)
 {
     if (!baseUpdate) {
-        baseUpdate = reinterpret_cast<UpdateStep>(constructed.*(&Component::Update));
-        baseWarp = reinterpret_cast<WarpStep>(constructed.*(&Component::WarpAnimation));
+        baseUpdate = virtualStepOf(constructed, &Component::Update);
+        baseWarp = virtualStepOf(constructed, &Component::WarpAnimation);
     }
 }
 
@@ -821,13 +847,12 @@ Component::WalkedType Component::walkedTypeOf(Component& component)
         return WalkedType::Plain;
     if (!baseUpdate)
         return WalkedType::OwnSteps;
-    const bool ownUpdate = reinterpret_cast<UpdateStep>(component.*(&Component::Update)) != baseUpdate;
-    const bool ownWarp = reinterpret_cast<WarpStep>(component.*(&Component::WarpAnimation)) != baseWarp;
+    const bool ownUpdate = virtualStepOf(component, &Component::Update) != baseUpdate;
+    const bool ownWarp = virtualStepOf(component, &Component::WarpAnimation) != baseWarp;
     if (ownWarp)
         return ownUpdate ? WalkedType::OwnSteps : WalkedType::OwnWarp;
     return ownUpdate ? WalkedType::OwnUpdate : WalkedType::Plain;
 }
-#pragma GCC diagnostic pop
 #else
 void Component::rememberBaseSteps(Component&) {}
 

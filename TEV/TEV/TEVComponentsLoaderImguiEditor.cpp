@@ -221,13 +221,14 @@ void ComponentsLoaderImguiEditor::SceneManipulation()
         Component* area = scene && scene->Is(Scene::CLASS_NAME) ? static_cast<Scene*>(scene.Get())->GetRoot() : nullptr;
         if (area) {
             float x = area->GetX(), y = area->GetY(), w = area->GetWidth(), h = area->GetHeight();
-            const bool moved =
-                ImGui::InputFloat("Scene x:", &x, 0, 0, "%.3f") | ImGui::InputFloat("Scene y:", &y, 0, 0, "%.3f");
-            if (moved)
+            // Each field is drawn every frame, whether or not the one before it changed.
+            const bool movedX = ImGui::InputFloat("Scene x:", &x, 0, 0, "%.3f");
+            const bool movedY = ImGui::InputFloat("Scene y:", &y, 0, 0, "%.3f");
+            if (movedX || movedY)
                 area->SetPosition(x, y);
-            const bool sized = ImGui::InputFloat("Scene width:", &w, 0, 0, "%.3f") |
-                               ImGui::InputFloat("Scene height:", &h, 0, 0, "%.3f");
-            if (sized) {
+            const bool sizedW = ImGui::InputFloat("Scene width:", &w, 0, 0, "%.3f");
+            const bool sizedH = ImGui::InputFloat("Scene height:", &h, 0, 0, "%.3f");
+            if (sizedW || sizedH) {
                 area->SetSize(w, h);
                 if (loader)
                     loader->Resize(true);

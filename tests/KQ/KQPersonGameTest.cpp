@@ -373,8 +373,9 @@ private:
     // The run ends once the picture of where it stalled is taken.
     void stall(const std::string& what)
     {
-        fail(what + " (person_stalled.png); top scene " +
-             (TopScene() ? Demangled(typeid(*TopScene())) : std::string("(none)")) + "; " + lastNote);
+        Kiln::BaseScene* top = TopScene();
+        fail(what + " (person_stalled.png); top scene " + (top ? Demangled(typeid(*top)) : std::string("(none)")) +
+             "; " + lastNote);
         stalled = true;
         steps.clear();
         shoot("person_stalled.png");

@@ -343,7 +343,8 @@ TEST(ConfigTree, CopiesShareChildrenButNotContainers)
     assigned.Add("old", new ConfigScalar(0));
     assigned = original;
     EXPECT_EQ(keysOf(assigned), (std::vector<std::string>{"v"}));
-    assigned = assigned;  // self-assignment keeps the entries
+    ConfigMapping& self = assigned;
+    assigned = self;  // self-assignment keeps the entries
     EXPECT_EQ(assigned.GetSize(), 1);
 
     ConfigMapping moved(std::move(copy));

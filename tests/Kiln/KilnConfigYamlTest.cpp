@@ -333,8 +333,8 @@ TEST(ConfigYaml, RoundTripKeepsTextsAndStructure)
                                  "!bang",
                                  "3.0",
                                  "null",
-                                 "a text well past the emitter's preferred width of eighty columns, which it "
-                                 "folds over several lines   with runs of  blanks kept"};
+                                 ("a text well past the emitter's preferred width of eighty columns, which it "
+                                  "folds over several lines   with runs of  blanks kept")};
     Ptr<ConfigSequence> list = new ConfigSequence();
     for (char const* t : texts)
         list->Add(new ConfigScalar(t));

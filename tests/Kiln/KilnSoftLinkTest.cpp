@@ -97,7 +97,8 @@ TEST(SoftLink, ReassignedLinkFollowsItsNewTarget)
 
     link.AssignPtr(second.Get());  // the same target again
     EXPECT_EQ(second->tracker->GetRefCount(), 2);
-    link = link;
+    auto& self = link;
+    link = self;  // self-assignment keeps the link and its count
     EXPECT_EQ(link.Get(), second.Get());
     EXPECT_EQ(second->tracker->GetRefCount(), 2);
 

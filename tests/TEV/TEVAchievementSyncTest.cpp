@@ -44,7 +44,8 @@ public:
     };
     bool SendMessageObject(Kiln::NetMessageObject& object, unsigned short* messageId, bool clone) override
     {
-        Sent sent{object.GetTEVClassName()};
+        Sent sent;
+        sent.name = object.GetTEVClassName();
         if (auto* request = dynamic_cast<TEV::RequestChangedAchievements*>(&object))
             sent.lastSynchro = request->lastSynchro;
         if (auto* answer = dynamic_cast<TEV::SynchronizeAchievementsMsg*>(&object)) {

@@ -270,8 +270,8 @@ TEST(ComponentAnimation, MovingToAnotherParentMidBatchAnimatesFromWhereItWasSeen
 // assigned again would take the parent's current tracker, so the parent is given a new one
 // and the link must still hold the first; a move to another parent is still followed.
 // The walk leaves out only the steps a class keeps of the base: an own Update runs every
-// frame, inherited or not, an own WarpAnimation too, and a class of neither still shows
-// what is written into its model.
+// frame, inherited or not, an own WarpAnimation too, also where the component is not the
+// class's first base, and a class of neither still shows what is written into its model.
 TEST(ComponentAnimation, TheWalkRunsEveryStepAClassHasOfItsOwn)
 {
     static int updates = 0;
@@ -292,6 +292,21 @@ TEST(ComponentAnimation, TheWalkRunsEveryStepAClassHasOfItsOwn)
         }
     };
     struct NoSteps : Component {};
+    // Component behind another polymorphic base: its steps are reached through an adjusted
+    // this and the overrides through thunks.
+    struct OtherBase {
+        virtual ~OtherBase() = default;
+        virtual int other() { return 1; }
+    };
+    struct UpdateBesideAnotherBase : OtherBase, OwnUpdate {};
+    struct WarpBesideAnotherBase : OtherBase, Component {
+        void WarpAnimation() override
+        {
+            ++warps;
+            Component::WarpAnimation();
+        }
+    };
+    struct NoStepsBesideAnotherBase : OtherBase, Component {};
     struct Case {
         const char* name;
         Ptr<Component> leaf;
@@ -303,6 +318,9 @@ TEST(ComponentAnimation, TheWalkRunsEveryStepAClassHasOfItsOwn)
         {"an inherited update", new InheritedUpdate, 3, 0},
         {"an own warp", new OwnWarp, 0, 3},
         {"neither", new NoSteps, 0, 0},
+        {"an update beside another base", new UpdateBesideAnotherBase, 3, 0},
+        {"a warp beside another base", new WarpBesideAnotherBase, 0, 3},
+        {"neither beside another base", new NoStepsBesideAnotherBase, 0, 0},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
