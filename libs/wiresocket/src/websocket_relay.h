@@ -1,5 +1,8 @@
-// The relay of one websocket connection, plain or TLS: the frame reader and the driver's
-// rounds, after the opening handshake.
+// The relay of one websocket connection over a stream kind: the frame reader and the driver's
+// rounds, after the opening handshake. Included by the one file that compiles each kind.
+#ifndef WIRESOCKET_WEBSOCKET_RELAY_H
+#define WIRESOCKET_WEBSOCKET_RELAY_H
+
 #include "websocket.h"
 #include "websocket_driver.h"
 
@@ -48,15 +51,17 @@ struct ReaderSlot {
 };
 
 // A connection's stream and the bytes read ahead of the frame being read.
+template <class Stream>
 struct Connection {
-    explicit Connection(std::unique_ptr<wirehttp::ByteStream> stream) : stream(std::move(stream)) {}
-    ~Connection() { wirehttp::CloseOnWorker(stream->Socket()); }
-    std::unique_ptr<wirehttp::ByteStream> stream;
+    explicit Connection(Stream stream) : stream(std::move(stream)) {}
+    ~Connection() { wirehttp::CloseOnWorker(lowestSocket(stream)); }
+    Stream stream;
     std::vector<uint8_t> buffered;
 };
 
-boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, std::shared_ptr<ReaderSlot> slot,
-                                        std::shared_ptr<Channel> channel)
+template <class Stream>
+boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection<Stream>> connection,
+                                        std::shared_ptr<ReaderSlot> slot, std::shared_ptr<Channel> channel)
 {
     uint64_t const limit = wirehttp::GetSettings().websocketMaxPayload;
     std::vector<uint8_t>& buffered = connection->buffered;
@@ -79,7 +84,7 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
                 co_return;
             }
             boost::system::error_code ec;
-            size_t const n = co_await connection->stream->async_read_some(
+            size_t const n = co_await connection->stream.async_read_some(
                 boost::asio::buffer(chunk), boost::asio::redirect_error(boost::asio::use_awaitable, ec));
             if (slot->stop)
                 co_return;
@@ -101,7 +106,7 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
         if (ready < length) {
             frame.payload.resize(length);
             boost::system::error_code ec;
-            co_await boost::asio::async_read(*connection->stream,
+            co_await boost::asio::async_read(connection->stream,
                                              boost::asio::buffer(frame.payload.data() + ready, length - ready),
                                              boost::asio::redirect_error(boost::asio::use_awaitable, ec));
             if (slot->stop)
@@ -121,13 +126,14 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
     }
 }
 
-boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, std::vector<uint8_t>& out,
+template <class Stream>
+boost::asio::awaitable<std::optional<Failure>> writeOut(Connection<Stream>& connection, std::vector<uint8_t>& out,
                                                         const char* label)
 {
     if (out.empty())
         co_return std::nullopt;
     boost::system::error_code ec;
-    co_await boost::asio::async_write(*connection.stream, boost::asio::buffer(out),
+    co_await boost::asio::async_write(connection.stream, boost::asio::buffer(out),
                                       boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     out.clear();
     if (ec)
@@ -137,8 +143,9 @@ boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, 
 
 // A connection once its handshake has succeeded: Open, the relay rounds, the close. Returns the failure that
 // ended it, if any.
+template <class Stream>
 boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<Channel> channel,
-                                                               std::shared_ptr<Connection> connection)
+                                                               std::shared_ptr<Connection<Stream>> connection)
 {
     std::string cause;
     if (!channel->PushReport({WsReceiverMessage::Kind::Open, {}, {}}, &cause))
@@ -146,17 +153,17 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     uint64_t lastSeen = channel->lastPoll.load(std::memory_order_acquire);
     auto const executor = co_await boost::asio::this_coro::executor;
     auto const slot = std::make_shared<ReaderSlot>(executor);
-    boost::asio::co_spawn(executor, readFrames(connection, slot, channel), boost::asio::detached);
+    boost::asio::co_spawn(executor, readFrames<Stream>(connection, slot, channel), boost::asio::detached);
     // Whatever ends the relay, the reader ends with it.
     struct StopReader {
         std::shared_ptr<ReaderSlot> slot;
-        Connection& connection;
+        Connection<Stream>& connection;
         ~StopReader()
         {
             slot->stop = true;
             slot->taken.cancel();
             boost::system::error_code ignored;
-            connection.stream->Socket().cancel(ignored);
+            lowestSocket(connection.stream).cancel(ignored);
         }
     } const stopReader{slot, *connection};
 
@@ -179,7 +186,7 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     };
     auto const closeConnection = [&]() -> std::optional<Failure> {
         boost::system::error_code ec;
-        connection->stream->Socket().shutdown(tcp::socket::shutdown_send, ec);
+        lowestSocket(connection->stream).shutdown(tcp::socket::shutdown_send, ec);
         if (ec && ec != boost::asio::error::not_connected)
             return Failure{"Closing connection", {wirehttp::IoError::FromErrorCode(ec).Display()}};
         return std::nullopt;
@@ -271,31 +278,23 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     }
 }
 
-boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<Channel> channel,
-                                                               std::unique_ptr<wirehttp::ByteStream> stream,
+template <class Stream>
+boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<Channel> channel, Stream stream,
                                                                std::string hostHeader, std::string target,
                                                                std::chrono::steady_clock::time_point deadline,
                                                                std::optional<HandshakeFailure>& failed)
 {
-    auto const connection = std::make_shared<Connection>(std::move(stream));
+    auto const connection = std::make_shared<Connection<Stream>>(std::move(stream));
     auto const executor = co_await boost::asio::this_coro::executor;
     Watchdog watchdog(executor);
-    failed = co_await upgrade(*connection->stream, connection->buffered, hostHeader, target, watchdog, deadline);
+    failed = co_await upgrade(connection->stream, connection->buffered, hostHeader, target, watchdog, deadline);
     if (failed)
         co_return std::nullopt;
-    co_return co_await drive_websocket(channel, connection);
-}
-
-boost::asio::awaitable<std::optional<Failure>> RelayPlain(std::shared_ptr<Channel> channel, tcp::socket socket,
-                                                          std::string hostHeader, std::string target,
-                                                          std::chrono::steady_clock::time_point deadline,
-                                                          std::optional<HandshakeFailure>& failed)
-{
-    co_return co_await upgradeAndRelay(channel,
-                                       std::make_unique<wirehttp::ByteStreamOf<tcp::socket>>(std::move(socket)),
-                                       std::move(hostHeader), std::move(target), deadline, failed);
+    co_return co_await drive_websocket<Stream>(channel, connection);
 }
 
 }  // namespace driver
 
 }  // namespace wiresocket
+
+#endif

@@ -1,11 +1,17 @@
-// The fake game server's websocket connection, over either kind of stream.
-#include "NetFakesByteStream.h"
+// The websocket connection of the fake game server over either kind of stream; included by
+// the files that compile each kind (over TLS, its handshake and its frames apart: the two in
+// one file took twice as long as either alone).
+#ifndef NETFAKES_STREAM_CONNECTION_H
+#define NETFAKES_STREAM_CONNECTION_H
+
 #include "NetFakesConnection.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/stream_base.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -13,20 +19,23 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include <deque>
+#include <type_traits>
 
 namespace netfakes {
 namespace detail {
-namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
+template <class Next>
 struct StreamConnection : Connection {
-    using Socket = beast::websocket::stream<ByteStream>;
+    using Socket = beast::websocket::stream<Next>;
 
-    StreamConnection(ConnectionOwner* server, ByteStream stream) : server(server), socket(std::move(stream))
+    template <class... Args>
+    StreamConnection(ConnectionOwner* server, Args&&... args) : server(server), socket(std::forward<Args>(args)...)
     {
         socket.binary(true);
         socket.read_message_max(16u << 20);
@@ -54,16 +63,22 @@ struct StreamConnection : Connection {
     bool open = false;
 };
 
-void StreamConnection::Start()
+template <class Next>
+void StreamConnection<Next>::Start()
 {
-    auto keep = self();
-    socket.next_layer().Handshake([keep](beast::error_code error) {
-        if (!error)
-            keep->ReadRequest();
-    });
+    if constexpr (std::is_same_v<Next, tcp::socket>) {
+        ReadRequest();
+    } else {
+        auto keep = self();
+        socket.next_layer().async_handshake(ssl::stream_base::server, [keep](beast::error_code error) {
+            if (!error)
+                keep->ReadRequest();
+        });
+    }
 }
 
-void StreamConnection::ReadRequest()
+template <class Next>
+void StreamConnection<Next>::ReadRequest()
 {
     auto keep = self();
     http::async_read(socket.next_layer(), buffer, request, [keep](beast::error_code error, size_t) {
@@ -83,7 +98,8 @@ void StreamConnection::ReadRequest()
     });
 }
 
-void StreamConnection::Refuse()
+template <class Next>
+void StreamConnection<Next>::Refuse()
 {
     auto keep = self();
     auto response = std::make_shared<http::response<http::string_body>>(http::status::forbidden, 11);
@@ -92,12 +108,13 @@ void StreamConnection::Refuse()
     response->prepare_payload();
     http::async_write(socket.next_layer(), *response, [keep, response](beast::error_code, size_t) {
         beast::error_code ignored;
-        keep->socket.next_layer().Socket().shutdown(tcp::socket::shutdown_both, ignored);
-        keep->socket.next_layer().Socket().close(ignored);
+        beast::get_lowest_layer(keep->socket).shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(keep->socket).close(ignored);
     });
 }
 
-void StreamConnection::Read()
+template <class Next>
+void StreamConnection<Next>::Read()
 {
     auto keep = self();
     socket.async_read(incoming, [keep](beast::error_code error, size_t) {
@@ -114,13 +131,15 @@ void StreamConnection::Read()
     });
 }
 
-void StreamConnection::Write(Bytes frame)
+template <class Next>
+void StreamConnection<Next>::Write(Bytes frame)
 {
     outbox.push_back(std::move(frame));
     Pump();
 }
 
-void StreamConnection::Pump()
+template <class Next>
+void StreamConnection<Next>::Pump()
 {
     if (writing || outbox.empty() || !open)
         return;
@@ -134,28 +153,18 @@ void StreamConnection::Pump()
     });
 }
 
-void StreamConnection::Close()
+template <class Next>
+void StreamConnection<Next>::Close()
 {
     if (!open)
         return;
     open = false;
     beast::error_code ignored;
-    socket.next_layer().Socket().shutdown(tcp::socket::shutdown_both, ignored);
-    socket.next_layer().Socket().close(ignored);
+    beast::get_lowest_layer(socket).shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(socket).close(ignored);
 }
 
-}  // namespace
 }  // namespace detail
-
-std::shared_ptr<Connection> MakePlainConnection(ConnectionOwner* server, boost::asio::ip::tcp::socket accepted)
-{
-    return std::make_shared<detail::StreamConnection>(server, detail::PlainStream(std::move(accepted)));
-}
-
-std::shared_ptr<Connection> MakeTlsConnection(ConnectionOwner* server, boost::asio::ip::tcp::socket accepted,
-                                              boost::asio::ssl::context& tls)
-{
-    return std::make_shared<detail::StreamConnection>(server, detail::TlsStream(std::move(accepted), tls));
-}
-
 }  // namespace netfakes
+
+#endif
