@@ -114,13 +114,21 @@ struct TextCase {
 TEST_F(FileHandlesTest, TextModeFoldsCrLf)
 {
     const std::string x511(511, 'x');
+    const std::string x4095(4095, 'y');
     const std::vector<TextCase> cases = {
         {"mixed", "A\r\nB\rC\r", "A\nB\rC"},
         {"doubled", "a\r\r\nb", "a\r\nb"},
         {"pair across the refill", x511 + "\r\nY", x511 + "\nY"},
         {"lone CR before the refill", x511 + "\rZ", x511 + "\rZ"},
         {"CR ending a full buffer", x511 + "\r", x511},
+        {"pairs in a row", "\r\n\r\n\r\r\n", "\n\n\r\n"},
+        {"CR CR at the end", "q\r\r", "q\r"},
+        {"pair across a large read", x4095 + "\r\n" + x511 + "\r\nE", x4095 + "\n" + x511 + "\nE"},
+        {"lone CR ending a large read", x4095 + "\r" + x511, x4095 + "\r" + x511},
+        {"CR pair after a large read", x4095 + "\r\r\n", x4095 + "\r\n"},
     };
+    // Reads of these sizes: within the shared buffer, across it, and straight from the file.
+    const uint32 chunkSizes[] = {2, 3, 511, 512, 513, 4096, 5000};
     for (const TextCase& c : cases) {
         put("ram/t.txt", c.stored);
         EXPECT_EQ(readAll("t.txt", "r"), c.text) << c.name;
@@ -140,6 +148,23 @@ TEST_F(FileHandlesTest, TextModeFoldsCrLf)
             chars += (char)g;
         EXPECT_EQ(chars, c.text) << c.name;
         s3eFileClose(f);
+
+        // Reads of many bytes at once give the same text, and only the last one falls short.
+        for (uint32 size : chunkSizes) {
+            s3eFile* g = s3eFileOpen("t.txt", "r");
+            ASSERT_NE(g, nullptr);
+            std::string text;
+            std::vector<char> chunk(size);
+            for (;;) {
+                const uint32 n = s3eFileRead(chunk.data(), 1, size, g);
+                text.append(chunk.data(), n);
+                if (n < size)
+                    break;
+            }
+            EXPECT_EQ(text, c.text) << c.name << ", reads of " << size;
+            EXPECT_TRUE(s3eFileEOF(g)) << c.name << ", reads of " << size;
+            s3eFileClose(g);
+        }
     }
     // Writing is never converted.
     EXPECT_TRUE(writeAll("w.txt", "a\r\nb\n", "w"));

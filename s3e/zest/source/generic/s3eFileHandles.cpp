@@ -196,6 +196,53 @@ int32 textGetChar(s3eFileRec* rec)
     return '\r';
 }
 
+// Up to n characters of text mode: bytes in bulk through the buffer (or straight from the
+// file for large reads), then CR LF folded in place, so that a text file is not read one
+// byte per call. The byte after a CR that ends a bulk read decides what the CR becomes;
+// when it is not an LF it is held back for the next character, as textGetChar does.
+size_t textRead(uint8* out, size_t n, s3eFileRec* rec)
+{
+    size_t got = 0;
+    while (got < n) {
+        if (rec->m_Pending >= 0) {
+            const int32 c = textGetChar(rec);
+            if (c < 0)
+                break;
+            out[got++] = (uint8)c;
+            continue;
+        }
+        const size_t want = n - got;
+        uint8* chunk = out + got;
+        const size_t raw = s3eFileRead_buffered(chunk, want, rec);
+        size_t kept = 0;
+        bool ended = raw < want;
+        for (size_t i = 0; i < raw; ++i) {
+            const uint8 c = chunk[i];
+            if (c != '\r') {
+                chunk[kept++] = c;
+            } else if (i + 1 < raw) {
+                const bool pair = chunk[i + 1] == '\n';
+                chunk[kept++] = pair ? '\n' : '\r';
+                i += pair ? 1 : 0;
+            } else {
+                uint8 next;
+                if (s3eFileRead_buffered(&next, 1, rec) != 1) {
+                    ended = true;  // a CR that ends the file is dropped
+                } else if (next == '\n') {
+                    chunk[kept++] = '\n';
+                } else {
+                    chunk[kept++] = '\r';
+                    rec->m_Pending = next;
+                }
+            }
+        }
+        got += kept;
+        if (ended)
+            break;
+    }
+    return got;
+}
+
 int64 tellInternal(s3eFileRec* rec)
 {
     int64 pos = beSeek(rec, 0, S3E_FILESEEK_CUR);
@@ -502,13 +549,7 @@ uint32 s3eFileRead(void* buffer, uint32 itemSize, uint32 itemCount, s3eFile* fil
     }
     size_t got = 0;
     if (rec->m_Flags & S3E_FILE_FLAG_TEXT) {
-        uint8* out = (uint8*)buffer;
-        while (got < n) {
-            const int32 c = textGetChar(rec);
-            if (c < 0)
-                break;
-            out[got++] = (uint8)c;
-        }
+        got = textRead((uint8*)buffer, (size_t)n, rec);
     } else if (rec->m_Flags & S3E_FILE_FLAG_USER) {
         got = beRead(rec, buffer, (size_t)n);
     } else {
