@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace Kiln {
@@ -273,16 +276,44 @@ FontFT::FontFTInternal::~FontFTInternal()
 struct FontFT::FontFTInternal::FileStream {
     File file;
     FT_StreamRec record{};
+    // FreeType reads a glyph in a few pieces of a few bytes each, a seek before every one:
+    // a stretch of the file kept here serves the pieces of nearby glyphs, where each was a
+    // seek and a refill of the platform's buffer (over a thousand calls for one face's
+    // glyphs at the first frame).
+    static constexpr unsigned long kWindowBytes = 16384;
+    std::unique_ptr<unsigned char[]> window;
+    unsigned long windowStart = 0;
+    unsigned long windowLength = 0;
 
-    // FreeType asks only within the size it was given; a count of 0 is a plain seek.
+    // FreeType asks only within the size it was given; a count of 0 is a plain seek, which
+    // the next read makes for itself.
     static unsigned long Read(FT_Stream from, unsigned long offset, unsigned char* to, unsigned long count)
     {
-        File& file = static_cast<FileStream*>(from->descriptor.pointer)->file;
-        if (!file.seek(int(offset), S3E_FILESEEK_SET))
+        FileStream& s = *static_cast<FileStream*>(from->descriptor.pointer);
+        if (offset > static_cast<unsigned long>(INT32_MAX))
             return count == 0 ? 1 : 0;
         if (count == 0)
             return 0;
-        return file.read(to, int(count)) ? count : 0;
+        if (offset >= s.windowStart && count <= s.windowLength && offset - s.windowStart <= s.windowLength - count) {
+            std::memcpy(to, s.window.get() + (offset - s.windowStart), count);
+            return count;
+        }
+        if (count >= kWindowBytes || offset >= from->size || count > from->size - offset) {
+            s.windowLength = 0;
+            if (!s.file.seek(int(offset), S3E_FILESEEK_SET))
+                return 0;
+            return s.file.read(to, int(count)) ? count : 0;
+        }
+        if (!s.window)
+            s.window = std::make_unique<unsigned char[]>(kWindowBytes);
+        const unsigned long length = std::min(kWindowBytes, from->size - offset);
+        s.windowLength = 0;
+        if (!s.file.seek(int(offset), S3E_FILESEEK_SET) || !s.file.read(s.window.get(), int(length)))
+            return 0;
+        s.windowStart = offset;
+        s.windowLength = length;
+        std::memcpy(to, s.window.get(), count);
+        return count;
     }
     // The file closes with its owner, which outlives the face.
     static void Close(FT_Stream) {}

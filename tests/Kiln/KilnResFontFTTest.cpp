@@ -113,6 +113,37 @@ TEST_F(ResFontFTTest, PlainGlyphsCarryTheRasteriserMetricsAndCoverageInEveryChan
     EXPECT_EQ(font->GetGlyph('H'), h) << "loaded once";
 }
 
+// The face reads its file through a stretch of it kept by the stream: glyphs asked in
+// opposite orders, near each other in the file and far apart, come out the same.
+TEST_F(ResFontFTTest, GlyphsComeOutTheSameWhateverTheOrderTheFileIsReadIn)
+{
+    std::vector<int32_t> codepoints;
+    for (int32_t c = '!'; c <= '~'; ++c) {
+        codepoints.push_back(c);
+        if (c % 16 == 0)
+            codepoints.push_back(kSnowman);  // far from the Latin letters in the file
+    }
+    Ptr<ResFontFT> forward = make(false);
+    forward->AddFont(kDejaVu, 32, 0);
+    Ptr<ResFontFT> backward = make(false);
+    backward->AddFont(kDejaVu, 32, 0);
+    for (auto it = codepoints.rbegin(); it != codepoints.rend(); ++it)
+        ASSERT_NE(backward->GetFont()->GetGlyph(*it), nullptr) << *it;
+    for (int32_t c : codepoints) {
+        const Glyph* a = forward->GetFont()->GetGlyph(c);
+        const Glyph* b = backward->GetFont()->GetGlyph(c);
+        ASSERT_NE(a, nullptr) << c;
+        ASSERT_NE(b, nullptr) << c;
+        EXPECT_EQ(a->width, b->width) << c;
+        EXPECT_EQ(a->height, b->height) << c;
+        EXPECT_EQ(a->xOffset, b->xOffset) << c;
+        EXPECT_EQ(a->yOffset, b->yOffset) << c;
+        EXPECT_EQ(a->xAdvance, b->xAdvance) << c;
+        EXPECT_EQ(glyphPixels(*a), glyphPixels(*b)) << c;
+    }
+    EXPECT_GT(forward->GetFont()->GetGlyph('W')->width, forward->GetFont()->GetGlyph('i')->width);
+}
+
 TEST_F(ResFontFTTest, DistanceFieldGlyphsGrowByAFifthOnEachSideAndFallOffAcrossTheOutline)
 {
     Ptr<ResFontFT> plain = make(false);
