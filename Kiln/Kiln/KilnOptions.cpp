@@ -47,7 +47,9 @@ bool Options::Load(char const* name)
 {
     fileName = name ? name : "";
     s3eFileGetError();
+    inStore = false;
     Ptr<Config> tree = ConfigLoader::Load(fileName.c_str(), kOlderExtension, Config::COMPRESSION_ZLIB_2F);
+    bool const fromStore = tree != nullptr;
     bool found = tree || optionsFileWasRead();
     if (!tree) {
         String older = fileName;
@@ -58,6 +60,7 @@ bool Options::Load(char const* name)
     }
     if (tree && tree->IsMap()) {
         values = static_cast<ConfigMapping*>(tree.Get());
+        inStore = fromStore;
         return true;
     }
     // What was there is lost at the next save: the player hears of it once.
@@ -72,13 +75,35 @@ bool Options::Save(char const* name)
     String const target = name ? String(name) : fileName;
     if (target.isEmpty())
         return false;
-    return ConfigLoader::Save(values, target.c_str(), kOlderExtension);
+    bool const saved = ConfigLoader::Save(values, target.c_str(), kOlderExtension);
+    if (saved && target == fileName)
+        inStore = true;
+    return saved;
 }
 
 void Options::SaveIfNamed(bool save)
 {
     if (save && !fileName.isEmpty())
         Save(fileName.c_str());
+}
+
+bool Options::Holds(char const* key, String const& text) const
+{
+    Ptr<Config> const node = values->GetValue(key);
+    return node && node->GetType() == Config::TYPE_STRING && node->AsString() == text;
+}
+
+bool Options::Holds(char const* key, float value) const
+{
+    Ptr<Config> const node = values->GetValue(key);
+    return node && node->GetType() == Config::TYPE_FLOAT && node->AsFloat() == value;
+}
+
+void Options::SaveChange(bool save, bool kept)
+{
+    inStore = kept;
+    if (!kept)
+        SaveIfNamed(save);
 }
 
 int Options::GetInt(char const* key, int defaultValue) const
@@ -116,26 +141,31 @@ String Options::GetString(char const* key, char const* defaultValue) const
 void Options::SetInt(char const* key, int value)
 {
     values->Set(key, value);
+    inStore = false;
 }
 
 void Options::SetLInt(char const* key, long long value)
 {
     values->Set(key, value);
+    inStore = false;
 }
 
 void Options::SetFloat(char const* key, float value)
 {
     values->Set(key, value);
+    inStore = false;
 }
 
 void Options::SetBool(char const* key, bool value)
 {
     values->Set(key, value);
+    inStore = false;
 }
 
 void Options::SetString(char const* key, char const* value)
 {
     values->Set(key, value ? value : "");
+    inStore = false;
 }
 
 bool Options::HasItem(char const* key) const
@@ -155,14 +185,16 @@ float Options::GetMusicVolume() const
 
 void Options::SetSoundVolume(float volume, bool save)
 {
+    bool const kept = inStore && Holds(kSounds, volume);
     SetFloat(kSounds, volume);
-    SaveIfNamed(save);
+    SaveChange(save, kept);
 }
 
 void Options::SetMusicVolume(float volume, bool save)
 {
+    bool const kept = inStore && Holds(kMusic, volume);
     SetFloat(kMusic, volume);
-    SaveIfNamed(save);
+    SaveChange(save, kept);
 }
 
 int Options::GetFPS() const
@@ -182,14 +214,16 @@ bool Options::IsRightHanded() const
 
 void Options::SetRightHanded(bool rightHanded, bool save)
 {
+    bool const kept = inStore && Holds(kHand, String(rightHanded ? kRight : kLeft));
     SetString(kHand, rightHanded ? kRight : kLeft);
-    SaveIfNamed(save);
+    SaveChange(save, kept);
 }
 
 void Options::SetLanguage(String language, bool save)
 {
+    bool const kept = inStore && Holds(kLanguage, language);
     values->Set(kLanguage, language);
-    SaveIfNamed(save);
+    SaveChange(save, kept);
 }
 
 String Options::GetLanguage() const
@@ -229,6 +263,7 @@ void Options::SetFilesToDownload(std::set<String> const& names, bool merge)
         values->Add(kFilesToDownload, node);
     }
     ConfigSequence* const sequence = static_cast<ConfigSequence*>(node.Get());
+    inStore = false;
     sequence->Clear();
     for (String const& name : list)
         sequence->AddScalar(name);

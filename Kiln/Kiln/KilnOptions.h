@@ -71,9 +71,18 @@ public:
 private:
     // Saves to the loaded name when there is one.
     void SaveIfNamed(bool save);
+    // Whether the key holds a string, or a float, of this value.
+    bool Holds(char const* key, String const& text) const;
+    bool Holds(char const* key, float value) const;
+    // After a setter that may save: kept when the loaded file held every value and this
+    // one did not change, so that the file is not written again with the same bytes (the
+    // start sets the loaded language twice, each a write of the file and a rename).
+    void SaveChange(bool save, bool kept);
 
     String fileName;
     Ptr<ConfigMapping> values;  // never null
+    // The loaded file holds exactly the values held here.
+    bool inStore = false;
 };
 
 }  // namespace Kiln

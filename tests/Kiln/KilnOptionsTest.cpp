@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -251,6 +255,79 @@ TEST_F(OptionsTest, FailedSaveLeavesTheStoredOptionsReadable)
     EXPECT_FLOAT_EQ(reload()->GetMusicVolume(), 0.3f);
     // The unsaved change is still held.
     EXPECT_FLOAT_EQ(options.GetMusicVolume(), 0.9f);
+}
+
+// A setter asked to save writes the file again only when it changes a value, or when the
+// file lacks something held (an unsaved change, no file yet, an older plain file).
+TEST_F(OptionsTest, ASaveThatWouldWriteTheSameBytesIsLeftOut)
+{
+    auto inode = [&]() -> std::uintmax_t {
+        struct stat info {};
+        return ::stat((home / "options.v2").c_str(), &info) == 0 ? std::uintmax_t(info.st_ino) : 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Kiln::Options&)> change;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"the same language", [](Kiln::Options& o) { o.SetLanguage("FR", true); }, false},
+        {"the same music volume", [](Kiln::Options& o) { o.SetMusicVolume(0.25f, true); }, false},
+        {"the same sound volume", [](Kiln::Options& o) { o.SetSoundVolume(0.75f, true); }, false},
+        {"the same hand", [](Kiln::Options& o) { o.SetRightHanded(false, true); }, false},
+        {"another language", [](Kiln::Options& o) { o.SetLanguage("DE", true); }, true},
+        {"a slightly other volume", [](Kiln::Options& o) { o.SetMusicVolume(0.2500001f, true); }, true},
+        {"the other hand", [](Kiln::Options& o) { o.SetRightHanded(true, true); }, true},
+        {"the same language after an unsaved change",
+         [](Kiln::Options& o) {
+             o.SetFPS(24);
+             o.SetLanguage("FR", true);
+         },
+         true},
+        {"the same language after unsaved files to download",
+         [](Kiln::Options& o) {
+             o.SetFilesToDownload(NameSet{"x"}, true);
+             o.SetLanguage("FR", true);
+         },
+         true},
+        {"the same language, not saving", [](Kiln::Options& o) { o.SetLanguage("FR", false); }, false},
+        {"an explicit save", [](Kiln::Options& o) { o.Save(); }, true},
+    };
+    for (const Case& c : cases) {
+        {
+            Kiln::Options first("options");
+            first.SetLanguage("FR", false);
+            first.SetMusicVolume(0.25f, false);
+            first.SetSoundVolume(0.75f, false);
+            first.SetRightHanded(false, false);
+            ASSERT_TRUE(first.Save());
+        }
+        Kiln::Options options("options");
+        const std::uintmax_t before = inode();
+        ASSERT_NE(before, 0u);
+        c.change(options);
+        EXPECT_EQ(inode() != before, c.written) << c.name;
+        // Whatever was left out, a fresh load sees every value held.
+        Ptr<Kiln::Options> again = reload();
+        EXPECT_STREQ(again->GetLanguage().c_str(), options.GetLanguage().c_str()) << c.name;
+        EXPECT_FLOAT_EQ(again->GetMusicVolume(), options.GetMusicVolume()) << c.name;
+        EXPECT_EQ(again->IsRightHanded(), options.IsRightHanded()) << c.name;
+        if (c.written)
+            EXPECT_EQ(again->GetFPS(), options.GetFPS()) << c.name;
+    }
+
+    // No file yet, or only the older plain one: the first save asked for writes the store.
+    std::filesystem::remove(home / "options.v2");
+    {
+        Kiln::Options fresh("options");
+        fresh.SetLanguage("EN", true);
+        EXPECT_TRUE(exists("options.v2")) << "no file yet";
+    }
+    std::filesystem::remove(home / "options.v2");
+    plant("options.yaml", "language: DE\n");
+    Kiln::Options older("options");
+    older.SetLanguage("DE", true);
+    EXPECT_TRUE(exists("options.v2")) << "an older plain file";
 }
 
 TEST_F(OptionsTest, SaveTargets)
