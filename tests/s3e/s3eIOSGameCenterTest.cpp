@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -322,6 +327,50 @@ TEST_F(LocalGameServiceTest, TheLocalPlayerSignsInAndWhatItReportedComesBackAfte
     s3eIOSGameCenterLeaderboardRelease(board);
     s3eCallbacksDispatch();
     EXPECT_EQ(g_scores, (std::vector<std::pair<std::string, int64>>{{id, 900}}));
+}
+
+// A report that raises nothing the service keeps leaves its file as it is; one that does,
+// and any report while the file does not hold what is kept (damaged lines), writes it.
+TEST_F(LocalGameServiceTest, OnlyAReportThatChangesWhatIsKeptWritesTheFile)
+{
+    const std::filesystem::path store = home / "gameservice.txt";
+    auto inode = [&]() -> std::uintmax_t {
+        struct stat info {};
+        return ::stat(store.c_str(), &info) == 0 ? std::uintmax_t(info.st_ino) : 0;
+    };
+    signIn();
+    ASSERT_EQ(s3eIOSGameCenterReportAchievement("first", 40, unownedWord), S3E_RESULT_SUCCESS);
+    ASSERT_EQ(s3eIOSGameCenterReportScore(900, "rank", unownedWord), S3E_RESULT_SUCCESS);
+    struct Case {
+        const char* name;
+        std::function<s3eResult()> report;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"a lower score", [] { return s3eIOSGameCenterReportScore(700, "rank", unownedWord); }, false},
+        {"the same score", [] { return s3eIOSGameCenterReportScore(900, "rank", unownedWord); }, false},
+        {"a lower percentage", [] { return s3eIOSGameCenterReportAchievement("first", 20, unownedWord); }, false},
+        {"a better score", [] { return s3eIOSGameCenterReportScore(901, "rank", unownedWord); }, true},
+        {"a higher percentage", [] { return s3eIOSGameCenterReportAchievement("first", 41, unownedWord); }, true},
+        {"a new board", [] { return s3eIOSGameCenterReportScore(0, "other", unownedWord); }, true},
+        {"a new achievement at 0", [] { return s3eIOSGameCenterReportAchievement("second", 0, unownedWord); }, true},
+    };
+    for (const Case& c : cases) {
+        const std::uintmax_t before = inode();
+        ASSERT_NE(before, 0u) << c.name;
+        EXPECT_EQ(c.report(), S3E_RESULT_SUCCESS) << c.name;
+        EXPECT_EQ(inode() != before, c.written) << c.name;
+    }
+    s3eCallbacksDispatch();
+
+    // A new run over a file with a damaged line: the first report writes it clean.
+    const std::string kept = slurp("gameservice.txt");
+    plant("gameservice.txt", kept + "nonsense\n");
+    s3eIOSGameCenterReset_internal();
+    signIn();
+    EXPECT_EQ(s3eIOSGameCenterReportScore(5, "rank", unownedWord), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(slurp("gameservice.txt"), kept);
+    s3eCallbacksDispatch();
 }
 
 TEST(LocalGameServiceStore, DamagedLinesAreLeftOutAndTheRestIsKept)

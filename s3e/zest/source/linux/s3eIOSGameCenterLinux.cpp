@@ -49,6 +49,10 @@ struct GameCenterState {
     int localPlayer = -1;
     bool signedIn = false;
     bool storeRead = false;
+    // The store file holds exactly what is kept here (read clean, or written since): a
+    // report that raises nothing leaves it alone, where each was a write and a rename over
+    // it (the login's score report at every start).
+    bool storeMatches = false;
     std::string playerId;
     // What the service was told, by identifier.
     std::map<std::string, int32> percentages;
@@ -121,7 +125,17 @@ void gcWriteStore()
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         S3E_TRACE("GAMECENTER", "Could not write %s", path.c_str());
+        g_gc.storeMatches = false;
+        return;
     }
+    g_gc.storeMatches = true;
+}
+
+// After a report: written when it changed what is kept, or when the file does not hold it.
+void gcWriteStoreIfChanged(bool changed)
+{
+    if (changed || !g_gc.storeMatches)
+        gcWriteStore();
 }
 
 }  // namespace
@@ -197,7 +211,7 @@ void gcReadStore()
         S3E_TRACE("GAMECENTER", "%s is too large and left unread", kStoreName);
         return;
     }
-    s3eIOSGameCenterReadStore_internal(text.data(), int32(got));
+    g_gc.storeMatches = s3eIOSGameCenterReadStore_internal(text.data(), int32(got)) == S3E_TRUE;
 }
 
 // The local player signs in: the id made once and kept.
@@ -493,19 +507,22 @@ s3eResult s3eIOSGameCenterReportAchievements(const s3eIOSGameCenterAchievementLi
         gcError(S3E_IOSGAMECENTER_ERR_PARAM);
         return S3E_RESULT_ERROR;
     }
+    bool changed = false;
     for (int32 i = 0; i < list->m_AchievementCount; ++i) {
         const s3eIOSGameCenterAchievement& one = list->m_Achievements[i];
         const std::string id(one.m_Identifier, strnlen(one.m_Identifier, S3E_IOSGAMECENTER_STRING_MAX - 1));
         if (id.empty())
             continue;
         // Like the service, it keeps the highest percentage it was told.
+        const bool known = g_gc.percentages.count(id) != 0;
         int32& kept = g_gc.percentages[id];
         const int32 percent =
             one.m_PercentComplete < 0 ? 0 : (one.m_PercentComplete > 100 ? 100 : one.m_PercentComplete);
+        changed = changed || !known || percent > kept;
         if (percent > kept)
             kept = percent;
     }
-    gcWriteStore();
+    gcWriteStoreIfChanged(changed);
     gcRegister(S3E_IOSGAMECENTER_CALLBACK_REPORT_ACHIEVEMENTS, callback, nullptr);
     gcQueueError(S3E_IOSGAMECENTER_CALLBACK_REPORT_ACHIEVEMENTS, S3E_IOSGAMECENTER_ERR_NONE);
     return S3E_RESULT_SUCCESS;
@@ -678,11 +695,12 @@ s3eResult s3eIOSGameCenterReportScore(int64 score, const char* category, s3eCall
     }
     // A board keeps the player's best.
     auto kept = g_gc.scores.find(category);
+    const bool changed = kept == g_gc.scores.end() || score > kept->second;
     if (kept == g_gc.scores.end())
         g_gc.scores[category] = score;
     else if (score > kept->second)
         kept->second = score;
-    gcWriteStore();
+    gcWriteStoreIfChanged(changed);
     gcRegister(S3E_IOSGAMECENTER_CALLBACK_REPORT_SCORE, callback, nullptr);
     gcQueueError(S3E_IOSGAMECENTER_CALLBACK_REPORT_SCORE, S3E_IOSGAMECENTER_ERR_NONE);
     return S3E_RESULT_SUCCESS;
