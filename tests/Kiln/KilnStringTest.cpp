@@ -518,6 +518,23 @@ TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes)
     EXPECT_EQ(keys, (std::vector<std::string>{"longest", "abc", "key", "a", "b"}));
 }
 
+namespace {
+// Runs `check`, and again without the vector compare where it is in use, as on a processor
+// that lacks it.
+template <typename Check>
+void withAndWithoutWideCompare(Check const& check)
+{
+    check();
+#if KILN_STRING_WIDE_COMPARE
+    if (Kiln::detail::stringWideCompare) {
+        Kiln::detail::stringWideCompare = false;
+        check();
+        Kiln::detail::stringWideCompare = true;
+    }
+#endif
+}
+}  // namespace
+
 TEST(KilnString, LongTextsOfOneLengthOrderByTheirFirstDifferingByte)
 {
     // Long texts are compared in parts: the last word apart, and the bytes before it in
@@ -546,15 +563,7 @@ TEST(KilnString, LongTextsOfOneLengthOrderByTheirFirstDifferingByte)
             EXPECT_FALSE(String(base.c_str(), int(length)) < String(base.c_str(), int(length)));
         }
     };
-    check();
-#if KILN_STRING_WIDE_COMPARE
-    // The same without the vector compare, as on a processor that lacks it.
-    if (Kiln::detail::stringWideCompare) {
-        Kiln::detail::stringWideCompare = false;
-        check();
-        Kiln::detail::stringWideCompare = true;
-    }
-#endif
+    withAndWithoutWideCompare(check);
 }
 
 TEST(KilnString, LongTextsOfOneLengthAreEqualOnlyWhenEveryByteIs)
@@ -575,15 +584,7 @@ TEST(KilnString, LongTextsOfOneLengthAreEqualOnlyWhenEveryByteIs)
             }
         }
     };
-    check();
-#if KILN_STRING_WIDE_COMPARE
-    // The same without the vector compare, as on a processor that lacks it.
-    if (Kiln::detail::stringWideCompare) {
-        Kiln::detail::stringWideCompare = false;
-        check();
-        Kiln::detail::stringWideCompare = true;
-    }
-#endif
+    withAndWithoutWideCompare(check);
 }
 
 TEST(KilnString, StaleBytesAfterTheTextDoNotCount)
