@@ -123,10 +123,10 @@ inline char foldAscii(char c)
 #else
 #define KILN_STRING_KEEPS_BLOCKS 1
 #endif
-// Long texts of one length are ordered by 32-byte vector compares where the processor has
-// them: a call to memcmp, with the registers it costs around it, took longer than the whole
-// compare. Written as assembly, as the build targets processors without them; the address
-// sanitizer's builds keep memcmp, whose reads it checks.
+// Long texts of one length are ordered and told equal by 32-byte vector compares where the
+// processor has them: a call to memcmp, with the registers it costs around it, took longer
+// than the whole compare. Written as assembly, as the build targets processors without them;
+// the address sanitizer's builds keep memcmp, whose reads it checks.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(KILN_STRING_UNDER_ASAN)
 #define KILN_STRING_WIDE_COMPARE 1
 // Set before main from the processor's features (and the system's saving of its vector
@@ -281,6 +281,14 @@ public:
             // Long keys that differ mostly differ at the end (numbered names, file names).
             if (n >= 8 && tailWord(a, n) != tailWord(b, n))
                 return false;
+#if KILN_STRING_WIDE_COMPARE
+            // The bytes before it without a call, as the order compares them.
+            if (n - kWideFirst <= kWideLast - kWideFirst && detail::stringWideCompare) {
+                unsigned first, all;
+                wideEqualMasks(a, b, n - 8, first, all);
+                return all == 0xffffffffu;
+            }
+#endif
             return n == 0 || std::memcmp(a, b, n) == 0;
         }
         int const n = length();
@@ -493,15 +501,14 @@ private:
     struct WidePrefix {
         char bytes[kWideLast - 8];
     };
-    // sameLengthLess for kWideFirst <= n <= kWideLast. The first block's own result is kept:
-    // a difference in it is placed without a call. One between it and the last word is
-    // placed by memcmp.
-    KILN_INLINE static bool wideSameLengthLess(char const* a, char const* b, std::uint64_t n)
+    // For the first `prefix` bytes of a and b, 32 to 128, a bit set for each equal byte:
+    // `first` of the first 32 bytes, `all` of every block of 32 (four blocks, the middle two
+    // overlapping as the length asks, cover them without a loop).
+    KILN_INLINE static void wideEqualMasks(char const* a, char const* b, std::uint64_t prefix, unsigned& first,
+                                           unsigned& all)
     {
-        std::uint64_t const prefix = n - 8;
         std::uint64_t const second = prefix < 64 ? prefix - 32 : 32;
         std::uint64_t const third = prefix > 64 ? prefix - 64 : 0;
-        unsigned first, all;  // a bit set for each byte that is equal
         asm("vmovdqu (%[a]), %%ymm0\n\t"
             "vpcmpeqb (%[b]), %%ymm0, %%ymm0\n\t"
             "vmovdqu (%[a],%[second]), %%ymm1\n\t"
@@ -521,6 +528,15 @@ private:
             : [a] "r"(a), [b] "r"(b), [second] "r"(second), [third] "r"(third), [prefix] "r"(prefix),
               "m"(*reinterpret_cast<WidePrefix const*>(a)), "m"(*reinterpret_cast<WidePrefix const*>(b))
             : "xmm0", "xmm1");
+    }
+    // sameLengthLess for kWideFirst <= n <= kWideLast. The first block's own result is kept:
+    // a difference in it is placed without a call. One between it and the last word is
+    // placed by memcmp.
+    KILN_INLINE static bool wideSameLengthLess(char const* a, char const* b, std::uint64_t n)
+    {
+        std::uint64_t const prefix = n - 8;
+        unsigned first, all;  // a bit set for each byte that is equal
+        wideEqualMasks(a, b, prefix, first, all);
         if (first != 0xffffffffu) {
             unsigned const at = static_cast<unsigned>(__builtin_ctz(~first));
             return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]);

@@ -100,13 +100,17 @@ void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int hei
 template <class Divide>
 inline void FinishSymbolRect(Symbol& symbol, int32_t top, const Divide& divide, int width, int height)
 {
-    symbol.y = int16_t(symbol.y + top);
+    // Both coordinates are read before y is written: a read of the pair right after a write
+    // of half of it waits until the write has gone through.
+    const int32_t x = symbol.x;
+    const int16_t y = int16_t(symbol.y + top);
     // The four quotients in one vector operation: each lane is rounded exactly as the single
     // division would be.
     using Int4 = int32_t __attribute__((vector_size(16)));
     using Float4 = float __attribute__((vector_size(16)));
-    const Int4 values = {symbol.x, symbol.y, width, height};
+    const Int4 values = {x, y, width, height};
     const Float4 quotients = divide(__builtin_convertvector(values, Float4));
+    symbol.y = y;
     static_assert(sizeof(symbol.rect) == sizeof(quotients));
     std::memcpy(symbol.rect, &quotients, sizeof(symbol.rect));
 }

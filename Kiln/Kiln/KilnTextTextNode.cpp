@@ -4,6 +4,7 @@
 
 #include <utf8proc.h>
 
+#include <cstring>
 #include <type_traits>
 
 namespace Kiln {
@@ -67,6 +68,24 @@ void TextNode::SetCharacters(const char* text, int32_t length, TextMode mode, un
     const auto decode = [&](auto modeConstant) {
         constexpr TextMode kMode = decltype(modeConstant)::value;
         for (int32_t offset = 0; offset < length;) {
+            if constexpr (kMode == TEXT_MODE_PLAIN) {
+                // Runs of ASCII, most of any text, eight bytes at a time: each byte is its own
+                // character, without a test of its own.
+                while (length - offset >= 8) {
+                    uint64_t word;
+                    std::memcpy(&word, text + offset, sizeof word);
+                    if (word & 0x8080808080808080u)
+                        break;
+                    for (int32_t k = 0; k < 8; ++k) {
+                        out[k].index = int32_t(base + unsigned(offset + k));
+                        out[k].codepoint = uint32_t(word >> (8 * k)) & 0xFF;
+                    }
+                    out += 8;
+                    offset += 8;
+                }
+                if (offset >= length)
+                    break;
+            }
             int32_t consumed = 1;
             // ASCII, most of any text, decodes to itself.
             uint32_t cp = uint8_t(text[offset]);

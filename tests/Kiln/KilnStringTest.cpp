@@ -518,6 +518,23 @@ TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes)
     EXPECT_EQ(keys, (std::vector<std::string>{"longest", "abc", "key", "a", "b"}));
 }
 
+namespace {
+// Runs `check`, and again without the vector compare where it is in use, as on a processor
+// that lacks it.
+template <typename Check>
+void withAndWithoutWideCompare(Check const& check)
+{
+    check();
+#if KILN_STRING_WIDE_COMPARE
+    if (Kiln::detail::stringWideCompare) {
+        Kiln::detail::stringWideCompare = false;
+        check();
+        Kiln::detail::stringWideCompare = true;
+    }
+#endif
+}
+}  // namespace
+
 TEST(KilnString, LongTextsOfOneLengthOrderByTheirFirstDifferingByte)
 {
     // Long texts are compared in parts: the last word apart, and the bytes before it in
@@ -546,15 +563,28 @@ TEST(KilnString, LongTextsOfOneLengthOrderByTheirFirstDifferingByte)
             EXPECT_FALSE(String(base.c_str(), int(length)) < String(base.c_str(), int(length)));
         }
     };
-    check();
-#if KILN_STRING_WIDE_COMPARE
-    // The same without the vector compare, as on a processor that lacks it.
-    if (Kiln::detail::stringWideCompare) {
-        Kiln::detail::stringWideCompare = false;
-        check();
-        Kiln::detail::stringWideCompare = true;
-    }
-#endif
+    withAndWithoutWideCompare(check);
+}
+
+TEST(KilnString, LongTextsOfOneLengthAreEqualOnlyWhenEveryByteIs)
+{
+    // Equality reads the last word apart and, for lengths from 40 to 136, the bytes before it
+    // in overlapping blocks of 32: a single differing byte anywhere, in any block or in the
+    // overlap of two, makes the texts unequal.
+    auto const check = [] {
+        for (size_t length : {24u, 39u, 40u, 41u, 63u, 71u, 72u, 73u, 104u, 110u, 135u, 136u, 137u, 200u}) {
+            std::string const base(length, 'p');
+            String const a(base.c_str(), int(length));
+            EXPECT_TRUE(a == String(base.c_str(), int(length))) << length << " bytes";
+            for (size_t at = 0; at < length; ++at) {
+                std::string other = base;
+                other[at] = '\xf0';
+                EXPECT_FALSE(a == String(other.c_str(), int(length))) << length << " bytes, differing at " << at;
+                EXPECT_TRUE(a != String(other.c_str(), int(length))) << length << " bytes, differing at " << at;
+            }
+        }
+    };
+    withAndWithoutWideCompare(check);
 }
 
 TEST(KilnString, StaleBytesAfterTheTextDoNotCount)

@@ -181,6 +181,41 @@ TEST(TextMarkupTest, Utf8DecodingTakesWholeSequencesAndOneByteOfAnythingBroken)
     }
 }
 
+TEST(TextMarkupTest, PlainCharactersAreTheSameWhereverARunOfAsciiEnds)
+{
+    // Runs of ASCII of every length up to two words, ending in a multi-byte character, a broken
+    // byte or the text's end; each text also stands in a longer buffer that the node must not
+    // read past. Every symbol is the character one decoding step at a time gives, numbered
+    // from the counter on.
+    const char* const tails[] = {"", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xC3"};
+    for (int run = 0; run <= 17; ++run) {
+        for (const char* tail : tails) {
+            std::string text;
+            for (int i = 0; i < run; ++i)
+                text += char('a' + i % 26);
+            text += tail;
+            text += "xyz";
+            const std::string buffer = text + "more ASCII bytes after the text";
+            SCOPED_TRACE(testing::Message() << run << " ASCII bytes, then " << std::strlen(tail) << " bytes");
+            unsigned int counter = 7;
+            Ptr<Kiln::text::TextNode> node(
+                new Kiln::text::TextNode(buffer.data(), int32_t(text.size()), Kiln::TEXT_MODE_PLAIN, counter));
+            EXPECT_EQ(counter, 7u + text.size());
+            std::vector<std::pair<int32_t, uint32_t>> expected;
+            for (int32_t at = 0; at < int32_t(text.size());) {
+                int32_t consumed = 1;
+                const uint32_t cp = Kiln::DecodeUTF8Codepoint(text.data() + at, int32_t(text.size()) - at, consumed);
+                expected.emplace_back(7 + at, cp);
+                at += consumed;
+            }
+            std::vector<std::pair<int32_t, uint32_t>> got;
+            for (const Symbol& symbol : node->GetOwnSymbols())
+                got.emplace_back(symbol.index, symbol.codepoint);
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
 TEST(TextMarkupTest, TheTreeFollowsTheDocumentAndDropsWhatShowsNothing)
 {
     struct {
