@@ -1,8 +1,4 @@
-// The opening handshake of a websocket connection over a stream kind (declared in
-// websocket_driver.h).
-#ifndef WIRESOCKET_WEBSOCKET_UPGRADE_H
-#define WIRESOCKET_WEBSOCKET_UPGRADE_H
-
+// The opening handshake of a websocket connection, plain or TLS.
 #include "websocket_driver.h"
 
 #include "frame_codec.h"
@@ -23,8 +19,8 @@ namespace wiresocket {
 
 namespace driver {
 
-template <class Stream>
-boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, std::vector<uint8_t>& leftover,
+boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(wirehttp::ByteStream& stream,
+                                                                std::vector<uint8_t>& leftover,
                                                                 const std::string& hostHeader,
                                                                 const std::string& target, Watchdog& watchdog,
                                                                 std::chrono::steady_clock::time_point deadline)
@@ -38,7 +34,7 @@ boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, 
     request.set(http::field::connection, "upgrade");
     request.set(http::field::sec_websocket_version, "13");
     request.set(http::field::sec_websocket_key, key);
-    watchdog.Arm(lowestSocket(stream), deadline);
+    watchdog.Arm(stream.Socket(), deadline);
     boost::system::error_code ec;
     co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     if (watchdog.Fired())
@@ -80,5 +76,3 @@ boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, 
 }  // namespace driver
 
 }  // namespace wiresocket
-
-#endif
