@@ -12,21 +12,36 @@
 
 namespace wirehttp {
 
+boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request)
+{
+    boost::system::error_code ec;
+    co_await boost::beast::http::async_write(stream, request,
+                                             boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    co_return ec;
+}
+
+boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream, boost::beast::flat_buffer& buffer,
+                                                             boost::beast::http::basic_parser<false>& parser)
+{
+    boost::system::error_code ec;
+    co_await boost::beast::http::async_read_header(stream, buffer, parser,
+                                                   boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    co_return ec;
+}
+
 boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io, OutgoingRequest& request,
                                                      ResponseHead& head, TimePoint deadline)
 {
     namespace http = boost::beast::http;
     using Stage = SendRequestError::Stage;
     io.watchdog.Arm(io.socket, deadline);
-    boost::system::error_code ec;
-    co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    boost::system::error_code ec = co_await H1Write(stream, request);
     if (io.watchdog.Fired())
         co_return StepResult::TimedOut();
     if (ec)
         co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
     PrepareResponseParser(io.parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
-    co_await http::async_read_header(stream, io.buffer, io.parser,
-                                     boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    ec = co_await H1ReadHead(stream, io.buffer, io.parser);
     if (io.watchdog.Fired())
         co_return StepResult::TimedOut();
     if (ec) {

@@ -1,5 +1,6 @@
 // An HTTP/1.1 exchange's writes and reads over its connection, plain or TLS: the request out,
-// the answer's head and its body in, within the exchange's deadline.
+// the answer's head and its body in, within the exchange's deadline. The websocket's opening
+// handshake writes and reads through the same two first steps, compiled once for both.
 #ifndef WIREHTTP_HTTP1_IO_H
 #define WIREHTTP_HTTP1_IO_H
 
@@ -11,6 +12,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/basic_parser.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,12 @@ struct H1Io {
     boost::beast::flat_buffer& buffer;
     ResponseParser& parser;
 };
+
+// The request out, whole; the error where it failed.
+boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request);
+// An answer's head in through the parser; what came after it stays in the buffer.
+boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream, boost::beast::flat_buffer& buffer,
+                                                             boost::beast::http::basic_parser<false>& parser);
 
 // Sends the request and reads the answer's head, within the deadline.
 boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io, OutgoingRequest& request,
