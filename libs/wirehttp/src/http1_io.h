@@ -1,26 +1,19 @@
-// An HTTP/1.1 exchange's writes and reads over a stream kind: the request out, the answer's
-// head and its body in, within the exchange's deadline. The plain stream's are compiled with
-// the client (http_client.cpp), TLS's in a file of their own (http1_tls.cpp): each stream
-// kind's asynchronous templates cost about as much to compile as the rest of the client.
+// An HTTP/1.1 exchange's writes and reads over its connection, plain or TLS: the request out,
+// the answer's head and its body in, within the exchange's deadline. The websocket's opening
+// handshake writes and reads through the same two first steps, compiled once for both.
 #ifndef WIREHTTP_HTTP1_IO_H
 #define WIREHTTP_HTTP1_IO_H
 
+#include "byte_stream.h"
 #include "http.h"
-#include "http_client.h"
 #include "http_exchange.h"
-#include "runtime.h"
 #include "tls_client.h"
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/error.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/ssl/error.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
+#include <boost/beast/http/basic_parser.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -37,65 +30,17 @@ struct H1Io {
     ResponseParser& parser;
 };
 
-template <class Stream>
-boost::asio::awaitable<StepResult> H1SendAndReadHead(Stream& stream, H1Io io, OutgoingRequest& request,
-                                                     ResponseHead& head, TimePoint deadline)
-{
-    namespace http = boost::beast::http;
-    using Stage = SendRequestError::Stage;
-    io.watchdog.Arm(io.socket, deadline);
-    boost::system::error_code ec;
-    co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-    if (io.watchdog.Fired())
-        co_return StepResult::TimedOut();
-    if (ec)
-        co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
-    PrepareResponseParser(io.parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
-    co_await http::async_read_header(stream, io.buffer, io.parser,
-                                     boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-    if (io.watchdog.Fired())
-        co_return StepResult::TimedOut();
-    if (ec) {
-        bool const nothing = ec == http::error::end_of_stream ||
-                             ((ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset ||
-                               ec == boost::asio::ssl::error::stream_truncated) &&
-                              !io.parser.got_some());
-        co_return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
-    }
-    auto const& message = io.parser.get();
-    head.status = message.result_int();
-    head.headers = CopyResponseHeaders(io.parser);
-    if (io.parser.content_length())
-        head.contentLength = *io.parser.content_length();
-    head.complete = io.parser.is_done();
-    co_return StepResult::Ok();
-}
+// The request out, whole; the error where it failed.
+boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request);
+// An answer's head in through the parser; what came after it stays in the buffer.
+boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream, boost::beast::flat_buffer& buffer,
+                                                             boost::beast::http::basic_parser<false>& parser);
 
-template <class Stream>
-boost::asio::awaitable<StepResult> H1ReadBody(Stream& stream, H1Io io, std::vector<uint8_t>& out, size_t limit)
-{
-    namespace http = boost::beast::http;
-    using Stage = SendRequestError::Stage;
-    io.parser.body_limit(limit);
-    if (!io.parser.is_done()) {
-        boost::system::error_code ec;
-        co_await http::async_read(stream, io.buffer, io.parser,
-                                  boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-        if (io.watchdog.Fired())
-            co_return StepResult::TimedOut();
-        if (ec == http::error::body_limit)
-            co_return StepResult::Fail(Stage::Other, ec, BodyLimitText(limit));
-        if (ec)
-            co_return StepResult::Fail(Stage::Other, ec, ec.message());
-    }
-    out = std::move(io.parser.get().body());
-    co_return StepResult::Ok();
-}
-
-extern template boost::asio::awaitable<StepResult> H1SendAndReadHead<TlsStream>(TlsStream&, H1Io, OutgoingRequest&,
-                                                                                ResponseHead&, TimePoint);
-extern template boost::asio::awaitable<StepResult> H1ReadBody<TlsStream>(TlsStream&, H1Io, std::vector<uint8_t>&,
-                                                                         size_t);
+// Sends the request and reads the answer's head, within the deadline.
+boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io, OutgoingRequest& request,
+                                                     ResponseHead& head, TimePoint deadline);
+// Reads the body of the answer whose head was read, at most limit bytes.
+boost::asio::awaitable<StepResult> H1ReadBody(ByteStream& stream, H1Io io, std::vector<uint8_t>& out, size_t limit);
 
 }  // namespace wirehttp
 

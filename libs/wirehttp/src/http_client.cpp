@@ -8,9 +8,6 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include <openssl/ssl.h>
 
@@ -30,13 +27,8 @@ std::string BodyLimitText(size_t limit)
 
 H1Connection::~H1Connection()
 {
-    if (tls || plain)
+    if (stream)
         CloseOnWorker(Socket());
-}
-
-tcp::socket& H1Connection::Socket()
-{
-    return tls ? tls->next_layer() : *plain;
 }
 
 namespace {
@@ -55,17 +47,13 @@ public:
     boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
                                                        TimePoint deadline) override
     {
-        if (connection->tls)
-            co_return co_await H1SendAndReadHead(*connection->tls, io(), request, head, deadline);
-        co_return co_await H1SendAndReadHead(*connection->plain, io(), request, head, deadline);
+        co_return co_await H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
     }
 
     boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint) override
     {
         // The head's wait already holds the deadline.
-        if (connection->tls)
-            co_return co_await H1ReadBody(*connection->tls, io(), out, limit);
-        co_return co_await H1ReadBody(*connection->plain, io(), out, limit);
+        co_return co_await H1ReadBody(*connection->stream, io(), out, limit);
     }
 
     void Finish(bool whole) override
@@ -75,8 +63,8 @@ public:
         // and nothing else came after it.
         if (!connection)
             return;
-        bool const drained =
-            buffer.size() == 0 && (!connection->tls || SSL_pending(connection->tls->native_handle()) == 0);
+        SSL* const tls = connection->stream->Tls();
+        bool const drained = buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
         if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
             pool.PutH1(origin, std::move(connection));
         connection.reset();
@@ -223,7 +211,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
     }
     auto connection = std::make_unique<H1Connection>();
     if (!secure) {
-        connection->plain.emplace(std::move(*connected.stream));
+        connection->stream = std::make_unique<ByteStreamOf<tcp::socket>>(std::move(*connected.stream));
         lease.exchange = std::make_unique<H1Exchange>(pool, origin, std::move(connection));
         co_return lease;
     }
@@ -278,7 +266,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
         lease.exchange = shared->NewExchange();
         co_return lease;
     }
-    connection->tls = std::move(stream);
+    connection->stream = std::make_unique<ByteStreamOf<TlsStream>>(std::move(*stream));
     lease.exchange = std::make_unique<H1Exchange>(pool, origin, std::move(connection));
     co_return lease;
 }

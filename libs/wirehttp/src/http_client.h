@@ -5,6 +5,7 @@
 #ifndef WIREHTTP_HTTP_CLIENT_H
 #define WIREHTTP_HTTP_CLIENT_H
 
+#include "byte_stream.h"
 #include "http_exchange.h"
 #include "tcp_connector.h"
 
@@ -26,7 +27,6 @@
 namespace wirehttp {
 
 class H2Connection;
-using TlsStream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
 
 struct Origin {
     std::string scheme;
@@ -46,10 +46,9 @@ struct H1Connection {
     H1Connection& operator=(const H1Connection&) = delete;
     ~H1Connection();
 
-    boost::asio::ip::tcp::socket& Socket();
+    boost::asio::ip::tcp::socket& Socket() { return stream->Socket(); }
 
-    std::optional<boost::asio::ip::tcp::socket> plain;
-    std::unique_ptr<TlsStream> tls;
+    std::unique_ptr<ByteStream> stream;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
 };
 

@@ -11,7 +11,6 @@
 
 #include <openssl/ssl.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -287,20 +286,11 @@ NetworkThread& GetNetworkThread()
             if (NetworkThread* const started = startedThread.load())
                 started->running = false;
         });
-        std::mutex mutex;
-        std::condition_variable ready;
-        bool started = false;
-        std::thread([made, &mutex, &ready, &started] {
-            {
-                std::lock_guard<std::mutex> guard(mutex);
-                made->running = true;
-                started = true;
-            }
-            ready.notify_one();
-            made->Run();
-        }).detach();
-        std::unique_lock<std::mutex> lock(mutex);
-        ready.wait(lock, [&] { return started; });
+        // Nothing of this frame goes to the thread, which may not have started when the caller
+        // goes on (a start signalled through the frame could come after the caller had left it,
+        // into its stack): tasks queued before the loop turns wait in the context's queue.
+        std::thread([made] { made->Run(); }).detach();
+        made->running = true;
         return made;
     }();
     return *thread;

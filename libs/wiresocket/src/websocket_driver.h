@@ -1,9 +1,9 @@
-// What the websocket connection's handle and its driver share (websocket.cpp), and the relay
-// over each kind of stream, compiled apart: the asynchronous networking templates of one
-// stream kind cost about as much to compile as all the rest of the module.
+// What the websocket connection's handle and its driver share (websocket.cpp), and the
+// driver's handshake and relay.
 #ifndef WIRESOCKET_WEBSOCKET_DRIVER_H
 #define WIRESOCKET_WEBSOCKET_DRIVER_H
 
+#include "byte_stream.h"
 #include "logging.h"
 #include "runtime.h"
 #include "tls_client.h"
@@ -23,7 +23,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace wiresocket {
@@ -142,23 +141,22 @@ struct HandshakeFailure {
     std::string error;
 };
 
-template <class Stream>
-tcp::socket& lowestSocket(Stream& stream)
-{
-    if constexpr (std::is_same_v<Stream, tcp::socket>)
-        return stream;
-    else
-        return stream.next_layer();
-}
-
 // The opening handshake over the stream: the upgrade request and its answer's head, bounded
-// by the deadline. Bytes that came after the head are left for the frame reader. Defined in
-// websocket_upgrade.h; TLS's is compiled in a file of its own (websocket_tls_upgrade.cpp).
-template <class Stream>
-boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, std::vector<uint8_t>& leftover,
+// by the deadline. Bytes that came after the head are left for the frame reader
+// (websocket_upgrade.cpp).
+boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(wirehttp::ByteStream& stream,
+                                                                std::vector<uint8_t>& leftover,
                                                                 const std::string& hostHeader,
                                                                 const std::string& target, Watchdog& watchdog,
                                                                 std::chrono::steady_clock::time_point deadline);
+
+// The opening handshake within the deadline, then the relay until the connection ends
+// (websocket_relay.cpp), over plain TCP or TLS alike.
+boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<Channel> channel,
+                                                               std::unique_ptr<wirehttp::ByteStream> stream,
+                                                               std::string hostHeader, std::string target,
+                                                               std::chrono::steady_clock::time_point deadline,
+                                                               std::optional<HandshakeFailure>& failed);
 
 // A connection once its TCP connection stands: the opening handshake within the deadline,
 // then the relay until the connection ends. failed tells a failed handshake; the result is

@@ -1,6 +1,9 @@
-#include "websocket_relay.h"
+#include "websocket_driver.h"
 
+#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <openssl/ssl.h>
 
@@ -14,9 +17,9 @@ boost::asio::awaitable<std::optional<Failure>> RelayTls(std::shared_ptr<Channel>
                                                         std::optional<HandshakeFailure>& failed)
 {
     using Stage = wirehttp::SendRequestError::Stage;
-    using TlsStream = boost::asio::ssl::stream<tcp::socket>;
     auto const executor = co_await boost::asio::this_coro::executor;
-    TlsStream tls(std::move(socket), context);
+    auto stream = std::make_unique<wirehttp::ByteStreamOf<wirehttp::TlsStream>>(std::move(socket), context);
+    wirehttp::TlsStream& tls = stream->next;
     SSL* const ssl = tls.native_handle();
     wirehttp::PrepareClientTls(tls, host, std::string_view("\x08http/1.1", 9));
     boost::system::error_code ec;
@@ -33,8 +36,8 @@ boost::asio::awaitable<std::optional<Failure>> RelayTls(std::shared_ptr<Channel>
         failed = HandshakeFailure{{}, wirehttp::RequestKind(Stage::Connect, ec), wirehttp::TlsErrorText(ec, ssl)};
         co_return std::nullopt;
     }
-    co_return co_await upgradeAndRelay<TlsStream>(channel, std::move(tls), std::move(hostHeader), std::move(target),
-                                                  deadline, failed);
+    co_return co_await upgradeAndRelay(channel, std::move(stream), std::move(hostHeader), std::move(target), deadline,
+                                       failed);
 }
 
 }  // namespace wiresocket::driver

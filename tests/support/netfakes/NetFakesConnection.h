@@ -1,6 +1,5 @@
-// The fake game server's client connections: the websocket over plain TCP or TLS, each
-// compiled in a file of its own (the websocket templates took most of the server's compile
-// time, half a minute for the two in one file).
+// The fake game server's client connections: the websocket over plain TCP or TLS, one
+// implementation over either (NetFakesStreamConnection.cpp).
 #ifndef NETFAKES_CONNECTION_H
 #define NETFAKES_CONNECTION_H
 

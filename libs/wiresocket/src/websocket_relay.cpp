@@ -1,8 +1,5 @@
-// The relay of one websocket connection over a stream kind: the frame reader and the driver's
-// rounds, after the opening handshake. Included by the one file that compiles each kind.
-#ifndef WIRESOCKET_WEBSOCKET_RELAY_H
-#define WIRESOCKET_WEBSOCKET_RELAY_H
-
+// The relay of one websocket connection, plain or TLS: the frame reader and the driver's
+// rounds, after the opening handshake.
 #include "websocket.h"
 #include "websocket_driver.h"
 
@@ -51,17 +48,15 @@ struct ReaderSlot {
 };
 
 // A connection's stream and the bytes read ahead of the frame being read.
-template <class Stream>
 struct Connection {
-    explicit Connection(Stream stream) : stream(std::move(stream)) {}
-    ~Connection() { wirehttp::CloseOnWorker(lowestSocket(stream)); }
-    Stream stream;
+    explicit Connection(std::unique_ptr<wirehttp::ByteStream> stream) : stream(std::move(stream)) {}
+    ~Connection() { wirehttp::CloseOnWorker(stream->Socket()); }
+    std::unique_ptr<wirehttp::ByteStream> stream;
     std::vector<uint8_t> buffered;
 };
 
-template <class Stream>
-boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection<Stream>> connection,
-                                        std::shared_ptr<ReaderSlot> slot, std::shared_ptr<Channel> channel)
+boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, std::shared_ptr<ReaderSlot> slot,
+                                        std::shared_ptr<Channel> channel)
 {
     uint64_t const limit = wirehttp::GetSettings().websocketMaxPayload;
     std::vector<uint8_t>& buffered = connection->buffered;
@@ -84,7 +79,7 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection<Stream>> conn
                 co_return;
             }
             boost::system::error_code ec;
-            size_t const n = co_await connection->stream.async_read_some(
+            size_t const n = co_await connection->stream->async_read_some(
                 boost::asio::buffer(chunk), boost::asio::redirect_error(boost::asio::use_awaitable, ec));
             if (slot->stop)
                 co_return;
@@ -106,7 +101,7 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection<Stream>> conn
         if (ready < length) {
             frame.payload.resize(length);
             boost::system::error_code ec;
-            co_await boost::asio::async_read(connection->stream,
+            co_await boost::asio::async_read(*connection->stream,
                                              boost::asio::buffer(frame.payload.data() + ready, length - ready),
                                              boost::asio::redirect_error(boost::asio::use_awaitable, ec));
             if (slot->stop)
@@ -126,14 +121,13 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection<Stream>> conn
     }
 }
 
-template <class Stream>
-boost::asio::awaitable<std::optional<Failure>> writeOut(Connection<Stream>& connection, std::vector<uint8_t>& out,
+boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, std::vector<uint8_t>& out,
                                                         const char* label)
 {
     if (out.empty())
         co_return std::nullopt;
     boost::system::error_code ec;
-    co_await boost::asio::async_write(connection.stream, boost::asio::buffer(out),
+    co_await boost::asio::async_write(*connection.stream, boost::asio::buffer(out),
                                       boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     out.clear();
     if (ec)
@@ -143,9 +137,8 @@ boost::asio::awaitable<std::optional<Failure>> writeOut(Connection<Stream>& conn
 
 // A connection once its handshake has succeeded: Open, the relay rounds, the close. Returns the failure that
 // ended it, if any.
-template <class Stream>
 boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<Channel> channel,
-                                                               std::shared_ptr<Connection<Stream>> connection)
+                                                               std::shared_ptr<Connection> connection)
 {
     std::string cause;
     if (!channel->PushReport({WsReceiverMessage::Kind::Open, {}, {}}, &cause))
@@ -153,17 +146,17 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     uint64_t lastSeen = channel->lastPoll.load(std::memory_order_acquire);
     auto const executor = co_await boost::asio::this_coro::executor;
     auto const slot = std::make_shared<ReaderSlot>(executor);
-    boost::asio::co_spawn(executor, readFrames<Stream>(connection, slot, channel), boost::asio::detached);
+    boost::asio::co_spawn(executor, readFrames(connection, slot, channel), boost::asio::detached);
     // Whatever ends the relay, the reader ends with it.
     struct StopReader {
         std::shared_ptr<ReaderSlot> slot;
-        Connection<Stream>& connection;
+        Connection& connection;
         ~StopReader()
         {
             slot->stop = true;
             slot->taken.cancel();
             boost::system::error_code ignored;
-            lowestSocket(connection.stream).cancel(ignored);
+            connection.stream->Socket().cancel(ignored);
         }
     } const stopReader{slot, *connection};
 
@@ -186,7 +179,7 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     };
     auto const closeConnection = [&]() -> std::optional<Failure> {
         boost::system::error_code ec;
-        lowestSocket(connection->stream).shutdown(tcp::socket::shutdown_send, ec);
+        connection->stream->Socket().shutdown(tcp::socket::shutdown_send, ec);
         if (ec && ec != boost::asio::error::not_connected)
             return Failure{"Closing connection", {wirehttp::IoError::FromErrorCode(ec).Display()}};
         return std::nullopt;
@@ -278,23 +271,31 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     }
 }
 
-template <class Stream>
-boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<Channel> channel, Stream stream,
+boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<Channel> channel,
+                                                               std::unique_ptr<wirehttp::ByteStream> stream,
                                                                std::string hostHeader, std::string target,
                                                                std::chrono::steady_clock::time_point deadline,
                                                                std::optional<HandshakeFailure>& failed)
 {
-    auto const connection = std::make_shared<Connection<Stream>>(std::move(stream));
+    auto const connection = std::make_shared<Connection>(std::move(stream));
     auto const executor = co_await boost::asio::this_coro::executor;
     Watchdog watchdog(executor);
-    failed = co_await upgrade(connection->stream, connection->buffered, hostHeader, target, watchdog, deadline);
+    failed = co_await upgrade(*connection->stream, connection->buffered, hostHeader, target, watchdog, deadline);
     if (failed)
         co_return std::nullopt;
-    co_return co_await drive_websocket<Stream>(channel, connection);
+    co_return co_await drive_websocket(channel, connection);
+}
+
+boost::asio::awaitable<std::optional<Failure>> RelayPlain(std::shared_ptr<Channel> channel, tcp::socket socket,
+                                                          std::string hostHeader, std::string target,
+                                                          std::chrono::steady_clock::time_point deadline,
+                                                          std::optional<HandshakeFailure>& failed)
+{
+    co_return co_await upgradeAndRelay(channel,
+                                       std::make_unique<wirehttp::ByteStreamOf<tcp::socket>>(std::move(socket)),
+                                       std::move(hostHeader), std::move(target), deadline, failed);
 }
 
 }  // namespace driver
 
 }  // namespace wiresocket
-
-#endif

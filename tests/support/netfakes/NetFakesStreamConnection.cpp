@@ -1,17 +1,11 @@
-// The websocket connection of the fake game server over either kind of stream; included by
-// the files that compile each kind (over TLS, its handshake and its frames apart: the two in
-// one file took twice as long as either alone).
-#ifndef NETFAKES_STREAM_CONNECTION_H
-#define NETFAKES_STREAM_CONNECTION_H
-
+// The fake game server's websocket connection, over either kind of stream.
+#include "NetFakesByteStream.h"
 #include "NetFakesConnection.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl/stream_base.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -19,23 +13,20 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include <deque>
-#include <type_traits>
 
 namespace netfakes {
 namespace detail {
+namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
-template <class Next>
 struct StreamConnection : Connection {
-    using Socket = beast::websocket::stream<Next>;
+    using Socket = beast::websocket::stream<ByteStream>;
 
-    template <class... Args>
-    StreamConnection(ConnectionOwner* server, Args&&... args) : server(server), socket(std::forward<Args>(args)...)
+    StreamConnection(ConnectionOwner* server, ByteStream stream) : server(server), socket(std::move(stream))
     {
         socket.binary(true);
         socket.read_message_max(16u << 20);
@@ -63,22 +54,16 @@ struct StreamConnection : Connection {
     bool open = false;
 };
 
-template <class Next>
-void StreamConnection<Next>::Start()
+void StreamConnection::Start()
 {
-    if constexpr (std::is_same_v<Next, tcp::socket>) {
-        ReadRequest();
-    } else {
-        auto keep = self();
-        socket.next_layer().async_handshake(ssl::stream_base::server, [keep](beast::error_code error) {
-            if (!error)
-                keep->ReadRequest();
-        });
-    }
+    auto keep = self();
+    socket.next_layer().Handshake([keep](beast::error_code error) {
+        if (!error)
+            keep->ReadRequest();
+    });
 }
 
-template <class Next>
-void StreamConnection<Next>::ReadRequest()
+void StreamConnection::ReadRequest()
 {
     auto keep = self();
     http::async_read(socket.next_layer(), buffer, request, [keep](beast::error_code error, size_t) {
@@ -98,8 +83,7 @@ void StreamConnection<Next>::ReadRequest()
     });
 }
 
-template <class Next>
-void StreamConnection<Next>::Refuse()
+void StreamConnection::Refuse()
 {
     auto keep = self();
     auto response = std::make_shared<http::response<http::string_body>>(http::status::forbidden, 11);
@@ -108,13 +92,12 @@ void StreamConnection<Next>::Refuse()
     response->prepare_payload();
     http::async_write(socket.next_layer(), *response, [keep, response](beast::error_code, size_t) {
         beast::error_code ignored;
-        beast::get_lowest_layer(keep->socket).shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(keep->socket).close(ignored);
+        keep->socket.next_layer().Socket().shutdown(tcp::socket::shutdown_both, ignored);
+        keep->socket.next_layer().Socket().close(ignored);
     });
 }
 
-template <class Next>
-void StreamConnection<Next>::Read()
+void StreamConnection::Read()
 {
     auto keep = self();
     socket.async_read(incoming, [keep](beast::error_code error, size_t) {
@@ -131,15 +114,13 @@ void StreamConnection<Next>::Read()
     });
 }
 
-template <class Next>
-void StreamConnection<Next>::Write(Bytes frame)
+void StreamConnection::Write(Bytes frame)
 {
     outbox.push_back(std::move(frame));
     Pump();
 }
 
-template <class Next>
-void StreamConnection<Next>::Pump()
+void StreamConnection::Pump()
 {
     if (writing || outbox.empty() || !open)
         return;
@@ -153,18 +134,28 @@ void StreamConnection<Next>::Pump()
     });
 }
 
-template <class Next>
-void StreamConnection<Next>::Close()
+void StreamConnection::Close()
 {
     if (!open)
         return;
     open = false;
     beast::error_code ignored;
-    beast::get_lowest_layer(socket).shutdown(tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(socket).close(ignored);
+    socket.next_layer().Socket().shutdown(tcp::socket::shutdown_both, ignored);
+    socket.next_layer().Socket().close(ignored);
 }
 
+}  // namespace
 }  // namespace detail
-}  // namespace netfakes
 
-#endif
+std::shared_ptr<Connection> MakePlainConnection(ConnectionOwner* server, boost::asio::ip::tcp::socket accepted)
+{
+    return std::make_shared<detail::StreamConnection>(server, detail::PlainStream(std::move(accepted)));
+}
+
+std::shared_ptr<Connection> MakeTlsConnection(ConnectionOwner* server, boost::asio::ip::tcp::socket accepted,
+                                              boost::asio::ssl::context& tls)
+{
+    return std::make_shared<detail::StreamConnection>(server, detail::TlsStream(std::move(accepted), tls));
+}
+
+}  // namespace netfakes

@@ -1,20 +1,13 @@
-// The opening handshake of a websocket connection over a stream kind (declared in
-// websocket_driver.h).
-#ifndef WIRESOCKET_WEBSOCKET_UPGRADE_H
-#define WIRESOCKET_WEBSOCKET_UPGRADE_H
-
+// The opening handshake of a websocket connection, plain or TLS.
 #include "websocket_driver.h"
 
 #include "frame_codec.h"
+#include "http1_io.h"
 #include "utf8.h"
 
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,8 +16,8 @@ namespace wiresocket {
 
 namespace driver {
 
-template <class Stream>
-boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, std::vector<uint8_t>& leftover,
+boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(wirehttp::ByteStream& stream,
+                                                                std::vector<uint8_t>& leftover,
                                                                 const std::string& hostHeader,
                                                                 const std::string& target, Watchdog& watchdog,
                                                                 std::chrono::steady_clock::time_point deadline)
@@ -32,15 +25,15 @@ boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, 
     using namespace boost::beast;
     using Stage = wirehttp::SendRequestError::Stage;
     std::string const key = NewHandshakeKey();
-    http::request<http::empty_body> request{http::verb::get, target, 11};
+    // A request without a body, as the HTTP exchange's requests are typed.
+    wirehttp::OutgoingRequest request{http::verb::get, target, 11};
     request.set(http::field::host, hostHeader);
     request.set(http::field::upgrade, "websocket");
     request.set(http::field::connection, "upgrade");
     request.set(http::field::sec_websocket_version, "13");
     request.set(http::field::sec_websocket_key, key);
-    watchdog.Arm(lowestSocket(stream), deadline);
-    boost::system::error_code ec;
-    co_await http::async_write(stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    watchdog.Arm(stream.Socket(), deadline);
+    boost::system::error_code ec = co_await wirehttp::H1Write(stream, request);
     if (watchdog.Fired())
         co_return HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "the opening handshake timed out"};
     if (ec)
@@ -49,8 +42,7 @@ boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, 
     flat_buffer buffer;
     http::response_parser<http::empty_body> parser;
     parser.header_limit(uint32_t(std::min<size_t>(wirehttp::GetSettings().responseHeaderLimit, UINT32_MAX)));
-    co_await http::async_read_header(stream, buffer, parser,
-                                     boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    ec = co_await wirehttp::H1ReadHead(stream, buffer, parser);
     watchdog.Disarm();
     if (watchdog.Fired())
         co_return HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "the opening handshake timed out"};
@@ -80,5 +72,3 @@ boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(Stream& stream, 
 }  // namespace driver
 
 }  // namespace wiresocket
-
-#endif

@@ -1,0 +1,83 @@
+#include "http1_io.h"
+
+#include "runtime.h"
+
+#include <boost/asio/error.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl/error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+namespace wirehttp {
+
+boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request)
+{
+    boost::system::error_code ec;
+    co_await boost::beast::http::async_write(stream, request,
+                                             boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    co_return ec;
+}
+
+boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream, boost::beast::flat_buffer& buffer,
+                                                             boost::beast::http::basic_parser<false>& parser)
+{
+    boost::system::error_code ec;
+    co_await boost::beast::http::async_read_header(stream, buffer, parser,
+                                                   boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    co_return ec;
+}
+
+boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io, OutgoingRequest& request,
+                                                     ResponseHead& head, TimePoint deadline)
+{
+    namespace http = boost::beast::http;
+    using Stage = SendRequestError::Stage;
+    io.watchdog.Arm(io.socket, deadline);
+    boost::system::error_code ec = co_await H1Write(stream, request);
+    if (io.watchdog.Fired())
+        co_return StepResult::TimedOut();
+    if (ec)
+        co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
+    PrepareResponseParser(io.parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
+    ec = co_await H1ReadHead(stream, io.buffer, io.parser);
+    if (io.watchdog.Fired())
+        co_return StepResult::TimedOut();
+    if (ec) {
+        bool const nothing = ec == http::error::end_of_stream ||
+                             ((ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset ||
+                               ec == boost::asio::ssl::error::stream_truncated) &&
+                              !io.parser.got_some());
+        co_return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
+    }
+    auto const& message = io.parser.get();
+    head.status = message.result_int();
+    head.headers = CopyResponseHeaders(io.parser);
+    if (io.parser.content_length())
+        head.contentLength = *io.parser.content_length();
+    head.complete = io.parser.is_done();
+    co_return StepResult::Ok();
+}
+
+boost::asio::awaitable<StepResult> H1ReadBody(ByteStream& stream, H1Io io, std::vector<uint8_t>& out, size_t limit)
+{
+    namespace http = boost::beast::http;
+    using Stage = SendRequestError::Stage;
+    io.parser.body_limit(limit);
+    if (!io.parser.is_done()) {
+        boost::system::error_code ec;
+        co_await http::async_read(stream, io.buffer, io.parser,
+                                  boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+        if (io.watchdog.Fired())
+            co_return StepResult::TimedOut();
+        if (ec == http::error::body_limit)
+            co_return StepResult::Fail(Stage::Other, ec, BodyLimitText(limit));
+        if (ec)
+            co_return StepResult::Fail(Stage::Other, ec, ec.message());
+    }
+    out = std::move(io.parser.get().body());
+    co_return StepResult::Ok();
+}
+
+}  // namespace wirehttp
