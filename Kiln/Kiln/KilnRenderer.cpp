@@ -612,11 +612,27 @@ void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_
         // A quad's: the compiler writes them at once.
         for (uint32_t i = 0; i < 6; ++i)
             out[i] = uint16_t(indices[i] + base);
-    } else if (indices) {
-        for (uint32_t i = 0; i < count; ++i)
+        return;
+    }
+    // Eight at a time in the compiler's vector type: at -O2 g++ leaves these loops scalar,
+    // one store per index. The sums wrap at 16 bits as the scalar ones do.
+    typedef uint16_t Index8 __attribute__((vector_size(16)));
+    const Index8 offset = Index8{} + uint16_t(base);
+    uint32_t i = 0;
+    if (indices) {
+        for (; i + 8 <= count; i += 8) {
+            Index8 v;
+            std::memcpy(&v, indices + i, sizeof v);
+            v += offset;
+            std::memcpy(out + i, &v, sizeof v);
+        }
+        for (; i < count; ++i)
             out[i] = uint16_t(indices[i] + base);
     } else {
-        for (uint32_t i = 0; i < count; ++i)
+        Index8 v = offset + Index8{0, 1, 2, 3, 4, 5, 6, 7};
+        for (; i + 8 <= count; i += 8, v += 8)
+            std::memcpy(out + i, &v, sizeof v);
+        for (; i < count; ++i)
             out[i] = uint16_t(i + base);
     }
 }

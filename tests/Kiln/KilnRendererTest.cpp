@@ -1017,4 +1017,29 @@ TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)
     }
 }
 
+TEST_F(RendererTest, IndicesOfAnyCountAreOffsetByTheVerticesBeforeThemInTheBatch)
+{
+    // Counts around the eight indices written at a time, given and not, after a quad of the
+    // same batch.
+    const std::vector<CIwFVec3> points(23, CIwFVec3{1, 2, 0});
+    for (int count : {1, 5, 7, 8, 9, 16, 23}) {
+        // Every point once, out of order.
+        std::vector<uint16_t> given(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            given[size_t(i)] = uint16_t((i * 7) % count);
+        for (bool withIndices : {true, false}) {
+            renderer->Begin(nullptr);
+            quad();
+            renderer->DrawTriangles(count, points.data(), nullptr, nullptr, false, withIndices ? count : 0,
+                                    withIndices ? given.data() : nullptr);
+            const RecordedView v = endFrame();
+            ASSERT_EQ(v.draws.size(), 1u) << count;
+            std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3};
+            for (int i = 0; i < count; ++i)
+                expected.push_back(uint16_t(4 + (withIndices ? given[size_t(i)] : i)));
+            EXPECT_EQ(v.draws[0].indices, expected) << count << (withIndices ? " given" : " in order");
+        }
+    }
+}
+
 }  // namespace
