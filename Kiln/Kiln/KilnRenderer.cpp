@@ -179,16 +179,21 @@ bool IsIdentity(const float* m)
     return z == one && AllSet(Bytes16(first == unitX) & Bytes16(second == unitX));
 }
 
-// Position of a point (x, y, z, 0): the model times (x, y, z, 1), plus the offset. Only
-// moved, it is the point plus the translation: the same sums without the products of the
-// axes' zeros, which for finite coordinates could only change the sign of a zero result.
+// Position of a point (x, y, z, 0): the model times (x, y, z, 1), plus the offset, as
+// (x, y, z, +0). Only moved, it is the point plus the translation: the same sums without
+// the products of the axes' zeros, which for finite coordinates could only change the sign
+// of a zero result (the fourth floats are all +0 then: every source gives points a +0 there,
+// as the set-up does the translation and the offset).
 template <uint32_t Layout, bool TranslationOnly>
 Float4 Transform(Float4 p, const Axes& axes, const FillSetup& f)
 {
+    typedef int32_t Int4 __attribute__((vector_size(16)));
     if constexpr (TranslationOnly)
         return p + f.translation + f.offset;
     else if constexpr (Layout == 0)
-        return axes.x * p[0] + axes.y * p[1] + axes.z * p[2] + f.translation + f.offset;
+        // The axes' zero times a negative or infinite coordinate is no +0.
+        return Float4(Int4(axes.x * p[0] + axes.y * p[1] + axes.z * p[2] + f.translation + f.offset) &
+                      Int4{-1, -1, -1, 0});
     else
         return axes.x * p[0] + axes.y * p[1] + f.translation + f.offset;
 }
@@ -219,14 +224,31 @@ Float4 MapCorners(Float4 st, const FillSetup& f)
     return f.c0 + f.a * p * q + f.b * s * t;
 }
 
+static_assert(offsetof(VertexPCT, colour) == 3 * sizeof(float), "the colour follows x, y and z");
+
+// A vertex's position, (x, y, z, +0) as Transform gives it, and colour: layout 0's in one
+// store of sixteen bytes (the colour's bits in place of the +0), layout 1's in two. Stores,
+// not arithmetic, bound the fills.
+template <uint32_t Layout>
+void WritePositionColour(uint8_t* v, Float4 position, CIwColour colour)
+{
+    if constexpr (Layout == 0) {
+        typedef int32_t Int4 __attribute__((vector_size(16)));
+        int32_t bits;
+        std::memcpy(&bits, &colour, sizeof bits);
+        const Int4 head = Int4(position) | Int4{0, 0, 0, bits};
+        std::memcpy(v + offsetof(VertexPCT, x), &head, sizeof head);
+    } else {
+        std::memcpy(v + offsetof(VertexP2CT, x), &position, 8);
+        std::memcpy(v + offsetof(VertexP2CT, colour), &colour, sizeof colour);
+    }
+}
+
 template <uint32_t Layout>
 void WriteVertex(uint8_t* v, Float4 position, CIwColour colour, Float2 uv)
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    // Layout 0's position goes in one store of four floats, the colour over the fourth.
-    static_assert(Layout != 0 || offsetof(Vertex, colour) == 3 * sizeof(float), "the colour follows x, y and z");
-    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 16 : 8);
-    std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
+    WritePositionColour<Layout>(v, position, colour);
     std::memcpy(v + offsetof(Vertex, u), &uv, sizeof uv);
 }
 
@@ -236,8 +258,7 @@ template <uint32_t Layout, bool HighHalf>
 void WriteVertexHalf(uint8_t* v, Float4 position, CIwColour colour, Float4 uvs)
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 16 : 8);
-    std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
+    WritePositionColour<Layout>(v, position, colour);
 #if defined(__SSE2__)
     __m64* at = reinterpret_cast<__m64*>(v + offsetof(Vertex, u));
     if constexpr (HighHalf)

@@ -1042,4 +1042,33 @@ TEST_F(RendererTest, IndicesOfAnyCountAreOffsetByTheVerticesBeforeThemInTheBatch
     }
 }
 
+TEST_F(RendererTest, AVertexKeepsItsColourWhateverItsPosition)
+{
+    // The colour shares a store with x, y and z: a turned model's products of an infinite,
+    // NaN or negative coordinate with the axes' zeros must not reach its bytes.
+    const float turned[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 2, 3, 0};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const CIwFVec3 p[5] = {{inf, -1, 0}, {-2, nan, -inf}, {-0.0f, -3, -4}, {-inf, -inf, -inf}, {-5, inf, nan}};
+    using A = kgfx::Attrib;
+    // Four points take the quad's fill, five the general one; both with either model.
+    for (int count : {4, 5}) {
+        for (const float* model : {static_cast<const float*>(turned), static_cast<const float*>(nullptr)}) {
+            renderer->Begin(nullptr);
+            RenderState& s = renderer->currentState;
+            if (model)
+                s.SetModelTransform(model);
+            s.SetColor(CIwColour{10, 20, 30, 40}, false);
+            renderer->DrawTriangles(count, p, nullptr, nullptr, false);
+            const RecordedView v = endFrame();
+            ASSERT_EQ(v.draws.size(), 1u);
+            for (int i = 0; i < count; ++i) {
+                const std::string what =
+                    std::to_string(count) + (model ? " turned" : " moved") + ", vertex " + std::to_string(i);
+                EXPECT_FLOAT_EQ(v.draws[0].attribute(i, A::Color0, 0) * 255, 10) << what;
+                EXPECT_FLOAT_EQ(v.draws[0].attribute(i, A::Color0, 3) * 255, 40) << what;
+            }
+        }
+    }
+}
+
 }  // namespace
