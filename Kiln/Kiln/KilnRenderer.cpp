@@ -164,31 +164,21 @@ Axes AxesOf(const float* m)
     return {Float4{m[0], m[1], m[2], 0}, Float4{m[3], m[4], m[5], 0}, Float4{m[6], m[7], m[8], 0}};
 }
 
-// Whether the model's axes are exactly those of the identity (a -0 counts as not).
-bool IsIdentity(const float* m)
-{
-    // Columns x and y with the first float of the next: 1 0 0 0 and 1 0 0 0, then z's 1.
-    const float unit[4] = {1, 0, 0, 0};
-    Bytes16 unitX, first, second;
-    std::memcpy(&unitX, unit, sizeof unitX);
-    std::memcpy(&first, m, sizeof first);
-    std::memcpy(&second, m + 4, sizeof second);
-    uint32_t z;
-    std::memcpy(&z, m + 8, sizeof z);
-    const uint32_t one = 0x3F800000u;
-    return z == one && AllSet(Bytes16(first == unitX) & Bytes16(second == unitX));
-}
-
-// Position of a point (x, y, z, 0): the model times (x, y, z, 1), plus the offset. Only
-// moved, it is the point plus the translation: the same sums without the products of the
-// axes' zeros, which for finite coordinates could only change the sign of a zero result.
+// Position of a point (x, y, z, 0): the model times (x, y, z, 1), plus the offset, as
+// (x, y, z, +0). Only moved, it is the point plus the translation: the same sums without
+// the products of the axes' zeros, which for finite coordinates could only change the sign
+// of a zero result (the fourth floats are all +0 then: every source gives points a +0 there,
+// as the set-up does the translation and the offset).
 template <uint32_t Layout, bool TranslationOnly>
 Float4 Transform(Float4 p, const Axes& axes, const FillSetup& f)
 {
+    typedef int32_t Int4 __attribute__((vector_size(16)));
     if constexpr (TranslationOnly)
         return p + f.translation + f.offset;
     else if constexpr (Layout == 0)
-        return axes.x * p[0] + axes.y * p[1] + axes.z * p[2] + f.translation + f.offset;
+        // The axes' zero times a negative or infinite coordinate is no +0.
+        return Float4(Int4(axes.x * p[0] + axes.y * p[1] + axes.z * p[2] + f.translation + f.offset) &
+                      Int4{-1, -1, -1, 0});
     else
         return axes.x * p[0] + axes.y * p[1] + f.translation + f.offset;
 }
@@ -219,14 +209,31 @@ Float4 MapCorners(Float4 st, const FillSetup& f)
     return f.c0 + f.a * p * q + f.b * s * t;
 }
 
+static_assert(offsetof(VertexPCT, colour) == 3 * sizeof(float), "the colour follows x, y and z");
+
+// A vertex's position, (x, y, z, +0) as Transform gives it, and colour: layout 0's in one
+// store of sixteen bytes (the colour's bits in place of the +0), layout 1's in two. Stores,
+// not arithmetic, bound the fills.
+template <uint32_t Layout>
+void WritePositionColour(uint8_t* v, Float4 position, CIwColour colour)
+{
+    if constexpr (Layout == 0) {
+        typedef int32_t Int4 __attribute__((vector_size(16)));
+        int32_t bits;
+        std::memcpy(&bits, &colour, sizeof bits);
+        const Int4 head = Int4(position) | Int4{0, 0, 0, bits};
+        std::memcpy(v + offsetof(VertexPCT, x), &head, sizeof head);
+    } else {
+        std::memcpy(v + offsetof(VertexP2CT, x), &position, 8);
+        std::memcpy(v + offsetof(VertexP2CT, colour), &colour, sizeof colour);
+    }
+}
+
 template <uint32_t Layout>
 void WriteVertex(uint8_t* v, Float4 position, CIwColour colour, Float2 uv)
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    // Layout 0's position goes in one store of four floats, the colour over the fourth.
-    static_assert(Layout != 0 || offsetof(Vertex, colour) == 3 * sizeof(float), "the colour follows x, y and z");
-    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 16 : 8);
-    std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
+    WritePositionColour<Layout>(v, position, colour);
     std::memcpy(v + offsetof(Vertex, u), &uv, sizeof uv);
 }
 
@@ -236,8 +243,7 @@ template <uint32_t Layout, bool HighHalf>
 void WriteVertexHalf(uint8_t* v, Float4 position, CIwColour colour, Float4 uvs)
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 16 : 8);
-    std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
+    WritePositionColour<Layout>(v, position, colour);
 #if defined(__SSE2__)
     __m64* at = reinterpret_cast<__m64*>(v + offsetof(Vertex, u));
     if constexpr (HighHalf)
@@ -420,47 +426,6 @@ template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Pos
                                   VertexColour<PerVertexColour>(f, 3), uv23);
 }
 
-#if defined(__SSE2__)
-// A rectangle's quad of layout 0 under a model that only moves it: the sums of FillQuad's,
-// (corner + translation) + offset lane by lane, for the two x and the two y at once, and z
-// from 0 (the offset's -0 keeps it as it is).
-[[gnu::always_inline]] inline void FillRect(uint8_t* out, float x0, float y0, float x1, float y1, const RenderState& s,
-                                            const float uvs[8])
-{
-    const float* m = s.model;
-    // A pair of floats twice over, loaded as one eight-byte value.
-    const auto twice = [](const float* pair) {
-        double bits;
-        std::memcpy(&bits, pair, sizeof bits);
-        return _mm_castpd_ps(_mm_set1_pd(bits));
-    };
-    // The state mixes public fields and the private key, which makes offsetof conditionally
-    // supported; both our compilers support it for a class without virtual bases.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(RenderState, offsetY) == offsetof(RenderState, offsetX) + sizeof(float),
-                  "the offset is a pair");
-#pragma GCC diagnostic pop
-    const __m128 moved = _mm_add_ps(_mm_add_ps(_mm_setr_ps(x0, y0, x1, y1), twice(&m[9])), twice(&s.offsetX));
-    uint32_t colour;
-    std::memcpy(&colour, &s.colour, sizeof colour);
-    // z and the colour's bytes, twice: the last two floats of every vertex's first sixteen bytes.
-    const __m128 z = _mm_add_ss(_mm_setzero_ps(), _mm_load_ss(&m[11]));
-    const __m128 zc = _mm_unpacklo_ps(z, _mm_castsi128_ps(_mm_cvtsi32_si128(int(colour))));
-    const __m128 tail = _mm_movelh_ps(zc, zc);
-    const __m128 uv01 = _mm_loadu_ps(uvs), uv23 = _mm_loadu_ps(uvs + 4);
-    const auto vertex = [&](uint32_t i, __m128 head, __m128 uv, bool high) {
-        _mm_storeu_ps(reinterpret_cast<float*>(out + i * sizeof(VertexPCT)), head);
-        __m64* at = reinterpret_cast<__m64*>(out + i * sizeof(VertexPCT) + offsetof(VertexPCT, u));
-        high ? _mm_storeh_pi(at, uv) : _mm_storel_pi(at, uv);
-    };
-    vertex(0, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 1, 0)), uv01, false);
-    vertex(1, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 1, 2)), uv01, true);
-    vertex(2, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 3, 2)), uv23, false);
-    vertex(3, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 3, 0)), uv23, true);
-}
-#endif
-
 // FillQuad with the per-draw choices made.
 template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, class Positions>
 void FillAny(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f)
@@ -503,7 +468,7 @@ void SetUpPositions(FillSetup& f, const RenderState& state)
 {
     const float* m = state.model;
     f.model = m;
-    f.translationOnly = IsIdentity(m);
+    f.translationOnly = SpriteRect::IsIdentity(m);
     f.translation = Float4{m[9], m[10], m[11], 0};
     f.offset = Float4{state.offsetX, state.offsetY, -0.0f, 0};
 }
@@ -612,11 +577,27 @@ void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_
         // A quad's: the compiler writes them at once.
         for (uint32_t i = 0; i < 6; ++i)
             out[i] = uint16_t(indices[i] + base);
-    } else if (indices) {
-        for (uint32_t i = 0; i < count; ++i)
+        return;
+    }
+    // Eight at a time in the compiler's vector type: at -O2 g++ leaves these loops scalar,
+    // one store per index. The sums wrap at 16 bits as the scalar ones do.
+    typedef uint16_t Index8 __attribute__((vector_size(16)));
+    const Index8 offset = Index8{} + uint16_t(base);
+    uint32_t i = 0;
+    if (indices) {
+        for (; i + 8 <= count; i += 8) {
+            Index8 v;
+            std::memcpy(&v, indices + i, sizeof v);
+            v += offset;
+            std::memcpy(out + i, &v, sizeof v);
+        }
+        for (; i < count; ++i)
             out[i] = uint16_t(indices[i] + base);
     } else {
-        for (uint32_t i = 0; i < count; ++i)
+        Index8 v = offset + Index8{0, 1, 2, 3, 4, 5, 6, 7};
+        for (; i + 8 <= count; i += 8, v += 8)
+            std::memcpy(out + i, &v, sizeof v);
+        for (; i < count; ++i)
             out[i] = uint16_t(i + base);
     }
 }
@@ -912,6 +893,8 @@ void Renderer::SubmitPrimaryBatch()
 {
     ReturnPrimaryTail();
     SubmitBGFXBatch(primaryState, primaryVertexCount, primaryIndexCount, primaryTvb, primaryTib);
+    frameVertexCounter += primaryVertexCount;
+    frameIndexCounter += primaryIndexCount;
     primaryVertexCount = primaryIndexCount = 0;
     primaryVertexRoom = primaryIndexRoom = 0;
     primaryKeyValid = false;
@@ -1027,7 +1010,7 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
                                                      uint32_t*& batchVertexCount, uint32_t*& batchIndexCount)
 {
     // The draw takes room that the sprites counted on.
-    spriteQuadsLeft = 0;
+    spriteVertexEnd = 0;
     if (vertexCount == 0 || indexCount == 0)
         return false;
     // Only two layouts exist; vertices of any other could not be written.
@@ -1051,8 +1034,6 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
          SameBackEndTexture(currentState.texture, primaryState.texture)) &&
         currentState.alphaTexture == primaryState.alphaTexture &&
         currentState.maskTexture == primaryState.maskTexture) {
-        frameVertexCounter += vertexCount;
-        frameIndexCounter += indexCount;
         vertices = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
         indices = reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount;
         batchVertexCount = &primaryVertexCount;
@@ -1124,8 +1105,6 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
         return false;
     if (joined)
         SavePrimaryKey();
-    frameVertexCounter += vertexCount;
-    frameIndexCounter += indexCount;
     lastUsedDeferred = false;
     vertices = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
     indices = reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount;
@@ -1291,39 +1270,6 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
     DrawPrimitive(LineStrip, count, positions, nullptr, colours, singleColour, indexCount, indices);
 }
 
-[[gnu::always_inline]] inline bool Renderer::SpriteJoins(const CIwFVec2 uvs[4]) const
-{
-    const RenderState& s = currentState;
-    return s.KeyVersion() == spriteJoinVersion && spriteQuadsLeft != 0 && (!uvs || uvs == rectUVs) &&
-           ((s.texture.handle ^ spriteJoinTextures[0]) | (s.alphaTexture.handle ^ spriteJoinTextures[1]) |
-            (s.maskTexture.handle ^ spriteJoinTextures[2]) | (textureDataReleases ^ spriteJoinReleases)) == 0;
-}
-
-[[gnu::always_inline]] inline uint8_t* Renderer::SpriteVertices() const
-{
-    return primaryTvb.data + primaryVertexCount * uint32_t(sizeof(VertexPCT));
-}
-
-[[gnu::always_inline]] inline void Renderer::EndSprite()
-{
-    uint16_t* indices = reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount;
-#if defined(__SSE2__)
-    // The six indices in one register: eight bytes and four stored from it.
-    const __m128i quad =
-        _mm_add_epi16(_mm_set1_epi16(int16_t(primaryVertexCount)), _mm_setr_epi16(0, 1, 2, 0, 2, 3, 0, 0));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(indices), quad);
-    const uint32_t last = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(quad, 8)));
-    std::memcpy(indices + 4, &last, sizeof last);
-#else
-    FillIndices(indices, 6, kQuadIndices, primaryVertexCount);
-#endif
-    primaryVertexCount += 4;
-    primaryIndexCount += 6;
-    frameVertexCounter += 4;
-    frameIndexCounter += 6;
-    --spriteQuadsLeft;
-}
-
 // The same vertices and indices as DrawVertices writes for the quad, with the checks that
 // the sprite's join and its mapping hold in their place.
 [[gnu::always_inline]] inline bool Renderer::DrawSpriteQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4])
@@ -1336,28 +1282,13 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
     FillSetup f;
     SetUpPositions(f, currentState);
     SetUpColours(f, currentState, nullptr, false);
-    uint8_t* out = SpriteVertices();
+    const SpriteSlot slot = TakeSpriteSlot();
     if (f.translationOnly)
-        FillQuad<0, false, true>(out, VecPositions{positions}, uv, f);
+        FillQuad<0, false, true>(slot.vertices, VecPositions{positions}, uv, f);
     else
-        FillQuad<0, false, false>(out, VecPositions{positions}, uv, f);
-    EndSprite();
+        FillQuad<0, false, false>(slot.vertices, VecPositions{positions}, uv, f);
+    EndSprite(slot);
     return true;
-}
-
-[[gnu::always_inline]] inline bool Renderer::DrawSpriteRect(float x0, float y0, float x1, float y1,
-                                                            const CIwFVec2 uvs[4])
-{
-#if defined(__SSE2__)
-    if (!SpriteJoins(uvs) || !IsIdentity(currentState.model))
-        return false;
-    FillRect(SpriteVertices(), x0, y0, x1, y1, currentState, spriteUVs);
-    EndSprite();
-    return true;
-#else
-    (void)x0, (void)y0, (void)x1, (void)y1, (void)uvs;
-    return false;
-#endif
 }
 
 void Renderer::KeepSpriteJoin()
@@ -1370,8 +1301,8 @@ void Renderer::KeepSpriteJoin()
         spriteJoinTextures[1] = currentState.alphaTexture.handle;
         spriteJoinTextures[2] = currentState.maskTexture.handle;
         spriteJoinReleases = textureDataReleases;
-        spriteQuadsLeft =
-            std::min((primaryVertexRoom - primaryVertexCount) / 4, (primaryIndexRoom - primaryIndexCount) / 6);
+        spriteVertexEnd = primaryVertexCount + 4 * std::min((primaryVertexRoom - primaryVertexCount) / 4,
+                                                            (primaryIndexRoom - primaryIndexCount) / 6);
         if (spriteUVsOf != currentState.texture.handle || spriteUVsReleases != textureDataReleases) {
             MapSprite(currentState.texture, spriteUVs);
             spriteUVsOf = currentState.texture.handle;
@@ -1398,12 +1329,6 @@ void Renderer::DrawRectVertices(float x0, float y0, float x1, float y1, const CI
 {
     const CIwFVec3 corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
     DrawQuad(corners, uvs, nullptr, false);
-}
-
-void Renderer::DrawRect(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4])
-{
-    if (!DrawSpriteRect(x0, y0, x1, y1, uvs))
-        DrawRectVertices(x0, y0, x1, y1, uvs);
 }
 
 // As DrawPrimitiveAdvanced with x and y from the vectors and z 0: no default texture

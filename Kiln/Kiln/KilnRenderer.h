@@ -16,7 +16,13 @@
 #include "IwGeomFVec3.h"
 #include "kgfx/kgfx.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kiln {
 
@@ -35,6 +41,91 @@ struct VertexP2CT {
     float u, v;
 };
 static_assert(sizeof(VertexPCT) == 24 && sizeof(VertexP2CT) == 20, "the back end's layouts");
+
+// A sprite's rectangle, in code that the callers of Renderer::DrawRect inline: across a
+// call per sprite the batch's counts would wait in memory, each sprite for the stores of
+// the one before.
+namespace SpriteRect {
+
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+// The pointer, with nothing the compiler may assume about the object it points into: reads
+// through it take only the bytes they name. Clang otherwise widens a read of a field to
+// sixteen bytes of the object around it, and a wide read that overlaps a field the caller
+// has just stored (a texture handle or the colour, set before most draws) waits until that
+// store reaches the cache instead of taking its value from it.
+template <class T>
+inline const T* Exact(const T* p)
+{
+    asm("" : "+r"(p));
+    return p;
+}
+
+// Whether the model's axes are exactly those of the identity (a -0 counts as not).
+inline bool IsIdentity(const float* m)
+{
+    // Columns x and y with the first float of the next: 1 0 0 0 twice, then z's 1.
+    Int4 first, second;
+    std::memcpy(&first, m, sizeof first);
+    std::memcpy(&second, m + 4, sizeof second);
+    uint32_t z;
+    std::memcpy(&z, m + 8, sizeof z);
+    const Int4 unitX = {0x3F800000, 0, 0, 0};
+#if defined(__SSE2__)
+    // The top bits of the comparison's sixteen bytes in one instruction.
+    return z == 0x3F800000u && _mm_movemask_epi8(__m128i((first == unitX) & (second == unitX))) == 0xFFFF;
+#else
+    const Int4 differ = (first ^ unitX) | (second ^ unitX);
+    uint64_t halves[2];
+    std::memcpy(halves, &differ, sizeof halves);
+    return z == 0x3F800000u && (halves[0] | halves[1]) == 0;
+#endif
+}
+
+// The quad of layout 0 of the rectangle under a model that only moves it: (corner +
+// translation) + offset lane by lane, for the two x and the two y at once, z from 0 (the
+// offset's z, -0, would keep it as it is), the colour's bits after z, and the corners'
+// texture coordinates from `uvs`, two floats each.
+inline void Fill(uint8_t* out, float x0, float y0, float x1, float y1, const RenderState& s, const float uvs[8])
+{
+    const float* m = Exact(s.model);
+    // The state mixes public fields and the private key, which makes offsetof conditionally
+    // supported; both our compilers support it for a class without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(RenderState, offsetY) == offsetof(RenderState, offsetX) + sizeof(float),
+                  "the offset is a pair");
+#pragma GCC diagnostic pop
+    float offset[2];
+    std::memcpy(offset, Exact(&s.offsetX), sizeof offset);
+    const Float4 moved = (Float4{x0, y0, x1, y1} + Float4{m[9], m[10], m[9], m[10]}) +
+                         Float4{offset[0], offset[1], offset[0], offset[1]};
+    float colour;
+    std::memcpy(&colour, Exact(&s.colour), sizeof colour);
+    const float z = 0.0f + m[11];
+    const Float4 tail = {z, colour, z, colour};
+    // The coordinates two vertices to a register, each stored from its half.
+    Float4 uv01, uv23;
+    std::memcpy(&uv01, uvs, sizeof uv01);
+    std::memcpy(&uv23, uvs + 4, sizeof uv23);
+    const auto vertex = [&](uint32_t i, Float4 head, Float4 uv, bool high) {
+        uint8_t* v = out + i * sizeof(VertexPCT);
+        std::memcpy(v, &head, sizeof head);
+#if defined(__SSE2__)
+        __m64* at = reinterpret_cast<__m64*>(v + offsetof(VertexPCT, u));
+        high ? _mm_storeh_pi(at, __m128(uv)) : _mm_storel_pi(at, __m128(uv));
+#else
+        std::memcpy(v + offsetof(VertexPCT, u), reinterpret_cast<const uint8_t*>(&uv) + (high ? 8 : 0), 8);
+#endif
+    };
+    vertex(0, __builtin_shufflevector(moved, tail, 0, 1, 4, 5), uv01, false);
+    vertex(1, __builtin_shufflevector(moved, tail, 2, 1, 4, 5), uv01, true);
+    vertex(2, __builtin_shufflevector(moved, tail, 2, 3, 4, 5), uv23, false);
+    vertex(3, __builtin_shufflevector(moved, tail, 0, 3, 4, 5), uv23, true);
+}
+
+}  // namespace SpriteRect
 
 // A render target: one colour texture and a frame buffer over it.
 class Framebuffer {
@@ -168,9 +259,16 @@ private:
     bool DrawSpriteRect(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4]);
     // Whether a sprite's quad with these coordinates joins the primary batch as the last did.
     bool SpriteJoins(const CIwFVec2 uvs[4]) const;
-    // Where the sprite's vertices go, and its indices and counts after they are written.
-    uint8_t* SpriteVertices() const;
-    void EndSprite();
+    // Where the sprite's vertices and indices go, taken before any is written (a store
+    // through the vertex pointer could alias the fields, which would be read again), and
+    // the sprite's indices and the batch's counts after the vertices are written.
+    struct SpriteSlot {
+        uint8_t* vertices;
+        uint16_t* indices;
+        uint32_t vertexCount, indexCount;
+    };
+    SpriteSlot TakeSpriteSlot() const;
+    void EndSprite(const SpriteSlot& slot);
     // Any other rectangle of DrawRect's, as the quad of its corners.
     [[gnu::noinline]] void DrawRectVertices(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4]);
     // Any other quad of DrawQuad's: out of line, so that the sprite's path stays short.
@@ -214,7 +312,8 @@ private:
 
     uint32_t primaryVertexCount = 0;
     uint32_t primaryIndexCount = 0;
-    // Next to the batch's counts, which every draw adds to them too.
+    // The frame's counts; the primary batch's are added when it is submitted, so that a
+    // draw joining it updates only the batch's counts.
     uint32_t frameVertexCounter = 0;
     uint32_t frameIndexCounter = 0;
     // The chunk reserved for the primary batch: room for this many vertices and indices,
@@ -237,9 +336,10 @@ private:
     // quad's texture handles (which the batch's draw with) while no texture is given up.
     static constexpr uint64_t kNoSpriteJoin = UINT64_MAX;
     uint64_t spriteJoinVersion = kNoSpriteJoin;
-    // How many more sprites' quads the primary chunk has room for since the join was kept;
-    // any draw that reserves room sets it to 0.
-    uint32_t spriteQuadsLeft = 0;
+    // The primary vertex count up to which the chunk has room for sprites' quads since the
+    // join was kept (a sprite joins while the count is below it); any draw that reserves
+    // room sets it to 0.
+    uint32_t spriteVertexEnd = 0;
     uint32_t spriteJoinTextures[3] = {TextureRef::kNone, TextureRef::kNone, TextureRef::kNone};
     uint32_t spriteJoinReleases = 0;
     // rectUVs mapped through the texture of handle spriteUVsOf (two vertices' u and v to
@@ -262,6 +362,49 @@ private:
     Framebuffer* renderTarget = nullptr;
     bool initialized = false;
 };
+
+// ---- The sprite's rectangle, inlined into the callers ----
+
+[[gnu::always_inline]] inline bool Renderer::SpriteJoins(const CIwFVec2 uvs[4]) const
+{
+    const RenderState& s = currentState;
+    return s.KeyVersion() == spriteJoinVersion && primaryVertexCount < spriteVertexEnd && (!uvs || uvs == rectUVs) &&
+           ((s.texture.handle ^ spriteJoinTextures[0]) | (s.alphaTexture.handle ^ spriteJoinTextures[1]) |
+            (s.maskTexture.handle ^ spriteJoinTextures[2]) | (textureDataReleases ^ spriteJoinReleases)) == 0;
+}
+
+[[gnu::always_inline]] inline Renderer::SpriteSlot Renderer::TakeSpriteSlot() const
+{
+    return {primaryTvb.data + primaryVertexCount * uint32_t(sizeof(VertexPCT)),
+            reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount, primaryVertexCount, primaryIndexCount};
+}
+
+[[gnu::always_inline]] inline void Renderer::EndSprite(const SpriteSlot& slot)
+{
+    // The six indices in one register: eight bytes and four stored from it.
+    typedef uint16_t Index8 __attribute__((vector_size(16)));
+    const Index8 quad = Index8{0, 1, 2, 0, 2, 3, 0, 0} + uint16_t(slot.vertexCount);
+    std::memcpy(slot.indices, &quad, 6 * sizeof(uint16_t));
+    primaryVertexCount = slot.vertexCount + 4;
+    primaryIndexCount = slot.indexCount + 6;
+}
+
+[[gnu::always_inline]] inline bool Renderer::DrawSpriteRect(float x0, float y0, float x1, float y1,
+                                                            const CIwFVec2 uvs[4])
+{
+    if (!SpriteJoins(uvs) || !SpriteRect::IsIdentity(currentState.model))
+        return false;
+    const SpriteSlot slot = TakeSpriteSlot();
+    SpriteRect::Fill(slot.vertices, x0, y0, x1, y1, currentState, spriteUVs);
+    EndSprite(slot);
+    return true;
+}
+
+[[gnu::always_inline]] inline void Renderer::DrawRect(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4])
+{
+    if (!DrawSpriteRect(x0, y0, x1, y1, uvs))
+        DrawRectVertices(x0, y0, x1, y1, uvs);
+}
 
 }  // namespace Kiln
 

@@ -1017,4 +1017,58 @@ TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)
     }
 }
 
+TEST_F(RendererTest, IndicesOfAnyCountAreOffsetByTheVerticesBeforeThemInTheBatch)
+{
+    // Counts around the eight indices written at a time, given and not, after a quad of the
+    // same batch.
+    const std::vector<CIwFVec3> points(23, CIwFVec3{1, 2, 0});
+    for (int count : {1, 5, 7, 8, 9, 16, 23}) {
+        // Every point once, out of order.
+        std::vector<uint16_t> given(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            given[size_t(i)] = uint16_t((i * 7) % count);
+        for (bool withIndices : {true, false}) {
+            renderer->Begin(nullptr);
+            quad();
+            renderer->DrawTriangles(count, points.data(), nullptr, nullptr, false, withIndices ? count : 0,
+                                    withIndices ? given.data() : nullptr);
+            const RecordedView v = endFrame();
+            ASSERT_EQ(v.draws.size(), 1u) << count;
+            std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3};
+            for (int i = 0; i < count; ++i)
+                expected.push_back(uint16_t(4 + (withIndices ? given[size_t(i)] : i)));
+            EXPECT_EQ(v.draws[0].indices, expected) << count << (withIndices ? " given" : " in order");
+        }
+    }
+}
+
+TEST_F(RendererTest, AVertexKeepsItsColourWhateverItsPosition)
+{
+    // The colour shares a store with x, y and z: a turned model's products of an infinite,
+    // NaN or negative coordinate with the axes' zeros must not reach its bytes.
+    const float turned[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 2, 3, 0};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const CIwFVec3 p[5] = {{inf, -1, 0}, {-2, nan, -inf}, {-0.0f, -3, -4}, {-inf, -inf, -inf}, {-5, inf, nan}};
+    using A = kgfx::Attrib;
+    // Four points take the quad's fill, five the general one; both with either model.
+    for (int count : {4, 5}) {
+        for (const float* model : {static_cast<const float*>(turned), static_cast<const float*>(nullptr)}) {
+            renderer->Begin(nullptr);
+            RenderState& s = renderer->currentState;
+            if (model)
+                s.SetModelTransform(model);
+            s.SetColor(CIwColour{10, 20, 30, 40}, false);
+            renderer->DrawTriangles(count, p, nullptr, nullptr, false);
+            const RecordedView v = endFrame();
+            ASSERT_EQ(v.draws.size(), 1u);
+            for (int i = 0; i < count; ++i) {
+                const std::string what =
+                    std::to_string(count) + (model ? " turned" : " moved") + ", vertex " + std::to_string(i);
+                EXPECT_FLOAT_EQ(v.draws[0].attribute(i, A::Color0, 0) * 255, 10) << what;
+                EXPECT_FLOAT_EQ(v.draws[0].attribute(i, A::Color0, 3) * 255, 40) << what;
+            }
+        }
+    }
+}
+
 }  // namespace
