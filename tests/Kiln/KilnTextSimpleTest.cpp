@@ -512,6 +512,46 @@ TEST_F(TextSimpleDrawTest, GlyphsOnTwoPagesDrawInRunsOfTheirOwnTexture)
     EXPECT_EQ(draws[0].indices, twoQuads);
 }
 
+TEST_F(TextSimpleDrawTest, ARunOfGlyphsDrawsTheBytesOfOneQuadPerGlyph)
+{
+    // Turned, scaled and moved, in a colour: each glyph's quad as a rectangle of its own.
+    const CIwFMat turned = [] {
+        CIwFMat m = CIwFMat::g_Identity;
+        m.m[0][0] = 0.8f, m.m[0][1] = 0.6f, m.m[1][0] = -0.6f, m.m[1][1] = 0.8f;
+        m.t = CIwFVec3(40.5f, 20.25f, 0);
+        return m;
+    }();
+    beforeDraw = [&](Kiln::RenderState& state) { state.SetModelTransform(turned); };
+    Ptr<TextSimple> t = MakeText("Quick fox", Kiln::TEXT_MODE_PLAIN, 200, 100);
+    t->SetPosition(3.5f, 7.25f);
+    t->SetColor(0xC040A0E0u);
+    const auto runs = BytesOf(DrawFrame(*t));
+
+    renderer->Begin(nullptr);
+    float proj[16];
+    kgfx::mtxOrtho(proj, 0, float(kSurfaceWidth), float(kSurfaceHeight), 0, -1, 1, 0,
+                   kgfx::getCaps()->homogeneousDepth);
+    Kiln::RenderState& state = renderer->currentState;
+    state.SetProjViewTransform(proj);
+    state.SetModelTransform(turned);
+    state.SetOffset(3.5f, 7.25f);
+    state.SetColorBlend(t->GetColor(), true);
+    for (const Symbol* s : SymbolsOf(*t)) {
+        if (!s->glyph || s->rect[2] == 0)
+            continue;
+        state.SetTexture(s->glyph->texture);
+        Kiln::text::DrawSymbolQuad(renderer, *s, s->glyph->u, s->glyph->v, s->glyph->uvWidth, s->glyph->uvHeight);
+    }
+    renderer->End();
+    kgfx::frame();
+    const auto& frames = kgfx::test::frames();
+    ASSERT_FALSE(frames.empty() || frames.back().views.empty());
+    const auto quads = BytesOf(frames.back().views.front().draws);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].vertices, 4u * 8u);
+    EXPECT_TRUE(runs == quads);
+}
+
 TEST_F(TextSimpleDrawTest, ATextWithoutItsFontDrawsNothing)
 {
     Ptr<TextSimple> never(new TextSimple());
