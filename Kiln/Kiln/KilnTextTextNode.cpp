@@ -4,6 +4,7 @@
 
 #include <utf8proc.h>
 
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -58,6 +59,7 @@ void TextNode::SetCharacters(const char* text, int32_t length, TextMode mode, un
     // the record's fields are then set in place (a record built aside and copied in costs
     // more than its fields). A symbol kept from an earlier text keeps its old position and
     // glyph until the next layout, which sets them for every symbol.
+    _quadsMade = false;
     _symbols.resize(bytes);
     Symbol* const first = _symbols.data();
     Symbol* out = first;
@@ -123,6 +125,7 @@ TextNode::~TextNode() = default;
 
 void TextNode::_Resize(Aligner& aligner)
 {
+    _quadsMade = false;
     if (const FontSimple* font = aligner.GetFont()) {
         aligner.PutCharacters(_symbols.data(), _symbols.data() + _symbols.size(), *font);
         return;
@@ -137,6 +140,7 @@ void TextNode::_Resize(Aligner& aligner)
 
 void TextNode::_FinalPass(Aligner& aligner)
 {
+    _quadsMade = false;
     const int32_t top = int32_t(aligner.GetTextRect()[1]);
     UnitDivisor(aligner.GetScaleFactor()).Apply([this, top](const auto& divide) {
         for (Symbol& symbol : _symbols) {
@@ -153,21 +157,63 @@ void TextNode::_FinalPass(Aligner& aligner)
     });
 }
 
-void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit)
+void TextNode::_MakeQuads()
 {
-    RenderState& state = renderer->currentState;
+    _corners.clear();
+    _uvs.clear();
+    _drawn.clear();
     for (const Symbol& symbol : _symbols) {
         const Glyph* glyph = symbol.glyph;
-        if (!glyph || symbol.rect[2] == 0 || symbol.rect[3] == 0 || uint32_t(symbol.index) >= glyphLimit)
+        const float* r = symbol.rect;
+        if (!glyph || r[2] == 0 || r[3] == 0)
             continue;
-        state.SetTexture(glyph->texture);
-        DrawSymbolQuad(renderer, symbol, glyph->u, glyph->v, glyph->uvWidth, glyph->uvHeight);
+        const float x0 = r[0], y0 = r[1], x1 = r[0] + r[2], y1 = r[1] + r[3];
+        _corners.insert(_corners.end(), {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
+        const float u = glyph->u, v = glyph->v, du = glyph->uvWidth, dv = glyph->uvHeight;
+        _uvs.insert(_uvs.end(), {{u, v}, {u + du, v}, {u + du, v + dv}, {u, v + dv}});
+        _drawn.push_back(Drawn{glyph->texture.Get(), symbol.index});
+    }
+    _quadsMade = true;
+}
+
+void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit)
+{
+    // The quads' indices of a run, each quad's four corners as two triangles.
+    constexpr size_t kRunQuads = 256;
+    static const auto runIndices = [] {
+        std::array<uint16_t, kRunQuads * 6> out{};
+        for (size_t q = 0; q < kRunQuads; ++q)
+            for (size_t k = 0; k < 6; ++k)
+                out[q * 6 + k] = uint16_t(q * 4 + (k < 3 ? k : k == 3 ? 0 : k - 2));
+        return out;
+    }();
+    if (!_quadsMade)
+        _MakeQuads();
+    RenderState& state = renderer->currentState;
+    const size_t count = _drawn.size();
+    for (size_t i = 0; i < count;) {
+        if (uint32_t(_drawn[i].index) >= glyphLimit) {
+            ++i;
+            continue;
+        }
+        const Texture* texture = _drawn[i].texture;
+        size_t end = i + 1;
+        while (end < count && end - i < kRunQuads && _drawn[end].texture == texture &&
+               uint32_t(_drawn[end].index) < glyphLimit)
+            ++end;
+        state.SetTexture(texture);
+        const int32_t quads = int32_t(end - i);
+        renderer->DrawPrimitive(Video::Triangles, quads * 4, &_corners[i * 4], &_uvs[i * 4], nullptr, false, quads * 6,
+                                runIndices.data());
+        i = end;
     }
     DrawChildren(renderer, baseColor, glyphLimit);
 }
 
 void TextNode::GetSymbols(std::vector<Symbol*>& symbols)
 {
+    // The caller may change what it is handed.
+    _quadsMade = false;
     for (Symbol& symbol : _symbols)
         if (symbol.glyph)
             symbols.push_back(&symbol);

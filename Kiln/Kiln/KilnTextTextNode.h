@@ -7,6 +7,9 @@
 #include "Kiln/KilnTextBase.h"
 #include "Kiln/KilnTextNode.h"
 
+#include "IwGeomFVec2.h"
+#include "IwGeomFVec3.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +43,21 @@ protected:
     void _FinalPass(Aligner& aligner) override;
 
 private:
+    // The glyphs Draw sends, made from the symbols at the first draw after they changed: a
+    // frame then reads these in a row instead of each symbol's glyph in the font's table,
+    // scattered in memory, and sends each run on one texture as one draw.
+    void _MakeQuads();
+
     std::vector<Symbol> _symbols;
+    // Four corners and four texture coordinates per glyph with pixels, in symbol order.
+    std::vector<CIwFVec3> _corners;
+    std::vector<CIwFVec2> _uvs;
+    struct Drawn {
+        const Texture* texture;
+        int32_t index;
+    };
+    std::vector<Drawn> _drawn;
+    bool _quadsMade = false;
 };
 
 }  // namespace text

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,162 @@ TEST_F(TextSimpleDrawTest, DistanceFieldSmoothingFollowsThePixelSizeOnTheSurface
         EXPECT_FLOAT_EQ(quads[0].sdfParams[2], 0.125f) << c.what;
         EXPECT_NEAR(quads[0].sdfParams[3], c.smoothing, 1e-3) << c.what;
     }
+}
+
+// The glyph limit as a typing effect sets it.
+class TypedText : public TextSimple {
+public:
+    void SetGlyphLimit(uint32_t limit) { _glyphLimit = limit; }
+};
+
+// What a frame records of the text's draws, byte for byte.
+struct DrawnBytes {
+    uint32_t vertices = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<uint16_t> indices;
+    std::vector<uint32_t> textures;
+    bool operator==(const DrawnBytes&) const = default;
+};
+
+std::vector<DrawnBytes> BytesOf(const std::vector<kgfx::test::RecordedDraw>& draws)
+{
+    std::vector<DrawnBytes> out;
+    for (const auto& d : draws) {
+        DrawnBytes b;
+        b.vertices = d.numVertices;
+        b.bytes.assign(d.vertices.data(), d.vertices.data() + d.vertices.size());
+        b.indices = d.indices;
+        for (const auto& t : d.textures)
+            b.textures.push_back(t.texture);
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+TEST_F(TextSimpleDrawTest, AChangeAfterADrawShowsInTheNextFrameAsInAFreshText)
+{
+    // A second page: the glyphs of the second font lie on it.
+    const Ptr<Kiln::Texture> other = MakeTexture(128, 2, 128);
+    FontShape wide;
+    wide.width = 13;
+    const Ptr<Kiln::FontSimple> wideFont = MakeFont(wide, other);
+    struct Case {
+        const char* what;
+        std::function<void(TypedText&)> change;
+    };
+    const Case cases[] = {
+        {"the string", [](TypedText& t) { t.SetText(Kiln::String("abd"), Kiln::TEXT_MODE_PLAIN); }},
+        {"a string of the same length", [](TypedText& t) { t.SetText(Kiln::String("xyz w"), Kiln::TEXT_MODE_PLAIN); }},
+        {"the mode", [](TypedText& t) { t.SetTextMode(Kiln::TEXT_MODE_UPPERCASE); }},
+        {"the font", [&](TypedText& t) { t.SetFont(wideFont); }},
+        {"the size", [](TypedText& t) { t.SetFontSize2Scale(32); }},
+        {"the wrap box", [](TypedText& t) { t.SetSize(25, 100); }},
+        {"the alignment", [](TypedText& t) { t.SetHAlign(TextStyle::HALIGN_RIGHT); }},
+        {"the colour", [](TypedText& t) { t.SetColor(0x80FF0000u); }},
+        {"the position", [](TypedText& t) { t.SetPosition(31, 17); }},
+        {"the glyph limit", [](TypedText& t) { t.SetGlyphLimit(2); }},
+        {"no glyph limit",
+         [](TypedText& t) {
+             t.SetGlyphLimit(1);
+             t.SetGlyphLimit(0xFFFFFFFFu);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto make = [&] {
+            Ptr<TypedText> t(new TypedText());
+            t->SetFont(MakeFont(FontShape(), page));
+            t->SetText(Kiln::String("abc ef"), Kiln::TEXT_MODE_PLAIN);
+            t->SetPosAndSize(0, 0, 200, 100);
+            t->SetMultiline(TextStyle::MULTILINE_WHOLE_WORDS);
+            return t;
+        };
+        Ptr<TypedText> drawn = make();
+        DrawFrame(*drawn);
+        c.change(*drawn);
+        const auto changed = BytesOf(DrawFrame(*drawn));
+        Ptr<TypedText> fresh = make();
+        c.change(*fresh);
+        const auto expected = BytesOf(DrawFrame(*fresh));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(changed == expected);
+        // And the frame after, with nothing changed, the same again.
+        EXPECT_TRUE(BytesOf(DrawFrame(*drawn)) == expected);
+    }
+}
+
+TEST_F(TextSimpleDrawTest, GlyphsOnTwoPagesDrawInRunsOfTheirOwnTexture)
+{
+    // "a<x>b" with the middle glyph on another page: three runs, in the text's order.
+    const Ptr<Kiln::Texture> other = MakeTexture(128, 2, 128);
+    Ptr<Kiln::FontSimple> font = MakeFont(FontShape(), page);
+    Kiln::Glyph moved = *font->FindGlyph('x');
+    moved.codepoint = 'y';
+    moved.texture = other;
+    Ptr<Kiln::FontSimple> mixed(new Kiln::FontSimple());
+    mixed->Init("mixed", 16, 12, 14);
+    for (int c = 'a'; c <= 'z'; ++c)
+        mixed->AddGlyph(c == 'y' ? moved : *font->FindGlyph(c));
+    Ptr<TextSimple> t(new TextSimple());
+    t->SetFont(mixed);
+    t->SetText(Kiln::String("abyyc"), Kiln::TEXT_MODE_PLAIN);
+    t->SetPosAndSize(0, 0, 200, 100);
+    const auto draws = DrawFrame(*t);
+    ASSERT_EQ(draws.size(), 3u);
+    const uint32_t counts[] = {8, 8, 4};
+    for (size_t i = 0; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].numVertices, counts[i]);
+        ASSERT_FALSE(draws[i].textures.empty());
+    }
+    EXPECT_NE(draws[0].textures[0].texture, draws[1].textures[0].texture);
+    EXPECT_EQ(draws[0].textures[0].texture, draws[2].textures[0].texture);
+    const auto quads = QuadsOf(draws);
+    ASSERT_EQ(quads.size(), 5u);
+    for (size_t i = 0; i < quads.size(); ++i)
+        EXPECT_FLOAT_EQ(quads[i].x, 10.0f * float(i)) << "quad " << i;
+    // Each quad's two triangles over its own corners.
+    const std::vector<uint16_t> twoQuads = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(draws[0].indices, twoQuads);
+}
+
+TEST_F(TextSimpleDrawTest, ARunOfGlyphsDrawsTheBytesOfOneQuadPerGlyph)
+{
+    // Turned, scaled and moved, in a colour: each glyph's quad as a rectangle of its own.
+    const CIwFMat turned = [] {
+        CIwFMat m = CIwFMat::g_Identity;
+        m.m[0][0] = 0.8f, m.m[0][1] = 0.6f, m.m[1][0] = -0.6f, m.m[1][1] = 0.8f;
+        m.t = CIwFVec3(40.5f, 20.25f, 0);
+        return m;
+    }();
+    beforeDraw = [&](Kiln::RenderState& state) { state.SetModelTransform(turned); };
+    Ptr<TextSimple> t = MakeText("Quick fox", Kiln::TEXT_MODE_PLAIN, 200, 100);
+    t->SetPosition(3.5f, 7.25f);
+    t->SetColor(0xC040A0E0u);
+    const auto runs = BytesOf(DrawFrame(*t));
+
+    renderer->Begin(nullptr);
+    float proj[16];
+    kgfx::mtxOrtho(proj, 0, float(kSurfaceWidth), float(kSurfaceHeight), 0, -1, 1, 0,
+                   kgfx::getCaps()->homogeneousDepth);
+    Kiln::RenderState& state = renderer->currentState;
+    state.SetProjViewTransform(proj);
+    state.SetModelTransform(turned);
+    state.SetOffset(3.5f, 7.25f);
+    state.SetColorBlend(t->GetColor(), true);
+    for (const Symbol* s : SymbolsOf(*t)) {
+        if (!s->glyph || s->rect[2] == 0)
+            continue;
+        state.SetTexture(s->glyph->texture);
+        Kiln::text::DrawSymbolQuad(renderer, *s, s->glyph->u, s->glyph->v, s->glyph->uvWidth, s->glyph->uvHeight);
+    }
+    renderer->End();
+    kgfx::frame();
+    const auto& frames = kgfx::test::frames();
+    ASSERT_FALSE(frames.empty() || frames.back().views.empty());
+    const auto quads = BytesOf(frames.back().views.front().draws);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].vertices, 4u * 8u);
+    EXPECT_TRUE(runs == quads);
 }
 
 TEST_F(TextSimpleDrawTest, ATextWithoutItsFontDrawsNothing)
