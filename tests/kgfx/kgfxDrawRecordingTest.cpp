@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,45 @@ TEST_F(DrawRecordingTest, SubmitForgetsTheBoundStateAndTheScissorCacheLastsAFram
     EXPECT_EQ(kgfx::setScissor(5, 6, 7, 8), 0) << "a new frame starts a new cache";
 }
 
+// Draws that set the matrix of the draw before share its copy; each still records its own
+// matrix, and a frame's first draw after a repeated one gets a copy of its own.
+TEST_F(DrawRecordingTest, RepeatedTransformsShareACopyAndEveryDrawKeepsItsMatrix)
+{
+    const kgfx::ProgramHandle p = program();
+    float a[16], b[16];
+    kgfx::mtxOrtho(a, 0, 64, 32, 0, 0, 100, 0, true);
+    kgfx::mtxOrtho(b, 0, 32, 64, 0, 0, 100, 0, true);
+    float negativeZero[16];
+    std::memcpy(negativeZero, a, sizeof a);
+    negativeZero[1] = -0.0f;  // equal as a float, but other bytes: a copy of its own
+    const struct {
+        const float* matrix;
+        uint32_t index;
+    } steps[] = {{a, 0}, {a, 0}, {b, 1}, {a, 2}, {negativeZero, 3}, {negativeZero, 3}};
+    float marker = 0;
+    for (const auto& s : steps) {
+        EXPECT_EQ(kgfx::setTransform(s.matrix), s.index) << "draw " << marker;
+        quad(marker++);
+        kgfx::submit(0, p);
+    }
+    kgfx::frame();
+    const std::vector<kgfx::test::RecordedDraw>& d = last().views.at(0).draws;
+    ASSERT_EQ(d.size(), std::size(steps));
+    for (size_t i = 0; i < d.size(); ++i) {
+        ASSERT_TRUE(d[i].hasTransform);
+        EXPECT_EQ(std::memcmp(d[i].transform, steps[i].matrix, sizeof d[i].transform), 0) << "draw " << i;
+    }
+    EXPECT_EQ(kgfx::setTransform(a), 0u) << "a new frame starts its matrices again";
+    // Two matrices at once are compared as a pair with the last two.
+    float pair[32];
+    std::memcpy(pair, a, sizeof a);
+    std::memcpy(pair + 16, b, sizeof b);
+    EXPECT_EQ(kgfx::setTransform(pair, 2), 1u);
+    EXPECT_EQ(kgfx::setTransform(pair, 2), 1u);
+    EXPECT_EQ(kgfx::setTransform(b), 2u);
+    EXPECT_EQ(kgfx::setTransform(a), 3u);
+}
+
 TEST_F(DrawRecordingTest, AllocationsAreContiguousAndVertexStartsAlignedToTheStride)
 {
     const kgfx::VertexLayout pct = pctLayout(), p2ct = p2ctLayout();
@@ -476,6 +517,40 @@ TEST_F(DrawRecordingTest, RangesAreCheckedAndIndicesPastTheVerticesDropTheDraw)
     EXPECT_FLOAT_EQ(d[1].attribute(1, kgfx::Attrib::Position, 0), 5.0f);
     EXPECT_TRUE(d[1].indices.empty());
     EXPECT_TRUE(callback.contains("index 3 of 3 vertices"));
+}
+
+// The index checked against the vertices may sit anywhere in a long run of indices, and may
+// be large enough to read as negative in sixteen signed bits.
+TEST_F(DrawRecordingTest, AnIndexPastTheVerticesDropsTheDrawWhereverItIs)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::VertexLayout pct = pctLayout();
+    constexpr uint32_t kVertices = 20, kIndices = 21;
+    const struct {
+        uint32_t at;
+        uint16_t index;
+        bool drawn;
+    } cases[] = {
+        {0, kVertices, false},  {7, kVertices, false}, {8, 0x8000, false},        {15, 0xFFFF, false},
+        {16, kVertices, false}, {20, 0x8000, false},   {20, kVertices - 1, true}, {3, kVertices - 1, true},
+    };
+    for (const auto& c : cases) {
+        kgfx::TransientVertexBuffer tvb;
+        kgfx::TransientIndexBuffer tib;
+        ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&tvb, kVertices, pct));
+        ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&tib, kIndices));
+        uint16_t idx[kIndices];
+        for (uint32_t i = 0; i < kIndices; ++i)
+            idx[i] = uint16_t(i % kVertices);
+        idx[c.at] = c.index;
+        std::memcpy(tib.data, idx, sizeof idx);
+        kgfx::setVertexBuffer(0, &tvb);
+        kgfx::setIndexBuffer(&tib);
+        kgfx::submit(0, p);
+        kgfx::frame();
+        EXPECT_EQ(last().views.empty() ? 0u : last().views[0].draws.size(), c.drawn ? 1u : 0u)
+            << "index " << c.index << " at " << c.at;
+    }
 }
 
 TEST_F(DrawRecordingTest, UniformsAreSharedByNameAndLiveAsLongAsAShaderDeclaresThem)

@@ -40,6 +40,29 @@ bool offsetIn(const Arena& arena, uint32_t used, const uint8_t* data, uint32_t s
     return (uint64_t)offset + size <= used;
 }
 
+// The largest of `count` 16-bit indices at `raw`: eight at a time in the compiler's vector
+// type (g++ leaves the loop of one index at a time scalar).
+uint16_t largestIndex(const uint8_t* raw, uint32_t count)
+{
+    typedef uint16_t Index8 __attribute__((vector_size(16)));
+    Index8 most = {};
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Index8 v;
+        std::memcpy(&v, raw + (size_t)i * 2, sizeof v);
+        most = v > most ? v : most;
+    }
+    uint16_t largest = 0;
+    for (int k = 0; k < 8; ++k)
+        largest = most[k] > largest ? most[k] : largest;
+    for (; i < count; ++i) {
+        uint16_t index;
+        std::memcpy(&index, raw + (size_t)i * 2, 2);
+        largest = index > largest ? index : largest;
+    }
+    return largest;
+}
+
 }  // namespace
 
 void beginNextFrame()
@@ -191,9 +214,17 @@ uint32_t setTransform(const void* mtx, uint16_t num)
         return UINT32_MAX;
     }
     std::vector<float>& t = g_ctx->frame.transforms;
-    const uint32_t idx = (uint32_t)(t.size() / 16);
     const float* m = static_cast<const float*>(mtx);
-    t.insert(t.end(), m, m + (size_t)num * 16);
+    const size_t floats = (size_t)num * 16;
+    // Draws under one camera set the same matrices one after the other: they share the
+    // copy of the draw before (the same bytes, so the same values).
+    if (t.size() >= floats && std::memcmp(t.data() + (t.size() - floats), m, floats * sizeof(float)) == 0) {
+        const uint32_t idx = (uint32_t)((t.size() - floats) / 16);
+        g_ctx->pending.transform = idx;
+        return idx;
+    }
+    const uint32_t idx = (uint32_t)(t.size() / 16);
+    t.insert(t.end(), m, m + floats);
     g_ctx->pending.transform = idx;
     return idx;
 }
@@ -284,16 +315,9 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth)
     }
     if (p.indexed) {
         // An index past the bound vertices would read outside the geometry handed over.
-        // The largest index first, in a loop the compiler vectorises; the one to name only
-        // when the draw is dropped.
+        // The largest index first; the one to name only when the draw is dropped.
         const uint8_t* raw = c.indexArena.data() + (size_t)p.firstIndex * 2;
-        uint16_t largest = 0;
-        for (uint32_t i = 0; i < p.numIndices; ++i) {
-            uint16_t index;
-            std::memcpy(&index, raw + (size_t)i * 2, 2);
-            largest = index > largest ? index : largest;
-        }
-        if (largest >= p.numVertices) {
+        if (largestIndex(raw, p.numIndices) >= p.numVertices) {
             for (uint32_t i = 0; i < p.numIndices; ++i) {
                 uint16_t index;
                 std::memcpy(&index, raw + (size_t)i * 2, 2);
@@ -306,7 +330,8 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth)
             return;
         }
     }
-    Draw d;
+    // Made in place: a draw is some two hundred bytes.
+    Draw& d = c.frame.draws.emplace_back();
     d.view = id;
     d.depth = depth;
     d.program = c.programs.get(program.idx) ? program.idx : kInvalidHandle;
@@ -324,7 +349,6 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth)
         d.textures[s] = p.textures[s];
     d.uniformBegin = p.uniformBegin;
     d.uniformEnd = (uint32_t)c.frame.uniforms.size();
-    c.frame.draws.push_back(d);
     resetPending();
 }
 
