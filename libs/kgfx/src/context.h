@@ -95,9 +95,11 @@ struct Pool {
 };
 
 struct TextureEntry {
+    // First, so that it shares a cache line with the pool slot's alive flag: binding a
+    // texture reads both.
+    uint64_t flags = 0;
     std::string name;
     TextureInfo info;
-    uint64_t flags = 0;
     bool mutableContents = false;  // made without contents: may be updated
 };
 
