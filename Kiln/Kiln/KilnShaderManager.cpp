@@ -5,7 +5,9 @@
 #include "Kiln/KilnTexture.h"
 #include "Kiln/KilnUberShader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -50,11 +52,15 @@ UberShader* ShaderManager::CreateUberShader(uint32_t flags)
     shader->InitUniformHandles();
     std::unique_ptr<UberShader>& slot = uberShaders[flags];
     slot = std::move(shader);
+    if (flags < kIndexedUberFlags)
+        uberShaderIndex[flags] = slot.get();
     return slot.get();
 }
 
 UberShader* ShaderManager::GetUberShader(uint32_t flags) const
 {
+    if (flags < kIndexedUberFlags)
+        return uberShaderIndex[flags];
     auto it = uberShaders.find(flags);
     return it == uberShaders.end() ? nullptr : it->second.get();
 }
@@ -86,6 +92,7 @@ void ShaderManager::ReleaseShaders()
 {
     programs.clear();
     uberShaders.clear();
+    std::fill(std::begin(uberShaderIndex), std::end(uberShaderIndex), nullptr);
 }
 
 }  // namespace Kiln

@@ -45,8 +45,13 @@ public:
     void ReleaseShaders();
 
 private:
+    // Every flag word of the bits above: the variants of those are also found in a table,
+    // without a walk through the map (each batch asks for its variant).
+    static constexpr uint32_t kIndexedUberFlags = UBER_SDF << 1;
+
     std::map<const char*, std::unique_ptr<ShaderProgramBGFX>> programs;
     std::map<uint32_t, std::unique_ptr<UberShader>> uberShaders;
+    UberShader* uberShaderIndex[kIndexedUberFlags] = {};
 };
 
 }  // namespace Kiln

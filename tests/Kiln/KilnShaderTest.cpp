@@ -137,11 +137,19 @@ TEST_F(ShaderTest, VariantsLoadOnceWithTheirUniformsAndMissingOnesAreRetried)
     EXPECT_EQ(manager.GetUberShader(32), nullptr);
     writeUber(32, "", "");
     EXPECT_NE(manager.CreateUberShader(32), nullptr) << "a missing variant is tried again";
+    // A flag word beyond every known bit is found as well.
+    writeUber(0x400, "", "");
+    Kiln::UberShader* beyond = manager.CreateUberShader(0x400);
+    ASSERT_NE(beyond, nullptr);
+    EXPECT_EQ(manager.GetUberShader(0x400), beyond);
+    EXPECT_EQ(manager.GetUberShader(0x401), nullptr);
 
     // A vertex shader whose fragment shader is missing leaves nothing behind.
     writeShader("vs_uber_64", "vertex", "");
     EXPECT_EQ(manager.CreateUberShader(64), nullptr);
     manager.ReleaseShaders();
+    for (uint32_t flags : {1u, 32u, 0x400u})
+        EXPECT_EQ(manager.GetUberShader(flags), nullptr) << "released variant " << flags;
     EXPECT_EQ(kgfx::test::liveCounts().shaders, 0u);
     EXPECT_EQ(kgfx::test::liveCounts().programs, 0u);
 }
