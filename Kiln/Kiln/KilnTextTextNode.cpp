@@ -4,6 +4,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -157,11 +158,19 @@ void TextNode::_FinalPass(Aligner& aligner)
     });
 }
 
+namespace {
+
+// The most glyphs one draw of a text node sends.
+constexpr size_t kRunQuads = 256;
+
+}  // namespace
+
 void TextNode::_MakeQuads()
 {
     _corners.clear();
     _uvs.clear();
     _drawn.clear();
+    _runs.clear();
     for (const Symbol& symbol : _symbols) {
         const Glyph* glyph = symbol.glyph;
         const float* r = symbol.rect;
@@ -173,13 +182,21 @@ void TextNode::_MakeQuads()
         _uvs.insert(_uvs.end(), {{u, v}, {u + du, v}, {u + du, v + dv}, {u, v + dv}});
         _drawn.push_back(Drawn{glyph->texture.Get(), symbol.index});
     }
+    // The runs Draw would find among the glyphs with none held back.
+    for (size_t i = 0; i < _drawn.size();) {
+        const Texture* texture = _drawn[i].texture;
+        Run run{texture ? texture->getRef() : TextureRef(), uint32_t(i), uint32_t(i), 0};
+        for (; run.end < _drawn.size() && run.end - i < kRunQuads && _drawn[run.end].texture == texture; ++run.end)
+            run.highestIndex = std::max(run.highestIndex, uint32_t(_drawn[run.end].index));
+        _runs.push_back(run);
+        i = run.end;
+    }
     _quadsMade = true;
 }
 
 void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit)
 {
     // The quads' indices of a run, each quad's four corners as two triangles.
-    constexpr size_t kRunQuads = 256;
     static const auto runIndices = [] {
         std::array<uint16_t, kRunQuads * 6> out{};
         for (size_t q = 0; q < kRunQuads; ++q)
@@ -190,6 +207,25 @@ void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphL
     if (!_quadsMade)
         _MakeQuads();
     RenderState& state = renderer->currentState;
+    const auto drawRun = [&](size_t begin, size_t end) {
+        const int32_t quads = int32_t(end - begin);
+        renderer->DrawPrimitive(Video::Triangles, quads * 4, &_corners[begin * 4], &_uvs[begin * 4], nullptr, false,
+                                quads * 6, runIndices.data());
+    };
+    // Most texts show every glyph: their runs are known without looking at each glyph.
+    bool allShown = true;
+    for (const Run& run : _runs)
+        allShown = allShown && run.highestIndex < glyphLimit;
+    if (allShown) {
+        for (const Run& run : _runs) {
+            // As SetTexture(texture) sets them.
+            state.texture = run.texture;
+            state.alphaTexture = TextureRef();
+            drawRun(run.begin, run.end);
+        }
+        DrawChildren(renderer, baseColor, glyphLimit);
+        return;
+    }
     const size_t count = _drawn.size();
     for (size_t i = 0; i < count;) {
         if (uint32_t(_drawn[i].index) >= glyphLimit) {
@@ -202,9 +238,7 @@ void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphL
                uint32_t(_drawn[end].index) < glyphLimit)
             ++end;
         state.SetTexture(texture);
-        const int32_t quads = int32_t(end - i);
-        renderer->DrawPrimitive(Video::Triangles, quads * 4, &_corners[i * 4], &_uvs[i * 4], nullptr, false, quads * 6,
-                                runIndices.data());
+        drawRun(i, end);
         i = end;
     }
     DrawChildren(renderer, baseColor, glyphLimit);

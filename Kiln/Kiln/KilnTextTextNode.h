@@ -57,6 +57,15 @@ private:
         int32_t index;
     };
     std::vector<Drawn> _drawn;
+    // The draws of the glyphs in a row on one texture, as Draw sends them when no glyph is
+    // held back: [begin, end) of _drawn, the texture's handle and the highest symbol index
+    // (as unsigned, the way the glyph limit compares it).
+    struct Run {
+        TextureRef texture;
+        uint32_t begin, end;
+        uint32_t highestIndex;
+    };
+    std::vector<Run> _runs;
     bool _quadsMade = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -510,6 +511,42 @@ TEST_F(TextSimpleDrawTest, GlyphsOnTwoPagesDrawInRunsOfTheirOwnTexture)
     // Each quad's two triangles over its own corners.
     const std::vector<uint16_t> twoQuads = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     EXPECT_EQ(draws[0].indices, twoQuads);
+}
+
+// Runs longer than one draw takes, on two pages: a glyph limit anywhere shows exactly the
+// first glyphs of the whole text, and lifting it shows the whole text again.
+TEST_F(TextSimpleDrawTest, AGlyphLimitShowsTheFirstGlyphsOfTheWholeTextInLongRuns)
+{
+    const Ptr<Kiln::Texture> other = MakeTexture(128, 2, 128);
+    Ptr<Kiln::FontSimple> font = MakeFont(FontShape(), page);
+    Kiln::Glyph moved = *font->FindGlyph('x');
+    moved.codepoint = 'y';
+    moved.texture = other;
+    Ptr<Kiln::FontSimple> mixed(new Kiln::FontSimple());
+    mixed->Init("mixed", 16, 12, 14);
+    for (int c = 'a'; c <= 'z'; ++c)
+        mixed->AddGlyph(c == 'y' ? moved : *font->FindGlyph(c));
+    Ptr<TypedText> t(new TypedText());
+    t->SetFont(mixed);
+    const std::string text = std::string(299, 'a') + "y" + std::string(300, 'b');
+    t->SetText(Kiln::String(text.c_str()), Kiln::TEXT_MODE_PLAIN);
+    t->SetPosAndSize(0, 0, 8000, 100);
+    const auto bytesOf = [&] {
+        std::vector<uint8_t> out;
+        for (const auto& d : DrawFrame(*t))
+            out.insert(out.end(), d.vertices.data(), d.vertices.data() + d.vertices.size());
+        return out;
+    };
+    const std::vector<uint8_t> whole = bytesOf();
+    constexpr size_t kQuadBytes = 4 * sizeof(Kiln::VertexPCT);
+    ASSERT_EQ(whole.size(), text.size() * kQuadBytes);
+    for (uint32_t limit : {0u, 1u, 255u, 256u, 257u, 299u, 300u, 512u, 599u, 600u, 0xFFFFFFFFu}) {
+        t->SetGlyphLimit(limit);
+        const size_t shown = std::min<size_t>(limit, text.size());
+        const std::vector<uint8_t> limited = bytesOf();
+        EXPECT_TRUE(limited == std::vector<uint8_t>(whole.begin(), whole.begin() + shown * kQuadBytes))
+            << "limit " << limit;
+    }
 }
 
 TEST_F(TextSimpleDrawTest, ARunOfGlyphsDrawsTheBytesOfOneQuadPerGlyph)
