@@ -1331,6 +1331,86 @@ void Renderer::DrawRectVertices(float x0, float y0, float x1, float y1, const CI
     DrawQuad(corners, uvs, nullptr, false);
 }
 
+namespace {
+
+// A rectangle's corners as a quad's positions: (x, y, 0, 0) each, as VecPositions reads the
+// corners stored with z 0.
+struct RectCorners {
+    float x0, y0, x1, y1;
+    Float4 corner(uint32_t i) const { return Float4{i == 0 || i == 3 ? x0 : x1, i < 2 ? y0 : y1, 0, 0}; }
+};
+
+// The quads of the rectangles: FillLoop's vertices for their corners and coordinates, with
+// the same arithmetic on the same values.
+template <uint32_t Layout, bool Textured, bool Rotated, bool TranslationOnly>
+void FillRects(uint8_t* out, const Renderer::TexturedRect* rects, uint32_t count, const FillSetup& setup)
+{
+    using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
+    const FillSetup f = setup;
+    for (uint32_t q = 0; q < count; ++q) {
+        const Renderer::TexturedRect r = rects[q];
+        QuadUV uv;
+        if constexpr (Textured) {
+            QuadST st(nullptr);
+            st.st01 = Float4{r.u0, r.v0, r.u1, r.v0};
+            st.st23 = Float4{r.u1, r.v1, r.u0, r.v1};
+            uv = MapQuad<Rotated>(st, f);
+        }
+        FillQuad<Layout, false, TranslationOnly>(out + q * 4 * sizeof(Vertex), RectCorners{r.x0, r.y0, r.x1, r.y1}, uv,
+                                                 f);
+    }
+}
+
+template <uint32_t Layout, bool Textured, bool Rotated>
+void FillRectsMoved(uint8_t* out, const Renderer::TexturedRect* rects, uint32_t count, const FillSetup& f)
+{
+    if (f.translationOnly)
+        FillRects<Layout, Textured, Rotated, true>(out, rects, count, f);
+    else
+        FillRects<Layout, Textured, Rotated, false>(out, rects, count, f);
+}
+
+template <uint32_t Layout>
+void FillRectsOfLayout(uint8_t* out, const Renderer::TexturedRect* rects, uint32_t count, const FillSetup& f,
+                       bool textured, bool rotated)
+{
+    if (!textured)
+        FillRectsMoved<Layout, false, false>(out, rects, count, f);
+    else if (!rotated)
+        FillRectsMoved<Layout, true, false>(out, rects, count, f);
+    else
+        FillRectsMoved<Layout, true, true>(out, rects, count, f);
+}
+
+}  // namespace
+
+void Renderer::DrawRects(const TexturedRect* rects, uint32_t count)
+{
+    // Within the indices' reach, as a DrawPrimitive's count is.
+    if (!rects || count == 0 || count > kMaxBatchVertices / 4)
+        return;
+    uint8_t* vout;
+    uint16_t* iout;
+    uint32_t *vcount, *icount;
+    if (!Reserve(Triangles, count * 4, count * 6, vout, iout, vcount, icount))
+        return;
+    const TextureData* entry = currentState.texture.resolvePtr();
+    FillSetup f;
+    SetUpPositions(f, currentState);
+    SetUpColours(f, currentState, nullptr, false);
+    const bool rotated = SetUpMapping(f, entry, nullptr, false);
+    if (currentState.Key().vertexLayout == 0)
+        FillRectsOfLayout<0>(vout, rects, count, f, entry != nullptr, rotated);
+    else
+        FillRectsOfLayout<1>(vout, rects, count, f, entry != nullptr, rotated);
+    typedef uint16_t Index8 __attribute__((vector_size(16)));
+    Index8 quad = Index8{0, 1, 2, 0, 2, 3, 0, 0} + uint16_t(*vcount);
+    for (uint32_t q = 0; q < count; ++q, quad += 4)
+        std::memcpy(iout + q * 6, &quad, 6 * sizeof(uint16_t));
+    *vcount += count * 4;
+    *icount += count * 6;
+}
+
 // As DrawPrimitiveAdvanced with x and y from the vectors and z 0: no default texture
 // coordinates.
 void Renderer::DrawQuad(const CIwFVec2 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour)

@@ -212,6 +212,16 @@ public:
     // The quad (x0, y0), (x1, y0), (x1, y1), (x0, y1) at z 0 in one colour, as DrawQuad draws
     // it: a sprite's or a glyph's rectangle, whose corners need not be stored first.
     void DrawRect(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4] = nullptr);
+    // A rectangle and its texture coordinates: the quad DrawRect draws, with the corners'
+    // coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1).
+    struct TexturedRect {
+        float x0, y0, x1, y1;
+        float u0, v0, u1, v1;
+    };
+    // The rectangles' quads in one colour as one DrawPrimitive of triangles draws them (each
+    // quad's indices 0, 1, 2, 0, 2, 3 after the quads before): a run of glyphs, in a third of
+    // the bytes of their corners.
+    void DrawRects(const TexturedRect* rects, uint32_t count);
 
     // Reserves room for a draw in one of the batches; false drops the draw.
     bool PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices, uint16_t*& indices,

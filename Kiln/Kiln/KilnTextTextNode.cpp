@@ -5,7 +5,6 @@
 #include <utf8proc.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -167,8 +166,7 @@ constexpr size_t kRunQuads = 256;
 
 void TextNode::_MakeQuads()
 {
-    _corners.clear();
-    _uvs.clear();
+    _rects.clear();
     _drawn.clear();
     _runs.clear();
     for (const Symbol& symbol : _symbols) {
@@ -176,10 +174,8 @@ void TextNode::_MakeQuads()
         const float* r = symbol.rect;
         if (!glyph || r[2] == 0 || r[3] == 0)
             continue;
-        const float x0 = r[0], y0 = r[1], x1 = r[0] + r[2], y1 = r[1] + r[3];
-        _corners.insert(_corners.end(), {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
-        const float u = glyph->u, v = glyph->v, du = glyph->uvWidth, dv = glyph->uvHeight;
-        _uvs.insert(_uvs.end(), {{u, v}, {u + du, v}, {u + du, v + dv}, {u, v + dv}});
+        const float u = glyph->u, v = glyph->v;
+        _rects.push_back({r[0], r[1], r[0] + r[2], r[1] + r[3], u, v, u + glyph->uvWidth, v + glyph->uvHeight});
         _drawn.push_back(Drawn{glyph->texture.Get(), symbol.index});
     }
     // The runs Draw would find among the glyphs with none held back.
@@ -196,22 +192,10 @@ void TextNode::_MakeQuads()
 
 void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit)
 {
-    // The quads' indices of a run, each quad's four corners as two triangles.
-    static const auto runIndices = [] {
-        std::array<uint16_t, kRunQuads * 6> out{};
-        for (size_t q = 0; q < kRunQuads; ++q)
-            for (size_t k = 0; k < 6; ++k)
-                out[q * 6 + k] = uint16_t(q * 4 + (k < 3 ? k : k == 3 ? 0 : k - 2));
-        return out;
-    }();
     if (!_quadsMade)
         _MakeQuads();
     RenderState& state = renderer->currentState;
-    const auto drawRun = [&](size_t begin, size_t end) {
-        const int32_t quads = int32_t(end - begin);
-        renderer->DrawPrimitive(Video::Triangles, quads * 4, &_corners[begin * 4], &_uvs[begin * 4], nullptr, false,
-                                quads * 6, runIndices.data());
-    };
+    const auto drawRun = [&](size_t begin, size_t end) { renderer->DrawRects(&_rects[begin], uint32_t(end - begin)); };
     // Most texts show every glyph: their runs are known without looking at each glyph.
     bool allShown = true;
     for (const Run& run : _runs)

@@ -5,6 +5,7 @@
 
 #include "Kiln/KilnTextAligner.h"
 #include "Kiln/KilnTextBase.h"
+#include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnTextNode.h"
 
 #include "IwGeomFVec2.h"
@@ -49,9 +50,8 @@ private:
     void _MakeQuads();
 
     std::vector<Symbol> _symbols;
-    // Four corners and four texture coordinates per glyph with pixels, in symbol order.
-    std::vector<CIwFVec3> _corners;
-    std::vector<CIwFVec2> _uvs;
+    // The rectangle and texture coordinates of each glyph with pixels, in symbol order.
+    std::vector<Renderer::TexturedRect> _rects;
     struct Drawn {
         const Texture* texture;
         int32_t index;

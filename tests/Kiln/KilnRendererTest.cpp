@@ -568,6 +568,84 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
     }
 }
 
+// A run of rectangles draws the bytes and indices of the DrawPrimitive of their corners and
+// coordinates, in both layouts, through regions, a rotated region, no texture and a stale one,
+// under a full model and one that only moves.
+TEST_F(RendererTest, RectanglesDrawAsThePrimitiveOfTheirCorners)
+{
+    const Ptr<Texture> turned = Texture::CreateTextureRegion(page, 16, 32, 64, 32, true, "turned");
+    const Kiln::TextureRef staleRef = Texture::CreateTextureRegion(pageB, 0, 0, 32, 32, false, "stale")->getRef();
+    const float fullModel[12] = {0.8f, -0.6f, 0.25f, 0.6f, 0.8f, -0.5f, 0.3f, 0.7f, 1.5f, 11.5f, -3.25f, 2.0f};
+    const float movedModel[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 11.5f, -3.25f, 2.0f};
+    const Renderer::TexturedRect rects[5] = {{1.5f, 2.25f, 9, 7.5f, 0.1f, 0.2f, 0.35f, 0.6f},
+                                             {-3, 4, 0.5f, 12, 0.6f, 0.05f, 0.9f, 0.4f},
+                                             {10, 10, 10.25f, 30, 0, 0, 1, 1},
+                                             {1.5f, 2.25f, 9, 7.5f, 0.1f, 0.2f, 0.35f, 0.6f},
+                                             {-7, -7, 70, 7, 0.3f, 0.7f, 0.2f, 0.95f}};
+    std::vector<CIwFVec3> corners;
+    std::vector<CIwFVec2> uvs;
+    std::vector<uint16_t> indices;
+    for (uint16_t q = 0; q < 5; ++q) {
+        const auto& r = rects[q];
+        corners.insert(corners.end(), {{r.x0, r.y0, 0}, {r.x1, r.y0, 0}, {r.x1, r.y1, 0}, {r.x0, r.y1, 0}});
+        uvs.insert(uvs.end(), {{r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}, {r.u0, r.v1}});
+        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(q * 4 + k));
+    }
+    struct {
+        const char* what;
+        uint32_t layout;
+        Texture* texture;
+        const float* model;
+        uint32_t count;
+        bool stale = false;
+    } cases[] = {
+        {"layout 0, region", 0, regionB, fullModel, 5},
+        {"layout 0, rotated region", 0, turned, fullModel, 5},
+        {"layout 0, moved", 0, regionA, movedModel, 5},
+        {"layout 0, one rectangle", 0, regionA, movedModel, 1},
+        {"layout 0, no texture", 0, nullptr, fullModel, 5},
+        {"layout 0, stale texture", 0, nullptr, fullModel, 5, true},
+        {"layout 1, region", 1, regionB, fullModel, 5},
+        {"layout 1, rotated region, moved", 1, turned, movedModel, 5},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecordedDraw> drawn[2];
+        for (int way = 0; way < 2; ++way) {
+            renderer->Begin(nullptr);
+            RenderState& s = renderer->currentState;
+            s.SetVertexLayout(c.layout);
+            if (c.stale)
+                s.texture = staleRef;
+            else
+                s.SetTexture(c.texture);
+            s.SetModelTransform(c.model);
+            s.SetOffset(4.75f, -1.5f);
+            s.SetColor(CIwColour{200, 100, 50, 180}, true);
+            // A quad before, so that the run's indices start after other vertices.
+            quad(3, 4);
+            if (way == 0)
+                renderer->DrawRects(rects, c.count);
+            else
+                renderer->DrawTriangles(int32_t(c.count * 4), corners.data(), uvs.data(), nullptr, false,
+                                        int32_t(c.count * 6), indices.data());
+            drawn[way] = endFrame().draws;
+        }
+        ASSERT_EQ(drawn[0].size(), 1u) << c.what;
+        ASSERT_EQ(drawn[1].size(), 1u) << c.what;
+        EXPECT_EQ(drawn[0][0].numVertices, 4 + c.count * 4) << c.what;
+        EXPECT_TRUE(drawn[0][0].vertices == drawn[1][0].vertices) << c.what;
+        EXPECT_EQ(drawn[0][0].indices, drawn[1][0].indices) << c.what;
+    }
+    // Nothing to draw, or more than sixteen-bit indices reach: no draw.
+    renderer->Begin(nullptr);
+    renderer->DrawRects(rects, 0);
+    renderer->DrawRects(nullptr, 3);
+    std::vector<Renderer::TexturedRect> tooMany(16385, rects[0]);
+    renderer->DrawRects(tooMany.data(), uint32_t(tooMany.size()));
+    EXPECT_TRUE(endFrame().draws.empty());
+}
+
 TEST_F(RendererTest, TheTwoComponentLayoutAndStridedPositions)
 {
     renderer->Begin(nullptr);
