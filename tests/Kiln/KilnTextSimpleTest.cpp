@@ -311,7 +311,22 @@ TEST(TextSimpleTest, ALetterOfSeveralCodePointsIsOneUnitForTheCursor)
     EXPECT_FLOAT_EQ(CursorAt(*t, 2).x, 20) << "inside the letter is after it";
 }
 
-class TextSimpleDrawTest : public texttest::TextDrawFixture {};
+class TextSimpleDrawTest : public texttest::TextDrawFixture {
+protected:
+    // The test font with its 'y' on another page: the glyph of 'x' there.
+    Ptr<Kiln::FontSimple> FontWithYOn(const Ptr<Kiln::Texture>& other)
+    {
+        Ptr<Kiln::FontSimple> font = MakeFont(FontShape(), page);
+        Kiln::Glyph moved = *font->FindGlyph('x');
+        moved.codepoint = 'y';
+        moved.texture = other;
+        Ptr<Kiln::FontSimple> mixed(new Kiln::FontSimple());
+        mixed->Init("mixed", 16, 12, 14);
+        for (int c = 'a'; c <= 'z'; ++c)
+            mixed->AddGlyph(c == 'y' ? moved : *font->FindGlyph(c));
+        return mixed;
+    }
+};
 
 TEST_F(TextSimpleDrawTest, DrawingPlacesTheGlyphsAtThePositionInTheTextsColour)
 {
@@ -483,14 +498,7 @@ TEST_F(TextSimpleDrawTest, GlyphsOnTwoPagesDrawInRunsOfTheirOwnTexture)
 {
     // "a<x>b" with the middle glyph on another page: three runs, in the text's order.
     const Ptr<Kiln::Texture> other = MakeTexture(128, 2, 128);
-    Ptr<Kiln::FontSimple> font = MakeFont(FontShape(), page);
-    Kiln::Glyph moved = *font->FindGlyph('x');
-    moved.codepoint = 'y';
-    moved.texture = other;
-    Ptr<Kiln::FontSimple> mixed(new Kiln::FontSimple());
-    mixed->Init("mixed", 16, 12, 14);
-    for (int c = 'a'; c <= 'z'; ++c)
-        mixed->AddGlyph(c == 'y' ? moved : *font->FindGlyph(c));
+    const Ptr<Kiln::FontSimple> mixed = FontWithYOn(other);
     Ptr<TextSimple> t(new TextSimple());
     t->SetFont(mixed);
     t->SetText(Kiln::String("abyyc"), Kiln::TEXT_MODE_PLAIN);
@@ -518,14 +526,7 @@ TEST_F(TextSimpleDrawTest, GlyphsOnTwoPagesDrawInRunsOfTheirOwnTexture)
 TEST_F(TextSimpleDrawTest, AGlyphLimitShowsTheFirstGlyphsOfTheWholeTextInLongRuns)
 {
     const Ptr<Kiln::Texture> other = MakeTexture(128, 2, 128);
-    Ptr<Kiln::FontSimple> font = MakeFont(FontShape(), page);
-    Kiln::Glyph moved = *font->FindGlyph('x');
-    moved.codepoint = 'y';
-    moved.texture = other;
-    Ptr<Kiln::FontSimple> mixed(new Kiln::FontSimple());
-    mixed->Init("mixed", 16, 12, 14);
-    for (int c = 'a'; c <= 'z'; ++c)
-        mixed->AddGlyph(c == 'y' ? moved : *font->FindGlyph(c));
+    const Ptr<Kiln::FontSimple> mixed = FontWithYOn(other);
     Ptr<TypedText> t(new TypedText());
     t->SetFont(mixed);
     const std::string text = std::string(299, 'a') + "y" + std::string(300, 'b');
