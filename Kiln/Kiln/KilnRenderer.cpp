@@ -1389,6 +1389,10 @@ void Renderer::DrawRects(const TexturedRect* rects, uint32_t count)
     // Within the indices' reach, as a DrawPrimitive's count is.
     if (!rects || count == 0 || count > kMaxBatchVertices / 4)
         return;
+    // A text's rectangles were last read a frame ago: all their cache lines are asked for at
+    // once, while the batch is chosen, instead of one miss after the other.
+    for (uint32_t q = 0; q < count; q += 64 / sizeof(TexturedRect))
+        __builtin_prefetch(rects + q);
     uint8_t* vout;
     uint16_t* iout;
     uint32_t *vcount, *icount;
