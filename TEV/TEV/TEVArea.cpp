@@ -240,9 +240,30 @@ void Area::DrawContent(DrawParams params)
     Kiln::Renderer* renderer = params.renderer;
     if (!renderer)
         return;
-    const Kiln::RenderState saved = renderer->currentState;
-    if (maskingEnabled && mask && !PrepareMasking(renderer->currentState))
+    Kiln::RenderState& state = renderer->currentState;
+    if (maskingEnabled && mask) {
+        const Kiln::RenderState saved = state;
+        if (PrepareMasking(state))
+            drawBackground(renderer, params);
+        state = saved;
         return;
+    }
+    // Most areas of a screen draw no background (bare containers, label bodies). Without a
+    // mask, a background sets only the texture and the colour; the blend mode of its
+    // overlays is put back by each.
+    if (bgType != BG_3PATCH && bgType != BG_9PATCH && bgType != BG_IMAGE && bgType != BG_COLOR)
+        return;
+    const Kiln::TextureRef savedTexture = state.texture;
+    const Kiln::TextureRef savedAlphaTexture = state.alphaTexture;
+    const CIwColour savedColour = state.colour;
+    drawBackground(renderer, params);
+    state.texture = savedTexture;
+    state.alphaTexture = savedAlphaTexture;
+    state.colour = savedColour;
+}
+
+void Area::drawBackground(Kiln::Renderer* renderer, const DrawParams& params)
+{
     switch (bgType) {
     case BG_3PATCH:
     case BG_9PATCH:
@@ -256,7 +277,6 @@ void Area::DrawContent(DrawParams params)
     default:
         break;
     }
-    renderer->currentState = saved;
 }
 
 bool Area::PrepareMasking(Kiln::RenderState& state)

@@ -118,6 +118,8 @@ public:
 
 private:
     void sizeToTexture();
+    // The background of the area's type, in the render state as it stands.
+    void drawBackground(Kiln::Renderer* renderer, const DrawParams& params);
 
     float patchU0 = kDefaultSplit0;
     float patchU1 = kDefaultSplit1;

@@ -706,6 +706,8 @@ private:
     CIwFVec3 anchorOf(bool animated);
     CIwFVec3 otherAnchorLocal(Component* other, bool animated, bool center);
     void drawGlow(Kiln::Renderer* renderer);
+    // A component without an animated width and height draws nothing, nor its subtree.
+    bool hasDrawnSize() const { return animatedValues[PARAM_WIDTH] > 0.0f && animatedValues[PARAM_HEIGHT] > 0.0f; }
     // What DrawStatic draws once the state is prepared: the glow, the content, the
     // children and the particles.
     void drawPrepared(DrawParams params);

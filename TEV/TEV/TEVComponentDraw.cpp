@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace TEV {
 
@@ -87,7 +88,8 @@ int subtract(const Kiln::RectT<int>& r, const Kiln::RectT<int>& hole, Kiln::Rect
 void Component::DrawStatic(DrawParams params)
 {
     Kiln::Renderer* renderer = params.renderer;
-    if (!renderer)
+    // Without a size nothing is prepared (nor drawn): there is no state to put back.
+    if (!renderer || !hasDrawnSize())
         return;
     const Kiln::RenderState saved = renderer->currentState;
     if (PrepareRenderState(params) && (covers.empty() || !drawBesideCovers(params)))
@@ -262,13 +264,16 @@ void Component::DrawChildren(DrawParams params)
 
 bool Component::PrepareRenderState(DrawParams& params)
 {
-    if (!(animatedValues[PARAM_WIDTH] > 0.0f) || !(animatedValues[PARAM_HEIGHT] > 0.0f))
+    if (!hasDrawnSize())
         return false;
     Kiln::RenderState& state = params.renderer->currentState;
     if (camera) {
         camera->RecalcIfDirty();
         const glm::mat4 projView = camera->projCur * camera->viewCur;
-        state.SetProjViewTransform(&projView[0][0]);
+        // The same matrix again keeps the state's version: the renderer then knows the
+        // batch it checked still matches without comparing it again.
+        if (std::memcmp(state.Key().projView, &projView[0][0], sizeof state.Key().projView) != 0)
+            state.SetProjViewTransform(&projView[0][0]);
     }
     // Down the draw walk the parent has just been brought up to date: a tree of hundreds of
     // components would otherwise check every ancestor again for each of them.

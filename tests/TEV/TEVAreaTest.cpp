@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,6 +272,74 @@ TEST_F(AreaTest, AMaskIsHiddenAndClipsOnlyOnceMaskingIsOn)
     EXPECT_TRUE(drawArea(area).empty());
     area->SetMask(mask.Get());
     EXPECT_EQ(drawArea(area).size(), 1u);
+}
+
+TEST_F(AreaTest, WhatAnAreaHoldsDrawsInTheStateTheAreaWasGivenWhateverItsBackgroundSet)
+{
+    // Notes the render state its content is drawn in.
+    struct Probe : Component {
+        void DrawContent(DrawParams params) override { seen = params.renderer->currentState; }
+        Kiln::RenderState seen;
+    };
+    const Ptr<Kiln::Texture> texture = makeTexture(30, 30);
+    const Ptr<Kiln::Texture> given = makeTexture(4, 4);
+    const Ptr<Kiln::Texture> givenSecond = makeTexture(4, 4);
+    const Ptr<Area> mask = Area::CreateImage(texture.Get());
+    const auto highlighted = [](Ptr<Area> a) {
+        a->SetVisualState(Component::VS_HIGHLIGHTED, false);
+        a->SetVisualState(Component::VS_FLASHING, false);
+        return a;
+    };
+    const auto masked = [&](Ptr<Area> a) {
+        a->SetMask(mask.Get());
+        a->SetMaskingEnabled(true);
+        return a;
+    };
+    const struct {
+        const char* what;
+        Ptr<Area> area;
+    } cases[] = {
+        {"none", Area::CreateTransparent()},
+        {"colour", Area::CreateColor(200, 100, 50, 255)},
+        {"image", Area::CreateImage(texture.Get())},
+        {"three-patch", Area::Create3Patch(texture.Get(), 0.25f, 0.75f)},
+        {"nine-patch with overlays", highlighted(Area::Create9Patch(texture.Get(), 0.25f, 0.75f, 0.25f, 0.75f))},
+        {"image with overlays", highlighted(Area::CreateImage(texture.Get()))},
+        {"masked colour", masked(Area::CreateColor(200, 100, 50, 255))},
+    };
+    const CIwColour colour{10, 20, 30, 40};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.area->SetSize(50, 50);
+        const Ptr<Probe> probe = new Probe;
+        probe->SetSize(10, 10);
+        k.area->Add(RC(probe));
+        root->RemoveAllChildren();
+        root->Add(RC(k.area));
+        TEV::test::RunFrame(root.Get(), 0);
+        renderer->Begin(nullptr);
+        Kiln::RenderState& state = renderer->currentState;
+        state.SetTexture(given.Get(), givenSecond.Get());
+        state.SetColor(colour, false);
+        state.SetBlendMode(Kiln::Video::Alpha);
+        Component::DrawParams params;
+        params.renderer = renderer.Get();
+        root->DrawStatic(params);
+        const Kiln::RenderState after = state;
+        renderer->End();
+        kgfx::frame();
+        for (const Kiln::RenderState* s : {&std::as_const(probe->seen), &after}) {
+            EXPECT_EQ(s->texture, given->getRef());
+            EXPECT_EQ(s->alphaTexture, givenSecond->getRef());
+            EXPECT_FALSE(s->maskTexture.isValid());
+            EXPECT_FALSE(s->Key().maskFlag);
+            EXPECT_EQ(s->Key().blendMode, uint32_t(Kiln::Video::Alpha));
+            EXPECT_EQ(s->colour.r, colour.r);
+            EXPECT_EQ(s->colour.g, colour.g);
+            EXPECT_EQ(s->colour.b, colour.b);
+            EXPECT_EQ(s->colour.a, colour.a);
+        }
+    }
 }
 
 TEST(Area, SettingsRatiosAndTheFullScreenCover)
