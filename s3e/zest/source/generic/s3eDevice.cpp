@@ -495,7 +495,7 @@ uint64 yieldFor(int32 ms, uint64 deadlineNs)
                 deviceSleep((uint32)delay);
             }
             takeTerminationRequest();
-            s3eSurfaceNotifyWindowChange();
+            s3eSurfaceNoticeWindowChange_internal();
             s3eCallbacksDispatch();
             s3eDeviceTick_platform();
             s3eTimerTick(nowMs());
