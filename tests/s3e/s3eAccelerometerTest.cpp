@@ -7,6 +7,7 @@
 #include "s3eAccelerometer.h"
 #include "s3eConfig.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,7 +102,9 @@ TEST_F(AccelerometerTest, SettingsScaleFlipAndBoundTheDamping)
 TEST_F(AccelerometerTest, NoSensorCannotStartAndReadsZero)
 {
     start(false);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_SENSOR)) << "up only once asked for: every event pump polls it";
     EXPECT_EQ(s3eAccelerometerStart(), S3E_RESULT_ERROR);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_SENSOR));
     EXPECT_EQ(s3eAccelerometerGetX(), 0);
     EXPECT_EQ(s3eAccelerometerGetZ(), 0);
     EXPECT_EQ(s3eAccelerometerGetInt(S3E_ACCELEROMETER_ACTIVE), 0);

@@ -122,6 +122,47 @@ TEST_F(DeviceYieldTest, QuitLeavesLaterEventsQueued)
     EXPECT_EQ(queuedUserEvents(), 1);
 }
 
+// Each user event it sees queues another, as a flood from another thread would.
+s3eBool requeueUserEvents(void* sdlEvent)
+{
+    const SDL_Event* e = static_cast<const SDL_Event*>(sdlEvent);
+    if (e->type == SDL_USEREVENT) {
+        SDL_Event next{};
+        next.type = SDL_USEREVENT;
+        next.user.code = e->user.code + 10;
+        SDL_PushEvent(&next);
+    }
+    return S3E_TRUE;
+}
+
+TEST_F(DeviceYieldTest, EventsQueuedWhileThePumpHandlesEventsWaitForTheNextPump)
+{
+    struct HookScope {
+        HookScope() { s3eSetHandleEventHook(requeueUserEvents); }
+        ~HookScope()
+        {
+            s3eSetHandleEventHook(nullptr);
+            SDL_FlushEvent(SDL_USEREVENT);
+        }
+    } hook;
+    pushUserEvent(1);
+    pushUserEvent(2);
+
+    FakeClock::advanceMs(20);
+    s3eDeviceYield(0);
+    SDL_Event left[4]{};
+    ASSERT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 2)
+        << "the pump ends with the events it found";
+    EXPECT_EQ(left[0].user.code, 11);
+    EXPECT_EQ(left[1].user.code, 12);
+
+    FakeClock::advanceMs(20);
+    s3eDeviceYield(0);
+    ASSERT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 2);
+    EXPECT_EQ(left[0].user.code, 21);
+    EXPECT_EQ(left[1].user.code, 22);
+}
+
 TEST_F(DeviceYieldTest, PausedApplicationStaysInTheYieldUntilResumed)
 {
     int pauses = 0, resumes = 0;

@@ -159,6 +159,42 @@ TEST_F(SurfaceTest, SizeAndRatioFollowTheWindowAndResetTheBackEnd)
     EXPECT_EQ(s3eSurfaceUnRegister(S3E_SURFACE_SCREENSIZE, countSize), S3E_RESULT_SUCCESS);
 }
 
+TEST_F(SurfaceTest, TheYieldsLookAtTheWindowKeepsTheSizeUntilTheWindowSystemAnnouncesAChange)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithWindow(300, 200));
+    const uint32 resets = kgfx::test::resetCount();
+    std::vector<s3eSurfaceScreenSize> seen;
+    ASSERT_EQ(s3eSurfaceRegister(S3E_SURFACE_SCREENSIZE, countSize, &seen), S3E_RESULT_SUCCESS);
+
+    s3eSurfaceNoticeWindowChange_internal();
+    EXPECT_EQ(seen.size(), 0u);
+    EXPECT_EQ(kgfx::test::resetCount(), resets);
+
+    // Resized with its event queued but not yet pumped: the next look finds the new size.
+    SDL_SetWindowSize(s3eGetSDLWindow(), 320, 240);
+    s3eSurfaceNoticeWindowChange_internal();
+    EXPECT_EQ(s3eSurfaceGetWidth(), 320);
+    EXPECT_EQ(s3eSurfaceGetHeight(), 240);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(kgfx::test::resetCount(), resets + 1);
+    s3eSurfaceSwapBuffers();
+    EXPECT_EQ(lastFrame().width, 320u);
+    EXPECT_EQ(lastFrame().height, 240u);
+
+    // A window event that changes nothing: asked again, found as it was.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    s3eSurfaceNoticeWindowChange_internal();
+    EXPECT_EQ(s3eSurfaceGetWidth(), 320);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(kgfx::test::resetCount(), resets + 1);
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(s3eSurfaceUnRegister(S3E_SURFACE_SCREENSIZE, countSize), S3E_RESULT_SUCCESS);
+}
+
 TEST_F(SurfaceTest, Properties)
 {
     ASSERT_NO_FATAL_FAILURE(startWithWindow(300, 200));

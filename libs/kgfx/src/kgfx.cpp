@@ -100,12 +100,11 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
     r.numVertices = d.numVertices;
     const size_t bytes = (size_t)d.numVertices * d.layout.getStride();
     r.vertices = test::RecordedBytes(vertexBlock, d.vertexOffset, bytes);
-    r.indices.clear();
-    if (d.indexed) {
-        const uint8_t* first = f.indexData + (size_t)d.firstIndex * 2;
-        r.indices.resize(d.numIndices);
-        std::memcpy(r.indices.data(), first, (size_t)d.numIndices * 2);
-    }
+    // Resized rather than cleared first: a slot that held as many indices before (an idle
+    // screen's draws) is not filled with zeros only to be overwritten.
+    r.indices.resize(d.indexed ? d.numIndices : 0);
+    if (d.indexed)
+        std::memcpy(r.indices.data(), f.indexData + (size_t)d.firstIndex * 2, (size_t)d.numIndices * 2);
     // The entries of the draw recorded in this slot before are filled again in place: their
     // names and values keep their room, and an idle frame records without allocating.
     size_t bound = 0;

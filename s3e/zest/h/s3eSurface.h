@@ -73,6 +73,10 @@ void s3eSurfaceReset(void);
 void s3eSurfaceContextLost(void);
 /* Refreshes the size; on a change resets the back end and calls callback 1 at once. */
 void s3eSurfaceNotifyWindowChange(void);
+/* The same, when the window system announced a window or display event since the size was
+   last read (or the window is another); otherwise the size kept stands. For the yield's
+   passes. */
+void s3eSurfaceNoticeWindowChange_internal(void);
 void s3eSurfaceShow(void);
 /* For a window uncovered while nothing is drawn (the application is paused): keep copies
    the last presented frame, repaint presents that copy again until the next frame. Only

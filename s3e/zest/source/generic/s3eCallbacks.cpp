@@ -69,6 +69,10 @@ s3eCallbacksGlobals g_s3eCallbacksGlobals;
 // Lock order: the queue lock may be held while taking the registry lock, never the reverse.
 std::mutex g_registryLock;
 std::mutex g_queueLock;
+// Set under the queue lock by each enqueue, cleared by a dispatch that found the queue empty:
+// the pump dispatches several times a frame, nearly always with nothing queued, and taking
+// the lock each time cost more than looking.
+std::atomic<bool> g_queueMayHoldRecords{false};
 
 std::atomic<uint32> g_groupCounter{0};
 
@@ -486,6 +490,7 @@ s3eResult s3eCallbacksEnqueueEvent(const s3eEvent* event)
         else
             g.head = rec;
         g.tail = rec;
+        g_queueMayHoldRecords.store(true, std::memory_order_relaxed);
     }
     s3eDeviceNotifyEvent();
     return S3E_RESULT_SUCCESS;
@@ -493,14 +498,20 @@ s3eResult s3eCallbacksEnqueueEvent(const s3eEvent* event)
 
 void s3eCallbacksDispatch(void)
 {
+    // A record queued by another thread just now runs at the next dispatch, as it would
+    // had it come just after the lock.
+    if (!g_queueMayHoldRecords.load(std::memory_order_acquire))
+        return;
     for (;;) {
         QueuedRecord* rec;
         {
             std::lock_guard<std::mutex> lock(g_queueLock);
             s3eCallbacksGlobals& g = g_s3eCallbacksGlobals;
             rec = g.head;
-            if (!rec)
+            if (!rec) {
+                g_queueMayHoldRecords.store(false, std::memory_order_relaxed);
                 return;
+            }
             g.head = rec->next;
             if (!g.head)
                 g.tail = nullptr;

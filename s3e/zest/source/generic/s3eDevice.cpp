@@ -294,8 +294,13 @@ void handleSDLEvents()
 {
     s3eWindowUpdate();
     s3eTextInputBackendUpdate();
+    // One pump, then the events it found. Cheaper than polling, which queues and takes back
+    // a marker of its own at each pump; events queued while these are handled wait for the
+    // next pump rather than keeping this one going.
+    SDL_PumpEvents();
+    int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (queued-- > 0 && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (e.type) {
         case SDL_QUIT:
             S3E_TRACE("DEVICE", "Quit requested by SDL");
@@ -490,7 +495,7 @@ uint64 yieldFor(int32 ms, uint64 deadlineNs)
                 deviceSleep((uint32)delay);
             }
             takeTerminationRequest();
-            s3eSurfaceNotifyWindowChange();
+            s3eSurfaceNoticeWindowChange_internal();
             s3eCallbacksDispatch();
             s3eDeviceTick_platform();
             s3eTimerTick(nowMs());

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
 
 s3eSurfaceGlobals g_s3eSurfaceGlobals = {0, 0, 0, 0, 0, 1.0f, 0, 0, 0};
@@ -76,10 +77,27 @@ kgfx::PlatformData platformData(const char* when)
     return pd;
 }
 
+// SDL changes a window's size only together with a window event (resized, size changed,
+// display changed), which it hands to its event watchers as it queues it, before any pump.
+// The yield's passes ask the window again only after one, or when the window is another:
+// asking after every sleep cost each frame microseconds of cold memory.
+std::atomic<bool> windowEventSeen{true};
+SDL_Window* sizedWindow = nullptr;
+bool watchingWindowEvents = false;
+
+int SDLCALL noteWindowEvent(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT || event->type == SDL_DISPLAYEVENT)
+        windowEventSeen.store(true, std::memory_order_relaxed);
+    return 0;
+}
+
 // The surface is the window's drawable in pixels; the ratio is pixels per window point.
 void refreshSize()
 {
     SDL_Window* window = s3eGetSDLWindow();
+    windowEventSeen.store(false, std::memory_order_relaxed);
+    sizedWindow = window;
     if (!window) {
         surfaceGlobals.width = 0;
         surfaceGlobals.height = 0;
@@ -121,6 +139,10 @@ s3eResult s3eSurfaceInit(void)
     surfaceGlobals.rendererType = (int32)requested;
 
     const kgfx::PlatformData pd = platformData("init");
+    // Registered afresh: SDL forgets its watchers when its event loop stops.
+    SDL_DelEventWatch(noteWindowEvent, nullptr);
+    SDL_AddEventWatch(noteWindowEvent, nullptr);
+    watchingWindowEvents = true;
     refreshSize();
 
     kgfx::Init init;
@@ -155,6 +177,10 @@ void s3eSurfaceTerminate(void)
 {
     if (surfaceGlobals.started)
         kgfx::shutdown();
+    if (watchingWindowEvents)
+        SDL_DelEventWatch(noteWindowEvent, nullptr);
+    watchingWindowEvents = false;
+    windowEventSeen.store(true, std::memory_order_relaxed);
     s3eDestroyWindow();
     s3eFreeGlobals(S3E_MODULE_SURFACE, &surfaceGlobals, sizeof surfaceGlobals);
 }
@@ -255,6 +281,13 @@ void s3eSurfaceNotifyWindowChange(void)
     event.systemData = &size;
     event.systemDataSize = (int32)sizeof size;
     s3eCallbacksNotifyEvent(&event);
+}
+
+void s3eSurfaceNoticeWindowChange_internal(void)
+{
+    if (watchingWindowEvents && !windowEventSeen.load(std::memory_order_relaxed) && s3eGetSDLWindow() == sizedWindow)
+        return;
+    s3eSurfaceNotifyWindowChange();
 }
 
 void s3eSurfaceKeepFrame_internal(void)

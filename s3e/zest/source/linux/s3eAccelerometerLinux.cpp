@@ -68,8 +68,9 @@ extern "C" {
 s3eResult s3eAccelerometerInit_platform(void)
 {
     S3E_TRACE("ACCELEROMETER", "s3eResult s3eAccelerometerInit_platform()");
-    // No sensor service counts as no sensor, not as a failed module.
-    g_accelBackend.sensorsUp = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+    // The sensor service comes up at the first start: while it is up, every event pump also
+    // polls its sensors, which a game that never starts the accelerometer would pay for in
+    // each frame.
     return S3E_RESULT_SUCCESS;
 }
 
@@ -89,6 +90,9 @@ s3eResult s3eAccelerometerStart_platform(void)
         g_accelBackend.active = true;
         return S3E_RESULT_SUCCESS;
     }
+    // No sensor service counts as no sensor, not as a failed module.
+    if (!g_accelBackend.sensorsUp)
+        g_accelBackend.sensorsUp = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
     if (!g_accelBackend.sensorsUp || g_accelBackend.sampler.joinable())
         return g_accelBackend.sampler.joinable() ? S3E_RESULT_SUCCESS : S3E_RESULT_ERROR;
     g_accelBackend.sensor = openAccelerationSensor();

@@ -783,6 +783,8 @@ void s3eTextInputBackendNotifyBufferOrSelectionChanged(bool textChanged)
 // while a session is open, so an input method does not take the game's keys.
 extern "C" void s3eTextInputBackendUpdate(void)
 {
-    if (!g_responder.shown && SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive())
+    // Asked in this order because text input is nearly always off already: every call into
+    // the window system costs the pump a few microseconds of cold memory.
+    if (!g_responder.shown && SDL_IsTextInputActive() && SDL_WasInit(SDL_INIT_VIDEO))
         SDL_StopTextInput();
 }
