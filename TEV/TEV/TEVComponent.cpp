@@ -900,8 +900,9 @@ bool Component::warpWouldChangeNothing() const
 bool Component::ownStepQuiet() const
 {
     // A timeline whose instances have all ended has nothing to advance.
-    return (walkedType == WalkedType::Plain || (walkedType == WalkedType::OwnWarp && OwnWarpInLine())) && !camera &&
-           (!timeline || timeline->getAnimationCount() == 0) && !flashingTimeline && !pulsingTimeline &&
+    return (walkedType == WalkedType::Plain || (walkedType == WalkedType::OwnWarp && OwnWarpInLine()) ||
+            (walkedType == WalkedType::OwnUpdate && OwnUpdateIdle())) &&
+           !camera && (!timeline || timeline->getAnimationCount() == 0) && !flashingTimeline && !pulsingTimeline &&
            !particleManager && warpWouldChangeNothing();
 }
 
