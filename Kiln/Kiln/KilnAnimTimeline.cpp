@@ -35,6 +35,8 @@ void AnimTimeline::addAnimation(AnimInstance* instance)
     instances.emplace_back(instance);
     instance->setManaged(true);
     instance->setParent(this);
+    if (instanceAdded)
+        instanceAdded(instanceAddedOwner);
 }
 
 void AnimTimeline::removeAnimation(AnimInstance* instance)

@@ -32,6 +32,14 @@ public:
 
     // The timeline owns the instance from then on.
     void addAnimation(AnimInstance* instance);
+    // Called with the owner whenever an instance is added: an owner that leaves an empty
+    // timeline out of its updates learns from it that there is work again. Null clears it.
+    using InstanceAddedHook = void (*)(void* owner);
+    void setInstanceAddedHook(InstanceAddedHook hook, void* owner)
+    {
+        instanceAdded = hook;
+        instanceAddedOwner = owner;
+    }
     void removeAnimation(AnimInstance* instance);
     void removeAnimation(const char* propertyHash);
     AnimInstance* GetAnimation(const char* propertyHash) const;
@@ -67,6 +75,8 @@ private:
     InstanceList instances;
     float timeScale = 1.0f;
     int lastRunCount = -1;
+    InstanceAddedHook instanceAdded = nullptr;
+    void* instanceAddedOwner = nullptr;
 };
 
 class AnimTimelinesManager {

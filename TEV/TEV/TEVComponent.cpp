@@ -113,6 +113,9 @@ Component::Component()
 
 Component::~Component()
 {
+    // Someone else may still hold the timeline.
+    if (timeline)
+        timeline->setInstanceAddedHook(nullptr, nullptr);
     setPendingRemoval(false);
     RemoveAllChildren();
     delete layout;
@@ -896,8 +899,11 @@ bool Component::warpWouldChangeNothing() const
 
 bool Component::ownStepQuiet() const
 {
-    return (walkedType == WalkedType::Plain || (walkedType == WalkedType::OwnWarp && OwnWarpInLine())) && !camera &&
-           !timeline && !flashingTimeline && !pulsingTimeline && !particleManager && warpWouldChangeNothing();
+    // A timeline whose instances have all ended has nothing to advance.
+    return (walkedType == WalkedType::Plain || (walkedType == WalkedType::OwnWarp && OwnWarpInLine()) ||
+            (walkedType == WalkedType::OwnUpdate && OwnUpdateIdle())) &&
+           !camera && (!timeline || timeline->getAnimationCount() == 0) && !flashingTimeline && !pulsingTimeline &&
+           !particleManager && warpWouldChangeNothing();
 }
 
 void Component::leaveQuiet()

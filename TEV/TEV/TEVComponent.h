@@ -652,6 +652,11 @@ protected:
     // now. Then the walk may leave the component out as it does one of the base's; a change
     // of what this answer reads is to be told by noteWalkedChange.
     virtual bool OwnWarpInLine() const { return false; }
+    // For a class with its own Update: whether that Update would do nothing now. Then the
+    // walk may leave the component out; a change of what this answer reads is to be told by
+    // noteWalkedChange. A class that answers keeps its Update final, so that no subclass
+    // adds work the answer does not know of.
+    virtual bool OwnUpdateIdle() const { return false; }
     // Something the walk reads changed on this component: it and every quiet ancestor are
     // walked again.
     void noteWalkedChange()

@@ -111,6 +111,8 @@ Kiln::AnimTimeline* Component::GetOrCreateTimeline()
 {
     if (!timeline) {
         timeline = new Kiln::AnimTimeline;
+        // The walk leaves out an empty timeline; an instance added by any path brings it back.
+        timeline->setInstanceAddedHook([](void* owner) { static_cast<Component*>(owner)->noteWalkedChange(); }, this);
         noteWalkedChange();
     }
     return timeline.Get();

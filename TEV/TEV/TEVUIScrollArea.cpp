@@ -513,6 +513,11 @@ bool UIScrollArea::Update(float ms)
     return UIComponent::Update(ms);
 }
 
+bool UIScrollArea::OwnUpdateIdle() const
+{
+    return !canvas->IsTimelinePlaying();
+}
+
 void UIScrollArea::UpdateUIState()
 {
     if (!IsEnabled()) {

@@ -66,7 +66,10 @@ public:
     // The scissor area and the bars follow; the scroll flags do not change.
     void SetSize(float width, float height) override;
     // Tells listeners of the animated moves, once per frame, then the component's update.
-    bool Update(float ms) override;
+    bool Update(float ms) final;
+    // Nothing to tell while the canvas stands still; the canvas is below this component, so
+    // an animation started on it brings the walk back here.
+    bool OwnUpdateIdle() const override;
     using UIComponent::ProcessGesture;
     bool ProcessGesture(Kiln::GestureAccepter* source, const Kiln::GestureEvent* event) override;
     // Enabled: taps, drags, swipes, touches and the wheel; disabled: nothing.

@@ -17,6 +17,7 @@
 #include "KQProfiles.h"
 #include "KQSingleChallengeScene.h"
 
+#include "TEV/TEVGame.h"
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVWebViewScene.h"
@@ -50,6 +51,36 @@ TEST(KQGameTest, DesignsForAPortraitCanvas)
     EXPECT_EQ(game->GetUIScaling(), 1.0f);
     // The framework names no store of its own.
     EXPECT_EQ(game->CreateBugReportData(), "Store: unknown\n");
+}
+
+// The game object is found as the current game whichever was made last, and not at all
+// while it is being destroyed or when the current game is not this program's.
+TEST(KQGameTest, TheGameObjectIsTheCurrentGameWhileItIsOneOfOurs)
+{
+    Ptr<KQ::Game> first = new KQ::Game;
+    EXPECT_EQ(KQ::GetZUDeze(), first.Get());
+    Ptr<KQ::Game> second = new KQ::Game;
+    EXPECT_EQ(KQ::GetZUDeze(), second.Get());
+    Kiln::SetCurrentGame(first.Get());
+    EXPECT_EQ(KQ::GetZUDeze(), first.Get()) << "not only the one made last";
+    Kiln::SetCurrentGame(second.Get());
+    second = nullptr;
+    EXPECT_EQ(KQ::GetZUDeze(), nullptr) << "the current one is gone";
+    Kiln::SetCurrentGame(first.Get());
+    EXPECT_EQ(KQ::GetZUDeze(), first.Get()) << "one made earlier outlives a later one";
+    {
+        struct OtherGame : TEV::Game {
+            void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+            int GetGameID() const override { return 2; }
+        };
+        Ptr<TEV::Game> other = new OtherGame;
+        EXPECT_EQ(KQ::GetZUDeze(), nullptr) << "a game that is not ours";
+    }
+    Kiln::SetCurrentGame(first.Get());
+    first->beingDestroyed = true;
+    EXPECT_EQ(KQ::GetZUDeze(), nullptr) << "while it is being destroyed";
+    first->beingDestroyed = false;
+    EXPECT_EQ(KQ::GetZUDeze(), first.Get());
 }
 
 TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)

@@ -174,6 +174,101 @@ TEST(ComponentAnimation, AQuietSubtreeLeftOutOfTheWalkStillShowsEveryChangeWithi
     added = nullptr;
 }
 
+// A component whose animations have all ended keeps its empty timeline and is left out of
+// the walk; an animation started on it again, by any path and at any point of a frame, runs
+// from the next walk as on a component that never went quiet.
+TEST(ComponentAnimation, AnEmptiedTimelineRunsWhateverIsStartedOnItAgain)
+{
+    struct Writer : Component {
+        std::function<void()> write;
+        bool Update(float) override
+        {
+            if (write) {
+                const std::function<void()> once = std::move(write);
+                write = nullptr;
+                once();
+            }
+            return true;
+        }
+    };
+    struct Case {
+        const char* name;
+        void (*start)(Component& leaf);
+        bool (*running)(const Component& leaf);
+        bool (*ended)(const Component& leaf);
+    };
+    const Case cases[] = {
+        {"a commit",
+         [](Component& c) {
+             c.BeginAnimation();
+             c.SetPosition(100, 0);
+             c.CommitAnimation(0.1f, Kiln::ANIM_EASE_NONE);
+         },
+         [](const Component& c) { return shownX(c) > 0 && shownX(c) < 100; },
+         [](const Component& c) { return shownX(c) == 100; }},
+        {"a keyframe of the angle",
+         [](Component& c) {
+             c.BeginAnimation();
+             c.SetAngle(1.0f);
+             c.AddAnimationKeyframe(0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+         },
+         [](const Component& c) {
+             const float a = c.animatedValues[Component::PARAM_ANGLE];
+             return a > 0 && a < 1.0f;
+         },
+         [](const Component& c) { return c.animatedValues[Component::PARAM_ANGLE] == 1.0f; }},
+        {"an instance added to the timeline itself",
+         [](Component& c) {
+             Kiln::AnimInstance* instance =
+                 Kiln::AnimUtil::createAnimInstance(Kiln::AnimUtil::createFloatAnim(0.0f, 2.0f, 0.1f), &c,
+                                                    Component::ANIM_SCALEX_HASH, 1, false, 0.0f, true);
+             instance->play();
+             c.GetTimeline()->addAnimation(instance);
+         },
+         [](const Component& c) {
+             const float s = c.animatedValues[Component::PARAM_SCALE_X];
+             return s > 0 && s < 2.0f;
+         },
+         [](const Component& c) { return c.animatedValues[Component::PARAM_SCALE_X] == 2.0f; }},
+    };
+    enum When { BETWEEN_FRAMES, BEFORE_IN_WALK, AFTER_IN_WALK };
+    for (When when : {BETWEEN_FRAMES, BEFORE_IN_WALK, AFTER_IN_WALK})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(when);
+            Ptr<Component> root = Box(0, 0, 400, 400);
+            Ptr<Writer> before = new Writer;
+            Ptr<Component> mid = Box(10, 10, 200, 200);
+            Ptr<Component> leaf = Box(0, 0, 10, 10);
+            Ptr<Writer> after = new Writer;
+            root->Add(RC(before.Get()));
+            root->Add(RC(mid));
+            mid->Add(RC(leaf));
+            root->Add(RC(after.Get()));
+            // A short animation that ends leaves the leaf with an empty timeline.
+            leaf->AddAnimationDelay(nullptr, 0.02f);
+            for (int i = 0; i < 6; ++i)
+                RunFrame(root.Get(), 16);
+            ASSERT_TRUE(leaf->GetTimeline());
+            ASSERT_EQ(leaf->GetTimeline()->getAnimationCount(), 0);
+
+            if (when == BETWEEN_FRAMES)
+                c.start(*leaf);
+            else
+                (when == BEFORE_IN_WALK ? before : after)->write = [&leaf, &c] { c.start(*leaf); };
+            RunFrame(root.Get(), 16);
+            // A start after the leaf's turn runs from the next frame.
+            if (when == AFTER_IN_WALK)
+                RunFrame(root.Get(), 16);
+            RunFrame(root.Get(), 40);
+            EXPECT_TRUE(c.running(*leaf));
+            for (int i = 0; i < 6; ++i)
+                RunFrame(root.Get(), 16);
+            EXPECT_TRUE(c.ended(*leaf));
+            EXPECT_EQ(leaf->GetTimeline()->getAnimationCount(), 0);
+        }
+}
+
 TEST(ComponentAnimation, ACommitOfNoDurationAppliesEverythingInTheCall)
 {
     Ptr<Component> c = Box(0, 0, 10, 10);

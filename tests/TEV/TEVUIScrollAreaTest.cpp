@@ -94,6 +94,34 @@ protected:
     Log log;
 };
 
+// A canvas that stands still tells nothing, frame after frame; each glide started on it, also
+// after the area has stood still for long, tells once in every frame it moves and stops
+// telling when it ends.
+TEST_F(UIScrollAreaTest, EachFrameOfAGlideTellsTheListenersOnceAndAStillCanvasNothing)
+{
+    for (int i = 0; i < 5; ++i)
+        frame(16);
+    EXPECT_EQ(count("UIOnScrollMoveEvent"), 0);
+    for (float target : {-100.0f, -20.0f}) {
+        SCOPED_TRACE(target);
+        area->ScrollTo(0, target, 0.1f, Kiln::ANIM_EASE_NONE);
+        ASSERT_TRUE(area->GetCanvas()->IsTimelinePlaying());
+        Take(log);
+        int moving = 0;
+        for (int i = 0; i < 20 && area->GetCanvas()->IsTimelinePlaying(); ++i) {
+            frame(16);
+            ++moving;
+        }
+        EXPECT_FLOAT_EQ(shownY(), target);
+        EXPECT_GE(moving, 6);
+        EXPECT_EQ(count("UIOnScrollMoveEvent"), moving);
+        Take(log);
+        for (int i = 0; i < 5; ++i)
+            frame(16);
+        EXPECT_EQ(count("UIOnScrollMoveEvent"), 0);
+    }
+}
+
 TEST_F(UIScrollAreaTest, ASlowDragMovesTheCanvasAndStaysWithinItsRange)
 {
     EXPECT_TRUE(area->IsVerticalScroll());
