@@ -245,15 +245,23 @@ TEST_F(DrawRecordingTest, ADrawRecordedOverAnEarlierOneKeepsNothingOfIt)
     quad(2);
     kgfx::submit(0, p);
     kgfx::frame();
+    // Another program, its shaders' names longer than a short string holds.
+    const kgfx::ShaderHandle otherVs = shaderFromText(kVertexText), otherFs = shaderFromText(kFragmentText);
+    kgfx::setName(otherVs, "the other program's vertex shader");
+    kgfx::setName(otherFs, "the other program's fragment shader");
+    const kgfx::ProgramHandle q = kgfx::createProgram(otherVs, otherFs, true);
     quad(3);
     kgfx::setTexture(1, base, unnamed);
     const float other[4] = {5, 6, 7, 8};
     kgfx::setUniform(params, other);
-    kgfx::submit(0, p);
+    kgfx::submit(0, q);
     kgfx::frame();
 
     const kgfx::test::RecordedDraw& d = last().views.at(0).draws.at(0);
     EXPECT_EQ(d.attribute(0, kgfx::Attrib::Position, 0), 3.0f);
+    EXPECT_EQ(d.program, q.idx);
+    EXPECT_EQ(d.vertexShader, "the other program's vertex shader");
+    EXPECT_EQ(d.fragmentShader, "the other program's fragment shader");
     ASSERT_EQ(d.textures.size(), 1u);
     EXPECT_EQ(d.textures[0].stage, 1);
     EXPECT_EQ(d.textures[0].texture, unnamed.idx);
@@ -265,6 +273,7 @@ TEST_F(DrawRecordingTest, ADrawRecordedOverAnEarlierOneKeepsNothingOfIt)
     EXPECT_EQ(d.uniforms[0].values, (std::vector<float>{5, 6, 7, 8}));
     kgfx::destroy(named);
     kgfx::destroy(unnamed);
+    kgfx::destroy(q);
 }
 
 TEST_F(DrawRecordingTest, SubmitForgetsTheBoundStateAndTheScissorCacheLastsAFrame)

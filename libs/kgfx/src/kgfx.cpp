@@ -73,12 +73,17 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
 {
     Context& c = *g_ctx;
     r.program = d.program;
-    r.vertexShader.clear();
-    r.fragmentShader.clear();
-    if (const ProgramEntry* p = c.programs.peek(d.program)) {
-        r.vertexShader = p->vertexName;
-        r.fragmentShader = p->fragmentName;
-    }
+    // The slot mostly held a draw of the same program last time: its names are compared
+    // rather than copied again.
+    const auto keepName = [](std::string& into, const std::string* name) {
+        if (!name)
+            into.clear();
+        else if (into != *name)
+            into.assign(*name);
+    };
+    const ProgramEntry* p = c.programs.peek(d.program);
+    keepName(r.vertexShader, p ? &p->vertexName : nullptr);
+    keepName(r.fragmentShader, p ? &p->fragmentName : nullptr);
     r.state = d.state;
     r.depth = d.depth;
     r.scissored = d.scissor != UINT16_MAX;
