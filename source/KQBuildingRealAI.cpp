@@ -592,11 +592,19 @@ int32_t BuildingRealAI::CountPartsValue()
     for (Cover& cover : covers)
         cover.Clear();
     size_t const typeCount = partTypeNames.size();
-    std::vector<float> weights(typeCount, 0.0f);
-    std::vector<int32_t> onHeap(typeCount, 0);
+    std::vector<float>& weights = typeWeights;
+    std::vector<int32_t>& onHeap = typesOnHeap;
+    // A type's weight follows how many of it are left on the heap, the same for every slot.
+    std::vector<float>& heapShare = typeHeapShares;
+    weights.assign(typeCount, 0.0f);
+    onHeap.assign(typeCount, 0);
+    heapShare.assign(typeCount, 0.0f);
     Heap const* heap = currentScene ? currentScene->heap.Get() : nullptr;
-    for (size_t i = 0; i < typeCount; ++i)
-        onHeap[i] = heap && partTypes[i] ? heap->GetTypesCnt(partTypes[i]) : 0;
+    for (size_t i = 0; i < typeCount; ++i) {
+        int32_t const n = heap && partTypes[i] ? heap->GetTypesCnt(partTypes[i]) : 0;
+        onHeap[i] = n;
+        heapShare[i] = n == 0 ? 0.0f : n < 3 ? 0.5f : n < 6 ? 0.7f : n < 11 ? 0.85f : 1.0f;
+    }
     SetRadiation();
 
     int32_t built = 0;
@@ -649,9 +657,7 @@ int32_t BuildingRealAI::CountPartsValue()
         slot.fitCacheDirty = false;
         float total = 0.0f;
         for (size_t i = 0; i < typeCount; ++i) {
-            int32_t const n = onHeap[i];
-            float const share = n == 0 ? 0.0f : n < 3 ? 0.5f : n < 6 ? 0.7f : n < 11 ? 0.85f : 1.0f;
-            weights[i] = slot.fitCache[i] * share;
+            weights[i] = slot.fitCache[i] * heapShare[i];
             total += weights[i];
         }
         for (size_t i = 0; i < typeCount; ++i)

@@ -120,6 +120,9 @@ protected:
 
 private:
     bool isTested(const ShipPart* part) const;
+    // CountPartsValue's room, kept between its calls: it runs for every trial placement.
+    std::vector<float> typeWeights, typeHeapShares;
+    std::vector<int32_t> typesOnHeap;
 };
 
 }  // namespace KQ
