@@ -28,6 +28,20 @@ float shownX(const Component& c)
     return c.animatedValues[Component::PARAM_X];
 }
 
+// A component that makes a change of the test's once, in its update of the next walk.
+struct Writer : Component {
+    std::function<void()> write;
+    bool Update(float) override
+    {
+        if (write) {
+            const std::function<void()> once = std::move(write);
+            write = nullptr;
+            once();
+        }
+        return true;
+    }
+};
+
 TEST(ComponentAnimation, ACommitTweensThePositionAndAValueSetDirectlyEndsTheTrack)
 {
     Ptr<Component> c = Box(0, 0, 10, 10);
@@ -88,19 +102,6 @@ TEST(ComponentAnimation, ALeafLeftOutOfTheWalkStillShowsWhatIsWrittenIntoItsMode
 // that runs in the walk before or after the quiet subtree's turn.
 TEST(ComponentAnimation, AQuietSubtreeLeftOutOfTheWalkStillShowsEveryChangeWithinIt)
 {
-    struct Writer : Component {
-        // Once, in the next walk.
-        std::function<void()> write;
-        bool Update(float) override
-        {
-            if (write) {
-                const std::function<void()> once = std::move(write);
-                write = nullptr;
-                once();
-            }
-            return true;
-        }
-    };
     struct Tree {
         Ptr<Component> root = Box(0, 0, 400, 400);
         Ptr<Writer> before = new Writer;
@@ -179,18 +180,6 @@ TEST(ComponentAnimation, AQuietSubtreeLeftOutOfTheWalkStillShowsEveryChangeWithi
 // from the next walk as on a component that never went quiet.
 TEST(ComponentAnimation, AnEmptiedTimelineRunsWhateverIsStartedOnItAgain)
 {
-    struct Writer : Component {
-        std::function<void()> write;
-        bool Update(float) override
-        {
-            if (write) {
-                const std::function<void()> once = std::move(write);
-                write = nullptr;
-                once();
-            }
-            return true;
-        }
-    };
     struct Case {
         const char* name;
         void (*start)(Component& leaf);
