@@ -82,6 +82,12 @@ public:
         texture = base ? base->getRef() : TextureRef();
         alphaTexture = alpha ? alpha->getRef() : TextureRef();
     }
+    // The same with the references already taken, as a text keeps its runs' textures.
+    void SetTexture(TextureRef base, TextureRef alpha = TextureRef())
+    {
+        texture = base;
+        alphaTexture = alpha;
+    }
 
     // The clip becomes rect limited to bounds (or, with intersectCurrent and a clip already
     // active, to the current clip). A rect that misses gets width or height 0. Clipping is on

@@ -202,9 +202,7 @@ void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphL
         allShown = allShown && run.highestIndex < glyphLimit;
     if (allShown) {
         for (const Run& run : _runs) {
-            // As SetTexture(texture) sets them.
-            state.texture = run.texture;
-            state.alphaTexture = TextureRef();
+            state.SetTexture(run.texture);
             drawRun(run.begin, run.end);
         }
         DrawChildren(renderer, baseColor, glyphLimit);
