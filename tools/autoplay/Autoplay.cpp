@@ -59,7 +59,13 @@
 #include "s3eFile.h"
 #include "s3eTimer.h"
 
+#include <linux/perf_event.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -95,10 +101,84 @@ void virtualSleep(uint32 ms)
 }
 
 // The game's thread's own processor time: the process's clock also counted the audio and
-// loader threads, whose work landed in whichever step or frame was open. Reading it is a
-// system call (about a microsecond where the kernel offers no faster way), made around every
-// frame and every computer step, two or three hundred thousand times a game: the readings'
-// own cost is taken out of every span they fall in, so that a span holds the game's work.
+// loader threads, whose work landed in whichever step or frame was open. The kernel's reading
+// of it is a system call (about a microsecond here), and it is wanted around every frame and
+// every computer step, two or three hundred thousand times a game. Between two of the
+// thread's context switches it ran the whole time, so its processor clock moves with the
+// monotonic clock, which is read without entering the kernel; a software counter the kernel
+// keeps for the thread, mapped into our memory, changes its sequence number at every switch.
+// Only a reading that finds it changed asks the kernel again. Where no such counter can be
+// opened every reading asks the kernel.
+class ThreadClock {
+public:
+    ThreadClock()
+    {
+        perf_event_attr attr{};
+        attr.size = sizeof attr;
+        attr.type = PERF_TYPE_SOFTWARE;
+        attr.config = PERF_COUNT_SW_TASK_CLOCK;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        fd_ = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, PERF_FLAG_FD_CLOEXEC));
+        if (fd_ < 0)
+            return;
+        void* const page = mmap(nullptr, size_t(sysconf(_SC_PAGESIZE)), PROT_READ, MAP_SHARED, fd_, 0);
+        if (page == MAP_FAILED) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+        page_ = static_cast<const volatile perf_event_mmap_page*>(page);
+    }
+    ~ThreadClock()
+    {
+        if (page_)
+            munmap(const_cast<perf_event_mmap_page*>(page_), size_t(sysconf(_SC_PAGESIZE)));
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ThreadClock(const ThreadClock&) = delete;
+    ThreadClock& operator=(const ThreadClock&) = delete;
+
+    double Seconds()
+    {
+        if (page_ && synced_) {
+            uint32_t const before = page_->lock;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            double const now = monotonicSeconds();
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (before == sequence_ && page_->lock == sequence_)
+                return threadBase_ + (now - monotonicBase_);
+        }
+        // A switch after the sequence is taken shows at the next reading, which asks again.
+        if (page_)
+            sequence_ = page_->lock;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        threadBase_ = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        monotonicBase_ = monotonicSeconds();
+        synced_ = true;
+        return threadBase_;
+    }
+
+private:
+    static double monotonicSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+
+    int fd_ = -1;
+    const volatile perf_event_mmap_page* page_ = nullptr;
+    uint32_t sequence_ = 0;
+    bool synced_ = false;
+    double threadBase_ = 0.0, monotonicBase_ = 0.0;
+};
+
+// What little each reading still costs is taken out of every span it falls in, so that a span
+// holds the game's work.
 struct Reading {
     double seconds = 0.0;
     long count = 0;  // the readings made so far, this one included
@@ -108,9 +188,8 @@ double g_readingCost = 0.0;
 
 Reading readClock()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return Reading{double(t.tv_sec) + double(t.tv_nsec) / 1e9, ++g_readings};
+    thread_local ThreadClock clock;
+    return Reading{clock.Seconds(), ++g_readings};
 }
 
 // The processor time since the reading: the span from it to a new one holds the cost of one
