@@ -1,4 +1,5 @@
-# The functions a frame runs, laid side by side at the head of every program's code.
+# The functions a frame runs, laid side by side at the head of the code of the programs that
+# run the game.
 #
 # The caches and the page tables are cold at the start of each frame, and the frame's several
 # hundred functions, scattered over some 9 MB of code, cost a miss for nearly every one of
@@ -57,7 +58,13 @@ if(SKELDON_FRAME_ORDER_SCRIPT)
     set(linker -fuse-ld=lld)
   endif()
   check_linker_flag(CXX "${linker};LINKER:-T,${SKELDON_FRAME_ORDER_SCRIPT}" SKELDON_HAVE_FRAME_ORDER)
-  if(SKELDON_HAVE_FRAME_ORDER)
-    add_link_options(LINKER:-T,${SKELDON_FRAME_ORDER_SCRIPT})
-  endif()
 endif()
+
+# For the programs that run the game's frames: the game's, the benches, the autoplay driver.
+# The test programs link without it: LLVM's linker takes a second or two longer with the
+# script on each of those large links, for nothing a test measures.
+function(skeldon_frame_order target)
+  if(SKELDON_FRAME_ORDER_SCRIPT AND SKELDON_HAVE_FRAME_ORDER)
+    target_link_options(${target} PRIVATE LINKER:-T,${SKELDON_FRAME_ORDER_SCRIPT})
+  endif()
+endfunction()
