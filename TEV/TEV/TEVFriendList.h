@@ -216,7 +216,7 @@ public:
 
     // Tournaments counter (TEVFriendListTournaments.cpp): asked of the account service on
     // the first update and then every tournamentsInterval ms, with a tournaments button.
-    bool Update(float dt) override;
+    bool Update(float dt) final;
     void SendTournamentRequest();
     void OnHTTPResponse(Kiln::HttpRequest* request, void* userData);
     // The body of a successful answer: what it holds of "count", "url" and "interval".
@@ -227,6 +227,8 @@ public:
     float GetTournamentsInterval() const { return tournamentsInterval; }
 
 protected:
+    // Without a tournaments button the update has nothing to count.
+    bool OwnUpdateIdle() const override;
     void setDragged(int userId, bool out);
     void ProcessChatGroupsInfo();
     // A row of the scroll list was chosen.

@@ -70,6 +70,11 @@ bool FriendList::Update(float dt)
     return UIComponent::Update(dt);
 }
 
+bool FriendList::OwnUpdateIdle() const
+{
+    return !tournamentsButton || tournamentsInterval <= 0;
+}
+
 void FriendList::SendTournamentRequest()
 {
     if (!ownAccount)
@@ -132,6 +137,7 @@ void FriendList::ProcessTournamentsAnswer(const Kiln::String& body)
             S3E_TRACE("TEV", "Friends panel: a tournaments interval of %lld ms is raised to %d ms", (long long)interval,
                       kShortestIntervalMs);
         tournamentsInterval = float(interval < kShortestIntervalMs ? kShortestIntervalMs : interval);
+        noteWalkedChange();
     }
 }
 

@@ -280,6 +280,39 @@ TEST_F(TournamentsTest, TheLoginServerPicksTheHostAndNothingIsAskedWithoutAccoun
     EXPECT_EQ(test->Requests().size(), 1u);
 }
 
+// A panel without a button leaves the tree's update walk; one with a button stays in it and
+// keeps asking on time however many idle frames pass.
+TEST_F(TournamentsTest, TheTreeWalkKeepsAPanelWithAButtonAsking)
+{
+    main->Script({LoginReply::Tournaments(1, 60000, ""), LoginReply::Tournaments(1, 60000, "")});
+    Ptr<TEV::Component> root = new TEV::Component;
+    panel = new Panel(true);
+    panel->SignIn(0);
+    root->Add(Ptr<TEV::Component>(panel.Get()));
+    root->UpdateComponent(16);
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(main->Requests().size(), 1u) << "the first walked frame asks";
+    // 3750 frames of 16 ms make the minute; the frame after the one that passes it asks.
+    for (int frame = 0; frame < 3751; ++frame)
+        root->UpdateComponent(16);
+    Kiln::HttpManager::update();
+    EXPECT_EQ(main->Requests().size(), 1u);
+    root->UpdateComponent(16);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(main->Requests().size(), 2u);
+
+    // Without a button the walk finds nothing to do, frame after frame.
+    Ptr<Panel> plain = new Panel(false);
+    plain->SignIn(0);
+    root->RemoveAllChildren();
+    root->Add(Ptr<TEV::Component>(plain.Get()));
+    for (int frame = 0; frame < 5; ++frame)
+        root->UpdateComponent(700000);
+    Kiln::HttpManager::update();
+    EXPECT_FALSE(plain->InFlight());
+    EXPECT_EQ(main->Requests().size(), 2u) << "no button";
+}
+
 TEST_F(TournamentsTest, APanelGoneBeforeTheAnswerIsNotCalled)
 {
     LoginReply slow = LoginReply::Tournaments(5, 60000, "https://" + mainHost + "/t");

@@ -155,6 +155,9 @@ struct Entry {
 // destructor can race a thread that still logs.
 struct Queue {
     std::mutex mutex;
+    // Beside the mutex and read without it: the frame's pop of an empty queue touches one
+    // line and takes no lock. Written under the mutex; a line pushed meanwhile waits a frame.
+    std::atomic<bool> holdsEntries{false};
     Entry entries[MyLogger::kQueueEntries];
     size_t first = 0;
     size_t count = 0;
@@ -173,6 +176,7 @@ struct Queue {
         std::memcpy(entry.text, text.data(), text.size());
         entry.dropped = dropped;
         ++count;
+        holdsEntries.store(true, std::memory_order_relaxed);
     }
 };
 
@@ -246,6 +250,8 @@ extern "C" size_t tevhttp_pop_log(char* buffer, size_t capacity, int32_t* droppe
         return 0;
     }
     wirehttp::Queue& queue = wirehttp::appRelayLog();
+    if (!queue.holdsEntries.load(std::memory_order_relaxed))
+        return 0;
     std::lock_guard<std::mutex> guard(queue.mutex);
     if (queue.count == 0)
         return 0;
@@ -256,5 +262,6 @@ extern "C" size_t tevhttp_pop_log(char* buffer, size_t capacity, int32_t* droppe
         *dropped = int32_t(entry.dropped);
     queue.first = (queue.first + 1) % wirehttp::MyLogger::kQueueEntries;
     --queue.count;
+    queue.holdsEntries.store(queue.count != 0, std::memory_order_relaxed);
     return n;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,6 +105,33 @@ TEST_F(WireLogTest, APopChecksItsArgumentsAndCutsToItsCapacity)
     // The dropped count may be left out.
     WIREHTTP_LOG(Level::Info, "t", "x");
     EXPECT_GT(tevhttp_pop_log(buffer, sizeof buffer, nullptr), 0u);
+}
+
+// The pop of an empty queue looks without the lock: whatever empties or fills it, from this
+// thread or another, the next pop after a push still finds the line, in order, and one after
+// the last line finds none.
+TEST_F(WireLogTest, APopAfterThePushFindsTheLineWhoeverLoggedIt)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(drain().empty());
+        std::thread other([round] {
+            for (int i = 0; i <= round; ++i)
+                WIREHTTP_LOG(Level::Info, "t", "from another thread ", i);
+        });
+        other.join();
+        WIREHTTP_LOG(Level::Info, "t", "from this thread");
+        std::vector<Popped> const popped = drain();
+        ASSERT_EQ(popped.size(), size_t(round + 2));
+        for (int i = 0; i <= round; ++i)
+            EXPECT_EQ(messageOf(popped[size_t(i)].text), "from another thread " + std::to_string(i));
+        EXPECT_EQ(messageOf(popped.back().text), "from this thread");
+    }
+    // Filled past its room and emptied again.
+    lines(1, 70);
+    EXPECT_EQ(drain().size(), 65u);
+    char buffer[64];
+    EXPECT_EQ(tevhttp_pop_log(buffer, sizeof buffer, nullptr), 0u);
 }
 
 // One record straight to the library's logger, with what it wrote to standard error.
