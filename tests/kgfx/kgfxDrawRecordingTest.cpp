@@ -371,6 +371,20 @@ TEST_F(DrawRecordingTest, RepeatedTransformsShareACopyAndEveryDrawKeepsItsMatrix
     EXPECT_EQ(kgfx::setTransform(pair, 2), 1u);
     EXPECT_EQ(kgfx::setTransform(b), 2u);
     EXPECT_EQ(kgfx::setTransform(a), 3u);
+    // A matrix that differs from the last in any one bit of any element is a copy of its own.
+    uint32_t next = 4;
+    for (int element = 0; element < 16; ++element) {
+        for (const uint32_t bit : {0u, 31u}) {
+            float changed[16];
+            std::memcpy(changed, a, sizeof a);
+            uint32_t word;
+            std::memcpy(&word, &changed[element], 4);
+            word ^= 1u << bit;
+            std::memcpy(&changed[element], &word, 4);
+            EXPECT_EQ(kgfx::setTransform(changed), next++) << "element " << element << ", bit " << bit;
+            EXPECT_EQ(kgfx::setTransform(a), next++);
+        }
+    }
 }
 
 TEST_F(DrawRecordingTest, AllocationsAreContiguousAndVertexStartsAlignedToTheStride)
@@ -559,6 +573,41 @@ TEST_F(DrawRecordingTest, AnIndexPastTheVerticesDropsTheDrawWhereverItIs)
         kgfx::frame();
         EXPECT_EQ(last().views.empty() ? 0u : last().views[0].draws.size(), c.drawn ? 1u : 0u)
             << "index " << c.index << " at " << c.at;
+    }
+}
+
+// The largest index is found in vectors of eight and four, the last of them overlapping the
+// ones before; an index past the vertices anywhere in any count drops the draw, and the
+// largest index allowed, anywhere, keeps it.
+TEST_F(DrawRecordingTest, EveryCountOfIndicesIsCheckedUpToItsLastIndex)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::VertexLayout pct = pctLayout();
+    constexpr uint16_t kVertices = 40;
+    for (uint32_t count = 1; count <= 33; ++count) {
+        for (const uint32_t at : {0u, count / 2, count - 1}) {
+            for (const uint16_t index : {kVertices, uint16_t(kVertices - 1), uint16_t(0xFFFF)}) {
+                kgfx::TransientVertexBuffer tvb;
+                kgfx::TransientIndexBuffer tib;
+                ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&tvb, kVertices, pct));
+                ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&tib, count));
+                std::vector<uint16_t> idx(count);
+                for (uint32_t i = 0; i < count; ++i)
+                    idx[i] = uint16_t(i % 3);
+                idx[at] = index;
+                std::memcpy(tib.data, idx.data(), count * 2);
+                kgfx::setVertexBuffer(0, &tvb);
+                kgfx::setIndexBuffer(&tib);
+                kgfx::submit(0, p);
+                kgfx::frame();
+                const bool drawn = index < kVertices;
+                ASSERT_EQ(last().views.empty() ? 0u : last().views[0].draws.size(), drawn ? 1u : 0u)
+                    << count << " indices, " << index << " at " << at;
+                if (drawn) {
+                    EXPECT_EQ(last().views[0].draws[0].indices, idx) << count << " indices";
+                }
+            }
+        }
     }
 }
 

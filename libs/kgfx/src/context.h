@@ -143,6 +143,7 @@ struct PendingDraw {
     uint32_t firstIndex = 0;
     uint32_t numIndices = 0;
     uint8_t textureMask = 0;
+    // A stage outside textureMask keeps the default binding (resetPending relies on it).
     TextureBinding textures[kMaxTextureStages];
     uint32_t uniformBegin = 0;  // values set since the last submit start here
 };
