@@ -611,6 +611,131 @@ TEST_F(DrawRecordingTest, EveryCountOfIndicesIsCheckedUpToItsLastIndex)
     }
 }
 
+// A recorded draw is filled over the one two frames before, whose names it keeps while they
+// still hold: each change of a name, or of what a handle stands for, must show in the next
+// frames recorded over slots that held the old names, as in a fresh recording.
+TEST_F(DrawRecordingTest, RecordedNamesFollowEveryChangeOfTheObjectsTheyComeFrom)
+{
+    const kgfx::ProgramHandle p = program();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    const auto makeTexture = [&pixel](const char* name) {
+        const kgfx::TextureHandle t = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8,
+                                                            kgfx::Sampler::None, kgfx::copy(pixel, 4));
+        kgfx::setName(t, name);
+        return t;
+    };
+    const auto samplerShader = [](const char* sampler) {
+        return shaderFromText(std::string("//!kgfx fragment\nuniform sampler2D ") + sampler + ";\nvoid main() {}\n");
+    };
+    const auto makeProgram = [](const char* vsName, const char* fsName) {
+        const kgfx::ShaderHandle v = shaderFromText(kVertexText), f = shaderFromText(kFragmentText);
+        kgfx::setName(v, vsName);
+        kgfx::setName(f, fsName);
+        return kgfx::createProgram(v, f, true);
+    };
+    struct Drawn {
+        kgfx::ProgramHandle program;
+        kgfx::UniformHandle sampler;
+        kgfx::TextureHandle texture;
+        std::string vsName, fsName, samplerName, textureName;
+    };
+    // One frame of the draw, and what it recorded.
+    const auto frameOf = [this](const Drawn& d, const char* what) {
+        quad(1);
+        kgfx::setTexture(0, d.sampler, d.texture);
+        kgfx::submit(0, d.program);
+        kgfx::frame();
+        const kgfx::test::RecordedDraw& r = last().views.at(0).draws.at(0);
+        EXPECT_EQ(r.program, d.program.idx) << what;
+        EXPECT_EQ(r.vertexShader, d.vsName) << what;
+        EXPECT_EQ(r.fragmentShader, d.fsName) << what;
+        ASSERT_EQ(r.textures.size(), 1u) << what;
+        EXPECT_EQ(r.textures[0].texture, d.texture.idx) << what;
+        EXPECT_EQ(r.textures[0].textureName, d.textureName) << what;
+        EXPECT_EQ(r.textures[0].sampler, d.samplerName) << what;
+    };
+    // Both slots, the second recorded over the one before the change too.
+    const auto twoFramesOf = [&frameOf](const Drawn& d, const char* what) {
+        frameOf(d, what);
+        frameOf(d, what);
+    };
+
+    const kgfx::ShaderHandle maskShader = samplerShader("mask_texture");
+    const std::string longName = "a texture with a name longer than a short string holds";
+    Drawn a{
+        p,       findUniform(fs, "base_texture"), makeTexture(longName.c_str()), "vs_test", "fs_test", "base_texture",
+        longName};
+    Drawn b{makeProgram("the other vertex shader", "the other fragment shader"),
+            findUniform(maskShader, "mask_texture"),
+            makeTexture("b"),
+            "the other vertex shader",
+            "the other fragment shader",
+            "mask_texture",
+            "b"};
+    ASSERT_TRUE(kgfx::isValid(a.sampler) && kgfx::isValid(b.sampler));
+    // Live objects in turn, no name changing: each slot was last recorded from the others.
+    for (int i = 0; i < 3; ++i) {
+        frameOf(a, "a in turn");
+        frameOf(b, "b in turn");
+    }
+    twoFramesOf(a, "a");
+
+    a.textureName = "renamed";
+    kgfx::setName(a.texture, "renamed");
+    twoFramesOf(a, "a texture renamed");
+    a.textureName = "";
+    kgfx::setName(a.texture, nullptr);
+    twoFramesOf(a, "a texture's name taken away");
+
+    // The same handles, other objects.
+    const uint16_t textureIdx = a.texture.idx;
+    kgfx::destroy(a.texture);
+    kgfx::frame();
+    a.texture = makeTexture("made again");
+    a.textureName = "made again";
+    ASSERT_EQ(a.texture.idx, textureIdx);
+    twoFramesOf(a, "another texture under the handle");
+
+    const uint16_t samplerIdx = b.sampler.idx;
+    kgfx::destroy(maskShader);
+    kgfx::frame();
+    const kgfx::ShaderHandle alphaShader = samplerShader("alpha_texture");
+    a.sampler = findUniform(alphaShader, "alpha_texture");
+    a.samplerName = "alpha_texture";
+    ASSERT_EQ(a.sampler.idx, samplerIdx);
+    twoFramesOf(a, "another sampler under the handle");
+
+    const uint16_t programIdx = b.program.idx;
+    kgfx::destroy(b.program);
+    kgfx::frame();
+    a.program = makeProgram("vs made again", "fs made again");
+    a.vsName = "vs made again";
+    a.fsName = "fs made again";
+    ASSERT_EQ(a.program.idx, programIdx);
+    twoFramesOf(a, "another program under the handle");
+
+    // A new start hands out the same handles for other objects; the recording outlives it.
+    const Drawn before{p,           findUniform(fs, "base_texture"), a.texture, "vs_test", "fs_test", "base_texture",
+                       "made again"};
+    twoFramesOf(before, "before a new start");
+    kgfx::shutdown();
+    ASSERT_TRUE(start());
+    const kgfx::ShaderHandle v = shaderFromText(kVertexText), f = shaderFromText(kFragmentText);
+    kgfx::setName(v, "vs after a new start");
+    kgfx::setName(f, "fs after a new start");
+    Drawn c{kgfx::createProgram(v, f, true),
+            findUniform(f, "base_texture"),
+            makeTexture("after a new start"),
+            "vs after a new start",
+            "fs after a new start",
+            "base_texture",
+            "after a new start"};
+    ASSERT_EQ(c.program.idx, before.program.idx);
+    ASSERT_EQ(c.sampler.idx, before.sampler.idx);
+    ASSERT_EQ(c.texture.idx, before.texture.idx);
+    twoFramesOf(c, "after a new start");
+}
+
 TEST_F(DrawRecordingTest, UniformsAreSharedByNameAndLiveAsLongAsAShaderDeclaresThem)
 {
     const kgfx::ShaderHandle a = shaderFromText(kVertexText);

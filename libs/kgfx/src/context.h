@@ -52,6 +52,15 @@ private:
     size_t length = 0;
 };
 
+// Counts the changes of the names a recorded draw copies from objects: a texture renamed, any
+// object made or destroyed (its handle may come back with other names). Never reset, so that
+// it tells the objects of one init from those of the next.
+extern uint64_t g_nameChanges;
+inline void noteNamesChanged()
+{
+    ++g_nameChanges;
+}
+
 // A table of objects addressed by 16-bit handles. Freed indices are reused last in,
 // first out.
 template <class T>
@@ -80,6 +89,7 @@ struct Pool {
         slots[idx].alive = true;
         slots[idx].value = T{};
         ++live;
+        noteNamesChanged();
         return idx;
     }
     void release(uint16_t idx)
@@ -88,6 +98,7 @@ struct Pool {
         slots[idx].value = T{};
         freeList.push_back(idx);
         --live;
+        noteNamesChanged();
     }
     T* get(uint16_t idx) { return idx < slots.size() && slots[idx].alive ? &slots[idx].value : nullptr; }
     // Also an object destroyed during this frame whose handle is not free yet.

@@ -16,6 +16,7 @@ namespace kgfx {
 CallbackI::~CallbackI() = default;
 
 Context* g_ctx = nullptr;
+uint64_t g_nameChanges = 1;
 
 namespace {
 
@@ -72,18 +73,23 @@ void prepareRecording()
 void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8_t>& vertexBlock, test::RecordedDraw& r)
 {
     Context& c = *g_ctx;
+    // The slot mostly held a draw of the same program and textures last time, under the same
+    // names: those are kept as they are.
+    const bool namesKept = r.namesVersion == g_nameChanges;
+    r.namesVersion = g_nameChanges;
+    if (!namesKept || r.program != d.program) {
+        // Names compared rather than copied again.
+        const auto keepName = [](std::string& into, const std::string* name) {
+            if (!name)
+                into.clear();
+            else if (into != *name)
+                into.assign(*name);
+        };
+        const ProgramEntry* p = c.programs.peek(d.program);
+        keepName(r.vertexShader, p ? &p->vertexName : nullptr);
+        keepName(r.fragmentShader, p ? &p->fragmentName : nullptr);
+    }
     r.program = d.program;
-    // The slot mostly held a draw of the same program last time: its names are compared
-    // rather than copied again.
-    const auto keepName = [](std::string& into, const std::string* name) {
-        if (!name)
-            into.clear();
-        else if (into != *name)
-            into.assign(*name);
-    };
-    const ProgramEntry* p = c.programs.peek(d.program);
-    keepName(r.vertexShader, p ? &p->vertexName : nullptr);
-    keepName(r.fragmentShader, p ? &p->fragmentName : nullptr);
     r.state = d.state;
     r.depth = d.depth;
     r.scissored = d.scissor != UINT16_MAX;
@@ -121,15 +127,20 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
             r.textures.emplace_back();
         test::RecordedTexture& t = r.textures[bound++];
         t.stage = stage;
-        if (const UniformEntry* u = c.uniforms.peek(b.sampler))
-            t.sampler.assign(u->name);
-        else
-            t.sampler.clear();
-        t.texture = b.texture;
-        if (const TextureEntry* e = c.textures.peek(b.texture))
-            t.textureName.assign(e->name);
-        else
-            t.textureName.clear();
+        if (!namesKept || t.samplerUniform != b.sampler) {
+            if (const UniformEntry* u = c.uniforms.peek(b.sampler))
+                t.sampler.assign(u->name);
+            else
+                t.sampler.clear();
+            t.samplerUniform = b.sampler;
+        }
+        if (!namesKept || t.texture != b.texture) {
+            if (const TextureEntry* e = c.textures.peek(b.texture))
+                t.textureName.assign(e->name);
+            else
+                t.textureName.clear();
+            t.texture = b.texture;
+        }
         t.flags = b.flags;
     }
     r.textures.resize(bound);
@@ -606,6 +617,7 @@ bool init(const Init& desc)
         return false;
     std::unique_ptr<Context> ctx(new Context);
     ctx->callback = desc.callback;
+    noteNamesChanged();  // the handles of this init name other objects
     g_ctx = ctx.get();  // the back end's start traces through it
 
     RendererType type = desc.type;
