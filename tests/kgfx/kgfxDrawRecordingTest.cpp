@@ -113,6 +113,41 @@ TEST_F(DrawRecordingTest, DepthAscendingViewsSortStablyAndOtherModesKeepSubmissi
     EXPECT_TRUE(last().views.empty()) << "draws belong to one frame";
 }
 
+// The views that run are those touched or drawn into, wherever they lie among the ids, in
+// ascending id, each with its own draws; a touch lasts a frame.
+TEST_F(DrawRecordingTest, TheViewsThatRunAreTheTouchedAndTheDrawnIntoInAscendingId)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::ViewId drawnInto[] = {255, 64, 0, 63, 200, 64, 255, 127, 128};
+    for (size_t i = 0; i < std::size(drawnInto); ++i) {
+        kgfx::setViewMode(drawnInto[i], kgfx::ViewMode::Sequential);
+        quad(float(i));
+        kgfx::submit(drawnInto[i], p);
+    }
+    kgfx::touch(65);
+    kgfx::touch(200);
+    kgfx::touch(254);
+    kgfx::frame();
+
+    const struct {
+        kgfx::ViewId id;
+        std::vector<float> markers;
+    } expected[] = {{0, {2}},   {63, {3}},  {64, {1, 5}}, {65, {}},     {127, {7}},
+                    {128, {8}}, {200, {4}}, {254, {}},    {255, {0, 6}}};
+    const kgfx::test::RecordedFrame& f = last();
+    ASSERT_EQ(f.views.size(), std::size(expected));
+    for (size_t v = 0; v < std::size(expected); ++v) {
+        EXPECT_EQ(f.views[v].id, expected[v].id) << "view " << v;
+        EXPECT_EQ(markers(f.views[v]), expected[v].markers) << "view " << expected[v].id;
+    }
+
+    quad(9);
+    kgfx::submit(64, p);
+    kgfx::frame();
+    ASSERT_EQ(last().views.size(), 1u) << "the touches were the last frame's";
+    EXPECT_EQ(last().views[0].id, 64);
+}
+
 // A frame's vertices are recorded where the frame built them, and later frames are built
 // elsewhere: neither the frames that follow nor a copy kept past the recycling of its frame
 // may see other bytes than those submitted.

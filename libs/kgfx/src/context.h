@@ -4,7 +4,6 @@
 
 #include "backend.h"
 
-#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -178,7 +177,8 @@ struct Context {
     bool ignoredFlagsTraced = false;
     bool scissorFullTraced = false;
     ViewState views[kMaxViews];
-    std::bitset<kMaxViews> touched;
+    static_assert(kMaxViews % 64 == 0, "views in whole words");
+    uint64_t touched[kMaxViews / 64] = {};  // a bit a view
     Frame frame;  // reused, so that a frame allocates nothing once warm
 
     Pool<TextureEntry> textures;

@@ -119,9 +119,8 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
     // The entries of the draw recorded in this slot before are filled again in place: their
     // names and values keep their room, and an idle frame records without allocating.
     size_t bound = 0;
-    for (uint8_t stage = 0; stage < kMaxTextureStages; ++stage) {
-        if (!(d.textureMask & (1u << stage)))
-            continue;
+    for (uint32_t mask = d.textureMask; mask; mask &= mask - 1) {
+        const uint8_t stage = (uint8_t)__builtin_ctz(mask);
         const TextureBinding& b = d.textures[stage];
         if (bound == r.textures.size())
             r.textures.emplace_back();
@@ -703,21 +702,30 @@ uint32_t frame()
     f.indexSize = c.indexUsed;
 
     // Draws grouped by view, each view's in submission order, then sorted as the view's
-    // mode asks.
-    uint32_t perView[kMaxViews] = {};
+    // mode asks. The views that run are the ones touched or drawn into, a few of the many:
+    // only they are counted, by their place in f.views (the others' entries are never read).
+    uint64_t run[kMaxViews / 64];
+    std::memcpy(run, c.touched, sizeof run);
     for (const Draw& d : f.draws)
-        ++perView[d.view];
-    uint32_t start[kMaxViews];
-    uint32_t next = 0;
-    for (uint16_t id = 0; id < kMaxViews; ++id) {
-        start[id] = next;
-        next += perView[id];
-        if (c.touched[id] || perView[id])
-            f.views.push_back(FrameView{id, &c.views[id], start[id], perView[id]});
+        run[d.view / 64] |= uint64_t(1) << (d.view % 64);
+    uint16_t place[kMaxViews];
+    for (uint32_t w = 0; w < kMaxViews / 64; ++w)
+        for (uint64_t bits = run[w]; bits; bits &= bits - 1) {
+            const ViewId id = ViewId(w * 64 + __builtin_ctzll(bits));
+            place[id] = (uint16_t)f.views.size();
+            f.views.push_back(FrameView{id, &c.views[id], 0, 0});
+        }
+    for (const Draw& d : f.draws)
+        ++f.views[place[d.view]].numDraws;
+    uint32_t next[kMaxViews];
+    uint32_t first = 0;
+    for (size_t v = 0; v < f.views.size(); ++v) {
+        f.views[v].firstDraw = next[v] = first;
+        first += f.views[v].numDraws;
     }
     f.order.resize(f.draws.size());
     for (uint32_t i = 0; i < f.draws.size(); ++i)
-        f.order[start[f.draws[i].view]++] = i;
+        f.order[next[place[f.draws[i].view]]++] = i;
     // Ties keep submission order through the draw's index, which makes the sort stable
     // without the scratch buffer a stable sort would allocate every frame.
     for (const FrameView& v : f.views) {
@@ -768,7 +776,7 @@ uint32_t frame()
             c.last.valid = false;
     }
 
-    c.touched.reset();
+    std::memset(c.touched, 0, sizeof c.touched);
     runDeferredDestroys();
     beginNextFrame();
     const uint32_t number = f.number;
@@ -865,7 +873,7 @@ void setViewFrameBuffer(ViewId id, FrameBufferHandle handle)
 void touch(ViewId id)
 {
     if (g_ctx && id < kMaxViews)
-        g_ctx->touched.set(id);
+        g_ctx->touched[id / 64] |= uint64_t(1) << (id % 64);
 }
 
 // ---- Test side ----
