@@ -4,6 +4,7 @@
 
 #include "kgfx/kgfx.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ struct Draw {
     uint32_t firstIndex = 0;  // 16-bit indices into the index arena
     uint32_t numIndices = 0;
     uint32_t uniformBegin = 0, uniformEnd = 0;  // into Frame::uniforms
-    TextureBinding textures[kMaxTextureStages];
+    std::array<TextureBinding, kMaxTextureStages> textures;
 };
 
 // A frame as the back end runs it: the views that run, in ascending id, each with its

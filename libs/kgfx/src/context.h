@@ -154,9 +154,30 @@ struct PendingDraw {
     uint32_t numIndices = 0;
     uint8_t textureMask = 0;
     // A stage outside textureMask keeps the default binding (resetPending relies on it).
-    TextureBinding textures[kMaxTextureStages];
+    std::array<TextureBinding, kMaxTextureStages> textures;
     uint32_t uniformBegin = 0;  // values set since the last submit start here
 };
+
+// Inline, so that submit makes its draw in place without a call.
+inline Draw::Draw(ViewId view, uint32_t depth, uint16_t program, const PendingDraw& p, uint32_t uniformEnd)
+    : view(view),
+      program(program),
+      scissor(p.scissor),
+      indexed(p.indexed),
+      textureMask(p.textureMask),
+      depth(depth),
+      transform(p.transform),
+      state(p.state),
+      layout(p.layout),
+      vertexOffset(p.vertexOffset),
+      numVertices(p.numVertices),
+      firstIndex(p.firstIndex),
+      numIndices(p.numIndices),
+      uniformBegin(p.uniformBegin),
+      uniformEnd(uniformEnd),
+      textures(p.textures)
+{
+}
 
 // Something destroyed while the frame's draws may still use it: its handle stays taken
 // and the back end keeps it until the frame has run.

@@ -382,26 +382,6 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth)
     resetPending();
 }
 
-Draw::Draw(ViewId view, uint32_t depth, uint16_t program, const PendingDraw& p, uint32_t uniformEnd)
-    : view(view),
-      program(program),
-      scissor(p.scissor),
-      indexed(p.indexed),
-      textureMask(p.textureMask),
-      depth(depth),
-      transform(p.transform),
-      state(p.state),
-      layout(p.layout),
-      vertexOffset(p.vertexOffset),
-      numVertices(p.numVertices),
-      firstIndex(p.firstIndex),
-      numIndices(p.numIndices),
-      uniformBegin(p.uniformBegin),
-      uniformEnd(uniformEnd)
-{
-    std::memcpy(textures, p.textures, sizeof textures);
-}
-
 // ---- Matrices ----
 
 void mtxOrtho(float* result, float left, float right, float bottom, float top, float near, float far, float offset,
