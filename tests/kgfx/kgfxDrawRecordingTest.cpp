@@ -113,6 +113,37 @@ TEST_F(DrawRecordingTest, DepthAscendingViewsSortStablyAndOtherModesKeepSubmissi
     EXPECT_TRUE(last().views.empty()) << "draws belong to one frame";
 }
 
+// Either depth order, over the whole range of depths, ties in submission order; a view of one
+// draw or in submission order is left as submitted.
+TEST_F(DrawRecordingTest, EachSortedModeOrdersByDepthAndKeepsTiesInSubmissionOrder)
+{
+    const kgfx::ProgramHandle p = program();
+    const uint32_t depths[] = {7, UINT32_MAX, 0, 7, 1u << 31, 0, UINT32_MAX, 7};
+    const struct {
+        kgfx::ViewMode mode;
+        std::vector<float> markers;
+    } cases[] = {
+        {kgfx::ViewMode::DepthAscending, {2, 5, 0, 3, 7, 4, 1, 6}},
+        {kgfx::ViewMode::DepthDescending, {1, 6, 4, 0, 3, 7, 2, 5}},
+        {kgfx::ViewMode::Sequential, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {kgfx::ViewMode::Default, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        kgfx::setViewMode(3, c.mode);
+        kgfx::setViewMode(4, c.mode);
+        for (size_t i = 0; i < std::size(depths); ++i) {
+            quad(float(i));
+            kgfx::submit(3, p, depths[i]);
+        }
+        quad(9);
+        kgfx::submit(4, p, 5);
+        kgfx::frame();
+        ASSERT_EQ(last().views.size(), 2u);
+        EXPECT_EQ(markers(last().views[0]), c.markers) << "mode " << int(c.mode);
+        EXPECT_EQ(markers(last().views[1]), std::vector<float>{9}) << "mode " << int(c.mode);
+    }
+}
+
 // The views that run are those touched or drawn into, wherever they lie among the ids, in
 // ascending id, each with its own draws; a touch lasts a frame.
 TEST_F(DrawRecordingTest, TheViewsThatRunAreTheTouchedAndTheDrawnIntoInAscendingId)

@@ -201,6 +201,7 @@ struct Context {
     static_assert(kMaxViews % 64 == 0, "views in whole words");
     uint64_t touched[kMaxViews / 64] = {};  // a bit a view
     Frame frame;  // reused, so that a frame allocates nothing once warm
+    std::vector<uint64_t> sortKeys;  // a view's draws as they are sorted, reused likewise
 
     Pool<TextureEntry> textures;
     Pool<FrameBufferEntry> frameBuffers;

@@ -726,20 +726,23 @@ uint32_t frame()
     f.order.resize(f.draws.size());
     for (uint32_t i = 0; i < f.draws.size(); ++i)
         f.order[next[place[f.draws[i].view]]++] = i;
-    // Ties keep submission order through the draw's index, which makes the sort stable
-    // without the scratch buffer a stable sort would allocate every frame.
+    // Sorted by keys of the depth and the draw's index: ties keep submission order, which
+    // makes the sort stable without the scratch buffer a stable sort would allocate every
+    // frame, and the sort reads one small array instead of the draws.
     for (const FrameView& v : f.views) {
-        auto first = f.order.begin() + v.firstDraw, last = first + v.numDraws;
-        if (v.state->mode == ViewMode::DepthAscending)
-            std::sort(first, last, [&f](uint32_t a, uint32_t b) {
-                const uint32_t da = f.draws[a].depth, db = f.draws[b].depth;
-                return da != db ? da < db : a < b;
-            });
-        else if (v.state->mode == ViewMode::DepthDescending)
-            std::sort(first, last, [&f](uint32_t a, uint32_t b) {
-                const uint32_t da = f.draws[a].depth, db = f.draws[b].depth;
-                return da != db ? da > db : a < b;
-            });
+        const ViewMode mode = v.state->mode;
+        if (v.numDraws < 2 || (mode != ViewMode::DepthAscending && mode != ViewMode::DepthDescending))
+            continue;
+        std::vector<uint64_t>& keys = c.sortKeys;
+        keys.resize(v.numDraws);
+        for (uint32_t k = 0; k < v.numDraws; ++k) {
+            const uint32_t i = f.order[v.firstDraw + k];
+            const uint32_t depth = mode == ViewMode::DepthAscending ? f.draws[i].depth : ~f.draws[i].depth;
+            keys[k] = uint64_t(depth) << 32 | i;
+        }
+        std::sort(keys.begin(), keys.end());
+        for (uint32_t k = 0; k < v.numDraws; ++k)
+            f.order[v.firstDraw + k] = uint32_t(keys[k]);
     }
 
     if (g_test.recording || c.backend->type() == RendererType::Noop)
