@@ -98,15 +98,15 @@ bool sameFloatBytes(const float* a, const float* b, size_t count)
 {
     if (count != 16)
         return std::memcmp(a, b, count * sizeof(float)) == 0;
-    typedef uint32_t Lanes __attribute__((vector_size(16)));
-    Lanes differ = {};
-    for (int i = 0; i < 16; i += 4) {
-        Lanes x, y;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        differ |= x ^ y;
-    }
-    return (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
+    typedef uint64_t Lanes __attribute__((vector_size(16)));
+    const auto lanes = [](const float* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const Lanes differ = (lanes(a) ^ lanes(b)) | (lanes(a + 4) ^ lanes(b + 4)) | (lanes(a + 8) ^ lanes(b + 8)) |
+                         (lanes(a + 12) ^ lanes(b + 12));
+    return (differ[0] | differ[1]) == 0;
 }
 
 }  // namespace
