@@ -118,6 +118,16 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
         std::memcpy(r.indices.data(), f.indexData + (size_t)d.firstIndex * 2, (size_t)d.numIndices * 2);
     // The entries of the draw recorded in this slot before are filled again in place: their
     // names and values keep their room, and an idle frame records without allocating.
+    // An entry's name, read again only when the slot may hold another one.
+    const auto keepEntryName = [namesKept](auto& pool, uint16_t handle, uint16_t& had, std::string& name) {
+        if (namesKept && had == handle)
+            return;
+        if (const auto* e = pool.peek(handle))
+            name.assign(e->name);
+        else
+            name.clear();
+        had = handle;
+    };
     size_t bound = 0;
     for (uint32_t mask = d.textureMask; mask; mask &= mask - 1) {
         const uint8_t stage = (uint8_t)__builtin_ctz(mask);
@@ -126,20 +136,8 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
             r.textures.emplace_back();
         test::RecordedTexture& t = r.textures[bound++];
         t.stage = stage;
-        if (!namesKept || t.samplerUniform != b.sampler) {
-            if (const UniformEntry* u = c.uniforms.peek(b.sampler))
-                t.sampler.assign(u->name);
-            else
-                t.sampler.clear();
-            t.samplerUniform = b.sampler;
-        }
-        if (!namesKept || t.texture != b.texture) {
-            if (const TextureEntry* e = c.textures.peek(b.texture))
-                t.textureName.assign(e->name);
-            else
-                t.textureName.clear();
-            t.texture = b.texture;
-        }
+        keepEntryName(c.uniforms, b.sampler, t.samplerUniform, t.sampler);
+        keepEntryName(c.textures, b.texture, t.texture, t.textureName);
         t.flags = b.flags;
     }
     r.textures.resize(bound);
