@@ -113,6 +113,72 @@ TEST_F(DrawRecordingTest, DepthAscendingViewsSortStablyAndOtherModesKeepSubmissi
     EXPECT_TRUE(last().views.empty()) << "draws belong to one frame";
 }
 
+// Either depth order, over the whole range of depths, ties in submission order; a view of one
+// draw or in submission order is left as submitted.
+TEST_F(DrawRecordingTest, EachSortedModeOrdersByDepthAndKeepsTiesInSubmissionOrder)
+{
+    const kgfx::ProgramHandle p = program();
+    const uint32_t depths[] = {7, UINT32_MAX, 0, 7, 1u << 31, 0, UINT32_MAX, 7};
+    const struct {
+        kgfx::ViewMode mode;
+        std::vector<float> markers;
+    } cases[] = {
+        {kgfx::ViewMode::DepthAscending, {2, 5, 0, 3, 7, 4, 1, 6}},
+        {kgfx::ViewMode::DepthDescending, {1, 6, 4, 0, 3, 7, 2, 5}},
+        {kgfx::ViewMode::Sequential, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {kgfx::ViewMode::Default, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        kgfx::setViewMode(3, c.mode);
+        kgfx::setViewMode(4, c.mode);
+        for (size_t i = 0; i < std::size(depths); ++i) {
+            quad(float(i));
+            kgfx::submit(3, p, depths[i]);
+        }
+        quad(9);
+        kgfx::submit(4, p, 5);
+        kgfx::frame();
+        ASSERT_EQ(last().views.size(), 2u);
+        EXPECT_EQ(markers(last().views[0]), c.markers) << "mode " << int(c.mode);
+        EXPECT_EQ(markers(last().views[1]), std::vector<float>{9}) << "mode " << int(c.mode);
+    }
+}
+
+// The views that run are those touched or drawn into, wherever they lie among the ids, in
+// ascending id, each with its own draws; a touch lasts a frame.
+TEST_F(DrawRecordingTest, TheViewsThatRunAreTheTouchedAndTheDrawnIntoInAscendingId)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::ViewId drawnInto[] = {255, 64, 0, 63, 200, 64, 255, 127, 128};
+    for (size_t i = 0; i < std::size(drawnInto); ++i) {
+        kgfx::setViewMode(drawnInto[i], kgfx::ViewMode::Sequential);
+        quad(float(i));
+        kgfx::submit(drawnInto[i], p);
+    }
+    kgfx::touch(65);
+    kgfx::touch(200);
+    kgfx::touch(254);
+    kgfx::frame();
+
+    const struct {
+        kgfx::ViewId id;
+        std::vector<float> markers;
+    } expected[] = {{0, {2}},   {63, {3}},  {64, {1, 5}}, {65, {}},     {127, {7}},
+                    {128, {8}}, {200, {4}}, {254, {}},    {255, {0, 6}}};
+    const kgfx::test::RecordedFrame& f = last();
+    ASSERT_EQ(f.views.size(), std::size(expected));
+    for (size_t v = 0; v < std::size(expected); ++v) {
+        EXPECT_EQ(f.views[v].id, expected[v].id) << "view " << v;
+        EXPECT_EQ(markers(f.views[v]), expected[v].markers) << "view " << expected[v].id;
+    }
+
+    quad(9);
+    kgfx::submit(64, p);
+    kgfx::frame();
+    ASSERT_EQ(last().views.size(), 1u) << "the touches were the last frame's";
+    EXPECT_EQ(last().views[0].id, 64);
+}
+
 // A frame's vertices are recorded where the frame built them, and later frames are built
 // elsewhere: neither the frames that follow nor a copy kept past the recycling of its frame
 // may see other bytes than those submitted.
@@ -371,6 +437,20 @@ TEST_F(DrawRecordingTest, RepeatedTransformsShareACopyAndEveryDrawKeepsItsMatrix
     EXPECT_EQ(kgfx::setTransform(pair, 2), 1u);
     EXPECT_EQ(kgfx::setTransform(b), 2u);
     EXPECT_EQ(kgfx::setTransform(a), 3u);
+    // A matrix that differs from the last in any one bit of any element is a copy of its own.
+    uint32_t next = 4;
+    for (int element = 0; element < 16; ++element) {
+        for (const uint32_t bit : {0u, 31u}) {
+            float changed[16];
+            std::memcpy(changed, a, sizeof a);
+            uint32_t word;
+            std::memcpy(&word, &changed[element], 4);
+            word ^= 1u << bit;
+            std::memcpy(&changed[element], &word, 4);
+            EXPECT_EQ(kgfx::setTransform(changed), next++) << "element " << element << ", bit " << bit;
+            EXPECT_EQ(kgfx::setTransform(a), next++);
+        }
+    }
 }
 
 TEST_F(DrawRecordingTest, AllocationsAreContiguousAndVertexStartsAlignedToTheStride)
@@ -560,6 +640,166 @@ TEST_F(DrawRecordingTest, AnIndexPastTheVerticesDropsTheDrawWhereverItIs)
         EXPECT_EQ(last().views.empty() ? 0u : last().views[0].draws.size(), c.drawn ? 1u : 0u)
             << "index " << c.index << " at " << c.at;
     }
+}
+
+// The largest index is found in vectors of eight and four, the last of them overlapping the
+// ones before; an index past the vertices anywhere in any count drops the draw, and the
+// largest index allowed, anywhere, keeps it.
+TEST_F(DrawRecordingTest, EveryCountOfIndicesIsCheckedUpToItsLastIndex)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::VertexLayout pct = pctLayout();
+    constexpr uint16_t kVertices = 40;
+    for (uint32_t count = 1; count <= 33; ++count) {
+        for (const uint32_t at : {0u, count / 2, count - 1}) {
+            for (const uint16_t index : {kVertices, uint16_t(kVertices - 1), uint16_t(0xFFFF)}) {
+                kgfx::TransientVertexBuffer tvb;
+                kgfx::TransientIndexBuffer tib;
+                ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&tvb, kVertices, pct));
+                ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&tib, count));
+                std::vector<uint16_t> idx(count);
+                for (uint32_t i = 0; i < count; ++i)
+                    idx[i] = uint16_t(i % 3);
+                idx[at] = index;
+                std::memcpy(tib.data, idx.data(), count * 2);
+                kgfx::setVertexBuffer(0, &tvb);
+                kgfx::setIndexBuffer(&tib);
+                kgfx::submit(0, p);
+                kgfx::frame();
+                const bool drawn = index < kVertices;
+                ASSERT_EQ(last().views.empty() ? 0u : last().views[0].draws.size(), drawn ? 1u : 0u)
+                    << count << " indices, " << index << " at " << at;
+                if (drawn) {
+                    EXPECT_EQ(last().views[0].draws[0].indices, idx) << count << " indices";
+                }
+            }
+        }
+    }
+}
+
+// A recorded draw is filled over the one two frames before, whose names it keeps while they
+// still hold: each change of a name, or of what a handle stands for, must show in the next
+// frames recorded over slots that held the old names, as in a fresh recording.
+TEST_F(DrawRecordingTest, RecordedNamesFollowEveryChangeOfTheObjectsTheyComeFrom)
+{
+    const kgfx::ProgramHandle p = program();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    const auto makeTexture = [&pixel](const char* name) {
+        const kgfx::TextureHandle t = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8,
+                                                            kgfx::Sampler::None, kgfx::copy(pixel, 4));
+        kgfx::setName(t, name);
+        return t;
+    };
+    const auto samplerShader = [](const char* sampler) {
+        return shaderFromText(std::string("//!kgfx fragment\nuniform sampler2D ") + sampler + ";\nvoid main() {}\n");
+    };
+    const auto makeProgram = [](const char* vsName, const char* fsName) {
+        const kgfx::ShaderHandle v = shaderFromText(kVertexText), f = shaderFromText(kFragmentText);
+        kgfx::setName(v, vsName);
+        kgfx::setName(f, fsName);
+        return kgfx::createProgram(v, f, true);
+    };
+    struct Drawn {
+        kgfx::ProgramHandle program;
+        kgfx::UniformHandle sampler;
+        kgfx::TextureHandle texture;
+        std::string vsName, fsName, samplerName, textureName;
+    };
+    // One frame of the draw, and what it recorded.
+    const auto frameOf = [this](const Drawn& d, const char* what) {
+        quad(1);
+        kgfx::setTexture(0, d.sampler, d.texture);
+        kgfx::submit(0, d.program);
+        kgfx::frame();
+        const kgfx::test::RecordedDraw& r = last().views.at(0).draws.at(0);
+        EXPECT_EQ(r.program, d.program.idx) << what;
+        EXPECT_EQ(r.vertexShader, d.vsName) << what;
+        EXPECT_EQ(r.fragmentShader, d.fsName) << what;
+        ASSERT_EQ(r.textures.size(), 1u) << what;
+        EXPECT_EQ(r.textures[0].texture, d.texture.idx) << what;
+        EXPECT_EQ(r.textures[0].textureName, d.textureName) << what;
+        EXPECT_EQ(r.textures[0].sampler, d.samplerName) << what;
+    };
+    // Both slots, the second recorded over the one before the change too.
+    const auto twoFramesOf = [&frameOf](const Drawn& d, const char* what) {
+        frameOf(d, what);
+        frameOf(d, what);
+    };
+
+    const kgfx::ShaderHandle maskShader = samplerShader("mask_texture");
+    const std::string longName = "a texture with a name longer than a short string holds";
+    Drawn a{
+        p,       findUniform(fs, "base_texture"), makeTexture(longName.c_str()), "vs_test", "fs_test", "base_texture",
+        longName};
+    Drawn b{makeProgram("the other vertex shader", "the other fragment shader"),
+            findUniform(maskShader, "mask_texture"),
+            makeTexture("b"),
+            "the other vertex shader",
+            "the other fragment shader",
+            "mask_texture",
+            "b"};
+    ASSERT_TRUE(kgfx::isValid(a.sampler) && kgfx::isValid(b.sampler));
+    // Live objects in turn, no name changing: each slot was last recorded from the others.
+    for (int i = 0; i < 3; ++i) {
+        frameOf(a, "a in turn");
+        frameOf(b, "b in turn");
+    }
+    twoFramesOf(a, "a");
+
+    a.textureName = "renamed";
+    kgfx::setName(a.texture, "renamed");
+    twoFramesOf(a, "a texture renamed");
+    a.textureName = "";
+    kgfx::setName(a.texture, nullptr);
+    twoFramesOf(a, "a texture's name taken away");
+
+    // The same handles, other objects.
+    const uint16_t textureIdx = a.texture.idx;
+    kgfx::destroy(a.texture);
+    kgfx::frame();
+    a.texture = makeTexture("made again");
+    a.textureName = "made again";
+    ASSERT_EQ(a.texture.idx, textureIdx);
+    twoFramesOf(a, "another texture under the handle");
+
+    const uint16_t samplerIdx = b.sampler.idx;
+    kgfx::destroy(maskShader);
+    kgfx::frame();
+    const kgfx::ShaderHandle alphaShader = samplerShader("alpha_texture");
+    a.sampler = findUniform(alphaShader, "alpha_texture");
+    a.samplerName = "alpha_texture";
+    ASSERT_EQ(a.sampler.idx, samplerIdx);
+    twoFramesOf(a, "another sampler under the handle");
+
+    const uint16_t programIdx = b.program.idx;
+    kgfx::destroy(b.program);
+    kgfx::frame();
+    a.program = makeProgram("vs made again", "fs made again");
+    a.vsName = "vs made again";
+    a.fsName = "fs made again";
+    ASSERT_EQ(a.program.idx, programIdx);
+    twoFramesOf(a, "another program under the handle");
+
+    // A new start hands out the same handles for other objects; the recording outlives it.
+    const Drawn before{p,           findUniform(fs, "base_texture"), a.texture, "vs_test", "fs_test", "base_texture",
+                       "made again"};
+    twoFramesOf(before, "before a new start");
+    kgfx::shutdown();
+    ASSERT_TRUE(start());
+    const kgfx::ShaderHandle v = shaderFromText(kVertexText), f = shaderFromText(kFragmentText);
+    kgfx::setName(v, "vs after a new start");
+    kgfx::setName(f, "fs after a new start");
+    Drawn c{kgfx::createProgram(v, f, true),
+            findUniform(f, "base_texture"),
+            makeTexture("after a new start"),
+            "vs after a new start",
+            "fs after a new start",
+            "base_texture",
+            "after a new start"};
+    ASSERT_EQ(c.program.idx, before.program.idx);
+    ASSERT_EQ(c.sampler.idx, before.sampler.idx);
+    ASSERT_EQ(c.texture.idx, before.texture.idx);
+    twoFramesOf(c, "after a new start");
 }
 
 TEST_F(DrawRecordingTest, UniformsAreSharedByNameAndLiveAsLongAsAShaderDeclaresThem)

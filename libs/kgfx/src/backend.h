@@ -4,6 +4,7 @@
 
 #include "kgfx/kgfx.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,23 +44,31 @@ struct UniformValue {
     uint32_t offset = 0;
 };
 
-// One queued draw. Offsets count into the frame's stores.
+struct PendingDraw;
+
+// One queued draw. Offsets count into the frame's stores. The fields are ordered so that
+// none needs padding: a frame's draws are read again by the recording or the back end after
+// the caches have gone cold.
 struct Draw {
+    Draw() = default;
+    // The draw put together since the last submit, its uniform values up to `uniformEnd`.
+    Draw(ViewId view, uint32_t depth, uint16_t program, const PendingDraw& pending, uint32_t uniformEnd);
+
     ViewId view = 0;
-    uint32_t depth = 0;
     uint16_t program = kInvalidHandle;
-    uint64_t state = State::Default;
-    uint16_t scissor = UINT16_MAX;    // index into Frame::scissors
+    uint16_t scissor = UINT16_MAX;  // index into Frame::scissors
+    bool indexed = false;
+    uint8_t textureMask = 0;  // stages bound
+    uint32_t depth = 0;
     uint32_t transform = UINT32_MAX;  // index of a matrix in Frame::transforms
+    uint64_t state = State::Default;
     VertexLayout layout;
     uint32_t vertexOffset = 0;  // bytes into the vertex arena
     uint32_t numVertices = 0;
-    bool indexed = false;
     uint32_t firstIndex = 0;  // 16-bit indices into the index arena
     uint32_t numIndices = 0;
-    uint8_t textureMask = 0;  // stages bound
-    TextureBinding textures[kMaxTextureStages];
     uint32_t uniformBegin = 0, uniformEnd = 0;  // into Frame::uniforms
+    std::array<TextureBinding, kMaxTextureStages> textures;
 };
 
 // A frame as the back end runs it: the views that run, in ascending id, each with its

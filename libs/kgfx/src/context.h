@@ -4,7 +4,6 @@
 
 #include "backend.h"
 
-#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -52,6 +51,15 @@ private:
     size_t length = 0;
 };
 
+// Counts the changes of the names a recorded draw copies from objects: a texture renamed, any
+// object made or destroyed (its handle may come back with other names). Never reset, so that
+// it tells the objects of one init from those of the next.
+extern uint64_t g_nameChanges;
+inline void noteNamesChanged()
+{
+    ++g_nameChanges;
+}
+
 // A table of objects addressed by 16-bit handles. Freed indices are reused last in,
 // first out.
 template <class T>
@@ -80,6 +88,7 @@ struct Pool {
         slots[idx].alive = true;
         slots[idx].value = T{};
         ++live;
+        noteNamesChanged();
         return idx;
     }
     void release(uint16_t idx)
@@ -88,6 +97,7 @@ struct Pool {
         slots[idx].value = T{};
         freeList.push_back(idx);
         --live;
+        noteNamesChanged();
     }
     T* get(uint16_t idx) { return idx < slots.size() && slots[idx].alive ? &slots[idx].value : nullptr; }
     // Also an object destroyed during this frame whose handle is not free yet.
@@ -143,9 +153,31 @@ struct PendingDraw {
     uint32_t firstIndex = 0;
     uint32_t numIndices = 0;
     uint8_t textureMask = 0;
-    TextureBinding textures[kMaxTextureStages];
+    // A stage outside textureMask keeps the default binding (resetPending relies on it).
+    std::array<TextureBinding, kMaxTextureStages> textures;
     uint32_t uniformBegin = 0;  // values set since the last submit start here
 };
+
+// Inline, so that submit makes its draw in place without a call.
+inline Draw::Draw(ViewId view, uint32_t depth, uint16_t program, const PendingDraw& p, uint32_t uniformEnd)
+    : view(view),
+      program(program),
+      scissor(p.scissor),
+      indexed(p.indexed),
+      textureMask(p.textureMask),
+      depth(depth),
+      transform(p.transform),
+      state(p.state),
+      layout(p.layout),
+      vertexOffset(p.vertexOffset),
+      numVertices(p.numVertices),
+      firstIndex(p.firstIndex),
+      numIndices(p.numIndices),
+      uniformBegin(p.uniformBegin),
+      uniformEnd(uniformEnd),
+      textures(p.textures)
+{
+}
 
 // Something destroyed while the frame's draws may still use it: its handle stays taken
 // and the back end keeps it until the frame has run.
@@ -166,8 +198,10 @@ struct Context {
     bool ignoredFlagsTraced = false;
     bool scissorFullTraced = false;
     ViewState views[kMaxViews];
-    std::bitset<kMaxViews> touched;
+    static_assert(kMaxViews % 64 == 0, "views in whole words");
+    uint64_t touched[kMaxViews / 64] = {};  // a bit a view
     Frame frame;  // reused, so that a frame allocates nothing once warm
+    std::vector<uint64_t> sortKeys;  // a view's draws as they are sorted, reused likewise
 
     Pool<TextureEntry> textures;
     Pool<FrameBufferEntry> frameBuffers;

@@ -24,10 +24,24 @@ uint64_t nextVertexOffset(uint16_t stride)
     return alignUp(g_ctx->vertexUsed, stride);
 }
 
+// Field by field, and only the stages that were bound: assigning a whole fresh PendingDraw
+// clears all of it with a string store, which costs more than the draw's own fields.
 void resetPending()
 {
     PendingDraw& p = g_ctx->pending;
-    p = PendingDraw{};
+    p.state = State::Default;
+    p.scissor = UINT16_MAX;
+    p.transform = UINT32_MAX;
+    p.hasVertices = false;
+    p.layout = VertexLayout{};
+    p.vertexOffset = 0;
+    p.numVertices = 0;
+    p.indexed = false;
+    p.firstIndex = 0;
+    p.numIndices = 0;
+    for (uint32_t mask = p.textureMask; mask; mask &= mask - 1)
+        p.textures[__builtin_ctz(mask)] = TextureBinding{};
+    p.textureMask = 0;
     p.uniformBegin = (uint32_t)g_ctx->frame.uniforms.size();
 }
 
@@ -40,27 +54,59 @@ bool offsetIn(const Arena& arena, uint32_t used, const uint8_t* data, uint32_t s
     return (uint64_t)offset + size <= used;
 }
 
-// The largest of `count` 16-bit indices at `raw`: eight at a time in the compiler's vector
-// type (g++ leaves the loop of one index at a time scalar).
+// The largest of `count` 16-bit indices at `raw`, in the compiler's vector types (g++ leaves
+// the loop of one index at a time scalar). A group that does not fill its vector overlaps the
+// one before it: an index read twice changes no largest.
 uint16_t largestIndex(const uint8_t* raw, uint32_t count)
 {
     typedef uint16_t Index8 __attribute__((vector_size(16)));
-    Index8 most = {};
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        Index8 v;
-        std::memcpy(&v, raw + (size_t)i * 2, sizeof v);
-        most = v > most ? v : most;
+    typedef uint16_t Index4 __attribute__((vector_size(8)));
+    if (count >= 8) {
+        Index8 most;
+        std::memcpy(&most, raw + (size_t)(count - 8) * 2, sizeof most);
+        for (uint32_t i = 0; i + 8 <= count; i += 8) {
+            Index8 v;
+            std::memcpy(&v, raw + (size_t)i * 2, sizeof v);
+            most = v > most ? v : most;
+        }
+        Index4 low = __builtin_shufflevector(most, most, 0, 1, 2, 3);
+        const Index4 high = __builtin_shufflevector(most, most, 4, 5, 6, 7);
+        low = high > low ? high : low;
+        const uint16_t a = low[0] > low[1] ? low[0] : low[1], b = low[2] > low[3] ? low[2] : low[3];
+        return a > b ? a : b;
+    }
+    if (count >= 4) {
+        Index4 first, last;
+        std::memcpy(&first, raw, sizeof first);
+        std::memcpy(&last, raw + (size_t)(count - 4) * 2, sizeof last);
+        first = last > first ? last : first;
+        const uint16_t a = first[0] > first[1] ? first[0] : first[1], b = first[2] > first[3] ? first[2] : first[3];
+        return a > b ? a : b;
     }
     uint16_t largest = 0;
-    for (int k = 0; k < 8; ++k)
-        largest = most[k] > largest ? most[k] : largest;
-    for (; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         uint16_t index;
         std::memcpy(&index, raw + (size_t)i * 2, 2);
         largest = index > largest ? index : largest;
     }
     return largest;
+}
+
+// Whether `count` floats at a and b hold the same bytes. One matrix, as nearly every draw
+// sets, is compared inline rather than through a call.
+bool sameFloatBytes(const float* a, const float* b, size_t count)
+{
+    if (count != 16)
+        return std::memcmp(a, b, count * sizeof(float)) == 0;
+    typedef uint64_t Lanes __attribute__((vector_size(16)));
+    const auto lanes = [](const float* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const Lanes differ = (lanes(a) ^ lanes(b)) | (lanes(a + 4) ^ lanes(b + 4)) | (lanes(a + 8) ^ lanes(b + 8)) |
+                         (lanes(a + 12) ^ lanes(b + 12));
+    return (differ[0] | differ[1]) == 0;
 }
 
 }  // namespace
@@ -218,7 +264,7 @@ uint32_t setTransform(const void* mtx, uint16_t num)
     const size_t floats = (size_t)num * 16;
     // Draws under one camera set the same matrices one after the other: they share the
     // copy of the draw before (the same bytes, so the same values).
-    if (t.size() >= floats && std::memcmp(t.data() + (t.size() - floats), m, floats * sizeof(float)) == 0) {
+    if (t.size() >= floats && sameFloatBytes(t.data() + (t.size() - floats), m, floats)) {
         const uint32_t idx = (uint32_t)((t.size() - floats) / 16);
         g_ctx->pending.transform = idx;
         return idx;
@@ -330,25 +376,9 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth)
             return;
         }
     }
-    // Made in place: a draw is some two hundred bytes.
-    Draw& d = c.frame.draws.emplace_back();
-    d.view = id;
-    d.depth = depth;
-    d.program = c.programs.get(program.idx) ? program.idx : kInvalidHandle;
-    d.state = p.state;
-    d.scissor = p.scissor;
-    d.transform = p.transform;
-    d.layout = p.layout;
-    d.vertexOffset = p.vertexOffset;
-    d.numVertices = p.numVertices;
-    d.indexed = p.indexed;
-    d.firstIndex = p.firstIndex;
-    d.numIndices = p.numIndices;
-    d.textureMask = p.textureMask;
-    for (uint8_t s = 0; s < kMaxTextureStages; ++s)
-        d.textures[s] = p.textures[s];
-    d.uniformBegin = p.uniformBegin;
-    d.uniformEnd = (uint32_t)c.frame.uniforms.size();
+    // Made in place from the pending draw: a draw is some hundred and forty bytes.
+    c.frame.draws.emplace_back(id, depth, c.programs.get(program.idx) ? program.idx : kInvalidHandle, p,
+                               (uint32_t)c.frame.uniforms.size());
     resetPending();
 }
 

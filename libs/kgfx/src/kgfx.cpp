@@ -16,6 +16,7 @@ namespace kgfx {
 CallbackI::~CallbackI() = default;
 
 Context* g_ctx = nullptr;
+uint64_t g_nameChanges = 1;
 
 namespace {
 
@@ -72,18 +73,23 @@ void prepareRecording()
 void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8_t>& vertexBlock, test::RecordedDraw& r)
 {
     Context& c = *g_ctx;
+    // The slot mostly held a draw of the same program and textures last time, under the same
+    // names: those are kept as they are.
+    const bool namesKept = r.namesVersion == g_nameChanges;
+    r.namesVersion = g_nameChanges;
+    if (!namesKept || r.program != d.program) {
+        // Names compared rather than copied again.
+        const auto keepName = [](std::string& into, const std::string* name) {
+            if (!name)
+                into.clear();
+            else if (into != *name)
+                into.assign(*name);
+        };
+        const ProgramEntry* p = c.programs.peek(d.program);
+        keepName(r.vertexShader, p ? &p->vertexName : nullptr);
+        keepName(r.fragmentShader, p ? &p->fragmentName : nullptr);
+    }
     r.program = d.program;
-    // The slot mostly held a draw of the same program last time: its names are compared
-    // rather than copied again.
-    const auto keepName = [](std::string& into, const std::string* name) {
-        if (!name)
-            into.clear();
-        else if (into != *name)
-            into.assign(*name);
-    };
-    const ProgramEntry* p = c.programs.peek(d.program);
-    keepName(r.vertexShader, p ? &p->vertexName : nullptr);
-    keepName(r.fragmentShader, p ? &p->fragmentName : nullptr);
     r.state = d.state;
     r.depth = d.depth;
     r.scissored = d.scissor != UINT16_MAX;
@@ -112,24 +118,26 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
         std::memcpy(r.indices.data(), f.indexData + (size_t)d.firstIndex * 2, (size_t)d.numIndices * 2);
     // The entries of the draw recorded in this slot before are filled again in place: their
     // names and values keep their room, and an idle frame records without allocating.
+    // An entry's name, read again only when the slot may hold another one.
+    const auto keepEntryName = [namesKept](auto& pool, uint16_t handle, uint16_t& had, std::string& name) {
+        if (namesKept && had == handle)
+            return;
+        if (const auto* e = pool.peek(handle))
+            name.assign(e->name);
+        else
+            name.clear();
+        had = handle;
+    };
     size_t bound = 0;
-    for (uint8_t stage = 0; stage < kMaxTextureStages; ++stage) {
-        if (!(d.textureMask & (1u << stage)))
-            continue;
+    for (uint32_t mask = d.textureMask; mask; mask &= mask - 1) {
+        const uint8_t stage = (uint8_t)__builtin_ctz(mask);
         const TextureBinding& b = d.textures[stage];
         if (bound == r.textures.size())
             r.textures.emplace_back();
         test::RecordedTexture& t = r.textures[bound++];
         t.stage = stage;
-        if (const UniformEntry* u = c.uniforms.peek(b.sampler))
-            t.sampler.assign(u->name);
-        else
-            t.sampler.clear();
-        t.texture = b.texture;
-        if (const TextureEntry* e = c.textures.peek(b.texture))
-            t.textureName.assign(e->name);
-        else
-            t.textureName.clear();
+        keepEntryName(c.uniforms, b.sampler, t.samplerUniform, t.sampler);
+        keepEntryName(c.textures, b.texture, t.texture, t.textureName);
         t.flags = b.flags;
     }
     r.textures.resize(bound);
@@ -606,6 +614,7 @@ bool init(const Init& desc)
         return false;
     std::unique_ptr<Context> ctx(new Context);
     ctx->callback = desc.callback;
+    noteNamesChanged();  // the handles of this init name other objects
     g_ctx = ctx.get();  // the back end's start traces through it
 
     RendererType type = desc.type;
@@ -691,35 +700,47 @@ uint32_t frame()
     f.indexSize = c.indexUsed;
 
     // Draws grouped by view, each view's in submission order, then sorted as the view's
-    // mode asks.
-    uint32_t perView[kMaxViews] = {};
+    // mode asks. The views that run are the ones touched or drawn into, a few of the many:
+    // only they are counted, by their place in f.views (the others' entries are never read).
+    uint64_t run[kMaxViews / 64];
+    std::memcpy(run, c.touched, sizeof run);
     for (const Draw& d : f.draws)
-        ++perView[d.view];
-    uint32_t start[kMaxViews];
-    uint32_t next = 0;
-    for (uint16_t id = 0; id < kMaxViews; ++id) {
-        start[id] = next;
-        next += perView[id];
-        if (c.touched[id] || perView[id])
-            f.views.push_back(FrameView{id, &c.views[id], start[id], perView[id]});
+        run[d.view / 64] |= uint64_t(1) << (d.view % 64);
+    uint16_t place[kMaxViews];
+    for (uint32_t w = 0; w < kMaxViews / 64; ++w)
+        for (uint64_t bits = run[w]; bits; bits &= bits - 1) {
+            const ViewId id = ViewId(w * 64 + __builtin_ctzll(bits));
+            place[id] = (uint16_t)f.views.size();
+            f.views.push_back(FrameView{id, &c.views[id], 0, 0});
+        }
+    for (const Draw& d : f.draws)
+        ++f.views[place[d.view]].numDraws;
+    uint32_t next[kMaxViews];
+    uint32_t first = 0;
+    for (size_t v = 0; v < f.views.size(); ++v) {
+        f.views[v].firstDraw = next[v] = first;
+        first += f.views[v].numDraws;
     }
     f.order.resize(f.draws.size());
     for (uint32_t i = 0; i < f.draws.size(); ++i)
-        f.order[start[f.draws[i].view]++] = i;
-    // Ties keep submission order through the draw's index, which makes the sort stable
-    // without the scratch buffer a stable sort would allocate every frame.
+        f.order[next[place[f.draws[i].view]]++] = i;
+    // Sorted by keys of the depth and the draw's index: ties keep submission order, which
+    // makes the sort stable without the scratch buffer a stable sort would allocate every
+    // frame, and the sort reads one small array instead of the draws.
     for (const FrameView& v : f.views) {
-        auto first = f.order.begin() + v.firstDraw, last = first + v.numDraws;
-        if (v.state->mode == ViewMode::DepthAscending)
-            std::sort(first, last, [&f](uint32_t a, uint32_t b) {
-                const uint32_t da = f.draws[a].depth, db = f.draws[b].depth;
-                return da != db ? da < db : a < b;
-            });
-        else if (v.state->mode == ViewMode::DepthDescending)
-            std::sort(first, last, [&f](uint32_t a, uint32_t b) {
-                const uint32_t da = f.draws[a].depth, db = f.draws[b].depth;
-                return da != db ? da > db : a < b;
-            });
+        const ViewMode mode = v.state->mode;
+        if (v.numDraws < 2 || (mode != ViewMode::DepthAscending && mode != ViewMode::DepthDescending))
+            continue;
+        std::vector<uint64_t>& keys = c.sortKeys;
+        keys.resize(v.numDraws);
+        for (uint32_t k = 0; k < v.numDraws; ++k) {
+            const uint32_t i = f.order[v.firstDraw + k];
+            const uint32_t depth = mode == ViewMode::DepthAscending ? f.draws[i].depth : ~f.draws[i].depth;
+            keys[k] = uint64_t(depth) << 32 | i;
+        }
+        std::sort(keys.begin(), keys.end());
+        for (uint32_t k = 0; k < v.numDraws; ++k)
+            f.order[v.firstDraw + k] = uint32_t(keys[k]);
     }
 
     if (g_test.recording || c.backend->type() == RendererType::Noop)
@@ -756,7 +777,7 @@ uint32_t frame()
             c.last.valid = false;
     }
 
-    c.touched.reset();
+    std::memset(c.touched, 0, sizeof c.touched);
     runDeferredDestroys();
     beginNextFrame();
     const uint32_t number = f.number;
@@ -853,7 +874,7 @@ void setViewFrameBuffer(ViewId id, FrameBufferHandle handle)
 void touch(ViewId id)
 {
     if (g_ctx && id < kMaxViews)
-        g_ctx->touched.set(id);
+        g_ctx->touched[id / 64] |= uint64_t(1) << (id % 64);
 }
 
 // ---- Test side ----

@@ -358,8 +358,10 @@ void updateTexture2D(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t
 
 void setName(TextureHandle handle, const char* name)
 {
-    if (TextureEntry* e = g_ctx ? g_ctx->textures.get(handle.idx) : nullptr)
+    if (TextureEntry* e = g_ctx ? g_ctx->textures.get(handle.idx) : nullptr) {
         e->name = name ? name : "";
+        noteNamesChanged();
+    }
 }
 
 void destroy(TextureHandle handle)

@@ -41,6 +41,7 @@ private:
 struct RecordedTexture {
     uint8_t stage = 0;
     std::string sampler;  // the sampler uniform's name ("" for an invalid uniform)
+    uint16_t samplerUniform = kInvalidHandle;  // its handle
     uint16_t texture = kInvalidHandle;
     std::string textureName;
     uint32_t flags = 0;  // the sampler flags in effect (the texture's own when none given)
@@ -71,6 +72,10 @@ struct RecordedDraw {
     std::vector<uint16_t> indices;          // empty when drawn without an index buffer
     std::vector<RecordedTexture> textures;  // by ascending stage
     std::vector<RecordedUniform> uniforms;  // in the order first set
+    // Which names of objects the shader and texture names above were copied under: a slot
+    // recorded again, by the same program and bindings under the same names, keeps its copies
+    // without reading the objects' names, which lie out of the caches in a frame.
+    uint64_t namesVersion = 0;
 
     // Component `c` of attribute `a` of vertex `v`, decoded to a float (normalised
     // integers as 0..1); 0 when absent.
