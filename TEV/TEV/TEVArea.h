@@ -128,12 +128,14 @@ private:
     float patchScaleX = 1.0f;
     float patchScaleY = 1.0f;
     float patchCornerMax = -1.0f;
-    BgType bgType = BG_NONE;
+    Ptr<Area> mask;
+    // Last: what every draw reads (most areas draw no background and read only the two
+    // switches), next to the fields of a derived class such as a label's text.
+    CIwFVec2 imageUVs[4];
     Ptr<Kiln::Texture> texture;
     CIwColour bgColour{255, 255, 255, 255};
+    BgType bgType = BG_NONE;
     bool maskingEnabled = false;
-    Ptr<Area> mask;
-    CIwFVec2 imageUVs[4];
 };
 
 }  // namespace TEV

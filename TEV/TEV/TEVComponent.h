@@ -580,10 +580,36 @@ public:
     bool GetAnimatedVisibleInTime(float time, bool relative);
 
 private:
+    // One cached set of world transforms and what it was built from: first what the check
+    // for a stale set reads, then the transform the draw walk sets, the rest behind.
+    struct TransformCache {
+        // Zero until built; a new number from a process-wide sequence at every rebuild, so
+        // a child knows when its parent's transform changed.
+        uint64_t stamp = 0;
+        const Component* builtParent = nullptr;
+        uint64_t builtParentStamp = 0;
+        // The version passed to the last rebuild (the sum of the counters to the root).
+        unsigned short version = 0;
+        uint8_t builtCounter = 0;
+        // The animated set also depends on the model position while no timeline plays.
+        uint8_t builtModelCounter = 0;
+        bool builtFromAnimatedPosition = false;
+        // False when the transform flattens the plane: such a component is never hit.
+        bool invertible = true;
+        // The inverses are made when first asked after a rebuild: most components that move
+        // every frame (billboards, particles) are never hit-tested or asked to convert.
+        bool inversesBuilt = false;
+        CIwFMat center;
+        CIwFMat transform;
+        CIwFMat inverse;
+        CIwFMat inverseCenter;
+    };
+
     // First among the fields, on the cache lines right after the bases: what the per-frame
-    // update walk reads of every component it visits (with the model values, the keyframe
-    // base and the two fields after it), so that a walk over a large tree touches a few lines
-    // per component instead of most of the object.
+    // update and draw walks read of every component they visit (down to the animated set of
+    // transforms), so that a walk over a large tree touches a few lines per component
+    // instead of most of the object. Then what the update walk's sync reads of a component
+    // that is not quiet and what a rebuild of the transforms reads; the colder fields last.
     Component* parent = nullptr;
     std::vector<Kiln::RefCountedPtr<Component>> children;
     Kiln::RefCountedPtr<Kiln::Camera> camera;
@@ -602,13 +628,33 @@ private:
     // What the last update walk found (WALK_*): a subtree in which nothing can change is left
     // out until a change within it is noted (noteWalkedChange).
     uint8_t walkQuiet = 0;
-
-    // The values the program sets (read them through modelValues).
-    AnimatedValues model;
-    float commitDelay = 0.0f;
+    int32_t drawLayer = kInheritLayer;
+    int32_t animLayer = kInheritLayer;
 
 public:
     // ---- Fields the other parts of the tree and derived classes use directly ----
+    // Clipping of this component and its subtree (the rectangle is below).
+    bool clipEnabled = false;
+    bool clipToBounds = false;
+
+private:
+    // The values the program sets (read them through modelValues).
+    AnimatedValues model;
+
+public:
+    AnimatedValues animatedValues;
+    struct Cover {
+        Kiln::SoftLinkPtr<Component> by;
+        Kiln::RectT<float> opaque;
+    };
+    std::vector<Cover> covers;
+
+private:
+    CIwFVec3 localQuad[4];
+    TransformCache animatedCache;
+    float commitDelay = 0.0f;
+
+public:
     AnimatedValues keyframeBase;
     // The parent in whose space the keyframe base position is expressed.
     Kiln::SoftLinkPtr<Component> animationParent;
@@ -616,7 +662,11 @@ public:
     void SetCommitDelay(float seconds);
     float GetCommitDelay() const { return commitDelay; }
     Callback pendingStopped;
-    AnimatedValues animatedValues;
+
+private:
+    CIwFVec2 pivot{0.0f, 0.0f};
+
+public:
     // Minimum on-screen size in inches and the cap (virtual units) of the enlarged size;
     // off when not positive.
     float minRealWidth = -1.0f;
@@ -624,15 +674,8 @@ public:
     float maxWidth = -1.0f;
     float maxHeight = -1.0f;
     CIwFVec2 realSizeFactor{1.0f, 1.0f};
-    // Clipping of this component and its subtree, in component units, corner-relative.
-    bool clipEnabled = false;
-    bool clipToBounds = false;
+    // The clip, in component units, corner-relative.
     Kiln::RectT<float> clipRect;
-    struct Cover {
-        Kiln::SoftLinkPtr<Component> by;
-        Kiln::RectT<float> opaque;
-    };
-    std::vector<Cover> covers;
     // The accepted area reaches this far beyond the rectangle.
     Margin hitMargin;
     CIwFVec2 draggingFactor{1.0f, 1.0f};
@@ -676,30 +719,6 @@ protected:
     void shiftLayers(bool anim, int n);
 
 private:
-    // One cached set of world transforms and what it was built from.
-    struct TransformCache {
-        CIwFMat transform;
-        CIwFMat inverse;
-        CIwFMat center;
-        CIwFMat inverseCenter;
-        // The version passed to the last rebuild (the sum of the counters to the root).
-        unsigned short version = 0;
-        // Zero until built; a new number from a process-wide sequence at every rebuild, so
-        // a child knows when its parent's transform changed.
-        uint64_t stamp = 0;
-        const Component* builtParent = nullptr;
-        uint64_t builtParentStamp = 0;
-        uint8_t builtCounter = 0;
-        // The animated set also depends on the model position while no timeline plays.
-        uint8_t builtModelCounter = 0;
-        bool builtFromAnimatedPosition = false;
-        // False when the transform flattens the plane: such a component is never hit.
-        bool invertible = true;
-        // The inverses are made when first asked after a rebuild: most components that move
-        // every frame (billboards, particles) are never hit-tested or asked to convert.
-        bool inversesBuilt = false;
-    };
-
     TransformCache& cacheOf(bool animated) { return animated ? animatedCache : modelCache; }
     // upToDate with the inverses made.
     TransformCache& upToDateInverse(bool animated);
@@ -785,14 +804,9 @@ private:
     Kiln::String componentIdString;
     Kiln::SoftLinkPtr<Kiln::Player> owner;
     ComponentID componentId = -1;
-    int32_t drawLayer = kInheritLayer;
-    int32_t animLayer = kInheritLayer;
-    CIwFVec2 pivot{0.0f, 0.0f};
     ComponentLayout* layout = nullptr;
     VisualStateParams visualStateParams;
     TransformCache modelCache;
-    TransformCache animatedCache;
-    CIwFVec3 localQuad[4];
 
     static uint64_t nextTransformStamp;
 };
