@@ -36,7 +36,10 @@ struct WebViewDrawerState {
     Ptr<ResFontFT> font;
     // Set while a frame's pages are drawn.
     Renderer* renderer = nullptr;
+    // Made by the frame's first page: most frames show none.
+    bool pageStateReady = false;
     RenderState pageState;
+    RenderState savedState;
     uint32_t frame = 0;
     std::unordered_map<const s3eWebView*, WebViewPageLayout> pages;
 };
@@ -142,6 +145,18 @@ void webViewDrawPage(const s3eWebViewDrawPage* page, void*)
     Renderer* renderer = d.renderer;
     if (!renderer || !page || page->m_Width <= 0 || page->m_Height <= 0)
         return;
+    if (!d.pageStateReady) {
+        d.savedState = renderer->currentState;
+        // Surface pixels, over everything the scenes drew.
+        d.pageState = RenderState();
+        const kgfx::Caps* caps = kgfx::getCaps();
+        float proj[16];
+        kgfx::mtxOrtho(proj, 0, float(renderer->GetSurfaceWidth()), float(renderer->GetSurfaceHeight()), 0, -1, 1, 0,
+                       caps && caps->homogeneousDepth);
+        d.pageState.SetProjViewTransform(proj);
+        d.pageState.SetSortKey(255);
+        d.pageStateReady = true;
+    }
     RenderState& state = renderer->currentState;
     state = d.pageState;
     const RectT<int> view{page->m_X, page->m_Y, page->m_Width, page->m_Height};
@@ -250,20 +265,13 @@ void WebViewDrawer::Draw(Renderer* renderer)
     WebViewDrawerState& d = g_webViewDrawer;
     if (!renderer || !d.owner)
         return;
-    const RenderState saved = renderer->currentState;
-    // Surface pixels, over everything the scenes drew.
-    d.pageState = RenderState();
-    const kgfx::Caps* caps = kgfx::getCaps();
-    float proj[16];
-    kgfx::mtxOrtho(proj, 0, float(renderer->GetSurfaceWidth()), float(renderer->GetSurfaceHeight()), 0, -1, 1, 0,
-                   caps && caps->homogeneousDepth);
-    d.pageState.SetProjViewTransform(proj);
-    d.pageState.SetSortKey(255);
     d.renderer = renderer;
+    d.pageStateReady = false;
     ++d.frame;
     s3eWebViewDraw();
     d.renderer = nullptr;
-    renderer->currentState = saved;
+    if (d.pageStateReady)
+        renderer->currentState = d.savedState;
     // Views no longer shown let their layout go.
     for (auto it = d.pages.begin(); it != d.pages.end();)
         it = it->second.drawnInFrame == d.frame ? std::next(it) : d.pages.erase(it);

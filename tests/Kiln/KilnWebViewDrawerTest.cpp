@@ -242,6 +242,44 @@ TEST_F(WebViewDrawerTest, HiddenAndDestroyedViewsDrawNothingAndTakeNoTaps)
     }
 }
 
+// The pages' state is made only in frames that show one; either way the scenes get theirs
+// back, and a page shown again after frames without one draws as it did.
+TEST_F(WebViewDrawerTest, FramesWithAndWithoutPagesLeaveTheScenesStateAndDrawAlike)
+{
+    const auto drawKeepingState = [&](const char* what) {
+        SCOPED_TRACE(what);
+        renderer->Begin(nullptr);
+        renderer->currentState.SetSortKey(7);
+        const uint64_t before = renderer->currentState.KeyVersion();
+        Kiln::WebViewDrawer::Draw(renderer.Get());
+        EXPECT_EQ(renderer->currentState.KeyVersion(), before);
+        EXPECT_EQ(renderer->currentState.Key().sortKey, 7);
+        renderer->End();
+        kgfx::frame();
+        const auto& frames = kgfx::test::frames();
+        return frames.empty() || frames.back().views.empty() ? std::vector<Quad>()
+                                                             : QuadsOf(frames.back().views.front().draws);
+    };
+    EXPECT_TRUE(drawKeepingState("no view").empty());
+    s3eWebView* view = open("p.html", "<p>Hello</p><a href='s3e://x'>Go</a>", 10, 10, 300, 180);
+    const std::vector<Quad> shown = drawViews();
+    ASSERT_FALSE(rowsOf(shown, Kiln::WebViewDrawer::kLinkColour).empty());
+    EXPECT_EQ(drawKeepingState("a page").size(), shown.size());
+    ASSERT_EQ(s3eWebViewHide(view), S3E_RESULT_SUCCESS);
+    EXPECT_TRUE(drawKeepingState("hidden").empty());
+    EXPECT_TRUE(drawKeepingState("hidden again").empty());
+    ASSERT_EQ(s3eWebViewShow(view, 10, 10, 300, 180, 0), S3E_RESULT_SUCCESS);
+    const std::vector<Quad> again = drawViews();
+    ASSERT_EQ(again.size(), shown.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        const Quad& a = again[i];
+        const Quad& b = shown[i];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.r == b.r && a.g == b.g && a.b == b.b &&
+                    a.a == b.a)
+            << "quad " << i;
+    }
+}
+
 // A scene that covers the screen with one grey quad.
 class CoverScene : public Kiln::BaseScene {
 public:

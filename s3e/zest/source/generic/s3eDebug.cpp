@@ -697,8 +697,11 @@ const char* s3eDebugGetErrorString(void)
     return "";
 }
 
+// The frame pump asks every frame; a run with no autostop armed answers from the flag alone.
 uint64 s3eDebugGetAutoStopTime_internal(void)
 {
+    if (!std::atomic_ref<s3eBool>(debugGlobals().autoStopArmed).load(std::memory_order_acquire))
+        return 0;
     Guard guard(lock());
     return debugGlobals().autoStopArmed ? debugGlobals().autoStopTime : 0;
 }
@@ -711,7 +714,7 @@ s3eBool s3eDebugAutoStopRefused_internal(void)
 void s3eDebugClearAutoStop_internal(void)
 {
     Guard guard(lock());
-    debugGlobals().autoStopArmed = 0;
+    std::atomic_ref<s3eBool>(debugGlobals().autoStopArmed).store(0, std::memory_order_release);
     debugGlobals().autoStopTime = 0;
 }
 
@@ -751,7 +754,7 @@ void s3eDebugReadConfig(int32 flag)
             // The stop time 0 reads as "none armed" to the frame pump: a stop at 0 is a stop
             // at the first millisecond, not a run that never ends.
             g.autoStopTime = stopAt > 0 ? (uint64)stopAt : 1;
-            g.autoStopArmed = 1;
+            std::atomic_ref<s3eBool>(g.autoStopArmed).store(1, std::memory_order_release);
         }
         // An unattended run must not wait for a button.
         if (g.errorMode == 0)

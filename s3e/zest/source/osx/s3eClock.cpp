@@ -12,39 +12,29 @@
 
 namespace {
 
-std::once_flag g_clockOnce;
-// Machine timebase: ticks of the monotonic clock to nanoseconds. The POSIX clock
-// already counts nanoseconds.
-uint64 g_timebaseNumer = 1;
-uint64 g_timebaseDenom = 1;
+std::once_flag g_timeZoneOnce;
 
-void initClock()
+// Local time needs the time zone read once.
+void initTimeZone()
 {
-    std::call_once(g_clockOnce, [] {
-        tzset();
-        g_timebaseNumer = 1;
-        g_timebaseDenom = 1;
-    });
+    std::call_once(g_timeZoneOnce, [] { tzset(); });
 }
 
 }  // namespace
 
 extern "C" {
 
+// Read every frame, several times: no set-up to check, the POSIX clock already counts
+// nanoseconds.
 uint64 s3eClockGetNanoseconds_platform(void)
 {
-    initClock();
-    if (g_timebaseDenom == 0)
-        return 0;
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    const uint64 machineTime = (uint64)ts.tv_sec * 1000000000ull + (uint64)ts.tv_nsec;
-    return machineTime * g_timebaseNumer / g_timebaseDenom;
+    return (uint64)ts.tv_sec * 1000000000ull + (uint64)ts.tv_nsec;
 }
 
 void s3eClockSleepUntilNanoseconds_platform(uint64 deadline)
 {
-    initClock();
 #if defined(__linux__)
     // The kernel may otherwise add up to 50 us to every wake-up of this thread.
     static thread_local bool slackSet = false;
@@ -53,10 +43,9 @@ void s3eClockSleepUntilNanoseconds_platform(uint64 deadline)
         slackSet = true;
     }
 #endif
-    const uint64 machineDeadline = deadline * g_timebaseDenom / g_timebaseNumer;
     timespec ts{};
-    ts.tv_sec = (time_t)(machineDeadline / 1000000000ull);
-    ts.tv_nsec = (long)(machineDeadline % 1000000000ull);
+    ts.tv_sec = (time_t)(deadline / 1000000000ull);
+    ts.tv_nsec = (long)(deadline % 1000000000ull);
     // An absolute deadline: a signal or a late start does not lengthen the wait.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
@@ -64,7 +53,7 @@ void s3eClockSleepUntilNanoseconds_platform(uint64 deadline)
 
 int64 s3eClockGetLocalOffsetSeconds_platform(int64 utcSeconds)
 {
-    initClock();
+    initTimeZone();
     const time_t t = (time_t)utcSeconds;
     tm local{};
     if (!localtime_r(&t, &local))
