@@ -54,13 +54,20 @@ bool offsetIn(const Arena& arena, uint32_t used, const uint8_t* data, uint32_t s
     return (uint64_t)offset + size <= used;
 }
 
+typedef uint16_t Index8 __attribute__((vector_size(16)));
+typedef uint16_t Index4 __attribute__((vector_size(8)));
+
+uint16_t largestOf(Index4 v)
+{
+    const uint16_t a = v[0] > v[1] ? v[0] : v[1], b = v[2] > v[3] ? v[2] : v[3];
+    return a > b ? a : b;
+}
+
 // The largest of `count` 16-bit indices at `raw`, in the compiler's vector types (g++ leaves
 // the loop of one index at a time scalar). A group that does not fill its vector overlaps the
 // one before it: an index read twice changes no largest.
 uint16_t largestIndex(const uint8_t* raw, uint32_t count)
 {
-    typedef uint16_t Index8 __attribute__((vector_size(16)));
-    typedef uint16_t Index4 __attribute__((vector_size(8)));
     if (count >= 8) {
         Index8 most;
         std::memcpy(&most, raw + (size_t)(count - 8) * 2, sizeof most);
@@ -69,19 +76,15 @@ uint16_t largestIndex(const uint8_t* raw, uint32_t count)
             std::memcpy(&v, raw + (size_t)i * 2, sizeof v);
             most = v > most ? v : most;
         }
-        Index4 low = __builtin_shufflevector(most, most, 0, 1, 2, 3);
+        const Index4 low = __builtin_shufflevector(most, most, 0, 1, 2, 3);
         const Index4 high = __builtin_shufflevector(most, most, 4, 5, 6, 7);
-        low = high > low ? high : low;
-        const uint16_t a = low[0] > low[1] ? low[0] : low[1], b = low[2] > low[3] ? low[2] : low[3];
-        return a > b ? a : b;
+        return largestOf(high > low ? high : low);
     }
     if (count >= 4) {
         Index4 first, last;
         std::memcpy(&first, raw, sizeof first);
         std::memcpy(&last, raw + (size_t)(count - 4) * 2, sizeof last);
-        first = last > first ? last : first;
-        const uint16_t a = first[0] > first[1] ? first[0] : first[1], b = first[2] > first[3] ? first[2] : first[3];
-        return a > b ? a : b;
+        return largestOf(last > first ? last : first);
     }
     uint16_t largest = 0;
     for (uint32_t i = 0; i < count; ++i) {
