@@ -732,6 +732,8 @@ private:
     void drawGlow(Kiln::Renderer* renderer);
     // A component without an animated width and height draws nothing, nor its subtree.
     bool hasDrawnSize() const { return animatedValues[PARAM_WIDTH] > 0.0f && animatedValues[PARAM_HEIGHT] > 0.0f; }
+    // Asks for the cache lines the draw walk reads of this component.
+    void prefetchForDraw() const;
     // What DrawStatic draws once the state is prepared: the glow, the content, the
     // children and the particles.
     void drawPrepared(DrawParams params);

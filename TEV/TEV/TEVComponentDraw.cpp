@@ -253,8 +253,23 @@ bool Component::drawBesideCovers(const DrawParams& params)
     return true;
 }
 
+void Component::prefetchForDraw() const
+{
+    // The vtable pointer, then the fields from the parent link to the animated transform.
+    __builtin_prefetch(this);
+    const auto line = [](const void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63); };
+    const uintptr_t last = line(reinterpret_cast<const char*>(&animatedCache.center + 1) - 1);
+    for (uintptr_t p = line(&parent); p <= last; p += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(p));
+}
+
 void Component::DrawChildren(DrawParams params)
 {
+    // A frame starts with cold caches: every child's lines are asked for at once, so that
+    // their misses overlap instead of coming one after the other as each child is drawn.
+    for (const Kiln::RefCountedPtr<Component>& child : children)
+        if (const Component* c = child.Get())
+            c->prefetchForDraw();
     for (size_t i = 0; i < children.size(); ++i) {
         Component* const child = children[i].Get();
         if (child && child->IsVisible())
