@@ -9,7 +9,9 @@
 
 #include "IwColour.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 class CIwFMat;
 
@@ -163,6 +165,23 @@ public:
         KeyChanged();
     }
 
+    // The same as assigning `saved`, for a copy of this state taken to be put back: the
+    // batch key, most of the state's bytes, is copied only when it has a new version since.
+    void Restore(const RenderState& saved)
+    {
+        if (keyVersion != saved.keyVersion) {
+            key = saved.key;
+            keyVersion = saved.keyVersion;
+        }
+        offsetX = saved.offsetX;
+        offsetY = saved.offsetY;
+        colour = saved.colour;
+        std::copy(std::begin(saved.model), std::end(saved.model), model);
+        texture = saved.texture;
+        alphaTexture = saved.alphaTexture;
+        maskTexture = saved.maskTexture;
+    }
+
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     // Premultiplied.
@@ -173,6 +192,10 @@ public:
     TextureRef maskTexture;   // stage 1
 
 private:
+    // Before the key: a restore that finds the key unchanged reads and writes only the
+    // fields above and this.
+    uint64_t keyVersion = 0;
+
     template <class T>
     void SetKeyField(T& field, const T& value)
     {
@@ -185,7 +208,6 @@ private:
     void KeyChanged() { keyVersion = ++lastKeyVersion; }
 
     BatchKey key;
-    uint64_t keyVersion = 0;
 
     // Main thread only, as the renderer is.
     static inline uint64_t lastKeyVersion = 0;

@@ -94,7 +94,7 @@ void Component::DrawStatic(DrawParams params)
     const Kiln::RenderState saved = renderer->currentState;
     if (PrepareRenderState(params) && (covers.empty() || !drawBesideCovers(params)))
         drawPrepared(params);
-    renderer->currentState = saved;
+    renderer->currentState.Restore(saved);
 }
 
 void Component::drawPrepared(DrawParams params)
@@ -416,7 +416,7 @@ void Component::drawGlow(Kiln::Renderer* renderer)
     state.SetTexture(glow);
     state.SetColor(visualStateParams.GetGlowColor(), true);
     renderer->DrawRect(-0.025f * w, -0.025f * h, 1.025f * w, 1.025f * h, Kiln::Renderer::GetRectUVs(Kiln::NoRotation));
-    state = saved;
+    state.Restore(saved);
 }
 
 void Component::drawParticles(const DrawParams& params)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -170,6 +172,21 @@ TEST_F(RenderStateTest, EveryKeySetterThatChangesAFieldTakesANewVersionAndCopies
         s = copy;
         EXPECT_EQ(s.KeyVersion(), copy.KeyVersion()) << c.what;
         EXPECT_FALSE(s.NeedsFlush(copy)) << c.what;
+        // Restore puts back as much, whether the key changed or only the fields beside it.
+        RenderState restored = copy;
+        c.set(restored);
+        restored.Restore(copy);
+        EXPECT_EQ(restored.KeyVersion(), copy.KeyVersion()) << c.what;
+        EXPECT_FALSE(restored.NeedsFlush(copy)) << c.what;
+        EXPECT_TRUE(restored.colour.r == copy.colour.r && restored.colour.g == copy.colour.g &&
+                    restored.colour.b == copy.colour.b && restored.colour.a == copy.colour.a)
+            << c.what;
+        EXPECT_EQ(restored.offsetX, copy.offsetX) << c.what;
+        EXPECT_EQ(restored.offsetY, copy.offsetY) << c.what;
+        EXPECT_TRUE(std::equal(std::begin(restored.model), std::end(restored.model), copy.model)) << c.what;
+        EXPECT_EQ(restored.texture, copy.texture) << c.what;
+        EXPECT_EQ(restored.alphaTexture, copy.alphaTexture) << c.what;
+        EXPECT_EQ(restored.maskTexture, copy.maskTexture) << c.what;
     }
 }
 
