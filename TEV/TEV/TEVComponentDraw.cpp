@@ -91,6 +91,10 @@ void Component::DrawStatic(DrawParams params)
     // Without a size nothing is prepared (nor drawn): there is no state to put back.
     if (!renderer || !hasDrawnSize())
         return;
+    // A frame starts with cold caches: the list of children, read after the state is
+    // prepared, is asked for now.
+    for (size_t i = 0; i < children.size(); i += 64 / sizeof children[0])
+        __builtin_prefetch(children.data() + i);
     const Kiln::RenderState saved = renderer->currentState;
     if (PrepareRenderState(params) && (covers.empty() || !drawBesideCovers(params)))
         drawPrepared(params);
@@ -104,6 +108,12 @@ void Component::drawPrepared(DrawParams params)
         params.highlightAlpha = visualStateParams.GetHighlightAlpha();
     if (HasVisualState(VS_GLOWING))
         drawGlow(renderer);
+    // Every child's lines are asked for at once, before the content is drawn: their misses
+    // then overlap with each other and with the content instead of coming one after the
+    // other as the walk reaches each child.
+    for (const Kiln::RefCountedPtr<Component>& child : children)
+        if (const Component* c = child.Get())
+            c->prefetchForDraw();
     DrawContent(params);
     DrawChildren(params);
     if (particleManager && particleManager->IsActive())
@@ -265,11 +275,6 @@ void Component::prefetchForDraw() const
 
 void Component::DrawChildren(DrawParams params)
 {
-    // A frame starts with cold caches: every child's lines are asked for at once, so that
-    // their misses overlap instead of coming one after the other as each child is drawn.
-    for (const Kiln::RefCountedPtr<Component>& child : children)
-        if (const Component* c = child.Get())
-            c->prefetchForDraw();
     for (size_t i = 0; i < children.size(); ++i) {
         Component* const child = children[i].Get();
         if (child && child->IsVisible())
