@@ -265,12 +265,15 @@ bool Component::drawBesideCovers(const DrawParams& params)
 
 void Component::prefetchForDraw() const
 {
-    // The vtable pointer, then the fields from the parent link to the animated transform.
+    // The vtable pointer, then the fields from the parent link to the animated transform: a
+    // byte every line's width and the last byte lie on every line between (a fixed count).
     __builtin_prefetch(this);
-    const auto line = [](const void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63); };
-    const uintptr_t last = line(reinterpret_cast<const char*>(&animatedCache.center + 1) - 1);
-    for (uintptr_t p = line(&parent); p <= last; p += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(p));
+    const char* const first = reinterpret_cast<const char*>(&parent);
+    const char* const last = reinterpret_cast<const char*>(&animatedCache.center + 1) - 1;
+#pragma GCC unroll 8
+    for (const char* p = first; p < last; p += 64)
+        __builtin_prefetch(p);
+    __builtin_prefetch(last);
 }
 
 void Component::DrawChildren(DrawParams params)
