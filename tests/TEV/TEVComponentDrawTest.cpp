@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -377,6 +378,74 @@ TEST_F(ComponentDrawTest, TheRenderStateIsRestoredForSiblingsAndAfterTheTree)
     EXPECT_EQ(renderer->currentState.Key().sortKey, before.Key().sortKey);
     EXPECT_EQ(renderer->currentState.model[9], before.model[9]);
     EXPECT_FALSE(renderer->currentState.Key().clipEnabled);
+}
+
+// Changes the render state in its content, as a widget may, and draws nothing itself.
+class StateChanger : public Component {
+public:
+    void DrawContent(DrawParams params) override
+    {
+        if (change)
+            change(params.renderer->currentState);
+    }
+    std::function<void(Kiln::RenderState&)> change;
+};
+
+TEST_F(ComponentDrawTest, WhatAContentChangesInTheRenderStateIsPutBackForItsSiblings)
+{
+    const Kiln::RenderState before = renderer->currentState;
+    const auto drawAfterChanger = [&](const std::function<void(Kiln::RenderState&)>& change) {
+        Ptr<StateChanger> changer = new StateChanger;
+        changer->SetSize(50, 50);
+        changer->change = change;
+        root->Add(RC(changer));
+        root->Add(RC(swatch(30, 40, 10, 10, {1, 2, 3, 255})));
+        const std::vector<Quad> quads = draw();
+        root->RemoveAllChildren();
+        return quads;
+    };
+    const std::vector<Quad> plain = drawAfterChanger(nullptr);
+    ASSERT_EQ(plain.size(), 1u);
+    const float projView[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const struct {
+        const char* what;
+        std::function<void(Kiln::RenderState&)> change;
+    } cases[] = {
+        // The batch key's fields, and then those beside it.
+        {"blend mode", [](Kiln::RenderState& s) { s.SetBlendMode(Kiln::Video::Add); }},
+        {"sort key", [](Kiln::RenderState& s) { s.SetSortKey(0x7f); }},
+        {"clip",
+         [](Kiln::RenderState& s) {
+             s.SetCurrentClipRect({0, 0, 320, 200}, {0, 0, 5, 5}, true);
+         }},
+        {"projection", [&projView](Kiln::RenderState& s) { s.SetProjViewTransform(projView); }},
+        {"offset and colour",
+         [](Kiln::RenderState& s) {
+             s.SetOffset(7, 8);
+             s.SetColor(CIwColour{9, 9, 9, 9}, false);
+         }},
+        {"model", [](Kiln::RenderState& s) { s.model[9] = 99; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Quad> quads = drawAfterChanger(c.change);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_EQ(quads[0].sortByte, plain[0].sortByte);
+        EXPECT_EQ(quads[0].state, plain[0].state);
+        EXPECT_TRUE(quads[0].r == plain[0].r && quads[0].g == plain[0].g && quads[0].b == plain[0].b &&
+                    quads[0].a == plain[0].a);
+        EXPECT_FLOAT_EQ(quads[0].left, plain[0].left);
+        EXPECT_FLOAT_EQ(quads[0].top, plain[0].top);
+        EXPECT_FLOAT_EQ(quads[0].right, plain[0].right);
+        EXPECT_FLOAT_EQ(quads[0].bottom, plain[0].bottom);
+        // And after the tree, the state is the one it was drawn from.
+        const Kiln::RenderState& after = renderer->currentState;
+        EXPECT_FALSE(after.NeedsFlush(before));
+        EXPECT_EQ(after.offsetX, before.offsetX);
+        EXPECT_EQ(after.offsetY, before.offsetY);
+        EXPECT_EQ(after.model[9], before.model[9]);
+        EXPECT_EQ(after.colour.a, before.colour.a);
+    }
 }
 
 TEST_F(ComponentDrawTest, EffectsAddedDuringASilentReplayAreDropped)
