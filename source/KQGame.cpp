@@ -946,8 +946,9 @@ void Game::updateCampaignScript()
         if (campaignScript->IsScriptNameValid(queued))
             campaignScript->RunItem(queued);
     }
-    // Back on the map with nothing left to run, a started mission is over.
-    if (campaignScript->IsRunning() || std::strcmp(currentSceneClassName, CampaignScene::CLASS_NAME) != 0)
+    // Back on the map with nothing left to run, a started mission is over. A class's name is
+    // one string, so its address tells the class (as Is does) without reading the text.
+    if (campaignScript->IsRunning() || currentSceneClassName != CampaignScene::CLASS_NAME)
         return;
     if (campaignScriptHandler->IsMissionStarted()) {
         campaignScriptHandler->SetMissionStarted(false);
