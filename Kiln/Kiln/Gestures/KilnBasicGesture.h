@@ -42,7 +42,7 @@ public:
         float lastY = 0.0f;
     };
 
-    explicit BasicGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit BasicGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::Yes) {}
     ~BasicGesture() override;
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
