@@ -20,8 +20,8 @@ using namespace gesture_test;
 // Sees every change with the number of contacts the engine holds at that moment.
 class GestureRecorder : public Kiln::Gesture {
 public:
-    GestureRecorder(Kiln::GestureEngine* e, std::vector<std::string>* out, FrameUpdate frameUpdate = FrameUpdate::Yes,
-                    std::string name = std::string())
+    GestureRecorder(Kiln::GestureEngine* e, std::vector<std::string>* out) : Gesture(e), out(out) {}
+    GestureRecorder(Kiln::GestureEngine* e, std::vector<std::string>* out, FrameUpdate frameUpdate, std::string name)
         : Gesture(e, frameUpdate), out(out), name(std::move(name))
     {
     }
@@ -148,16 +148,17 @@ TEST_F(GestureEngineTest, UpdateAndResetReachEveryRecogniser)
     EXPECT_EQ(changes, (std::vector<std::string>{"update 16", "reset"}));
 }
 
-// The frame update goes to the recognisers that asked for it, in the order they were added;
-// the others still get every change and reset.
-TEST_F(GestureEngineTest, TheFrameUpdateReachesOnlyTheRecognisersThatAskForIt)
+// The frame update leaves out the recognisers made without one (by default one has it), in
+// the order they were added; the others still get every change and reset.
+TEST_F(GestureEngineTest, TheFrameUpdateLeavesOutTheRecognisersMadeWithoutOne)
 {
     using FrameUpdate = Kiln::Gesture::FrameUpdate;
     engine->AddGesture_internal(new GestureRecorder(engine, &changes, FrameUpdate::No, "without "));
     engine->AddGesture_internal(new GestureRecorder(engine, &changes, FrameUpdate::Yes, "second "));
     engine->update(16.0f);
     engine->reset();
-    EXPECT_EQ(changes, (std::vector<std::string>{"update 16", "second update 16", "reset", "reset", "reset"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"update 16", "second update 16", "reset", "reset", "reset"}))
+        << "the test's first recorder has the frame update by default";
 
     // The engine's own: only the one that times a hold.
     for (size_t i = 0; i < 8; ++i)

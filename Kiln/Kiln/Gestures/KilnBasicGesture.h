@@ -42,7 +42,7 @@ public:
         float lastY = 0.0f;
     };
 
-    explicit BasicGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::Yes) {}
+    explicit BasicGesture(GestureEngine* engine) : Gesture(engine) {}
     ~BasicGesture() override;
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,

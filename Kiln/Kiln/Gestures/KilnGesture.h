@@ -43,11 +43,11 @@ using GestureDispatcherList = std::vector<GestureDispatcher*>;
 
 class Gesture {
 public:
-    // Whether the recogniser has work of its own in every frame (a hold that times out):
-    // the engine's frame update goes only to those that say so, the others' would do nothing.
+    // Whether the recogniser has work of its own in every frame (a hold that times out): the
+    // engine's frame update leaves out those that keep the base's update, which does nothing.
     enum class FrameUpdate : bool { No, Yes };
 
-    explicit Gesture(GestureEngine* engine, FrameUpdate frameUpdate = FrameUpdate::No)
+    explicit Gesture(GestureEngine* engine, FrameUpdate frameUpdate = FrameUpdate::Yes)
         : engine(engine), frameUpdate(frameUpdate)
     {
     }
@@ -61,7 +61,7 @@ public:
     virtual void reset() = 0;
     virtual void resetAccepter(GestureAccepter* accepter) = 0;
     virtual void resetScene(BaseScene* scene) = 0;
-    // Once a frame, for a recogniser made with FrameUpdate::Yes.
+    // Once a frame, unless the recogniser was made with FrameUpdate::No; the base does nothing.
     virtual void update(float ms);
 
     // Through the accepter's dispatcher; false without an accepter or a living dispatcher.
