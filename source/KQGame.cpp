@@ -88,6 +88,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -104,10 +105,15 @@ const float kWindowModeTrialSeconds = 12.0f;
 // The outline font that texts naming no font of their own are drawn in.
 const char* const kDefaultFont = "#roboto";
 const char* const kOnlineGamesInfoFile = "userOnlineGamesInfoData.yaml";
+// The game object made last, while it lives: the lookup below, asked in every frame, needs
+// no type check for it (one reads the type tables and the runtime library's code, all out of
+// the caches after the frame's sleep). Any thread may make or destroy a game.
+std::atomic<Game*> lastGameMade{nullptr};
 }  // namespace
 
 Game::Game() : currentSceneClassName(TEV::Scene::CLASS_NAME), shipPlanHelper(new ShipPlanHelper)
 {
+    lastGameMade.store(this, std::memory_order_relaxed);
     // Before anything can read a log or a packet: the types of every game event.
     if (KQGEvent::RegisterAllEvents())
         S3E_TRACE("GAME", "Game events: %d types registered", KQGEvent::kEventTypeCount);
@@ -127,6 +133,8 @@ Game::~Game()
 {
     // First: whatever the teardown below releases finds no game any more.
     beingDestroyed = true;
+    Game* self = this;
+    lastGameMade.compare_exchange_strong(self, nullptr, std::memory_order_relaxed);
     if (auto* gameCenter = GetGameSocialServices().Get<TEV::GameCenter>())
         gameCenter->authenticatedEvent -= fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
     if (ownsExpansionsSettings)
@@ -167,7 +175,11 @@ void Game::ReleaseOnlineMultiplayerHelp()
 Game* GetZUDeze()
 {
     Kiln::BaseGame* game = Kiln::GetGame();
-    return game && !game->beingDestroyed ? dynamic_cast<Game*>(game) : nullptr;
+    if (!game || game->beingDestroyed)
+        return nullptr;
+    if (Game* last = lastGameMade.load(std::memory_order_relaxed); last && game == last)
+        return last;
+    return dynamic_cast<Game*>(game);
 }
 
 namespace {
@@ -946,8 +958,9 @@ void Game::updateCampaignScript()
         if (campaignScript->IsScriptNameValid(queued))
             campaignScript->RunItem(queued);
     }
-    // Back on the map with nothing left to run, a started mission is over.
-    if (campaignScript->IsRunning() || std::strcmp(currentSceneClassName, CampaignScene::CLASS_NAME) != 0)
+    // Back on the map with nothing left to run, a started mission is over. A class's name is
+    // one string, so its address tells the class (as Is does) without reading the text.
+    if (campaignScript->IsRunning() || currentSceneClassName != CampaignScene::CLASS_NAME)
         return;
     if (campaignScriptHandler->IsMissionStarted()) {
         campaignScriptHandler->SetMissionStarted(false);

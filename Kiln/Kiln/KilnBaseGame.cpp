@@ -97,6 +97,7 @@ BaseGame::~BaseGame()
     if (renderer && ImGui_TEV_GetRenderer() == renderer.Get())
         ImGui_TEV_SetRenderer(nullptr);
     renderer = nullptr;
+    frameUpdatedProviders.clear();
     dataProviders.clear();
     options = nullptr;
     config = nullptr;
@@ -329,11 +330,11 @@ void BaseGame::updateNetwork(float step)
 {
     const int before = netClient->GetState();
     netClient->Update(step);
-    // By index: an update may add or erase providers.
-    for (size_t i = 0; i < dataProviders.size(); ++i) {
-        Ptr<DataProvider> provider = dataProviders[i];
-        if (provider)
-            provider->Update(step);
+    // By index: an update may add or erase providers. Held while it runs: an erased one
+    // goes when its update returns.
+    for (size_t i = 0; i < frameUpdatedProviders.size(); ++i) {
+        Ptr<DataProvider> const provider = frameUpdatedProviders[i];
+        provider->Update(step);
     }
     ProcessEvents(step);
     if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
@@ -685,12 +686,16 @@ void BaseGame::AddDataProvider(DataProvider* provider)
     if (!provider)
         return;
     dataProviders.push_back(provider);
+    if (provider->frameUpdate == DataProvider::FrameUpdate::Yes)
+        frameUpdatedProviders.push_back(provider);
     if (netClient && provider->Is(NetMessagesDataProvider::CLASS_NAME))
         static_cast<NetMessagesDataProvider*>(provider)->RegisterMessages(netClient->GetNetMessages());
 }
 
 void BaseGame::EraseDataProvider(DataProvider* provider)
 {
+    frameUpdatedProviders.erase(std::remove(frameUpdatedProviders.begin(), frameUpdatedProviders.end(), provider),
+                                frameUpdatedProviders.end());
     dataProviders.erase(std::remove_if(dataProviders.begin(), dataProviders.end(),
                                        [provider](const Ptr<DataProvider>& p) { return p.Get() == provider; }),
                         dataProviders.end());

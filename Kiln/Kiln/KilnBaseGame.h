@@ -288,6 +288,8 @@ protected:
     int configVersion = 0;
     int clientApiVersion = 0;
     std::vector<Ptr<DataProvider>> dataProviders;
+    // Those of dataProviders with a frame update, in the same order.
+    std::vector<DataProvider*> frameUpdatedProviders;
     std::set<String> filesToDownload;
     TimerManager timerManager;
     Ptr<Renderer> renderer;

@@ -6,7 +6,7 @@ namespace Kiln {
 
 KILN_DEFINE_CLASS_NAME(DataProvider, "DataProvider");
 
-DataProvider::DataProvider() : dispatchDepth(0) {}
+DataProvider::DataProvider(FrameUpdate frameUpdate) : frameUpdate(frameUpdate), dispatchDepth(0) {}
 
 DataProvider::~DataProvider() = default;
 

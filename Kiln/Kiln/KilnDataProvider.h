@@ -15,12 +15,16 @@ namespace Kiln {
 
 class DataProvider : public RefCount {
 public:
-    DataProvider();
+    // Whether the provider has work of its own in every frame (a retry or a countdown): the
+    // game's frame update goes only to those that say so, most have none.
+    enum class FrameUpdate : bool { No, Yes };
+
+    explicit DataProvider(FrameUpdate frameUpdate = FrameUpdate::No);
     ~DataProvider() override;
 
     KILN_CLASS_NAME_ROOT()
 
-    // Once per frame with the elapsed time.
+    // Once per frame with the elapsed time, for a provider made with FrameUpdate::Yes.
     virtual void Update(float elapsed);
     // A new event describing the current state; the base has none.
     virtual Ptr<DataEvent> CreateEvent();
@@ -44,6 +48,8 @@ public:
     bool IsDispatching() const { return dispatchDepth > 0; }
     // Entries may be null while a dispatch runs, or behind one that has ended.
     std::vector<WeakPtr<DataListener>> const& GetListeners() const { return listeners; }
+
+    const FrameUpdate frameUpdate;
 
 private:
     // Nested dispatches on the same provider count here, so that the list keeps its

@@ -38,7 +38,8 @@ bool eraseFrom(LobbyData::SessionList& list, const MultiplayerSession* session)
 }  // namespace
 
 LobbyData::LobbyData(bool showFinished, bool liveSessionsFirst, LobbyOpenedSessionsComparator* comparator)
-    : showFinishedInRunning(showFinished),
+    : NetMessagesDataProvider(FrameUpdate::Yes),
+      showFinishedInRunning(showFinished),
       runningComparator(new LobbyRunningSessionsComparator),
       openedComparator(comparator ? comparator : new LobbyOpenedSessionsComparator(liveSessionsFirst ? -10 : 0))
 {

@@ -36,7 +36,7 @@ void addParam(HttpRequest& request, const char* name, const String& value)
 
 }  // namespace
 
-OnlineProfileDetailsData::OnlineProfileDetailsData() = default;
+OnlineProfileDetailsData::OnlineProfileDetailsData() : DataProvider(FrameUpdate::Yes) {}
 
 OnlineProfileDetailsData::~OnlineProfileDetailsData()
 {

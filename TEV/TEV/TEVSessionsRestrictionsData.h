@@ -35,6 +35,8 @@ public:
     // The refill check runs once a second.
     static constexpr float kCheckIntervalMs = 1000.f;
 
+    SessionsRestrictionsData() : NetMessagesDataProvider(FrameUpdate::Yes) {}
+
     void Update(float frameMs) override;
     // When a list has arrived, every listener hears it once more.
     void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener> listener) override;

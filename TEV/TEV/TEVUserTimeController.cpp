@@ -15,10 +15,10 @@ KILN_DEFINE_CLASS_NAME(OnTimezoneChangedEvent, "OnTimezoneChangedEvent");
 KILN_DEFINE_CLASS_NAME(OnLeastAllowedUserTimeChangedEvent, "OnLeastAllowedUserTimeChangedEvent");
 KILN_DEFINE_CLASS_NAME(UserTimeController, "UserTimeController");
 
-UserTimeController::UserTimeController() = default;
+UserTimeController::UserTimeController() : DataProvider(FrameUpdate::Yes) {}
 
 UserTimeController::UserTimeController(long long serverTimeSeconds, int offsetSeconds)
-    : timezoneOffset(offsetSeconds), serverTime(serverTimeSeconds)
+    : DataProvider(FrameUpdate::Yes), timezoneOffset(offsetSeconds), serverTime(serverTimeSeconds)
 {
     ResetMidnightCountdown();
 }

@@ -26,6 +26,10 @@ double g_Time = 0.0;
 bool g_inputRegistered = false;
 // The latest frame was skipped: nothing of the UI is on screen.
 bool g_skipped = false;
+// Found at the first of a run of skipped frames: nothing was open then, neither a window of
+// the latest frame built nor a popup. Nothing changes before the next frame is built, so the
+// skips that follow need not read the context again.
+bool g_skippedShowingNothing = false;
 ImGuiTextSession session;
 
 // The UI key index of each platform key it needs for editing and shortcuts.
@@ -103,6 +107,7 @@ bool ImGui_TEV_Init(bool registerInput)
     g_MouseWheel = 0.0f;
     g_Time = 0.0;
     g_skipped = false;
+    g_skippedShowingNothing = false;
 
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -229,13 +234,15 @@ void ImGui_TEV_SkipFrame()
     g_MouseWheel = 0.0f;
     // The next frame starts afresh rather than with the whole pause as its step.
     g_Time = 0.0;
+    if (!g_skipped)
+        g_skippedShowingNothing = !ImGui_TEV_ShowsAnything();
     g_skipped = true;
 }
 
 bool ImGui_TEV_ShowsAnything()
 {
     const ImGuiContext* g = ImGui::GetCurrentContext();
-    if (!g)
+    if (!g || (g_skipped && g_skippedShowingNothing))
         return false;
     if (g->FrameCount == 0 || g->OpenPopupStack.Size > 0)
         return true;

@@ -25,6 +25,7 @@ public:
 class CountingProvider : public Kiln::DataProvider {
 public:
     KILN_CLASS_NAME(Kiln::DataProvider)
+    explicit CountingProvider(FrameUpdate frameUpdate = FrameUpdate::Yes) : DataProvider(frameUpdate) {}
     void Update(float elapsed) override { updates += elapsed; }
     void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override { ++listeners; }
     float updates = 0;
@@ -97,14 +98,25 @@ TEST_F(GameServicesTest, ProvidersAreFoundByClassAndUpdatedEachFrame)
     game->RegisterDataListener(&listener, CountingProvider::CLASS_NAME);
     EXPECT_EQ(provider->listeners, 1);
 
+    // One that has no work in a frame is found alike but left out of the frame update.
+    Ptr<CountingProvider> quiet = new CountingProvider(Kiln::DataProvider::FrameUpdate::No);
+    game->AddDataProvider(quiet.Get());
     game->update(16);
     game->update(16);
     EXPECT_EQ(provider->updates, 32.0f);
+    EXPECT_EQ(quiet->updates, 0.0f);
 
     game->EraseDataProvider(provider.Get());
-    EXPECT_EQ(game->GetDataProvider(CountingProvider::CLASS_NAME), nullptr);
+    EXPECT_EQ(game->GetDataProvider(CountingProvider::CLASS_NAME).Get(), quiet.Get());
     game->update(16);
     EXPECT_EQ(provider->updates, 32.0f);
+    game->EraseDataProvider(quiet.Get());
+    EXPECT_EQ(game->GetDataProvider(CountingProvider::CLASS_NAME), nullptr);
+
+    // Added again, it is updated again.
+    game->AddDataProvider(provider.Get());
+    game->update(16);
+    EXPECT_EQ(provider->updates, 48.0f);
 }
 
 TEST_F(GameServicesTest, ARendererChoiceIsWrittenForTheNextStart)

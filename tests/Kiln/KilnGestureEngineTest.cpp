@@ -11,6 +11,7 @@
 #include <glm/mat4x3.hpp>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,7 +20,11 @@ using namespace gesture_test;
 // Sees every change with the number of contacts the engine holds at that moment.
 class GestureRecorder : public Kiln::Gesture {
 public:
-    explicit GestureRecorder(Kiln::GestureEngine* e, std::vector<std::string>* out) : Gesture(e), out(out) {}
+    GestureRecorder(Kiln::GestureEngine* e, std::vector<std::string>* out) : Gesture(e), out(out) {}
+    GestureRecorder(Kiln::GestureEngine* e, std::vector<std::string>* out, FrameUpdate frameUpdate, std::string name)
+        : Gesture(e, frameUpdate), out(out), name(std::move(name))
+    {
+    }
     void processChange(const Kiln::TouchPointMap& touches, const Kiln::TouchPoint& c,
                        const Kiln::GestureDispatcherList&) override
     {
@@ -30,9 +35,10 @@ public:
     void reset() override { out->push_back("reset"); }
     void resetAccepter(Kiln::GestureAccepter*) override {}
     void resetScene(Kiln::BaseScene*) override {}
-    void update(float ms) override { out->push_back("update " + std::to_string((int)ms)); }
+    void update(float ms) override { out->push_back(name + "update " + std::to_string((int)ms)); }
 
     std::vector<std::string>* out;
+    std::string name;
 };
 
 class GestureEngineTest : public GestureFixture {
@@ -140,6 +146,25 @@ TEST_F(GestureEngineTest, UpdateAndResetReachEveryRecogniser)
     engine->update(16.0f);
     engine->reset();
     EXPECT_EQ(changes, (std::vector<std::string>{"update 16", "reset"}));
+}
+
+// The frame update leaves out the recognisers made without one (by default one has it), in
+// the order they were added; the others still get every change and reset.
+TEST_F(GestureEngineTest, TheFrameUpdateLeavesOutTheRecognisersMadeWithoutOne)
+{
+    using FrameUpdate = Kiln::Gesture::FrameUpdate;
+    engine->AddGesture_internal(new GestureRecorder(engine, &changes, FrameUpdate::No, "without "));
+    engine->AddGesture_internal(new GestureRecorder(engine, &changes, FrameUpdate::Yes, "second "));
+    engine->update(16.0f);
+    engine->reset();
+    EXPECT_EQ(changes, (std::vector<std::string>{"update 16", "second update 16", "reset", "reset", "reset"}))
+        << "the test's first recorder has the frame update by default";
+
+    // The engine's own: only the one that times a hold.
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(engine->GetGesture(i)->frameUpdate == FrameUpdate::Yes,
+                  dynamic_cast<Kiln::BasicGesture*>(engine->GetGesture(i)) != nullptr)
+            << i;
 }
 
 TEST_F(GestureEngineTest, TheFirstDispatcherThatNamesAnAccepterWins)

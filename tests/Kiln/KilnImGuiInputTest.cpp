@@ -254,6 +254,31 @@ TEST_F(ImGuiInputTest, FramesAreSkippedOnlyWhileTheUIShowsNothingAndASkipLetsGoO
         ImGui::EndPopup();
     endFrame();
     EXPECT_TRUE(ImGui_TEV_ShowsAnything());
+    // Frames skipped anyway while it is open do not hide it.
+    for (int i = 0; i < 2; ++i) {
+        ImGui_TEV_SkipFrame();
+        EXPECT_TRUE(ImGui_TEV_ShowsAnything()) << i;
+    }
+
+    // Closed, and a frame built without it: the skips after that show nothing, and the frame
+    // after them finds out afresh.
+    frame();
+    if (ImGui::BeginPopup("##notice")) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    endFrame();
+    frame();
+    endFrame();
+    EXPECT_FALSE(ImGui_TEV_ShowsAnything());
+    for (int i = 0; i < 2; ++i) {
+        ImGui_TEV_SkipFrame();
+        EXPECT_FALSE(ImGui_TEV_ShowsAnything()) << i;
+    }
+    frame();
+    field();
+    endFrame();
+    EXPECT_TRUE(ImGui_TEV_ShowsAnything()) << "the console again";
 }
 
 TEST_F(ImGuiInputTest, ClipboardGoesThroughThePlatform)

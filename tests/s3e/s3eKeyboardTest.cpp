@@ -131,6 +131,24 @@ TEST_F(KeyboardTest, KeyStatesAdvanceOncePerFrame)
     EXPECT_EQ(s3eKeyboardGetState(s3eKeySpace), 6);
     s3eKeyboardUpdate();
     EXPECT_EQ(s3eKeyboardGetState(s3eKeySpace), 0);
+
+    // Frames without key events keep a held key held, and the next press after them shows.
+    key(SDL_SCANCODE_B, true);
+    pump();
+    for (int frame = 0; frame < 3; ++frame)
+        s3eKeyboardUpdate();
+    EXPECT_EQ(s3eKeyboardGetState(s3eKeyB), 1);
+    EXPECT_EQ(s3eKeyboardGetKeyState(s3eKeyB), 1);
+    key(SDL_SCANCODE_A, true);
+    key(SDL_SCANCODE_B, false);
+    pump();
+    s3eKeyboardUpdate();
+    EXPECT_EQ(s3eKeyboardGetState(s3eKeyA), 3);
+    EXPECT_EQ(s3eKeyboardGetState(s3eKeyB), 4);
+    s3eKeyboardUpdate();
+    s3eKeyboardUpdate();
+    EXPECT_EQ(s3eKeyboardGetState(s3eKeyA), 1);
+    EXPECT_EQ(s3eKeyboardGetState(s3eKeyB), 0);
 }
 
 TEST_F(KeyboardTest, AutoRepeatAndLoneReleasesQueueNothing)

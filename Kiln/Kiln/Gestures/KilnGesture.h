@@ -1,4 +1,5 @@
-// A gesture recogniser: the engine hands it every touch change and every frame update, and
+// A gesture recogniser: the engine hands it every touch change and, when it asks for them,
+// the frame updates, and
 // it delivers gesture events to the accepters that take them. Recognisers hold accepters
 // only through soft links, so an accepter destroyed mid-gesture just stops receiving.
 #ifndef KILN_GESTURE_H
@@ -42,7 +43,14 @@ using GestureDispatcherList = std::vector<GestureDispatcher*>;
 
 class Gesture {
 public:
-    explicit Gesture(GestureEngine* engine) : engine(engine) {}
+    // Whether the recogniser has work of its own in every frame (a hold that times out): the
+    // engine's frame update leaves out those that keep the base's update, which does nothing.
+    enum class FrameUpdate : bool { No, Yes };
+
+    explicit Gesture(GestureEngine* engine, FrameUpdate frameUpdate = FrameUpdate::Yes)
+        : engine(engine), frameUpdate(frameUpdate)
+    {
+    }
     virtual ~Gesture();
 
     // One touch change; the map holds the contacts that are down (a new one already, a
@@ -53,6 +61,7 @@ public:
     virtual void reset() = 0;
     virtual void resetAccepter(GestureAccepter* accepter) = 0;
     virtual void resetScene(BaseScene* scene) = 0;
+    // Once a frame, unless the recogniser was made with FrameUpdate::No; the base does nothing.
     virtual void update(float ms);
 
     // Through the accepter's dispatcher; false without an accepter or a living dispatcher.
@@ -63,6 +72,7 @@ public:
     static void resetS(SoftLinkPtr<GestureAccepter>& link, BaseScene* scene);
 
     GestureEngine* engine;
+    const FrameUpdate frameUpdate;
 };
 
 }  // namespace Kiln

@@ -43,20 +43,21 @@ void GestureEngine::init()
     multiTouchMode = s3ePointerGetInt(S3E_POINTER_MULTI_TOUCH_AVAILABLE) == 1;
     registerCallbacks(multiTouchMode);
     // The order in which every change and every frame update reaches them.
-    gestures.emplace_back(new RawGesture(this));
-    gestures.emplace_back(new BasicGesture(this));
-    gestures.emplace_back(new MultiPointDragGesture(this));
-    gestures.emplace_back(new DragTapRotateGesture(this));
-    gestures.emplace_back(new SwipeGesture(this));
-    gestures.emplace_back(new PinchGesture(this));
-    gestures.emplace_back(new MouseoverGesture(this));
-    gestures.emplace_back(new ScrollGesture(this));
+    addGesture(new RawGesture(this));
+    addGesture(new BasicGesture(this));
+    addGesture(new MultiPointDragGesture(this));
+    addGesture(new DragTapRotateGesture(this));
+    addGesture(new SwipeGesture(this));
+    addGesture(new PinchGesture(this));
+    addGesture(new MouseoverGesture(this));
+    addGesture(new ScrollGesture(this));
     hoverPoint = std::make_unique<TouchPoint>();
     hoverPoint->touchId = -1;
 }
 
 void GestureEngine::release()
 {
+    frameUpdated.clear();
     gestures.clear();
     touchPoints.clear();
     hoverPoint.reset();
@@ -87,8 +88,8 @@ void GestureEngine::unregisterCallbacks(bool multiTouch)
 
 void GestureEngine::update(float ms)
 {
-    for (size_t i = 0; i < gestures.size(); ++i)
-        gestures[i]->update(ms);
+    for (size_t i = 0; i < frameUpdated.size(); ++i)
+        frameUpdated[i]->update(ms);
 }
 
 void GestureEngine::reset()
@@ -205,7 +206,14 @@ bool GestureEngine::IsPointerAvailable() const
 void GestureEngine::AddGesture_internal(Gesture* gesture)
 {
     if (gesture)
-        gestures.emplace_back(gesture);
+        addGesture(gesture);
+}
+
+void GestureEngine::addGesture(Gesture* gesture)
+{
+    gestures.emplace_back(gesture);
+    if (gesture->frameUpdate == Gesture::FrameUpdate::Yes)
+        frameUpdated.push_back(gesture);
 }
 
 void GestureEngine::notifyGestures(const TouchPoint& change)

@@ -87,7 +87,11 @@ private:
 
     TouchPointMap touchPoints;
     std::unique_ptr<TouchPoint> hoverPoint;
+    void addGesture(Gesture* gesture);
+
     std::vector<std::unique_ptr<Gesture>> gestures;
+    // Those of `gestures` with a frame update, in the same order.
+    std::vector<Gesture*> frameUpdated;
     GestureDispatcherList dispatchers;
     // Columns of three rows: x' = m[0][0] x + m[1][0] y + m[3][0], likewise for y'.
     float matrix[4][3];

@@ -23,7 +23,7 @@ struct TouchData {
 // Keeps every contact and their centroid, and turns changes into births, moves and deaths.
 class StandardDynamicGesture : public Gesture {
 public:
-    explicit StandardDynamicGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit StandardDynamicGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::No) {}
     ~StandardDynamicGesture() override;
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
@@ -94,7 +94,7 @@ public:
 
     enum State { IDLE = 0, ONE_FINGER = 1, TWO_FINGERS = 2 };
 
-    explicit DragAndSomethingRotateGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit DragAndSomethingRotateGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::No) {}
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
                        const GestureDispatcherList& dispatchers) override;
@@ -126,7 +126,7 @@ class PinchGesture : public Gesture {
 public:
     enum State { IDLE = 0, ONE_FINGER = 1, PINCHING = 2, WAITING_FOR_LIFT = 3 };
 
-    explicit PinchGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit PinchGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::No) {}
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
                        const GestureDispatcherList& dispatchers) override;

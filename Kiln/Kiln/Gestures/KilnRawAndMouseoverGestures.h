@@ -13,7 +13,7 @@ namespace Kiln {
 
 class RawGesture : public Gesture {
 public:
-    explicit RawGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit RawGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::No) {}
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
                        const GestureDispatcherList& dispatchers) override;
@@ -35,7 +35,7 @@ private:
 
 class MouseoverGesture : public Gesture {
 public:
-    explicit MouseoverGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit MouseoverGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::No) {}
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
                        const GestureDispatcherList& dispatchers) override;

@@ -24,7 +24,7 @@ public:
         float y;
     };
 
-    explicit SwipeGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit SwipeGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::No) {}
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
                        const GestureDispatcherList& dispatchers) override;
@@ -44,7 +44,7 @@ private:
 
 class ScrollGesture : public Gesture {
 public:
-    explicit ScrollGesture(GestureEngine* engine) : Gesture(engine) {}
+    explicit ScrollGesture(GestureEngine* engine) : Gesture(engine, FrameUpdate::No) {}
 
     void processChange(const TouchPointMap& touches, const TouchPoint& change,
                        const GestureDispatcherList& dispatchers) override;

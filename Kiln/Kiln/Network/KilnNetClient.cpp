@@ -101,7 +101,7 @@ const char* NetClient::ToString(int value)
     return value >= 0 && value < int(sizeof kNames / sizeof kNames[0]) ? kNames[value] : "?State?";
 }
 
-NetClient::NetClient(BaseGame* owner) : game(owner) {}
+NetClient::NetClient(BaseGame* owner) : DataProvider(FrameUpdate::Yes), game(owner) {}
 
 NetClient::~NetClient() = default;
 

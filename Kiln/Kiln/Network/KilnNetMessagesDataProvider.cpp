@@ -12,7 +12,9 @@ String KilnOnlineState::GetOnlineStateString(OnlineState state)
     return Utils::GetOnlineStateAsStr(state);
 }
 
-NetMessagesDataProvider::NetMessagesDataProvider() : game(GetGame()) {}
+NetMessagesDataProvider::NetMessagesDataProvider(FrameUpdate frameUpdate) : DataProvider(frameUpdate), game(GetGame())
+{
+}
 
 NetMessagesDataProvider::~NetMessagesDataProvider() = default;
 

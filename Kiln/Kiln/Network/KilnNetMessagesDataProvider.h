@@ -13,7 +13,7 @@ class BaseGame;
 
 class NetMessagesDataProvider : public DataProvider, public NetMessagesListener {
 public:
-    NetMessagesDataProvider();
+    explicit NetMessagesDataProvider(FrameUpdate frameUpdate = FrameUpdate::No);
     ~NetMessagesDataProvider() override;
 
     KILN_CLASS_NAME(DataProvider)

@@ -24,6 +24,10 @@ struct AbstractMapping {
 };
 
 struct KeyboardGlobals {
+    // The frame's states may differ from the live ones (a key event came, or edge bits
+    // wait to leave the frame's states): most frames see no key at all, and their update
+    // then reads this flag alone.
+    bool liveChanged;
     uint8 live[S3E_KEY_COUNT];
     uint8 frame[S3E_KEY_COUNT];
     AbstractMapping mappings[kMappingSlots];
@@ -284,10 +288,16 @@ s3eResult s3eKeyboardUpdate(void)
     if (!keyboardStarted())
         return S3E_RESULT_ERROR;
     s3eDeviceTick_platform();
+    if (!keyboardGlobals.liveChanged)
+        return S3E_RESULT_SUCCESS;
     std::memcpy(keyboardGlobals.frame, keyboardGlobals.live, sizeof keyboardGlobals.frame);
-    // The edge bits last one frame.
-    for (uint8& s : keyboardGlobals.live)
+    // The edge bits last one frame: cleared ones leave the frame's states at the next update.
+    bool edges = false;
+    for (uint8& s : keyboardGlobals.live) {
+        edges |= (s & ~S3E_KEY_STATE_DOWN) != 0;
         s &= S3E_KEY_STATE_DOWN;
+    }
+    keyboardGlobals.liveChanged = edges;
     return S3E_RESULT_SUCCESS;
 }
 
@@ -308,12 +318,14 @@ void s3eKeyboardSetKeyState(int32 key, s3eBool down)
             return;
         }
         s |= S3E_KEY_STATE_DOWN | S3E_KEY_STATE_PRESSED;
+        keyboardGlobals.liveChanged = true;
     } else {
         if (!(s & S3E_KEY_STATE_DOWN)) {
             S3E_TRACE("KEYBOARD_VERBOSE", "Got lone up event for key %s", name);
             return;
         }
         s = (uint8)((s & ~S3E_KEY_STATE_DOWN) | S3E_KEY_STATE_RELEASED);
+        keyboardGlobals.liveChanged = true;
         if (key == s3eKeyVolDown)
             s3eDeviceVolumeChange(0);
         else if (key == s3eKeyVolUp)
