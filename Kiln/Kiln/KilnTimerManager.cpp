@@ -9,8 +9,8 @@ namespace Kiln {
 TimerManager::~TimerManager()
 {
     while (!timers.empty()) {
-        Timer* t = *timers.begin();
-        timers.erase(timers.begin());
+        Timer* t = timers.begin()->second;
+        erase(t);
         t->manager = nullptr;
         if (t->deleteWhenDone)
             delete t;
@@ -24,14 +24,24 @@ void TimerManager::AddTimer(Timer* timer)
     // A timer counts in one manager only.
     if (timer->manager)
         timer->manager->ReleaseTimer(timer);
-    timers.insert(timer);
+    timers.emplace(nextNumber, timer);
+    joined.emplace(timer, nextNumber);
+    ++nextNumber;
     timer->manager = this;
+}
+
+void TimerManager::erase(Timer* timer)
+{
+    auto const found = joined.find(timer);
+    timers.erase(found->second);
+    joined.erase(found);
 }
 
 void TimerManager::ReleaseTimer(Timer* timer)
 {
-    if (!timer || timers.erase(timer) == 0)
+    if (!timer || !has(timer))
         return;
+    erase(timer);
     timer->manager = nullptr;
     for (Pass* p = pass; p; p = p->outer) {
         if (p->current == timer)
@@ -47,17 +57,19 @@ void TimerManager::Update(float ms)
     p.outer = pass;
     pass = &p;
 
-    // Step from one address to the next live one, so that timers released or added by a
-    // callback are handled whatever they are.
+    // Step from one number to the next live one, so that timers released by a callback are
+    // handled whatever they are; those added meanwhile lie beyond the pass's end.
+    uint64_t const end = nextNumber;
     auto it = timers.begin();
-    while (it != timers.end()) {
-        Timer* t = *it;
+    while (it != timers.end() && it->first < end) {
+        uint64_t const number = it->first;
+        Timer* t = it->second;
         p.current = t;
         p.currentReleased = false;
         t->Update(ms);
         if (!p.currentReleased && t->WantsDelete())
             p.finished.push_back(t);
-        it = timers.upper_bound(t);
+        it = timers.upper_bound(number);
     }
     p.current = nullptr;
 
@@ -65,7 +77,7 @@ void TimerManager::Update(float ms)
     while (!p.finished.empty()) {
         Timer* t = p.finished.back();
         p.finished.pop_back();
-        timers.erase(t);
+        erase(t);
         t->manager = nullptr;
         delete t;
     }
@@ -75,7 +87,7 @@ void TimerManager::Update(float ms)
 std::vector<Timer*> TimerManager::withTag(const String& tag) const
 {
     std::vector<Timer*> found;
-    for (Timer* t : timers)
+    for (const auto& [number, t] : timers)
         if (t->tag == tag)
             found.push_back(t);
     return found;
@@ -83,14 +95,14 @@ std::vector<Timer*> TimerManager::withTag(const String& tag) const
 
 void TimerManager::PauseByTag(const String& tag)
 {
-    for (Timer* t : timers)
+    for (const auto& [number, t] : timers)
         if (t->tag == tag)
             t->running = false;
 }
 
 void TimerManager::ResumeByTag(const String& tag)
 {
-    for (Timer* t : timers)
+    for (const auto& [number, t] : timers)
         if (t->tag == tag)
             t->running = true;
 }
@@ -99,14 +111,14 @@ void TimerManager::FireByTag(const String& tag)
 {
     // A callback may release others of the group: fire only those still registered.
     for (Timer* t : withTag(tag))
-        if (timers.count(t))
+        if (has(t))
             t->OnTime();
 }
 
 void TimerManager::ReleaseByTag(const String& tag)
 {
     for (Timer* t : withTag(tag)) {
-        if (!timers.count(t))
+        if (!has(t))
             continue;
         ReleaseTimer(t);
         delete t;

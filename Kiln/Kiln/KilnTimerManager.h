@@ -3,7 +3,9 @@
 #ifndef KILN_TIMER_MANAGER_H
 #define KILN_TIMER_MANAGER_H
 
-#include <set>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Kiln {
@@ -24,9 +26,10 @@ public:
     void AddTimer(Timer* timer);
     void ReleaseTimer(Timer* timer);
 
-    // Advances every timer by ms of game time and deletes the delete-when-done timers that
-    // finished. Callbacks may add, start, stop and release timers meanwhile; a timer
-    // released during the pass is not visited again.
+    // Advances every timer by ms of game time, in the order they were added, and deletes the
+    // delete-when-done timers that finished. Callbacks may add, start, stop and release
+    // timers meanwhile; a timer released during the pass is not visited again, one added
+    // during it waits for the next pass.
     void Update(float ms);
 
     // Stop or restart counting for every timer with the tag; elapsed time is kept.
@@ -48,8 +51,15 @@ private:
 
     std::vector<Timer*> withTag(const String& tag) const;
 
-    // Ordered by address: the visiting order has no meaning.
-    std::set<Timer*> timers;
+    bool has(const Timer* timer) const { return joined.count(timer) != 0; }
+    void erase(Timer* timer);
+
+    // By the number each timer got when it was added: the visiting order follows what the
+    // game did, never where the heap put the timers, so a replay visits them as the game
+    // it replays did, on any machine. The numbers are looked up by timer.
+    std::map<uint64_t, Timer*> timers;
+    std::unordered_map<const Timer*, uint64_t> joined;
+    uint64_t nextNumber = 0;
     Pass* pass = nullptr;
 };
 

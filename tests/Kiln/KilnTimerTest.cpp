@@ -275,8 +275,36 @@ TEST_F(TimerTest, TimersAddedDuringThePassAreKeptAndRunLater)
     manager().Update(10);
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_TRUE(spawned[0]->IsRegistered());
+    EXPECT_EQ(spawned[0]->elapsed, 0.0f) << "it did not live through the pass that made it";
     manager().Update(50);
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(TimerTest, TimersRunInTheOrderTheyJoinedNotByAddress)
+{
+    // Due together and joined in the reverse of their addresses' order, then one joins again:
+    // the callbacks run as the timers joined, which a replay on any machine repeats.
+    std::vector<int> order;
+    Kiln::Timer timers[3];
+    for (int i = 0; i < 3; ++i) {
+        timers[i].function = [&order, i] { order.push_back(i); };
+        start(timers[i], 10);
+        manager().ReleaseTimer(&timers[i]);
+    }
+    for (int i = 2; i >= 0; --i)
+        manager().AddTimer(&timers[i]);
+    manager().ReleaseTimer(&timers[2]);
+    manager().AddTimer(&timers[2]);
+    manager().Update(10);
+    EXPECT_EQ(order, (std::vector<int>{1, 0, 2}));
+
+    order.clear();
+    for (Kiln::Timer& t : timers) {
+        start(t, 10);
+        t.tag = "row";
+    }
+    manager().FireByTag("row");
+    EXPECT_EQ(order, (std::vector<int>{1, 0, 2}));
 }
 
 TEST_F(TimerTest, TimersCountTheGamesScaledTimeNotRealTime)
