@@ -782,8 +782,13 @@ void Renderer::Initialize()
 void Renderer::Cleanup()
 {
     currentState = RenderState();
-    primaryState = RenderState();
-    deferredState = RenderState();
+    // A batch's state is read only while the batch holds draws (an empty batch takes the
+    // current state with its first): the states of empty batches, as at every frame's start,
+    // are not written for nothing.
+    if (primaryVertexCount != 0)
+        primaryState = RenderState();
+    if (deferredVertexCount != 0)
+        deferredState = RenderState();
     primaryKeyValid = false;
     spriteJoinVersion = kNoSpriteJoin;
 }

@@ -154,7 +154,7 @@ public:
 
     // Builds the vertex layouts; once, after the back end has started.
     void Initialize();
-    // Resets the three render states.
+    // Resets the current render state and the states of batches that hold draws.
     void Cleanup();
     void Terminate();
     bool IsInitialized() const { return initialized; }

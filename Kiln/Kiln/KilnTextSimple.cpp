@@ -119,22 +119,40 @@ void TextSimple::Draw(Renderer* renderer)
         return;
     RenderState& state = renderer->currentState;
     const CIwColour base = state.GetColor(true);
-    const RenderState saved = state;
-    state.SetOffset(_posX, _posY);
-    state.SetColorBlend(_style.color, true);
-    if (_font->IsSDF()) {
-        // Smoothing in screen pixels: the font's pixel size as it ends up on the surface.
-        const float surfaceWidth = float(s3eSurfaceGetWidth());
-        const float j = ModelScale(state.model) * float(_style.fontSize2Scale) *
-                        std::sqrt(surfaceWidth * 0.5f * ProjectionScaleX(state.Key().projView));
-        state.SetSdfEnabled(true);
-        state.SetSdfOutlineColor(_style.sdfOutlineColor);
-        const float params[4] = {_style.sdfWeight, j / _style.sdfContrast, _style.sdfOutlineWidth,
-                                 j / _style.sdfOutlineContrast};
-        state.SetSdfParams(params);
+    // Inlined into both ways of keeping the state.
+    const auto drawNodes = [&]() __attribute__((always_inline))
+    {
+        state.SetOffset(_posX, _posY);
+        state.SetColorBlend(_style.color, true);
+        if (_font->IsSDF()) {
+            // Smoothing in screen pixels: the font's pixel size as it ends up on the surface.
+            const float surfaceWidth = float(s3eSurfaceGetWidth());
+            const float j = ModelScale(state.model) * float(_style.fontSize2Scale) *
+                            std::sqrt(surfaceWidth * 0.5f * ProjectionScaleX(state.Key().projView));
+            state.SetSdfEnabled(true);
+            state.SetSdfOutlineColor(_style.sdfOutlineColor);
+            const float params[4] = {_style.sdfWeight, j / _style.sdfContrast, _style.sdfOutlineWidth,
+                                     j / _style.sdfOutlineContrast};
+            state.SetSdfParams(params);
+        }
+        _rootNode->Draw(renderer, base, _glyphLimit);
+    };
+    // The text changes the offset, the colour and the textures, and the batch key only with a
+    // distance-field font or after a draw of other primitives than its triangles: only then
+    // is the whole state kept to be put back (its key's version with it).
+    if (_font->IsSDF() || PTypeFromBGFXMask(state.Key().bgfxState) != Video::Triangles) {
+        const RenderState saved = state;
+        drawNodes();
+        state = saved;
+        return;
     }
-    _rootNode->Draw(renderer, base, _glyphLimit);
-    state = saved;
+    const float savedX = state.offsetX, savedY = state.offsetY;
+    const CIwColour savedColour = state.colour;
+    const TextureRef savedTexture = state.texture, savedAlphaTexture = state.alphaTexture;
+    drawNodes();
+    state.SetOffset(savedX, savedY);
+    state.colour = savedColour;
+    state.SetTexture(savedTexture, savedAlphaTexture);
 }
 
 void TextSimple::_CollectSymbols(std::vector<Symbol*>& symbols, float& lineHeight)

@@ -33,7 +33,7 @@ Area::Area(BgType type) : bgType(type)
 
 Area::Area(Kiln::Texture* value, BgType type) : Area(type)
 {
-    texture = value;
+    keepTexture(value);
     sizeToTexture();
 }
 
@@ -47,7 +47,7 @@ Area::Area(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : Area(BG_COLOR)
 Area::~Area()
 {
     mask = nullptr;
-    texture = nullptr;
+    keepTexture(nullptr);
 }
 
 void Area::sizeToTexture()
@@ -106,14 +106,20 @@ CIwColour Area::ColourProduct(CIwColour a, CIwColour b)
     return CIwColour{mul(a.r, b.r), mul(a.g, b.g), mul(a.b, b.b), mul(a.a, b.a)};
 }
 
-void Area::SetTexture(Kiln::Texture* value)
+void Area::keepTexture(Kiln::Texture* value)
 {
     texture = value;
+    textureRef = value ? value->getRef() : Kiln::TextureRef();
+}
+
+void Area::SetTexture(Kiln::Texture* value)
+{
+    keepTexture(value);
 }
 
 void Area::SetTexture(const char* image)
 {
-    texture = FindTexture(image);
+    keepTexture(FindTexture(image));
 }
 
 void Area::Set3PatchU(float u0, float u1)
@@ -160,7 +166,7 @@ void Area::SetBg(const BgSetting& setting)
 {
     bgType = setting.type;
     if (!setting.image.isEmpty())
-        texture = FindTexture(setting.image.c_str());
+        keepTexture(FindTexture(setting.image.c_str()));
     bgColour = setting.colour;
     Set9PatchUV(setting.u0, setting.u1, setting.v0, setting.v1);
 }
@@ -271,8 +277,8 @@ void Area::drawBackground(Kiln::Renderer* renderer, const DrawParams& params)
         break;
     case BG_IMAGE:
     case BG_COLOR:
-        DrawComponentTexture(renderer, texture.Get(), ColourProduct(params.colour, bgColour), params.highlightAlpha,
-                             Kiln::NoRotation, imageUVs, true, true);
+        DrawComponentTexture(renderer, textureRef, ColourProduct(params.colour, bgColour), params.highlightAlpha,
+                             Kiln::NoRotation, imageUVs);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnTexture.h"
 
 #include <cstdint>
 
@@ -117,6 +118,7 @@ public:
     bool PrepareMasking(Kiln::RenderState& state);
 
 private:
+    void keepTexture(Kiln::Texture* value);
     void sizeToTexture();
     // The background of the area's type, in the render state as it stands.
     void drawBackground(Kiln::Renderer* renderer, const DrawParams& params);
@@ -133,6 +135,9 @@ private:
     // switches), next to the fields of a derived class such as a label's text.
     CIwFVec2 imageUVs[4];
     Ptr<Kiln::Texture> texture;
+    // The texture's reference, which a texture keeps for its life: an image's draw then
+    // reads no line of the texture object. Set with the texture (keepTexture).
+    Kiln::TextureRef textureRef;
     CIwColour bgColour{255, 255, 255, 255};
     BgType bgType = BG_NONE;
     bool maskingEnabled = false;

@@ -45,6 +45,7 @@ class Player;
 class Renderer;
 class RenderState;
 class Texture;
+struct TextureRef;
 }  // namespace Kiln
 
 namespace TEV {
@@ -461,6 +462,9 @@ public:
                               uint8_t highlightAlpha, int rotation);
     void DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,
                               uint8_t highlightAlpha);
+    // The same with the texture's reference, for a caller that keeps it.
+    void DrawComponentTexture(Kiln::Renderer* renderer, Kiln::TextureRef texture, CIwColour colour,
+                              uint8_t highlightAlpha, int rotation, const CIwFVec2* uvs);
     void SetDefaultScissorRect();
     // A component drawn above this one that lets nothing through within `opaque` (its own
     // units, corner-relative): while the cover shows whole (visible, unrotated, at full

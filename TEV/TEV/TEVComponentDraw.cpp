@@ -360,6 +360,13 @@ bool leavesEveryPixel(const Kiln::RenderState& state)
 void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,
                                      uint8_t highlightAlpha, int rotation, const CIwFVec2* uvs, bool, bool)
 {
+    DrawComponentTexture(renderer, texture ? texture->getRef() : Kiln::TextureRef(), colour, highlightAlpha, rotation,
+                         uvs);
+}
+
+void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::TextureRef texture, CIwColour colour,
+                                     uint8_t highlightAlpha, int rotation, const CIwFVec2* uvs)
+{
     if (!renderer)
         return;
     Kiln::RenderState& state = renderer->currentState;

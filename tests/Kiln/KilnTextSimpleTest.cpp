@@ -1,8 +1,11 @@
 // The concrete text: lazy rebuilds, extent, the cursor functions and drawing.
 #include "KilnTextTestSupport.h"
 
+#include "Kiln/KilnImageData.h"
+#include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnTextNode.h"
 #include "Kiln/KilnTextSimple.h"
+#include "Kiln/KilnTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -349,25 +352,52 @@ TEST_F(TextSimpleDrawTest, DrawingLeavesTheRenderStateAsItFoundIt)
 {
     FontShape sdf;
     sdf.sdf = true;
-    Ptr<TextSimple> t = MakeText("a<div c='ff0000'>b</div>", Kiln::TEXT_MODE_MARKUP, 100, 50, sdf);
-    t->SetPosition(3, 4);
-    renderer->Begin(nullptr);
-    Kiln::RenderState& state = renderer->currentState;
-    state.SetColor(CIwColour{10, 20, 30, 255}, false);
-    state.SetOffset(1, 2);
-    const Kiln::RenderState before = state;
-    for (int i = 0; i < 2; ++i) {
-        t->Draw(renderer);
-        EXPECT_EQ(state.offsetX, before.offsetX);
-        EXPECT_EQ(state.offsetY, before.offsetY);
-        EXPECT_EQ(state.colour.r, before.colour.r);
-        EXPECT_EQ(state.colour.a, before.colour.a);
-        EXPECT_EQ(state.Key().sdfEnabled, before.Key().sdfEnabled);
-        EXPECT_EQ(state.Key().sdfParams[1], before.Key().sdfParams[1]);
-        EXPECT_EQ(state.texture, before.texture);
+    const struct {
+        const char* what;
+        const char* text;
+        Kiln::TextMode mode;
+        FontShape shape;
+        // A line drawn first: the state's primitives are lines then, not the text's triangles.
+        bool lineBefore;
+    } cases[] = {
+        {"a distance-field font with a span", "a<div c='ff0000'>b</div>", Kiln::TEXT_MODE_MARKUP, sdf, false},
+        {"a plain font", "ab", Kiln::TEXT_MODE_PLAIN, FontShape{}, false},
+        {"a plain font after a line", "ab", Kiln::TEXT_MODE_PLAIN, FontShape{}, true},
+        {"a plain font with a span", "a<div c='ff0000'>b</div>", Kiln::TEXT_MODE_MARKUP, FontShape{}, false},
+    };
+    for (const auto& c : cases) {
+        Ptr<TextSimple> t = MakeText(c.text, c.mode, 100, 50, c.shape);
+        t->SetPosition(3, 4);
+        renderer->Begin(nullptr);
+        Kiln::RenderState& state = renderer->currentState;
+        state.SetColor(CIwColour{10, 20, 30, 255}, false);
+        state.SetOffset(1, 2);
+        uint8_t pixels[4] = {1, 2, 3, 4};
+        const Ptr<Kiln::Texture> texture = Kiln::Texture::CreateImmutableTextureFromData(
+            Kiln::ImageData(1, 1, 4, Kiln::TextureFormat::R8G8B8A8, pixels));
+        state.SetTexture(texture.Get());
+        if (c.lineBefore) {
+            const CIwFVec3 line[2] = {{0, 0, 0}, {5, 5, 0}};
+            const CIwColour white{255, 255, 255, 255};
+            renderer->DrawLines(2, line, &white, true);
+        }
+        const Kiln::RenderState before = state;
+        for (int i = 0; i < 2; ++i) {
+            t->Draw(renderer);
+            EXPECT_EQ(state.offsetX, before.offsetX) << c.what;
+            EXPECT_EQ(state.offsetY, before.offsetY) << c.what;
+            EXPECT_EQ(state.colour.r, before.colour.r) << c.what;
+            EXPECT_EQ(state.colour.a, before.colour.a) << c.what;
+            EXPECT_EQ(state.Key().sdfEnabled, before.Key().sdfEnabled) << c.what;
+            EXPECT_EQ(state.Key().sdfParams[1], before.Key().sdfParams[1]) << c.what;
+            EXPECT_EQ(state.Key().bgfxState, before.Key().bgfxState) << c.what;
+            EXPECT_EQ(state.KeyVersion(), before.KeyVersion()) << c.what << ": the same key";
+            EXPECT_EQ(state.texture, before.texture) << c.what;
+            EXPECT_EQ(state.alphaTexture, before.alphaTexture) << c.what;
+        }
+        renderer->End();
+        kgfx::frame();
     }
-    renderer->End();
-    kgfx::frame();
 }
 
 TEST_F(TextSimpleDrawTest, DistanceFieldSmoothingFollowsThePixelSizeOnTheSurface)

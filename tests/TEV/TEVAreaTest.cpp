@@ -7,12 +7,16 @@
 #include "TEV/TEVArea.h"
 
 #include "Kiln/KilnImageData.h"
+#include "Kiln/KilnResTexture.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnTexture.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -382,6 +386,78 @@ TEST(Area, SettingsRatiosAndTheFullScreenCover)
     area->SetPosAndSizeFullscreenCentered(false, 0, 1);
     EXPECT_FLOAT_EQ(area->GetLeft(), -10) << "aligned with the visible left edge";
     EXPECT_FLOAT_EQ(area->GetBottom(), 320) << "aligned with the visible bottom edge";
+}
+
+// The last frame's draws as the back end got them: geometry, state and textures.
+struct DrawnBytes {
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    uint64_t state;
+    std::vector<uint16_t> textures;
+    bool operator==(const DrawnBytes&) const = default;
+};
+
+std::vector<DrawnBytes> lastFrameDraws()
+{
+    std::vector<DrawnBytes> draws;
+    for (const kgfx::test::RecordedDraw& d : kgfx::test::frames().back().views.at(0).draws) {
+        DrawnBytes b{{d.vertices.begin(), d.vertices.end()}, d.indices, d.state, {}};
+        for (const kgfx::test::RecordedTexture& t : d.textures)
+            b.textures.push_back(t.texture);
+        draws.push_back(b);
+    }
+    return draws;
+}
+
+// However an image area is given its texture after it drew, its next frame draws what a new
+// area holding that texture from the start draws.
+TEST_F(AreaTest, AnImageDrawsTheTextureItWasLastGivenAsANewAreaWithItDoes)
+{
+    const bool ownManager = !Kiln::Singleton<Kiln::ResourceManager>::_instance;
+    Kiln::Singleton<Kiln::ResourceManager>::CreateInstance();
+    {
+        Kiln::ResourceManager& resources = *Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+        std::vector<uint8_t> pixels(8 * 4 * 4, 90);
+        const Kiln::ImageData image(8, 4, 8 * 4, Kiln::TextureFormat::R8G8B8A8, pixels.data());
+        resources.Add(Kiln::ResTexture::CreateFromImageData(image, "area_test_named"));
+        // Regions of one page: the recording binds no texture without shaders, but each
+        // draws with texture coordinates of its own.
+        const Ptr<Kiln::Texture> page = makeTexture(64, 32);
+        const Ptr<Kiln::Texture> first = Kiln::Texture::CreateTextureRegion(page, 0, 0, 32, 32, false, "first");
+        const Ptr<Kiln::Texture> second = Kiln::Texture::CreateTextureRegion(page, 32, 0, 32, 32, false, "second");
+        Kiln::Texture* const named = Area::FindTexture("area_test_named");
+        ASSERT_NE(named, nullptr);
+        Area::BgSetting setting;
+        setting.type = Area::BG_IMAGE;
+        setting.image = "area_test_named";
+        const struct {
+            const char* what;
+            std::function<void(Area&)> change;
+            Kiln::Texture* now;
+        } cases[] = {
+            {"another texture", [&](Area& a) { a.SetTexture(second.Get()); }, second.Get()},
+            {"a texture by its name", [](Area& a) { a.SetTexture("area_test_named"); }, named},
+            {"a background setting with an image", [&](Area& a) { a.SetBg(setting); }, named},
+            {"no texture", [](Area& a) { a.SetTexture(static_cast<Kiln::Texture*>(nullptr)); }, nullptr},
+            {"a name that names no texture", [](Area& a) { a.SetTexture("area_test_none"); }, nullptr},
+        };
+        for (const auto& c : cases) {
+            const Ptr<Area> area = Area::CreateImage(first.Get());
+            area->SetSize(40, 20);
+            drawArea(area);
+            const std::vector<DrawnBytes> before = lastFrameDraws();
+            c.change(*area);
+            drawArea(area);
+            const std::vector<DrawnBytes> changed = lastFrameDraws();
+            const Ptr<Area> fresh = Area::CreateImage(c.now);
+            fresh->SetSize(40, 20);
+            drawArea(fresh);
+            EXPECT_EQ(changed, lastFrameDraws()) << c.what;
+            EXPECT_NE(changed, before) << c.what << ": the area looks other than it did";
+        }
+    }
+    if (ownManager)
+        Kiln::Singleton<Kiln::ResourceManager>::DestroyInstance();
 }
 
 TEST_F(AreaTest, AnImageAreaTakesItsTexturesRatio)

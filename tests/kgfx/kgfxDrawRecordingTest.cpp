@@ -213,6 +213,152 @@ TEST_F(DrawRecordingTest, RecordedVerticesStayAsSubmittedWhileLaterFramesAreBuil
     EXPECT_FALSE(kept.vertices == last().views.at(0).draws.at(0).vertices);
 }
 
+// A headless run's frames are recorded only once a test looks at them: whatever happens
+// between a frame and the look, the frame shows the objects, names, geometry and values it
+// ran with, and only the latest frames are there.
+class UnreadFramesTest : public DrawRecordingTest {
+protected:
+    struct Objects {
+        kgfx::ProgramHandle program;
+        kgfx::UniformHandle sampler, params;
+        kgfx::TextureHandle texture;
+    };
+
+    Objects make()
+    {
+        Objects o;
+        o.program = program();
+        o.sampler = findUniform(fs, "base_texture");
+        o.params = findUniform(vs, "sdf_params");
+        const uint8_t pixel[4] = {1, 2, 3, 4};
+        o.texture = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8, kgfx::Sampler::None,
+                                          kgfx::copy(pixel, 4));
+        kgfx::setName(o.texture, "named");
+        return o;
+    }
+
+    // The quad starting at `marker`, its corners named from one that turns with the frame, and
+    // the marker in a uniform.
+    static std::vector<uint16_t> indicesOf(uint32_t n)
+    {
+        std::vector<uint16_t> i;
+        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+            i.push_back(uint16_t((k + n) % 4));
+        return i;
+    }
+    static void frameOf(const Objects& o, uint32_t n)
+    {
+        kgfx::TransientVertexBuffer tvb;
+        kgfx::TransientIndexBuffer tib;
+        ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&tvb, 4, pctLayout()) && kgfx::allocTransientIndexBuffer(&tib, 6));
+        const float x = float(n);
+        const PctVertex v[4] = {{x, 0, 0, 255, 255, 255, 255, 0, 0},
+                                {x + 1, 0, 0, 255, 255, 255, 255, 1, 0},
+                                {x + 1, 1, 0, 255, 255, 255, 255, 1, 1},
+                                {x, 1, 0, 255, 255, 255, 255, 0, 1}};
+        std::memcpy(tvb.data, v, sizeof v);
+        const std::vector<uint16_t> indices = indicesOf(n);
+        std::memcpy(tib.data, indices.data(), 6 * sizeof(uint16_t));
+        kgfx::setVertexBuffer(0, &tvb);
+        kgfx::setIndexBuffer(&tib);
+        kgfx::setTexture(0, o.sampler, o.texture);
+        const float params[4] = {x, 0, 0, 0};
+        kgfx::setUniform(o.params, params);
+        kgfx::submit(0, o.program);
+        kgfx::frame();
+    }
+    static void expectFrames(const Objects& o, const std::vector<uint32_t>& numbers, const std::string& what)
+    {
+        const std::vector<kgfx::test::RecordedFrame>& frames = kgfx::test::frames();
+        ASSERT_EQ(frames.size(), numbers.size()) << what;
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            const uint32_t n = numbers[i];
+            EXPECT_EQ(frames[i].number, n) << what;
+            ASSERT_EQ(frames[i].views.size(), 1u) << what;
+            ASSERT_EQ(frames[i].views[0].draws.size(), 1u) << what;
+            const kgfx::test::RecordedDraw& d = frames[i].views[0].draws[0];
+            EXPECT_EQ(d.program, o.program.idx) << what;
+            EXPECT_EQ(d.vertexShader, "vs_test") << what;
+            EXPECT_EQ(d.fragmentShader, "fs_test") << what;
+            EXPECT_EQ(d.attribute(0, kgfx::Attrib::Position, 0), float(n)) << what << ", frame " << n;
+            EXPECT_EQ(d.indices, indicesOf(n)) << what << ", frame " << n;
+            ASSERT_EQ(d.textures.size(), 1u) << what;
+            EXPECT_EQ(d.textures[0].texture, o.texture.idx) << what;
+            EXPECT_EQ(d.textures[0].textureName, "named") << what;
+            EXPECT_EQ(d.textures[0].sampler, "base_texture") << what;
+            const kgfx::test::RecordedUniform* u = d.uniform("sdf_params");
+            ASSERT_NE(u, nullptr) << what;
+            EXPECT_EQ(u->values, (std::vector<float>{float(n), 0, 0, 0})) << what;
+        }
+    }
+};
+
+TEST_F(UnreadFramesTest, ShowWhatTheyRanWithWhateverChangesBeforeTheyAreRead)
+{
+    const uint8_t pixel[4] = {5, 6, 7, 8};
+    const auto another = [&pixel](const char* name) {
+        const kgfx::TextureHandle t = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8,
+                                                            kgfx::Sampler::None, kgfx::copy(pixel, 4));
+        kgfx::setName(t, name);
+    };
+    const struct {
+        const char* what;
+        void (*change)(const Objects&, decltype(another)&);
+    } cases[] = {
+        {"nothing", [](const Objects&, decltype(another)&) {}},
+        {"the texture renamed", [](const Objects& o, decltype(another)&) { kgfx::setName(o.texture, "renamed"); }},
+        {"the texture's name taken away",
+         [](const Objects& o, decltype(another)&) { kgfx::setName(o.texture, nullptr); }},
+        {"the texture destroyed, another made under its handle",
+         [](const Objects& o, decltype(another)& make) {
+             kgfx::destroy(o.texture);
+             make("another");
+         }},
+        {"the program destroyed with its shaders and uniforms, others made under their handles",
+         [](const Objects& o, decltype(another)&) {
+             kgfx::destroy(o.program);
+             const kgfx::ShaderHandle v = shaderFromText(kVertexText), f = shaderFromText(kFragmentText);
+             kgfx::setName(v, "another vs");
+             kgfx::setName(f, "another fs");
+             kgfx::createProgram(v, f, true);
+         }},
+        {"a stop", [](const Objects&, decltype(another)&) { kgfx::shutdown(); }},
+    };
+    for (const auto& c : cases) {
+        kgfx::shutdown();
+        ASSERT_TRUE(start());
+        const Objects o = make();
+        frameOf(o, 1);
+        frameOf(o, 2);
+        c.change(o, another);
+        expectFrames(o, {1, 2}, c.what);
+        // Read again, the same.
+        expectFrames(o, {1, 2}, std::string(c.what) + ", read twice");
+    }
+}
+
+TEST_F(UnreadFramesTest, OnlyTheLatestAreThereHoweverOftenTheyAreRead)
+{
+    // Read after every frame, every second or third, or never until the end.
+    for (uint32_t every : {1u, 2u, 3u, 100u}) {
+        kgfx::shutdown();
+        ASSERT_TRUE(start());
+        const Objects o = make();
+        const std::string what = "read every " + std::to_string(every);
+        for (uint32_t n = 1; n <= 9; ++n) {
+            frameOf(o, n);
+            if (n % every == 0)
+                expectFrames(o, n == 1 ? std::vector<uint32_t>{1} : std::vector<uint32_t>{n - 1, n}, what);
+        }
+        expectFrames(o, {8, 9}, what);
+        frameOf(o, 10);
+        kgfx::test::clearFrames();
+        EXPECT_TRUE(kgfx::test::frames().empty()) << what;
+        frameOf(o, 11);
+        expectFrames(o, {11}, what + ", after a clear");
+    }
+}
+
 TEST_F(DrawRecordingTest, ADrawRecordsItsProgramStateTransformGeometryTexturesAndUniforms)
 {
     const kgfx::ProgramHandle p = program();

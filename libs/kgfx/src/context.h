@@ -53,10 +53,15 @@ private:
 
 // Counts the changes of the names a recorded draw copies from objects: a texture renamed, any
 // object made or destroyed (its handle may come back with other names). Never reset, so that
-// it tells the objects of one init from those of the next.
+// it tells the objects of one init from those of the next. Called before the change: frames
+// kept unrecorded (see recordKeptFrames) are recorded first, with the names they ran under.
 extern uint64_t g_nameChanges;
+extern bool g_framesKept;
+void recordKeptFrames();
 inline void noteNamesChanged()
 {
+    if (g_framesKept)
+        recordKeptFrames();
     ++g_nameChanges;
 }
 
@@ -75,6 +80,7 @@ struct Pool {
     // kInvalidHandle when the table is full.
     uint16_t acquire()
     {
+        noteNamesChanged();
         uint16_t idx;
         if (!freeList.empty()) {
             idx = freeList.back();
@@ -88,16 +94,15 @@ struct Pool {
         slots[idx].alive = true;
         slots[idx].value = T{};
         ++live;
-        noteNamesChanged();
         return idx;
     }
     void release(uint16_t idx)
     {
+        noteNamesChanged();
         slots[idx].alive = false;
         slots[idx].value = T{};
         freeList.push_back(idx);
         --live;
-        noteNamesChanged();
     }
     T* get(uint16_t idx) { return idx < slots.size() && slots[idx].alive ? &slots[idx].value : nullptr; }
     // Also an object destroyed during this frame whose handle is not free yet.
@@ -218,6 +223,7 @@ struct Context {
     std::vector<std::shared_ptr<uint8_t>> vertexBlocks;
     Arena indexArena;
     uint32_t indexUsed = 0;
+    std::vector<std::shared_ptr<uint8_t>> indexBlocks;  // the same for indices
 
     std::unordered_map<uint64_t, uint16_t> scissorIndex;
     PendingDraw pending;

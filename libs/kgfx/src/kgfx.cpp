@@ -6,6 +6,7 @@
 #include "context.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,12 +18,23 @@ CallbackI::~CallbackI() = default;
 
 Context* g_ctx = nullptr;
 uint64_t g_nameChanges = 1;
+bool g_framesKept = false;
 
 namespace {
 
+// A frame the recording back end ran, kept as it was submitted: its draws and stores
+// (swapped out of the context's frame, which goes on in the ones of a frame let go of), the
+// settings of its views and the blocks of its geometry.
+struct KeptFrame {
+    Frame frame;
+    std::vector<ViewState> views;
+    std::shared_ptr<const uint8_t> vertexBlock, indexBlock;
+};
+
 // What tests look at; it outlives the context so that a whole run can be inspected.
-// Recorded frames are recycled through `spare`, so that once warm the recording
-// allocates nothing either (the frame loop's own tests count allocations).
+// Recorded frames are recycled through `spare`, and kept ones in their ring, so that once
+// warm the recording allocates nothing either (the frame loop's own tests count
+// allocations).
 struct TestState {
     bool recording = false;
     bool capture = false;
@@ -30,6 +42,14 @@ struct TestState {
     bool keepTexturePixels = false;
     std::vector<test::RecordedFrame> frames;
     std::vector<test::RecordedFrame> spare;
+    // The recording back end's latest frames, newer than `frames`, recorded only when a test
+    // looks or a name they show is about to change: a headless run that nobody inspects
+    // (the game's) copies nothing out of its frames. Of `frames` followed by these, the last
+    // kMaxRecordedFrames are the ones recorded. A ring, oldest at keptFirst: a frame takes the
+    // slot of the one it follows without moving any.
+    std::array<KeptFrame, test::kMaxRecordedFrames> kept;
+    uint32_t keptFirst = 0;
+    uint32_t keptCount = 0;
     uint32_t resets = 0;
     Pixels captured;
     test::FrameHook hook = nullptr;
@@ -54,6 +74,17 @@ void noteIgnoredFlags(uint32_t flags)
     trace("kgfx: MSAA and anisotropy reset flags (0x%x) are accepted and ignored", flags);
 }
 
+// Lets go of the oldest kept frame and of the blocks it holds.
+void dropOldestKept()
+{
+    TestState& t = g_test;
+    KeptFrame& k = t.kept[t.keptFirst];
+    k.vertexBlock.reset();
+    k.indexBlock.reset();
+    t.keptFirst = (t.keptFirst + 1) % test::kMaxRecordedFrames;
+    --t.keptCount;
+}
+
 void prepareRecording()
 {
     TestState& t = g_test;
@@ -61,6 +92,9 @@ void prepareRecording()
         t.spare.push_back(std::move(t.frames.back()));
         t.frames.pop_back();
     }
+    while (t.keptCount)
+        dropOldestKept();
+    g_framesKept = false;
     t.frames.reserve(test::kMaxRecordedFrames);
     t.spare.reserve(test::kMaxRecordedFrames);
     while (t.spare.size() < test::kMaxRecordedFrames) {
@@ -165,17 +199,17 @@ void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8
     r.uniforms.resize(set);
 }
 
-// The block the frame's vertices are recorded in: the arena's own, the next frame being built
-// in another block (one no recorded draw refers to any more, or a new one); a copy of the
-// bytes the frame used when no other block can be had.
-std::shared_ptr<const uint8_t> keepVertexBlock(const Frame& f)
+// The block a frame's geometry is recorded in: the arena's own, the next frame being built in
+// another block (one no recorded or kept frame refers to any more, or a new one); a copy of
+// the `size` bytes the frame used when no other block can be had, or null.
+std::shared_ptr<const uint8_t> keepBlock(Arena& arena, std::vector<std::shared_ptr<uint8_t>>& blocks,
+                                         const uint8_t* data, size_t size)
 {
-    Context& c = *g_ctx;
-    std::shared_ptr<uint8_t> current = c.vertexArena.shared();
+    std::shared_ptr<uint8_t> current = arena.shared();
     if (!current)
         return nullptr;
     std::shared_ptr<uint8_t> next;
-    for (std::shared_ptr<uint8_t>& block : c.vertexBlocks) {
+    for (std::shared_ptr<uint8_t>& block : blocks) {
         // Held by this list alone: its frame is no longer recorded.
         if (block.use_count() == 1) {
             next = std::move(block);
@@ -184,26 +218,29 @@ std::shared_ptr<const uint8_t> keepVertexBlock(const Frame& f)
         }
     }
     if (!next) {
-        next = Arena::make(c.vertexArena.size());
+        next = Arena::make(arena.size());
         if (next) {
             try {
-                c.vertexBlocks.push_back(current);
+                blocks.push_back(current);
             } catch (...) {
                 next = nullptr;
             }
         }
     }
     if (next) {
-        c.vertexArena.adopt(std::move(next));
+        arena.adopt(std::move(next));
         return current;
     }
-    std::shared_ptr<uint8_t> copy = Arena::make(f.vertexSize);
+    std::shared_ptr<uint8_t> copy = Arena::make(size);
     if (copy)
-        std::memcpy(copy.get(), f.vertexData, f.vertexSize);
+        std::memcpy(copy.get(), data, size);
     return copy;
 }
 
-void record(const Frame& f)
+// The recorded frame to fill next, the oldest given up past kMaxRecordedFrames. Its draws,
+// recycled from an earlier frame, let go of that frame's block first, so that a later frame
+// can be built in it.
+test::RecordedFrame& nextRecordedFrame()
 {
     TestState& t = g_test;
     if (t.frames.size() >= test::kMaxRecordedFrames) {
@@ -214,18 +251,20 @@ void record(const Frame& f)
         t.spare.emplace_back();
     t.frames.push_back(std::move(t.spare.back()));
     t.spare.pop_back();
-
     test::RecordedFrame& r = t.frames.back();
+    for (test::RecordedView& rv : r.views)
+        for (test::RecordedDraw& d : rv.draws)
+            d.vertices = test::RecordedBytes();
+    return r;
+}
+
+// Records the frame into `r`, its vertices in `vertexBlock`.
+void record(const Frame& f, const std::shared_ptr<const uint8_t>& vertexBlock, test::RecordedFrame& r)
+{
     r.number = f.number;
     r.width = f.resolution.width;
     r.height = f.resolution.height;
     r.resetFlags = f.resolution.reset;
-    // The draws recycled from the frame before last let go of its block first, so that the
-    // next frame can be built in it.
-    for (test::RecordedView& rv : r.views)
-        for (test::RecordedDraw& d : rv.draws)
-            d.vertices = test::RecordedBytes();
-    const std::shared_ptr<const uint8_t> vertexBlock = f.vertexSize ? keepVertexBlock(f) : nullptr;
     r.views.resize(f.views.size());
     for (size_t i = 0; i < f.views.size(); ++i) {
         const ViewState& s = *f.views[i].state;
@@ -246,6 +285,69 @@ void record(const Frame& f)
         for (uint32_t k = 0; k < f.views[i].numDraws; ++k)
             recordDraw(f, f.draws[f.order[f.views[i].firstDraw + k]], vertexBlock, rv.draws[k]);
     }
+}
+
+// Records the frame as it stands, its vertices in the vertex arena's block.
+void recordNow(const Frame& f)
+{
+    Context& c = *g_ctx;
+    test::RecordedFrame& r = nextRecordedFrame();
+    record(f, f.vertexSize ? keepBlock(c.vertexArena, c.vertexBlocks, f.vertexData, f.vertexSize) : nullptr, r);
+}
+
+// Keeps the frame to be recorded when asked for (see TestState::kept). The context's frame
+// goes on in the stores of one let go of.
+void keepFrame(Frame& f)
+{
+    Context& c = *g_ctx;
+    TestState& t = g_test;
+    // Only the last frames are recorded: the recorded ones give way first. The blocks let go
+    // of here can take the next frame.
+    while (!t.frames.empty() && t.frames.size() + t.keptCount >= test::kMaxRecordedFrames) {
+        test::RecordedFrame& old = t.frames.front();
+        for (test::RecordedView& rv : old.views)
+            for (test::RecordedDraw& d : rv.draws)
+                d.vertices = test::RecordedBytes();
+        t.spare.push_back(std::move(old));
+        t.frames.erase(t.frames.begin());
+    }
+    if (t.keptCount == test::kMaxRecordedFrames)
+        dropOldestKept();
+    std::shared_ptr<const uint8_t> vertices =
+        f.vertexSize ? keepBlock(c.vertexArena, c.vertexBlocks, f.vertexData, f.vertexSize) : nullptr;
+    std::shared_ptr<const uint8_t> indices =
+        f.indexSize ? keepBlock(c.indexArena, c.indexBlocks, f.indexData, f.indexSize) : nullptr;
+    if (f.indexSize && !indices) {
+        // Without room for its indices the frame is recorded at once, from the arena.
+        recordKeptFrames();
+        record(f, vertices, nextRecordedFrame());
+        return;
+    }
+    KeptFrame& k = t.kept[(t.keptFirst + t.keptCount++) % test::kMaxRecordedFrames];
+    Frame& into = k.frame;
+    into.number = f.number;
+    into.resolution = f.resolution;
+    // The stores given back hold an older frame until beginNextFrame, before the next frame
+    // and its hook, empties them; nothing reads them before.
+    into.draws.swap(f.draws);
+    into.order.swap(f.order);
+    into.scissors.swap(f.scissors);
+    into.transforms.swap(f.transforms);
+    into.uniforms.swap(f.uniforms);
+    into.uniformFloats.swap(f.uniformFloats);
+    into.views.assign(f.views.begin(), f.views.end());
+    k.views.resize(f.views.size());
+    for (size_t i = 0; i < f.views.size(); ++i) {
+        k.views[i] = *f.views[i].state;
+        into.views[i].state = &k.views[i];
+    }
+    k.vertexBlock = std::move(vertices);
+    into.vertexData = k.vertexBlock.get();
+    into.vertexSize = k.vertexBlock ? f.vertexSize : 0;
+    k.indexBlock = std::move(indices);
+    into.indexData = k.indexBlock.get();
+    into.indexSize = k.indexBlock ? f.indexSize : 0;
+    g_framesKept = true;
 }
 
 // A box in pixels, top left first; empty unless x1 > x0 and y1 > y0.
@@ -587,6 +689,19 @@ ViewState* view(ViewId id)
 
 }  // namespace
 
+void recordKeptFrames()
+{
+    TestState& t = g_test;
+    g_framesKept = false;
+    // Without the context the names cannot be read: recorded at shutdown, none are left.
+    while (t.keptCount) {
+        const KeptFrame& k = t.kept[t.keptFirst];
+        if (g_ctx)
+            record(k.frame, k.vertexBlock, nextRecordedFrame());
+        dropOldestKept();
+    }
+}
+
 bool recordingKeepsTexturePixels()
 {
     return g_test.keepTexturePixels;
@@ -656,6 +771,8 @@ void shutdown()
 {
     if (!g_ctx)
         return;
+    // The recorded frames outlive the objects their names come from.
+    recordKeptFrames();
     destroyAllObjects();
     g_ctx->backend->shutdown();
     delete g_ctx;
@@ -743,8 +860,10 @@ uint32_t frame()
             f.order[v.firstDraw + k] = uint32_t(keys[k]);
     }
 
-    if (g_test.recording || c.backend->type() == RendererType::Noop)
-        record(f);
+    // The recording back end's frames are kept and recorded only when a test looks at them.
+    const bool keep = c.backend->type() == RendererType::Noop;
+    if (g_test.recording && !keep)
+        recordNow(f);
     // Recorded as submitted, run as a rasteriser needs it.
     if (c.backend->type() != RendererType::Noop)
         dropUnseenDraws(f);
@@ -777,6 +896,8 @@ uint32_t frame()
             c.last.valid = false;
     }
 
+    if (keep)
+        keepFrame(f);
     std::memset(c.touched, 0, sizeof c.touched);
     runDeferredDestroys();
     beginNextFrame();
@@ -893,6 +1014,8 @@ void setKeepTexturePixels(bool on)
 
 const std::vector<RecordedFrame>& frames()
 {
+    if (g_framesKept)
+        recordKeptFrames();
     return g_test.frames;
 }
 

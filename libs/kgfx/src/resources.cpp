@@ -221,6 +221,7 @@ void unrefUniform(uint16_t idx)
 template <class T>
 void recycle(Pool<T>& pool, uint16_t idx)
 {
+    noteNamesChanged();
     pool.slots[idx].value = T{};
     pool.freeList.push_back(idx);
 }
@@ -359,8 +360,8 @@ void updateTexture2D(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t
 void setName(TextureHandle handle, const char* name)
 {
     if (TextureEntry* e = g_ctx ? g_ctx->textures.get(handle.idx) : nullptr) {
-        e->name = name ? name : "";
         noteNamesChanged();
+        e->name = name ? name : "";
     }
 }
 
