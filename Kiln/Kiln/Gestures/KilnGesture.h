@@ -1,7 +1,7 @@
 // A gesture recogniser: the engine hands it every touch change and, when it asks for them,
-// the frame updates, and
-// it delivers gesture events to the accepters that take them. Recognisers hold accepters
-// only through soft links, so an accepter destroyed mid-gesture just stops receiving.
+// the frame updates, and it delivers gesture events to the accepters that take them.
+// Recognisers hold accepters only through soft links, so an accepter destroyed mid-gesture
+// just stops receiving.
 #ifndef KILN_GESTURE_H
 #define KILN_GESTURE_H
 
