@@ -15,6 +15,7 @@
 #include "KQMainMenuScene.h"
 #include "TEV/TEVPopupScene.h"
 
+#include <kgfx/kgfx.h>
 #include <kgfx/kgfx_test.h>
 
 #include "s3eConfig.h"
@@ -477,6 +478,8 @@ void BM_IdleWindowFrameSdlGl(benchmark::State& state)
         state.SkipWithError("no X11 video");
         return;
     }
+    // Under the same driver settings as the game's context.
+    kgfx::prepareGlDriver();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

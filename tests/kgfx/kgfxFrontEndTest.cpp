@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -201,6 +206,59 @@ TEST(KgfxStart, AnUnavailableTypeFallsBackToOpenGLWhichNeedsAWindow)
     EXPECT_TRUE(callback.contains("the OpenGL renderer needs a window"));
     EXPECT_EQ(kgfx::getCaps(), nullptr);
     EXPECT_EQ(kgfx::frame(), 0u);
+}
+
+// The software rasteriser's thread count: twice the cores the thread may run on, at most
+// 16, none with one core, and a count the environment names already is kept.
+TEST(KgfxGlDriver, RasterThreadsAreTwiceTheCoresUnlessNamedAlready)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed))
+            cpus.push_back(c);
+    const char* const given = std::getenv("LP_NUM_THREADS");
+    const std::optional<std::string> saved = given ? std::optional<std::string>(given) : std::nullopt;
+    struct Restore {
+        const cpu_set_t& allowed;
+        const std::optional<std::string>& saved;
+        ~Restore()
+        {
+            sched_setaffinity(0, sizeof allowed, &allowed);
+            if (saved)
+                setenv("LP_NUM_THREADS", saved->c_str(), 1);
+            else
+                unsetenv("LP_NUM_THREADS");
+        }
+    } restore{allowed, saved};
+
+    struct Case {
+        size_t cores;
+        const char* preset;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1, nullptr, nullptr}, Case{2, nullptr, "4"}, Case{3, nullptr, "6"},
+                          Case{9, nullptr, "16"}, Case{2, "3", "3"}}) {
+        if (c.cores > cpus.size())
+            continue;
+        SCOPED_TRACE(testing::Message() << c.cores << " cores, preset " << (c.preset ? c.preset : "none"));
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t i = 0; i < c.cores; ++i)
+            CPU_SET(cpus[i], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        if (c.preset)
+            setenv("LP_NUM_THREADS", c.preset, 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        kgfx::prepareGlDriver();
+        const char* now = std::getenv("LP_NUM_THREADS");
+        if (c.expected)
+            EXPECT_STREQ(now, c.expected);
+        else
+            EXPECT_EQ(now, nullptr);
+    }
 }
 
 }  // namespace

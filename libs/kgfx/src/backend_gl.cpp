@@ -4,7 +4,13 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +56,7 @@ public:
                 trace("kgfx: the window was not created for OpenGL");
                 return false;
             }
+            prepareGlDriver();
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -918,6 +925,26 @@ private:
 };
 
 }  // namespace
+
+void prepareGlDriver()
+{
+#if defined(__linux__)
+    // The software rasteriser shares a frame's tiles among as many threads as there are
+    // cores. On two cores one frame in ten or more took nearly twice as long: it waited for a
+    // thread the system had set aside. With twice as many threads the others take its share,
+    // for a little more processor time a frame.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    const int cores = CPU_COUNT(&allowed);
+    if (cores < 2)
+        return;
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", std::min(2 * cores, 16));
+    setenv("LP_NUM_THREADS", count, 0);
+#endif
+}
 
 std::unique_ptr<Backend> createGlBackend()
 {

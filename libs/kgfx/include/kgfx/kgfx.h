@@ -160,6 +160,12 @@ void shutdown();
 // Hands the back end a new window or context (after the window system lost it).
 void setPlatformData(const PlatformData& data);
 
+// What the GL driver reads as a context is made: where it rasterises in software, twice as
+// many raster threads as the process may run on cores (at most 16), unless the environment
+// names a count already. init() calls it for the GL back end; a program that makes its own
+// context calls it before, from its one thread, as it changes the environment.
+void prepareGlDriver();
+
 // New back-buffer size and reset flags; Count keeps the format.
 void reset(uint32_t width, uint32_t height, uint32_t flags = Reset::None, TextureFormat format = TextureFormat::Count);
 
