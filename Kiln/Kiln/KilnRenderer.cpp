@@ -1352,6 +1352,30 @@ void FillRects(uint8_t* out, const Renderer::TexturedRect* rects, uint32_t count
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
     const FillSetup f = setup;
+    if constexpr (Layout == 0 && TranslationOnly) {
+        // A glyph's run under a model that only moves it, as SpriteRect::Fill draws a sprite:
+        // the four corners are moved two to a register, from one load of the rectangle, and
+        // the z and colour that every vertex shares are made once for the run. The sums are
+        // Transform's, lane by lane: (corner + translation) + offset, z (0 + z) + -0.
+        const Float4 shift = {f.translation[0], f.translation[1], f.translation[0], f.translation[1]};
+        const Float4 offset = {f.offset[0], f.offset[1], f.offset[0], f.offset[1]};
+        const float z = (0.0f + f.translation[2]) + f.offset[2];
+        float colour;
+        std::memcpy(&colour, &f.single, sizeof colour);
+        const Float4 tail = {z, colour, z, colour};
+        for (uint32_t q = 0; q < count; ++q) {
+            Float4 corners, st;
+            std::memcpy(&corners, &rects[q].x0, sizeof corners);
+            std::memcpy(&st, &rects[q].u0, sizeof st);
+            QuadUV uv;
+            if constexpr (Textured) {
+                uv.uv01 = MapCorners<Rotated>(__builtin_shufflevector(st, st, 0, 1, 2, 1), f);
+                uv.uv23 = MapCorners<Rotated>(__builtin_shufflevector(st, st, 2, 3, 0, 3), f);
+            }
+            SpriteRect::FillMoved(out + q * 4 * sizeof(Vertex), (corners + shift) + offset, tail, uv.uv01, uv.uv23);
+        }
+        return;
+    }
     for (uint32_t q = 0; q < count; ++q) {
         const Renderer::TexturedRect r = rects[q];
         QuadUV uv;
@@ -1414,8 +1438,17 @@ void Renderer::DrawRects(const TexturedRect* rects, uint32_t count)
         FillRectsOfLayout<1>(vout, rects, count, f, entry != nullptr, rotated);
     typedef uint16_t Index8 __attribute__((vector_size(16)));
     Index8 quad = Index8{0, 1, 2, 0, 2, 3, 0, 0} + uint16_t(*vcount);
-    for (uint32_t q = 0; q < count; ++q, quad += 4)
+    for (uint32_t q = 0; q < count; ++q, quad += 4) {
+#if defined(__SSE2__)
+        // Eight bytes and four, each stored from the register: a copy of six indices would
+        // go through the stack at every quad.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(iout + q * 6), __m128i(quad));
+        const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(__m128i(quad), 8));
+        std::memcpy(iout + q * 6 + 4, &last, sizeof last);
+#else
         std::memcpy(iout + q * 6, &quad, 6 * sizeof(uint16_t));
+#endif
+    }
     *vcount += count * 4;
     *icount += count * 6;
 }

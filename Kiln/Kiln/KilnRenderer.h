@@ -83,6 +83,27 @@ inline bool IsIdentity(const float* m)
 #endif
 }
 
+// The quad of layout 0 from its corners moved already, (x0, y0, x1, y1), the z and colour
+// bits that all four share, (z, colour, z, colour), and the corners' texture coordinates two
+// to a register.
+inline void FillMoved(uint8_t* out, Float4 moved, Float4 tail, Float4 uv01, Float4 uv23)
+{
+    const auto vertex = [&](uint32_t i, Float4 head, Float4 uv, bool high) {
+        uint8_t* v = out + i * sizeof(VertexPCT);
+        std::memcpy(v, &head, sizeof head);
+#if defined(__SSE2__)
+        __m64* at = reinterpret_cast<__m64*>(v + offsetof(VertexPCT, u));
+        high ? _mm_storeh_pi(at, __m128(uv)) : _mm_storel_pi(at, __m128(uv));
+#else
+        std::memcpy(v + offsetof(VertexPCT, u), reinterpret_cast<const uint8_t*>(&uv) + (high ? 8 : 0), 8);
+#endif
+    };
+    vertex(0, __builtin_shufflevector(moved, tail, 0, 1, 4, 5), uv01, false);
+    vertex(1, __builtin_shufflevector(moved, tail, 2, 1, 4, 5), uv01, true);
+    vertex(2, __builtin_shufflevector(moved, tail, 2, 3, 4, 5), uv23, false);
+    vertex(3, __builtin_shufflevector(moved, tail, 0, 3, 4, 5), uv23, true);
+}
+
 // The quad of layout 0 of the rectangle under a model that only moves it: (corner +
 // translation) + offset lane by lane, for the two x and the two y at once, z from 0 (the
 // offset's z, -0, would keep it as it is), the colour's bits after z, and the corners'
@@ -109,20 +130,7 @@ inline void Fill(uint8_t* out, float x0, float y0, float x1, float y1, const Ren
     Float4 uv01, uv23;
     std::memcpy(&uv01, uvs, sizeof uv01);
     std::memcpy(&uv23, uvs + 4, sizeof uv23);
-    const auto vertex = [&](uint32_t i, Float4 head, Float4 uv, bool high) {
-        uint8_t* v = out + i * sizeof(VertexPCT);
-        std::memcpy(v, &head, sizeof head);
-#if defined(__SSE2__)
-        __m64* at = reinterpret_cast<__m64*>(v + offsetof(VertexPCT, u));
-        high ? _mm_storeh_pi(at, __m128(uv)) : _mm_storel_pi(at, __m128(uv));
-#else
-        std::memcpy(v + offsetof(VertexPCT, u), reinterpret_cast<const uint8_t*>(&uv) + (high ? 8 : 0), 8);
-#endif
-    };
-    vertex(0, __builtin_shufflevector(moved, tail, 0, 1, 4, 5), uv01, false);
-    vertex(1, __builtin_shufflevector(moved, tail, 2, 1, 4, 5), uv01, true);
-    vertex(2, __builtin_shufflevector(moved, tail, 2, 3, 4, 5), uv23, false);
-    vertex(3, __builtin_shufflevector(moved, tail, 0, 3, 4, 5), uv23, true);
+    FillMoved(out, moved, tail, uv01, uv23);
 }
 
 }  // namespace SpriteRect

@@ -577,15 +577,18 @@ TEST_F(RendererTest, RectanglesDrawAsThePrimitiveOfTheirCorners)
     const Kiln::TextureRef staleRef = Texture::CreateTextureRegion(pageB, 0, 0, 32, 32, false, "stale")->getRef();
     const float fullModel[12] = {0.8f, -0.6f, 0.25f, 0.6f, 0.8f, -0.5f, 0.3f, 0.7f, 1.5f, 11.5f, -3.25f, 2.0f};
     const float movedModel[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 11.5f, -3.25f, 2.0f};
-    const Renderer::TexturedRect rects[5] = {{1.5f, 2.25f, 9, 7.5f, 0.1f, 0.2f, 0.35f, 0.6f},
+    // The last one at -0, and a model that moves the rectangles back by the offset.
+    const Renderer::TexturedRect rects[6] = {{1.5f, 2.25f, 9, 7.5f, 0.1f, 0.2f, 0.35f, 0.6f},
                                              {-3, 4, 0.5f, 12, 0.6f, 0.05f, 0.9f, 0.4f},
                                              {10, 10, 10.25f, 30, 0, 0, 1, 1},
                                              {1.5f, 2.25f, 9, 7.5f, 0.1f, 0.2f, 0.35f, 0.6f},
-                                             {-7, -7, 70, 7, 0.3f, 0.7f, 0.2f, 0.95f}};
+                                             {-7, -7, 70, 7, 0.3f, 0.7f, 0.2f, 0.95f},
+                                             {-0.0f, -0.0f, 6.75f, 1.5f, -0.0f, 0.5f, 0.125f, -0.0f}};
+    const float backModel[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, -4.75f, 1.5f, -0.0f};
     std::vector<CIwFVec3> corners;
     std::vector<CIwFVec2> uvs;
     std::vector<uint16_t> indices;
-    for (uint16_t q = 0; q < 5; ++q) {
+    for (uint16_t q = 0; q < 6; ++q) {
         const auto& r = rects[q];
         corners.insert(corners.end(), {{r.x0, r.y0, 0}, {r.x1, r.y0, 0}, {r.x1, r.y1, 0}, {r.x0, r.y1, 0}});
         uvs.insert(uvs.end(), {{r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}, {r.u0, r.v1}});
@@ -602,7 +605,11 @@ TEST_F(RendererTest, RectanglesDrawAsThePrimitiveOfTheirCorners)
     } cases[] = {
         {"layout 0, region", 0, regionB, fullModel, 5},
         {"layout 0, rotated region", 0, turned, fullModel, 5},
-        {"layout 0, moved", 0, regionA, movedModel, 5},
+        {"layout 0, moved", 0, regionA, movedModel, 6},
+        {"layout 0, rotated region, moved", 0, turned, movedModel, 6},
+        {"layout 0, moved back to -0", 0, regionB, backModel, 6},
+        {"layout 0, no texture, moved", 0, nullptr, movedModel, 6},
+        {"layout 0, stale texture, moved", 0, nullptr, backModel, 6, true},
         {"layout 0, one rectangle", 0, regionA, movedModel, 1},
         {"layout 0, no texture", 0, nullptr, fullModel, 5},
         {"layout 0, stale texture", 0, nullptr, fullModel, 5, true},
