@@ -132,44 +132,61 @@ Anim::~Anim() = default;
 
 void Anim::addFrame(AnimFrame* frame)
 {
-    if (frame)
-        frames.emplace_back(frame);
+    if (!frame)
+        return;
+    if (!frames.empty() && !(frame->time >= frames.back()->time))
+        ordered = false;
+    frames.emplace_back(frame);
+}
+
+bool Anim::findSegment(float seconds, AnimFrame*& before, AnimFrame*& a, AnimFrame*& b) const
+{
+    // In a list in time order, the inner segment that holds the time is the one the search
+    // below finds; a time outside it (or NaN) fails the test and is searched for.
+    if (lastB && ordered && lastA->time <= seconds && seconds < lastB->time) {
+        before = lastBefore;
+        a = lastA;
+        b = lastB;
+        return true;
+    }
+    if (frames.empty())
+        return false;
+    if (frames.size() == 1 || seconds < frames.front()->time) {
+        before = a = b = frames.front().get();
+        return true;
+    }
+    if (seconds >= frames.back()->time) {
+        before = a = b = frames.back().get();
+        return true;
+    }
+    const auto next = std::find_if(frames.begin() + 1, frames.end(),
+                                   [seconds](const std::unique_ptr<AnimFrame>& f) { return f->time > seconds; });
+    // Unordered keyframes are the builder's fault; hold the last one rather than read past.
+    if (next == frames.end()) {
+        before = a = b = frames.back().get();
+        return true;
+    }
+    b = next->get();
+    a = (next - 1)->get();
+    // The first keyframe stands in for the one before it.
+    before = next - 1 == frames.begin() ? a : (next - 2)->get();
+    lastBefore = before;
+    lastA = a;
+    lastB = b;
+    return true;
 }
 
 bool Anim::getCurrentFrame(float seconds, AnimFrame*& a, AnimFrame*& b) const
 {
-    if (frames.empty())
-        return false;
-    if (frames.size() == 1 || seconds < frames.front()->time) {
-        a = b = frames.front().get();
-        return true;
-    }
-    if (seconds >= frames.back()->time) {
-        a = b = frames.back().get();
-        return true;
-    }
-    const auto next = std::find_if(begin() + 1, end(), [seconds](const AnimFrame* f) { return f->time > seconds; });
-    // Unordered keyframes are the builder's fault; hold the last one rather than read past.
-    if (next == end()) {
-        a = b = frames.back().get();
-        return true;
-    }
-    b = *next;
-    a = *(next - 1);
-    return true;
+    AnimFrame* before = nullptr;
+    return findSegment(seconds, before, a, b);
 }
 
 bool Anim::getCurrentFrame4(float seconds, AnimFrame*& p0, AnimFrame*& p1, AnimFrame*& p2, AnimFrame*& p3) const
 {
-    if (!getCurrentFrame(seconds, p1, p2))
+    if (!findSegment(seconds, p0, p1, p2))
         return false;
     p3 = p2;
-    if (p1 == p2) {
-        p0 = p1;
-        return true;
-    }
-    const auto at = std::find(begin(), end(), p1);
-    p0 = at == begin() ? p1 : *(at - 1);
     return true;
 }
 

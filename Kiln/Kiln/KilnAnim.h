@@ -87,7 +87,8 @@ public:
 // A new keyframe of a value type, null for a type outside 1..6.
 AnimFrame* CreateAnimFrame(int type);
 
-class Anim {
+// The list and the last segment share one line.
+class alignas(64) Anim {
 public:
     enum eAnimInterpolation : int {
         ANIM_INTERPOLATION_NONE = 0,
@@ -109,7 +110,8 @@ public:
     void setCategory(int c) { category = c; }
     int getCategory() const { return category; }
 
-    // Takes ownership. Keyframes must come in the order of their times; nothing sorts them.
+    // Takes ownership. Keyframes must come in the order of their times (and keep their times
+    // once added); nothing sorts them.
     void addFrame(AnimFrame* frame);
     int getFrameCount() const { return (int)frames.size(); }
     AnimFrame* getFrame(int index) const { return frames[(size_t)index].get(); }
@@ -127,13 +129,26 @@ public:
     bool getCurrentFrame4(float seconds, AnimFrame*& p0, AnimFrame*& p1, AnimFrame*& p2, AnimFrame*& p3) const;
 
 private:
+    // The segment's keyframes around a time, with the keyframe before the segment.
+    bool findSegment(float seconds, AnimFrame*& before, AnimFrame*& a, AnimFrame*& b) const;
+
     AnimFrame::eAnimType type = AnimFrame::ANIM_TYPE_NONE;
     float duration = 0.0f;
     FrameList frames;
     int category = 0;
+    // Whether every keyframe's time is at least its predecessor's; only then does a segment
+    // that holds a time prove to be the one a search would find.
+    bool ordered = true;
+    // The inner segment found last (null until one is): an animation is mostly asked about
+    // times that move on a little, within the same segment, and then neither the list nor
+    // the other keyframes are read. Keyframes are never taken out, so the pointers stay good.
+    mutable AnimFrame* lastBefore = nullptr;
+    mutable AnimFrame* lastA = nullptr;
+    mutable AnimFrame* lastB = nullptr;
 };
 
-class AnimInstance {
+// What an update reads lies on the first line, after the vtable; the callbacks last.
+class alignas(64) AnimInstance {
 public:
     using Callback = fastdelegate::FastDelegate0<>;
     using Action = std::function<void()>;
@@ -221,26 +236,28 @@ private:
     void computeCurrentData();
     IAnimTarget* resolveTarget(IAnimTarget* target) const { return target ? target : targetElement; }
 
+    int state = STATE_STOPPED;
+    int repeatCount = 0;
+    int passesDone = 0;
+    float currentTime = 0.0f;
+    Anim::eAnimInterpolation interpolation = Anim::ANIM_INTERPOLATION_LINEAR;
+    bool started = false;
+    bool currentDataValid = false;
+    bool delta = false;
+    std::unique_ptr<Anim> anim;
+    std::unique_ptr<AnimFrame> currentData;
+    IAnimTarget* targetElement = nullptr;
+    const char* targetPropertyHash = nullptr;
+
+    // Read only while the start waits.
+    float delay = 0.0f;
+    AnimTimeline* parent = nullptr;
+    bool managed = false;
     Callback startCallback;
     Callback endCallback;
     Callback repeatCallback;
     Action startAction;
     Action endAction;
-    AnimTimeline* parent = nullptr;
-    std::unique_ptr<Anim> anim;
-    bool managed = false;
-    int repeatCount = 0;
-    float currentTime = 0.0f;
-    std::unique_ptr<AnimFrame> currentData;
-    int state = STATE_STOPPED;
-    IAnimTarget* targetElement = nullptr;
-    const char* targetPropertyHash = nullptr;
-    float delay = 0.0f;
-    bool started = false;
-    bool currentDataValid = false;
-    bool delta = false;
-    Anim::eAnimInterpolation interpolation = Anim::ANIM_INTERPOLATION_LINEAR;
-    int passesDone = 0;
 };
 
 // Factories; each result belongs to the caller.

@@ -147,6 +147,54 @@ TEST(AnimTest, SegmentLookupAroundTheKeyframes)
     EXPECT_EQ(valueAt(*single, 5.0f, Anim::ANIM_INTERPOLATION_CATMULLROM), 42.0f);
 }
 
+// A lookup remembers its segment: times that move on, go back, leave the keyframes and come
+// back, or reach keyframes added since, each find what a search of the whole list finds.
+TEST(AnimTest, SegmentLookupFollowsTheTimeAndTheKeyframesAdded)
+{
+    std::unique_ptr<Anim> anim(floatAnim({{0, 0}, {1, 10}, {2, 0}, {3, 10}}, 3.0f));
+    struct {
+        float t;
+        int p0, a, b;
+    } steps[] = {
+        {0.5f, 0, 0, 1}, {0.7f, 0, 0, 1},  {1.5f, 0, 1, 2}, {0.2f, 0, 0, 1}, {2.5f, 1, 2, 3},   {3.0f, 3, 3, 3},
+        {2.9f, 1, 2, 3}, {-1.0f, 0, 0, 0}, {1.0f, 0, 1, 2}, {2.0f, 1, 2, 3}, {1.999f, 0, 1, 2},
+    };
+    for (const auto& s : steps) {
+        AnimFrame *p0, *p1, *p2, *p3;
+        ASSERT_TRUE(anim->getCurrentFrame4(s.t, p0, p1, p2, p3));
+        EXPECT_EQ(p0, anim->getFrame(s.p0)) << s.t;
+        EXPECT_EQ(p1, anim->getFrame(s.a)) << s.t;
+        EXPECT_EQ(p2, anim->getFrame(s.b)) << s.t;
+        EXPECT_EQ(p3, p2) << s.t;
+    }
+    // Linear values along the same walk, the segment changing between the calls.
+    EXPECT_FLOAT_EQ(valueAt(*anim, 0.25f, Anim::ANIM_INTERPOLATION_LINEAR), 2.5f);
+    EXPECT_FLOAT_EQ(valueAt(*anim, 2.25f, Anim::ANIM_INTERPOLATION_LINEAR), 2.5f);
+    EXPECT_FLOAT_EQ(valueAt(*anim, 0.75f, Anim::ANIM_INTERPOLATION_LINEAR), 7.5f);
+
+    // A keyframe added while the time sits in the last segment: past the old end the new
+    // segment is found, before it the old one still.
+    std::unique_ptr<Anim> growing(floatAnim({{0, 0}, {1, 10}}, 1.0f));
+    EXPECT_FLOAT_EQ(valueAt(*growing, 0.5f, Anim::ANIM_INTERPOLATION_LINEAR), 5.0f);
+    auto* added = new AnimFrameFloat;
+    added->time = 2.0f;
+    added->data = 30.0f;
+    growing->addFrame(added);
+    EXPECT_FLOAT_EQ(valueAt(*growing, 1.5f, Anim::ANIM_INTERPOLATION_LINEAR), 20.0f);
+    EXPECT_FLOAT_EQ(valueAt(*growing, 0.5f, Anim::ANIM_INTERPOLATION_LINEAR), 5.0f);
+
+    // Out of order, a remembered segment that holds the time is not the one the search finds
+    // (the first keyframe later than the time ends it): the search decides.
+    std::unique_ptr<Anim> unordered(floatAnim({{0, 0}, {3, 30}, {1, 10}, {5, 50}}, 5.0f));
+    AnimFrame *a, *b;
+    ASSERT_TRUE(unordered->getCurrentFrame(4.0f, a, b));
+    EXPECT_EQ(a, unordered->getFrame(2));
+    EXPECT_EQ(b, unordered->getFrame(3));
+    ASSERT_TRUE(unordered->getCurrentFrame(2.0f, a, b));
+    EXPECT_EQ(a, unordered->getFrame(0));
+    EXPECT_EQ(b, unordered->getFrame(1));
+}
+
 TEST(AnimTest, InterpolationModesForFloats)
 {
     std::unique_ptr<Anim> anim(floatAnim({{0, 0}, {1, 10}, {2, 0}, {3, 10}}, 3.0f));
