@@ -26,8 +26,9 @@ Kiln::Texture* Area::FindTexture(const char* image)
     return found && found->isValid() ? found : nullptr;
 }
 
-Area::Area(BgType type) : bgType(type)
+Area::Area(BgType type)
 {
+    setBgType(type);
     ResetImageUVs();
 }
 
@@ -112,6 +113,12 @@ void Area::keepTexture(Kiln::Texture* value)
     textureRef = value ? value->getRef() : Kiln::TextureRef();
 }
 
+void Area::setBgType(BgType type)
+{
+    bgType = type;
+    contentSwitch = type == BG_3PATCH || type == BG_9PATCH || type == BG_IMAGE || type == BG_COLOR;
+}
+
 void Area::SetTexture(Kiln::Texture* value)
 {
     keepTexture(value);
@@ -164,7 +171,7 @@ void Area::SetMask(Area* value)
 
 void Area::SetBg(const BgSetting& setting)
 {
-    bgType = setting.type;
+    setBgType(setting.type);
     if (!setting.image.isEmpty())
         keepTexture(FindTexture(setting.image.c_str()));
     bgColour = setting.colour;
@@ -246,6 +253,11 @@ void Area::DrawContent(DrawParams params)
     Kiln::Renderer* renderer = params.renderer;
     if (!renderer)
         return;
+    // Most areas of a screen draw no background (bare containers, label bodies): masked or
+    // not, such an area leaves the state as it found it, which the walk's switch tells
+    // without a line of the area's own fields.
+    if (!contentSwitch)
+        return;
     Kiln::RenderState& state = renderer->currentState;
     if (maskingEnabled && mask) {
         const Kiln::RenderState saved = state;
@@ -254,11 +266,8 @@ void Area::DrawContent(DrawParams params)
         state = saved;
         return;
     }
-    // Most areas of a screen draw no background (bare containers, label bodies). Without a
-    // mask, a background sets only the texture and the colour; the blend mode of its
-    // overlays is put back by each.
-    if (bgType != BG_3PATCH && bgType != BG_9PATCH && bgType != BG_IMAGE && bgType != BG_COLOR)
-        return;
+    // Without a mask, a background sets only the texture and the colour; the blend mode of
+    // its overlays is put back by each.
     const Kiln::TextureRef savedTexture = state.texture;
     const Kiln::TextureRef savedAlphaTexture = state.alphaTexture;
     const CIwColour savedColour = state.colour;

@@ -76,7 +76,7 @@ public:
     // Through the resource manager; a path it cannot serve stores null.
     void SetTexture(const char* image);
     Kiln::Texture* GetTexture() const { return texture.Get(); }
-    void SetBgType(BgType type) { bgType = type; }
+    void SetBgType(BgType type) { setBgType(type); }
     BgType GetBgType() const { return bgType; }
     void SetBgColor(const CIwColour& colour) { bgColour = colour; }
     void SetBgColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { bgColour = CIwColour{r, g, b, a}; }
@@ -119,6 +119,8 @@ public:
 
 private:
     void keepTexture(Kiln::Texture* value);
+    // Every change of the type goes through here: the walk's switch tells whether it draws.
+    void setBgType(BgType type);
     void sizeToTexture();
     // The background of the area's type, in the render state as it stands.
     void drawBackground(Kiln::Renderer* renderer, const DrawParams& params);

@@ -641,6 +641,12 @@ public:
     bool clipEnabled = false;
     bool clipToBounds = false;
 
+protected:
+    // A byte of the class's own on the lines the draw walk reads of every component: a
+    // DrawContent that often draws nothing can tell so before it reads a line of its own
+    // fields (an area keeps here whether its background type draws).
+    uint8_t contentSwitch = 0;
+
 private:
     // The values the program sets (read them through modelValues).
     AnimatedValues model;

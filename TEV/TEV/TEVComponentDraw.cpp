@@ -304,7 +304,10 @@ bool Component::PrepareRenderState(DrawParams& params)
                                                                : GetAnimModelTransformCenter());
     params.checked = this;
 
-    int layer = IsTimelinePlaying() ? animLayer : drawLayer;
+    // The timeline is asked only when the answer picks between two layers.
+    int layer = drawLayer;
+    if (animLayer != drawLayer && IsTimelinePlaying())
+        layer = animLayer;
     if (layer == kInheritLayer)
         layer = params.layer;
     params.layer = layer;

@@ -8,6 +8,7 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace TEV {
 
@@ -53,6 +54,12 @@ CIwFMat identityTransform()
     CIwFMat m;
     m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
     return m;
+}
+
+// Bit for bit: a NaN position is the same as itself, a negative zero not a positive one.
+bool samePosition(const Component::AnimatedValues& a, const Component::AnimatedValues& b)
+{
+    return std::memcmp(&a.values[Component::PARAM_X], &b.values[Component::PARAM_X], 2 * sizeof(float)) == 0;
 }
 
 float transformDeterminant(const CIwFMat& m)
@@ -302,14 +309,23 @@ Component::TransformCache& Component::upToDateBelow(bool animated)
 {
     TransformCache& cache = cacheOf(animated);
     const AnimatedValues& values = animated ? animatedValues : model;
-    const bool fromAnimatedPosition = animated && IsTimelinePlaying();
     // Besides the counters on the way to the root, the parent itself and the parent's own
     // last rebuild are part of the key: a component moved under another parent whose
     // counters happen to add up to the same sum is still rebuilt.
-    const bool stale = cache.stamp == 0 || cache.builtCounter != values.counter || cache.builtParent != parent ||
-                       (parent && parent->cacheOf(animated).stamp != cache.builtParentStamp) ||
-                       (animated && (cache.builtFromAnimatedPosition != fromAnimatedPosition ||
-                                     (!fromAnimatedPosition && cache.builtModelCounter != model.counter)));
+    bool stale = cache.stamp == 0 || cache.builtCounter != values.counter || cache.builtParent != parent ||
+                 (parent && parent->cacheOf(animated).stamp != cache.builtParentStamp);
+    // The animated set takes its position from the animated values while the timeline plays,
+    // else from the model. Built from the model, with neither set changed since and both at
+    // the same position, it is what either source would give, and the timeline (a line of
+    // its own) is not asked. Built while playing, it is checked: a rebuild once the timeline
+    // stops also brings the minimal real size up to date.
+    if (!stale && animated &&
+        (cache.builtFromAnimatedPosition || cache.builtModelCounter != model.counter ||
+         !samePosition(animatedValues, model))) {
+        const bool fromAnimatedPosition = IsTimelinePlaying();
+        stale = cache.builtFromAnimatedPosition != fromAnimatedPosition ||
+                (!fromAnimatedPosition && cache.builtModelCounter != model.counter);
+    }
     if (stale)
         RebuildTransform(animated, currentVersion(animated));
     return cache;

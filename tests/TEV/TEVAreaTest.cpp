@@ -460,6 +460,68 @@ TEST_F(AreaTest, AnImageDrawsTheTextureItWasLastGivenAsANewAreaWithItDoes)
         Kiln::Singleton<Kiln::ResourceManager>::DestroyInstance();
 }
 
+TEST_F(AreaTest, ABackgroundTypeChangedThroughEachSetterShowsInTheNextDraw)
+{
+    // Each area is drawn once as it was made, then changed, then drawn again: it must draw
+    // what a new area made with the new type draws, masked or not.
+    const Ptr<Kiln::Texture> texture = makeTexture(30, 30);
+    const Ptr<Area> mask = Area::CreateImage(texture.Get());
+    const auto withMask = [&](Ptr<Area> a) {
+        a->SetMask(mask.Get());
+        a->SetMaskingEnabled(true);
+        return a;
+    };
+    const auto setting = [](Area::BgType type) {
+        Area::BgSetting s;
+        s.type = type;
+        s.colour = CIwColour{200, 100, 50, 255};
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::function<Ptr<Area>()> make;
+        std::function<void(Area&)> change;
+        std::function<Ptr<Area>()> expected;
+        size_t quads;
+    } cases[] = {
+        {"none to colour by its type", [] { return Area::CreateTransparent(); },
+         [](Area& a) { a.SetBgType(Area::BG_COLOR); }, [] { return Ptr<Area>(new Area(Area::BG_COLOR)); }, 1},
+        {"colour to none by its type", [] { return Area::CreateColor(200, 100, 50, 255); },
+         [](Area& a) { a.SetBgType(Area::BG_NONE); }, [] { return Area::CreateTransparent(); }, 0},
+        {"image to nine-patch by its type", [&] { return Area::CreateImage(texture.Get()); },
+         [](Area& a) { a.SetBgType(Area::BG_9PATCH); },
+         [&] {
+             return Area::Create9Patch(texture.Get(), Area::kDefaultSplit0, Area::kDefaultSplit1, Area::kDefaultSplit0,
+                                       Area::kDefaultSplit1);
+         },
+         9},
+        {"none to colour by a setting", [] { return Area::CreateTransparent(); },
+         [&](Area& a) { a.SetBg(setting(Area::BG_COLOR)); }, [] { return Area::CreateColor(200, 100, 50, 255); }, 1},
+        {"colour to none by a setting", [] { return Area::CreateColor(200, 100, 50, 255); },
+         [&](Area& a) { a.SetBg(setting(Area::BG_NONE)); }, [] { return Area::CreateTransparent(); }, 0},
+        {"masked none to colour", [&] { return withMask(Area::CreateTransparent()); },
+         [](Area& a) { a.SetBgType(Area::BG_COLOR); }, [&] { return withMask(Ptr<Area>(new Area(Area::BG_COLOR))); },
+         1},
+        {"masked colour to none", [&] { return withMask(Area::CreateColor(200, 100, 50, 255)); },
+         [](Area& a) { a.SetBgType(Area::BG_NONE); }, [&] { return withMask(Area::CreateTransparent()); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<Area> area = c.make();
+        area->SetSize(40, 20);
+        drawArea(area);
+        const std::vector<DrawnBytes> before = lastFrameDraws();
+        c.change(*area);
+        EXPECT_EQ(drawArea(area).size(), c.quads);
+        const std::vector<DrawnBytes> changed = lastFrameDraws();
+        const Ptr<Area> fresh = c.expected();
+        fresh->SetSize(40, 20);
+        drawArea(fresh);
+        EXPECT_EQ(changed, lastFrameDraws());
+        EXPECT_NE(changed, before) << "the area looks other than it did";
+    }
+}
+
 TEST_F(AreaTest, AnImageAreaTakesItsTexturesRatio)
 {
     const Ptr<Kiln::Texture> texture = makeTexture(64, 32);

@@ -240,6 +240,31 @@ TEST(ComponentTransform, WithNoTimelinePlayingTheShownTransformTakesTheModelPosi
     EXPECT_EQ(c->GetLocalQuad()[2].x, 20);
 }
 
+TEST(ComponentTransform, ATimelineThatStartsWhereTheModelIsShowsTheAnimatedPositionOnceItMoves)
+{
+    // Shown from the model first; then a timeline plays a fade, the shown position still the
+    // model's, so the transform is not rebuilt: it must still follow the animated position as
+    // soon as that moves, and go back to the model once the timeline has ended.
+    Ptr<Component> c = Box(40, 30, 10, 10);
+    TEV::test::RunFrame(c.Get(), 0);
+    expectNear2(c->GetAnimWorldPos2(CIwFVec2(0, 0)), 40, 30, "from the model");
+    c->BeginAnimation();
+    c->SetModelAlpha(100);
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    TEV::test::RunFrame(c.Get(), 100);
+    ASSERT_TRUE(c->IsTimelinePlaying());
+    expectNear2(c->GetAnimWorldPos2(CIwFVec2(0, 0)), 40, 30, "playing, at the model's position");
+    c->animatedValues.SetPos(70, 35);
+    expectNear2(c->GetAnimWorldPos2(CIwFVec2(0, 0)), 70, 35, "the animated position once it moves");
+    c->animatedValues.SetPos(40, 30);
+    expectNear2(c->GetAnimWorldPos2(CIwFVec2(0, 0)), 40, 30, "and back");
+    for (int frame = 0; frame < 3 && c->IsTimelinePlaying(); ++frame)
+        TEV::test::RunFrame(c.Get(), 1000);
+    ASSERT_FALSE(c->IsTimelinePlaying());
+    c->animatedValues.SetPos(500, 500);
+    expectNear2(c->GetAnimWorldPos2(CIwFVec2(0, 0)), 40, 30, "the model again once the timeline ended");
+}
+
 TEST(ComponentTransform, ChangingParentKeepsTheWorldPositionWhenAsked)
 {
     Ptr<Component> root = Box(0, 0, 1000, 1000);
