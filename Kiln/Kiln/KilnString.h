@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 // Declared the way the standard library declares them itself, so that the later full
 // definitions match; its debug mode moves the containers, so it gets the real headers.
@@ -123,15 +126,17 @@ inline char foldAscii(char c)
 #else
 #define KILN_STRING_KEEPS_BLOCKS 1
 #endif
-// Long texts of one length are ordered and told equal by 32-byte vector compares where the
-// processor has them: a call to memcmp, with the registers it costs around it, took longer
-// than the whole compare. Written as assembly, as the build targets processors without them;
-// the address sanitizer's builds keep memcmp, whose reads it checks.
+// Long texts of one length are ordered and told equal by vector compares in blocks: a call
+// to memcmp, with the registers it costs around it, took longer than the whole compare. The
+// 32-byte form is written as assembly, as the build targets processors without it; the
+// 16-byte form is in every x86-64 processor. The address sanitizer's builds keep memcmp,
+// whose reads it checks.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(KILN_STRING_UNDER_ASAN)
 #define KILN_STRING_WIDE_COMPARE 1
-// Set before main from the processor's features (and the system's saving of its vector
-// registers); false until then, which keeps memcmp for comparisons made before it is set.
-extern bool stringWideCompare;
+// The block width in bytes, 32 or 16, set before main from the processor's features (and the
+// system's saving of its vector registers); 0 until then, which keeps memcmp for comparisons
+// made before it is set.
+extern int stringWideCompare;
 #else
 #define KILN_STRING_WIDE_COMPARE 0
 #endif
@@ -284,6 +289,8 @@ public:
 #if KILN_STRING_WIDE_COMPARE
             // The bytes before it without a call, as the order compares them.
             if (n - kWideFirst <= kWideLast - kWideFirst && detail::stringWideCompare) {
+                if (detail::stringWideCompare != 32)
+                    return blocksOf16Equal(a, b, n - 8);
                 unsigned first, all;
                 wideEqualMasks(a, b, n - 8, first, all);
                 return all == 0xffffffffu;
@@ -501,6 +508,30 @@ private:
     struct WidePrefix {
         char bytes[kWideLast - 8];
     };
+    // The same blocks in halves, for processors that carry out a 32-byte operation as two of
+    // 16 bytes, where this is the quicker form: whether the first `prefix` bytes (32 to 128)
+    // are equal, and a bit set for each equal byte of the first 32.
+    KILN_INLINE static __m128i equalBytes16(char const* a, char const* b, std::uint64_t at)
+    {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(a + at)),
+                              _mm_loadu_si128(reinterpret_cast<__m128i const*>(b + at)));
+    }
+    KILN_INLINE static bool blocksOf16Equal(char const* a, char const* b, std::uint64_t prefix)
+    {
+        std::uint64_t const second = prefix < 64 ? prefix - 32 : 32;
+        std::uint64_t const third = prefix > 64 ? prefix - 64 : 0;
+        __m128i const head = _mm_and_si128(equalBytes16(a, b, 0), equalBytes16(a, b, 16));
+        __m128i const middle = _mm_and_si128(_mm_and_si128(equalBytes16(a, b, second), equalBytes16(a, b, second + 16)),
+                                             _mm_and_si128(equalBytes16(a, b, third), equalBytes16(a, b, third + 16)));
+        __m128i const tail = _mm_and_si128(equalBytes16(a, b, prefix - 32), equalBytes16(a, b, prefix - 16));
+        return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(head, middle), tail)) == 0xffff;
+    }
+    KILN_INLINE static unsigned firstEqualMask16(char const* a, char const* b)
+    {
+        unsigned const low = unsigned(_mm_movemask_epi8(equalBytes16(a, b, 0)));
+        unsigned const high = unsigned(_mm_movemask_epi8(equalBytes16(a, b, 16)));
+        return low | high << 16;
+    }
     // For the first `prefix` bytes of a and b, 32 to 128, a bit set for each equal byte:
     // `first` of the first 32 bytes, `all` of every block of 32 (four blocks, the middle two
     // overlapping as the length asks, cover them without a loop).
@@ -536,7 +567,15 @@ private:
     {
         std::uint64_t const prefix = n - 8;
         unsigned first, all;  // a bit set for each byte that is equal
-        wideEqualMasks(a, b, prefix, first, all);
+        if (detail::stringWideCompare != 32) {
+            // Equal before the last word is the usual answer; only a difference is looked for.
+            if (blocksOf16Equal(a, b, prefix))
+                return __builtin_bswap64(tailWord(a, n)) < __builtin_bswap64(tailWord(b, n));
+            first = firstEqualMask16(a, b);
+            all = 0;
+        } else {
+            wideEqualMasks(a, b, prefix, first, all);
+        }
         if (first != 0xffffffffu) {
             unsigned const at = static_cast<unsigned>(__builtin_ctz(~first));
             return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]);

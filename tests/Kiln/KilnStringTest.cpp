@@ -519,18 +519,23 @@ TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes)
 }
 
 namespace {
-// Runs `check`, and again without the vector compare where it is in use, as on a processor
-// that lacks it.
+// Runs `check` with the vector compare the processor was given, then with each other one it
+// can run (16-byte blocks on every such processor, 32-byte ones where it has them) and
+// without any, as before the choice is made.
 template <typename Check>
 void withAndWithoutWideCompare(Check const& check)
 {
     check();
 #if KILN_STRING_WIDE_COMPARE
-    if (Kiln::detail::stringWideCompare) {
-        Kiln::detail::stringWideCompare = false;
+    int const chosen = Kiln::detail::stringWideCompare;
+    for (int width : {32, 16, 0}) {
+        if (width == chosen || (width == 32 && !__builtin_cpu_supports("avx2")))
+            continue;
+        SCOPED_TRACE(testing::Message() << "blocks of " << width << " bytes");
+        Kiln::detail::stringWideCompare = width;
         check();
-        Kiln::detail::stringWideCompare = true;
     }
+    Kiln::detail::stringWideCompare = chosen;
 #endif
 }
 }  // namespace
