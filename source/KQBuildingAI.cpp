@@ -782,7 +782,9 @@ float BuildingAI::HowFits(const TypeTraits& traits, ShipSlot* slot)
 
 bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
 {
-    if (!part || !slot || !ship || partOn(slot) || dynamic_cast<ShipSlot*>(part->GetParent()))
+    // A part already on a slot is not placed again (asked by class name: every trial asks).
+    TEV::Component const* const holder = part ? part->GetParent() : nullptr;
+    if (!part || !slot || !ship || partOn(slot) || (holder && holder->Is(ShipSlot::CLASS_NAME)))
         return false;
     int32_t const rotation = part->rotation;
     float const model = part->modelValues[TEV::Component::PARAM_ANGLE];

@@ -866,7 +866,9 @@ void GameSession::ReceiveFlightEvent(Ptr<BaseFlightEvent> event)
 GameSession* GetZUDezeSession()
 {
     Game* game = GetZUDeze();
-    return game ? dynamic_cast<GameSession*>(game->getGameSession().Get()) : nullptr;
+    Kiln::GameSession* const session = game ? game->getGameSession().Get() : nullptr;
+    // Asked every frame by each opponent: the class-name query, not a dynamic_cast.
+    return session && session->Is(GameSession::CLASS_NAME) ? static_cast<GameSession*>(session) : nullptr;
 }
 
 }  // namespace KQ

@@ -715,7 +715,10 @@ void ShipBuildSceneBase::RemoveParts()
 ShipBuildSceneBase* ShipBuildSceneBase::GetCurrent()
 {
     Kiln::BaseGame* game = Kiln::GetGame();
-    return game ? dynamic_cast<ShipBuildSceneBase*>(game->getCurrentScene().Get()) : nullptr;
+    Kiln::BaseScene* const scene = game ? game->getCurrentScene().Get() : nullptr;
+    // The class-name query rather than a dynamic_cast: the real-time opponents and the tokens
+    // ask every frame, and a cast down this hierarchy compares type names as text.
+    return scene && scene->Is(CLASS_NAME) ? static_cast<ShipBuildSceneBase*>(scene) : nullptr;
 }
 
 bool ShipBuildSceneBase::GetHourglassTime(float& milliseconds) const
