@@ -119,20 +119,15 @@ Ptr<ShipPart> Heap::GetPart(float x, float y)
 // found, without a list of them.
 Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random, bool revealed)
 {
-    auto matches = [revealed](TEV::Component* child) {
-        ShipPart const* part = tileOf(child);
-        return part && part->revealed == revealed;
-    };
-    int count = 0;
+    // One pass over the pile (a real-time opponent draws every few frames): the matching
+    // tiles in child order, then the drawn one among them.
+    drawnAmong.clear();
     for (Ptr<TEV::Component> const& child : GetChildren())
-        count += matches(child.Get()) ? 1 : 0;
-    if (!random || count == 0)
+        if (ShipPart* part = tileOf(child.Get()); part && part->revealed == revealed)
+            drawnAmong.push_back(part);
+    if (!random || drawnAmong.empty())
         return nullptr;
-    int left = Kiln::Random::ToIndex(random->GetRand(), count);
-    for (Ptr<TEV::Component> const& child : GetChildren())
-        if (matches(child.Get()) && left-- == 0)
-            return Ptr<ShipPart>(tileOf(child.Get()));
-    return nullptr;
+    return Ptr<ShipPart>(drawnAmong[size_t(Kiln::Random::ToIndex(random->GetRand(), int(drawnAmong.size())))]);
 }
 
 Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random)

@@ -83,6 +83,8 @@ private:
     int32_t tileSize = 0;
     // By the type's serial number.
     std::vector<int32_t> typesCounts;
+    // GetRandomPart's list of the tiles it draws among, kept for its room.
+    std::vector<ShipPart*> drawnAmong;
 };
 
 }  // namespace KQ
