@@ -115,12 +115,10 @@ Ptr<ShipPart> Heap::GetPart(float x, float y)
     return nullptr;
 }
 
-// The draw is over the matching tiles in child order; they are counted, then the drawn one is
-// found, without a list of them.
+// The draw is over the matching tiles in child order, listed in one pass over the pile (a
+// real-time opponent draws every few frames).
 Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random, bool revealed)
 {
-    // One pass over the pile (a real-time opponent draws every few frames): the matching
-    // tiles in child order, then the drawn one among them.
     drawnAmong.clear();
     for (Ptr<TEV::Component> const& child : GetChildren())
         if (ShipPart* part = tileOf(child.Get()); part && part->revealed == revealed)

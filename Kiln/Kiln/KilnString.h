@@ -508,6 +508,16 @@ private:
     struct WidePrefix {
         char bytes[kWideLast - 8];
     };
+    // Where the middle two of the four blocks of 32 that cover the first `prefix` bytes (32 to
+    // 128) start: they overlap the outer two, or each other, as the length asks.
+    static constexpr std::uint64_t secondBlock(std::uint64_t prefix)
+    {
+        return prefix < 64 ? prefix - 32 : 32;
+    }
+    static constexpr std::uint64_t thirdBlock(std::uint64_t prefix)
+    {
+        return prefix > 64 ? prefix - 64 : 0;
+    }
     // The same blocks in halves, for processors that carry out a 32-byte operation as two of
     // 16 bytes, where this is the quicker form: whether the first `prefix` bytes (32 to 128)
     // are equal, and a bit set for each equal byte of the first 32.
@@ -518,8 +528,7 @@ private:
     }
     KILN_INLINE static bool blocksOf16Equal(char const* a, char const* b, std::uint64_t prefix)
     {
-        std::uint64_t const second = prefix < 64 ? prefix - 32 : 32;
-        std::uint64_t const third = prefix > 64 ? prefix - 64 : 0;
+        std::uint64_t const second = secondBlock(prefix), third = thirdBlock(prefix);
         __m128i const head = _mm_and_si128(equalBytes16(a, b, 0), equalBytes16(a, b, 16));
         __m128i const middle = _mm_and_si128(_mm_and_si128(equalBytes16(a, b, second), equalBytes16(a, b, second + 16)),
                                              _mm_and_si128(equalBytes16(a, b, third), equalBytes16(a, b, third + 16)));
@@ -538,8 +547,7 @@ private:
     KILN_INLINE static void wideEqualMasks(char const* a, char const* b, std::uint64_t prefix, unsigned& first,
                                            unsigned& all)
     {
-        std::uint64_t const second = prefix < 64 ? prefix - 32 : 32;
-        std::uint64_t const third = prefix > 64 ? prefix - 64 : 0;
+        std::uint64_t const second = secondBlock(prefix), third = thirdBlock(prefix);
         asm("vmovdqu (%[a]), %%ymm0\n\t"
             "vpcmpeqb (%[b]), %%ymm0, %%ymm0\n\t"
             "vmovdqu (%[a],%[second]), %%ymm1\n\t"
