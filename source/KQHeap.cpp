@@ -45,8 +45,8 @@ void Heap::SetBuildingAcceptEvents()
 
 namespace {
 
-// A tile among the pile's children, told by its class name: the computer players ask the pile
-// many times a step, and a cast that walks the class tree costs more than the rest of the ask.
+// A tile among the pile's children, told by its class name: a cast that walks the class tree
+// costs more than the rest of a look at the pile.
 ShipPart* tileOf(TEV::Component* child)
 {
     return child && child->Is(ShipPart::CLASS_NAME) ? static_cast<ShipPart*>(child) : nullptr;
@@ -54,22 +54,28 @@ ShipPart* tileOf(TEV::Component* child)
 
 }  // namespace
 
-std::vector<Ptr<ShipPart>> Heap::GetParts() const
+const std::vector<ShipPart*>& Heap::tiles() const
 {
-    std::vector<Ptr<ShipPart>> parts;
-    parts.reserve(GetChildren().size());
+    if (tilesKnown && tilesAtEdit == GetChildrenEdits())
+        return tileList;
+    tileList.clear();
     for (Ptr<TEV::Component> const& child : GetChildren())
         if (ShipPart* part = tileOf(child.Get()))
-            parts.emplace_back(part);
-    return parts;
+            tileList.push_back(part);
+    tilesAtEdit = GetChildrenEdits();
+    tilesKnown = true;
+    return tileList;
+}
+
+std::vector<Ptr<ShipPart>> Heap::GetParts() const
+{
+    std::vector<ShipPart*> const& list = tiles();
+    return std::vector<Ptr<ShipPart>>(list.begin(), list.end());
 }
 
 size_t Heap::CountParts() const
 {
-    size_t n = 0;
-    for (Ptr<TEV::Component> const& child : GetChildren())
-        n += tileOf(child.Get()) ? 1 : 0;
-    return n;
+    return tiles().size();
 }
 
 void Heap::ShuffleParts()
@@ -115,13 +121,12 @@ Ptr<ShipPart> Heap::GetPart(float x, float y)
     return nullptr;
 }
 
-// The draw is over the matching tiles in child order, listed in one pass over the pile (a
-// real-time opponent draws every few frames).
+// The draw is over the matching tiles in child order.
 Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random, bool revealed)
 {
     drawnAmong.clear();
-    for (Ptr<TEV::Component> const& child : GetChildren())
-        if (ShipPart* part = tileOf(child.Get()); part && part->revealed == revealed)
+    for (ShipPart* part : tiles())
+        if (part->revealed == revealed)
             drawnAmong.push_back(part);
     if (!random || drawnAmong.empty())
         return nullptr;
@@ -130,14 +135,10 @@ Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random, bool revealed)
 
 Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random)
 {
-    size_t const count = CountParts();
-    if (!random || count == 0)
+    std::vector<ShipPart*> const& list = tiles();
+    if (!random || list.empty())
         return nullptr;
-    int left = Kiln::Random::ToIndex(random->GetRand(), int(count));
-    for (Ptr<TEV::Component> const& child : GetChildren())
-        if (tileOf(child.Get()) && left-- == 0)
-            return Ptr<ShipPart>(tileOf(child.Get()));
-    return nullptr;
+    return Ptr<ShipPart>(list[size_t(Kiln::Random::ToIndex(random->GetRand(), int(list.size())))]);
 }
 
 int32_t* Heap::typeEntry(const ShipPartType* type)

@@ -83,6 +83,12 @@ private:
     int32_t tileSize = 0;
     // By the type's serial number.
     std::vector<int32_t> typesCounts;
+    // The tiles among the children, in child order, as of the child list's edit count
+    // tilesAtEdit: the computer players count and draw from the pile many times a step.
+    const std::vector<ShipPart*>& tiles() const;
+    mutable std::vector<ShipPart*> tileList;
+    mutable uint32_t tilesAtEdit = 0;
+    mutable bool tilesKnown = false;
     // GetRandomPart's list of the tiles it draws among, kept for its room.
     std::vector<ShipPart*> drawnAmong;
 };

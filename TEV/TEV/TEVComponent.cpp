@@ -209,6 +209,7 @@ void Component::insertChild(Component* child, size_t index)
     child->setPendingRemoval(false);
     index = std::min(index, children.size());
     children.insert(children.begin() + std::ptrdiff_t(index), Kiln::RefCountedPtr<Component>(child));
+    ++childrenEdits;
 }
 
 namespace {
@@ -401,6 +402,7 @@ void Component::RemoveChild(Kiln::RefCountedPtr<Component> child)
     if (it == children.end())
         return;
     children.erase(it);
+    ++childrenEdits;
     // During this component's walk a later sibling may have taken the place of the one
     // removed and been passed over: the children are looked at again next time.
     childrenChanged(this);
@@ -453,6 +455,7 @@ void Component::RemoveAllChildren()
     // Out of the member first: a hook may touch the list while it is being emptied.
     std::vector<Kiln::RefCountedPtr<Component>> detached;
     detached.swap(children);
+    ++childrenEdits;
     for (const Kiln::RefCountedPtr<Component>& child : detached) {
         keepWhileWalked(child);
         if (child && child->parent == this) {
@@ -487,6 +490,7 @@ bool Component::MoveSubcomponentUp(Component* child)
     if (i <= 0)
         return false;
     std::swap(children[size_t(i)], children[size_t(i) - 1]);
+    ++childrenEdits;
     childrenChanged(this);
     return true;
 }
@@ -497,6 +501,7 @@ bool Component::MoveSubcomponentDown(Component* child)
     if (i < 0 || size_t(i) + 1 >= children.size())
         return false;
     std::swap(children[size_t(i)], children[size_t(i) + 1]);
+    ++childrenEdits;
     childrenChanged(this);
     return true;
 }
@@ -511,6 +516,7 @@ bool Component::MoveChildToIndex(Component* child, int index)
         std::swap(children[size_t(i)], children[size_t(i) + 1]);
     for (; i > target; --i)
         std::swap(children[size_t(i)], children[size_t(i) - 1]);
+    ++childrenEdits;
     childrenChanged(this);
     return true;
 }
@@ -1020,6 +1026,7 @@ bool Component::UpdateComponent(float dt)
                     children[kept++] = std::move(children[i]);
             }
             children.resize(kept);
+            ++childrenEdits;
             for (const Kiln::RefCountedPtr<Component>& child : removed) {
                 child->setPendingRemoval(false);
                 if (child->parent == this)

@@ -265,6 +265,9 @@ public:
     // ---- Tree ----
     Component* GetParent() const { return parent; }
     const std::vector<Kiln::RefCountedPtr<Component>>& GetChildren() const { return children; }
+    // Counts the changes of the child list (added, removed, moved): a caller that keeps what it
+    // found among the children knows when to look again.
+    uint32_t GetChildrenEdits() const { return childrenEdits; }
     Kiln::RefCountedPtr<Component> Add(Kiln::RefCountedPtr<Component> child, float x, float y);
     Kiln::RefCountedPtr<Component> Add(Kiln::RefCountedPtr<Component> child, float x, float y, float angle);
     // These three do not call OnAddChild.
@@ -663,6 +666,7 @@ private:
     CIwFVec3 localQuad[4];
     TransformCache animatedCache;
     float commitDelay = 0.0f;
+    uint32_t childrenEdits = 0;
 
 public:
     AnimatedValues keyframeBase;

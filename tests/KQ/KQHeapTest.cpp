@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -248,9 +249,8 @@ TEST_F(HeapTest, CountsFollowThePileByTypeAndIgnoreTypesTheTableDoesNotKnow)
     EXPECT_EQ(heap->GetRandomPart(&game->GetRandom(), false), nullptr);
 }
 
-// The pile counts and draws its tiles without a list of them: a child that is not a tile is
-// no tile, and a draw picks the tile a draw over the list of the matching tiles would pick,
-// with the same use of the generator.
+// A child that is not a tile is no tile, and a draw picks the tile a draw over the list of the
+// matching tiles would pick, with the same use of the generator.
 TEST_F(HeapTest, CountsAndRandomDrawsSkipOtherChildrenAndMatchADrawOverTheTileList)
 {
     Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
@@ -282,6 +282,70 @@ TEST_F(HeapTest, CountsAndRandomDrawsSkipOtherChildrenAndMatchADrawOverTheTileLi
             EXPECT_EQ(drawn, expected) << "kind " << kind << ", round " << round;
             EXPECT_EQ(random.state, copy.state) << "one draw of the generator";
         }
+}
+
+// The pile keeps the list of its tiles between looks: every way its children change (added
+// anywhere, removed, moved, all removed, removed at the end of a walk) shows in the next look.
+TEST_F(HeapTest, TheTilesFollowEveryChangeOfTheChildren)
+{
+    Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
+    KQ::ShipPartType* cabin = Manager::Get()->Get("cabin");
+    std::vector<Ptr<KQ::ShipPart>> made;
+    auto const tile = [&](int id) {
+        made.push_back(new KQ::ShipPart(cabin, id, 1, 1, 1));
+        return Ptr<TEV::Component>(made.back().Get());
+    };
+    // What a look at the children finds, to compare the pile's answers with.
+    auto const scanned = [&] {
+        std::vector<Ptr<KQ::ShipPart>> found;
+        for (Ptr<TEV::Component> const& child : heap->GetChildren())
+            if (auto* part = dynamic_cast<KQ::ShipPart*>(child.Get()))
+                found.emplace_back(part);
+        return found;
+    };
+    Ptr<TEV::Component> const label = new TEV::BMLabel();
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    Edit const edits[] = {
+        {"added",
+         [&] {
+             heap->Add(tile(1));
+             heap->Add(tile(2));
+             heap->Add(label);
+         }},
+        {"added first", [&] { heap->AddAsFirst(tile(3)); }},
+        {"added after", [&] { heap->AddAfter(tile(4), made[0].Get()); }},
+        {"added before", [&] { heap->AddBefore(tile(5), label.Get()); }},
+        {"moved up", [&] { heap->MoveSubcomponentUp(made[1].Get()); }},
+        {"moved down", [&] { heap->MoveSubcomponentDown(made[2].Get()); }},
+        {"moved to an index", [&] { heap->MoveChildToIndex(made[0].Get(), 4); }},
+        {"shuffled", [&] { heap->ShuffleParts(); }},
+        {"removed", [&] { heap->RemoveChild(Ptr<TEV::Component>(made[3].Get())); }},
+        {"moved to another parent", [&] { made[4]->RemoveFromParent(); }},
+        {"removed after the walk",
+         [&] {
+             made[1]->SetFlag(TEV::Component::FLAG_PENDING_REMOVAL, true);
+             heap->UpdateComponent(16.0f);
+         }},
+        {"all removed", [&] { heap->RemoveAllChildren(); }},
+        {"added again", [&] { heap->Add(tile(6)); }},
+    };
+    for (Edit const& edit : edits) {
+        // Looked at before the change, so that a kept list would be stale.
+        (void)heap->CountParts();
+        edit.apply();
+        std::vector<Ptr<KQ::ShipPart>> const expected = scanned();
+        EXPECT_EQ(heap->GetParts(), expected) << edit.name;
+        EXPECT_EQ(heap->CountParts(), expected.size()) << edit.name;
+        if (!expected.empty()) {
+            Kiln::Random random(7);
+            EXPECT_EQ(heap->GetRandomPart(&random),
+                      expected[size_t(Kiln::Random::ToIndex(Kiln::Random(7).GetRand(), int(expected.size())))])
+                << edit.name;
+        }
+    }
 }
 
 // The tile's box across as drawn, tilt and all, in the pile's units.
