@@ -77,14 +77,6 @@ Ptr<ShipPart> ShipSlot::GetPart() const
     return HeldPart();
 }
 
-ShipPart* ShipSlot::HeldPart() const
-{
-    TEV::Card* card = GetCard();
-    if (ghost || !card || !card->Is(ShipPart::CLASS_NAME))
-        return nullptr;
-    return static_cast<ShipPart*>(card);
-}
-
 // ---- The ship ------------------------------------------------------------------------------
 
 Ship::Ship() : TEV::Area(TEV::Area::BG_NONE) {}

@@ -66,8 +66,13 @@ public:
     void PutPart(Kiln::RefCountedPtr<ShipPart> part);
     // The tile, or null while the cell is empty, shows a broken-off tile or holds another card.
     Ptr<ShipPart> GetPart() const;
-    // The same tile without taking a reference, for the searches that visit every cell.
-    ShipPart* HeldPart() const;
+    // The same tile without taking a reference, for the searches that visit every cell (here,
+    // so that their loops make no call for it).
+    ShipPart* HeldPart() const
+    {
+        TEV::Card* card = GetCard();
+        return ghost || !card || !card->Is(ShipPart::CLASS_NAME) ? nullptr : static_cast<ShipPart*>(card);
+    }
     // A broken-off tile leaves the cell: the card taken out, or null when there was none.
     Ptr<TEV::Card> ClearGhostPart();
     // A broken-off tile counts as the cell's tile again.

@@ -51,6 +51,7 @@
 #include "IwDebug.h"
 #include "s3eTimer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace KQ {
@@ -313,6 +314,9 @@ std::vector<Player*> ShipBuildSceneBase::SessionPlayers()
 {
     std::vector<Player*> players;
     GameSession* session = GetZUDezeSession();
+    // One allocation: an opponent asks for the players several times a step.
+    if (session)
+        players.reserve(size_t(std::max(session->GetPlayersCount(), 0)));
     for (int i = 0; session && i < session->GetPlayersCount(); ++i)
         if (auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get()))
             players.push_back(player);
