@@ -353,9 +353,10 @@ int32 s3eWindowGetDisplayDPI_internal(float* diagonal, float* horizontal, float*
     int display = windowGlobals.window ? SDL_GetWindowDisplayIndex(windowGlobals.window) : 0;
     if (display < 0)
         display = 0;
-    // Without a started video driver there is nothing to remember.
+    // Remembered for the driver (none before the video starts: the answer is then the same
+    // failure each time, at the cost of formatting an error), the window and the display.
     char const* const driver = SDL_GetCurrentVideoDriver();
-    if (!driver || dpiMemo.driver != driver || dpiMemo.window != windowGlobals.window || dpiMemo.display != display) {
+    if (dpiMemo.driver != driver || dpiMemo.window != windowGlobals.window || dpiMemo.display != display) {
         float d = 0.0f, h = 0.0f, v = 0.0f;
         const int32 result = SDL_GetDisplayDPI(display, &d, &h, &v) == 0 ? 0 : -1;
         dpiMemo = DisplayDpiMemo{driver, windowGlobals.window, display, result, d, h, v};
