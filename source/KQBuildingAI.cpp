@@ -121,6 +121,7 @@ void BuildingAI::FillPartTypes(size_t count)
     partTypes.clear();
     partTypeTraits.clear();
     knownTypes.clear();
+    knownByIndex.clear();
     ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
     static_assert(std::size(kNames) == kRealTimePartTypes);
     for (const char* name : kNames) {
@@ -188,11 +189,25 @@ BuildingAI::TypeTraits BuildingAI::traitsOf(const ShipPartType* type)
 {
     static const Kiln::String none;
     Kiln::String const& name = type ? type->name : none;
-    for (KnownType const& known : knownTypes)
+    // Asked for every built tile in every rating: the entry last found for the type's
+    // catalogue index is tried before the list.
+    size_t const index = type && type->typeIndex >= 0 ? size_t(type->typeIndex) : knownByIndex.size();
+    if (index < knownByIndex.size() && knownByIndex[index] < knownTypes.size()) {
+        KnownType const& known = knownTypes[knownByIndex[index]];
         if (known.type == type && known.name == name)
             return known.traits;
-    knownTypes.push_back({type, name, TraitsOf(name)});
-    return knownTypes.back().traits;
+    }
+    size_t at = 0;
+    while (at < knownTypes.size() && !(knownTypes[at].type == type && knownTypes[at].name == name))
+        ++at;
+    if (at == knownTypes.size())
+        knownTypes.push_back({type, name, TraitsOf(name)});
+    if (type && type->typeIndex >= 0 && size_t(type->typeIndex) < kKnownIndices) {
+        if (index >= knownByIndex.size())
+            knownByIndex.resize(index + 1, SIZE_MAX);
+        knownByIndex[index] = at;
+    }
+    return knownTypes[at].traits;
 }
 
 void BuildingAI::Cover::Resize(uint32_t w, uint32_t h)
@@ -380,6 +395,35 @@ bool BuildingAI::IsOnEdge(ShipSlot* slot) const
 
 // ---- Evaluation ----
 
+// A cabin's worth on the cell (the tile in it, or one hoped for): the crew places it adds
+// less the crew that the expected epidemics would cost, more with cabins joined on. Kept out
+// of CalcPart, which rates every tile type on every cell and needs it for few of them.
+float BuildingAI::CabinValue(TypeKind type, ShipSlot* slot, ShipPart* part, float w, ShipValues& values)
+{
+    using K = TypeKind;
+    if (slot->radiated)
+        return 0.0f;
+    float const constant = settings ? settings->crewLostConstant : 0.0f;
+    float penalty = -0.5f * constant * needs.expectedEpidemics;
+    if (part) {
+        int joinedCabins = 0;
+        for (int d = 0; d < 4; ++d) {
+            ShipSlot* const next = neighbour(slot, d);
+            ShipPart* const other = next ? partOn(next) : nullptr;
+            if (part->getConnectorInDirPartRotated(d) != 0 &&
+                (plainCabinOn(next) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
+                ++joinedCabins;
+        }
+        penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
+    }
+    if (type == K::CabinVIP) {
+        values.crewPlaces += w;
+        return float(currentRules().humanVIPBonus) * 50.0f + w * penalty;
+    }
+    values.crewPlaces += CalcPartCabin(w);
+    return w * penalty;
+}
+
 float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1,
                            Cover& cover2, Cover& cover3, float shieldDirections[4])
 {
@@ -394,32 +438,14 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
     ShipPart* const part = partOn(slot);
     if (IsArtifacted(slot))
         return part ? 150.0f : 0.0f;
+    return CalcPartOn(traits, slot, part, w, values, cover1, cover2, cover3, shieldDirections);
+}
+
+float BuildingAI::CalcPartOn(const TypeTraits& traits, ShipSlot* slot, ShipPart* part, float w, ShipValues& values,
+                             Cover& cover1, Cover& cover2, Cover& cover3, float shieldDirections[4])
+{
     using K = TypeKind;
     TypeKind const type = traits.kind;
-    auto cabin = [&]() -> float {
-        if (slot->radiated)
-            return 0.0f;
-        // The crew the expected epidemics would cost: more with cabins joined on.
-        float const constant = settings ? settings->crewLostConstant : 0.0f;
-        float penalty = -0.5f * constant * needs.expectedEpidemics;
-        if (part) {
-            int joinedCabins = 0;
-            for (int d = 0; d < 4; ++d) {
-                ShipSlot* const next = neighbour(slot, d);
-                ShipPart* const other = next ? partOn(next) : nullptr;
-                if (part->getConnectorInDirPartRotated(d) != 0 &&
-                    (plainCabinOn(next) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
-                    ++joinedCabins;
-            }
-            penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
-        }
-        if (type == K::CabinVIP) {
-            values.crewPlaces += w;
-            return float(currentRules().humanVIPBonus) * 50.0f + w * penalty;
-        }
-        values.crewPlaces += CalcPartCabin(w);
-        return w * penalty;
-    };
     switch (type) {
     case K::Gun:
     case K::GunDouble:
@@ -429,7 +455,7 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
         CalcCanonMeteorProtect(type, slot, cover1, w);
         if (type != K::GunEngine)
             // The starting cabins by their rule, last: no cannon should be one.
-            return traits.startingCabin ? cabin() : 0.0f;
+            return traits.startingCabin ? CabinValue(type, slot, part, w, values) : 0.0f;
         values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
         return 0.0f;
     case K::Engine:
@@ -450,7 +476,7 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
         return 0.0f;
     case K::Cabin:
     case K::CabinVIP:
-        return cabin();
+        return CabinValue(type, slot, part, w, values);
     case K::AlienEngine:
     case K::AlienGun:
     case K::AlienSpec:
@@ -505,7 +531,7 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
         break;
     }
     // The starting cabins by their rule.
-    return traits.startingCabin ? cabin() : -50.0f;
+    return traits.startingCabin ? CabinValue(type, slot, part, w, values) : -50.0f;
 }
 
 float BuildingAI::CalcPartSpeed(TypeKind type, float& doubleEngines, float w)

@@ -162,6 +162,10 @@ public:
                    Cover& cover3, float shieldDirections[4]);
     float CalcPart(const TypeTraits& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1, Cover& cover2,
                    Cover& cover3, float shieldDirections[4]);
+    // The same with the cell's tile known (null when empty) and the cell not kept for an artifact.
+    float CalcPartOn(const TypeTraits& type, ShipSlot* slot, ShipPart* part, float w, ShipValues& values, Cover& cover1,
+                     Cover& cover2, Cover& cover3, float shieldDirections[4]);
+    float CabinValue(TypeKind type, ShipSlot* slot, ShipPart* part, float w, ShipValues& values);
     // How well the type suits the empty cell.
     float HowFits(const Kiln::String& type, ShipSlot* slot);
     float HowFits(const TypeTraits& type, ShipSlot* slot);
@@ -382,6 +386,9 @@ private:
         TypeTraits traits;
     };
     std::vector<KnownType> knownTypes;
+    // By a type's catalogue index (below kKnownIndices), where its entry was last found.
+    static constexpr size_t kKnownIndices = 256;
+    std::vector<size_t> knownByIndex;
     // The levels of the accessibility walk.
     std::vector<ShipSlot*> walkLevel;
     std::vector<ShipSlot*> walkNext;

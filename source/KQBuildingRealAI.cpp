@@ -655,15 +655,20 @@ int32_t BuildingRealAI::CountPartsValue()
             for (size_t i = 0; i < typeCount; ++i)
                 slot.fitCache[i] = HowFits(partTypeTraits[i], &slot);
         slot.fitCacheDirty = false;
+        // A cell kept for an artifact rates every other type at nothing.
+        if (IsArtifacted(&slot))
+            return;
         float total = 0.0f;
         for (size_t i = 0; i < typeCount; ++i) {
             weights[i] = slot.fitCache[i] * heapShare[i];
             total += weights[i];
         }
+        // The cell is empty: each type is rated on it without looking the cell up again.
         for (size_t i = 0; i < typeCount; ++i)
             if (onHeap[i] >= 1 && weights[i] > 0.0f)
-                expected +=
-                    int32_t(calc(partTypeTraits[i], &slot, (1.0f / total) * weights[i] * slot.buildProbability));
+                expected += int32_t(CalcPartOn(partTypeTraits[i], &slot, nullptr,
+                                               (1.0f / total) * weights[i] * slot.buildProbability, values, covers[0],
+                                               covers[1], covers[2], shieldCover));
     });
 
     return built + expected + int32_t(TermsValue(values, shieldCover, kRealTimeStrength, true));
