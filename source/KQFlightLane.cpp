@@ -1314,7 +1314,8 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
     // A little room between a bubble and the tiles it passes.
     constexpr float gap = 12.0f;
     // The tiles' boxes only matter when a bubble is shown: most frames show none.
-    std::vector<Box> tiles;
+    std::vector<Box>& tiles = tileBoxes;
+    tiles.clear();
     bool tilesKnown = false;
     auto const knowTiles = [&] {
         if (tilesKnown)
@@ -1322,24 +1323,30 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
         tilesKnown = true;
         if (!camera)
             return;
+        // Every shown tile's corners, then all of them onto the screen at once.
+        tileCorners.clear();
         for (Ptr<Player> const& player : order)
             if (Ship* ship = player->ship.Get())
-                for (unsigned int c = 0; c < ship->slots.size(); ++c) {
-                    // The slots' own parts, read in place: no list made each frame.
-                    Ptr<ShipSlot> const& cell = ship->slots[c];
-                    Ptr<ShipPart> const part = cell ? cell->GetPart() : Ptr<ShipPart>();
+                for (Ptr<ShipSlot> const& cell : ship->slots) {
+                    ShipPart* const part = cell ? cell->HeldPart() : nullptr;
                     if (!part || !part->IsVisible())
                         continue;
-                    Box tile{1e9f, -1e9f, 1e9f, -1e9f};
                     CIwFVec2 corners[4];
                     part->GetWorldCornersCenter2(corners);
-                    for (CIwFVec2 const& world : corners) {
-                        CIwFVec2 const at = camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false);
-                        tile = Box{std::min(tile.left, at.x - gap), std::max(tile.right, at.x + gap),
-                                   std::min(tile.top, at.y - gap), std::max(tile.bottom, at.y + gap)};
-                    }
-                    tiles.push_back(tile);
+                    for (CIwFVec2 const& world : corners)
+                        tileCorners.emplace_back(world.x, world.y, 0.0f);
                 }
+        tileCornersOnScreen.resize(tileCorners.size());
+        camera->WorldToScreenCoordsBatch(tileCorners.data(), tileCornersOnScreen.data(), tileCorners.size(), false);
+        for (size_t first = 0; first + 4 <= tileCornersOnScreen.size(); first += 4) {
+            Box tile{1e9f, -1e9f, 1e9f, -1e9f};
+            for (size_t k = first; k < first + 4; ++k) {
+                CIwFVec2 const at = tileCornersOnScreen[k];
+                tile = Box{std::min(tile.left, at.x - gap), std::max(tile.right, at.x + gap),
+                           std::min(tile.top, at.y - gap), std::max(tile.bottom, at.y + gap)};
+            }
+            tiles.push_back(tile);
+        }
     };
     std::vector<float> tops;
     float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
@@ -1354,7 +1361,8 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
         y = std::max(highest, sy - s / 2.0f);
         float const lowest = H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f;
         // The bubbles shown beside it pass below any tile they would cover.
-        std::vector<Box> bubbles;
+        std::vector<Box>& bubbles = bubbleBoxes;
+        bubbles.clear();
         if (avatar && avatar->IsVisible())
             for (TEV::Component* bubble : {static_cast<TEV::Component*>(avatar->GetMainBubble()),
                                            static_cast<TEV::Component*>(avatar->GetSecondBubble())})

@@ -309,6 +309,13 @@ private:
     float focusedFoot = kDetailFoot;
     float detailFoot = kDetailFoot;
     std::vector<Box> fitObstacles;
+    // overviewAvatarTops' corners of the shown tiles (in the world and on the screen), the
+    // tiles' boxes and an avatar's bubbles' boxes, kept for their room: the avatars are laid
+    // out every frame.
+    std::vector<CIwFVec3> tileCorners;
+    std::vector<CIwFVec2> tileCornersOnScreen;
+    std::vector<Box> tileBoxes;
+    std::vector<Box> bubbleBoxes;
     std::vector<Ptr<TEV::Component>> keptClearOf;
     std::vector<Ptr<TEV::Component>> keptClearAsTiles;
     bool sessionAtUpdate = false;
