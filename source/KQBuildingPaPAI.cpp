@@ -969,10 +969,16 @@ int32_t BuildingPaPAI::CountPartsValue()
         // A cell nothing left suits hopes for nothing.
         if (w <= 0.0f)
             return;
+        // A cell kept for an artifact rates every other type at nothing.
+        if (IsArtifacted(&slot))
+            return;
+        // The cell is empty: each type is rated on it without looking the cell up again.
         for (size_t i = 0; i < typeCount; ++i)
             if (present[i] > 0.0f && slot.fitCache[i] > 0.0f)
-                expected += int32_t(calc(partTypeTraits[i], &slot,
-                                         slot.buildProbability * (1.0f / w) * (present[i] / total * slot.fitCache[i])));
+                expected +=
+                    int32_t(CalcPartOn(partTypeTraits[i], &slot, nullptr,
+                                       slot.buildProbability * (1.0f / w) * (present[i] / total * slot.fitCache[i]),
+                                       values, covers[0], covers[1], covers[2], shieldCover));
     });
     return built + expected + int32_t(TermsValue(values, shieldCover, kTurnStrength, false));
 }
