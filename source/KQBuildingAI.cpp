@@ -1437,7 +1437,25 @@ public:
         if (!outer)
             return;
         auto const& cells = ai.ship->slots;
+        // A cell's place and neighbours follow from the plan's size, the cells and their
+        // indices alone: while those are as at the last valuation, only the tiles are read.
+        GridShape const shape{ai.plan != nullptr, ai.plan ? ai.plan->width : 0u, ai.plan ? ai.plan->height : 0u};
+        bool same = shape == ai.cellsReadShape && ai.cellsRead.size() == cells.size();
+        for (uint32_t i = 0; same && i < cells.size(); ++i) {
+            ShipSlot const* const cell = cells[i].Get();
+            same = ai.cellsRead[i].cell == cell && (!cell || ai.cellsRead[i].index == cell->index);
+        }
+        if (same) {
+            for (CellRead& read : ai.cellsRead)
+                if (read.cell) {
+                    read.tile = ai.readTile(read.cell);
+                    read.plainCabin = read.tile && isPlainCabin(read.tile);
+                }
+            ai.cellsReadValid = true;
+            return;
+        }
         ai.cellsRead.assign(cells.size(), CellRead());
+        ai.cellsReadShape = shape;
         // Without a grid's width no cell has neighbours.
         bool const gridded = ai.plan && ai.plan->width != 0;
         for (uint32_t i = 0; i < cells.size(); ++i) {
@@ -1446,6 +1464,7 @@ public:
                 continue;
             CellRead& read = ai.cellsRead[i];
             read.cell = cell;
+            read.index = cell->index;
             read.tile = ai.readTile(cell);
             read.plainCabin = read.tile && isPlainCabin(read.tile);
             read.column = ai.gridColumn(cell);

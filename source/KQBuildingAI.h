@@ -407,6 +407,8 @@ private:
     // plain cabin, its column and row and its neighbours in direction order.
     struct CellRead {
         const ShipSlot* cell = nullptr;
+        // The cell's index when its place and neighbours were read.
+        int32_t index = 0;
         ShipPart* tile = nullptr;
         bool plainCabin = false;
         int32_t column = 0;
@@ -424,6 +426,14 @@ private:
     }
     std::vector<CellRead> cellsRead;
     bool cellsReadValid = false;
+    // The plan's size the cells' places were read with.
+    struct GridShape {
+        bool planned = false;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        bool operator==(const GridShape&) const = default;
+    };
+    GridShape cellsReadShape;
     // Whether the cell's tile is a plain cabin.
     bool plainCabinOn(const ShipSlot* slot) const
     {
