@@ -438,11 +438,61 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
     ShipPart* const part = partOn(slot);
     if (IsArtifacted(slot))
         return part ? 150.0f : 0.0f;
-    return CalcPartOn(traits, slot, part, w, values, cover1, cover2, cover3, shieldDirections);
+    Rating rating{values, cover1, cover2, cover3, shieldDirections};
+    return CalcPartOn(traits, slot, part, w, rating);
 }
 
-float BuildingAI::CalcPartOn(const TypeTraits& traits, ShipSlot* slot, ShipPart* part, float w, ShipValues& values,
-                             Cover& cover1, Cover& cover2, Cover& cover3, float shieldDirections[4])
+// The cases of CalcPartOn that call out more than once: apart, so that the dispatch itself
+// stays a small frame that ends in one call or none.
+float BuildingAI::GunValue(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating)
+{
+    ShipValues& values = rating.values;
+    TypeKind const type = traits.kind;
+    values.gunStrength += CalcPartCanonStrength(type, slot, values.doubleCannons, w);
+    CalcCanonMeteorProtect(type, slot, rating.cover1, w);
+    if (type != TypeKind::GunEngine)
+        // The starting cabins by their rule, last: no cannon should be one.
+        return traits.startingCabin ? CabinValue(type, slot, part, w, values) : 0.0f;
+    values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
+    return 0.0f;
+}
+
+float BuildingAI::PlatingValue(ShipSlot* slot, Rating& rating)
+{
+    CalcPlatingProtect(slot, rating.cover1, rating.cover2, rating.cover3, 1.0f);
+    return 0.0f;
+}
+
+float BuildingAI::ShieldValue(ShipSlot* slot, float w, Rating& rating)
+{
+    CalcPartShield(slot, rating.shieldDirections, rating.values.shields, w);
+    return 0.0f;
+}
+
+float BuildingAI::IngotValue(ShipSlot* slot, float w, Rating& rating)
+{
+    CalcPartIngot(slot, rating.values.ingotCounts, rating.values.ingotAmounts, w);
+    // An ingot protects its outer side like plating.
+    CalcPlatingProtect(slot, rating.cover1, rating.cover2, rating.cover3, 1.0f);
+    return 0.0f;
+}
+
+float BuildingAI::RadioactiveValue(float w) const
+{
+    SingleFlightEvaluationDescription const& rules = currentRules();
+    return w * (60.0f * stepTableAverage(rules.radioactiveCargoValues) + (rules.giveupIfNoRadioactive ? 100.0f : 0.0f) +
+                20.0f * float(rules.mostRadioactvieTilesBonus) + 20.0f * float(rules.leastRadioactvieTilesPenalty) +
+                25.0f * float(rules.radioactiveExplosivePairBonus) + 25.0f * float(rules.radioactiveFragilePairBonus) +
+                25.0f * float(rules.radioactiveIngotPairBonus));
+}
+
+float BuildingAI::CatapultValue(ShipSlot* slot, float w, Rating& rating)
+{
+    CalcCatapult(slot, rating.cover1, rating.values.gunStrength, w);
+    return 0.0f;
+}
+
+float BuildingAI::CalcPartOn(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating)
 {
     using K = TypeKind;
     TypeKind const type = traits.kind;
@@ -451,20 +501,13 @@ float BuildingAI::CalcPartOn(const TypeTraits& traits, ShipSlot* slot, ShipPart*
     case K::GunDouble:
     case K::GunBidirect:
     case K::GunEngine:
-        values.gunStrength += CalcPartCanonStrength(type, slot, values.doubleCannons, w);
-        CalcCanonMeteorProtect(type, slot, cover1, w);
-        if (type != K::GunEngine)
-            // The starting cabins by their rule, last: no cannon should be one.
-            return traits.startingCabin ? CabinValue(type, slot, part, w, values) : 0.0f;
-        values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
-        return 0.0f;
+        return GunValue(traits, slot, part, w, rating);
     case K::Engine:
     case K::EngineDouble:
-        values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
+        rating.values.engineStrength += CalcPartSpeed(type, rating.values.doubleEngines, w);
         return 0.0f;
     case K::PlatingL:
-        CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
-        return 0.0f;
+        return PlatingValue(slot, rating);
     case K::ArtifactI:
         return singleChoice == slot->index ? 3000.0f : -4000.0f;
     case K::ArtifactX:
@@ -472,66 +515,57 @@ float BuildingAI::CalcPartOn(const TypeTraits& traits, ShipSlot* slot, ShipPart*
     case K::Battery2:
     case K::Battery3:
         if (!slot->radiated)
-            values.batteryPlaces += (type == K::Battery2 ? 2.0f : 3.0f) * w;
+            rating.values.batteryPlaces += (type == K::Battery2 ? 2.0f : 3.0f) * w;
         return 0.0f;
     case K::Cabin:
     case K::CabinVIP:
-        return CabinValue(type, slot, part, w, values);
+        return CabinValue(type, slot, part, w, rating.values);
     case K::AlienEngine:
     case K::AlienGun:
     case K::AlienSpec:
     case K::AlienSpecEngine:
-    case K::AlienSpecGun:
+    case K::AlienSpecGun: {
+        ShipValues& values = rating.values;
         return CalcAlien(type, slot, values.purpleAlienPlaces, values.brownAlienPlaces, values.cyanAlienPlaces, w);
+    }
     case K::Cargo2:
     case K::Cargo3:
-        values.cargoPlaces += (type == K::Cargo2 ? 2.0f : 3.0f) * w;
+        rating.values.cargoPlaces += (type == K::Cargo2 ? 2.0f : 3.0f) * w;
         return 0.0f;
     case K::CargoSpec1:
     case K::CargoSpec2:
-        values.specialCargoPlaces += (type == K::CargoSpec1 ? 1.0f : 2.0f) * w;
+        rating.values.specialCargoPlaces += (type == K::CargoSpec1 ? 1.0f : 2.0f) * w;
         return 0.0f;
     case K::Cargo2Battery2:
     case K::CargoSpec1Battery2:
         if (type == K::Cargo2Battery2)
-            values.cargoPlaces += 2.0f * w;
+            rating.values.cargoPlaces += 2.0f * w;
         else
-            values.specialCargoPlaces += w;
+            rating.values.specialCargoPlaces += w;
         if (!slot->radiated)
-            values.batteryPlaces += 2.0f * w;
+            rating.values.batteryPlaces += 2.0f * w;
         return 0.0f;
     case K::Shield:
-        CalcPartShield(slot, shieldDirections, values.shields, w);
-        return 0.0f;
+        return ShieldValue(slot, w, rating);
     case K::Nothing:
         return 0.0f;
     case K::Explosive:
-        values.explosives += w;
+        rating.values.explosives += w;
         return CalcPartInside(slot, w);
     case K::Ingot:
-        CalcPartIngot(slot, values.ingotCounts, values.ingotAmounts, w);
-        // An ingot protects its outer side like plating.
-        CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
-        return 0.0f;
-    case K::Radioactive: {
-        SingleFlightEvaluationDescription const& rules = currentRules();
-        return w *
-               (60.0f * stepTableAverage(rules.radioactiveCargoValues) + (rules.giveupIfNoRadioactive ? 100.0f : 0.0f) +
-                20.0f * float(rules.mostRadioactvieTilesBonus) + 20.0f * float(rules.leastRadioactvieTilesPenalty) +
-                25.0f * float(rules.radioactiveExplosivePairBonus) + 25.0f * float(rules.radioactiveFragilePairBonus) +
-                25.0f * float(rules.radioactiveIngotPairBonus));
-    }
+        return IngotValue(slot, w, rating);
+    case K::Radioactive:
+        return RadioactiveValue(w);
     case K::Booze:
-        values.fragile += w;
+        rating.values.fragile += w;
         return CalcPartInside(slot, w);
     case K::Catapult:
-        CalcCatapult(slot, cover1, values.gunStrength, w);
-        return 0.0f;
+        return CatapultValue(slot, w, rating);
     case K::Other:
         break;
     }
     // The starting cabins by their rule.
-    return traits.startingCabin ? CabinValue(type, slot, part, w, values) : -50.0f;
+    return traits.startingCabin ? CabinValue(type, slot, part, w, rating.values) : -50.0f;
 }
 
 float BuildingAI::CalcPartSpeed(TypeKind type, float& doubleEngines, float w)

@@ -162,10 +162,24 @@ public:
                    Cover& cover3, float shieldDirections[4]);
     float CalcPart(const TypeTraits& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1, Cover& cover2,
                    Cover& cover3, float shieldDirections[4]);
-    // The same with the cell's tile known (null when empty) and the cell not kept for an artifact.
-    float CalcPartOn(const TypeTraits& type, ShipSlot* slot, ShipPart* part, float w, ShipValues& values, Cover& cover1,
-                     Cover& cover2, Cover& cover3, float shieldDirections[4]);
+    // What one valuation's ratings add to: the values, the three covers and the shields'.
+    struct Rating {
+        ShipValues& values;
+        Cover& cover1;
+        Cover& cover2;
+        Cover& cover3;
+        float* shieldDirections;
+    };
+    // The same with the cell's tile known (null when empty) and the cell not kept for an
+    // artifact; called for every type on every empty cell, so it takes few arguments.
+    float CalcPartOn(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
     float CabinValue(TypeKind type, ShipSlot* slot, ShipPart* part, float w, ShipValues& values);
+    [[gnu::noinline]] float GunValue(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
+    [[gnu::noinline]] float PlatingValue(ShipSlot* slot, Rating& rating);
+    [[gnu::noinline]] float ShieldValue(ShipSlot* slot, float w, Rating& rating);
+    [[gnu::noinline]] float IngotValue(ShipSlot* slot, float w, Rating& rating);
+    [[gnu::noinline]] float RadioactiveValue(float w) const;
+    [[gnu::noinline]] float CatapultValue(ShipSlot* slot, float w, Rating& rating);
     // How well the type suits the empty cell.
     float HowFits(const Kiln::String& type, ShipSlot* slot);
     float HowFits(const TypeTraits& type, ShipSlot* slot);

@@ -937,6 +937,7 @@ int32_t BuildingPaPAI::CountPartsValue()
     auto calc = [&](const TypeTraits& type, ShipSlot* slot, float w) {
         return CalcPart(type, slot, w, values, covers[0], covers[1], covers[2], shieldCover);
     };
+    Rating rating{values, covers[0], covers[1], covers[2], shieldCover};
     forEachSlot([&](ShipSlot& slot) {
         if (ShipPart* const part = partOn(&slot)) {
             ShipPartType const* type = part->getType(false);
@@ -975,10 +976,9 @@ int32_t BuildingPaPAI::CountPartsValue()
         // The cell is empty: each type is rated on it without looking the cell up again.
         for (size_t i = 0; i < typeCount; ++i)
             if (present[i] > 0.0f && slot.fitCache[i] > 0.0f)
-                expected +=
-                    int32_t(CalcPartOn(partTypeTraits[i], &slot, nullptr,
-                                       slot.buildProbability * (1.0f / w) * (present[i] / total * slot.fitCache[i]),
-                                       values, covers[0], covers[1], covers[2], shieldCover));
+                expected += int32_t(
+                    CalcPartOn(partTypeTraits[i], &slot, nullptr,
+                               slot.buildProbability * (1.0f / w) * (present[i] / total * slot.fitCache[i]), rating));
     });
     return built + expected + int32_t(TermsValue(values, shieldCover, kTurnStrength, false));
 }

@@ -600,10 +600,15 @@ int32_t BuildingRealAI::CountPartsValue()
     onHeap.assign(typeCount, 0);
     heapShare.assign(typeCount, 0.0f);
     Heap const* heap = currentScene ? currentScene->heap.Get() : nullptr;
+    // The types left on the heap, in list order: only they are hoped for on an empty cell.
+    std::vector<size_t>& left = typesLeft;
+    left.clear();
     for (size_t i = 0; i < typeCount; ++i) {
         int32_t const n = heap && partTypes[i] ? heap->GetTypesCnt(partTypes[i]) : 0;
         onHeap[i] = n;
         heapShare[i] = n == 0 ? 0.0f : n < 3 ? 0.5f : n < 6 ? 0.7f : n < 11 ? 0.85f : 1.0f;
+        if (n >= 1)
+            left.push_back(i);
     }
     SetRadiation();
 
@@ -614,6 +619,7 @@ int32_t BuildingRealAI::CountPartsValue()
     auto calc = [&](const TypeTraits& type, ShipSlot* slot, float w) {
         return CalcPart(type, slot, w, values, covers[0], covers[1], covers[2], shieldCover);
     };
+    Rating rating{values, covers[0], covers[1], covers[2], shieldCover};
     static const TypeTraits kSingle{TypeKind::ArtifactI};
     static const TypeTraits kDouble{TypeKind::ArtifactX};
     forEachSlot([&](ShipSlot& slot) {
@@ -664,11 +670,11 @@ int32_t BuildingRealAI::CountPartsValue()
             total += weights[i];
         }
         // The cell is empty: each type is rated on it without looking the cell up again.
-        for (size_t i = 0; i < typeCount; ++i)
-            if (onHeap[i] >= 1 && weights[i] > 0.0f)
-                expected += int32_t(CalcPartOn(partTypeTraits[i], &slot, nullptr,
-                                               (1.0f / total) * weights[i] * slot.buildProbability, values, covers[0],
-                                               covers[1], covers[2], shieldCover));
+        float const share = 1.0f / total;
+        for (size_t i : left)
+            if (weights[i] > 0.0f)
+                expected += int32_t(
+                    CalcPartOn(partTypeTraits[i], &slot, nullptr, share * weights[i] * slot.buildProbability, rating));
     });
 
     return built + expected + int32_t(TermsValue(values, shieldCover, kRealTimeStrength, true));

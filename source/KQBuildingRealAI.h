@@ -123,6 +123,7 @@ private:
     // CountPartsValue's room, kept between its calls: it runs for every trial placement.
     std::vector<float> typeWeights, typeHeapShares;
     std::vector<int32_t> typesOnHeap;
+    std::vector<size_t> typesLeft;
 };
 
 }  // namespace KQ
