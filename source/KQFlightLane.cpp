@@ -151,6 +151,13 @@ void FlightDay::SetSize(float w, float h)
     TEV::Area::SetSize(w, h);
 }
 
+void FlightDay::SetPlayer(Player* value)
+{
+    player = value;
+    if (value && lane)
+        lane->NoteDayTaken();
+}
+
 bool FlightDay::Update(float dt)
 {
     FlightLane* const owner = lane && GetParent() == lane ? lane : nullptr;
@@ -269,6 +276,7 @@ void FlightLane::InitLaneByPlayers(float border)
     for (Ptr<FlightDay> const& day : days)
         day->RemoveFromParent();
     days.clear();
+    takenDaysStale = true;
     pendingMoves.clear();
     for (Ptr<FlightAvatar> const& avatar : avatars)
         avatar->RemoveFromParent();
@@ -314,6 +322,7 @@ void FlightLane::AddEmptyDay(bool atFront)
     day->SetPivot(0.5f, 0.5f);
     float const x = GetWidth() / 2.0f;
     float const unit = LANE_PARAMS.unit;
+    takenDaysStale = true;
     if (days.empty()) {
         day->SetPosition(x, unit / 2.0f);
         days.push_back(day);
@@ -340,6 +349,18 @@ void FlightLane::AddEmptyDay(bool atFront)
     }
     Add(Ptr<TEV::Component>(day.Get()));
     SetSize(GetWidth(), days.back()->GetY() + 4.0f * unit);
+}
+
+const std::vector<FlightDay*>& FlightLane::daysWithPlayers() const
+{
+    if (takenDaysStale) {
+        takenDays.clear();
+        for (Ptr<FlightDay> const& day : days)
+            if (day->GetPlayer())
+                takenDays.push_back(day.Get());
+        takenDaysStale = false;
+    }
+    return takenDays;
 }
 
 int32_t FlightLane::dayOf(const Player* player) const

@@ -45,7 +45,7 @@ public:
     bool Update(float dt) override;
 
     Player* GetPlayer() const { return player.Get(); }
-    void SetPlayer(Player* value) { player = value; }
+    void SetPlayer(Player* value);
     TEV::Area* GetImage() const { return image.Get(); }
     // The track that made the day: its parent while it is on it.
     void SetLane(FlightLane* value) { lane = value; }
@@ -118,14 +118,16 @@ public:
     // The players on the track, leader first.
     std::vector<Ptr<Player>> GetPlayersInOrder() const;
     // Calls visit with each of them in the same order, without a list of its own: every day
-    // asks in every frame.
+    // asks in every frame, so only the days that may hold a player are looked at.
     template <class Visit>
     void ForEachPlayerInOrder(Visit&& visit) const
     {
-        for (Ptr<FlightDay> const& day : days)
+        for (FlightDay* day : daysWithPlayers())
             if (Player* player = day->GetPlayer())
                 visit(*player);
     }
+    // A day was given a player: the days that may hold one are listed again when next asked.
+    void NoteDayTaken() { takenDaysStale = true; }
     std::vector<Ptr<Player>> GetPlayersLaneOrder() const;
     // One entry per day, front first: the player there or null.
     std::vector<Player*> GetLaneAsVector() const;
@@ -321,6 +323,11 @@ private:
     bool sessionAtUpdate = false;
     size_t fitRiders = 0;
     std::vector<Ptr<FlightDay>> days;
+    // The days, in track order, that had a player when listed or were given one since (a
+    // player is only ever set through SetPlayer, so every day holding one is among them).
+    const std::vector<FlightDay*>& daysWithPlayers() const;
+    mutable std::vector<FlightDay*> takenDays;
+    mutable bool takenDaysStale = true;
     std::vector<Ptr<FlightAvatar>> avatars;
     std::vector<Ptr<Player>> removedPlayers;
     std::vector<Ptr<Player>> scoringOrder;

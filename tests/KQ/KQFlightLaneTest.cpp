@@ -126,6 +126,18 @@ protected:
             out += p ? nameOf(p) : '.';
         return out;
     }
+    // The players as the days' fading visits them, front first.
+    std::string visited() const
+    {
+        std::string out;
+        lane->ForEachPlayerInOrder([&](KQ::Player const& p) { out += nameOf(&p); });
+        return out;
+    }
+    static std::string shipsOf(std::string track)
+    {
+        track.erase(std::remove(track.begin(), track.end(), '.'), track.end());
+        return track;
+    }
 
     Ptr<FlightLane> lane;
     std::map<char, Ptr<KQ::Player>> players;
@@ -164,9 +176,12 @@ TEST_F(FlightLaneTest, AdvanceCountsFreeDaysJumpsShipsAndGrowsTheTrackAtEitherEn
         lane->SetSize(1536, 2048);
         players.clear();
         draw(c.before);
+        // Asked before the moves too: the days visited follow every move.
+        EXPECT_EQ(visited(), shipsOf(c.before));
         for (Move const& m : c.moves)
             lane->AdvancePlayer(player(m.who), m.n);
         EXPECT_EQ(drawn(), c.after);
+        EXPECT_EQ(visited(), shipsOf(c.after));
         // Pending moves, sorted as a commit shows them.
         std::vector<std::tuple<char, int32_t, int32_t>> got;
         for (FlightLane::PendingMove const& m : lane->GetPendingMoves())
@@ -251,8 +266,10 @@ TEST_F(FlightLaneTest, OrderQueriesTheLogLineAndRemovingAPlayer)
     EXPECT_EQ(std::string(lane->GetLaneLog().c_str()),
               dot + a->GetMsgName().c_str() + dot + day + day + dot + b->GetMsgName().c_str() + dot);
 
+    EXPECT_EQ(visited(), "AB");
     lane->RemovePlayer(a);
     lane->RemovePlayer(a);
+    EXPECT_EQ(visited(), "B");
     EXPECT_EQ(lane->GetRemovedPlayers().size(), 1u) << "a second removal is no removal";
     EXPECT_EQ(lane->GetPlayerOrder(a), -1);
     EXPECT_EQ(lane->GetPlayerOrder(b), 1);
