@@ -189,20 +189,18 @@ BuildingAI::TypeTraits BuildingAI::traitsOf(const ShipPartType* type)
 {
     static const Kiln::String none;
     Kiln::String const& name = type ? type->name : none;
+    auto const matches = [&](const KnownType& known) { return known.type == type && known.name == name; };
     // Asked for every built tile in every rating: the entry last found for the type's
     // catalogue index is tried before the list.
-    size_t const index = type && type->typeIndex >= 0 ? size_t(type->typeIndex) : knownByIndex.size();
-    if (index < knownByIndex.size() && knownByIndex[index] < knownTypes.size()) {
-        KnownType const& known = knownTypes[knownByIndex[index]];
-        if (known.type == type && known.name == name)
-            return known.traits;
-    }
-    size_t at = 0;
-    while (at < knownTypes.size() && !(knownTypes[at].type == type && knownTypes[at].name == name))
-        ++at;
+    bool const indexed = type && type->typeIndex >= 0 && size_t(type->typeIndex) < kKnownIndices;
+    size_t const index = indexed ? size_t(type->typeIndex) : 0;
+    if (indexed && index < knownByIndex.size() && knownByIndex[index] < knownTypes.size() &&
+        matches(knownTypes[knownByIndex[index]]))
+        return knownTypes[knownByIndex[index]].traits;
+    size_t const at = size_t(std::find_if(knownTypes.begin(), knownTypes.end(), matches) - knownTypes.begin());
     if (at == knownTypes.size())
         knownTypes.push_back({type, name, TraitsOf(name)});
-    if (type && type->typeIndex >= 0 && size_t(type->typeIndex) < kKnownIndices) {
+    if (indexed) {
         if (index >= knownByIndex.size())
             knownByIndex.resize(index + 1, SIZE_MAX);
         knownByIndex[index] = at;

@@ -593,11 +593,9 @@ int32_t BuildingRealAI::CountPartsValue()
         cover.Clear();
     size_t const typeCount = partTypeNames.size();
     std::vector<float>& weights = typeWeights;
-    std::vector<int32_t>& onHeap = typesOnHeap;
     // A type's weight follows how many of it are left on the heap, the same for every slot.
     std::vector<float>& heapShare = typeHeapShares;
     weights.assign(typeCount, 0.0f);
-    onHeap.assign(typeCount, 0);
     heapShare.assign(typeCount, 0.0f);
     Heap const* heap = currentScene ? currentScene->heap.Get() : nullptr;
     // The types left on the heap, in list order: only they are hoped for on an empty cell.
@@ -605,7 +603,6 @@ int32_t BuildingRealAI::CountPartsValue()
     left.clear();
     for (size_t i = 0; i < typeCount; ++i) {
         int32_t const n = heap && partTypes[i] ? heap->GetTypesCnt(partTypes[i]) : 0;
-        onHeap[i] = n;
         heapShare[i] = n == 0 ? 0.0f : n < 3 ? 0.5f : n < 6 ? 0.7f : n < 11 ? 0.85f : 1.0f;
         if (n >= 1)
             left.push_back(i);

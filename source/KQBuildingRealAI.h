@@ -122,7 +122,7 @@ private:
     bool isTested(const ShipPart* part) const;
     // CountPartsValue's room, kept between its calls: it runs for every trial placement.
     std::vector<float> typeWeights, typeHeapShares;
-    std::vector<int32_t> typesOnHeap;
+    // The types with at least one tile left on the heap, in list order.
     std::vector<size_t> typesLeft;
 };
 
