@@ -173,13 +173,6 @@ public:
     // The same with the cell's tile known (null when empty) and the cell not kept for an
     // artifact; called for every type on every empty cell, so it takes few arguments.
     float CalcPartOn(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
-    float CabinValue(TypeKind type, ShipSlot* slot, ShipPart* part, float w, ShipValues& values);
-    [[gnu::noinline]] float GunValue(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
-    [[gnu::noinline]] float PlatingValue(ShipSlot* slot, Rating& rating);
-    [[gnu::noinline]] float ShieldValue(ShipSlot* slot, float w, Rating& rating);
-    [[gnu::noinline]] float IngotValue(ShipSlot* slot, float w, Rating& rating);
-    [[gnu::noinline]] float RadioactiveValue(float w) const;
-    [[gnu::noinline]] float CatapultValue(ShipSlot* slot, float w, Rating& rating);
     // How well the type suits the empty cell.
     float HowFits(const Kiln::String& type, ShipSlot* slot);
     float HowFits(const TypeTraits& type, ShipSlot* slot);
@@ -363,6 +356,14 @@ protected:
     }
 
 private:
+    // CalcPartOn's cases: the cabins', and apart those that call out more than once.
+    float CabinValue(TypeKind type, ShipSlot* slot, ShipPart* part, float w, ShipValues& values);
+    [[gnu::noinline]] float GunValue(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
+    [[gnu::noinline]] float PlatingValue(ShipSlot* slot, Rating& rating);
+    [[gnu::noinline]] float ShieldValue(ShipSlot* slot, float w, Rating& rating);
+    [[gnu::noinline]] float IngotValue(ShipSlot* slot, float w, Rating& rating);
+    [[gnu::noinline]] float RadioactiveValue(float w) const;
+    [[gnu::noinline]] float CatapultValue(ShipSlot* slot, float w, Rating& rating);
     int32_t columnOf(const ShipSlot* slot) const
     {
         CellRead const* const read = cellRead(slot);
