@@ -5,6 +5,7 @@
 #include <openssl/sha.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace wiresocket {
 
@@ -25,6 +26,24 @@ void secureRandom(unsigned char* out, size_t size)
     // Keys and masks come from the secure source only; without it there is no safe way on.
     if (RAND_bytes(out, int(size)) != 1)
         std::abort();
+}
+
+// Masks are drawn from the same secure source, a block at a time: one call to it costs more
+// than masking a small frame, and every frame needs a fresh mask.
+std::array<uint8_t, 4> nextMask()
+{
+    thread_local std::array<unsigned char, 1024> block;
+    thread_local size_t used = block.size();
+    if (used == block.size()) {
+        secureRandom(block.data(), block.size());
+        used = 0;
+    }
+    std::array<uint8_t, 4> mask;
+    std::memcpy(mask.data(), block.data() + used, mask.size());
+    // A mask once handed out is not kept where it could be read again.
+    std::memset(block.data() + used, 0, mask.size());
+    used += mask.size();
+    return mask;
 }
 
 }  // namespace
@@ -63,15 +82,28 @@ void EncodeFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payloa
     out.insert(out.end(), mask.begin(), mask.end());
     size_t const start = out.size();
     out.resize(start + size);
-    for (size_t i = 0; i < size; ++i)
-        out[start + i] = uint8_t(payload[i] ^ mask[i % 4]);
+    uint8_t* to = out.data() + start;
+    // Eight bytes at a time with the key repeated, then the tail: the key's phase is the
+    // payload offset modulo 4, and 8 is a multiple of it.
+    uint8_t wide[8];
+    for (size_t i = 0; i < 8; ++i)
+        wide[i] = mask[i % 4];
+    uint64_t key;
+    std::memcpy(&key, wide, sizeof key);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, payload + i, sizeof word);
+        word ^= key;
+        std::memcpy(to + i, &word, sizeof word);
+    }
+    for (; i < size; ++i)
+        to[i] = uint8_t(payload[i] ^ mask[i % 4]);
 }
 
 void EncodeClientFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size)
 {
-    std::array<uint8_t, 4> mask;
-    secureRandom(mask.data(), mask.size());
-    EncodeFrame(out, opcode, payload, size, mask);
+    EncodeFrame(out, opcode, payload, size, nextMask());
 }
 
 HeaderStatus ReadFrameHeader(const uint8_t* data, size_t size, uint64_t maxPayload, FrameHeader& header,

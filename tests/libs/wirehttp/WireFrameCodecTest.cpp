@@ -61,6 +61,38 @@ TEST(WireFrameCodec, FramesAreWrittenMaskedInEachLengthForm)
               std::vector<uint8_t>(second.begin() + 2, second.end()));
 }
 
+TEST(WireFrameCodec, EveryShortLengthUnmasksToItsPayloadAtAnyOffset)
+{
+    // The mask is applied several bytes at a time: each length up to past the 16-bit form's
+    // start, written after 0 to 7 bytes already in the buffer, must unmask to its payload.
+    for (size_t size = 0; size <= 130; ++size) {
+        for (size_t before = 0; before < 8; ++before) {
+            SCOPED_TRACE(testing::Message() << size << " bytes after " << before);
+            std::vector<uint8_t> payload(size);
+            for (size_t i = 0; i < size; ++i)
+                payload[i] = uint8_t(i * 31 + 5);
+            std::vector<uint8_t> out(before, 0xEE);
+            wiresocket::EncodeClientFrame(out, Opcode::Binary, payload.data(), payload.size());
+            FrameHeader header;
+            std::string reason;
+            // Read back as a server would: clear the mask bit, which a client frame sets.
+            std::vector<uint8_t> head(out.begin() + long(before), out.end());
+            ASSERT_GE(head.size(), 2u);
+            ASSERT_EQ(head[1] & 0x80, 0x80);
+            head[1] &= 0x7F;
+            ASSERT_EQ(wiresocket::ReadFrameHeader(head.data(), head.size(), 1 << 20, header, reason),
+                      HeaderStatus::Complete)
+                << reason;
+            ASSERT_EQ(header.length, size);
+            ASSERT_EQ(head.size(), header.headerSize + 4 + size);
+            const uint8_t* mask = head.data() + header.headerSize;
+            const uint8_t* body = mask + 4;
+            for (size_t i = 0; i < size; ++i)
+                ASSERT_EQ(uint8_t(body[i] ^ mask[i % 4]), payload[i]) << i;
+        }
+    }
+}
+
 TEST(WireFrameCodec, AServerFramesHeaderIsReadAndFaultsAreRefused)
 {
     constexpr uint64_t kLimit = 16777216;
