@@ -143,10 +143,10 @@ struct Relay {
     void Restart()
     {
         history.clear();
-        seen = server->ReceivedEvents().size();
+        seen = server->ReceivedEventCount();
         othersSeen.resize(others.size(), 0);
         for (size_t k = 0; k < others.size(); ++k)
-            othersSeen[k] = others[k]->ReceivedEvents().size();
+            othersSeen[k] = others[k]->ReceivedEventCount();
     }
 
     std::vector<netfakes::GameServer*> Servers() const
@@ -159,11 +159,11 @@ struct Relay {
 private:
     size_t Take(netfakes::GameServer& from, size_t& taken)
     {
-        std::vector<netfakes::GameEventSeen> const got = from.ReceivedEvents();
-        size_t passed = 0;
-        for (; taken < got.size(); ++taken, ++passed)
-            Hand(got[taken]);
-        return passed;
+        std::vector<netfakes::GameEventSeen> const got = from.ReceivedEventsFrom(taken);
+        for (netfakes::GameEventSeen const& event : got)
+            Hand(event);
+        taken += got.size();
+        return got.size();
     }
 };
 

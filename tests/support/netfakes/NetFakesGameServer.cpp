@@ -479,6 +479,20 @@ std::vector<GameEventSeen> GameServer::ReceivedEvents() const
     return impl->events;
 }
 
+std::vector<GameEventSeen> GameServer::ReceivedEventsFrom(size_t first) const
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    if (first >= impl->events.size())
+        return {};
+    return std::vector<GameEventSeen>(impl->events.begin() + long(first), impl->events.end());
+}
+
+size_t GameServer::ReceivedEventCount() const
+{
+    std::lock_guard<std::mutex> hold(impl->lock);
+    return impl->events.size();
+}
+
 int GameServer::UnreadFrames() const
 {
     std::lock_guard<std::mutex> hold(impl->lock);

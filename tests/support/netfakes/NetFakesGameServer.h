@@ -116,6 +116,10 @@ public:
     std::vector<Envelope> Received() const;
     bool WaitForEvents(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
     std::vector<GameEventSeen> ReceivedEvents() const;
+    // The events from the first-th on, and how many there are: what a relay polling every
+    // frame reads instead of copying the whole list each time.
+    std::vector<GameEventSeen> ReceivedEventsFrom(size_t first) const;
+    size_t ReceivedEventCount() const;
     // Frames that were not packets this server reads (counted, not recorded).
     int UnreadFrames() const;
 
