@@ -12,6 +12,13 @@
 
 namespace wirehttp {
 
+namespace {
+
+// The most one read of a body takes: what the parser's reads ask for at most.
+constexpr size_t kBodyReadSize = 65536;
+
+}  // namespace
+
 boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request)
 {
     boost::system::error_code ec;
@@ -66,6 +73,9 @@ boost::asio::awaitable<StepResult> H1ReadBody(ByteStream& stream, H1Io io, std::
     using Stage = SendRequestError::Stage;
     io.parser.body_limit(limit);
     if (!io.parser.is_done()) {
+        // Each read asks for what the buffer has room for: without room made here, a body is
+        // read a few hundred bytes at a time, one poll of the reactor each.
+        io.buffer.reserve(kBodyReadSize);
         boost::system::error_code ec;
         co_await http::async_read(stream, io.buffer, io.parser,
                                   boost::asio::redirect_error(boost::asio::use_awaitable, ec));

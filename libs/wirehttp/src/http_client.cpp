@@ -167,13 +167,14 @@ void ConnectionPool::prune(const Origin& origin)
         std::erase_if(it->second.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
 }
 
-HttpClient::HttpClient() : config(create_connector(false)) {}
+// Nodelay on: a request or an HTTP/2 window update waits for no acknowledgement of what went before.
+HttpClient::HttpClient() : config(create_connector(true)) {}
 
 boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::string& host, const std::string& uri,
                                                TimePoint deadline, bool pooled)
 {
     // The settings in force: tests scale the pool's times down after the client is made.
-    config = create_connector(false);
+    config = create_connector(true);
     Lease lease;
     if (pooled) {
         if (auto const shared = pool.TakeH2(origin)) {

@@ -3,6 +3,7 @@
 // names answered by the test's own tables and fake name server.
 #include "WireTestNet.h"
 
+#include "http_client.h"
 #include "tcp_connector.h"
 
 #include <boost/asio/error.hpp>
@@ -10,6 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -501,6 +509,80 @@ TEST_F(WireConnectorRace, SlowTheRealHeadStartAndConnectLimit)
     ASSERT_EQ(dns.size(), 1u) << text(lines);
     EXPECT_GE(dns[0].at, 195ms);
     EXPECT_LT(dns[0].at, 600ms);
+}
+
+}  // namespace
+
+namespace {
+
+// The HTTP client's own connections: small requests and the last segment of an answer's
+// window update must not wait for the peer's delayed acknowledgement.
+TEST_F(WireConnectorRace, TheHttpClientsConnectionsSendWithoutDelay)
+{
+    // A one-answer server: an empty 200 for the first request, then the connection held open.
+    int const listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    uint16_t const port = ntohs(address.sin_port);
+    std::thread server([listener] {
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 5000) != 1)
+            return;
+        int const peer = ::accept(listener, nullptr, nullptr);
+        std::string request;
+        char chunk[512];
+        for (int reads = 0; reads < 64 && request.find("\r\n\r\n") == std::string::npos; ++reads) {
+            pollfd readable{peer, POLLIN, 0};
+            if (::poll(&readable, 1, 5000) != 1)
+                break;
+            ssize_t const got = ::read(peer, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            request.append(chunk, size_t(got));
+        }
+        std::string_view const answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+        [[maybe_unused]] ssize_t const sent = ::write(peer, answer.data(), answer.size());
+        pollfd closed{peer, POLLIN, 0};
+        ::poll(&closed, 1, 5000);
+        ::close(peer);
+    });
+    std::optional<int> const nodelay = RunOnNetwork<int>(
+        [=]() -> boost::asio::awaitable<int> {
+            wirehttp::HttpClient client;
+            wirehttp::Origin const origin{"http", "127.0.0.1", port};
+            auto const deadline = std::chrono::steady_clock::now() + 5000ms;
+            wirehttp::Lease lease = co_await client.Open(origin, "127.0.0.1", "http://127.0.0.1/", deadline, false);
+            if (!lease.exchange)
+                co_return -1;
+            wirehttp::OutgoingRequest request{boost::beast::http::verb::get, "/", 11};
+            request.set(boost::beast::http::field::host, "127.0.0.1");
+            wirehttp::ResponseHead head;
+            co_await lease.exchange->SendAndReadHead(request, head, deadline);
+            std::vector<uint8_t> body;
+            co_await lease.exchange->ReadBody(body, 1024, deadline);
+            // A whole exchange hands its connection to the pool, where its socket can be read.
+            lease.exchange->Finish(true);
+            lease.exchange.reset();
+            std::unique_ptr<wirehttp::H1Connection> connection = client.pool.TakeH1(origin);
+            if (!connection)
+                co_return -2;
+            boost::asio::ip::tcp::no_delay option;
+            boost::system::error_code ec;
+            connection->Socket().get_option(option, ec);
+            co_return !ec && option.value() ? 1 : 0;
+        },
+        10000ms);
+    ::shutdown(listener, SHUT_RDWR);
+    server.join();
+    ::close(listener);
+    ASSERT_TRUE(nodelay) << "the exchange did not end";
+    EXPECT_EQ(*nodelay, 1) << "-1: no connection, -2: not pooled, 0: nodelay off";
 }
 
 }  // namespace
