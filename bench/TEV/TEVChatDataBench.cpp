@@ -16,25 +16,30 @@ namespace {
 constexpr int kPage = 100;
 constexpr int kGroups = 50;
 
-Ptr<Kiln::Config> pageTree(int groupId, int firstId)
+std::string pageText(int groupId, int firstId)
 {
     std::string messages;
     for (int i = 0; i < kPage; ++i)
         messages += (i ? "," : "") + std::string("{\"messageID\":") + std::to_string(firstId + i) +
                     ",\"authorID\":" + std::to_string(7 + i % 3) + ",\"text\":\"line " + std::to_string(i) +
                     " of the evening's chat\",\"timestamp\":1767000000,\"login\":\"pilot\"}";
-    return Kiln::Config::LoadFromJsonString(Kiln::String(
-        ("{\"_groupID\":" + std::to_string(groupId) +
-         ",\"_groupName\":\"#_!#$41#_!#$\",\"_sessionID\":41,"
-         "\"_lastSeenMsgId\":" +
-         std::to_string(firstId + kPage / 2) + ",\"_totalMessagesCount\":500,\"_messages\":[" + messages + "]}")
-            .c_str()));
+    return "{\"_groupID\":" + std::to_string(groupId) +
+           ",\"_groupName\":\"#_!#$41#_!#$\",\"_sessionID\":41,"
+           "\"_lastSeenMsgId\":" +
+           std::to_string(firstId + kPage / 2) + ",\"_totalMessagesCount\":500,\"_messages\":[" + messages + "]}";
+}
+
+Ptr<Kiln::Config> pageTree(int groupId, int firstId)
+{
+    return Kiln::Config::LoadFromJsonString(Kiln::String(pageText(groupId, firstId).c_str()));
 }
 
 void BM_ChatPageApply(benchmark::State& state)
 {
-    Ptr<Kiln::Config> tree = pageTree(4, 1);
+    // Timed from the answer's text, as it arrives: its reading is most of the work.
+    Kiln::String const text(pageText(4, 1).c_str());
     for (auto _ : state) {
+        Ptr<Kiln::Config> tree = Kiln::Config::LoadFromJsonString(text);
         Ptr<TEV::ChatCommunicationData> chat = new TEV::ChatCommunicationData;
         TEV::ChatMessagesResponse answer;
         answer.Init(tree.Get());

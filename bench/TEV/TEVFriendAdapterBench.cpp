@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,5 +54,53 @@ void BM_FriendSortItems(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FriendSortItems)->Unit(benchmark::kMicrosecond);
+
+// The floor of the same work: 50 requests and 500 friends as plain records with the same
+// keys, copied in from the same scrambled order and stable-sorted by the same rules (the
+// category first, then the login or the last log-in), with std::string logins.
+struct PlainFriend {
+    int category = 0;
+    bool byLogin = false;
+    std::string login;
+    int64_t lastLogin = 0;
+};
+
+void BM_FriendSortPlainStableSort(benchmark::State& state)
+{
+    std::vector<PlainFriend> requests;
+    std::vector<PlainFriend> friends;
+    uint32_t mix = 12345;
+    auto next = [&] { return mix = mix * 1103515245u + 12345u, mix >> 8; };
+    auto plain = [](uint32_t m) {
+        PlainFriend entry;
+        bool const online = m % 4 != 0;
+        bool const unread = m % 11 == 0 && m % 5 != 0;
+        entry.category = unread ? (online ? 0 : 1) : !online ? 4 : m % 3 == 1 ? 2 : 3;
+        entry.byLogin = unread || online;
+        entry.login = "pilot" + std::to_string(m % 997);
+        entry.lastLogin = int64_t(m % 100000);
+        return entry;
+    };
+    for (int i = 0; i < 50; ++i)
+        requests.push_back(plain(next()));
+    for (int i = 0; i < 500; ++i)
+        friends.push_back(plain(next()));
+    std::vector<PlainFriend> sortedRequests, sortedFriends;
+    for (auto _ : state) {
+        sortedRequests = requests;
+        sortedFriends = friends;
+        std::stable_sort(sortedRequests.begin(), sortedRequests.end(),
+                         [](const PlainFriend& a, const PlainFriend& b) { return b.login < a.login; });
+        std::stable_sort(sortedFriends.begin(), sortedFriends.end(), [](const PlainFriend& a, const PlainFriend& b) {
+            if (a.category != b.category)
+                return a.category < b.category;
+            if (a.byLogin)
+                return a.login < b.login;
+            return a.lastLogin > b.lastLogin;
+        });
+        benchmark::DoNotOptimize(sortedFriends.front().login.data());
+    }
+}
+BENCHMARK(BM_FriendSortPlainStableSort)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
