@@ -1,10 +1,15 @@
 // The transport's per-frame costs on the caller's side and on the network thread: a poll of a
 // connection with nothing waiting and a pop of an empty log queue, each beside a lock and an
 // allocation of the same record, and a client frame written masked beside a plain copy that
-// masks the same bytes.
+// masks the same bytes; kept-alive HTTP GETs and websocket round trips on loopback beside
+// plain clients of the same exchanges.
 #include "frame_codec.h"
 #include "runtime.h"
 #include "wirehttp.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +23,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -274,6 +280,136 @@ void BM_HttpGetPlainSocket(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_HttpGetPlainSocket)->Arg(1024)->Arg(1 << 20)->UseRealTime();
+
+// A websocket echo server on loopback (Beast's stream, one connection at a time, each on a
+// thread of its own): every message comes back as it went.
+struct EchoServer {
+    EchoServer() : acceptor(io, {boost::asio::ip::address_v4::loopback(), 0})
+    {
+        port = acceptor.local_endpoint().port();
+        url = "ws://127.0.0.1:" + std::to_string(port) + "/echo";
+        thread = std::thread([this] {
+            for (;;) {
+                boost::asio::ip::tcp::socket socket(io);
+                boost::system::error_code ec;
+                acceptor.accept(socket, ec);
+                if (ec || stopping)
+                    return;
+                peers.emplace_back([s = std::move(socket)]() mutable {
+                    namespace ws = boost::beast::websocket;
+                    ws::stream<boost::asio::ip::tcp::socket> stream(std::move(s));
+                    boost::system::error_code failed;
+                    stream.next_layer().set_option(boost::asio::ip::tcp::no_delay(true), failed);
+                    // Whole messages in one frame each, as the game server sends them.
+                    stream.auto_fragment(false);
+                    stream.accept(failed);
+                    boost::beast::flat_buffer buffer;
+                    while (!failed) {
+                        buffer.clear();
+                        stream.read(buffer, failed);
+                        if (failed)
+                            break;
+                        stream.binary(stream.got_binary());
+                        stream.write(buffer.data(), failed);
+                    }
+                });
+            }
+        });
+    }
+    ~EchoServer()
+    {
+        stopping = true;
+        boost::system::error_code ec;
+        // A connection of our own wakes the accept; its peer ends when the client closes.
+        boost::asio::ip::tcp::socket wake(io);
+        wake.connect({boost::asio::ip::address_v4::loopback(), port}, ec);
+        thread.join();
+        wake.close(ec);
+        for (std::thread& peer : peers)
+            peer.join();
+    }
+
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor;
+    uint16_t port = 0;
+    std::string url;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+    std::vector<std::thread> peers;
+};
+
+// Polls until an event other than "none" comes, at most a few seconds.
+WsEvent* nextEvent(WsClient* client)
+{
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        WsEvent* const event = websocket_poll(client);
+        if (event->event_type != 0 || std::chrono::steady_clock::now() > until)
+            return event;
+        websocket_free_event(event);
+        std::this_thread::yield();
+    }
+}
+
+// One message of the size out through the transport's websocket and its echo back, polled as
+// the game polls (here without a frame's wait between polls).
+void BM_WebsocketRoundTrip(benchmark::State& state)
+{
+    EchoServer server;
+    WsClient* const client = websocket_connect(server.url.c_str());
+    WsEvent* opened = nextEvent(client);
+    bool const open = opened->event_type == 1;
+    websocket_free_event(opened);
+    if (!open) {
+        state.SkipWithError("the websocket did not open");
+        websocket_free(client);
+        return;
+    }
+    std::vector<uint8_t> const payload(size_t(state.range(0)), 0x5A);
+    for (auto _ : state) {
+        websocket_send_binary(client, payload.data(), payload.size());
+        websocket_flush(client);
+        WsEvent* const echo = nextEvent(client);
+        if (echo->event_type != 4 || echo->msg_len != payload.size())
+            state.SkipWithError("no echo");
+        websocket_free_event(echo);
+    }
+    websocket_close(client);
+    websocket_free(client);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WebsocketRoundTrip)->Arg(64)->Arg(65536)->UseRealTime();
+
+// The floor: the same round trips through a plain blocking Beast websocket client.
+void BM_WebsocketRoundTripBeast(benchmark::State& state)
+{
+    namespace ws = boost::beast::websocket;
+    EchoServer server;
+    boost::asio::io_context io;
+    ws::stream<boost::asio::ip::tcp::socket> stream(io);
+    boost::system::error_code ec;
+    stream.next_layer().connect({boost::asio::ip::address_v4::loopback(), server.port}, ec);
+    stream.next_layer().set_option(boost::asio::ip::tcp::no_delay(true), ec);
+    if (!ec)
+        stream.handshake("127.0.0.1", "/echo", ec);
+    if (ec) {
+        state.SkipWithError("the websocket did not open");
+        return;
+    }
+    stream.binary(true);
+    std::vector<uint8_t> const payload(size_t(state.range(0)), 0x5A);
+    boost::beast::flat_buffer buffer;
+    for (auto _ : state) {
+        stream.write(boost::asio::buffer(payload), ec);
+        buffer.clear();
+        stream.read(buffer, ec);
+        if (ec || buffer.size() != payload.size())
+            state.SkipWithError("no echo");
+    }
+    stream.close(ws::close_code::normal, ec);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WebsocketRoundTripBeast)->Arg(64)->Arg(65536)->UseRealTime();
 
 }  // namespace
 
