@@ -838,6 +838,26 @@ float BuildingAI::HowFits(const TypeTraits& traits, ShipSlot* slot)
     return !up ? 0.1f : (!right || !left) ? 0.4f : !down ? 0.05f : 0.5f;
 }
 
+bool BuildingAI::WantsFirstEngine()
+{
+    return ship && needs.openSpaceDemand > 0.0f && ship->GetEnginesMinMax().second == 0;
+}
+
+int32_t BuildingAI::EngineCellsLeftWith(const ShipSlot* taken) const
+{
+    if (!ship)
+        return 0;
+    int32_t left = 0;
+    for (Ptr<ShipSlot> const& slot : ship->slots) {
+        if (!slot || slot.Get() == taken || partOn(slot.Get()))
+            continue;
+        ShipSlot* const behind = neighbour(slot.Get(), 2);
+        if (!behind || (behind != taken && !partOn(behind)))
+            ++left;
+    }
+    return left;
+}
+
 bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
 {
     // A part already on a slot is not placed again (asked by class name: every trial asks).

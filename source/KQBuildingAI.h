@@ -93,6 +93,12 @@ public:
     // AI remembers the pile by its number, once.
     void AdvPileSeen(AdventureCardPile* pile);
     const std::set<int>& GetSeenPiles() const { return seenPiles; }
+    // The ship has no engine power while an open space may come: without an engine it leaves
+    // at the first open space with nothing, whatever else it carries.
+    bool WantsFirstEngine();
+    // The empty cells an engine could still take, with nothing behind them, once a tile is
+    // on the given cell.
+    int32_t EngineCellsLeftWith(const ShipSlot* taken) const;
     FlightNeeds& GetFlightNeeds() { return needs; }
     const FlightNeeds& GetFlightNeeds() const { return needs; }
     // Picks one of the plans the round's class offers this device's player, with the game's

@@ -290,9 +290,12 @@ void BuildingRealAI::ProcessCheckANewPart()
     bestTestedPart = nullptr;
     size_t const onHeap = heap->CountParts();
     int32_t const m = onHeap > testedParts.size() ? expectedImprovement : -900;
+    // While tiles are left untested a tested one is taken as a fresh one would be; once all
+    // are, the best that fits.
     for (Ptr<TestedPart> const& tested : testedParts)
-        if (tested->fits && tested->value >= m && tested->part && tested->part->state == ShipPart::OnHeap &&
-            tested->part->GetParent() == heap && (!bestTestedPart || tested->value > bestTestedPart->value))
+        if (tested->fits && (m == -900 ? tested->value >= m : Accepts(*tested)) && tested->part &&
+            tested->part->state == ShipPart::OnHeap && tested->part->GetParent() == heap &&
+            (!bestTestedPart || tested->value > bestTestedPart->value))
             bestTestedPart = tested;
     if (m == -900 && !bestTestedPart) {
         intention = Finish;
@@ -307,9 +310,10 @@ void BuildingRealAI::ProcessCheckANewPart()
         return;
     }
 
-    Ptr<ShipPart> tile;
+    Ptr<ShipPart> tile = faceUpEngineToTry(*heap, tuning);
+    bool const engineFirst = tile != nullptr;
     bool preferred = true;
-    for (int32_t i = 0;; ++i) {
+    for (int32_t i = 0; !engineFirst; ++i) {
         bool const faceUp = (trustInRevealed >= 0) != (i > 10);
         tile = heap->GetRandomPart(&random, faceUp);
         if (!tile) {
@@ -344,7 +348,7 @@ void BuildingRealAI::ProcessCheckANewPart()
     }
     bool const fits = TestPart(tile);
     Ptr<TestedPart> const test = currentTest;
-    if (fits && test->value >= expectedImprovement) {
+    if (fits && Accepts(*test)) {
         bestTestedPart = test;
         tile->PickPart(Ptr<Player>(own));
         lastPickValue = test->value;
@@ -371,6 +375,37 @@ void BuildingRealAI::ProcessCheckANewPart()
             DropExpectations(tuning->dropImprovementConst);
         stepCountdown += float(tuning->revealedDoNotFitDelay);
     }
+}
+
+Ptr<ShipPart> BuildingRealAI::faceUpEngineToTry(Heap& heap, AISettings const* tuning)
+{
+    if (!WantsFirstEngine())
+        return nullptr;
+    // A player without an engine looks for one among the face-up tiles before drawing at
+    // random; the first in the pile's order that is not tested yet nor just put back.
+    int64_t const protectedMs = tuning ? tuning->dropedPartProtectedTime : 0;
+    int64_t const now = int64_t(s3eTimerGetUTC());
+    for (Ptr<ShipPart> const& tile : heap.GetParts()) {
+        ShipPartType const* const type = tile ? tile->getType(false) : nullptr;
+        if (type && type->IsEngineType() && tile->revealed && tile->state == ShipPart::OnHeap &&
+            now - tile->heapDropTime >= protectedMs && !isTested(tile.Get()))
+            return tile;
+    }
+    return nullptr;
+}
+
+bool BuildingRealAI::Accepts(const TestedPart& test)
+{
+    if (!test.fits)
+        return false;
+    // A ship without an engine leaves at the first open space with nothing, whatever else it
+    // carries: the first engine's rating alone may fall short of a choosy opponent's hopes,
+    // and the last cells an engine could take are kept for one.
+    ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
+    bool const engine = type && type->IsEngineType();
+    if (WantsFirstEngine())
+        return engine || (test.value >= expectedImprovement && EngineCellsLeftWith(test.slot.Get()) > 0);
+    return test.value >= expectedImprovement;
 }
 
 void BuildingRealAI::ProcessRevealThisPart()
@@ -403,7 +438,7 @@ void BuildingRealAI::ProcessCheckThisPart()
     if (held->revealed) {
         bool const fits = TestPart(held);
         Ptr<TestedPart> const test = currentTest;
-        if (fits && test->value >= expectedImprovement) {
+        if (fits && Accepts(*test)) {
             held->setPartRotation(test->rotation);
             if (held->DropPartOnShipSlot(test->rotation, test->slot, Ptr<Player>(own)))
                 CheckPlaceArifact(held.Get(), test->slot.Get(), false);

@@ -17,6 +17,7 @@
 
 namespace KQ {
 
+class Heap;
 class ShipBuildSceneBase;
 
 class BuildingRealAI : public BuildingAI {
@@ -98,6 +99,9 @@ public:
     float CalcStrengthValue(float strength, Cover& cover) const;
     // Whether the tile fits anywhere; the result stays in the current test.
     bool TestPart(Ptr<ShipPart> part);
+    // Whether a tested tile is taken: it fits and improves the ship as much as is hoped, or
+    // it is the first engine of a ship that has none while an open space may come.
+    bool Accepts(const TestedPart& test);
     // A second estimate of the build chances, by time; no step calls it.
     void DetermineShipSlotsBuildTime();
 
@@ -120,6 +124,8 @@ protected:
 
 private:
     bool isTested(const ShipPart* part) const;
+    // A face-up engine on the pile to test next, while the ship wants its first one.
+    Ptr<ShipPart> faceUpEngineToTry(Heap& heap, AISettings const* tuning);
     // CountPartsValue's room, kept between its calls: it runs for every trial placement.
     std::vector<float> typeWeights, typeHeapShares;
     // The types with at least one tile left on the heap, in list order.

@@ -785,4 +785,43 @@ TEST_F(EngineInHandTest, EveryRealTimeOpponentRatesPlacingItsFirstEngineAboveLea
     EXPECT_EQ(rated, 15 * int(ships.size()));
 }
 
+// However choosy the opponent has grown, a ship without an engine takes the first engine that
+// fits before an open space; with an engine on board, another one must earn its place.
+TEST_F(EngineInHandTest, AnOpponentWithoutAnEngineTakesOneThatFitsWhateverItHopesFor)
+{
+    KQ::AIInfoList list;
+    list.LoadAIInfos();
+    struct Case {
+        std::vector<std::string> ship;
+        bool taken;
+    };
+    std::vector<Case> const cases = {
+        {{"#...#", ".HCH.", "#...#"}, true},
+        {{"#.g.#", "gHCHg", "#...#"}, true},
+        {{"#...#", ".HCH.", "#.E.#"}, false},
+    };
+    int tried = 0;
+    for (auto const& info : list.opponents) {
+        if (info->turnBased)
+            continue;
+        for (size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(std::string(info->path.c_str()) + ", ship " + std::to_string(k));
+            Ptr<KQ::Ship> s = drawn(cases[k].ship);
+            Ptr<KQ::BuildingRealAI> b = seated(info->path, s);
+            b->EvaluateShip();
+            Ptr<KQ::ShipPart> const engine = tileOf("engine");
+            ASSERT_TRUE(b->TestPart(engine));
+            ASSERT_TRUE(b->currentTest);
+            // More than any one tile can bring.
+            b->expectedImprovement = 1000000;
+            EXPECT_EQ(b->Accepts(*b->currentTest), cases[k].taken);
+            // A tile that is no engine is held to the hopes as before.
+            ASSERT_TRUE(b->TestPart(tileOf("cargo2")));
+            EXPECT_FALSE(b->Accepts(*b->currentTest));
+            ++tried;
+        }
+    }
+    EXPECT_EQ(tried, 15 * int(cases.size()));
+}
+
 }  // namespace
