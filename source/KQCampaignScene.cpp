@@ -16,6 +16,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnGameStateLogger.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
@@ -115,9 +116,12 @@ void CampaignScene::loadResources()
     bool const hasFolder = !autosaveStem.isEmpty();
     autosaveStem.Append(Kiln::String(kAutosave));
     bool const autosave = hasFolder && CampaignStructure::SaveExists(autosaveStem);
+    bool damagedAutosave = false;
     if (!hadWorldState && autosave && game->LoadCampaign(Kiln::String(kAutosave))) {
         // Loading rebuilt the map.
     } else if (!hadWorldState) {
+        // An autosave that could not be loaded was kept aside as ".bak".
+        damagedAutosave = autosave && Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN);
         game->CreateCampaignStructure();
         InitFromScript();
     }
@@ -147,6 +151,11 @@ void CampaignScene::loadResources()
         if (TEV::Scene* friends = game->AddFriendsScene(false))
             if (TEV::Component* root = friends->GetRoot())
                 root->SetScaleXY(game->GetUIScaling(), game->GetUIScaling());
+    // Told before the new campaign's first words: the window holds the script until it closes.
+    if (damagedAutosave) {
+        S3E_TRACE("CAMPAIGN", "Campaign: the damaged autosave was kept aside; the player is told");
+        game->ShowMessageWindow(game->CommonText("campaign_damaged_title"), game->CommonText("campaign_damaged_text"));
+    }
 }
 
 void CampaignScene::InitFromScript()

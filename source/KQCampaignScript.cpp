@@ -536,38 +536,89 @@ Kiln::Range<int> CampaignScript::ReadRange(const Kiln::String& word)
 
 // ---- State saves --------------------------------------------------------------------------
 
-Kiln::SerializationResult CampaignScript::Serialize(Kiln::Serializer& s)
+namespace {
+
+// Not a name a script can declare (names are words); written last, so a cut file lacks it.
+const char* const kGenerationEntry = "@saveGeneration";
+
+// The entries of a ".script" file as they are read: each name and value to the callback.
+// The count is not trusted: the reading stops where the file does.
+template <class Take>
+Kiln::SerializationResult readEntries(Kiln::Serializer& s, Take take)
 {
     int count = 0;
-    for (auto const& entry : variables)
-        count += entry.second.set;
-    if (Kiln::SerializationResult r = s.formatter->Transfer(count, s.writing))
+    if (Kiln::SerializationResult r = s.formatter->Transfer(count, false))
         return r;
-    if (s.writing) {
-        for (auto& entry : variables) {
-            if (!entry.second.set)
-                continue;
-            Kiln::String name = entry.first;
-            if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(name, s))
-                return r;
-            if (Kiln::SerializationResult r = s.formatter->Transfer(entry.second.value, s.writing))
-                return r;
-        }
-        return Kiln::SERIALIZATION_OK;
-    }
-    // The count is not trusted: the reading stops where the file does.
     for (int i = 0; i < count; ++i) {
         Kiln::String name;
         int value = 0;
         if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(name, s))
             return r;
-        if (Kiln::SerializationResult r = s.formatter->Transfer(value, s.writing))
+        if (Kiln::SerializationResult r = s.formatter->Transfer(value, false))
             return r;
-        auto const found = variables.find(name);
-        if (found != variables.end())
-            found->second = SVariable{name, value, true};
+        take(name, value);
     }
     return Kiln::SERIALIZATION_OK;
+}
+
+// Reads only the generation entry of a ".script" file.
+struct ScriptStampReader {
+    CampaignSaveStamp stamp;
+    Kiln::SerializationResult Serialize(Kiln::Serializer& s)
+    {
+        stamp.state = CampaignSaveStamp::OLDER;
+        return readEntries(s, [this](const Kiln::String& name, int value) {
+            if (name == kGenerationEntry) {
+                stamp.state = CampaignSaveStamp::STAMPED;
+                stamp.generation = value;
+            }
+        });
+    }
+};
+
+}  // namespace
+
+Kiln::SerializationResult CampaignScript::Serialize(Kiln::Serializer& s)
+{
+    if (!s.writing)
+        return readEntries(s, [this](const Kiln::String& name, int value) {
+            auto const found = variables.find(name);
+            if (found != variables.end())
+                found->second = SVariable{name, value, true};
+        });
+    int count = saveGeneration > 0 ? 1 : 0;
+    for (auto const& entry : variables)
+        count += entry.second.set;
+    if (Kiln::SerializationResult r = s.formatter->Transfer(count, s.writing))
+        return r;
+    for (auto& entry : variables) {
+        if (!entry.second.set)
+            continue;
+        Kiln::String name = entry.first;
+        if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(name, s))
+            return r;
+        if (Kiln::SerializationResult r = s.formatter->Transfer(entry.second.value, s.writing))
+            return r;
+    }
+    if (saveGeneration > 0) {
+        Kiln::String name(kGenerationEntry);
+        int value = saveGeneration;
+        if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(name, s))
+            return r;
+        if (Kiln::SerializationResult r = s.formatter->Transfer(value, s.writing))
+            return r;
+    }
+    return Kiln::SERIALIZATION_OK;
+}
+
+CampaignSaveStamp CampaignScript::ReadSaveStamp(const Kiln::String& path)
+{
+    ScriptStampReader reader;
+    if (!Kiln::File::fileExists(path.c_str()))
+        return reader.stamp;
+    if (Kiln::SerializationHelper::LoadFromFile(&reader, path) != Kiln::SERIALIZATION_OK)
+        reader.stamp.state = CampaignSaveStamp::DAMAGED;
+    return reader.stamp;
 }
 
 bool CampaignScript::SaveStateToFile(const Kiln::String& path, int version)

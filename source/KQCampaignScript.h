@@ -7,6 +7,7 @@
 #ifndef KQ_CAMPAIGN_SCRIPT_H
 #define KQ_CAMPAIGN_SCRIPT_H
 
+#include "KQCampaignSaveStamp.h"
 #include "KQCampaignScriptItem.h"
 
 #include "Kiln/KilnRange.h"
@@ -135,11 +136,17 @@ public:
     // ---- The saved variables (".script" files) ----
     // The count of set variables and each one's name and value, in map order. Names no
     // script declares are ignored on reading.
+    // With a save generation above 0, a last entry under a name no script can declare
+    // carries it (older readers pass it over as an unknown name).
     virtual Kiln::SerializationResult Serialize(Kiln::Serializer& s);
     bool SaveStateToFile(const Kiln::String& path, int version);
     // A missing file changes nothing; a file cut short applies what was read before the
     // cut, with a trace line.
     void LoadStateFromFile(const Kiln::String& path);
+    // Whether the file at the path is whole, and its save generation; nothing is applied.
+    static CampaignSaveStamp ReadSaveStamp(const Kiln::String& path);
+    // Written into the next ".script" file; 0 writes none.
+    int32_t saveGeneration = 0;
 
     // ---- Variables ----
     int GetVariable(const Kiln::String& name) const;

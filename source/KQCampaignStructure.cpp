@@ -9,6 +9,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/Serialization/KilnSerializationHelper.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
@@ -327,12 +328,47 @@ bool CampaignStructure::SaveExists(const Kiln::String& stem)
            Kiln::File::fileExists((stem + Kiln::String(".campaign")).c_str());
 }
 
-bool CampaignStructure::SaveToFile(const Kiln::String& stem) const
+namespace {
+
+// The last line of a whole ".ccamp" of this build: a comment, which older readers pass over.
+const char kEndMark[] = "# end of campaign save\n";
+
+}  // namespace
+
+bool CampaignStructure::SaveToFile(const Kiln::String& stem, int32_t generation) const
 {
-    return SaveToConfig(stem + Kiln::String(".ccamp"));
+    return SaveToConfig(stem + Kiln::String(".ccamp"), generation);
 }
 
-bool CampaignStructure::SaveToConfig(const Kiln::String& fileName) const
+CampaignSaveStamp CampaignStructure::ReadSaveStamp(const Kiln::String& fileName)
+{
+    CampaignSaveStamp stamp;
+    if (!Kiln::File::fileExists(fileName.c_str()))
+        return stamp;
+    stamp.state = CampaignSaveStamp::DAMAGED;
+    std::string const text = Kiln::Utils::LoadStringFromFile(fileName, "rb");
+    Ptr<Kiln::Config> const root =
+        text.empty() ? Ptr<Kiln::Config>() : Kiln::Config::LoadFromYamlString(text.data(), int(text.size()));
+    if (!root || !root->IsMap())
+        return stamp;
+    size_t const markLength = sizeof(kEndMark) - 1;
+    bool const marked = text.size() >= markLength && text.compare(text.size() - markLength, markLength, kEndMark) == 0;
+    if (root->HasKey("saveGeneration")) {
+        // Written by this build: whole only with its end mark.
+        if (marked) {
+            stamp.state = CampaignSaveStamp::STAMPED;
+            stamp.generation = root->GetValueAsInt("saveGeneration", 0);
+        }
+        return stamp;
+    }
+    // An older build wrote no mark; "paths" was always its last key, so a file cut at a line
+    // end lacks it.
+    if (root->HasKey("paths"))
+        stamp.state = CampaignSaveStamp::OLDER;
+    return stamp;
+}
+
+bool CampaignStructure::SaveToConfig(const Kiln::String& fileName, int32_t generation) const
 {
     Ptr<Kiln::ConfigMapping> root = new Kiln::ConfigMapping;
     Kiln::BaseGame const* game = Kiln::GetGame();
@@ -370,10 +406,19 @@ bool CampaignStructure::SaveToConfig(const Kiln::String& fileName) const
     for (Ptr<CampaignPathStructure> const& path : paths)
         pathList->AddScalar(path->name);
     root->Add("paths", pathList.Get());
+    if (generation > 0)
+        root->Set("saveGeneration", int(generation));
     // Written whole beside the save and then put in its place: a document the writer could
-    // not finish is not written over the save.
-    if (root->SaveAsYamlFile(fileName.c_str()))
-        return true;
+    // not finish is not written over the save. The end mark tells a whole file from one cut
+    // at a line end.
+    Kiln::String text;
+    root->SaveAsYamlString(text);
+    // A document the emitter gave up on partway must not get the mark.
+    if (!text.isEmpty() && Kiln::Config::LoadFromYamlString(text)) {
+        text.Append(kEndMark);
+        if (Kiln::Config::WriteWholeFile(fileName.c_str(), text.c_str(), text.length()))
+            return true;
+    }
     S3E_TRACE("CAMPAIGN", "Campaign %s: could not be written", fileName.c_str());
     return false;
 }

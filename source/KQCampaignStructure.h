@@ -8,6 +8,7 @@
 #define KQ_CAMPAIGN_STRUCTURE_H
 
 #include "KQButtonInfo.h"
+#include "KQCampaignSaveStamp.h"
 #include "KQCampaignNodeStructure.h"
 #include "KQCampaignPathStructure.h"
 
@@ -69,8 +70,12 @@ public:
     void SetCredits(int value);
 
     // The stem followed by ".ccamp"; false when it could not be written (the old file stays).
-    bool SaveToFile(const Kiln::String& stem) const;
-    bool SaveToConfig(const Kiln::String& fileName) const;
+    // A generation above 0 is written into the file; the file ends with an end mark.
+    bool SaveToFile(const Kiln::String& stem, int32_t generation = 0) const;
+    bool SaveToConfig(const Kiln::String& fileName, int32_t generation = 0) const;
+    // Whether the ".ccamp" file is whole (with its end mark, or an older build's file with
+    // its last key) and its generation; nothing is loaded.
+    static CampaignSaveStamp ReadSaveStamp(const Kiln::String& fileName);
     // The stem's ".ccamp" when it exists, else its ".campaign"; false when neither exists
     // (the structure is then as it was).
     bool LoadFromFile(const Kiln::String& stem);

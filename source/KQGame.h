@@ -531,6 +531,9 @@ public:
     // A window without buttons; it replaces an open one, whose hold on the campaign script
     // it takes over.
     void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text);
+    // Files found damaged and kept aside since this was last called: one window tells the
+    // player of each kind of loss once (nothing when there was none).
+    void TellDamagedFiles();
     // A window with buttons; nothing while one is open.
     void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
                            const std::vector<MessageButtonInfo>& buttons);

@@ -13,6 +13,7 @@
 
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 
@@ -26,6 +27,9 @@ namespace {
 const char* const kCampaignAutosave = "autosavecampaign";
 // The files of a campaign's state, in the order they are copied.
 const char* const kCampaignSaveExtensions[] = {".ccamp", ".campaign", ".script", ".decisions"};
+// The world and variables of the save before, kept until the next one is whole.
+const char* const kWorldBefore = ".ccamp.prev";
+const char* const kVariablesBefore = ".script.prev";
 
 }  // namespace
 
@@ -156,6 +160,56 @@ void Game::StartCampaign()
     changeScene(Ptr<Kiln::BaseScene>(new CampaignScene));
 }
 
+namespace {
+
+// The world and the variables file of one campaign save as a load takes them.
+struct CampaignSavePair {
+    Kiln::String world;
+    Kiln::String variables;  // empty: the save has none
+    bool older = false;      // written by a build without generations
+};
+
+// The newest world and variables files of one save among the save's files and the copies
+// of the save before: a kill between the two writes leaves a world and variables of two
+// saves, and a load takes the one before whole instead. False when no pair belongs together.
+bool chooseCampaignSave(const Kiln::String& stem, CampaignSavePair& pair)
+{
+    Kiln::String const worlds[2] = {stem + Kiln::String(".ccamp"), stem + Kiln::String(kWorldBefore)};
+    Kiln::String const variables[2] = {stem + Kiln::String(".script"), stem + Kiln::String(kVariablesBefore)};
+    CampaignSaveStamp world[2];
+    CampaignSaveStamp vars[2];
+    for (int i = 0; i < 2; ++i) {
+        world[i] = CampaignStructure::ReadSaveStamp(worlds[i]);
+        vars[i] = CampaignScript::ReadSaveStamp(variables[i]);
+    }
+    bool const anyVariables =
+        vars[0].state != CampaignSaveStamp::MISSING || vars[1].state != CampaignSaveStamp::MISSING;
+    for (int i = 0; i < 2; ++i) {
+        if (!world[i].Usable())
+            continue;
+        if (!anyVariables) {
+            pair = CampaignSavePair{worlds[i], Kiln::String(), world[i].state == CampaignSaveStamp::OLDER};
+            return true;
+        }
+        for (int j = 0; j < 2; ++j)
+            if (world[i].SameSave(vars[j])) {
+                pair = CampaignSavePair{worlds[i], variables[j], world[i].state == CampaignSaveStamp::OLDER};
+                return true;
+            }
+    }
+    return false;
+}
+
+// A whole copy: written beside the target and put in its place, so a kill leaves the old copy.
+void copyWhole(const Kiln::String& from, const Kiln::String& to)
+{
+    std::string const bytes = Kiln::Utils::LoadStringFromFile(from, "rb");
+    if (bytes.empty() || !Kiln::Config::WriteWholeFile(to.c_str(), bytes.data(), int(bytes.size())))
+        S3E_TRACE("CAMPAIGN", "Campaign save: \"%s\" could not be kept as \"%s\"", from.c_str(), to.c_str());
+}
+
+}  // namespace
+
 void Game::SaveCampaign(const Kiln::String& name)
 {
     Kiln::String const base = GetCampaignSaveFolder();
@@ -165,9 +219,30 @@ void Game::SaveCampaign(const Kiln::String& name)
         return;
     }
     Kiln::Utils::CreateDirectories(base.c_str());
-    campaignStructure->SaveToFile(base + name);
-    if (campaignScript)
-        campaignScript->SaveStateToFile(base + name + Kiln::String(".script"), GetConfigVersion());
+    Kiln::String const stem = base + name;
+    Kiln::String const worldFile = stem + Kiln::String(".ccamp");
+    Kiln::String const variablesFile = stem + Kiln::String(".script");
+    // The variables go first, then the world: until the world is written the save before
+    // stays whole in the copies, which are made only of files that belong together.
+    CampaignSaveStamp const world = CampaignStructure::ReadSaveStamp(worldFile);
+    CampaignSaveStamp const variables = CampaignScript::ReadSaveStamp(variablesFile);
+    int32_t newest = 0;
+    for (const CampaignSaveStamp& stamp :
+         {world, variables, CampaignStructure::ReadSaveStamp(stem + Kiln::String(kWorldBefore)),
+          CampaignScript::ReadSaveStamp(stem + Kiln::String(kVariablesBefore))})
+        if (stamp.state == CampaignSaveStamp::STAMPED && stamp.generation > newest)
+            newest = stamp.generation;
+    int32_t const generation = newest >= INT32_MAX - 1 ? 1 : newest + 1;
+    if (world.SameSave(variables)) {
+        copyWhole(worldFile, stem + Kiln::String(kWorldBefore));
+        copyWhole(variablesFile, stem + Kiln::String(kVariablesBefore));
+    }
+    if (campaignScript) {
+        campaignScript->saveGeneration = generation;
+        campaignScript->SaveStateToFile(variablesFile, GetConfigVersion());
+        campaignScript->saveGeneration = 0;
+    }
+    campaignStructure->SaveToFile(stem, generation);
 }
 
 bool Game::LoadCampaign(const Kiln::String& name)
@@ -179,11 +254,42 @@ bool Game::LoadCampaign(const Kiln::String& name)
         S3E_TRACE("CAMPAIGN", "Campaign save %s: no campaign file; the running campaign stays", name.c_str());
         return false;
     }
+    Kiln::String const stem = base + name;
+    Kiln::String const worldFile = stem + Kiln::String(".ccamp");
+    Kiln::String const variablesFile = stem + Kiln::String(".script");
+    CampaignSavePair pair;
+    bool const whole = chooseCampaignSave(stem, pair);
+    bool const oldestForm = !whole && !Kiln::File::fileExists(worldFile.c_str()) &&
+                            !Kiln::File::fileExists((stem + Kiln::String(kWorldBefore)).c_str());
+    if (!whole && !oldestForm) {
+        // Nothing of it is loaded (a cut world is a smaller world), and the files are kept
+        // before anything is saved over them.
+        S3E_TRACE("CAMPAIGN", "Campaign save %s: cut short or damaged; not loaded, the running campaign stays",
+                  name.c_str());
+        for (const Kiln::String& file : {worldFile, variablesFile})
+            if (Kiln::File::fileExists(file.c_str()))
+                Kiln::DamagedFiles::Keep(file.c_str(), Kiln::DamagedFiles::CAMPAIGN, "is cut short or damaged");
+        return false;
+    }
+    if (whole && (pair.world != worldFile || (!pair.variables.isEmpty() && pair.variables != variablesFile)))
+        S3E_TRACE("CAMPAIGN", "Campaign save %s: the last save was not finished; the one before it is loaded",
+                  name.c_str());
+    if (whole && pair.older)
+        S3E_TRACE("CAMPAIGN",
+                  "Campaign save %s: written by an older build, without an end mark; taken as whole "
+                  "since it holds its last key",
+                  name.c_str());
     campaignStructure = new CampaignStructure;
     resetInterpreter(*this);
-    campaignStructure->LoadFromFile(base + name);
-    if (campaignScript)
-        campaignScript->LoadStateFromFile(base + name + Kiln::String(".script"));
+    if (oldestForm) {
+        campaignStructure->LoadFromFile(stem);
+        if (campaignScript)
+            campaignScript->LoadStateFromFile(variablesFile);
+    } else {
+        campaignStructure->LoadFromConfig(pair.world);
+        if (campaignScript && !pair.variables.isEmpty())
+            campaignScript->LoadStateFromFile(pair.variables);
+    }
     rebuildMap(*this, false);
     SaveCampaign(Kiln::String(kCampaignAutosave));
     return true;
@@ -194,8 +300,16 @@ void Game::CopyCampaignSave(const Kiln::String& name)
     Kiln::String const base = GetCampaignSaveFolder();
     if (base.isEmpty() || name == kCampaignAutosave)
         return;
+    // The autosave's world and variables of one save, not the last files written.
+    Kiln::String const stem = base + Kiln::String(kCampaignAutosave);
+    CampaignSavePair pair;
+    bool const whole = chooseCampaignSave(stem, pair);
     for (const char* extension : kCampaignSaveExtensions) {
-        Kiln::String const from = base + Kiln::String(kCampaignAutosave) + Kiln::String(extension);
+        Kiln::String from = stem + Kiln::String(extension);
+        if (whole && Kiln::String(extension) == ".ccamp")
+            from = pair.world;
+        else if (whole && Kiln::String(extension) == ".script" && !pair.variables.isEmpty())
+            from = pair.variables;
         if (s3eFileCheckExists(from.c_str()))
             Kiln::Utils::CopyFileTo(from.c_str(), (base + name + Kiln::String(extension)).c_str());
     }
@@ -232,6 +346,8 @@ void Game::DeleteCampaignSave()
     if (base.isEmpty())
         return;
     for (const char* extension : kCampaignSaveExtensions)
+        Kiln::File::fileDelete((base + Kiln::String(kCampaignAutosave) + Kiln::String(extension)).c_str());
+    for (const char* extension : {kWorldBefore, kVariablesBefore})
         Kiln::File::fileDelete((base + Kiln::String(kCampaignAutosave) + Kiln::String(extension)).c_str());
     if (campaignScriptHandler)
         campaignScriptHandler->RemoveCampaignAutoSaveFile(true);

@@ -8,6 +8,7 @@
 #include "KQSounds.h"
 
 #include "TEV/TEVAchievement.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnGameSession.h"
 #include "Kiln/KilnPlayer.h"
 #include "TEV/TEVComponent.h"
@@ -70,6 +71,24 @@ void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text
     }
     playInfoWindowSound();
     AddScene(window.Get());
+}
+
+void Game::TellDamagedFiles()
+{
+    using namespace Kiln::DamagedFiles;
+    Kiln::String text;
+    for (auto const& [kind, key] :
+         {std::pair{SETTINGS, "settings_reset_text"}, std::pair{ACHIEVEMENTS, "achievements_damaged_text"}}) {
+        if (!TakeNotice(kind))
+            continue;
+        if (!text.isEmpty())
+            text.Append("\n\n");
+        text.Append(CommonText(key));
+    }
+    if (text.isEmpty())
+        return;
+    S3E_TRACE("GAME", "Damaged files: the player is told");
+    ShowMessageWindow(CommonText("damaged_files_title"), text);
 }
 
 void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,

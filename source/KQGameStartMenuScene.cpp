@@ -20,6 +20,7 @@
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
@@ -730,9 +731,12 @@ bool GameStartMenuScene::LoadSetting(bool passAndPlayFile)
     Game* game = GetZUDeze();
     std::string const bytes = Kiln::Utils::LoadStreamFromFile(path, "rb").str();
     if (!game || !SetupSettings::IsWholeFile(bytes, game->GetConfigVersion())) {
-        // A damaged file would show rubbish (one player, flights nobody chose); the file stays
-        // until the screen saves over it.
+        // A damaged file would show rubbish (one player, flights nobody chose); it is kept
+        // aside before the screen saves over it, and the player told.
         S3E_TRACE("KQ", "Setup: \"%s\" is damaged: not read, the screen keeps its defaults", path.c_str());
+        Kiln::DamagedFiles::Keep(path.c_str(), Kiln::DamagedFiles::SETTINGS, "is damaged: the set-up starts over");
+        if (game)
+            game->TellDamagedFiles();
         return false;
     }
     Kiln::SerializationHelper::LoadFromFile(this, path);

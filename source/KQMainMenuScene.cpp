@@ -347,6 +347,8 @@ void MainMenuScene::loadResources()
             S3E_TRACE("GAME", "Documents: the player is told that progress will not be kept");
             game->ShowMessageWindow(game->CommonText("documents_not_writable_title"),
                                     game->CommonText("documents_not_writable_text"));
+        } else {
+            game->TellDamagedFiles();
         }
     }
 }

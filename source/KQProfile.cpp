@@ -133,6 +133,11 @@ void Profile::SetProfileID()
         if (!(text >> stored) && stored == 0)
             S3E_TRACE("GAME", "Profiles: \"%s\" holds no number; counting from 0", kCounterFile);
     }
+    // Numbers start at 1 (0 is "unnumbered"); a counter below 0 is damage.
+    if (stored < 0) {
+        S3E_TRACE("GAME", "Profiles: \"%s\" holds %lld, which is below 0; counting from 0", kCounterFile, stored);
+        stored = 0;
+    }
     int32_t counter = 0;
     if (stored >= INT32_MAX) {
         // The counter cannot grow past its end: the profile takes the last number again.
@@ -140,7 +145,7 @@ void Profile::SetProfileID()
         S3E_TRACE("GAME", "Profiles: \"%s\" is at its end (%lld); the number %d is given again", kCounterFile, stored,
                   int(counter));
     } else {
-        counter = int32_t(stored < INT32_MIN ? INT32_MIN : stored) + 1;
+        counter = int32_t(stored) + 1;
         // A refused write leaves the old file: the next profile gets this number again.
         const std::string next = std::to_string(counter);
         Kiln::Config::WriteWholeFile(kCounterFile, next.data(), int(next.size()));

@@ -73,6 +73,21 @@ const MissionDescription* runningMission()
     return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
 }
 
+// Whether a tile record's "connectors" are four sides of the kinds a tile has (0 to 3).
+bool fourConnectors(const Kiln::Config& record)
+{
+    if (!record.HasSeq("connectors"))
+        return false;
+    const Kiln::Config& sides = record["connectors"];
+    if (sides.GetSize() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!sides[i].IsScalar() || sides[i].AsInt() < 0 || sides[i].AsInt() > 3 ||
+            Kiln::String::Format("%d", sides[i].AsInt()) != sides[i].AsString())
+            return false;
+    return true;
+}
+
 // The records of a tile file; none when it does not load or holds no sequence.
 std::vector<Ptr<Kiln::Config>> tileRecords(const char* path)
 {
@@ -90,6 +105,10 @@ std::vector<Ptr<Kiln::Config>> tileRecords(const char* path)
         if (types && record->HasScalar("type") && !types->Find(record->GetValueAsString("type")))
             S3E_TRACE("GAME", "Tile file \"%s\", record %d: unknown tile type \"%s\"", path, int(records.size()),
                       record->GetValueAsString("type").c_str());
+        // Sides it cannot name read as smooth: the tile still plays, with a line to mend it by.
+        if (!fourConnectors(*record))
+            S3E_TRACE("GAME", "Tile file \"%s\", record %d: the connectors are not four numbers from 0 to 3", path,
+                      int(records.size()));
         records.push_back(record);
     }
     if (records.empty())

@@ -302,6 +302,10 @@ public:
     // Replaces the file only once the whole content is written; false when it could not be.
     bool SaveAsBinaryFile(char const* path, Compression mode) const;
     static Ptr<Config> LoadFromBinaryFile(char const* path, Compression mode);
+    // What can be read of a file that may be cut or damaged: the tree as far as its data
+    // reaches (null when nothing of it can be), and whether the file was whole. For the plain
+    // and zlib forms only; the others are read whole or not at all.
+    static Ptr<Config> SalvageFromBinaryFile(char const* path, Compression mode, bool& whole);
     // By the name's ending, ignoring case: "json"/"yaml" YAML reader, "xml" XML, else binary.
     static Ptr<Config> LoadFromFile(char const* path, Compression mode);
     // "json" (pretty exactly for mode 0), "yaml", else binary.

@@ -232,8 +232,12 @@ bool deflateInto(uint8_t const* data, size_t length, String& out)
 }
 
 // Only a complete stream counts: damaged, truncated or oversized input gives false.
-bool inflateInto(uint8_t const* data, size_t length, Bytes& out)
+// With `complete` given, a stream that is cut or damaged partway still yields what inflated
+// before the break (true when that is anything), and `complete` says whether it ended whole.
+bool inflateInto(uint8_t const* data, size_t length, Bytes& out, bool* complete = nullptr)
 {
+    if (complete)
+        *complete = false;
     if (length == 0 || length > UINT_MAX)
         return false;
     z_stream zs{};
@@ -261,15 +265,18 @@ bool inflateInto(uint8_t const* data, size_t length, Bytes& out)
         zs.next_out = out.data() + zs.total_out;
         zs.avail_out = static_cast<uInt>(out.capacity() - zs.total_out);
         int const result = inflate(&zs, Z_NO_FLUSH);
-        if (result == Z_STREAM_END)
+        if (result == Z_STREAM_END) {
+            if (complete)
+                *complete = true;
             break;
+        }
         // Z_BUF_ERROR with output room left means the input ran out before the end.
         if (result != Z_OK && !(result == Z_BUF_ERROR && zs.avail_out == 0))
             ok = false;
     }
     out.setSize(zs.total_out);
     inflateEnd(&zs);
-    return ok && zs.total_out > 0;
+    return (ok || complete) && zs.total_out > 0;
 }
 
 // ---- The walk that writes a node ----------------------------------------------------------
@@ -750,7 +757,9 @@ private:
     Serializer& serializer;
 };
 
-Ptr<Config> decodePayload(uint8_t const* data, size_t length)
+// `whole`, when given, says whether the tree took exactly the data: neither ended early nor
+// left bytes over.
+Ptr<Config> decodePayload(uint8_t const* data, size_t length, bool* whole = nullptr)
 {
     ByteIn in(data, length);
     ReadState state;
@@ -758,6 +767,8 @@ Ptr<Config> decodePayload(uint8_t const* data, size_t length)
     int32_t version = 0;
     in.word(version, state);  // kept for later formats; not tested
     Ptr<Config> root = readNode(in, state, 0);
+    if (whole)
+        *whole = root && !state.stop() && in.remaining() == 0;
     return state.corrupt ? nullptr : root;
 }
 
@@ -932,6 +943,58 @@ Ptr<Config> Config::LoadFromBinaryFile(char const* path, Compression mode)
     if (!ok)
         return nullptr;
     return LoadFromBinaryString(content, mode);
+}
+
+Ptr<Config> Config::SalvageFromBinaryFile(char const* path, Compression mode, bool& whole)
+{
+    whole = false;
+    if (path == nullptr)
+        return nullptr;
+    File file;
+    if (!file.open(path, "rb"))
+        return nullptr;
+    int const size = file.getFileSize();
+    String content;
+    bool ok = size > 0;
+    if (ok)
+        ok = file.read(content.setLength(static_cast<unsigned long>(size)), size);
+    file.close();
+    if (!ok)
+        return nullptr;
+    uint8_t const* bytes = reinterpret_cast<uint8_t const*>(content.c_str());
+    size_t const n = static_cast<size_t>(content.length());
+    bool decoded = false;
+    Ptr<Config> tree;
+    switch (mode) {
+    case COMPRESSION_NONE:
+        tree = decodePayload(bytes, n, &decoded);
+        whole = decoded;
+        return tree;
+    case COMPRESSION_ZLIB:
+    case COMPRESSION_ZLIB_2F: {
+        ScratchLease scratch;
+        Bytes& payload = scratch.payload();
+        uint8_t const* stream = bytes;
+        if (mode == COMPRESSION_ZLIB_2F) {
+            Bytes& plain = scratch.plain();
+            if (!plain.reserve(n))
+                return nullptr;
+            applyCipher(bytes, plain.data(), n, false);
+            stream = plain.data();
+        }
+        bool inflated = false;
+        if (!inflateInto(stream, n, payload, &inflated))
+            return nullptr;
+        tree = decodePayload(payload.data(), payload.size(), &decoded);
+        whole = inflated && decoded;
+        return tree;
+    }
+    default:
+        // No partial reading of the other forms: whole or nothing.
+        tree = LoadFromBinaryString(content, mode);
+        whole = tree != nullptr;
+        return tree;
+    }
 }
 
 Ptr<Config> Config::LoadFromFile(char const* path, Compression mode)

@@ -2,6 +2,8 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
+#include "Kiln/KilnFile.h"
 
 #include "IwDebug.h"
 #include "s3eFile.h"
@@ -26,6 +28,14 @@ char const kDefaultLanguage[] = "EN";
 
 // The older plain form read when the store has no file.
 char const kOlderExtension[] = "yaml";
+
+// A volume is a share of the full one; what is not a number is silence.
+float clampVolume(float volume)
+{
+    if (!(volume > 0.0f))
+        return 0.0f;
+    return volume < 1.0f ? volume : 1.0f;
+}
 
 // After a failed load: whether the file was there and read (so it is its content that is
 // unusable), told by the file module's error, which this reads and clears.
@@ -61,13 +71,37 @@ bool Options::Load(char const* name)
     if (tree && tree->IsMap()) {
         values = static_cast<ConfigMapping*>(tree.Get());
         inStore = fromStore;
+        holdVolumesToRange();
         return true;
     }
-    // What was there is lost at the next save: the player hears of it once.
-    if (found)
+    // What was there would be lost at the next save: it is kept aside and the player told.
+    if (found) {
         S3E_TRACE("OPTIONS", "Options file \"%s\" cannot be read: the defaults replace it", fileName.c_str());
+        String damaged = String::Format("%s.v2", fileName.c_str());
+        if (!File::fileExists(damaged.c_str()))
+            damaged = String::Format("%s.%s", fileName.c_str(), kOlderExtension);
+        DamagedFiles::Keep(damaged.c_str(), DamagedFiles::SETTINGS,
+                           "cannot be read: the options start from their defaults");
+    }
     values = new ConfigMapping;
     return false;
+}
+
+void Options::holdVolumesToRange()
+{
+    for (char const* key : {kSounds, kMusic}) {
+        Ptr<Config> const node = values->GetValue(key);
+        if (!node)
+            continue;
+        float const stored = node->AsFloat();
+        float const held = clampVolume(stored);
+        if (held == stored)
+            continue;
+        S3E_TRACE("OPTIONS", "Options file \"%s\": volume \"%s\" %g is outside 0..1; %g is used", fileName.c_str(), key,
+                  double(stored), double(held));
+        values->Set(key, held);
+        inStore = false;
+    }
 }
 
 bool Options::Save(char const* name)
@@ -175,12 +209,12 @@ bool Options::HasItem(char const* key) const
 
 float Options::GetSoundVolume() const
 {
-    return GetFloat(kSounds, kDefaultVolume);
+    return clampVolume(GetFloat(kSounds, kDefaultVolume));
 }
 
 float Options::GetMusicVolume() const
 {
-    return GetFloat(kMusic, kDefaultVolume);
+    return clampVolume(GetFloat(kMusic, kDefaultVolume));
 }
 
 void Options::SetSoundVolume(float volume, bool save)

@@ -71,6 +71,8 @@ public:
 private:
     // Saves to the loaded name when there is one.
     void SaveIfNamed(bool save);
+    // Stored volumes outside 0..1 (a damaged or edited file) are held to it, with a trace.
+    void holdVolumesToRange();
     // Whether the key holds a string, or a float, of this value.
     bool Holds(char const* key, String const& text) const;
     bool Holds(char const* key, float value) const;

@@ -6,6 +6,8 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
+#include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessages.h"
@@ -399,20 +401,35 @@ void Achievements::UpdateProgressFromFile(const Kiln::String& given)
     if (folder.isEmpty())
         return;
     Kiln::String const name = Kiln::String::Format("%s%s", folder.c_str(), kProgressFile);
+    Kiln::String const stored = Kiln::String::Format("%s.v2", name.c_str());
     Ptr<Kiln::Config> root = Kiln::ConfigLoader::Load(name.c_str(), "save", Kiln::Config::COMPRESSION_ZLIB_2F);
-    if (!root) {
+    Kiln::String damaged;
+    if (!root && Kiln::File::fileExists(stored.c_str())) {
+        // Damaged: whatever still reads is kept, and so is the file itself before the next
+        // progress is written over it.
+        bool whole = false;
+        root = Kiln::Config::SalvageFromBinaryFile(stored.c_str(), Kiln::Config::COMPRESSION_ZLIB_2F, whole);
+        damaged = stored;
+    } else if (!root) {
         // The older plain form, read through the file layer as the stored one is.
-        std::string const text =
-            Kiln::Utils::LoadStreamFromFile(Kiln::String::Format("%s.save", name.c_str()), "rb").str();
-        if (!text.empty())
+        Kiln::String const plain = Kiln::String::Format("%s.save", name.c_str());
+        std::string const text = Kiln::Utils::LoadStreamFromFile(plain, "rb").str();
+        if (!text.empty()) {
             root = Kiln::Config::LoadFromYamlString(text.data(), int(text.size()));
+            if (!root || !root->IsMap())
+                damaged = plain;
+        }
     }
+    if (root && !root->IsMap()) {
+        root = nullptr;
+        damaged = damaged.isEmpty() ? stored : damaged;
+    }
+    if (!damaged.isEmpty())
+        Kiln::DamagedFiles::Keep(damaged.c_str(), Kiln::DamagedFiles::ACHIEVEMENTS,
+                                 root ? "is damaged; the progress read before the damage is kept"
+                                      : "is damaged; no progress could be read from it");
     if (!root)
         return;
-    if (!root->IsMap()) {
-        S3E_TRACE("TEV", "Achievements: the progress %s is not a mapping; nothing read from it", name.c_str());
-        return;
-    }
     lastSynchronization = 0;
     for (const auto& [key, value] : root->AsMap()) {
         if (key == "version")

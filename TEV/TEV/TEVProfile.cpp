@@ -453,7 +453,23 @@ void Profiles::LoadProfilesFromMemory()
     // An older build kept the list plain, under the name itself.
     const char* const path = listPath.c_str();
     Ptr<Kiln::Config> list;
-    if (Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromBinaryFile(path, Kiln::Config::COMPRESSION_NONE)) {
+    // Its list is taken only when it is whole and the store holds none yet: a cut one reads
+    // as a shorter list, and one beside the store's list is older than it.
+    bool const newer = Kiln::File::fileExists(Kiln::String::Format("%s.v2", path).c_str());
+    bool whole = false;
+    Ptr<Kiln::Config> legacy;
+    if (Kiln::File::fileExists(path)) {
+        legacy = Kiln::Config::SalvageFromBinaryFile(path, Kiln::Config::COMPRESSION_NONE, whole);
+        if (newer) {
+            S3E_TRACE("TEV", "Profiles: \"%s\" of an older build is left as it is; the newer list is read", path);
+            legacy = nullptr;
+        } else if (!whole || !legacy || !legacy->IsMap()) {
+            S3E_TRACE("TEV", "Profiles: \"%s\" of an older build is cut short or damaged; not taken", path);
+            rebuildFromFolders();
+            return;
+        }
+    }
+    if (legacy) {
         Kiln::Utils::CopyFileTo(path, Kiln::String::Format("%s_2", kListPath).c_str());
         // The plain file goes only once the store holds its list: after a failed write it is
         // read again, now and at the next start, rather than lost.

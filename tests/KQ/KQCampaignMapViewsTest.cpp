@@ -44,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cmath>
 #include <string>
 
@@ -973,6 +975,38 @@ TEST_F(CampaignMapViewsTest, TheCampaignSaveDialogTakesAPlainFileNameOnly)
     load->OnLoad(Kiln::String("before the drift"));
     ASSERT_NE(game->campaignStructure, nullptr);
     EXPECT_NE(game->campaignStructure->GetNode(Kiln::String("harbour")), nullptr);
+}
+
+// A campaign autosave that cannot be loaded is not written over in silence: it is kept as
+// ".bak" and the player is told before the new campaign's script runs.
+TEST_F(CampaignMapViewsTest, ADamagedAutosaveIsKeptAndToldBeforeANewCampaignBegins)
+{
+    world->AddNode(Kiln::String("harbour"));
+    world->AddNode(Kiln::String("mine"));
+    world->MovePlayerToNode(Kiln::String("harbour"));
+    world->SetCredits(40);
+    game->SaveCampaign(Kiln::String("autosavecampaign"));
+    // As the host names it: the file system folds names to lower case.
+    std::string folder = game->GetCampaignSaveFolder().c_str();
+    std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::string const whole = slurp(folder + "autosavecampaign.ccamp");
+    ASSERT_GT(whole.size(), 20u);
+    for (const std::string& damaged : {whole.substr(0, whole.size() / 2), std::string("\x01\x02 rubbish\n")}) {
+        SCOPED_TRACE(damaged.size());
+        plant(folder + "autosavecampaign.ccamp", damaged);
+        std::filesystem::remove(home / (folder + "autosavecampaign.ccamp.prev"));
+        std::filesystem::remove(home / (folder + "autosavecampaign.ccamp.bak"));
+        game->ClearScenes();
+        game->CloseMessageWindow();
+        game->campaignStructure = nullptr;
+        showMap();
+        KQ::Game::MessageWindow const told = game->GetMessageWindow();
+        EXPECT_TRUE(told.shown);
+        EXPECT_EQ(told.title, text("campaign_damaged_title"));
+        EXPECT_EQ(slurp(folder + "autosavecampaign.ccamp.bak"), damaged);
+        ASSERT_NE(game->campaignStructure, nullptr);
+        EXPECT_NE(game->campaignStructure->credits, 40) << "a new campaign";
+    }
 }
 
 }  // namespace

@@ -23,19 +23,57 @@
 #include "TEV/TEVAnalytics.h"
 #include "TEV/TEVProfile.h"
 
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 
+#include "s3eDebug.h"
 #include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The folder's files by name, as a kill before the next file is put in place would leave them.
+using FolderState = std::map<std::string, std::string>;
+std::filesystem::path watchedFolder;
+std::vector<FolderState>* killPoints = nullptr;
+
+FolderState readFolder(const std::filesystem::path& folder)
+{
+    FolderState state;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        if (entry.is_regular_file())
+            state[entry.path().filename().string()] = readWholeFile(entry.path());
+    return state;
+}
+
+void writeFolder(const std::filesystem::path& folder, const FolderState& state)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : state)
+        plantFile(folder / name, bytes);
+}
+
+// Every file is put in place by one replace, which traces first: the folder then holds what
+// a kill at that moment leaves.
+void atEachReplace(const char* line)
+{
+    if (killPoints && line && std::strstr(line, "s3eFileReplace_internal:"))
+        killPoints->push_back(readFolder(watchedFolder));
+}
 
 class GameCampaignTest : public GameSessionFixture<KQ::Game> {
 protected:
@@ -637,6 +675,122 @@ TEST_F(GameCampaignTest, BackOnTheMapAStartedMissionEndsAndWhatRanIsAutosaved)
                        "frames"));
     EXPECT_EQ(script.GetVariable("n"), 5000);
     EXPECT_TRUE(script.IsRunning());
+}
+
+// A kill at any moment of a campaign save leaves a save that loads as one: the world and the
+// variables of the new save, or both of the one before, never one of each.
+TEST_F(GameCampaignTest, AKillWhileACampaignIsSavedLeavesOneWholeSaveOrTheOneBefore)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign SET_TO treasurePlanet 0 SET met END_OF_SCRIPT END_OF_SCRIPTS");
+    game->LoadScripts();
+    game->CreateCampaignStructure();
+    const auto play = [&](int step) {
+        game->campaignStructure->SetCredits(10 * step);
+        game->campaignScript->SetVariable("treasurePlanet", step);
+    };
+    play(1);
+    game->SaveCampaign("slot");
+    play(2);
+    game->SaveCampaign("slot");
+    std::vector<FolderState> points;
+    watchedFolder = home / folder();
+    killPoints = &points;
+    s3eDebugSetTraceHook_internal(&atEachReplace);
+    play(3);
+    game->SaveCampaign("slot");
+    s3eDebugSetTraceHook_internal(nullptr);
+    killPoints = nullptr;
+    points.push_back(readFolder(watchedFolder));
+    ASSERT_GE(points.size(), 3u);
+    std::set<int> seen;
+    for (size_t k = 0; k < points.size(); ++k) {
+        SCOPED_TRACE("killed before replace " + std::to_string(k));
+        writeFolder(watchedFolder, points[k]);
+        game->RemoveCampaignStructure();
+        ASSERT_TRUE(game->LoadCampaign("slot"));
+        int const credits = game->campaignStructure->credits;
+        EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet") * 10, credits);
+        EXPECT_TRUE(credits == 20 || credits == 30) << credits;
+        seen.insert(credits);
+    }
+    EXPECT_EQ(seen, (std::set<int>{20, 30}));
+}
+
+// A world file cut at any line end or byte is refused and kept, with the player told; beside
+// the copies of the save before, that one loads whole instead. An older build's file without
+// the end mark loads when it holds its last key.
+TEST_F(GameCampaignTest, ACutCampaignWorldIsRefusedAndKeptOrTheSaveBeforeLoads)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign SET_TO treasurePlanet 0 SET met END_OF_SCRIPT END_OF_SCRIPTS");
+    plant("campaign/campaignscriptsen/nodes.yaml", "- {name: Harbour}\n- {name: Mine}\n- {name: Dock}\n");
+    plant("campaign/campaignscriptsen/missions.yaml", "- {name: firstRun, source: Harbour, destination: Mine}\n");
+    game->LoadScripts();
+    game->CreateCampaignStructure();
+    KQ::CampaignStructure* world = game->campaignStructure.Get();
+    world->AddNode("Harbour");
+    world->AddNode("Dock");
+    world->AddMission("firstRun");
+    world->MovePlayerToNode("Harbour");
+    world->SetCredits(10);
+    game->campaignScript->SetVariable("treasurePlanet", 1);
+    game->SaveCampaign("slot");
+    world->SetCredits(20);
+    game->campaignScript->SetVariable("treasurePlanet", 2);
+    game->SaveCampaign("slot");
+    FolderState const saved = readFolder(home / folder());
+    std::string const whole = saved.at("slot.ccamp");
+    std::vector<std::string> cuts;
+    for (size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1))
+        cuts.push_back(whole.substr(0, end + 1));
+    for (size_t k = 0; k < 50; ++k)
+        cuts.push_back(whole.substr(0, (whole.size() - 1) * k / 49));
+    for (bool before : {true, false}) {
+        for (const std::string& cut : cuts) {
+            SCOPED_TRACE(std::string(before ? "beside the save before, " : "alone, ") + "cut to " +
+                         std::to_string(cut.size()));
+            FolderState state = saved;
+            state["slot.ccamp"] = cut;
+            if (!before) {
+                state.erase("slot.ccamp.prev");
+                state.erase("slot.script.prev");
+            }
+            writeFolder(home / folder(), state);
+            game->CreateCampaignStructure();
+            game->campaignStructure->SetCredits(99);
+            Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN);
+            bool const loaded = game->LoadCampaign("slot");
+            if (before) {
+                ASSERT_TRUE(loaded);
+                EXPECT_EQ(game->campaignStructure->credits, 10) << "the save before, whole";
+                EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet"), 1);
+                continue;
+            }
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(game->campaignStructure->credits, 99) << "the running campaign stays";
+            EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN));
+            EXPECT_EQ(slurp(folder() + "slot.ccamp.bak"), cut);
+            EXPECT_EQ(slurp(folder() + "slot.ccamp"), cut) << "the file stays";
+        }
+    }
+
+    // An older build's world, whole and cut at each line end.
+    std::string const older =
+        "version: 350\ncredits: 7\nshuttlesAvailable: false\nshipPlans: [I]\nnodes:\n  - {name: Harbour, isKnown: "
+        "true}\n  - {name: Dock, isKnown: false}\npaths: [firstRun]\n";
+    for (size_t end = older.find('\n'); end != std::string::npos; end = older.find('\n', end + 1)) {
+        std::string const file = older.substr(0, end + 1);
+        SCOPED_TRACE("older, " + std::to_string(file.size()));
+        writeFolder(home / folder(), FolderState{{"old.ccamp", file}});
+        game->CreateCampaignStructure();
+        game->campaignStructure->SetCredits(99);
+        TraceCapture trace;
+        bool const complete = end + 1 == older.size();
+        EXPECT_EQ(game->LoadCampaign("old"), complete);
+        EXPECT_EQ(game->campaignStructure->credits, complete ? 7 : 99);
+        EXPECT_EQ(trace.contains("written by an older build, without an end mark"), complete);
+    }
 }
 
 }  // namespace

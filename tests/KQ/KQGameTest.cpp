@@ -376,8 +376,11 @@ TEST_F(KQGameFilesTest, ProfilesAreNumberedFromADeviceCounterThatOnlyGrows)
         const char* stored;  // null: no counter file yet
         int32_t number;
     };
-    for (const Case& c : {Case{nullptr, 1}, Case{"41", 42}, Case{"", 1}, Case{"x7", 1}, Case{"abc", 1}, Case{"-3", -2},
-                          Case{"2147483646", 2147483647}}) {
+    // A counter below 0 (damage or an edit) would number profiles 0 or below, and 0 means
+    // "unnumbered": it counts as 0, with a trace line.
+    for (const Case& c :
+         {Case{nullptr, 1}, Case{"41", 42}, Case{"", 1}, Case{"x7", 1}, Case{"abc", 1}, Case{"-3", 1}, Case{"-1", 1},
+          Case{"-2147483648", 1}, Case{"-99999999999", 1}, Case{"0", 1}, Case{"2147483646", 2147483647}}) {
         Kiln::File::fileDelete(KQ::Profile::kCounterFile);
         if (c.stored) {
             std::stringstream text;
@@ -386,8 +389,10 @@ TEST_F(KQGameFilesTest, ProfilesAreNumberedFromADeviceCounterThatOnlyGrows)
         }
         KQ::Profile profile(Kiln::String("Ann"));
         EXPECT_EQ(profile.GetProfileID(), 0);
+        TraceCapture trace;
         profile.SetProfileID();
         EXPECT_EQ(profile.GetProfileID(), c.number) << (c.stored ? c.stored : "(none)");
+        EXPECT_EQ(trace.contains("is below 0; counting from 0"), c.stored && c.stored[0] == '-') << c.stored;
         EXPECT_EQ(Kiln::Utils::LoadStreamFromFile(Kiln::String(KQ::Profile::kCounterFile), "rb").str(),
                   std::to_string(c.number));
     }

@@ -14,6 +14,7 @@
 #include "KQShipPartType.h"
 
 #include "PlatformFixture.h"
+#include "TraceCapture.h"
 
 #include "TEV/TEVBMLabel.h"
 
@@ -179,6 +180,38 @@ TEST_F(HeapTest, OldMissionsTrimThePileAndStopWhenOnlyBasicTilesAreLeft)
         scene->heap->Add(Ptr<TEV::Component>(new KQ::ShipPart(Manager::Get()->Get("basic1"), 3, 3, 3, 3)), 0, 0);
     scene->RemoveParts();
     EXPECT_EQ(scene->heap->GetParts().size(), 3u);
+}
+
+// Connectors a tile cannot have are told with the file and the record, and the rest of the
+// file still deals.
+TEST_F(HeapTest, BadConnectorsInATileFileAreToldByFileAndRecord)
+{
+    seat(2);
+    struct Case {
+        const char* connectors;
+        bool told;
+    } const cases[] = {
+        {"[1, 2, 3, 0]", false},
+        {"[1, 2, 3]", true},
+        {"[1, 2, 3, 0, 1]", true},
+        {"[1, 2, 4, 0]", true},
+        {"[1, -1, 3, 0]", true},
+        {"[1, x, 3, 0]", true},
+        {"7", true},
+        {"[1, 2.5, 3, 0]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connectors);
+        plant("parts/odd.yaml", tileFile(3) + "- {type: \"cabin\", connectors: " + c.connectors + "}\n");
+        showScene(1000.0f, 800.0f);
+        TraceCapture trace;
+        scene->LoadShipParts("parts/odd.yaml");
+        EXPECT_EQ(scene->heap->GetParts().size(), 4u);
+        EXPECT_EQ(trace.contains("Tile file \"parts/odd.yaml\", record 3: the connectors are not four numbers from 0 "
+                                 "to 3"),
+                  c.told);
+        EXPECT_FALSE(trace.contains("record 2: the connectors"));
+    }
 }
 
 TEST_F(HeapTest, BasicTilesComeFromTheirOwnFileFromVersion148AndFromTheTileFilesBefore)

@@ -312,6 +312,37 @@ TEST_F(SetupSceneFiles, EachModeWritesAndReadsItsOwnFileWhole)
     EXPECT_TRUE(pap.settings.passAndPlay);
 }
 
+// A set-up file cut at any length or overwritten is kept aside as ".bak" and the player told
+// that the settings were reset, before the screen saves its defaults over it.
+TEST_F(SetupSceneFiles, ADamagedFileIsKeptAsideAndThePlayerTold)
+{
+    game->GetAIInfoList().LoadAIInfos();
+    KQ::GameStartMenuScene writer(false);
+    writer.settings = Chosen();
+    writer.SaveCustomSetting();
+    const std::string whole = FileOf(writer, false);
+    std::vector<std::string> cases;
+    for (size_t k = 0; k < 50; ++k)
+        cases.push_back(whole.substr(0, 1 + (whole.size() - 2) * k / 49));
+    cases.push_back(std::string(whole.size(), '\x01'));
+    const std::string bak = std::string(writer.GetSettingPath(false).c_str()) + ".bak";
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        Kiln::File::fileDelete(bak.c_str());
+        Put(writer, false, bytes);
+        KQ::GameStartMenuScene reader(false);
+        EXPECT_FALSE(reader.LoadCustomSetting());
+        KQ::Game::MessageWindow const told = game->GetMessageWindow();
+        EXPECT_TRUE(told.shown);
+        EXPECT_EQ(std::string(told.text.c_str()), "Your settings could not be read and were reset");
+        game->CloseMessageWindow();
+        EXPECT_EQ(Kiln::Utils::LoadStreamFromFile(Kiln::String(bak.c_str()), "rb").str(), bytes);
+        reader.SaveCustomSetting();
+        EXPECT_EQ(Kiln::Utils::LoadStreamFromFile(Kiln::String(bak.c_str()), "rb").str(), bytes)
+            << "the copy outlives the save";
+    }
+}
+
 // A file that is not a record this program wrote is refused with a trace line, whether it
 // stops short or reads whole as rubbish would: the screen keeps its defaults (a custom game
 // its two easy opponents) and the file stays on disk until the screen saves over it.

@@ -1,6 +1,7 @@
 // The player's options over a documents folder of each test's own.
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnString.h"
 
@@ -237,6 +238,83 @@ TEST_F(OptionsTest, UnusableFilesLeaveEveryOptionAtItsDefault)
             said += line.find("Options file \"options\" cannot be read: the defaults replace it") != std::string::npos;
         // Once per load (the object loads at construction, and again above).
         EXPECT_EQ(said, !c.loaded && (c.v2 || c.yaml) ? 2u : 0u);
+    }
+}
+
+// Options cut anywhere or filled with rubbish either load whole or start from the defaults
+// with the file kept beside itself and the player told, before any save can write over it.
+TEST_F(OptionsTest, ADamagedFileIsKeptAndToldBeforeTheDefaultsAreSaved)
+{
+    {
+        Kiln::Options options("options");
+        options.SetMusicVolume(0.3f, false);
+        options.SetSoundVolume(0.7f, false);
+        options.SetLanguage("DE", false);
+        options.SetRightHanded(false, false);
+        ASSERT_TRUE(options.Save());
+    }
+    std::string const stored = slurp("options.v2");
+    std::string const older = "music: 0.3\nsounds: 0.7\nlanguage: DE\nhand: left\n";
+    struct Damage {
+        char const* file;
+        std::string bytes;
+    };
+    std::vector<Damage> cases;
+    for (size_t k = 0; k < 50; ++k)
+        cases.push_back({"options.v2", stored.substr(0, (stored.size() - 1) * k / 49)});
+    cases.push_back({"options.v2", std::string(stored.size(), '\x77')});
+    for (size_t end = older.find('\n'); end != std::string::npos; end = older.find('\n', end + 1))
+        cases.push_back({"options.yaml", older.substr(0, end + 1) + "music: [0."});
+    for (Damage const& d : cases) {
+        SCOPED_TRACE(std::string(d.file) + " cut to " + std::to_string(d.bytes.size()));
+        std::filesystem::remove(home / "options.v2");
+        std::filesystem::remove(home / "options.v2.bak");
+        std::filesystem::remove(home / "options.yaml.bak");
+        plant(d.file, d.bytes);
+        Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::SETTINGS);
+        Kiln::Options options("options");
+        bool const whole = options.HasItem("music");
+        if (whole) {
+            EXPECT_FLOAT_EQ(options.GetMusicVolume(), 0.3f);
+            EXPECT_EQ(options.GetLanguage(), String("DE"));
+            EXPECT_FALSE(options.IsRightHanded());
+            EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::SETTINGS));
+            continue;
+        }
+        EXPECT_FLOAT_EQ(options.GetMusicVolume(), 0.5f);
+        EXPECT_TRUE(options.IsRightHanded());
+        EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::SETTINGS));
+        std::string const bak = std::string(d.file) + ".bak";
+        ASSERT_TRUE(exists(bak));
+        EXPECT_EQ(slurp(bak), d.bytes);
+        options.SetMusicVolume(0.9f, true);
+        EXPECT_EQ(slurp(bak), d.bytes) << "the next save leaves the copy alone";
+        std::filesystem::remove(home / "options.yaml");
+    }
+    EXPECT_TRUE(exists("options.v2")) << "the last case saved";
+}
+
+// Volumes from a file are held to 0..1 with a trace line: 7.5 or -3 never reach the mixer.
+TEST_F(OptionsTest, VolumesFromAFileAreHeldToTheirRange)
+{
+    struct Case {
+        char const* stored;
+        float volume;
+        bool told;
+    };
+    Case const cases[] = {
+        {"7.5", 1.0f, true}, {"-3", 0.0f, true}, {"1e30", 1.0f, true},
+        {"1", 1.0f, false},  {"0", 0.0f, false}, {"0.25", 0.25f, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::filesystem::remove(home / "options.v2");
+        plant("options.yaml", std::string("music: ") + c.stored + "\nsounds: " + c.stored + "\n");
+        TraceCapture trace;
+        Kiln::Options options("options");
+        EXPECT_FLOAT_EQ(options.GetMusicVolume(), c.volume);
+        EXPECT_FLOAT_EQ(options.GetSoundVolume(), c.volume);
+        EXPECT_EQ(trace.contains("is outside 0..1"), c.told);
     }
 }
 

@@ -14,12 +14,14 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -281,6 +283,62 @@ TEST_F(AchievementsTest, ProgressSurvivesARestartInEitherFormAndDamageLosesOnlyI
     bad->UpdateProgressFromFile("bad/");
     EXPECT_EQ(s4->progress, 2);
     EXPECT_EQ(read("bad/achSave/achievements.v2").size(), 9u);
+}
+
+// A progress file cut anywhere, or damaged, is never read as nothing and written over: it is
+// kept beside itself as ".bak" before any later save, the player is told, and whatever of it
+// still reads is kept, more of it the more of the file is left.
+TEST_F(AchievementsTest, ADamagedProgressFileIsKeptToldAndReadAsFarAsItGoes)
+{
+    const int kCount = 40;
+    for (int i = 0; i < kCount; ++i)
+        add(Kiln::String::Format("ach%02d", i).c_str(), 50)->AchieveObjectives(3 + i);
+    ASSERT_TRUE(achievements->SaveProgressToFile("prof/achSave/achievements"));
+    std::string const whole = read("prof/achSave/achievements.v2");
+    ASSERT_GT(whole.size(), 100u);
+    Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::ACHIEVEMENTS);
+
+    // Fifty lengths across the file, and rubbish of the same length.
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Damage> cases;
+    for (int k = 0; k < 50; ++k)
+        cases.push_back({"cut", whole.substr(0, 1 + (whole.size() - 2) * size_t(k) / 49)});
+    cases.push_back({"rubbish", std::string(whole.size(), '\x5a')});
+    cases.push_back({"rubbish after the head", whole.substr(0, whole.size() / 2) + std::string(200, '\x13')});
+    int keptBefore = 0;
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(std::string(d.what) + " at " + std::to_string(d.bytes.size()));
+        write("cut/achSave/achievements.v2", d.bytes);
+        Kiln::File::fileDelete("cut/achSave/achievements.v2.bak");
+        TraceCapture trace;
+        Ptr<CountingAchievements> loaded = new CountingAchievements;
+        std::vector<Ptr<TEV::Achievement>> list;
+        for (int i = 0; i < kCount; ++i) {
+            list.push_back(new TEV::Achievement(loaded.Get(), Kiln::String::Format("ach%02d", i).c_str(), 50));
+            loaded->AddLoadedAchievement(list.back());
+        }
+        loaded->UpdateProgressFromFile("cut/");
+        int kept = 0;
+        for (int i = 0; i < kCount; ++i) {
+            EXPECT_TRUE(list[i]->progress == 0 || list[i]->progress == 3 + i) << i << ": " << list[i]->progress;
+            kept += list[i]->progress > 0;
+        }
+        EXPECT_EQ(read("cut/achSave/achievements.v2.bak"), d.bytes);
+        EXPECT_TRUE(trace.contains("achievements.v2.bak"));
+        EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::ACHIEVEMENTS));
+        EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::SETTINGS));
+        if (std::string(d.what) == "cut") {
+            EXPECT_GE(kept, keptBefore) << "a longer piece of the file keeps no less";
+            keptBefore = kept;
+        }
+        // The next progress writes the file again; the copy stays as it was.
+        ASSERT_TRUE(loaded->SaveProgressToFile("cut/achSave/achievements"));
+        EXPECT_EQ(read("cut/achSave/achievements.v2.bak"), d.bytes);
+    }
+    EXPECT_GE(keptBefore, kCount * 3 / 4) << "nearly the whole file reads nearly whole";
 }
 
 TEST_F(AchievementsTest, AnEntryLoadsAsItsKeysSay)

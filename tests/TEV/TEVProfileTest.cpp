@@ -408,22 +408,18 @@ TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
     EXPECT_STREQ((*file)["activeProfile"].AsString().c_str(), "Ann");
     EXPECT_GT((*file)["profiles"][0]["useTime"].AsLLInt(), 0);
 
-    // A plain file of an older build wins over the store beside it and is kept aside.
+    // A plain file of an older build beside the store's list is older than it: the store's
+    // list is read and the plain file left as it is.
     ASSERT_TRUE(std::filesystem::exists(home / "profiles/profiles_config.v2"));
     Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(Kiln::String("profiles:\n  - {name: Old}\n"));
     legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
     const std::string legacyBytes = slurp("profiles/profiles_config");
     Ptr<Profiles> converted = new Profiles;
     converted->LoadProfilesFromMemory();
-    EXPECT_TRUE(converted->GetProfile(Kiln::String("Old")));
-    EXPECT_FALSE(converted->GetProfile(Kiln::String("Ann"))) << "the store's list was replaced";
+    EXPECT_FALSE(converted->GetProfile(Kiln::String("Old")));
+    EXPECT_TRUE(converted->GetProfile(Kiln::String("Ann"))) << "the store's list stays";
     EXPECT_EQ(converted->GetProfilesCount(), 1);
-    EXPECT_EQ(slurp("profiles/profiles_config_2"), legacyBytes);
-    EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config"));
-    EXPECT_TRUE(std::filesystem::exists(home / "profiles/profiles_config_2"));
-    Ptr<Profiles> again = new Profiles;
-    again->LoadProfilesFromMemory();
-    EXPECT_TRUE(again->GetProfile(Kiln::String("Old"))) << "the store holds it now";
+    EXPECT_EQ(slurp("profiles/profiles_config"), legacyBytes);
 }
 
 // A list of an older build with credentials in its accounts: they move to the protected
@@ -657,6 +653,42 @@ TEST_F(ProfilesTest, ALegacyFileAloneIsMovedIntoTheStore)
     EXPECT_STREQ(again->GetActiveProfile()->name.c_str(), "Bo");
 }
 
+// An older build's plain list cut at any length (or beside the store's list) never replaces
+// the profiles: beside a store list that one is read; alone, the list is rebuilt from the
+// profiles' folders. Every profile stays, the one in use too.
+TEST_F(ProfilesTest, ACutLegacyListNeverReplacesTheProfiles)
+{
+    add("Ann");
+    add("Bo", true);
+    add("Cyd");
+    const std::string store = slurp("profiles/profiles_config.v2");
+    Ptr<Kiln::Config> old = Kiln::ConfigLoader::Load(Profiles::kListPath, "", Kiln::Config::COMPRESSION_ZLIB_2F);
+    ASSERT_TRUE(old);
+    old->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    const std::string plain = slurp("profiles/profiles_config");
+    ASSERT_GT(plain.size(), 60u);
+    for (bool besideStore : {true, false}) {
+        for (size_t k = 0; k < 50; ++k) {
+            const std::string cut = plain.substr(0, 1 + (plain.size() - 2) * k / 49);
+            SCOPED_TRACE(std::string(besideStore ? "beside the store, " : "alone, ") + "cut to " +
+                         std::to_string(cut.size()));
+            std::filesystem::remove(home / "profiles/profiles_config.v2");
+            if (besideStore)
+                plant("profiles/profiles_config.v2", store);
+            plant("profiles/profiles_config", cut);
+            Ptr<Profiles> loaded = new Profiles;
+            loaded->LoadProfilesFromMemory();
+            EXPECT_EQ(loaded->GetProfilesCount(), 3);
+            for (const char* name : {"Ann", "Bo", "Cyd"})
+                EXPECT_TRUE(loaded->GetProfile(Kiln::String(name))) << name;
+            ASSERT_TRUE(loaded->GetActiveProfile());
+            if (besideStore)
+                EXPECT_STREQ(loaded->GetActiveProfile()->name.c_str(), "Bo");
+            EXPECT_EQ(slurp("profiles/profiles_config"), cut) << "the older file stays as it was";
+        }
+    }
+}
+
 // A list that cannot be written leaves the file as it was; a plain older file that cannot
 // be moved into the store is read as it is and kept for the next start.
 TEST_F(ProfilesTest, AFailedWriteKeepsWhatTheDriveHeld)
@@ -669,6 +701,8 @@ TEST_F(ProfilesTest, AFailedWriteKeepsWhatTheDriveHeld)
     EXPECT_FALSE(list->SaveProfilesToMemory());
     EXPECT_EQ(slurp("profiles/profiles_config.v2"), before);
 
+    // An older build's plain list alone (no store list beside it).
+    std::filesystem::remove(home / "profiles/profiles_config.v2");
     Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(Kiln::String("profiles:\n  - {name: Old}\n"));
     legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
     Ptr<Profiles> stuck = new Profiles;
@@ -676,7 +710,7 @@ TEST_F(ProfilesTest, AFailedWriteKeepsWhatTheDriveHeld)
     EXPECT_TRUE(stuck->GetProfile(Kiln::String("Old")));
     EXPECT_EQ(stuck->GetProfilesCount(), 1);
     EXPECT_TRUE(std::filesystem::exists(home / "profiles/profiles_config")) << "kept for the next start";
-    EXPECT_EQ(slurp("profiles/profiles_config.v2"), before);
+    EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config.v2"));
 
     std::filesystem::remove(home / "profiles/profiles_config.v2.tmp");
     Ptr<Profiles> moved = new Profiles;

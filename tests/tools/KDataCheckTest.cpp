@@ -452,6 +452,17 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
              toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: gun, connectors: [0, 1, 4, 3]}\n");
          },
          "bundle parts/allParts-update8.yaml record 0: has not four connectors from 0 to 3"},
+        {"a hand-written tile file with three connectors, or one that is no number",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "parts/basicParts.yaml",
+                              "- {type: gun, connectors: [0, 1, 2, 3]}\n- {type: gun, connectors: [0, 1, 2]}\n");
+         },
+         "bundle parts/basicParts.yaml record 1: has not four connectors from 0 to 3"},
+        {"a tile whose connector is a word",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "parts/basicParts.yaml", "- {type: gun, connectors: [0, one, 2, 3]}\n");
+         },
+         "bundle parts/basicParts.yaml record 0: has not four connectors from 0 to 3"},
         {"a generated tile file too small for the fullest pile",
          [](DataCheckTest& t) {
              toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: gun, connectors: [0, 1, 2, 3]}\n");

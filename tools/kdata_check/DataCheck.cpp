@@ -277,7 +277,7 @@ public:
         checkAchievementStructure();
         checkHotkeyNames();
         checkDecks();
-        checkTileFile();
+        checkTileFiles();
         checkPileConfigs();
         checkChallenges();
         checkOpponents();
@@ -1138,20 +1138,29 @@ private:
         }
     }
 
-    // The tile file the table generates: every record names a type of the catalogue with four
-    // connectors from 0 to 3, and there are enough tiles for the fullest pile, a class III
-    // round of four players.
-    void checkTileFile()
+    // The tile files: every record names a type of the catalogue with four connectors from 0
+    // to 3, and the file the table generates holds enough tiles for the fullest pile, a
+    // class III round of four players.
+    void checkTileFiles()
     {
-        static char const* const kPath = "parts/allParts-update8.yaml";
-        constexpr size_t kFullestPile = 158;
-        std::string const where = std::string("bundle ") + kPath;
         std::error_code e;
-        if (!fs::exists(bundle / kPath, e))
-            return;
+        std::vector<std::string> files;
+        for (auto const& entry : fs::directory_iterator(bundle / "parts", e))
+            if (entry.is_regular_file() && entry.path().extension() == ".yaml" &&
+                entry.path().filename() != "types.yaml")
+                files.push_back("parts/" + entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        for (std::string const& file : files)
+            checkTileFile(file, file == "parts/allParts-update8.yaml");
+    }
+
+    void checkTileFile(std::string const& path, bool generated)
+    {
+        constexpr size_t kFullestPile = 158;
+        std::string const where = "bundle " + path;
         std::string text;
         Ptr<Kiln::Config> const tree =
-            readFile(bundle / kPath, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+            readFile(bundle / path, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
         if (!tree || !tree->IsSeq()) {
             problem(where, "is not a list of tile records");
             return;
@@ -1165,11 +1174,12 @@ private:
             bool sides = record && record->HasKey("connectors") && (*record)["connectors"].AsSeq().size() == 4;
             if (sides)
                 for (Ptr<Kiln::Config> const& side : (*record)["connectors"].AsSeq())
-                    sides = sides && side && side->AsInt() >= 0 && side->AsInt() <= 3;
+                    sides = sides && side && side->IsScalar() && side->AsInt() >= 0 && side->AsInt() <= 3 &&
+                            std::to_string(side->AsInt()) == side->AsString().c_str();
             if (!sides)
                 problem(at, "has not four connectors from 0 to 3");
         }
-        if (index < kFullestPile)
+        if (generated && index < kFullestPile)
             problem(where, "holds " + std::to_string(index) + " tiles, fewer than the " + std::to_string(kFullestPile) +
                                " of a class III pile for four players");
     }

@@ -63,7 +63,12 @@ SKELDON_FUZZ_TARGET(campaign_save)
         if (!world->LoadFromFile(Kiln::String(stem)))
             std::abort();
         std::string const loaded = describeWorld(*world);
-        if (!world->SaveToFile(Kiln::String("fuzz/again")))
+        KQ::CampaignStructure::ReadSaveStamp(Kiln::String((std::string(stem) + extension).c_str()));
+        // A world saved whole says so, with its generation.
+        if (!world->SaveToFile(Kiln::String("fuzz/again"), 5))
+            std::abort();
+        KQ::CampaignSaveStamp const stamp = KQ::CampaignStructure::ReadSaveStamp(Kiln::String("fuzz/again.ccamp"));
+        if (stamp.state != KQ::CampaignSaveStamp::STAMPED || stamp.generation != 5)
             std::abort();
         Ptr<KQ::CampaignStructure> back = new KQ::CampaignStructure;
         if (!back->LoadFromFile(Kiln::String("fuzz/again")) || describeWorld(*back) != loaded)
@@ -78,6 +83,7 @@ SKELDON_FUZZ_TARGET(campaign_save)
     file.OpenForReadFromMemory("SCRIPTS SCRIPT s SET a SET_TO treasurePlanet 2 END_OF_SCRIPT");
     script.LoadFromFile(file);
     script.LoadStateFromFile(Kiln::String("fuzz/state.script"));
+    KQ::CampaignScript::ReadSaveStamp(Kiln::String("fuzz/state.script"));
     if (script.GetVariables().size() != 2)
         std::abort();
     return 0;

@@ -64,6 +64,9 @@ SKELDON_FUZZ_TARGET(profile_list)
     skeldon::fuzz::WriteInput(KQ::Profile::kCounterFile, data, size);
     KQ::Profile numbered;
     numbered.SetProfileID();
+    // 0 means "unnumbered": whatever the file held, a number is never 0 or below.
+    if (numbered.GetProfileID() <= 0)
+        std::abort();
     const Ptr<Kiln::Config> tree = Kiln::Config::LoadFromYamlString(reinterpret_cast<const char*>(data), int(size));
     if (!tree || !Kiln::ConfigLoader::Save(tree.Get(), TEV::Profiles::kListPath, ""))
         return 0;
