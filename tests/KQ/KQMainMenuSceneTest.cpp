@@ -58,6 +58,7 @@
 
 #include "kgfx/kgfx_test.h"
 
+#include "s3eConfig.h"
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,23 @@ TEST_F(MainMenuTest, TheFirstStartMakesTheDefaultProfileAndOpensTheProfileOverla
     // A second refresh keeps the overlay.
     menu->UpdateData();
     EXPECT_EQ(menu->GetProfileScene(), overlay);
+}
+
+// The foot of the menu names the application's version (the bundle's platform settings
+// carry it) beside the client's protocol number.
+TEST_F(MainMenuTest, TheVersionLineNamesTheApplicationsVersion)
+{
+    ASSERT_EQ(s3eReadConfigFiles(), 0) << "the bundle's app.icf";
+    open();
+    std::vector<std::string> lines;
+    for (const Ptr<TEV::Component>& child : menu->GetRoot()->GetChildren())
+        if (auto* area = dynamic_cast<TEV::UITextArea*>(child.Get()))
+            if (std::string(area->GetText().c_str()).find(" - ") != std::string::npos)
+                lines.push_back(area->GetText().c_str());
+    ASSERT_EQ(lines.size(), 1u);
+    std::string const version = Kiln::Utils::getAppVersion().c_str();
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(lines[0], version + " - " + std::to_string(game->GetClientApiVersion()));
 }
 
 TEST_F(MainMenuTest, AProfileWithoutAPictureShowsTheDefaultAvatar)
