@@ -1262,6 +1262,7 @@ private:
             needPath(where, "campaign/campaignMap/big/" + text(*d, "planetImg"));
             needPath(where, text(*d, "avatarImg"));
             needKeyOf(where, "voidrelicsStrings", text(*d, "name"));
+            checkChallengeDialogues(where, *d);
             if (!d->HasSeq("missions") || (*d)["missions"].GetSize() != 3) {
                 problem(where, "does not name three mission info files (easy, medium, hard)");
                 continue;
@@ -1269,6 +1270,31 @@ private:
             for (Ptr<Kiln::Config> const& file : (*d)["missions"].AsSeq())
                 checkChallengeInfo(folder + "missions/" + (file && file->IsScalar() ? file->AsString().c_str() : ""));
         }
+    }
+
+    // The mission giver speaks: an opening dialogue, one after a win of each difficulty and
+    // one after a loss (one for all, or one per difficulty), each a script item of a folder.
+    void checkChallengeDialogues(std::string const& where, Kiln::Config const& d)
+    {
+        auto item = [&](std::string const& what, Kiln::Config const* node) {
+            std::string const name = node && node->IsScalar() ? node->AsString().c_str() : "";
+            if (name.empty())
+                problem(where, "has no " + what);
+            else if (!allScripts.count(name))
+                problem(where, "names the " + what + " \"" + name + "\", which no SCRIPT item is");
+        };
+        item("opening dialogue (\"dialogScript\")", d.HasScalar("dialogScript") ? &d["dialogScript"] : nullptr);
+        if (!d.HasSeq("endDialogsWin") || d["endDialogsWin"].GetSize() != 3)
+            problem(where, "does not name three dialogues after a win (\"endDialogsWin\": easy, medium, hard)");
+        else
+            for (Ptr<Kiln::Config> const& win : d["endDialogsWin"].AsSeq())
+                item("dialogue after a win", win.Get());
+        if (d.HasSeq("endDialogLoose") && d["endDialogLoose"].GetSize() > 0)
+            for (Ptr<Kiln::Config> const& lost : d["endDialogLoose"].AsSeq())
+                item("dialogue after a loss", lost.Get());
+        else
+            item("dialogue after a loss (\"endDialogLoose\")",
+                 d.HasScalar("endDialogLoose") ? &d["endDialogLoose"] : nullptr);
     }
 
     void checkChallengeInfo(std::string const& path)
