@@ -39,6 +39,7 @@
 #include "TEV/TEVMoreGamesData.h"
 #include "TEV/TEVMoreGamesWindow.h"
 #include "TEV/TEVUIScrollArea.h"
+#include "TEV/TEVGameCenter.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
@@ -392,6 +393,19 @@ TEST_F(MainMenuTest, StartingOnTheExtrasBuildsTheRightPanelOnlyAndHidesTheGamesB
     EXPECT_EQ(menu->GetServicesButton()->GetParent(), nullptr);
     EXPECT_STREQ(menu->GetHeaderNameLabel()->GetText(), "Ann");
     EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_LEFT);
+}
+
+// On this system the game service is the platform's local stand-in, which keeps results but
+// has no screens of its own: the left panel shows no services button that would open nothing.
+TEST_F(MainMenuTest, TheServicesButtonShowsOnlyWhereTheServiceHasScreens)
+{
+    addProfile("Ann", false);
+    game->AddPlatformServices(-1);
+    ASSERT_NE(game->GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME), nullptr);
+    open();
+    menu->LookLeft(false);
+    ASSERT_NE(menu->GetServicesButton(), nullptr);
+    EXPECT_EQ(menu->GetServicesButton()->GetParent(), nullptr);
 }
 
 TEST_F(MainMenuTest, DebugModeAddsTheBugReportAndTheMissionListSwitch)
