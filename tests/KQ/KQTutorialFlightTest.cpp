@@ -99,13 +99,15 @@ TEST_F(TutorialFlightTest, FlownToItsEndEachInstructorScriptRunsOnceInOrder)
             // The person has read the scores with the help and closes it.
             answered.insert(state);
             scoring->OnHelpHide();
-        } else if (auto* after = dynamic_cast<FlightScene::AfterScoringState*>(state); after && after->GetActionButton()) {
+        } else if (auto* after = dynamic_cast<FlightScene::AfterScoringState*>(state);
+                   after && after->GetActionButton()) {
             tapOn(state, after->GetActionButton());
         } else if (dynamic_cast<FlightScene::EndFlightState*>(state)) {
             tapOn(state, scene->endFlightButton.Get());
         } else if (dynamic_cast<FlightScene::WaitingForNextCardState*>(state)) {
             tapOn(state, scene->flightDeck.Get());
-        } else if (auto* planets = dynamic_cast<FlightScene::PlanetsState*>(state); planets && planets->GetStep() == 2) {
+        } else if (auto* planets = dynamic_cast<FlightScene::PlanetsState*>(state);
+                   planets && planets->GetStep() == 2) {
             tapOn(state, me->ship.Get());
         } else if (auto* pick = dynamic_cast<FlightScene::PickPlanetState*>(state);
                    pick && pick->GetChooser() == me.Get() && !pick->IsAnswered()) {
@@ -138,10 +140,10 @@ TEST_F(TutorialFlightTest, FlownToItsEndEachInstructorScriptRunsOnceInOrder)
     EXPECT_TRUE(ended) << "the flight reached its last words; last state: "
                        << (session->GetCurrentState() ? typeid(*session->GetCurrentState()).name() : "none");
     std::vector<std::string> const expected = {
-        "tutorialFlightIntro",   "tutorialFlightViews",   "tutorialFlightAdvCards", "tutorialPlanetsHasRed",
-        "tutorialPlanetLanding", "tutorialCardInfo",      "tutorialAbandonedStation", "tutorialMeteoricInfo",
-        "tutorialMeteor1",       "tutorialMeteor2",       "tutorialMeteor3",        "tutorialShieldsInfo",
-        "tutorialMeteor4",       "tutorialMeteorFinal",   "tutorialResults",        "tutorialFinishPlayerWon",
+        "tutorialFlightIntro",   "tutorialFlightViews", "tutorialFlightAdvCards",   "tutorialPlanetsHasRed",
+        "tutorialPlanetLanding", "tutorialCardInfo",    "tutorialAbandonedStation", "tutorialMeteoricInfo",
+        "tutorialMeteor1",       "tutorialMeteor2",     "tutorialMeteor3",          "tutorialShieldsInfo",
+        "tutorialMeteor4",       "tutorialMeteorFinal", "tutorialResults",          "tutorialFinishPlayerWon",
         "tutorialFinal",
     };
     // Who wins is the flight's; the rest is fixed.
