@@ -147,8 +147,9 @@ void ExpansionChallengesDescription::UpdateByProgress()
         const Kiln::Config& entry = (*entries)[int(i)];
         if (entry.HasScalar(0))
             mission.stars = StarsOf(entry[0].AsInt(), i);
+        // The alert asks for a dialogue: a mission with none has nothing waiting.
         if (entry.HasScalar(1))
-            mission.dialoguePending = entry[1].AsBool();
+            mission.dialoguePending = entry[1].AsBool() && !mission.dialogScript.isEmpty();
         if (entry.HasScalar(2))
             mission.current = entry[2].AsBool();
         if (entry.HasScalar(3))

@@ -756,12 +756,12 @@ void FlightScene::FinalScoringState::OneStep(float)
         Ptr<Player> const me = kq ? kq->GetKQThisPlayer() : nullptr;
         std::vector<Ptr<Player>> const order =
             scene->lane ? scene->lane->GetScoringOrder() : std::vector<Ptr<Player>>();
-        const char* hook = "tutorialFinishPlayerLost";
-        if (!me || me->GetLastScore().GetTotal() < 1)
-            hook = "tutorialFinishZero";
-        else if (!order.empty() && order.front() == me && !me->HasAI())
-            hook = "tutorialFinishPlayerWon";
-        session->SetSubState(new CampaignScriptState(scene, Kiln::String(hook)), true);
+        bool const zero = !me || me->GetLastScore().GetTotal() < 1;
+        bool const won = !zero && !order.empty() && order.front() == me && !me->HasAI();
+        session->SetSubState(new CampaignScriptState(scene, Kiln::String(zero  ? "tutorialFinishZero"
+                                                                         : won ? "tutorialFinishPlayerWon"
+                                                                               : "tutorialFinishPlayerLost")),
+                             true);
         break;
     }
     case 13: {

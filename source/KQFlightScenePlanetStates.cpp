@@ -8,6 +8,7 @@
 #include "KQFlightLane.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneMessageStates.h"
+#include "KQFlightSceneScoring.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
@@ -21,6 +22,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnEasing.h"
 #include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnRandom.h"
@@ -86,7 +88,15 @@ bool coversAny(float x, float y, float radius, const std::vector<FlightLane::Box
 
 // ---- The card ---------------------------------------------------------------------------
 
-FlightScene::PlanetsState::PlanetsState(FlightScene* scene) : VisualState(scene) {}
+FlightScene::PlanetsState::PlanetsState(FlightScene* scene) : VisualState(scene)
+{
+    step = IsTutorialCard() ? 0 : 1;
+}
+
+bool FlightScene::PlanetsState::IsTutorialCard() const
+{
+    return IsTutorial() && scene && scene->cardsLeft == 7;
+}
 
 FlightScene::PlanetsState::~PlanetsState() = default;
 
@@ -110,6 +120,50 @@ void FlightScene::PlanetsState::SetStateUI(bool on)
     VisualState::SetStateUI(on);
     if (buttons)
         buttons->UpdateUI(on);
+}
+
+bool FlightScene::PlanetsState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
+{
+    if (step != 2 || !IsTutorialCard() || !scene)
+        return VisualState::ProcessEvent(target, gesture);
+    Player* me = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+    Ship* own = me ? me->ship.Get() : nullptr;
+    TEV::Component const* picture = me && scene->lane ? scene->lane->GetAvatarByPlayer(me) : nullptr;
+    bool hit = false;
+    if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && own)
+        for (TEV::Component const* c = target.Get(); c && !hit; c = c->GetParent())
+            hit = c == own || c == picture;
+    if (hit) {
+        scene->SetView(true, own, true);
+        if (scene->statusBar)
+            scene->statusBar->Clear();
+    } else {
+        scene->FlashStatusBar();
+    }
+    return true;
+}
+
+void FlightScene::PlanetsState::waitForOwnShip()
+{
+    if (session->IsLoading()) {
+        step = 5;
+        return;
+    }
+    Player* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    Ship* own = me ? me->ship.Get() : nullptr;
+    if (own && scene->closeView && scene->shownShip.Get() == own) {
+        scene->fastForwardPressed = false;
+        scene->SetFastForwardBtnPressed(false);
+        Kiln::Camera3D const* camera = scene->lane->GetCamera3D();
+        if (!camera || !camera->IsAnimating()) {
+            step = 3;
+            return;
+        }
+    } else if (scene->statusBar) {
+        scene->statusBar->SetLabel(scene->flightString("tutorial_stat_tap_your_ship"), me);
+        scene->lane->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+    }
+    Delay(kOwnShipPollMs);
 }
 
 void FlightScene::PlanetsState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
@@ -378,6 +432,11 @@ void FlightScene::PlanetsState::takeOff()
         ship->AddAnimationKeyframe(3.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
     }
     scene->lane->ClearPendingMoves();
+    if (IsTutorialCard()) {
+        Delay(kTutorialTakeOffMs);
+        step = 7;
+        return;
+    }
     Delay(kTakeOffMs);
     step = 10;
 }
@@ -395,6 +454,11 @@ void FlightScene::PlanetsState::load()
             session->SetSubState(new LoadingCargoState(scene, player, cargoOf(player).c_str()), true);
             PopNextPlayer();
             Delay(kPlayerPauseMs);
+            return;
+        }
+        if (IsTutorialCard()) {
+            step = 11;
+            Delay(FlightLane::LANE_PARAMS.animTime * 1000.0f);
             return;
         }
         step = 12;
@@ -433,14 +497,32 @@ void FlightScene::PlanetsState::OneStep(float)
     if (!scene || !session || !scene->lane)
         return;
     switch (step) {
+    case 0:
+        step = 1;
+        session->SetSubState(new CampaignScriptState(scene, Kiln::String("tutorialFlightAdvCards")), true);
+        return;
     case 1:
         flyIn();
         step = 4;
         Delay(kFlyInMs);
         return;
+    case 2:
+        waitForOwnShip();
+        return;
+    case 3: {
+        // The tutorial asks for the planet the ship can load: red goods only a special hold
+        // takes.
+        Player* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+        bool const red = me && me->ship && me->ship->GetGainByLoadingCargo("r1") >= 1;
+        step = 5;
+        session->SetSubState(
+            new CampaignScriptState(scene, Kiln::String(red ? "tutorialPlanetsHasRed" : "tutorialPlanetsHasNoRed")),
+            true);
+        return;
+    }
     case 4:
         makeButtons();
-        step = 5;
+        step = IsTutorialCard() ? 2 : 5;
         return;
     case 5:
         choose();
@@ -456,11 +538,21 @@ void FlightScene::PlanetsState::OneStep(float)
             session->SetSubState(new CampaignScriptState(scene, Kiln::String("treasureFound")), true);
         return;
     }
+    case 7:
+        step = 10;
+        session->SetSubState(new CampaignScriptState(scene, Kiln::String("tutorialPlanetLanding")), true);
+        if (Game* game = GetZUDeze())
+            game->GetAnalytics().TutorialStep(Kiln::String("19FlightTrack"), 19);
+        return;
     case 9:
         takeOff();
         return;
     case 10:
         load();
+        return;
+    case 11:
+        step = 12;
+        session->SetSubState(new TutorialCardInfoState(scene, true), true);
         return;
     case 12:
         depart();
@@ -491,7 +583,11 @@ void FlightScene::PickPlanetState::Init()
     SwitchPlayerControl(chooser);
     if (!scene || !scene->statusBar)
         return;
-    if (IsThisAndHumanPlayer(chooser))
+    if (IsThisAndHumanPlayer(chooser) && tutorialCard())
+        scene->statusBar->SetLabel(scene->flightString(tutorialPlanet() == 1 ? "tutorial_stat_chose_sec_planet"
+                                                                             : "tutorial_stat_chose_first_planet"),
+                                   chooser.Get());
+    else if (IsThisAndHumanPlayer(chooser))
         scene->statusBar->SetLabel(scene->flightString("stat_pick_planet_or_cancel"), chooser.Get());
     else
         scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_planet", chooser.Get()), chooser.Get());
@@ -557,6 +653,11 @@ bool FlightScene::PickPlanetState::ProcessEvent(Ptr<TEV::Component> target, cons
             return true;
         }
         if (bubbleTapped(target, gesture, avatar, false)) {
+            // The tutorial asks for a planet: passing is no answer.
+            if (tutorialCard()) {
+                scene->FlashStatusBar();
+                return true;
+            }
             if (Sounds* sounds = Sounds::GetIfAny())
                 sounds->Button();
             send(false);
@@ -567,6 +668,10 @@ bool FlightScene::PickPlanetState::ProcessEvent(Ptr<TEV::Component> target, cons
         if (index >= 0) {
             if (Sounds* sounds = Sounds::GetIfAny())
                 sounds->Button();
+            if (tutorialCard() && index != tutorialPlanet()) {
+                scene->FlashStatusBar();
+                return true;
+            }
             if (buttons->SelectChoice(chooser.Get(), index))
                 buttons->SetButtonColor(index, ChoiceButtonsManager::kGreen);
             UpdateDialogue();
@@ -603,6 +708,17 @@ int FlightScene::PickPlanetState::ProcessPlayer(Ptr<TEV::Player> engine)
                 chosen.push_back(player.Get());
     who->flightAI->PickPlanet(free, chosen);
     return 0;
+}
+
+bool FlightScene::PickPlanetState::tutorialCard() const
+{
+    return IsTutorial() && scene && scene->cardsLeft == 7;
+}
+
+int FlightScene::PickPlanetState::tutorialPlanet() const
+{
+    Player const* player = chooser.Get();
+    return player && player->ship && player->ship->GetGainByLoadingCargo("r1") < 1 ? 1 : 0;
 }
 
 void FlightScene::PickPlanetState::finish()

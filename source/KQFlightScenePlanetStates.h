@@ -24,6 +24,9 @@ public:
     static constexpr float kFlyInMs = 1800.0f;
     static constexpr float kLandingMs = 4700.0f;
     static constexpr float kTakeOffMs = 3000.0f;
+    // The tutorial card: the take-off watched longer, the own ship looked for this often.
+    static constexpr float kTutorialTakeOffMs = 5500.0f;
+    static constexpr float kOwnShipPollMs = 200.0f;
 
     explicit PlanetsState(FlightScene* scene);
     ~PlanetsState() override;
@@ -31,8 +34,13 @@ public:
     void Init() override;
     void OneStep(float) override;
     void SetStateUI(bool on) override;
+    // On the tutorial's card, while it waits for the own ship: a tap on the ship or its
+    // picture shows it, any other tap flashes the prompt.
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
     // A reveal decision while the card runs is ignored with a trace line.
     void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+    // The tutorial's planets card: the tutorial's flight with seven cards left to reveal.
+    bool IsTutorialCard() const;
 
     // The button texts: one cargo picture per good, a repeated colour overlapping the one
     // before it.
@@ -59,6 +67,8 @@ private:
     void takeOff();
     void load();
     void depart();
+    // The tutorial card waits for the own ship before the planets are explained.
+    void waitForOwnShip();
     // The centre of planet picture p in the ship's parent's space.
     CIwFVec2 planetPointFor(int p, Ship* ship) const;
 
@@ -92,6 +102,10 @@ public:
 private:
     void send(bool pick);
     void finish();
+    // The tutorial's planets card, and the one planet it lets the chooser take: the first,
+    // whose red goods his ship can hold, or else the second.
+    bool tutorialCard() const;
+    int tutorialPlanet() const;
 
     Kiln::WeakPtr<Player> chooser;
     Ptr<ChoiceButtonsManager> buttons;

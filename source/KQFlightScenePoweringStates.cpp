@@ -809,8 +809,12 @@ void FlightScene::EnemyCombatPowerCannonsState::UpdateDialogue()
             shown->AppendIcon("flightScene/dialog_fight_win.png", true, false);
         else if (firepower == strength)
             shown->AppendIcon("flightScene/dialog_fight_tie.png", true, false);
-        if (local && !done)
+        if (local && !done) {
             shown->ShowRejectAccept(firepower >= strength);
+            // Winning already, or nothing left to power: accepting is what is left to do.
+            if (DialogBubble* bubble = shown->GetMainBubble())
+                bubble->SetVisualState(TEV::Component::VS_PULSING, !(firepower > strength || allPowered()));
+        }
     }
     if (local && done && scene->statusBar)
         scene->statusBar->Clear();

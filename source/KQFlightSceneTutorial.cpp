@@ -209,8 +209,6 @@ void FlightScene::TutorialCardInfoState::OneStep(float)
         fastForwardOff(scene);
         step = 1;
         tutorialScript(scene, planets ? "tutorialCardInfo" : "tutorialMeteoricInfo");
-        if (planets)
-            tutorialAnalytics("19FlightTrack", 19);
         break;
     case 1:
         tutorialPrompt(scene, planets ? "tutorial_stat_tap_planets_detail" : "tutorial_stat_tap_meteors_detail");

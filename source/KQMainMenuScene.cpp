@@ -912,10 +912,14 @@ void MainMenuScene::LoadLeftSideResources()
     if (!servicesButton) {
         TEV::GameSocialServices const* services = game ? &game->GetGameSocialServices() : nullptr;
         bool const googlePlay = services && services->GetService(TEV::GooglePlayServices::CLASS_NAME);
-        bool const gameCenter = services && services->GetService(TEV::GameCenter::CLASS_NAME);
+        auto const* center =
+            services ? dynamic_cast<TEV::GameCenter const*>(services->GetService(TEV::GameCenter::CLASS_NAME))
+                     : nullptr;
+        bool const gameCenter = center && center->HasOwnScreens();
         servicesButton = image(googlePlay ? "mainMenu/googleplay.png" : "mainMenu/gc.png", 544, d + 309, 185, 163);
         servicesRope = image("mainMenu/rope.png", 627, -90, 17, d + 420);
-        // Without a game service there is nothing to sign in to.
+        // Without a game service there is nothing to sign in to, and without its screens
+        // nothing to open.
         if (googlePlay || gameCenter) {
             servicesButton->AcceptTap(false);
             root->Add(servicesRope);

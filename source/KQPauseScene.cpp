@@ -1336,7 +1336,7 @@ void PauseScene::SetLogHeight(bool withList)
     logPanel->SetPosition(logPanel->GetX(), y + 30.0f);
     logPanel->SetSize(logPanel->GetWidth(), root->GetHeight() - logPanel->GetY() -
                                                 buttonBlockHeight * buttonBlock->GetScaleY() - bottomMargin - 30.0f);
-    float height = logPanel->GetHeight() - 40.0f - (logCaption ? logCaption->GetHeight() : 0.0f) - 50.0f;
+    float height = logPanel->GetHeight() - 40.0f - (logCaption ? logCaption->GetHeight() : 0.0f) - 30.0f;
     if (objectivesHeader)
         height -= objectivesHeader->GetHeight() + 20.0f;
     logArea->SetSize(logArea->GetWidth(), height);

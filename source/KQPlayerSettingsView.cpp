@@ -319,8 +319,9 @@ void PlayerSettingsView::CreatePlayerInfo(SetupSlotRecord& slot, MissionDescript
             if (!drawn)
                 free.push_back(other.get());
         }
-        if (!free.empty()) {
-            ai = free[size_t(k) % free.size()];
+        // The k-th of those that qualify; with fewer the seat keeps its random face.
+        if (size_t(k) < free.size()) {
+            ai = free[size_t(k)];
             slot.opponentId = ai->idName;
         }
     }

@@ -16,6 +16,7 @@
 #include "Kiln/Network/KilnHttpManager.h"
 
 #include "IwGeomFMat.h"
+#include "s3eCallbacks.h"
 #include "s3eDevice.h"
 #include "s3eKeyboard.h"
 #include "s3ePointer.h"
@@ -94,6 +95,7 @@ void BaseApp::run(BaseGame* g)
     renderer->Initialize();
     g->SetRenderer(renderer.Get());
     game = g;
+    exitDelivered = false;
     g->init();
     Singleton<GestureEngine>::Get()->SetDpi((int)VirtualScreen::GetScreenDPI());
 
@@ -189,6 +191,11 @@ void BaseApp::run(BaseGame* g)
         }
     }
 
+    // However the loop ended, the game hears of the exit before it is released: that is where
+    // it closes its session. A platform quit's notice is still queued (the loop ends before
+    // the next yield would deliver it); a quit of the game's own (the exit dialog) has none.
+    s3eCallbacksDispatch();
+    OnExitMethod();
     shuttingDown = true;
     g->Release();
 }
@@ -223,8 +230,11 @@ void BaseApp::OnResumeMethod()
 
 void BaseApp::OnExitMethod()
 {
-    if (game)
+    // Once: a second quit request queues a second notice.
+    if (game && !exitDelivered) {
+        exitDelivered = true;
         game->OnExitMethod();
+    }
 }
 
 int32_t BaseApp::OnPauseCallback(void*, void* userData)

@@ -56,6 +56,8 @@ private:
     BaseGame* game = nullptr;
     bool paused = false;
     bool resumePending = false;
+    // The game has heard the exit notice.
+    bool exitDelivered = false;
 };
 
 }  // namespace Kiln

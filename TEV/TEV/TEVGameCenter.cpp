@@ -289,6 +289,11 @@ int32 GameCenter::LoadScoresCallback(s3eIOSGameCenterLoadScoresResult* result)
     return 0;
 }
 
+bool GameCenter::HasOwnScreens() const
+{
+    return s3eIOSGameCenterHasScreens_internal() != S3E_FALSE;
+}
+
 void GameCenter::ShowAchievementsGui() const
 {
     if (authenticated)

@@ -32,6 +32,9 @@ public:
         ReportAchievements(all);
     }
     void ShowAchievementsGui() const override;
+    // Whether the platform's service has screens of its own to open; without them a button
+    // that opens them would show nothing.
+    bool HasOwnScreens() const;
     void ShowLeaderboardGui(char const* leaderboard) const override;
     void ShowAllLeaderboardsGui() const override { ShowLeaderboardGui(""); }
     // Queued behind a report in flight; sent with its percentage at the moment of sending.

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 inline constexpr uint32_t kComputerFlightSeed = 20261218u;
@@ -48,11 +49,14 @@ inline std::vector<Ptr<KQ::ShipPart>> PutTilesInFreeCells(KQ::Ship& ship, const 
 
 // False when the deck or a ship could not be made.
 inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int players,
-                                  uint32_t seed = kComputerFlightSeed)
+                                  uint32_t seed = kComputerFlightSeed,
+                                  std::function<void(KQ::MissionDescription&)> const& adjust = nullptr)
 {
     session.CreateEventManager(true);
     KQ::MissionDescription mission;
     mission.adventureCardsFile = "advCards/basic_deck.yaml";
+    if (adjust)
+        adjust(mission);
     KQ::MissionRound round;
     round.buildPhase = false;
     round.flightPhase = true;

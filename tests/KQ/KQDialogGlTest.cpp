@@ -4,7 +4,8 @@
 // And the speech bubble with the game's pictures and fonts: a text narrower than an end, a
 // chat line, the widest bubble, the tails, a predefined chat message split at its first
 // ">", and taps after hiding. Kept as dialog_bubbles.png. And a question with three
-// answers over the campaign map: dialog_answer_menu.png.
+// answers over the campaign map: dialog_answer_menu.png. And the longest line a challenge
+// giver or the tutorial flight's instructor says: dialog_giver_longest_line.png.
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQCampaignFile.h"
@@ -24,6 +25,7 @@
 #include "TEV/TEVScene.h"
 
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnTextSimple.h"
 
 #include "kgfx/kgfx_test.h"
@@ -83,6 +85,40 @@ TEST_F(DialogGlTest, TwoCharactersOnStageOneSpeaking)
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "dialog_two_characters.png", shot, CIwColour{16, 20, 32, 255}));
     dialog->onTap(0, 0);
     EXPECT_TRUE(dialog->IsScriptAbleToProcces());
+}
+
+// The longest of the tutorial flight's and the challenge givers' lines, said by a giver in
+// his portrait window: typed out whole and uncut. Kept as dialog_giver_longest_line.png.
+TEST_F(DialogGlTest, TheLongestInstructorOrGiverLineFitsItsBubble)
+{
+    Ptr<Kiln::Config> const strings = Kiln::Config::LoadFromYaml("localization_strings/game_strings_EN.yaml");
+    ASSERT_TRUE(strings && strings->IsMap());
+    std::string longest;
+    for (auto const& [key, value] : strings->AsMap()) {
+        std::string const k = key.c_str();
+        bool const giver =
+            k.rfind("vr_", 0) == 0 && (k.find("_intro_") != std::string::npos || k.find("_won_") != std::string::npos ||
+                                       k.find("_lost") != std::string::npos);
+        std::string const text = value && value->IsScalar() ? value->AsString().c_str() : "";
+        if ((giver || k.rfind("cmp_tutorial_", 0) == 0) && text.size() > longest.size())
+            longest = text;
+    }
+    ASSERT_GT(longest.size(), 60u);
+    scene = new TEV::Scene;
+    game->AddScene(scene.Get());
+    scene->loadResources();
+    dialog = new KQ::Dialog;
+    scene->GetRoot()->Add(Ptr<TEV::Component>(dialog.Get()));
+    dialog->ShowChar("vr_velvet_escort", "left");
+    play(12);
+    dialog->SayChar("vr_velvet_escort", Kiln::String(longest.c_str()));
+    dialog->onTap(0, 0);
+    play(12);
+    KQ::DialogCharWindow* giver = dialog->GetCharWindow("vr_velvet_escort");
+    ASSERT_NE(giver, nullptr) << "the giver is in the bundle's cast";
+    EXPECT_TRUE(giver->GetBubble()->IsVisible());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "dialog_giver_longest_line.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 float laidWidth(TEV::BMLabel& label)

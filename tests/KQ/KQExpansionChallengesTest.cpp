@@ -99,6 +99,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             KQ::SingleMissionDescription mission;
             mission.name = Kiln::String::Format("m%d", i);
+            mission.dialogScript = Kiln::String::Format("m%d_intro", i);
             made.missions.push_back(mission);
         }
         return made;
@@ -272,6 +273,51 @@ TEST_F(ExpansionChallengesTest, TheBundledListHasThreeDifficultiesPerMissionEach
             EXPECT_FALSE(mission.canInterconnectRadioactiveCargo) << "no difficulty says otherwise";
         }
     }
+}
+
+// Each bundled mission's giver speaks: an opening dialogue, one after a win of each
+// difficulty and one after a loss, all script items the game loads. A fresh map marks only
+// the first mission's dialogue as pending; a mission with no dialogue never shows the alert,
+// whatever its progress entry says.
+TEST_F(ExpansionChallengesTest, TheBundledMissionsSpeakAndOnlyAPendingDialogueShowsTheAlert)
+{
+    game->RemoveScripts();
+    game->LoadCustomScripts();
+    ASSERT_TRUE(game->campaignScript);
+    Kiln::File::fileDelete(progressPath().c_str());
+    ExpansionChallengesDescription fresh;
+    fresh.LoadMissionList(ExpansionChallengesDescription::kFolder, ExpansionChallengesDescription::kListFile);
+    ASSERT_EQ(fresh.missions.size(), 7u);
+    for (size_t i = 0; i < fresh.missions.size(); ++i) {
+        KQ::SingleMissionDescription const& m = fresh.missions[i];
+        SCOPED_TRACE(m.name.c_str());
+        EXPECT_EQ(m.dialoguePending, i == 0) << "a fresh profile: only the first mission's dialogue waits";
+        std::vector<Kiln::String> items{m.dialogScript};
+        ASSERT_EQ(m.winDialogues.size(), 3u);
+        items.insert(items.end(), m.winDialogues.begin(), m.winDialogues.end());
+        for (size_t d = 0; d < 3; ++d)
+            items.push_back(m.GetLooseDialog(d));
+        for (Kiln::String const& item : items) {
+            EXPECT_FALSE(item.isEmpty());
+            EXPECT_TRUE(game->campaignScript->GetItem(item)) << item.c_str();
+        }
+    }
+
+    // Every entry says "dialogue pending"; the second mission has lost its dialogue.
+    std::string pending;
+    for (int i = 0; i < 7; ++i)
+        pending += "- [0, true, false, false]\n";
+    writeProgress(pending.c_str());
+    ExpansionChallengesDescription marked;
+    marked.LoadMissionList(ExpansionChallengesDescription::kFolder, ExpansionChallengesDescription::kListFile);
+    ASSERT_EQ(marked.missions.size(), 7u);
+    EXPECT_TRUE(marked.missions[1].dialoguePending);
+    ExpansionChallengesDescription silent = list(2);
+    writeProgress("- [0, true, false, false]\n- [0, true, false, false]\n");
+    silent.missions[1].dialogScript = Kiln::String();
+    silent.UpdateByProgress();
+    EXPECT_TRUE(silent.missions[0].dialoguePending);
+    EXPECT_FALSE(silent.missions[1].dialoguePending) << "nothing to say, no alert";
 }
 
 // ---- Judging the objectives --------------------------------------------------------------------

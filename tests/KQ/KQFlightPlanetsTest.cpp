@@ -9,7 +9,9 @@
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFlightSceneChoiceButtonsManager.h"
 #include "KQFlightScenePlanetStates.h"
@@ -26,7 +28,11 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVArrow.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVStatusBar.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -430,5 +436,124 @@ TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasApartInWi
                     planet->RemoveFromParent();
             }
         }
+    }
+}
+
+// The tutorial's planets card (the tutorial's flight, seven cards left once it is revealed),
+// played by this device's person: the instructor's words come in their order, the player
+// must look at his ship before he chooses, may take only the planet his holds suit and may
+// not pass; after the loading he reads the card in full. The instructor passes.
+TEST_F(FlightPlanetsTest, TheTutorialsPlanetsCardTeachesStepByStep)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> tiles;
+        int planet;
+        const char* hook;
+        const char* prompt;
+    };
+    std::vector<Case> const cases = {
+        {"a red hold", {"cargoSpec1", "cargo2"}, 0, "tutorialPlanetsHasRed", "tutorial_stat_chose_first_planet"},
+        {"no red hold", {"cargo2"}, 1, "tutorialPlanetsHasNoRed", "tutorial_stat_chose_sec_planet"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<KQ::GameSession> s = new KQ::GameSession;
+        game->changeGameSession(s, true);
+        session = s;
+        ASSERT_TRUE(PrepareComputerFlight(*game, *s, 2));
+        game->missionHandler->description.isTutorial = true;
+        Ptr<KQ::Player> const me = s->GetKQPlayer(0);
+        PutTilesInFreeCells(*me->ship, c.tiles);
+        me->RemoveAI();
+        s->SetThisPlayer(me.Get());
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+        Ptr<KQ::AdventureCardsDeck> deck = s->adventureCardManager.GetFlightDeck();
+        deck->ClearDeck();
+        for (int i = 0; i < 7; ++i) {
+            Ptr<KQ::AdventureCard> space = new KQ::AdventureCard;
+            space->type = KQ::AdventureCard::OpenSpace;
+            deck->AddCardToDeck(space.Get(), true);
+        }
+        Ptr<KQ::AdventureCardPlanets> card = new KQ::AdventureCardPlanets;
+        card->planets = {"r1g1", "b1y1", "b2"};
+        card->days = 2;
+        deck->AddCardToDeck(card.Get(), true);
+        scene->cardsLeft = scene->flightDeck->GetDeckSize();
+        s->SetState(new FlightScene::NextCardState(scene), true);
+
+        Kiln::TapGestureEvent tap;
+        std::vector<std::string> hooks;
+        std::vector<std::string> prompts;
+        FlightScene::LoadingCargoState* lastSent = nullptr;
+        Ptr<FlightScene::PickPlanetState> instructorsPick;
+        bool planetsSeen = false, cardRead = false, passRefused = false, wrongRefused = false;
+        for (int frame = 0; frame < 60 * 200; ++frame) {
+            RunFlightFrame(*game);
+            TEV::State* state = s->GetCurrentState();
+            // The person reveals each card with a tap on the deck.
+            if (auto* waiting = dynamic_cast<FlightScene::WaitingForNextCardState*>(state))
+                waiting->ProcessEvent(Ptr<TEV::Component>(scene->flightDeck.Get()), &tap);
+            auto* planets = dynamic_cast<FlightScene::PlanetsState*>(state);
+            if (planets)
+                planetsSeen = true;
+            if (planetsSeen && scene->currentCard.Get() != card.Get())
+                break;
+            if (auto* script = dynamic_cast<FlightScene::CampaignScriptState*>(state)) {
+                std::string const item = script->GetItem().c_str();
+                if (hooks.empty() || hooks.back() != item)
+                    hooks.push_back(item);
+            }
+            if (planets && planets->GetStep() == 2 && scene->statusBar && scene->statusBar->GetLabel()) {
+                prompts.push_back(scene->statusBar->GetLabel()->GetText());
+                // Anything else only flashes the prompt; the own ship answers it.
+                planets->ProcessEvent(Ptr<TEV::Component>(s->GetKQPlayer(1)->ship.Get()), &tap);
+                EXPECT_EQ(planets->GetStep(), 2);
+                planets->ProcessEvent(Ptr<TEV::Component>(me->ship.Get()), &tap);
+            }
+            auto* pick = dynamic_cast<FlightScene::PickPlanetState*>(state);
+            if (pick && pick->GetChooser() == s->GetKQPlayer(1).Get())
+                instructorsPick = pick;
+            if (pick && pick->GetChooser() == me.Get() && !pick->IsAnswered()) {
+                prompts.push_back(scene->statusBar->GetLabel()->GetText());
+                KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(me.Get());
+                ASSERT_NE(avatar, nullptr);
+                pick->ProcessEvent(Ptr<TEV::Component>(avatar->GetSecondBubble()), &tap);
+                passRefused = !pick->IsAnswered();
+                Buttons& buttons = *pick->GetButtons();
+                pick->ProcessEvent(buttons.GetButtons()[size_t(1 - c.planet)], &tap);
+                wrongRefused = buttons.GetSelectionByPlayer(me.Get()) < 0;
+                pick->ProcessEvent(buttons.GetButtons()[size_t(c.planet)], &tap);
+                EXPECT_EQ(buttons.GetSelectionByPlayer(me.Get()), c.planet);
+                pick->ProcessEvent(Ptr<TEV::Component>(avatar->GetMainBubble()), &tap);
+                EXPECT_TRUE(pick->IsAnswered());
+            }
+            auto* loading = dynamic_cast<FlightScene::LoadingCargoState*>(state);
+            if (loading && !loading->IsFinished(me.Get()) && lastSent != loading) {
+                lastSent = loading;
+                loading->CreateAndSendEvent();
+            }
+            if (auto* info = dynamic_cast<FlightScene::TutorialCardInfoState*>(state); info && scene->currentCard) {
+                cardRead = true;
+                info->ProcessEvent(scene->currentCard, &tap);
+            }
+        }
+        EXPECT_TRUE(planetsSeen);
+        EXPECT_EQ(hooks, (std::vector<std::string>{"tutorialFlightAdvCards", c.hook, "tutorialPlanetLanding",
+                                                   "tutorialCardInfo"}));
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_EQ(prompts.front(), scene->flightString("tutorial_stat_tap_your_ship").c_str());
+        EXPECT_EQ(prompts.back(), scene->flightString(c.prompt).c_str());
+        EXPECT_TRUE(passRefused) << "the tutorial asks for a planet";
+        EXPECT_TRUE(wrongRefused) << "only the planet the holds suit";
+        EXPECT_TRUE(cardRead);
+        ASSERT_TRUE(instructorsPick);
+        EXPECT_TRUE(instructorsPick->IsFinished());
+        EXPECT_LT(instructorsPick->GetButtons()->GetSelectionByPlayer(s->GetKQPlayer(1).Get()), 0)
+            << "the instructor passes";
+        EndComputerFlight(*game);
     }
 }

@@ -601,14 +601,18 @@ TEST_F(FlightPoweringVariantsTest, AgainstAnEnemyAcceptNeedsATieAndTheIconsCompa
         const char* icon;  // null: no fight icon in the main bubble
         bool acceptActive;
         const char* statusKey;
+        // The accept bubble pulses once the enemy is beaten (or nothing is left to power).
+        bool pulses;
     };
     std::vector<Case> const cases = {
         {"below the enemy", std::ceil(powered) + 1, true, nullptr, false,
-         "stat_drag_battery_to_gun_for_strength_or_cancel"},
-        {"a tie", powered, true, "dialog_fight_tie", true, nullptr},
-        {"above the enemy", std::floor(powered) - 1, true, "dialog_fight_win", true, "stat_confirm_or_cancel"},
+         "stat_drag_battery_to_gun_for_strength_or_cancel", false},
+        {"a tie", powered, true, "dialog_fight_tie", true, nullptr, false},
+        {"above the enemy", std::floor(powered) - 1, true, "dialog_fight_win", true, "stat_confirm_or_cancel", true},
         {"nothing powered, below", std::ceil(powered), false, nullptr, false,
-         "stat_drag_battery_to_gun_for_strength_or_cancel"},
+         "stat_drag_battery_to_gun_for_strength_or_cancel", false},
+        {"nothing powered, already above", std::floor(unpowered) - 1, false, "dialog_fight_win", true,
+         "stat_confirm_or_cancel", true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -625,6 +629,7 @@ TEST_F(FlightPoweringVariantsTest, AgainstAnEnemyAcceptNeedsATieAndTheIconsCompa
         EXPECT_NE(std::string(avatar(0).GetSecondText().c_str()).find("dialog_fight_loss"), std::string::npos);
         EXPECT_EQ(avatar(0).GetMainBubble()->IsTappable(), c.acceptActive);
         EXPECT_TRUE(avatar(0).GetSecondBubble()->IsTappable()) << "reject is always there";
+        EXPECT_EQ(avatar(0).GetMainBubble()->HasVisualState(TEV::Component::VS_PULSING), c.pulses);
         if (c.statusKey) {
             std::string const expected = c.statusKey == std::string("stat_confirm_or_cancel")
                                              ? text(c.statusKey)

@@ -34,6 +34,7 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnRandom.h"
 
 #include "Kiln/KilnAnimTimeline.h"
 
@@ -283,6 +284,48 @@ TEST_F(SetupScreenTest, ARandomOpponentBecomesOneOfItsLevelAtTheStart)
     EXPECT_EQ(mission.players[0].gender, int32_t(Kiln::GENDER_FEMALE));
     EXPECT_EQ(mission.players[0].name, Kiln::String("Bea"));
     EXPECT_EQ(mission.players[0].preferredColors, std::vector<int32_t>{Kiln::COLOR_GREEN});
+}
+
+// A random seat becomes the k-th free opponent of its level and kind (k from one draw of
+// three), or keeps its random face when fewer than k + 1 are free: never another one that
+// happens to be free.
+TEST_F(SetupScreenTest, ARandomSeatIsTheKthFreeOpponentOrStaysRandom)
+{
+    // The real-time easy opponents with a character, in catalogue order.
+    std::vector<std::string> const easy = {"easy_angry", "easy_basic", "easy_rich", "easy_safe"};
+    KQ::AIInfo* random = game->GetAIInfo(Kiln::String("easy_random"), false);
+    ASSERT_NE(random, nullptr);
+    for (size_t free : {0u, 1u, 2u, 3u}) {
+        // The first ones sit at the table already: the last `free` are left.
+        std::set<Kiln::String> seated;
+        for (size_t i = 0; i < easy.size() - free; ++i)
+            seated.insert(Kiln::String(easy[i].c_str()));
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(::testing::Message() << free << " free, k " << k);
+            // A generator state whose next draw gives k.
+            uint32_t state = 0;
+            for (;; ++state) {
+                Kiln::Random probe(0);
+                probe.state = state;
+                if (Kiln::Random::ToIndex(probe.GetRand(), 3) == k)
+                    break;
+            }
+            game->GetRandom().state = state;
+            KQ::SetupSlotRecord slot;
+            slot.empty = false;
+            slot.computer = true;
+            slot.opponentId = "easy_random";
+            KQ::MissionDescription mission;
+            KQ::PlayerSettingsView::CreatePlayerInfo(slot, mission, seated);
+            ASSERT_EQ(mission.players.size(), 1u);
+            size_t const first = easy.size() - free;
+            std::string const expected = size_t(k) < free ? easy[first + size_t(k)] : "easy_random";
+            EXPECT_EQ(std::string(slot.opponentId.c_str()), expected);
+            if (size_t(k) >= free) {
+                EXPECT_EQ(mission.players[0].aiId, random->path) << "the random face stays";
+            }
+        }
+    }
 }
 
 // No two seats of one game get the same computer player, name or colour: the window passes

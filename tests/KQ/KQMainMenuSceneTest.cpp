@@ -39,6 +39,7 @@
 #include "TEV/TEVMoreGamesData.h"
 #include "TEV/TEVMoreGamesWindow.h"
 #include "TEV/TEVUIScrollArea.h"
+#include "TEV/TEVGameCenter.h"
 #include "TEV/TEVUITextArea.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIWindowScene.h"
@@ -58,6 +59,7 @@
 
 #include "kgfx/kgfx_test.h"
 
+#include "s3eConfig.h"
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
@@ -154,6 +156,23 @@ TEST_F(MainMenuTest, TheFirstStartMakesTheDefaultProfileAndOpensTheProfileOverla
     // A second refresh keeps the overlay.
     menu->UpdateData();
     EXPECT_EQ(menu->GetProfileScene(), overlay);
+}
+
+// The foot of the menu names the application's version (the bundle's platform settings
+// carry it) beside the client's protocol number.
+TEST_F(MainMenuTest, TheVersionLineNamesTheApplicationsVersion)
+{
+    ASSERT_EQ(s3eReadConfigFiles(), 0) << "the bundle's app.icf";
+    open();
+    std::vector<std::string> lines;
+    for (const Ptr<TEV::Component>& child : menu->GetRoot()->GetChildren())
+        if (auto* area = dynamic_cast<TEV::UITextArea*>(child.Get()))
+            if (std::string(area->GetText().c_str()).find(" - ") != std::string::npos)
+                lines.push_back(area->GetText().c_str());
+    ASSERT_EQ(lines.size(), 1u);
+    std::string const version = Kiln::Utils::getAppVersion().c_str();
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(lines[0], version + " - " + std::to_string(game->GetClientApiVersion()));
 }
 
 TEST_F(MainMenuTest, AProfileWithoutAPictureShowsTheDefaultAvatar)
@@ -374,6 +393,19 @@ TEST_F(MainMenuTest, StartingOnTheExtrasBuildsTheRightPanelOnlyAndHidesTheGamesB
     EXPECT_EQ(menu->GetServicesButton()->GetParent(), nullptr);
     EXPECT_STREQ(menu->GetHeaderNameLabel()->GetText(), "Ann");
     EXPECT_EQ(menu->GetScreen(), KQ::MainMenuScene::SCREEN_LEFT);
+}
+
+// On this system the game service is the platform's local stand-in, which keeps results but
+// has no screens of its own: the left panel shows no services button that would open nothing.
+TEST_F(MainMenuTest, TheServicesButtonShowsOnlyWhereTheServiceHasScreens)
+{
+    addProfile("Ann", false);
+    game->AddPlatformServices(-1);
+    ASSERT_NE(game->GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME), nullptr);
+    open();
+    menu->LookLeft(false);
+    ASSERT_NE(menu->GetServicesButton(), nullptr);
+    EXPECT_EQ(menu->GetServicesButton()->GetParent(), nullptr);
 }
 
 TEST_F(MainMenuTest, DebugModeAddsTheBugReportAndTheMissionListSwitch)

@@ -829,7 +829,7 @@ TEST_F(PauseSceneTest, AChallengesObjectivesSitAboveTheLogWhichFillsTheRestOfThe
 
     p.ShowPauseMenu();
     EXPECT_FLOAT_EQ(p.logArea->GetHeight(), p.logPanel->GetHeight() - 40.0f - p.logCaption->GetHeight() -
-                                                (p.objectivesHeader->GetHeight() + 20.0f) - 50.0f);
+                                                (p.objectivesHeader->GetHeight() + 20.0f) - 30.0f);
 }
 
 TEST_F(PauseSceneTest, TheLogPanelFollowsTheListAndATutorialHasNoList)
@@ -849,7 +849,7 @@ TEST_F(PauseSceneTest, TheLogPanelFollowsTheListAndATutorialHasNoList)
         EXPECT_EQ(p.sessionsList->GetScrollItemsCount(), tutorial ? 0 : 1);
         EXPECT_FLOAT_EQ(p.logPanel->GetBottom(), p.GetRoot()->GetHeight() - p.buttonBlockHeight - 30.0f)
             << "down to the buttons";
-        EXPECT_FLOAT_EQ(p.logArea->GetHeight(), p.logPanel->GetHeight() - 90.0f - p.logCaption->GetHeight());
+        EXPECT_FLOAT_EQ(p.logArea->GetHeight(), p.logPanel->GetHeight() - 70.0f - p.logCaption->GetHeight());
         EXPECT_EQ(p.logArea->GetEntriesCount(), 2);
         game->RemoveScene(pause.Get(), true);
         pause = nullptr;

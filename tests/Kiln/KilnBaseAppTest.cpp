@@ -95,7 +95,9 @@ namespace {
 
 class AppTestGame : public Kiln::BaseGame {
 public:
-    int inits = 0, draws = 0, releases = 0, pauses = 0, resumes = 0;
+    int inits = 0, draws = 0, releases = 0, pauses = 0, resumes = 0, exits = 0;
+    // The exits heard before the game was released.
+    int exitsBeforeRelease = -1;
     std::vector<float> updates;
     std::vector<float> resumeUpdates;
     // Called with the index of the update (0 first); false ends the loop.
@@ -116,11 +118,14 @@ public:
     void OnResumeUpdate(float ms) override { resumeUpdates.push_back(ms); }
     void Release() override
     {
+        if (exitsBeforeRelease < 0)
+            exitsBeforeRelease = exits;
         ++releases;
         Kiln::BaseGame::Release();
     }
     void OnPauseMethod() override { ++pauses; }
     void OnResumeMethod() override { ++resumes; }
+    void OnExitMethod() override { ++exits; }
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
@@ -372,6 +377,50 @@ TEST_F(BaseAppTest, APlatformQuitEndsTheLoopAfterTheFrame)
     EXPECT_EQ(game->updates.size(), 3u);
     EXPECT_EQ(game->draws, 3);
     EXPECT_EQ(game->releases, 1);
+}
+
+// However the loop ends, the game hears the platform's exit notice once, before it is
+// released: that is where it closes its session (the crash marker, the analytics' end).
+TEST_F(BaseAppTest, EveryEndOfTheLoopDeliversTheExitNoticeOnceBeforeTheRelease)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(AppTestGame&, int)> update;
+    };
+    std::vector<Case> const cases = {
+        {"the game's quit flag (the exit dialog's yes)",
+         [](AppTestGame& g, int i) {
+             g.quitRequested = i >= 2;
+             return true;
+         }},
+        {"a platform quit during a frame",
+         [](AppTestGame&, int i) {
+             if (i == 2)
+                 s3eDeviceRequestQuit();
+             return true;
+         }},
+        {"both at once",
+         [](AppTestGame& g, int i) {
+             if (i == 2) {
+                 s3eDeviceRequestQuit();
+                 g.quitRequested = true;
+             }
+             return true;
+         }},
+        {"an update that ends the game", [](AppTestGame&, int i) { return i < 2; }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AppTestGame& g = *game;
+        game->onUpdate = [&g, &c](int i) { return c.update(g, i); };
+        app->run(game.Get());
+        EXPECT_EQ(game->updates.size(), 3u);
+        EXPECT_EQ(game->releases, 1);
+        EXPECT_EQ(game->exitsBeforeRelease, 1);
+        EXPECT_EQ(game->exits, 1);
+    }
 }
 
 TEST_F(BaseAppTest, FramesAllocateNothing)

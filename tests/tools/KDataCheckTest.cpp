@@ -199,6 +199,22 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          [](DataCheckTest& t) { fs::remove(t.bundle / "atlases/ui1.png"); },
          "source/KQMenu.cpp:10: loads the atlas \"atlases/ui\", whose first page \"atlases/ui1.png\" is not in "
          "the bundle"},
+        {"a tutorial script the code pushes that no folder holds, inside a conversion and a choice",
+         [](DataCheckTest& t) {
+             t.code("source/KQFlight.cpp",
+                    "SetSubState(new CampaignScriptState(scene, Kiln::String(a ? \"tutorialEnd\" : "
+                    "\"tutorialLost\")));\n");
+             toolstest::plant(t.bundle / "customScripts/tut.txt", "SCRIPTS SCRIPT tutorialEnd END_OF_SCRIPT\n");
+         },
+         "source/KQFlight.cpp:1: runs the script item \"tutorialLost\", which no script folder holds"},
+        {"a numbered tutorial script stands for the first four",
+         [](DataCheckTest& t) {
+             t.code("source/KQFlight.cpp", "new CampaignScriptState(s, Kiln::String::Format(\"tutorialHit%d\", i));\n");
+             toolstest::plant(t.bundle / "customScripts/tut.txt",
+                              "SCRIPTS SCRIPT tutorialHit1 END_OF_SCRIPT SCRIPT tutorialHit2 END_OF_SCRIPT "
+                              "SCRIPT tutorialHit4 END_OF_SCRIPT\n");
+         },
+         "source/KQFlight.cpp:1: runs the script item \"tutorialHit3\", which no script folder holds"},
         {"a drive-less sound in the code",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"sounds/boom.ogg\");\n"); },
          "source/KQShip.cpp:1: names \"sounds/boom.ogg\", which is not in the bundle"},

@@ -77,6 +77,15 @@ char const* const kHintIdDeclaration = "constexpr HintId ";
 std::set<std::string> const kAchievementCalls = {"GetAchievement", "achieve",          "achievement",
                                                  "achieveOne",     "eventCardAchieve", "flightEndAchievement"};
 
+// Calls that run a script item by name: a plain literal anywhere in their arguments that
+// names a tutorial item is a SCRIPT item of the script folders (the campaign's hooks are
+// checked against their own list). A name with "%d" stands for the items numbered from 1 to
+// kNumberedScriptItems (the tutorial's meteors).
+std::set<std::string> const kScriptRunCalls = {"CampaignScriptState", "tutorialScript", "RunItemFromMission",
+                                               "runDialogue"};
+char const* const kTutorialItemPrefix = "tutorial";
+int const kNumberedScriptItems = 4;
+
 // Calls that name a tap hot key: a plain literal first argument is a name of the bundle's
 // hot-key table.
 std::set<std::string> const kHotkeyCalls = {"RegisterTapHotkey", "RegisterTapMultiHotkey"};
@@ -121,6 +130,8 @@ struct Literal {
     std::string enclosing;
     // The line up to the literal.
     std::string linePrefix;
+    // Every call whose argument list holds the literal, the innermost first.
+    std::vector<std::string> enclosingAll;
 };
 
 // The identifier that ends just before src[end], blanks skipped; its start in begin.
@@ -155,6 +166,30 @@ std::string enclosingCall(std::string const& src, size_t at)
         }
     }
     return std::string();
+}
+
+// Every identifier before an unclosed "(" that holds src[at], within its statement, the
+// innermost first.
+std::vector<std::string> enclosingCalls(std::string const& src, size_t at)
+{
+    std::vector<std::string> calls;
+    int depth = 0;
+    for (size_t k = at; k > 0; --k) {
+        char const c = src[k - 1];
+        if (c == ')') {
+            ++depth;
+        } else if (c == '(') {
+            if (depth == 0) {
+                size_t b = 0;
+                calls.push_back(identifierBefore(src, k - 1, b));
+            } else {
+                --depth;
+            }
+        } else if (c == ';' || c == '{' || c == '}') {
+            break;
+        }
+    }
+    return calls;
 }
 
 // The string literals of a C++ file, comments and character literals skipped.
@@ -239,7 +274,8 @@ std::vector<Literal> stringLiterals(std::string const& src)
             }
             size_t const lineStart = open == 0 ? std::string::npos : src.rfind('\n', open - 1);
             size_t const from = lineStart == std::string::npos ? 0 : lineStart + 1;
-            out.push_back(Literal{text, at, callee, outer, enclosingCall(src, open), src.substr(from, open - from)});
+            out.push_back(Literal{text, at, callee, outer, enclosingCall(src, open), src.substr(from, open - from),
+                                  enclosingCalls(src, open)});
         } else {
             ++i;
         }
@@ -270,6 +306,7 @@ public:
             scanCode(folder);
         scanData();
         checkScripts();
+        checkScriptItemsRun();
         checkCampaignDefinitions();
         checkCampaignScripts();
         checkSoundNames();
@@ -580,6 +617,13 @@ private:
                 }
                 if (kPageNameCalls.count(lit.callee))
                     continue;
+                bool const runsScript = std::any_of(lit.enclosingAll.begin(), lit.enclosingAll.end(),
+                                                    [](std::string const& c) { return kScriptRunCalls.count(c) > 0; });
+                if (runsScript && lit.text.rfind(kTutorialItemPrefix, 0) == 0 &&
+                    lit.text.find_first_of("<> ") == std::string::npos) {
+                    scriptItemsRun.emplace_back(where, lit.text);
+                    continue;
+                }
                 if ((kHotkeyCalls.count(lit.callee) || kHotkeyCalls.count(lit.outerCallee)) && plainKey) {
                     hotkeyNames.emplace_back(where, lit.text);
                     continue;
@@ -831,6 +875,24 @@ private:
             if (!allScripts.count(item))
                 problem(where, "names the deck script \"" + item + "\", which no script folder holds");
         checkDeckDealing(kDeckSettings);
+    }
+
+    // Every script item the code runs by name is in a script folder, so nothing the code
+    // pushes plays nothing.
+    void checkScriptItemsRun()
+    {
+        for (auto const& [where, name] : scriptItemsRun) {
+            std::vector<std::string> names;
+            size_t const mark = name.find("%d");
+            if (mark == std::string::npos)
+                names.push_back(name);
+            else
+                for (int i = 1; i <= kNumberedScriptItems; ++i)
+                    names.push_back(name.substr(0, mark) + std::to_string(i) + name.substr(mark + 2));
+            for (std::string const& item : names)
+                if (!allScripts.count(item))
+                    problem(where, "runs the script item \"" + item + "\", which no script folder holds");
+        }
     }
 
     // The word a script's reading stopped at: the last of the text before the stop.
@@ -1272,6 +1334,7 @@ private:
             needPath(where, "campaign/campaignMap/big/" + text(*d, "planetImg"));
             needPath(where, text(*d, "avatarImg"));
             needKeyOf(where, "voidrelicsStrings", text(*d, "name"));
+            checkChallengeDialogues(where, *d);
             if (!d->HasSeq("missions") || (*d)["missions"].GetSize() != 3) {
                 problem(where, "does not name three mission info files (easy, medium, hard)");
                 continue;
@@ -1279,6 +1342,31 @@ private:
             for (Ptr<Kiln::Config> const& file : (*d)["missions"].AsSeq())
                 checkChallengeInfo(folder + "missions/" + (file && file->IsScalar() ? file->AsString().c_str() : ""));
         }
+    }
+
+    // The mission giver speaks: an opening dialogue, one after a win of each difficulty and
+    // one after a loss (one for all, or one per difficulty), each a script item of a folder.
+    void checkChallengeDialogues(std::string const& where, Kiln::Config const& d)
+    {
+        auto item = [&](std::string const& what, Kiln::Config const* node) {
+            std::string const name = node && node->IsScalar() ? node->AsString().c_str() : "";
+            if (name.empty())
+                problem(where, "has no " + what);
+            else if (!allScripts.count(name))
+                problem(where, "names the " + what + " \"" + name + "\", which no SCRIPT item is");
+        };
+        item("opening dialogue (\"dialogScript\")", d.HasScalar("dialogScript") ? &d["dialogScript"] : nullptr);
+        if (!d.HasSeq("endDialogsWin") || d["endDialogsWin"].GetSize() != 3)
+            problem(where, "does not name three dialogues after a win (\"endDialogsWin\": easy, medium, hard)");
+        else
+            for (Ptr<Kiln::Config> const& win : d["endDialogsWin"].AsSeq())
+                item("dialogue after a win", win.Get());
+        if (d.HasSeq("endDialogLoose") && d["endDialogLoose"].GetSize() > 0)
+            for (Ptr<Kiln::Config> const& lost : d["endDialogLoose"].AsSeq())
+                item("dialogue after a loss", lost.Get());
+        else
+            item("dialogue after a loss (\"endDialogLoose\")",
+                 d.HasScalar("endDialogLoose") ? &d["endDialogLoose"] : nullptr);
     }
 
     void checkChallengeInfo(std::string const& path)
@@ -1571,6 +1659,8 @@ private:
         std::vector<std::string> words;
     };
     std::map<std::string, ScriptWords> scriptItems;
+    // The script items the code runs by name, with where.
+    std::vector<std::pair<std::string, std::string>> scriptItemsRun;
     // The SCRIPT and MISSION items of the campaign's script folders, and of every folder.
     std::set<std::string> campaignScripts;
     std::set<std::string> campaignMissions;

@@ -23,7 +23,7 @@ struct Deck {
 
 const Deck kDecks[] = {
     {'b', "basic_deck.yaml"},        {'v', "variable_deck.yaml"},  {'r', "rough_deck.yaml"},
-    {'V', "vr__variable_deck.yaml"}, {'R', "vr__rough_deck.yaml"},
+    {'V', "vr__variable_deck.yaml"}, {'R', "vr__rough_deck.yaml"}, {'t', "tutorial_deck.yaml"},
 };
 
 }  // namespace

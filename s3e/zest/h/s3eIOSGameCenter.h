@@ -303,6 +303,9 @@ void s3eIOSGameCenterReset_internal(void);
 void s3eIOSGameCenterSetLocalPlayer_internal(s3eBool on);
 /* Reads the local service's kept file: false when a line was damaged (and left out). */
 s3eBool s3eIOSGameCenterReadStore_internal(const char* data, int32 size);
+/* Whether the service has screens of its own (achievements, leaderboards) to show; the
+   local stand-in has none, so its screens return at once. */
+s3eBool s3eIOSGameCenterHasScreens_internal(void);
 
 S3E_END_C_DECL
 

@@ -446,6 +446,11 @@ int32 s3eIOSGameCenterPlayerGetInt(s3eIOSGameCenterPlayer* player, int32 propert
     return property == S3E_IOSGAMECENTER_PLAYER_IS_FRIEND ? 0 : -1;
 }
 
+s3eBool s3eIOSGameCenterHasScreens_internal(void)
+{
+    return S3E_FALSE;
+}
+
 s3eResult s3eIOSGameCenterAchievementsShowGUI(void)
 {
     if (!gcSignedIn()) {
