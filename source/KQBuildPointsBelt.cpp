@@ -102,6 +102,8 @@ void BuildPointsBelt::SetPointsUnavailable(int32_t points, bool notify)
         markers[size_t(index)]->SetUnavailable();
     }
     available -= std::max(points, 0);
+    if (notify && pointsLeftChanged)
+        pointsLeftChanged();
     if (notify && available <= toStore && normalPointsConsumed)
         normalPointsConsumed();
 }
@@ -115,6 +117,8 @@ void BuildPointsBelt::SetPointsAvailable(int32_t points)
     for (int32_t k = 1; k <= points; ++k)
         markers[size_t(n - available - k)]->SetAvailable();
     available += points;
+    if (pointsLeftChanged)
+        pointsLeftChanged();
     if (available > toStore && normalPointsAdded)
         normalPointsAdded();
 }

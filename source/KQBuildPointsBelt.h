@@ -35,6 +35,8 @@ public:
     void SetAllPointsUnavailable();
     fastdelegate::FastDelegate0<> normalPointsConsumed;
     fastdelegate::FastDelegate0<> normalPointsAdded;
+    // Every change of the points left by a charge or a refund, for the texts that count them.
+    fastdelegate::FastDelegate0<> pointsLeftChanged;
     // A preview while a tile is dragged: what a drop would charge (Use) or give back (Unuse).
     void UsePoints(int32_t points);
     void UnusePoints(int32_t points);

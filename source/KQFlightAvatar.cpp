@@ -135,8 +135,15 @@ void FlightAvatar::InitByPlayer(Player* owner)
 
 void FlightAvatar::SetTappable(bool on)
 {
-    if (picture)
-        picture->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, !on);
+    // The picture is a button, pressed by its own press and release once enabled; a tap
+    // accepted beside them would take the release from it.
+    if (!picture)
+        return;
+    picture->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+    if (on)
+        picture->Enable();
+    else
+        picture->Disable();
 }
 
 void FlightAvatar::SetText(const Kiln::String& text, bool main)

@@ -260,10 +260,8 @@ void FlightScene::DialogMessageState::Init()
     } else {
         secondButton = makeButton(half - 233.0f, "ok");
     }
+    // The texts fade in and out with the window, whose alpha they inherit.
     window->SetLayersToAll(7);
-    for (TEV::Component* c : window->GetChildren())
-        if (dynamic_cast<TEV::BMLabel*>(c))
-            c->SetModelAlpha(0);
 }
 
 void FlightScene::DialogMessageState::OneStep(float)

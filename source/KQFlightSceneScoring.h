@@ -46,9 +46,16 @@ public:
     // The first player in track order who is not this device's person; null when none.
     Player* GetInstructor() const;
     static bool IsUpwardSwipe(const Kiln::GestureEvent* gesture);
+    // A stroke by this much: its end far enough above its start, mostly vertical.
+    static bool IsUpwardStroke(float dx, float dy);
 
 private:
+    void strokesOnTheRoot(bool on);
+
     int32_t tutorialStep;
+    // Where the drag now under way began.
+    bool strokeStarted = false;
+    CIwFVec2 strokeStart{0.0f, 0.0f};
 };
 
 // The flight tutorial's page on the card in play (planets or a meteoric swarm): a scripted

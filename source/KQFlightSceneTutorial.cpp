@@ -12,6 +12,7 @@
 #include "KQShip.h"
 
 #include "TEV/TEVStatusBar.h"
+#include "TEV/TEVUITextButton.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -85,15 +86,30 @@ bool FlightScene::TutorialBasicsState::IsUpwardSwipe(const Kiln::GestureEvent* g
     auto const* swipe = dynamic_cast<const Kiln::SwipeGestureEvent*>(gesture);
     if (!swipe)
         return false;
-    float const dx = swipe->endX - swipe->startX;
-    float const dy = swipe->endY - swipe->startY;
-    return dy < -kSwipeUp && std::fabs(dy) > std::fabs(dx);
+    return IsUpwardStroke(swipe->endX - swipe->startX, swipe->endY - swipe->startY);
 }
 
 void FlightScene::TutorialBasicsState::SetStateUI(bool on)
 {
     tapsOffTheLane(scene);
     VisualState::SetStateUI(on);
+    strokesOnTheRoot(on && tutorialStep == 2);
+}
+
+void FlightScene::TutorialBasicsState::strokesOnTheRoot(bool on)
+{
+    // The prompt to swipe up: the whole screen takes the stroke, quick (a swipe) or slow
+    // (a drag, as a mouse makes it).
+    if (!scene || !scene->GetRoot())
+        return;
+    scene->GetRoot()->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, !on);
+    scene->GetRoot()->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME, !on);
+    strokeStarted = false;
+}
+
+bool FlightScene::TutorialBasicsState::IsUpwardStroke(float dx, float dy)
+{
+    return dy < -kSwipeUp && std::fabs(dy) > std::fabs(dx);
 }
 
 void FlightScene::TutorialBasicsState::OneStep(float)
@@ -114,6 +130,7 @@ void FlightScene::TutorialBasicsState::OneStep(float)
         break;
     case 2:
         tutorialPrompt(scene, "tutorial_stat_tap_instructor");
+        strokesOnTheRoot(true);
         Delay(kPromptMs);
         break;
     case 3:
@@ -147,7 +164,23 @@ bool FlightScene::TutorialBasicsState::ProcessEvent(Ptr<TEV::Component> target, 
     Ptr<TutorialBasicsState> keep(this);
     GameSession* kq = GetZUDezeSession();
     Ptr<Player> const me = kq ? kq->GetKQThisPlayer() : nullptr;
-    bool const tap = gesture->Is(Kiln::TapGestureEvent::CLASS_NAME);
+    // The avatars' pictures are buttons: their press arrives as the button's event.
+    bool const tap = gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) || gesture->Is(TEV::UIButtonEvent::CLASS_NAME);
+    if (auto const* start = dynamic_cast<const Kiln::DragStartGestureEvent*>(gesture)) {
+        strokeStarted = true;
+        strokeStart = CIwFVec2(start->x, start->y);
+        return true;
+    }
+    if (gesture->Is(Kiln::DragMoveGestureEvent::CLASS_NAME))
+        return true;
+    bool slowStroke = false;
+    if (auto const* end = dynamic_cast<const Kiln::DragEndGestureEvent*>(gesture)) {
+        slowStroke = strokeStarted && IsUpwardStroke(end->x - strokeStart.x, end->y - strokeStart.y);
+        strokeStarted = false;
+        // A stroke that was also quick enough for a swipe comes once more as the swipe.
+        if (!slowStroke)
+            return true;
+    }
     auto avatarOf = [&](Player* player) -> TEV::Component* {
         FlightAvatar* avatar = player && scene->lane ? scene->lane->GetAvatarByPlayer(player) : nullptr;
         return avatar;
@@ -162,7 +195,8 @@ bool FlightScene::TutorialBasicsState::ProcessEvent(Ptr<TEV::Component> target, 
     } else if (tutorialStep == 2) {
         Player* instructor = GetInstructor();
         bool const onInstructor = tap && instructor && tutorialHit(target.Get(), avatarOf(instructor));
-        if (instructor && (IsUpwardSwipe(gesture) || onInstructor)) {
+        if (instructor && (slowStroke || IsUpwardSwipe(gesture) || onInstructor)) {
+            strokesOnTheRoot(false);
             scene->SetView(true, instructor->ship.Get(), true);
             tutorialStep = 3;
             ResetDelay(500);

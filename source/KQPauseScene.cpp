@@ -1199,6 +1199,9 @@ Kiln::String PauseScene::GetLogCaption() const
         return d.isMultiplayerMission
                    ? game->GetMultiplayerMissionName(d.multiplayerMissionName, d.missionIdSerialNumber, d.ownerLogin)
                    : d.name;
+    // The tutorial runs as a campaign mission but is no mission of the campaign.
+    if (d.isTutorial)
+        return game->CommonText("tutorial");
     if (handler->missionMode == 1)
         return CampaignPathStructure::GetMissionName(d.campaignPathName);
     if (d.isSingleplayerChallenge) {

@@ -84,6 +84,7 @@ ShipBuildSceneTurn::ShipBuildSceneTurn()
     rules->finalCountdownListener = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::OnFinalCountDownStart);
     pointsBelt->normalPointsConsumed = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::OnNormalPointsConsumed);
     pointsBelt->normalPointsAdded = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::OnNormalPointsAdded);
+    pointsBelt->pointsLeftChanged = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::OnPointsLeftChanged);
 }
 
 ShipBuildSceneTurn::~ShipBuildSceneTurn()
@@ -226,6 +227,7 @@ void ShipBuildSceneTurn::releaseResources()
     ShipBuildSceneBase::releaseResources();
     pointsBelt->normalPointsConsumed.clear();
     pointsBelt->normalPointsAdded.clear();
+    pointsBelt->pointsLeftChanged.clear();
 }
 
 bool ShipBuildSceneTurn::update(float ms)
@@ -601,6 +603,13 @@ void ShipBuildSceneTurn::OrdinalTokenTaken()
 void ShipBuildSceneTurn::OnNormalPointsAdded()
 {
     SetEndTurnButton(false, true);
+}
+
+void ShipBuildSceneTurn::OnPointsLeftChanged()
+{
+    // Only the device of the player on turn charges its belt.
+    if (Player* onTurn = GetCurrentPlayer())
+        ShowTurnPoints(onTurn, pointsBelt->GetAvailablePoints());
 }
 
 void ShipBuildSceneTurn::OnNormalPointsConsumed()

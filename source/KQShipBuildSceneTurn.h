@@ -105,6 +105,9 @@ public:
     void OnHideEnemyShips() override;
     void OnNormalPointsAdded();
     void OnNormalPointsConsumed();
+    void OnPointsLeftChanged();
+    // The status bar: whose turn it is and how many points are left to spend.
+    void ShowTurnPoints(Player* onTurn, int points);
     // Id -1 is the end-turn button.
     void OnButtonTapped(int id) override;
     // ---- The end of a turn (KQShipBuildSceneTurnEnd.cpp) ----

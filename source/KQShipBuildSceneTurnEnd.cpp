@@ -39,6 +39,14 @@ Kiln::String endTurnText(const char* key, const Player* player = nullptr)
     return player ? table->Msg(Kiln::String(key), player) : table->Msg(Kiln::String(key));
 }
 
+// The same with its number.
+Kiln::String endTurnText(const char* key, Player* player, int number)
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("buildStrings") : nullptr;
+    return table ? table->Msg(Kiln::String(key), player, number) : Kiln::String(key);
+}
+
 Ptr<EventDropPartOnShip> dropOnShipOf(ShipSlot* slot, const Player& player)
 {
     Ptr<EventDropPartOnShip> event = new EventDropPartOnShip;
@@ -71,8 +79,9 @@ void ShipBuildSceneTurn::EndTurn()
     if (!rules->IsNextRoundAvailale() && onTurn->state != Player::FinishedBuilding) {
         if (game)
             game->ShowMessageWindow(endTurnText("tbclock_info"),
-                                    endTurnText(rules->IsNextRoundAvailaleWithoutPoints() ? "disabled_end_button_info"
-                                                                                          : "tbclock_last_turn"));
+                                    rules->IsNextRoundAvailaleWithoutPoints()
+                                        ? endTurnText("disabled_end_button_info", onTurn, rules->pointsToStore)
+                                        : endTurnText("tbclock_last_turn"));
         SetEndTurnButton(false, true);
         return;
     }

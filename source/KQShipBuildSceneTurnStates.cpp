@@ -129,6 +129,12 @@ void openBoard(ShipBuildSceneTurn& scene, Player* builder, bool building)
 
 }  // namespace
 
+void ShipBuildSceneTurn::ShowTurnPoints(Player* onTurn, int points)
+{
+    if (statusBar && onTurn)
+        statusBar->SetLabel(turnMessage("buildStrings", "players_turn", onTurn, points), onTurn);
+}
+
 // ---- Shared by both kinds of game ------------------------------------------------------------
 
 void ShipBuildSceneTurn::AdvanceToNextBuildingPlayer()
@@ -278,8 +284,8 @@ void ShipBuildSceneTurn::OnlineNewTurnState::Init()
         scene->turnPoints = rules.NextPlayerTurn() + rules.GetSavedPoints(onTurn);
         scene->trackedPoints = scene->turnPoints;
     }
-    if (scene->statusBar && onTurn)
-        scene->statusBar->SetLabel(turnMessage("buildStrings", "players_turn", onTurn, scene->turnPoints), onTurn);
+    if (onTurn)
+        scene->ShowTurnPoints(onTurn, scene->turnPoints);
     scene->AddLogEntry(Kiln::String("enter"));
     scene->AddLogEntry(Kiln::String("next_player"), onTurn, scene->turnPoints);
     indentLog(true);
@@ -713,8 +719,7 @@ void ShipBuildSceneTurn::PaPNewTurnState::SetStateUI(bool)
     TEV::Component const* root = scene ? scene->GetRoot() : nullptr;
     if (!root || !onTurn)
         return;
-    if (scene->statusBar)
-        scene->statusBar->SetLabel(turnMessage("buildStrings", "players_turn", onTurn, scene->turnPoints), onTurn);
+    scene->ShowTurnPoints(onTurn, scene->turnPoints);
     if (onTurn->shipMiniature)
         onTurn->shipMiniature->SetVisible(false);
     scene->RepositionMiniatures(onTurn);

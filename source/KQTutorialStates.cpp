@@ -46,6 +46,9 @@ constexpr const char* kRotationHandImage = "tutorial/hand_rot.png";
 constexpr uint8_t kHandAlpha = 180;
 constexpr int kHandLayer = 5;
 constexpr int kDemoTileLayer = 4;
+// Where the pointing hand's fingertip is, as shares of its picture (it points down).
+constexpr float kFingertipX = 0.42f;
+constexpr float kFingertipY = 0.94f;
 // A demonstration tile hangs this far below its hand's origin.
 constexpr float kCarryOffset = 200.0f;
 // The dimmed pile tiles' grey.
@@ -607,8 +610,11 @@ void BTFMove1PartState::placeHand()
     Ptr<ShipSlot> const cell = ship ? ship->GetSlot(targetCell) : nullptr;
     if (!hand || !cell || !scene->GetRoot())
         return;
-    CIwFVec2 const at = scene->GetRoot()->GetModelPos2(Ptr<TEV::Component>(cell.Get()));
-    hand->SetPosition(at.x + 200.0f, at.y);
+    // The fingertip on the cell's middle; the hand is placed by its own middle.
+    CIwFVec2 const middle = scene->GetRoot()->GetModelPos2(
+        cell->GetWorldPosCenter2(CIwFVec2(cell->GetWidth() * 0.5f, cell->GetHeight() * 0.5f)));
+    hand->SetPosition(middle.x - (tutorialStates::kFingertipX - 0.5f) * hand->GetWidth(),
+                      middle.y - (tutorialStates::kFingertipY - 0.5f) * hand->GetHeight());
 }
 
 bool BTFMove1PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)

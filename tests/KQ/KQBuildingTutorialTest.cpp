@@ -592,6 +592,24 @@ protected:
     {
         return dynamic_cast<S*>(session->GetCurrentState());
     }
+    // The cell of this device's ship under the pointing hand's fingertip (the hand picture
+    // points down, its fingertip at the bottom, left of the middle); -1 when none.
+    int CellUnderTheFingertip(TEV::Area* hand) const
+    {
+        if (!hand)
+            return -1;
+        scene->GetRoot()->UpdateComponent(0.0f);
+        CIwFVec2 const tip = hand->GetWorldPosCenter2(CIwFVec2(0.42f * hand->GetWidth(), 0.94f * hand->GetHeight()));
+        for (uint32_t index : Me()->ship->plan->indices) {
+            Ptr<KQ::ShipSlot> const cell = Me()->ship->GetSlot(int(index));
+            CIwFVec2 const a = cell->GetWorldPosCenter2(CIwFVec2(0.0f, 0.0f));
+            CIwFVec2 const b = cell->GetWorldPosCenter2(CIwFVec2(cell->GetWidth(), cell->GetHeight()));
+            if (std::min(a.x, b.x) <= tip.x && tip.x < std::max(a.x, b.x) && std::min(a.y, b.y) <= tip.y &&
+                tip.y < std::max(a.y, b.y))
+                return int(index);
+        }
+        return -1;
+    }
     // The hands and demonstration tiles the lessons put on the root.
     int HandsOnTheRoot() const
     {
@@ -657,6 +675,7 @@ TEST_F(FirstLessonsTest, DragPutTurnMoveAndTakeBackTheFirstTile)
     EXPECT_EQ(Instruction(), Text("tap_to_move"));
     // Cell 13 holds the tile: the first target is 17.
     EXPECT_EQ(lesson3->targetCell, 17);
+    EXPECT_EQ(CellUnderTheFingertip(lesson3->hand.Get()), 17) << "the hand points at the target, not at the tile";
 
     // Cell 11 first does not count, a turn on the same cell neither.
     ASSERT_TRUE(DropTile1On(11));
@@ -664,6 +683,7 @@ TEST_F(FirstLessonsTest, DragPutTurnMoveAndTakeBackTheFirstTile)
     ASSERT_TRUE(DropTile1On(17));
     EXPECT_TRUE(lesson3->secondPhase);
     EXPECT_EQ(lesson3->targetCell, 11);
+    EXPECT_EQ(CellUnderTheFingertip(lesson3->hand.Get()), 11);
     ASSERT_TRUE(Tile1()->RotatePart(true) || Tile1()->RotatePart(false));
     Frames(3);
     EXPECT_EQ(Current<KQ::BTFMove1PartState>(), lesson3);
@@ -1079,6 +1099,11 @@ TEST_F(LaterLessonsTest, TheSecondCabinThenTheGunOnItsThreeCells)
     EXPECT_EQ(gunLesson->ghostPart, nullptr);
     ClosePage();
     EXPECT_EQ(Instruction(), Text("find_best_position"));
+    // The nose cell is kept for the double cannon later: the instruction names the one cell
+    // it accepts, the one right in front of the gun's.
+    KQ::ShipPlan const& plan = *scene->thisShip->plan;
+    EXPECT_EQ(KQ::BTPlace4PartState::kBestCell, KQ::BTPlace4PartState::kAheadCell - plan.width);
+    EXPECT_NE(Instruction().find("one cell forward"), std::string::npos) << Instruction();
     ASSERT_TRUE(DropOn(Tile(1), 8, 0));
     ASSERT_NE(Current<KQ::BTPlace5PartState>(), nullptr);
     EXPECT_EQ(Instruction(), Text("well_placed_gun"));

@@ -1371,3 +1371,44 @@ TEST_F(FlightSceneGlTest, ThePredefinedChatWindowOverAFlight)
 }
 
 }  // namespace
+
+// A yes/no question asked over the flight, once faded in: its title and its message are
+// drawn, not only the window and its buttons. Kept as flight_dialog_yes_no.png.
+TEST_F(FlightSceneGlTest, AYesNoDialogShowsItsTitleAndMessageOnceFadedIn)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    game->ChangeLanguage("EN");
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::FlightScene::DialogMessageState> dialog = new KQ::FlightScene::DialogMessageState(
+        scene, nullptr, Kiln::String("Give up?"), Kiln::String("Your ship leaves the flight and keeps its credits."),
+        KQ::FlightScene::DialogMessageState::YesNo);
+    session->SetSubState(dialog.Get(), true);
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(dialog->GetStep(), 1) << "the dialog waits for an answer";
+    ASSERT_NE(dialog->GetYesButton(), nullptr);
+    TEV::Component* window = dialog->GetYesButton()->GetParent();
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> shown;
+    for (TEV::Component* child : window->GetChildren())
+        if (auto* label = dynamic_cast<TEV::BMLabel*>(child)) {
+            EXPECT_EQ(label->modelValues.colour.a, 255) << label->GetText();
+            shown.push_back(label->GetText());
+        }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Give up?", "Your ship leaves the flight and keeps its credits."}));
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_dialog_yes_no.png", shot, CIwColour{5, 7, 13, 255}));
+    // The title's own yellow, in the window's upper part above the message.
+    int yellow = 0;
+    for (uint32_t y = shot.height * 35 / 100; y < shot.height / 2; ++y)
+        for (uint32_t x = shot.width / 5; x < shot.width * 4 / 5; ++x) {
+            uint32_t const p = shot.pixel(x, y);
+            int const r = int(p >> 24), g = int(p >> 16 & 255), b = int(p >> 8 & 255);
+            yellow += r > 220 && g > 160 && g < 230 && b < 60;
+        }
+    EXPECT_GT(yellow, 100) << "the title is drawn";
+    session->ClearStates();
+}

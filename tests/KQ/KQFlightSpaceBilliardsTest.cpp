@@ -21,6 +21,7 @@
 
 #include "KQComputerFlight.h"
 #include "KQComputerFlightFixture.h"
+#include "KQFlightPointerFixture.h"
 #include "KQFlightTestGame.h"
 #include "PlatformFixture.h"
 
@@ -199,94 +200,7 @@ TEST_F(FlightSpaceBilliardsTest, ADamagedAnswerTakesTheLowestFreeRowAndTheNextVa
 // A person on this device gives a row by touch: the mouse of the window system presses on a
 // row's arrow, drags it onto another player's avatar and lets go (the platform, the gesture
 // engine and the scene bring each step to the state), then he taps the tick of his avatar.
-class FlightSpaceBilliardsDragTest : public PlatformFixture {
-protected:
-    void SetUp() override
-    {
-        bringUpWindow(768, 1024, true);
-        if (HasFatalFailure())
-            return;
-        // Before the game: the game signs up with it as the finder of accepters.
-        engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
-        engine->init();
-        s3eFileReadConfig();
-        game = new FlightTestGame;
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
-    }
-    void TearDown() override
-    {
-        if (game)
-            EndComputerFlight(*game);
-        session = nullptr;
-        game = nullptr;
-        Kiln::Singleton<Kiln::GestureEngine>::DestroyInstance();
-        PlatformFixture::TearDown();
-    }
-
-    // A window pixel for a point of the virtual screen, through the engine's own mapping.
-    std::pair<int, int> pixel(CIwFVec2 const& point) const
-    {
-        float ox = 0.0f, oy = 0.0f, ux = 1.0f, uy = 1.0f;
-        engine->ScreenToVirtual(ox, oy);
-        engine->ScreenToVirtual(ux, uy);
-        return {int(std::lround((point.x - ox) / (ux - ox))), int(std::lround((point.y - oy) / (uy - oy)))};
-    }
-    // A point of the window's virtual screen on which the test answers true: the middle of
-    // the grid points that do, when it does too, else the first of them.
-    bool findPoint(const std::function<bool(float, float)>& on, CIwFVec2& out) const
-    {
-        float right = 768.0f, bottom = 1024.0f;
-        engine->ScreenToVirtual(right, bottom);
-        std::vector<CIwFVec2> hits;
-        for (float y = 8.0f; y < bottom; y += 16.0f)
-            for (float x = 8.0f; x < right; x += 16.0f)
-                if (on(x, y))
-                    hits.emplace_back(x, y);
-        if (hits.empty())
-            return false;
-        float sx = 0.0f, sy = 0.0f;
-        for (CIwFVec2 const& hit : hits) {
-            sx += hit.x;
-            sy += hit.y;
-        }
-        CIwFVec2 const middle(sx / float(hits.size()), sy / float(hits.size()));
-        out = on(middle.x, middle.y) ? middle : hits.front();
-        return true;
-    }
-    void mouse(Uint32 type, std::pair<int, int> at)
-    {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = at.first;
-            e.motion.y = at.second;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = at.first;
-            e.button.y = at.second;
-        }
-        SDL_PushEvent(&e);
-        FakeClock::advanceMs(20);
-        s3eDeviceYield(0);
-        RunFlightFrame(*game);
-    }
-    void drag(std::pair<int, int> from, std::pair<int, int> to)
-    {
-        mouse(SDL_MOUSEBUTTONDOWN, from);
-        for (int k = 1; k <= 8; ++k)
-            mouse(SDL_MOUSEMOTION,
-                  {from.first + (to.first - from.first) * k / 8, from.second + (to.second - from.second) * k / 8});
-        mouse(SDL_MOUSEBUTTONUP, to);
-    }
-
-    Kiln::GestureEngine* engine = nullptr;
-    Ptr<FlightTestGame> game;
-    Ptr<KQ::GameSession> session;
-};
+class FlightSpaceBilliardsDragTest : public FlightPointerFixture {};
 
 TEST_F(FlightSpaceBilliardsDragTest, APersonDragsAnArrowOntoAnotherPlayerAndConfirms)
 {

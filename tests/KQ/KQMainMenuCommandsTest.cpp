@@ -655,6 +655,14 @@ TEST_F(MenuCommandsGlTest, TheTutorialEntryBuildsTheTutorialsShipAfterTheLoading
     ASSERT_NE(build, nullptr) << "the tutorial's mission builds";
     ASSERT_TRUE(game->missionHandler);
     EXPECT_TRUE(game->missionHandler->GetMissionDescription().isTutorial);
+    // The instructor goes by the name its dialogues give it.
+    std::vector<std::string> names;
+    KQ::GameSession* session = KQ::GetZUDezeSession();
+    ASSERT_NE(session, nullptr);
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        if (session->GetKQPlayer(i)->HasAI())
+            names.push_back(session->GetKQPlayer(i)->name.c_str());
+    EXPECT_EQ(names, std::vector<std::string>{"Vey"});
     game->missionHandler = nullptr;
 }
 

@@ -783,6 +783,12 @@ TEST_F(PauseSceneTest, TheLogCaptionNamesTheKindOfGame)
          },
          "Quick one", "Quick one"},
         {"campaign mission", [](KQ::MissionHandler& m) { m.missionMode = 1; }, "Campaign mission", "Campaign mission"},
+        {"the tutorial, run as a campaign mission",
+         [](KQ::MissionHandler& m) {
+             m.missionMode = 1;
+             m.description.isTutorial = true;
+         },
+         "Tutorial", "Tutorial"},
         {"expansion challenge",
          [](KQ::MissionHandler& m) {
              m.description.isSingleplayerChallenge = true;

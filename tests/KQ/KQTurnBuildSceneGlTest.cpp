@@ -209,6 +209,27 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     ASSERT_TRUE(game->AnswerMessageWindow(1));
     points.AbortUsing();
 
+    // Points spent count down in the status bar at once; an end of turn with more points
+    // than may be kept names how many may be.
+    points.SetPointsCount(6, 7, 3, 10, true);
+    points.SetPointsUnavailable(1, true);
+    EXPECT_NE(std::string(scene->statusBar->GetLabel()->GetText()).find("5 points to spend"), std::string::npos)
+        << scene->statusBar->GetLabel()->GetText();
+    points.SetPointsUnavailable(4, true);
+    EXPECT_NE(std::string(scene->statusBar->GetLabel()->GetText()).find("1 point to spend"), std::string::npos)
+        << scene->statusBar->GetLabel()->GetText();
+    points.SetPointsAvailable(4);
+    session->SetThisPlayer(onTurn);
+    onTurn->RemoveAI();
+    scene->waitingFlag = 0;
+    scene->EndTurn();
+    ASSERT_TRUE(game->GetMessageWindow().shown);
+    std::string const limit = "at most " + std::to_string(scene->GetBuildPointsRules()->pointsToStore) + " points";
+    EXPECT_NE(std::string(game->GetMessageWindow().text.c_str()).find(limit), std::string::npos)
+        << game->GetMessageWindow().text.c_str();
+    game->CloseMessageWindow();
+    session->SetThisPlayer(local.Get());
+
     // Pass and play: the next person's screen over the board.
     ASSERT_TRUE(scene->nextPlayerScene);
     local->name = "Ada";
