@@ -115,6 +115,18 @@ void PrepareResponseParser(ResponseParser& parser, bool headRequest, size_t head
     parser.skip(headRequest);
 }
 
+bool IsInterimStatus(unsigned status)
+{
+    return status >= 100 && status < 200 && status != 101;
+}
+
+void RenewResponseParser(ResponseParser& parser, bool headRequest, size_t headerLimit)
+{
+    std::destroy_at(&parser);
+    std::construct_at(&parser);
+    PrepareResponseParser(parser, headRequest, headerLimit);
+}
+
 ResponseHeaders CopyResponseHeaders(const ResponseParser& parser)
 {
     ResponseHeaders headers;
@@ -151,6 +163,14 @@ ParsedResponse ParseResponse(std::string_view bytes, size_t bodyLimit, size_t he
         }
     };
     feed();
+    for (int interim = 0; !ec && parser.is_header_done() && IsInterimStatus(parser.get().result_int()); ++interim) {
+        if (interim == kMaxInterimHeads) {
+            out.error = kInterimFloodText;
+            return out;
+        }
+        RenewResponseParser(parser, false, headerLimit);
+        feed();
+    }
     if (ec || !parser.is_header_done()) {
         out.error = ec ? ec.message() : "the head is incomplete";
         return out;

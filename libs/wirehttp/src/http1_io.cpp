@@ -40,8 +40,18 @@ boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io
         co_return StepResult::TimedOut();
     if (ec)
         co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
-    PrepareResponseParser(io.parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
+    bool const headRequest = request.method() == http::verb::head;
+    size_t const headerLimit = GetSettings().responseHeaderLimit;
+    PrepareResponseParser(io.parser, headRequest, headerLimit);
     ec = co_await H1ReadHead(stream, io.buffer, io.parser);
+    for (int interim = 0; !ec && IsInterimStatus(io.parser.get().result_int()); ++interim) {
+        if (io.watchdog.Fired())
+            co_return StepResult::TimedOut();
+        if (interim == kMaxInterimHeads)
+            co_return StepResult::Fail(Stage::Parse, {}, kInterimFloodText);
+        RenewResponseParser(io.parser, headRequest, headerLimit);
+        ec = co_await H1ReadHead(stream, io.buffer, io.parser);
+    }
     if (io.watchdog.Fired())
         co_return StepResult::TimedOut();
     if (ec) {

@@ -123,6 +123,15 @@ std::vector<uint8_t> bytes(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// More interim heads than any server sends before its answer.
+std::string interimFlood()
+{
+    std::string flood;
+    for (int i = 0; i < 200; ++i)
+        flood += "HTTP/1.1 102 Processing\r\n\r\n";
+    return flood + "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+}
+
 TEST_P(WireHttp, ResponsesArePolledWhole)
 {
     struct Case {
@@ -143,6 +152,14 @@ TEST_P(WireHttp, ResponsesArePolledWhole)
         {"cut short", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 10\r\n\r\nabc", COMPLETE_ERROR, -1,
          "<none>", "HTTP response (500 Internal Server Error) download failed: "},
         {"not HTTP", "SSH-2.0-nothing\r\n\r\n", COMPLETE_ERROR, -1, "<none>", "[[["},
+        // Interim answers come before the final one and are passed over.
+        {"100 Continue first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         COMPLETE_SUCCESS, 200, "ok", ""},
+        {"103 and a 1xx without a name",
+         "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 199 \r\n\r\n"
+         "HTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nc",
+         COMPLETE_SUCCESS, 201, "c", ""},
+        {"a flood of interim answers", interimFlood(), COMPLETE_ERROR, -1, "<none>", "[[["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
