@@ -349,7 +349,15 @@ protected:
 
 TEST_F(WireHttpTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
 {
-    for (const char* name : {"wrong-name", "self-signed", "expired"}) {
+    struct Case {
+        const char* name;
+        const char* says;
+    } const cases[] = {
+        {"wrong-name", "the certificate's name does not match 127.0.0.1"},
+        {"self-signed", "self-signed certificate"},
+        {"expired", "certificate has expired"},
+    };
+    for (const auto& [name, says] : cases) {
         SCOPED_TRACE(name);
         WsServer s(dir + "/" + name + ".pem", dir + "/" + name + ".key");
         std::string const url = "https://127.0.0.1:" + std::to_string(s.Port()) + "/";
@@ -360,6 +368,7 @@ TEST_F(WireHttpTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
         std::string const error = errorOf(request.get());
         EXPECT_EQ(error.rfind("[[[", 0), 0u) << error;
         EXPECT_NE(error.find("TLS handshake failed"), std::string::npos) << error;
+        EXPECT_NE(error.find(says), std::string::npos) << error;
         EXPECT_TRUE(s.ReadRequest(200ms).empty());
     }
 }
