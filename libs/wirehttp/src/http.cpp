@@ -334,6 +334,22 @@ ConnectionErrorKind stepKind(const StepResult& step)
     return RequestKind(step.stage, step.ec);
 }
 
+// Methods a server must treat alike however often they arrive.
+bool idempotent(http::verb method)
+{
+    switch (method) {
+    case http::verb::get:
+    case http::verb::head:
+    case http::verb::options:
+    case http::verb::trace:
+    case http::verb::put:
+    case http::verb::delete_:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The request's exchange on one connection, the same for every framing.
 boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& request, const std::string& url,
                                      Clock::time_point deadline, bool mayRedirect, bool reused,
@@ -346,7 +362,10 @@ boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& requ
     if (step.kind == StepResult::Kind::TimedOut)
         co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
     if (!step.ok()) {
-        if (reused && step.nothingReceived)
+        // A kept connection the server closed meanwhile: the request goes again on a new one
+        // only where repeating it is safe, or where it cannot have reached the server.
+        bool const repeatable = idempotent(request.method()) || step.unsent;
+        if (reused && step.nothingReceived && repeatable)
             co_return Hop{Hop::Outcome::Retry, {}, 0, {}};
         co_return Hop::Fail(headFailure(stepKind(step), url, step.message));
     }

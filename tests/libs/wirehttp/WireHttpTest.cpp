@@ -330,6 +330,31 @@ TEST_P(WireHttp, APooledConnectionTheServerDropsIsRetriedOnceOnANewOne)
     ASSERT_EQ(waitFinal(failing.get()), COMPLETE_ERROR);
 }
 
+TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
+{
+    auto const s = server();
+    auto const run = [&](const char* method, const char* path) {
+        Builder const builder(tevhttp_new_request_builder(url(*s, path).c_str(), method));
+        if (std::string(method) == "POST")
+            tevhttp_request_builder_set_param(builder.get(), "buy", "1");
+        return Request(tevhttp_request_builder_build(builder.get()));
+    };
+    Request const first = run("GET", "/1");
+    ASSERT_TRUE(s->Accept());
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    ASSERT_EQ(waitFinal(first.get()), COMPLETE_SUCCESS) << errorOf(first.get());
+    // The server took the POST and ended the kept connection without an answer: it may have
+    // acted on it, so the request fails instead of going out again.
+    Request const post = run("POST", "/buy");
+    std::string const head = s->ReadRequest();
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /buy HTTP/1.1");
+    s->CloseConnection();
+    EXPECT_FALSE(s->Accept(300ms)) << "the POST went out a second time";
+    ASSERT_EQ(waitFinal(post.get()), COMPLETE_ERROR);
+    EXPECT_EQ(errorOf(post.get()).rfind("[[[", 0), 0u) << errorOf(post.get());
+}
+
 INSTANTIATE_TEST_SUITE_P(Transport, WireHttp, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
 
