@@ -6,8 +6,13 @@
 #include "WireTestNet.h"
 #include "WireWsServer.h"
 
+#include "http_client.h"
 #include "runtime.h"
 #include "wirehttp.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <gtest/gtest.h>
 
@@ -291,8 +296,10 @@ TEST_P(WireHttp, AKeptAliveConnectionServesTheNextRequestUntilItIdlesOut)
     };
     run("/1", true);
     run("/2", false);
-    // Idle past its keep-alive, the client closes it; the next request needs a new one.
+    // Idle past its keep-alive, the client closes it, over TLS with a close_notify; the next
+    // request needs a new one.
     EXPECT_TRUE(s->PeerClosed(2000ms));
+    EXPECT_EQ(s->CloseNotified(), GetParam());
     run("/3", true);
 }
 
@@ -353,6 +360,40 @@ TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
     EXPECT_FALSE(s->Accept(300ms)) << "the POST went out a second time";
     ASSERT_EQ(waitFinal(post.get()), COMPLETE_ERROR);
     EXPECT_EQ(errorOf(post.get()).rfind("[[[", 0), 0u) << errorOf(post.get());
+}
+
+TEST(WireConnectionPool, OriginsWhoseConnectionsAllWentAreDropped)
+{
+    wirehttp::EnsureInitialized();
+    SettingsScope settings;
+    settings->pooledIdleKeepAlive = 50ms;
+    auto const counts =
+        RunOnNetwork<std::pair<size_t, size_t>>([]() -> boost::asio::awaitable<std::pair<size_t, size_t>> {
+            auto const executor = co_await boost::asio::this_coro::executor;
+            wirehttp::ConnectorConfig const config = wirehttp::create_connector(false);
+            wirehttp::ConnectionPool pool(config);
+            boost::asio::ip::tcp::acceptor acceptor(executor, {boost::asio::ip::make_address("127.0.0.1"), 0});
+            std::vector<boost::asio::ip::tcp::socket> accepted;
+            for (uint16_t port = 1; port <= 3; ++port) {
+                boost::asio::ip::tcp::socket socket(executor);
+                co_await socket.async_connect(acceptor.local_endpoint(), boost::asio::use_awaitable);
+                accepted.push_back(co_await acceptor.async_accept(boost::asio::use_awaitable));
+                auto connection = std::make_unique<wirehttp::H1Connection>();
+                connection->stream =
+                    std::make_unique<wirehttp::ByteStreamOf<boost::asio::ip::tcp::socket>>(std::move(socket));
+                pool.PutH1({"http", "host" + std::to_string(port) + ".test", port}, std::move(connection));
+            }
+            size_t const held = pool.OriginCount();
+            // Past their keep-alive every idle connection goes; the next look at the pool drops
+            // their origins.
+            boost::asio::steady_timer wait(executor, std::chrono::milliseconds(300));
+            co_await wait.async_wait(boost::asio::use_awaitable);
+            (void)pool.TakeH2({"https", "other.test", 443});
+            co_return std::make_pair(held, pool.OriginCount());
+        });
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->first, 3u);
+    EXPECT_EQ(counts->second, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, WireHttp, ::testing::Values(false, true),
