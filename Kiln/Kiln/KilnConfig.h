@@ -296,6 +296,14 @@ public:
     // Replaces out with the encoded tree.
     void SaveAsBinaryString(String& out, Compression mode) const;
     static Ptr<Config> LoadFromBinaryString(String const& data, Compression mode);
+    // The same within a smaller cap on the decoded bytes; how many were decoded, and whether
+    // the cap stopped it, are reported.
+    struct InflateReport {
+        size_t decoded = 0;
+        bool pastCap = false;
+    };
+    static Ptr<Config> LoadFromBinaryString(String const& data, Compression mode, size_t maxInflated,
+                                            InflateReport& report);
     // One node and everything below it through a serializer.
     void SaveAsBinary(Serializer& serializer) const;
     static Ptr<Config> LoadFromBinary(Serializer& serializer);

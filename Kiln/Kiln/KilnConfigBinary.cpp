@@ -22,6 +22,7 @@
 #include <nettle/twofish.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -234,7 +235,8 @@ bool deflateInto(uint8_t const* data, size_t length, String& out)
 // Only a complete stream counts: damaged, truncated or oversized input gives false.
 // With `complete` given, a stream that is cut or damaged partway still yields what inflated
 // before the break (true when that is anything), and `complete` says whether it ended whole.
-bool inflateInto(uint8_t const* data, size_t length, Bytes& out, bool* complete = nullptr)
+bool inflateInto(uint8_t const* data, size_t length, Bytes& out, size_t cap = kMaxInflatedBytes,
+                 bool* pastCap = nullptr, bool* complete = nullptr)
 {
     if (complete)
         *complete = false;
@@ -247,23 +249,27 @@ bool inflateInto(uint8_t const* data, size_t length, Bytes& out, bool* complete 
     size_t first = length * 8;
     if (first < 1024)
         first = 1024;
-    if (first > kMaxInflatedBytes)
-        first = kMaxInflatedBytes;
+    if (first > cap)
+        first = cap;
     bool ok = out.reserve(first);
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(length);
+    // A buffer kept from an earlier load may be larger than the cap: only the cap counts.
+    auto const room = [&] { return std::min(out.capacity(), cap); };
     while (ok) {
-        if (zs.total_out == out.capacity()) {
+        if (zs.total_out == room()) {
             size_t grown = out.capacity() * 2;
-            if (grown > kMaxInflatedBytes)
-                grown = kMaxInflatedBytes;
-            if (grown <= out.capacity() || !out.reserve(grown)) {
+            if (grown > cap)
+                grown = cap;
+            if (grown <= zs.total_out || !out.reserve(grown)) {
+                if (pastCap && grown <= zs.total_out)
+                    *pastCap = true;
                 ok = false;
                 break;
             }
         }
         zs.next_out = out.data() + zs.total_out;
-        zs.avail_out = static_cast<uInt>(out.capacity() - zs.total_out);
+        zs.avail_out = static_cast<uInt>(room() - zs.total_out);
         int const result = inflate(&zs, Z_NO_FLUSH);
         if (result == Z_STREAM_END) {
             if (complete)
@@ -841,6 +847,21 @@ void Config::SaveAsBinaryString(String& out, Compression mode) const
     encodeTree(*this, mode, out);
 }
 
+Ptr<Config> Config::LoadFromBinaryString(String const& data, Compression mode, size_t maxInflated,
+                                         InflateReport& report)
+{
+    report = {};
+    if (mode != COMPRESSION_ZLIB)
+        return LoadFromBinaryString(data, mode);
+    ScratchLease scratch;
+    Bytes& payload = scratch.payload();
+    uint8_t const* bytes = reinterpret_cast<uint8_t const*>(data.c_str());
+    bool const inflated = inflateInto(bytes, static_cast<size_t>(data.length()), payload,
+                                      std::min<size_t>(maxInflated, kMaxInflatedBytes), &report.pastCap);
+    report.decoded = payload.size();
+    return inflated ? decodePayload(payload.data(), payload.size()) : nullptr;
+}
+
 Ptr<Config> Config::LoadFromBinaryString(String const& data, Compression mode)
 {
     uint8_t const* bytes = reinterpret_cast<uint8_t const*>(data.c_str());
@@ -983,7 +1004,7 @@ Ptr<Config> Config::SalvageFromBinaryFile(char const* path, Compression mode, bo
             stream = plain.data();
         }
         bool inflated = false;
-        if (!inflateInto(stream, n, payload, &inflated))
+        if (!inflateInto(stream, n, payload, kMaxInflatedBytes, nullptr, &inflated))
             return nullptr;
         tree = decodePayload(payload.data(), payload.size(), &decoded);
         whole = inflated && decoded;

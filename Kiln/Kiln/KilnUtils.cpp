@@ -212,6 +212,10 @@ bool runZlib(bool compress, const char* data, unsigned int size, char** out, uns
             return false;
         }
         const unsigned int produced = (unsigned int)sizeof chunk - stream.avail_out;
+        if (!compress && produced > Utils::kMaxUncompressedSize - *outSize) {
+            end();
+            return false;
+        }
         if (produced > 0) {
             char* grown = static_cast<char*>(std::realloc(*out, (size_t)*outSize + produced));
             if (!grown) {
@@ -222,12 +226,13 @@ bool runZlib(bool compress, const char* data, unsigned int size, char** out, uns
             *out = grown;
             *outSize += produced;
         }
-        // The first call that leaves room in its chunk ends the stream.
-        if (stream.avail_out != 0)
-            break;
+        // The first call that leaves room in its chunk ends the stream; an inflated one
+        // must have reached its end, or it was cut short.
+        if (stream.avail_out != 0) {
+            end();
+            return compress || result == Z_STREAM_END;
+        }
     }
-    end();
-    return true;
 }
 
 }  // namespace

@@ -151,7 +151,10 @@ std::string LoadStringFromFile(String const& path, const char* mode);
 
 // zlib streams; the result is appended to a realloc'd buffer the caller frees.
 bool CompressString(const char* data, unsigned int size, char** out, unsigned int* outSize);
+// False for a stream that is damaged, cut before its end or inflates past the cap; what was
+// inflated until then stays in the buffer.
 bool UncompressString(const char* data, unsigned int size, char** out, unsigned int* outSize);
+constexpr unsigned int kMaxUncompressedSize = 64u << 20;
 
 }  // namespace Utils
 

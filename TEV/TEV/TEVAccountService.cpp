@@ -14,11 +14,28 @@
 
 namespace TEV::AccountService {
 
+static Kiln::String setting(const char* key);
+
+bool IsPlaceholderHost(const Kiln::String& host)
+{
+    std::string name(host.c_str());
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    static const std::string reserved = ".invalid";
+    return name == "invalid" || (name.size() > reserved.size() &&
+                                 name.compare(name.size() - reserved.size(), reserved.size(), reserved) == 0);
+}
+
+Kiln::String ConfiguredHost(const char* key)
+{
+    const Kiln::String host = setting(key);
+    return IsPlaceholderHost(host) ? Kiln::String() : host;
+}
+
 Kiln::String Address(const char* path)
 {
-    Game* game = GetTEVGame();
-    Kiln::Config* config = game ? game->GetConfig() : nullptr;
-    const Kiln::String host = config ? config->GetValueAsString(Game::ACCOUNT_SERVICE_HOST_SETTING) : Kiln::String();
+    const Kiln::String host = ConfiguredHost(Game::ACCOUNT_SERVICE_HOST_SETTING);
     if (host.isEmpty()) {
         S3E_TRACE("TEV", "Account service: no host (\"%s\"); %s is not asked", Game::ACCOUNT_SERVICE_HOST_SETTING,
                   path);
@@ -75,7 +92,7 @@ static Kiln::String setting(const char* key)
 Kiln::String HostFor(int loginServerIndex, const char* caller)
 {
     const char* key = loginServerIndex == 0 ? Game::ACCOUNT_SERVICE_HOST_SETTING : TEST_HOST_SETTING;
-    const Kiln::String host = setting(key);
+    const Kiln::String host = ConfiguredHost(key);
     if (host.isEmpty())
         S3E_TRACE("TEV", "%s: no account service host (\"%s\"); nothing is asked", caller, key);
     return host;

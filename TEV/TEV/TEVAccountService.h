@@ -16,6 +16,12 @@ class HttpRequest;
 
 namespace TEV::AccountService {
 
+// A host under the reserved "invalid" domain, where nothing can ever answer (the shipped
+// configuration's placeholders): it counts as no host, so a build without a server asks
+// nothing.
+bool IsPlaceholderHost(const Kiln::String& host);
+// The configured host of the setting; empty when it is not set or is a placeholder.
+Kiln::String ConfiguredHost(const char* key);
 // "https://" + the configured host + "/" + path; empty (with a trace line) without a host.
 Kiln::String Address(const char* path);
 // A POST form request to the path with "timestamp" as its first parameter; null (nothing

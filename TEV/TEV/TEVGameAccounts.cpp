@@ -1,6 +1,7 @@
 // The game object's share of accounts: the active profile's gender and login, the
 // achievements of the active profile, and the account service's word on which online
 // accounts belong to the platform's signed-in player.
+#include "TEV/TEVAccountService.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVBugReportWindow.h"
 #include "TEV/TEVGame.h"
@@ -67,7 +68,7 @@ void Game::CheckForConnectedAccounts()
         return;
     Kiln::Config* config = GetConfig();
     const Kiln::String host = config ? config->GetValueAsString(ACCOUNT_SERVICE_HOST_SETTING) : Kiln::String();
-    if (host.isEmpty()) {
+    if (host.isEmpty() || AccountService::IsPlaceholderHost(host)) {
         S3E_TRACE("TEV", "Game: no account service host (\"%s\"); the connected accounts are not asked for",
                   ACCOUNT_SERVICE_HOST_SETTING);
         return;

@@ -461,17 +461,21 @@ TEST_F(LoginRequestTest, TransportErrorsRetryByTheirMarker)
     LS::SelectLoginServerURL(serverIndex);
 
     // The forced errors of the developer console stand in for the transport: a text with
-    // no marker retries without a cap.
+    // no marker retries up to the cap of ten, as a server error does.
     LS::debugForceError = -1;
     server->Script(std::vector<LoginReply>(14, LoginReply::Status(401)));
     LS::LoginRequest forced = LS::RequestLogin(common(), loginOnly(), 0);
-    for (int attempt = 1; attempt <= 13; ++attempt) {
+    for (int attempt = 1; attempt <= 10; ++attempt) {
         ASSERT_EQ(finishAttempt(forced), LS::PROGRESS_DONE);
         ASSERT_EQ(forced.UpdateLoginRequest(true), LS::PROGRESS_RETRY_ERROR) << attempt;
         FakeClock::advanceMs(35000);
         ASSERT_EQ(forced.UpdateLoginRequest(true), LS::PROGRESS_IN_FLIGHT);
     }
-    EXPECT_EQ(forced.GetImpl()->attempts, 14);
+    ASSERT_EQ(finishAttempt(forced), LS::PROGRESS_DONE);
+    EXPECT_EQ(forced.UpdateLoginRequest(true), LS::PROGRESS_DONE);
+    FakeClock::advanceMs(35000);
+    EXPECT_EQ(forced.UpdateLoginRequest(true), LS::PROGRESS_DONE);
+    EXPECT_EQ(forced.GetImpl()->attempts, 11);
 }
 
 TEST_F(LoginRequestTest, TheMarkersOfTheTransportsErrorTexts)
@@ -579,6 +583,12 @@ TEST_F(LoginRequestTest, CredentialsGoOnlyOverTlsAndNeverIntoTheLog)
     EXPECT_EQ(refused.GetImpl()->transport, nullptr);
     EXPECT_EQ(refused.GetResult().status, LS::STATUS_TRANSPORT_ERROR);
     EXPECT_NE(refused.GetResult().errorText.find("not https", true), -1);
+    // It stays the end: no attempt follows, however long the caller polls.
+    for (int poll = 0; poll < 3; ++poll) {
+        EXPECT_EQ(refused.UpdateLoginRequest(true), LS::PROGRESS_DONE);
+        FakeClock::advanceMs(35000);
+    }
+    EXPECT_EQ(refused.GetImpl()->attempts, 1);
     EXPECT_EQ(plain.Next(std::chrono::milliseconds(200)), nullptr);
 
     for (const std::string& line : g_requestLogLines) {

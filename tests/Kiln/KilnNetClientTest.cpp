@@ -407,6 +407,70 @@ TEST_F(NetClientTest, APacketIsReadAfterItsAcknowledgementAndOldOnesAreDropped)
     EXPECT_EQ(LinesWith("CONNECTING_WAITING -> CONNECTED (got client connected message)").size(), 1u);
 }
 
+// A body of text that compresses to a few kilobytes and inflates to its size.
+Node PaddedQuery(const char* query, size_t size)
+{
+    std::string pad(size, 'a');
+    for (size_t i = 0; i < size; i += 4096)
+        pad[i] = char('a' + i % 26);
+    return Node::Mapping({{"query", Node::Text(query)},
+                          {"messageID", Node::Text(query)},
+                          {"data", Node::Mapping({{"pad", Node::Text(std::move(pad))}})}});
+}
+
+TEST_F(NetClientTest, AConfigurationTreeBombIsRefusedAndLargeTreesWaitForTheNextFrame)
+{
+    client()->SetState(NetClient::STATE_CONNECTED);
+    client()->SetLastAcked(100);
+    CountingListener bombs, large, notices;
+    client()->RegisterNetMsgListener("bomb", &bombs, Kiln::NetMessages::PRIORITY_NORMAL);
+    client()->RegisterNetMsgListener("large", &large, Kiln::NetMessages::PRIORITY_NORMAL);
+    client()->RegisterNetMsgListener("Kiln_ClientConnectedMsg", &notices, Kiln::NetMessages::PRIORITY_NORMAL);
+    const auto frames = [&](int most) {
+        int spent = 0;
+        while (notices.calls == 0 && spent < most) {
+            client()->Update(0.016f);
+            ++spent;
+        }
+        return spent;
+    };
+
+    // Trees far larger than any real message are refused, each with a line; what follows
+    // them is still read, over as many frames as the inflating takes.
+    std::vector<Node> bomb(20, PaddedQuery("bomb", 3u << 20));
+    bomb.push_back(netfakes::GameServer::Notice("Kiln_ClientConnectedMsg"));
+    ReceiveConfig(bomb, 101);
+    EXPECT_EQ(client()->GetLastAckedMsgId(), 101);
+    EXPECT_EQ(bombs.calls, 0);
+    EXPECT_GT(frames(100), 0) << "the whole packet was inflated in one frame";
+    EXPECT_EQ(notices.calls, 1);
+    EXPECT_EQ(bombs.calls, 0);
+    EXPECT_EQ(LinesWith("Received a configuration message that inflates past").size(), 20u);
+
+    // Large real-sized trees spread over packets: each packet waits behind the one before,
+    // and every message arrives, in order, a few per frame.
+    notices.calls = 0;
+    for (uint16_t id = 102; id < 106; ++id)
+        ReceiveConfig(std::vector<Node>(10, PaddedQuery("large", 200u << 10)), id);
+    ReceiveConfig({netfakes::GameServer::Notice("Kiln_ClientConnectedMsg")}, 106);
+    EXPECT_LT(large.calls, 40);
+    EXPECT_GT(frames(100), 1);
+    EXPECT_EQ(large.calls, 40);
+    EXPECT_EQ(notices.calls, 1);
+    EXPECT_EQ(client()->GetLastAckedMsgId(), 106);
+
+    // A compressed body that inflates past the packet limit is inflated a frame's share at a
+    // time, then dropped with its line; the packet behind it is read as usual.
+    notices.calls = 0;
+    Receive(netfakes::WritePacket(7, 350, 107, 1, netfakes::Bytes(17u << 20, 0)));
+    ReceiveConfig({netfakes::GameServer::Notice("Kiln_ClientConnectedMsg")}, 108);
+    EXPECT_EQ(notices.calls, 0);
+    EXPECT_GT(frames(200), 1);
+    EXPECT_EQ(notices.calls, 1);
+    EXPECT_EQ(LinesWith("Received a packet of type 8 whose body does not inflate").size(), 1u);
+    EXPECT_EQ(client()->GetLastAckedMsgId(), 108);
+}
+
 TEST_F(NetClientTest, NoticesInOnePacketDecideFailureFirstThenReloginThenConnected)
 {
     const Node connected = netfakes::GameServer::Notice("Kiln_ClientConnectedMsg");

@@ -161,7 +161,6 @@ TEST(UtilsTest, CompressionRoundTripsAndRejectsGarbage)
     ASSERT_TRUE(UncompressString(packed, packedSize, &unpacked, &unpackedSize));
     ASSERT_EQ(unpackedSize, text.size());
     EXPECT_EQ(std::memcmp(unpacked, text.data(), text.size()), 0);
-    std::free(packed);
     std::free(unpacked);
 
     const char garbage[] = "this is no zlib stream at all";
@@ -169,6 +168,31 @@ TEST(UtilsTest, CompressionRoundTripsAndRejectsGarbage)
     unsigned int outSize = 0;
     EXPECT_FALSE(UncompressString(garbage, sizeof garbage, &out, &outSize));
     std::free(out);
+
+    // A stream cut anywhere before its end is refused, not taken for the whole text.
+    for (unsigned int cut : {packedSize - 1, packedSize - 4, packedSize / 2, 2u}) {
+        SCOPED_TRACE(cut);
+        char* part = nullptr;
+        unsigned int partSize = 0;
+        EXPECT_FALSE(UncompressString(packed, cut, &part, &partSize));
+        std::free(part);
+    }
+    std::free(packed);
+}
+
+TEST(UtilsTest, InflatingStopsAtItsCap)
+{
+    // A few hundred kilobytes that would inflate past the cap.
+    const std::string zeros(size_t(Kiln::Utils::kMaxUncompressedSize) + 1, '\0');
+    char* bomb = nullptr;
+    unsigned int bombSize = 0;
+    ASSERT_TRUE(CompressString(zeros.data(), (unsigned)zeros.size(), &bomb, &bombSize));
+    char* out = nullptr;
+    unsigned int outSize = 0;
+    EXPECT_FALSE(UncompressString(bomb, bombSize, &out, &outSize));
+    EXPECT_LE(outSize, Kiln::Utils::kMaxUncompressedSize);
+    std::free(out);
+    std::free(bomb);
 }
 
 }  // namespace

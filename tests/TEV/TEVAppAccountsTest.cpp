@@ -3,6 +3,7 @@
 // fallback, and the account service's connected accounts asked on loopback.
 #include "TEVTestGame.h"
 
+#include "TEV/TEVAccountService.h"
 #include "TEV/TEVGameCenter.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVStringManager.h"
@@ -304,6 +305,26 @@ TEST_F(ConnectedAccountsTest, TheSignedInPlayerIsAskedForOnceAndTheArrayReachesT
     ASSERT_TRUE(settle());
     ASSERT_EQ(game->answers.size(), 1u);
     EXPECT_EQ(game->answers[0], R"([{"userID":"9"}])") << "read as the YAML reader's tree";
+}
+
+// The shipped configuration names hosts under the reserved "invalid" domain, where nothing
+// can ever answer: nothing is asked of them, so a start without a server stays quiet.
+TEST_F(ConnectedAccountsTest, AHostUnderTheReservedInvalidDomainIsNeverAsked)
+{
+    TEV::GameCenter* gameCenter = signIn();
+    ASSERT_TRUE(gameCenter->authenticated);
+    for (const char* host : {"accounts.skeldon.invalid", "INVALID", "x.Invalid."}) {
+        SCOPED_TRACE(host);
+        configure(host);
+        EXPECT_TRUE(TEV::AccountService::Address("games.php").isEmpty());
+        EXPECT_EQ(TEV::AccountService::NewPost("games.php", 1), nullptr);
+        EXPECT_TRUE(TEV::AccountService::HostFor(0, "test").isEmpty());
+        game->CheckForConnectedAccounts();
+        EXPECT_FALSE(game->IsCheckingConnectedAccounts());
+    }
+    // A name that only ends in the letters is a host like any other.
+    configure("accounts.notinvalid");
+    EXPECT_EQ(TEV::AccountService::Address("games.php"), String("https://accounts.notinvalid/games.php"));
 }
 
 }  // namespace app_accounts

@@ -75,6 +75,7 @@ void LoginRequestImpl::StartAttempt()
     }
     if (!isHttpsAddress(url)) {
         LogError(loginRequestCategory(), String::Format("[%d] REFUSED %s", requestId, url.c_str()));
+        refusedForGood = true;
         endAttempt(
             String::Wrap("[[[InternalError]]] login refused: the login server's address is not https, "
                          "credentials are sent only over verified TLS"));
@@ -135,6 +136,8 @@ void LoginRequestImpl::decideOnRetry()
     uint8_t waiting = PROGRESS_DONE;
     uint8_t cap = kNoAttemptCap;
     bool network = false;
+    if (refusedForGood)
+        return;
     switch (result.status) {
     case STATUS_NO_SERVER:
         waiting = PROGRESS_RETRY_NO_SERVER;
@@ -159,7 +162,10 @@ void LoginRequestImpl::decideOnRetry()
             waiting = PROGRESS_RETRY_NETWORK;
             network = true;
         } else {
+            // Neither the server's nor the network's fault: another few attempts may find
+            // it mended, endless ones would not.
             waiting = PROGRESS_RETRY_ERROR;
+            cap = 10;
         }
         break;
     default:

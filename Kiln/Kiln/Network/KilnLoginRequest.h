@@ -65,6 +65,9 @@ public:
     ::HttpRequest* transport = nullptr;
     int32_t lastTransportState = 0;
     LoginResult result;
+    // The attempt was refused before anything went out (an address that is not https):
+    // another attempt would be refused the same way.
+    bool refusedForGood = false;
 
 private:
     void setProgress(uint8_t value) { progress.store(value, std::memory_order_release); }

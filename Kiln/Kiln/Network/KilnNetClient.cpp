@@ -17,6 +17,8 @@
 
 #include "s3eFirebase.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -102,6 +104,88 @@ const char* NetClient::ToString(int value)
 }
 
 NetClient::NetClient(BaseGame* owner) : DataProvider(FrameUpdate::Yes), game(owner) {}
+
+// A received frame, kept until its messages are read: by the websocket's event that holds
+// it, or in a copy. A compressed body is inflated a frame's work at a time into a frame of
+// its own (the type less 1, then the body), which the reader then takes as it is.
+struct NetClient::WaitingPacket {
+    ~WaitingPacket()
+    {
+        if (inflating)
+            inflateEnd(&zs);
+    }
+    // Inflates at most budget more bytes; true once the frame is ready to read. A body that
+    // is damaged or inflates past the reader's limit leaves it unreadable, with the reader's
+    // line, and ready (the packet is then dropped).
+    bool Inflate(size_t budget, size_t& spent);
+
+    WebSocketEvent event;
+    std::vector<unsigned char> copy;
+    unsigned char const* frame = nullptr;
+    unsigned int length = 0;
+    bool inflating = false;
+    bool unreadable = false;
+    z_stream zs{};
+    std::vector<unsigned char> inflated;
+    std::unique_ptr<PacketIncommingMessages> reader;
+    int next = 0;
+    PacketOutcome outcome;
+};
+
+bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent)
+{
+    const int type = length > 0 ? frame[0] : 9;
+    if (!inflating && (type % 2 != 0 || type < 6))
+        return true;
+    const size_t cap = PacketIncommingMessages::kDefaultMaxInflatedBody;
+    if (!inflating) {
+        inflating = true;
+        if (length < 2 || inflateInit(&zs) != Z_OK) {
+            inflating = false;
+            unreadable = true;
+        } else {
+            zs.next_in = const_cast<Bytef*>(frame + 1);
+            zs.avail_in = length - 1;
+            // Room for the whole limit at once: growing by copies would cost a frame of its own.
+            inflated.reserve(cap + 1);
+            inflated.push_back(static_cast<unsigned char>(type - 1));
+        }
+    }
+    int result = Z_OK;
+    while (!unreadable && spent < budget) {
+        const size_t body = inflated.size() - 1;
+        const size_t step = std::min<size_t>({64u << 10, budget - spent, cap - body});
+        if (step == 0) {
+            unreadable = true;
+            break;
+        }
+        inflated.resize(inflated.size() + step);
+        zs.next_out = inflated.data() + body + 1;
+        zs.avail_out = unsigned(step);
+        result = inflate(&zs, Z_NO_FLUSH);
+        const size_t produced = step - zs.avail_out;
+        inflated.resize(body + 1 + produced);
+        spent += produced + 1;
+        if (result == Z_STREAM_END)
+            break;
+        if (result != Z_OK && !(result == Z_BUF_ERROR && zs.avail_out == 0))
+            unreadable = true;
+    }
+    if (!unreadable && result != Z_STREAM_END)
+        return false;
+    inflateEnd(&zs);
+    inflating = false;
+    if (unreadable) {
+        LogError("Packet", String::Format("Received a packet of type %d whose body does not inflate (or inflates past "
+                                          "%u bytes); ignored",
+                                          type, unsigned(cap)));
+        inflated = {};
+        return true;
+    }
+    frame = inflated.data();
+    length = unsigned(inflated.size());
+    return true;
+}
 
 NetClient::~NetClient() = default;
 
@@ -355,6 +439,8 @@ void NetClient::TransitionForRetryAfterConnectionError(String const& errorText)
 
 void NetClient::Update(float)
 {
+    inflatedThisFrame = 0;
+    ReadWaitingPackets();
     switch (state) {
     case STATE_LOGGING_IN:
         HandleLoggingIn();
@@ -436,7 +522,9 @@ void NetClient::HandleConnectingWaiting()
         TransitionToFailed(FAILED_CLIENT_ERROR, String("CONNECTING_WAITING: No connection"));
         return;
     }
-    for (int taken = 0; taken < maxEventsPerFrame && state == STATE_CONNECTING_WAITING && HasSocket(); ++taken) {
+    for (int taken = 0;
+         taken < maxEventsPerFrame && state == STATE_CONNECTING_WAITING && HasSocket() && waitingPackets.empty();
+         ++taken) {
         WebSocketEvent event = webSocket.Poll();
         switch (event.GetEventType()) {
         case 0: {
@@ -469,7 +557,7 @@ void NetClient::HandleConnectingWaiting()
             return;
         case 4:
             lastReceiveTime = now();
-            ReceivePacket(reinterpret_cast<unsigned char const*>(event.GetMsg()), unsigned(event.GetMsgLen()));
+            ReceiveEvent(std::move(event));
             break;
         default:
             return;
@@ -485,7 +573,8 @@ void NetClient::HandleConnected()
     }
     if (!outgoingMessages.empty())
         FlushOutgoingMessages();
-    for (int taken = 0; taken < maxEventsPerFrame && state == STATE_CONNECTED && HasSocket(); ++taken) {
+    for (int taken = 0; taken < maxEventsPerFrame && state == STATE_CONNECTED && HasSocket() && waitingPackets.empty();
+         ++taken) {
         WebSocketEvent event = webSocket.Poll();
         switch (event.GetEventType()) {
         case 0:
@@ -498,7 +587,7 @@ void NetClient::HandleConnected()
             break;
         case 4:
             lastReceiveTime = now();
-            ReceivePacket(reinterpret_cast<unsigned char const*>(event.GetMsg()), unsigned(event.GetMsgLen()));
+            ReceiveEvent(std::move(event));
             break;
         default:
             break;
@@ -510,18 +599,65 @@ void NetClient::HandleConnected()
 
 void NetClient::ReceivePacket(unsigned char const* frame, unsigned int length)
 {
-    PacketIncommingMessages packet(frame, length);
-    unsigned short id = 0;
-    if (packet.ReadHead(&id) <= 0)
-        return;
-    if (DiffMsgIds(id, lastAckedMsgId) < 0) {
-        LogError(kCategory, String::Format("Received old msg from the server, ignoring (got: %d, expected: %d)",
-                                           int(id), int(lastAckedMsgId)));
-        return;
+    auto packet = std::make_unique<WaitingPacket>();
+    packet->copy.assign(frame, frame + length);
+    packet->frame = packet->copy.data();
+    packet->length = length;
+    ReceivePacket(std::move(packet));
+}
+
+void NetClient::ReceiveEvent(WebSocketEvent event)
+{
+    auto packet = std::make_unique<WaitingPacket>();
+    packet->frame = reinterpret_cast<unsigned char const*>(event.GetMsg());
+    packet->length = unsigned(event.GetMsgLen());
+    packet->event = std::move(event);
+    ReceivePacket(std::move(packet));
+}
+
+void NetClient::ReceivePacket(std::unique_ptr<WaitingPacket> packet)
+{
+    waitingPackets.push_back(std::move(packet));
+    ReadWaitingPackets();
+}
+
+bool NetClient::ReadWaitingPackets()
+{
+    while (!waitingPackets.empty() && inflatedThisFrame < kInflatedBytesPerFrame) {
+        WaitingPacket& waiting = *waitingPackets.front();
+        if (!waiting.reader) {
+            if (!waiting.Inflate(kInflatedBytesPerFrame, inflatedThisFrame))
+                return false;
+            if (waiting.unreadable) {
+                waitingPackets.pop_front();
+                continue;
+            }
+            waiting.reader = std::make_unique<PacketIncommingMessages>(waiting.frame, waiting.length);
+            unsigned short id = 0;
+            if (waiting.reader->ReadHead(&id) <= 0) {
+                waitingPackets.pop_front();
+                continue;
+            }
+            if (DiffMsgIds(id, lastAckedMsgId) < 0) {
+                LogError(kCategory, String::Format("Received old msg from the server, ignoring (got: %d, expected: %d)",
+                                                   int(id), int(lastAckedMsgId)));
+                waitingPackets.pop_front();
+                continue;
+            }
+            SetLastAckedMsgId(id);
+        }
+        if (!ReceiveMessages(waiting))
+            return false;
+        // Taken off before the transitions, which may close the connection.
+        const PacketOutcome outcome = waiting.outcome;
+        waitingPackets.pop_front();
+        ApplyOutcome(outcome);
     }
-    SetLastAckedMsgId(id);
-    PacketOutcome outcome;
-    ReceiveMessages(packet, outcome);
+    return waitingPackets.empty();
+}
+
+void NetClient::ApplyOutcome(PacketOutcome const& outcome)
+{
     if (outcome.failure != FAILED_NONE) {
         TransitionToFailed(outcome.failure, outcome.failureText);
     } else if (outcome.relogin) {
@@ -533,16 +669,20 @@ void NetClient::ReceivePacket(unsigned char const* frame, unsigned int length)
     }
 }
 
-void NetClient::ReceiveMessages(PacketIncommingMessages& packet, PacketOutcome& outcome)
+bool NetClient::ReceiveMessages(WaitingPacket& waiting)
 {
+    PacketIncommingMessages& packet = *waiting.reader;
+    PacketOutcome& outcome = waiting.outcome;
     Serializer* archive = packet.GetArchive();
     if (!archive)
-        return;
+        return true;
     archive->appId = game ? game->GetAppID() : 0;
     const bool verbose = PacketOutgoingMessages::verboseSwitch && *PacketOutgoingMessages::verboseSwitch;
     const int count = packet.GetMessagesCount();
     if (packet.GetTransferType() == NET_TRANSFER_CONFIG) {
-        for (int k = 0; k < count; ++k) {
+        for (int& k = waiting.next; k < count; ++k) {
+            if (inflatedThisFrame >= kInflatedBytesPerFrame)
+                return false;
             if (!packet.IsMsgContained(unsigned(k)))
                 continue;
             Ptr<NetMessageConfig> message(new NetMessageConfig(NetMessage::NO_SESSION_ID, false));
@@ -550,7 +690,15 @@ void NetClient::ReceiveMessages(PacketIncommingMessages& packet, PacketOutcome& 
                 // What follows a damaged message cannot be found.
                 LogError(kCategory, String::Format("Received a configuration message that does not read (%d of %d)",
                                                    k + 1, count));
-                return;
+                return true;
+            }
+            inflatedThisFrame += message->GetInflatedBytes();
+            if (message->WasTooLarge()) {
+                LogError(kCategory,
+                         String::Format("Received a configuration message that inflates past %u bytes (%d of %d); "
+                                        "dropped",
+                                        unsigned(NetMessageConfig::kMaxInflatedBody), k + 1, count));
+                continue;
             }
             ConfigMapping* body = message->GetAttachedNetMessageObjects();
             const String query = message->GetQuery();
@@ -625,6 +773,7 @@ void NetClient::ReceiveMessages(PacketIncommingMessages& packet, PacketOutcome& 
             game->ProcessEventFromNetwork(message->GetEvent());
         }
     }
+    return true;
 }
 
 void NetClient::HandleSessionReply(ConfigMapping* body)

@@ -20,7 +20,10 @@
 #include "Kiln/Network/KilnSessionId.h"
 #include "Kiln/Network/KilnWebSocket.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 
 namespace Kiln {
 
@@ -240,8 +243,14 @@ public:
     void RemoveNetMsgListener(char const* name, NetMessagesListener* listener);
     void RemoveNetMsgListener(NetMessagesListener* listener);
 
-    // One received frame: head, acknowledgement and messages (the transitions follow).
+    // One received frame: head, acknowledgement and messages (the transitions follow). The
+    // frame is copied; its reading waits behind packets received before it whose messages
+    // are still waiting for room in a frame.
     void ReceivePacket(unsigned char const* frame, unsigned int length);
+    // The inflating work (bytes of packet bodies and configuration trees) one frame may do
+    // before the messages that are left wait for the next frame.
+    static constexpr size_t kInflatedBytesPerFrame = 256u << 10;
+    bool HasPacketsWaiting() const { return !waitingPackets.empty(); }
 
 protected:
     struct PacketOutcome {
@@ -265,7 +274,16 @@ protected:
     void HandleConnecting();
     void HandleConnectingWaiting();
     void HandleConnected();
-    void ReceiveMessages(PacketIncommingMessages& packet, PacketOutcome& outcome);
+    struct WaitingPacket;
+    // Reads the waiting packets in order within the frame's inflating work; true when none
+    // is left.
+    bool ReadWaitingPackets();
+    void ReceivePacket(std::unique_ptr<WaitingPacket> packet);
+    void ReceiveEvent(WebSocketEvent event);
+    void ApplyOutcome(PacketOutcome const& outcome);
+    // Reads the packet's messages from where it stopped; false when the frame's work ran out
+    // before the last.
+    bool ReceiveMessages(WaitingPacket& waiting);
     void HandleSessionReply(ConfigMapping* body);
     void DeliverEvent(DataEvent* event);
     bool HasSocket() const { return !webSocket.IsEmpty(); }
@@ -295,6 +313,8 @@ protected:
     mutable int dataConfigVersion = 0;
     LoginServer::LoginRequest loginRequest;
     WebSocket webSocket;
+    std::deque<std::unique_ptr<WaitingPacket>> waitingPackets;
+    size_t inflatedThisFrame = 0;
     Ptr<NetClientProfile> activeProfile;
     SessionId previousSessionId = NetMessage::NO_SESSION_ID;
     SessionId currentSessionId = NetMessage::NO_SESSION_ID;

@@ -121,8 +121,11 @@ SerializationResult NetMessageConfig::Serialize(Serializer& s)
         tree = Config::LoadFromBinary(s);
     } else {
         String bytes;
+        Config::InflateReport report;
         if (Serializable<String>::Serialize(bytes, s) == SERIALIZATION_OK)
-            tree = Config::LoadFromBinaryString(bytes, Config::COMPRESSION_ZLIB);
+            tree = Config::LoadFromBinaryString(bytes, Config::COMPRESSION_ZLIB, kMaxInflatedBody, report);
+        inflatedBytes = report.decoded;
+        tooLarge = report.pastCap;
     }
     // Anything but a mapping leaves the body as it was.
     if (tree && tree->IsMap())

@@ -11,6 +11,7 @@
 #include "Kiln/Network/KilnSessionId.h"
 #include "Kiln/Serialization/KilnSerializationResult.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Kiln {
@@ -82,6 +83,10 @@ class NetMessageConfig : public NetMessageBase, public NetMessage {
 public:
     // Protocol versions from which the body travels as a zlib-compressed binary string.
     static constexpr int32_t ZLIB_BODY_VERSION = 219;
+    // The most bytes a received body may inflate to: the largest message a server sends
+    // (lists of sessions, missions or news, a few tens of kilobytes) with a wide margin. A few
+    // kilobytes claiming more are refused before they cost a frame.
+    static constexpr size_t kMaxInflatedBody = 256u << 10;
 
     NetMessageConfig(SessionId sessionId = NO_SESSION_ID, bool send = true);
     NetMessageConfig(char const* query, SessionId sessionId, bool send);
@@ -105,9 +110,15 @@ public:
     Config* GetData() const;
     // The body mapping.
     ConfigMapping* GetAttachedNetMessageObjects() const;
+    // What reading the body last inflated, in bytes, and whether it was refused for claiming
+    // more than kMaxInflatedBody.
+    size_t GetInflatedBytes() const { return inflatedBytes; }
+    bool WasTooLarge() const { return tooLarge; }
 
 private:
     Ptr<ConfigMapping> body;
+    size_t inflatedBytes = 0;
+    bool tooLarge = false;
 };
 
 // One game event of the running session with its time stamp, session id and, from

@@ -1,5 +1,11 @@
 #include "byte_stream.h"
 
+#include "tcp_connector.h"
+
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+
 namespace wirehttp {
 
 namespace {
@@ -58,5 +64,28 @@ void ByteStreamOf<Next>::StartWrite(const ConstBuffers& buffers, Handler handler
 
 template class ByteStreamOf<boost::asio::ip::tcp::socket>;
 template class ByteStreamOf<TlsStream>;
+
+void EndConnection(std::unique_ptr<ByteStream> stream)
+{
+    if (!stream)
+        return;
+    auto* const tls = dynamic_cast<ByteStreamOf<TlsStream>*>(stream.get());
+    if (!tls || !stream->Socket().is_open()) {
+        CloseOnWorker(stream->Socket());
+        return;
+    }
+    std::shared_ptr<ByteStream> const held(std::move(stream));
+    auto const timer = std::make_shared<boost::asio::steady_timer>(held->get_executor());
+    timer->expires_after(std::chrono::milliseconds(200));
+    timer->async_wait([held](boost::system::error_code ec) {
+        boost::system::error_code ignored;
+        if (!ec)
+            held->Socket().cancel(ignored);
+    });
+    tls->next.async_shutdown([held, timer](boost::system::error_code) {
+        timer->cancel();
+        CloseOnWorker(held->Socket());
+    });
+}
 
 }  // namespace wirehttp

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 namespace wirehttp {
@@ -103,6 +104,10 @@ private:
 
 extern template class ByteStreamOf<boost::asio::ip::tcp::socket>;
 extern template class ByteStreamOf<TlsStream>;
+
+// Ends the connection: over TLS with a close_notify first (the peer's answer is waited for
+// only briefly), then the socket is closed off the network thread.
+void EndConnection(std::unique_ptr<ByteStream> stream);
 
 }  // namespace wirehttp
 

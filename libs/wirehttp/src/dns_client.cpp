@@ -14,6 +14,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <map>
@@ -83,6 +84,7 @@ std::string DnsError::Display() const
 DnsOptions DnsOptionsFromSettings(const Settings& settings)
 {
     DnsOptions options;
+    options.resolvConf = settings.dnsResolvConf;
     options.servers = settings.dnsServers;
     options.queryTimeout = settings.dnsQueryTimeout;
     options.attempts = settings.dnsAttempts;
@@ -184,8 +186,9 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
         settings.sock_state_cb_data = this;
         settings.domains = nullptr;
         settings.ndomains = 0;
-        // Nothing of this machine's resolver configuration: its servers are never asked.
-        settings.resolvconf_path = const_cast<char*>("/dev/null");
+        // The configuration's name servers; its search list and options are not ours to take.
+        bool const system = !options.resolvConf.empty() && NamesAServer(options.resolvConf);
+        settings.resolvconf_path = const_cast<char*>(system ? options.resolvConf.c_str() : "/dev/null");
         int const mask = ARES_OPT_FLAGS | ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_LOOKUPS |
                          ARES_OPT_SOCK_STATE_CB | ARES_OPT_DOMAINS | ARES_OPT_RESOLVCONF;
         int status = ares_init_options(&channel, &settings, mask);
@@ -194,6 +197,22 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
             channel = nullptr;
             return;
         }
+        if (system) {
+            ares_addr_port_node* named = nullptr;
+            status = ares_get_servers_ports(channel, &named);
+            for (ares_addr_port_node* node = named; status == ARES_SUCCESS && node; node = node->next) {
+                node->udp_port = node->tcp_port = options.resolvConfPort;
+                ++serverCount;
+            }
+            if (status == ARES_SUCCESS)
+                status = ares_set_servers_ports(channel, named);
+            ares_free_data(named);
+            if (status == ARES_SUCCESS)
+                return;
+            serverCount = 0;
+        }
+        // The library's own default without a configuration is a loopback server: the
+        // built-in ones stand in for it, and without those nothing is asked at all.
         std::string list;
         for (const std::string& server : options.servers)
             list += (list.empty() ? "" : ",") + server;
@@ -202,8 +221,26 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
         if (status != ARES_SUCCESS)
             WIREHTTP_LOG(log::Level::Error, kDnsTarget, "DNS client refused its name servers ", list, ": ",
                          ares_strerror(status));
-        // Until the servers above are set, the library's default is its own loopback server;
-        // without ours, nothing is asked at all.
+    }
+
+    // Whether the resolver configuration names a name server: the client library puts a
+    // loopback server of its own in place of none, which must not be taken for the system's.
+    static bool NamesAServer(const std::string& path)
+    {
+        std::FILE* const in = std::fopen(path.c_str(), "r");
+        if (!in)
+            return false;
+        char line[512];
+        bool named = false;
+        // A bounded read: a configuration is a few lines.
+        for (int lines = 0; !named && lines < 1000 && std::fgets(line, sizeof line, in); ++lines) {
+            const char* p = line;
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            named = std::strncmp(p, "nameserver", 10) == 0 && (p[10] == ' ' || p[10] == '\t');
+        }
+        std::fclose(in);
+        return named;
     }
 
     void Close()

@@ -1,6 +1,6 @@
 // Our DNS client, the second of the connector's resolvers: A and AAAA queries at once to the
-// name servers of the settings (never this machine's own configuration), an answer cache and
-// a limit on the lookups in flight. It runs on the network thread's event loop.
+// name servers of the system's configuration (the built-in ones where it names none), an
+// answer cache and a limit on the lookups in flight. It runs on the network thread's event loop.
 #ifndef WIREHTTP_DNS_CLIENT_H
 #define WIREHTTP_DNS_CLIENT_H
 
@@ -44,7 +44,11 @@ struct DnsLookup {
 };
 
 struct DnsOptions {
-    // "address:port" or "[address]:port".
+    // The resolver configuration whose name servers are asked; "" for none.
+    std::string resolvConf;
+    // The port of the servers it names (a configuration names none; tests move it).
+    uint16_t resolvConfPort = 53;
+    // Asked only where the configuration names no server: "address:port" or "[address]:port".
     std::vector<std::string> servers;
     Millis queryTimeout{5000};
     int attempts = 2;

@@ -115,6 +115,18 @@ void PrepareResponseParser(ResponseParser& parser, bool headRequest, size_t head
     parser.skip(headRequest);
 }
 
+bool IsInterimStatus(unsigned status)
+{
+    return status >= 100 && status < 200 && status != 101;
+}
+
+void RenewResponseParser(ResponseParser& parser, bool headRequest, size_t headerLimit)
+{
+    std::destroy_at(&parser);
+    std::construct_at(&parser);
+    PrepareResponseParser(parser, headRequest, headerLimit);
+}
+
 ResponseHeaders CopyResponseHeaders(const ResponseParser& parser)
 {
     ResponseHeaders headers;
@@ -151,6 +163,14 @@ ParsedResponse ParseResponse(std::string_view bytes, size_t bodyLimit, size_t he
         }
     };
     feed();
+    for (int interim = 0; !ec && parser.is_header_done() && IsInterimStatus(parser.get().result_int()); ++interim) {
+        if (interim == kMaxInterimHeads) {
+            out.error = kInterimFloodText;
+            return out;
+        }
+        RenewResponseParser(parser, false, headerLimit);
+        feed();
+    }
     if (ec || !parser.is_header_done()) {
         out.error = ec ? ec.message() : "the head is incomplete";
         return out;
@@ -314,6 +334,22 @@ ConnectionErrorKind stepKind(const StepResult& step)
     return RequestKind(step.stage, step.ec);
 }
 
+// Methods a server must treat alike however often they arrive.
+bool idempotent(http::verb method)
+{
+    switch (method) {
+    case http::verb::get:
+    case http::verb::head:
+    case http::verb::options:
+    case http::verb::trace:
+    case http::verb::put:
+    case http::verb::delete_:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The request's exchange on one connection, the same for every framing.
 boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& request, const std::string& url,
                                      Clock::time_point deadline, bool mayRedirect, bool reused,
@@ -326,7 +362,10 @@ boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& requ
     if (step.kind == StepResult::Kind::TimedOut)
         co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
     if (!step.ok()) {
-        if (reused && step.nothingReceived)
+        // A kept connection the server closed meanwhile: the request goes again on a new one
+        // only where repeating it is safe, or where it cannot have reached the server.
+        bool const repeatable = idempotent(request.method()) || step.unsent;
+        if (reused && step.nothingReceived && repeatable)
             co_return Hop{Hop::Outcome::Retry, {}, 0, {}};
         co_return Hop::Fail(headFailure(stepKind(step), url, step.message));
     }

@@ -36,6 +36,14 @@ using ResponseHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // Before the head: its size limit, no body limit yet, and no body for a HEAD request.
 void PrepareResponseParser(ResponseParser& parser, bool headRequest, size_t headerLimit);
+// An interim answer (100 Continue, 103 Early Hints, any 1xx but a switch of protocols) comes
+// before the final one and is passed over; a server that sends more than this many of them
+// for one request is not answering it.
+bool IsInterimStatus(unsigned status);
+constexpr int kMaxInterimHeads = 16;
+// Makes the parser new for the head that follows an interim one.
+void RenewResponseParser(ResponseParser& parser, bool headRequest, size_t headerLimit);
+constexpr const char* kInterimFloodText = "more interim (1xx) answers than the limit before the final one";
 // The head's headers in the order of its map, names in lower case, repeats kept.
 ResponseHeaders CopyResponseHeaders(const ResponseParser& parser);
 // After the head: why the body may not be read (its announced length passes the limit), or

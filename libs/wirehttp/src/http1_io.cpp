@@ -19,11 +19,13 @@ constexpr size_t kBodyReadSize = 65536;
 
 }  // namespace
 
-boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request)
+boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request, size_t* written)
 {
     boost::system::error_code ec;
-    co_await boost::beast::http::async_write(stream, request,
-                                             boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    size_t const sent = co_await boost::beast::http::async_write(
+        stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    if (written)
+        *written = sent;
     co_return ec;
 }
 
@@ -42,13 +44,26 @@ boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io
     namespace http = boost::beast::http;
     using Stage = SendRequestError::Stage;
     io.watchdog.Arm(io.socket, deadline);
-    boost::system::error_code ec = co_await H1Write(stream, request);
+    size_t written = 0;
+    boost::system::error_code ec = co_await H1Write(stream, request, &written);
     if (io.watchdog.Fired())
         co_return StepResult::TimedOut();
+    if (ec && written == 0)
+        co_return StepResult::Unsent(Stage::Send, ec, ec.message());
     if (ec)
         co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
-    PrepareResponseParser(io.parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
+    bool const headRequest = request.method() == http::verb::head;
+    size_t const headerLimit = GetSettings().responseHeaderLimit;
+    PrepareResponseParser(io.parser, headRequest, headerLimit);
     ec = co_await H1ReadHead(stream, io.buffer, io.parser);
+    for (int interim = 0; !ec && IsInterimStatus(io.parser.get().result_int()); ++interim) {
+        if (io.watchdog.Fired())
+            co_return StepResult::TimedOut();
+        if (interim == kMaxInterimHeads)
+            co_return StepResult::Fail(Stage::Parse, {}, kInterimFloodText);
+        RenewResponseParser(io.parser, headRequest, headerLimit);
+        ec = co_await H1ReadHead(stream, io.buffer, io.parser);
+    }
     if (io.watchdog.Fired())
         co_return StepResult::TimedOut();
     if (ec) {

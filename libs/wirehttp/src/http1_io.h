@@ -30,8 +30,9 @@ struct H1Io {
     ResponseParser& parser;
 };
 
-// The request out, whole; the error where it failed.
-boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request);
+// The request out, whole; the error where it failed, and how many bytes went out.
+boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request,
+                                                          size_t* written = nullptr);
 // An answer's head in through the parser; what came after it stays in the buffer.
 boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream, boost::beast::flat_buffer& buffer,
                                                              boost::beast::http::basic_parser<false>& parser);

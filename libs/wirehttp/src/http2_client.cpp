@@ -304,15 +304,15 @@ public:
     {
         H2Connection& c = *connection;
         if (!c.TakesStreams())
-            co_return StepResult::Fail(Stage::Http2, c.deadEc,
-                                       c.dead ? c.deadText : "the connection takes no more streams", true);
+            co_return StepResult::Unsent(Stage::Http2, c.deadEc,
+                                         c.dead ? c.deadText : "the connection takes no more streams");
         stream = std::make_shared<H2Stream>();
         stream->bodyLimit = c.limits.session.bodyLimit;
         stream->changed = [this] { signal.cancel(); };
         int32_t const submitted = c.session.Submit(request, stream);
         if (submitted < 0) {
             stream.reset();
-            co_return StepResult::Fail(Stage::Http2, {}, nghttp2_strerror(submitted), true);
+            co_return StepResult::Unsent(Stage::Http2, {}, nghttp2_strerror(submitted));
         }
         id = submitted;
         c.idle.cancel();
@@ -378,10 +378,13 @@ private:
                 co_return StepResult::Ok();
             if (stream->headerTooLarge)
                 co_return StepResult::Fail(Stage::Parse, {}, "the response head is larger than the limit");
-            if (stream->closed)
-                co_return StepResult::Fail(Stage::Http2, {},
-                                           std::string("stream error: ") + nghttp2_http2_strerror(stream->closeCode),
-                                           !stream->anything && stream->closeCode == NGHTTP2_REFUSED_STREAM);
+            if (stream->closed) {
+                std::string text = std::string("stream error: ") + nghttp2_http2_strerror(stream->closeCode);
+                // A refused stream is one the server did not act on.
+                if (!stream->anything && stream->closeCode == NGHTTP2_REFUSED_STREAM)
+                    co_return StepResult::Unsent(Stage::Http2, {}, std::move(text));
+                co_return StepResult::Fail(Stage::Http2, {}, std::move(text));
+            }
             if (c.dead)
                 co_return StepResult::Fail(c.deadStage, c.deadEc, c.deadText, !stream->anything);
             if (Clock::now() >= deadline)

@@ -27,8 +27,7 @@ std::string BodyLimitText(size_t limit)
 
 H1Connection::~H1Connection()
 {
-    if (stream)
-        CloseOnWorker(Socket());
+    EndConnection(std::move(stream));
 }
 
 namespace {
@@ -165,6 +164,9 @@ void ConnectionPool::prune(const Origin& origin)
     auto const it = origins.find(origin);
     if (it != origins.end())
         std::erase_if(it->second.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
+    // An origin with nothing left goes, so that a client that talks to many hosts in turn
+    // does not keep an entry for each of them.
+    std::erase_if(origins, [](const auto& entry) { return entry.second.idle.empty() && entry.second.shared.empty(); });
 }
 
 // Nodelay on: a request or an HTTP/2 window update waits for no acknowledgement of what went before.

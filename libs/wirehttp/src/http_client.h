@@ -66,6 +66,8 @@ public:
     // lifetime or the peer ends it; the oldest idle one goes when the origin has too many.
     void PutH1(const Origin& origin, std::unique_ptr<H1Connection> connection);
     void AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection);
+    // The origins the pool holds an entry for (tests).
+    size_t OriginCount() const { return origins.size(); }
 
 private:
     struct Idle {

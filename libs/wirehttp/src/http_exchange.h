@@ -35,13 +35,20 @@ struct StepResult {
     // The connection ended before any byte of the answer came: a reused connection that
     // the server had closed meanwhile.
     bool nothingReceived = false;
+    // Not a byte of the request reached the server, or it said it did not act on it: even a
+    // request that is not safe to repeat may go again.
+    bool unsent = false;
 
     static StepResult Ok() { return {}; }
-    static StepResult TimedOut() { return {Kind::TimedOut, SendRequestError::Stage::Send, {}, {}, false}; }
+    static StepResult TimedOut() { return {Kind::TimedOut, SendRequestError::Stage::Send, {}, {}, false, false}; }
     static StepResult Fail(SendRequestError::Stage stage, boost::system::error_code ec, std::string message,
                            bool nothingReceived = false)
     {
-        return {Kind::Failed, stage, ec, std::move(message), nothingReceived};
+        return {Kind::Failed, stage, ec, std::move(message), nothingReceived, false};
+    }
+    static StepResult Unsent(SendRequestError::Stage stage, boost::system::error_code ec, std::string message)
+    {
+        return {Kind::Failed, stage, ec, std::move(message), true, true};
     }
     bool ok() const { return kind == Kind::Ok; }
 };

@@ -42,8 +42,12 @@ struct Settings {
     size_t dnsConcurrentRequests = 2;
     // The most addresses taken from one DNS answer.
     size_t dnsMaxAddresses = 32;
-    // Our DNS client's name servers, "address:port": a public recursive service, two IPv4
-    // and two IPv6 addresses. Tests point it at a fake server on loopback.
+    // The system's resolver configuration: our DNS client asks the name servers it names, as
+    // the network the player is on means them to be asked. "" reads none (tests).
+    std::string dnsResolvConf = "/etc/resolv.conf";
+    // Our DNS client's name servers where the configuration names none, "address:port": a
+    // public recursive service, two IPv4 and two IPv6 addresses. Tests point it at a fake
+    // server on loopback.
     std::vector<std::string> dnsServers{"1.1.1.1:53", "1.0.0.1:53", "[2606:4700:4700::1111]:53",
                                         "[2606:4700:4700::1001]:53"};
     size_t connectionLimit = 100;

@@ -2,6 +2,8 @@
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 namespace wirehttp {
 
@@ -27,10 +29,16 @@ void PrepareClientTls(boost::asio::ssl::stream<boost::asio::ip::tcp::socket>& tl
         provider->LoadSystemTrust();
     boost::system::error_code ec;
     boost::asio::ip::make_address(host, ec);
-    if (ec)
+    // The chain's check and the name's check are OpenSSL's own, so a name that does not match
+    // is reported as such; an address is matched against the certificate's IP entries.
+    if (ec) {
         SSL_set_tlsext_host_name(ssl, host.c_str());
+        SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        SSL_set1_host(ssl, host.c_str());
+    } else {
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str());
+    }
     tls.set_verify_mode(boost::asio::ssl::verify_peer);
-    tls.set_verify_callback(boost::asio::ssl::host_name_verification(host));
     SSL_set_alpn_protos(ssl, reinterpret_cast<const unsigned char*>(alpn.data()), unsigned(alpn.size()));
 }
 
@@ -38,7 +46,13 @@ std::string TlsErrorText(const boost::system::error_code& ec, SSL* ssl)
 {
     std::string text = "TLS handshake failed: " + ec.message();
     long const verify = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
-    if (verify != X509_V_OK)
+    if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH) {
+        X509_VERIFY_PARAM* const param = SSL_get0_param(ssl);
+        const char* const name = X509_VERIFY_PARAM_get0_host(param, 0);
+        char* const ip = name ? nullptr : X509_VERIFY_PARAM_get1_ip_asc(param);
+        text += std::string(" (the certificate's name does not match ") + (name ? name : ip ? ip : "the host") + ")";
+        OPENSSL_free(ip);
+    } else if (verify != X509_V_OK)
         text += std::string(" (certificate: ") + X509_verify_cert_error_string(verify) + ")";
     return text;
 }

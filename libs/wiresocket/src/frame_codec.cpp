@@ -1,5 +1,7 @@
 #include "frame_codec.h"
 
+#include "utf8.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -169,6 +171,65 @@ HeaderStatus ReadFrameHeader(const uint8_t* data, size_t size, uint64_t maxPaylo
     header.length = length;
     header.headerSize = need;
     return HeaderStatus::Complete;
+}
+
+MessageAssembler::Step MessageAssembler::Take(bool fin, Opcode& opcode, std::vector<uint8_t>& payload, uint64_t limit,
+                                              std::string& reason)
+{
+    if (opcode == Opcode::Close || opcode == Opcode::Ping || opcode == Opcode::Pong)
+        return Step::Whole;
+    if (opcode == Opcode::Continuation) {
+        if (!inMessage) {
+            reason = "continuation frame without a message to continue";
+            return Step::Invalid;
+        }
+        if (payload.size() > limit || parts.size() > limit - payload.size()) {
+            reason = "fragmented message larger than the limit of " + std::to_string(limit) + " bytes";
+            return Step::Invalid;
+        }
+        parts.insert(parts.end(), payload.begin(), payload.end());
+        if (!fin)
+            return Step::Partial;
+        inMessage = false;
+        opcode = started;
+        payload = std::move(parts);
+        parts = {};
+        return Step::Whole;
+    }
+    if (inMessage) {
+        reason = "a new message began inside a fragmented message";
+        return Step::Invalid;
+    }
+    if (fin)
+        return Step::Whole;
+    inMessage = true;
+    started = opcode;
+    parts = std::move(payload);
+    payload = {};
+    return Step::Partial;
+}
+
+bool CheckClosePayload(const uint8_t* data, size_t size, std::string& reason)
+{
+    if (size == 0)
+        return true;
+    if (size == 1) {
+        reason = "close frame with half a status code";
+        return false;
+    }
+    unsigned const code = unsigned(data[0]) << 8 | data[1];
+    // Codes a peer may send: the assigned ones but those that only stand for a missing
+    // frame or code (1005, 1006, 1015) and the reserved 1004; those for applications.
+    bool const assigned = (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014);
+    if (!assigned && !(code >= 3000 && code <= 4999)) {
+        reason = "invalid close code " + std::to_string(code);
+        return false;
+    }
+    if (wirehttp::CheckUtf8(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2))) {
+        reason = "close reason that is not UTF-8";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace wiresocket

@@ -48,6 +48,26 @@ enum class HeaderStatus { NeedMore, Complete, Invalid };
 HeaderStatus ReadFrameHeader(const uint8_t* data, size_t size, uint64_t maxPayload, FrameHeader& header,
                              std::string& reason);
 
+// The messages a server's frames make: a fragmented message joined up to the size limit,
+// control frames (which may come between fragments) passed on as they are.
+class MessageAssembler {
+public:
+    enum class Step { Whole, Partial, Invalid };
+    // Takes one frame. Whole: the message or control frame is in opcode and payload. Partial:
+    // a fragment was kept. Invalid, with the reason: a continuation of nothing, a new
+    // message inside a fragmented one, or a message above the limit.
+    Step Take(bool fin, Opcode& opcode, std::vector<uint8_t>& payload, uint64_t limit, std::string& reason);
+
+private:
+    bool inMessage = false;
+    Opcode started = Opcode::Binary;
+    std::vector<uint8_t> parts;
+};
+
+// A server's close frame payload: none, or a status code a peer may send followed by a UTF-8
+// reason. False, with why, otherwise.
+bool CheckClosePayload(const uint8_t* data, size_t size, std::string& reason);
+
 }  // namespace wiresocket
 
 #endif

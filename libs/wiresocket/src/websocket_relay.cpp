@@ -29,6 +29,7 @@ inline constexpr size_t kReadChunk = 16384;
 // One incoming frame, handed from the reader to the driver.
 struct Incoming {
     Opcode opcode = Opcode::Continuation;
+    bool fin = true;
     std::vector<uint8_t> payload;
 };
 
@@ -93,6 +94,7 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
         }
         Incoming frame;
         frame.opcode = header.opcode;
+        frame.fin = header.fin;
         buffered.erase(buffered.begin(), buffered.begin() + long(header.headerSize));
         size_t const length = size_t(header.length);
         size_t const ready = std::min(length, buffered.size());
@@ -161,6 +163,8 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     } const stopReader{slot, *connection};
 
     static thread_local std::minstd_rand coin{std::random_device{}()};
+    uint64_t const messageLimit = wirehttp::GetSettings().websocketMaxPayload;
+    MessageAssembler assembler;
     std::vector<uint8_t> out;
     std::optional<WsSenderMessage> held;
     bool commandsClosed = false;
@@ -206,6 +210,15 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
             Incoming frame = std::move(*slot->frame);
             slot->frame.reset();
             slot->taken.cancel();
+            std::string invalid;
+            switch (assembler.Take(frame.fin, frame.opcode, frame.payload, messageLimit, invalid)) {
+            case MessageAssembler::Step::Invalid:
+                co_return Failure{"Connection read error", {invalid}};
+            case MessageAssembler::Step::Partial:
+                continue;
+            case MessageAssembler::Step::Whole:
+                break;
+            }
             switch (frame.opcode) {
             case Opcode::Text: {
                 std::string_view const bytes(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size());
@@ -223,8 +236,18 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
                     co_return failure;
                 break;
             }
+            case Opcode::Close: {
+                // Answered with its code and reported at once; nothing the server sends after
+                // it is read.
+                if (!CheckClosePayload(frame.payload.data(), frame.payload.size(), invalid))
+                    co_return Failure{"Connection read error", {invalid}};
+                EncodeClientFrame(out, Opcode::Close, frame.payload.data(), std::min<size_t>(frame.payload.size(), 2));
+                if (auto failure = co_await writeOut(*connection, out, "Answering Close"))
+                    co_return failure;
+                WIREHTTP_LOG(Level::Info, kWsTarget, channel->Name(), " closing connection: closed by the server");
+                co_return closeConnection();
+            }
             case Opcode::Pong:
-            case Opcode::Close:
             case Opcode::Continuation:
                 break;
             }

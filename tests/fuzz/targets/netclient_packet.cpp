@@ -1,7 +1,8 @@
 // One frame from a game server as the game-server client takes it while it waits for its
 // confirmation and once connected: the acknowledgement, the connection notices, a session
 // reply and game events. Nothing may crash, the client ends in one of its states, and an
-// acknowledgement never leaves more messages waiting than were sent.
+// acknowledgement never leaves more messages waiting than were sent. What a frame could not
+// read is read in the frames after it, in a bounded number of them.
 #include "FuzzTarget.h"
 
 #include "KQGameEvents.h"
@@ -26,6 +27,16 @@ public:
             sentMessages.push_back(
                 Ptr<Kiln::NetMessage>(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, true)));
     }
+    // The frames that read what waits, without the rest of a frame's work (which could log in).
+    void ReadWaiting()
+    {
+        for (int frame = 0; frame < 4096 && HasPacketsWaiting(); ++frame) {
+            inflatedThisFrame = 0;
+            ReadWaitingPackets();
+        }
+        if (HasPacketsWaiting())
+            std::abort();
+    }
 };
 
 class PacketFuzzGame : public Kiln::BaseGame {
@@ -48,6 +59,7 @@ SKELDON_FUZZ_TARGET(netclient_packet)
         PacketFuzzClient* client = game->Client();
         client->Prepare(start);
         client->ReceivePacket(data, static_cast<unsigned>(size));
+        client->ReadWaiting();
         if (client->GetState() > Kiln::NetClient::STATE_FAILED || client->GetSentMessages().size() > 4 ||
             client->GetLastSessionEventID() < 3)
             std::abort();

@@ -13,6 +13,8 @@
 
 #include <ares.h>
 
+#include <cstdio>
+
 namespace {
 
 using namespace wiretest;
@@ -150,6 +152,49 @@ TEST_F(WireDnsClient, ANameGetsItsIpv4AndIpv6AddressesAndFailuresTheirKind)
     ASSERT_TRUE(none[0].error);
     EXPECT_EQ(none[0].error->kind, DnsError::Kind::NoConnections);
     EXPECT_EQ(sent, 0u);
+}
+
+TEST_F(WireDnsClient, TheSystemsNameServersAreAskedAndTheBuiltInOnesOnlyWhereItNamesNone)
+{
+    // The game reads the machine's own configuration; tests never do.
+    EXPECT_EQ(wirehttp::DnsOptionsFromSettings(wirehttp::Settings{}).resolvConf, "/etc/resolv.conf");
+
+    FakeDns& dns = ProcessDns();
+    FakeDns::Entry entry;
+    entry.a = {boost::asio::ip::make_address_v4("192.0.2.30")};
+    dns.Set("system.dns.test", entry);
+    std::string const address = dns.Address();
+    uint16_t const port = uint16_t(std::stoi(address.substr(address.rfind(':') + 1)));
+    // Nothing answers on port 9 of loopback.
+    std::string const nobody = "127.0.0.1:9";
+    std::string const file = ::testing::TempDir() + "/wire_resolv.conf";
+    struct Case {
+        const char* name;
+        const char* config;
+        std::string fallback;
+        const char* found;
+    } const cases[] = {
+        {"the system names one", "# ours\nsearch example.test\nnameserver 127.0.0.1\n", nobody, "192.0.2.30"},
+        {"the system names none", "search example.test\noptions ndots:1\n", address, "192.0.2.30"},
+        {"the system names one that fails", "nameserver 127.0.0.1\n", address, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* const out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs(c.config, out);
+        std::fclose(out);
+        options.resolvConf = file;
+        options.resolvConfPort = std::string(c.found).empty() ? 9 : port;
+        options.servers = {c.fallback};
+        auto const [results, sent] = inTurn({"system.dns.test"});
+        ASSERT_EQ(results.size(), 1u);
+        if (*c.found)
+            EXPECT_EQ(text(results[0]), c.found);
+        else
+            EXPECT_TRUE(results[0].error) << text(results[0]);
+    }
+    std::remove(file.c_str());
 }
 
 TEST_F(WireDnsClient, AnswersAreCachedUpToTheCachesBoundAndTheirTimeToLive)

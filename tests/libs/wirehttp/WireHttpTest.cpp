@@ -6,8 +6,13 @@
 #include "WireTestNet.h"
 #include "WireWsServer.h"
 
+#include "http_client.h"
 #include "runtime.h"
 #include "wirehttp.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,15 @@ std::vector<uint8_t> bytes(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// More interim heads than any server sends before its answer.
+std::string interimFlood()
+{
+    std::string flood;
+    for (int i = 0; i < 200; ++i)
+        flood += "HTTP/1.1 102 Processing\r\n\r\n";
+    return flood + "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+}
+
 TEST_P(WireHttp, ResponsesArePolledWhole)
 {
     struct Case {
@@ -143,6 +157,14 @@ TEST_P(WireHttp, ResponsesArePolledWhole)
         {"cut short", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 10\r\n\r\nabc", COMPLETE_ERROR, -1,
          "<none>", "HTTP response (500 Internal Server Error) download failed: "},
         {"not HTTP", "SSH-2.0-nothing\r\n\r\n", COMPLETE_ERROR, -1, "<none>", "[[["},
+        // Interim answers come before the final one and are passed over.
+        {"100 Continue first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         COMPLETE_SUCCESS, 200, "ok", ""},
+        {"103 and a 1xx without a name",
+         "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 199 \r\n\r\n"
+         "HTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nc",
+         COMPLETE_SUCCESS, 201, "c", ""},
+        {"a flood of interim answers", interimFlood(), COMPLETE_ERROR, -1, "<none>", "[[["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +296,10 @@ TEST_P(WireHttp, AKeptAliveConnectionServesTheNextRequestUntilItIdlesOut)
     };
     run("/1", true);
     run("/2", false);
-    // Idle past its keep-alive, the client closes it; the next request needs a new one.
+    // Idle past its keep-alive, the client closes it, over TLS with a close_notify; the next
+    // request needs a new one.
     EXPECT_TRUE(s->PeerClosed(2000ms));
+    EXPECT_EQ(s->CloseNotified(), GetParam());
     run("/3", true);
 }
 
@@ -313,6 +337,65 @@ TEST_P(WireHttp, APooledConnectionTheServerDropsIsRetriedOnceOnANewOne)
     ASSERT_EQ(waitFinal(failing.get()), COMPLETE_ERROR);
 }
 
+TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
+{
+    auto const s = server();
+    auto const run = [&](const char* method, const char* path) {
+        Builder const builder(tevhttp_new_request_builder(url(*s, path).c_str(), method));
+        if (std::string(method) == "POST")
+            tevhttp_request_builder_set_param(builder.get(), "buy", "1");
+        return Request(tevhttp_request_builder_build(builder.get()));
+    };
+    Request const first = run("GET", "/1");
+    ASSERT_TRUE(s->Accept());
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    ASSERT_EQ(waitFinal(first.get()), COMPLETE_SUCCESS) << errorOf(first.get());
+    // The server took the POST and ended the kept connection without an answer: it may have
+    // acted on it, so the request fails instead of going out again.
+    Request const post = run("POST", "/buy");
+    std::string const head = s->ReadRequest();
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /buy HTTP/1.1");
+    s->CloseConnection();
+    EXPECT_FALSE(s->Accept(300ms)) << "the POST went out a second time";
+    ASSERT_EQ(waitFinal(post.get()), COMPLETE_ERROR);
+    EXPECT_EQ(errorOf(post.get()).rfind("[[[", 0), 0u) << errorOf(post.get());
+}
+
+TEST(WireConnectionPool, OriginsWhoseConnectionsAllWentAreDropped)
+{
+    wirehttp::EnsureInitialized();
+    SettingsScope settings;
+    settings->pooledIdleKeepAlive = 50ms;
+    auto const counts =
+        RunOnNetwork<std::pair<size_t, size_t>>([]() -> boost::asio::awaitable<std::pair<size_t, size_t>> {
+            auto const executor = co_await boost::asio::this_coro::executor;
+            wirehttp::ConnectorConfig const config = wirehttp::create_connector(false);
+            wirehttp::ConnectionPool pool(config);
+            boost::asio::ip::tcp::acceptor acceptor(executor, {boost::asio::ip::make_address("127.0.0.1"), 0});
+            std::vector<boost::asio::ip::tcp::socket> accepted;
+            for (uint16_t port = 1; port <= 3; ++port) {
+                boost::asio::ip::tcp::socket socket(executor);
+                co_await socket.async_connect(acceptor.local_endpoint(), boost::asio::use_awaitable);
+                accepted.push_back(co_await acceptor.async_accept(boost::asio::use_awaitable));
+                auto connection = std::make_unique<wirehttp::H1Connection>();
+                connection->stream =
+                    std::make_unique<wirehttp::ByteStreamOf<boost::asio::ip::tcp::socket>>(std::move(socket));
+                pool.PutH1({"http", "host" + std::to_string(port) + ".test", port}, std::move(connection));
+            }
+            size_t const held = pool.OriginCount();
+            // Past their keep-alive every idle connection goes; the next look at the pool drops
+            // their origins.
+            boost::asio::steady_timer wait(executor, std::chrono::milliseconds(300));
+            co_await wait.async_wait(boost::asio::use_awaitable);
+            (void)pool.TakeH2({"https", "other.test", 443});
+            co_return std::make_pair(held, pool.OriginCount());
+        });
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->first, 3u);
+    EXPECT_EQ(counts->second, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transport, WireHttp, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
 
@@ -332,7 +415,15 @@ protected:
 
 TEST_F(WireHttpTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
 {
-    for (const char* name : {"wrong-name", "self-signed", "expired"}) {
+    struct Case {
+        const char* name;
+        const char* says;
+    } const cases[] = {
+        {"wrong-name", "the certificate's name does not match 127.0.0.1"},
+        {"self-signed", "self-signed certificate"},
+        {"expired", "certificate has expired"},
+    };
+    for (const auto& [name, says] : cases) {
         SCOPED_TRACE(name);
         WsServer s(dir + "/" + name + ".pem", dir + "/" + name + ".key");
         std::string const url = "https://127.0.0.1:" + std::to_string(s.Port()) + "/";
@@ -343,6 +434,7 @@ TEST_F(WireHttpTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
         std::string const error = errorOf(request.get());
         EXPECT_EQ(error.rfind("[[[", 0), 0u) << error;
         EXPECT_NE(error.find("TLS handshake failed"), std::string::npos) << error;
+        EXPECT_NE(error.find(says), std::string::npos) << error;
         EXPECT_TRUE(s.ReadRequest(200ms).empty());
     }
 }

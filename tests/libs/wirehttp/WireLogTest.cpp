@@ -161,6 +161,16 @@ TEST_F(WireLogTest, StandardErrorAndQueueLinesHaveTheirOwnFormsAndCuts)
     EXPECT_EQ(popped[0].text.substr(21), "Z [WARN wiresocket::websocket] hello") << popped[0].text;
     EXPECT_EQ(popped[0].text[19], '.') << "one fractional digit";
 
+    // The library's own lines name their module, never the source file they come from.
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    WIREHTTP_LOG(Level::Warn, "wirehttp::http", "own");
+    std::string const own = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    ASSERT_GE(own.size(), 24u);
+    EXPECT_EQ(own.substr(24), "Z WARN wirehttp::http] own\n") << own;
+    drain();
+
     // A Debug record is written to standard error only.
     EXPECT_NE(logDirect(Level::Debug, "", {"quiet"}).find("DEBUG wiresocket::websocket] quiet\n"), std::string::npos);
     EXPECT_TRUE(drain().empty());

@@ -61,6 +61,8 @@ class NetEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // Nothing of this machine's resolver configuration: only the fake name server.
+        wirehttp::GetSettings().dnsResolvConf.clear();
         wirehttp::GetSettings().dnsServers = {ProcessDns().Address()};
         wirehttp::SetSystemResolver(lookupHost);
     }

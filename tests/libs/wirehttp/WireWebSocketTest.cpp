@@ -183,9 +183,8 @@ TEST_F(WireWebSocket, MessagesArriveInOrderAndTextIsDecodedLossily)
     server.SendFrame(0x1, {'h', 'e', 'l', 'l', 'o'});
     server.SendFrame(0x2, {0, 1, 2, 0xFF});
     server.SendFrame(0x1, {'a', 0xFF, 'b'});
-    // Pongs, close frames and continuations are not reported.
+    // Pongs are not reported.
     server.SendFrame(0xA, {'p'});
-    server.SendFrame(0x0, {'c'});
     server.SendFrame(0x1, {'e', 'n', 'd'});
     std::vector<Event> events;
     for (int i = 0; i < 4; ++i)
@@ -454,6 +453,113 @@ TEST_F(WireWebSocket, AnOversizedFrameEndsTheConnectionWithAReadError)
         << masked.text;
     EXPECT_EQ(next(second).type, 2);
     websocket_free(second);
+}
+
+std::vector<uint8_t> closePayload(int code, const std::string& reason = "")
+{
+    std::vector<uint8_t> out;
+    if (code >= 0)
+        out = {uint8_t(code >> 8), uint8_t(code & 0xFF)};
+    out.insert(out.end(), reason.begin(), reason.end());
+    return out;
+}
+
+TEST_F(WireWebSocket, AServerCloseIsAnsweredAndReportedAtOnceAndNothingAfterItIsRelayed)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> payload;
+        // The close frame's code is one a peer may send.
+        bool valid;
+    } const cases[] = {
+        {"no code", {}, true},
+        {"normal with a reason", closePayload(1000, "bye"), true},
+        {"going away", closePayload(1001), true},
+        {"try again later", closePayload(1013), true},
+        {"a private code", closePayload(4000), true},
+        {"below the range", closePayload(999), false},
+        {"reserved 1004", closePayload(1004), false},
+        {"no status is never sent", closePayload(1005), false},
+        {"abnormal is never sent", closePayload(1006), false},
+        {"TLS failure is never sent", closePayload(1015), false},
+        {"unassigned", closePayload(2999), false},
+        {"above the range", closePayload(5000), false},
+        {"half a code", {0x03}, false},
+        {"reason not UTF-8", closePayload(1000, "\xFF"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WsClient* const client = open();
+        server.SendFrame(0x8, c.payload);
+        // Data the server sends after its close is never relayed.
+        server.SendFrame(0x1, {'l', 'a', 't', 'e'});
+        // The server keeps its socket open: the client does not wait for it.
+        Event const first = next(client, 1000ms);
+        if (c.valid) {
+            EXPECT_EQ(first.type, 2) << first.text;
+            auto const answer = server.ReadFrame(1000ms);
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->opcode, 0x8);
+            EXPECT_TRUE(answer->masked);
+            // The answer carries the code it answers, and no reason.
+            EXPECT_EQ(answer->payload, std::vector<uint8_t>(c.payload.begin(),
+                                                            c.payload.begin() + std::min<size_t>(2, c.payload.size())));
+        } else {
+            EXPECT_EQ(first.type, 3) << first.text;
+            EXPECT_NE(first.text.find("Connection read error||Caused by:|    "), std::string::npos) << first.text;
+            EXPECT_NE(first.text.find("close"), std::string::npos) << first.text;
+            EXPECT_EQ(next(client, 1000ms).type, 2);
+        }
+        EXPECT_EQ(next(client, 200ms).type, 0);
+        websocket_free(client);
+    }
+}
+
+TEST_F(WireWebSocket, AFragmentedMessageIsReassembledWithinTheLimitAndControlFramesAreNever)
+{
+    settings->websocketMaxPayload = 100;
+    WsClient* const client = open();
+    server.SendFrame(0x2, {1, 2}, false);
+    // A ping between fragments is answered at once; the message goes on.
+    server.SendFrame(0x9, {'p'});
+    server.SendFrame(0x0, {3}, false);
+    server.SendFrame(0x0, {4});
+    server.SendFrame(0x1, {'a', 'b'}, false);
+    server.SendFrame(0x0, {'c'});
+    Event const binary = next(client);
+    EXPECT_EQ(binary.type, 4);
+    EXPECT_EQ(binary.text, std::string("\1\2\3\4", 4));
+    Event const text = next(client);
+    EXPECT_EQ(text.type, 4);
+    EXPECT_EQ(text.text, "abc");
+    auto const pong = server.ReadFrame(1000ms);
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->opcode, 0xA);
+    websocket_free(client);
+
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<uint8_t, size_t, bool>> frames;
+        const char* reason;
+    } const cases[] = {
+        {"past the limit in all", {{0x2, 60, false}, {0x0, 60, true}}, "larger than the limit"},
+        {"a continuation of nothing", {{0x0, 3, true}}, "continuation"},
+        {"a new message inside one", {{0x2, 3, false}, {0x1, 3, true}}, "fragmented message"},
+        {"a fragmented ping", {{0x9, 3, false}}, "control frame"},
+        {"a fragmented close", {{0x8, 2, false}}, "control frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WsClient* const failing = open();
+        for (auto const& [opcode, size, fin] : c.frames)
+            server.SendFrame(opcode, std::vector<uint8_t>(size, 'x'), fin);
+        Event const error = next(failing);
+        ASSERT_EQ(error.type, 3) << error.text;
+        EXPECT_NE(error.text.find("Connection read error||Caused by:|    "), std::string::npos) << error.text;
+        EXPECT_NE(error.text.find(c.reason), std::string::npos) << error.text;
+        EXPECT_EQ(next(failing).type, 2);
+        websocket_free(failing);
+    }
 }
 
 TEST_F(WireWebSocket, ACallerThatStopsPollingIsWarnedAboutOncePerPoll)

@@ -71,7 +71,15 @@ TEST_F(WireWebSocketTls, ACertificateOfTheTestAuthorityOpensByAddressAndByName)
 
 TEST_F(WireWebSocketTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
 {
-    for (const char* name : {"wrong-name", "self-signed", "expired"}) {
+    struct Case {
+        const char* name;
+        const char* says;
+    } const cases[] = {
+        {"wrong-name", "the certificate's name does not match 127.0.0.1"},
+        {"self-signed", "self-signed certificate"},
+        {"expired", "certificate has expired"},
+    };
+    for (const auto& [name, says] : cases) {
         SCOPED_TRACE(name);
         WsServer server(dir + "/" + name + ".pem", dir + "/" + name + ".key");
         WsClient* const client = websocket_connect(server.Url("/?token=secret").c_str());
@@ -81,6 +89,7 @@ TEST_F(WireWebSocketTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
         ASSERT_EQ(pollFor(client, text), 3);
         EXPECT_NE(text.find(" [[[UnknownError]]] '" + server.Url("/") + "': TLS handshake failed: "), std::string::npos)
             << text;
+        EXPECT_NE(text.find(says), std::string::npos) << text;
         EXPECT_EQ(text.find("secret"), std::string::npos);
         EXPECT_EQ(pollFor(client, text, 200ms), 0) << "an event followed the failure";
         websocket_free(client);

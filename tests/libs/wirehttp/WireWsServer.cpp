@@ -262,8 +262,10 @@ bool WsServer::PeerClosed(std::chrono::milliseconds limit)
     if (::poll(&wait, 1, int(limit.count())) != 1)
         return false;
     char byte;
-    // Over TLS the client ends its side without a close_notify: any end of reading counts.
-    return receive(&byte, 1, true) <= 0;
+    // Any end of reading counts; over TLS it is told whether a close_notify came first.
+    long const n = receive(&byte, 1, true);
+    closeNotified = session && n <= 0 && SSL_get_error(session, int(n)) == SSL_ERROR_ZERO_RETURN;
+    return n <= 0;
 }
 
 void WsServer::CloseConnection()

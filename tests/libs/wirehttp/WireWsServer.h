@@ -55,6 +55,8 @@ public:
     size_t Pending(std::chrono::milliseconds wait);
     // True when the peer ended its sending side with nothing more sent first.
     bool PeerClosed(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    // Over TLS, whether that end came with the peer's close_notify.
+    bool CloseNotified() const { return closeNotified; }
     void CloseConnection();
 
 private:
@@ -74,6 +76,7 @@ private:
     uint16_t port = 0;
     std::string key;
     std::vector<uint8_t> buffered;
+    bool closeNotified = false;
 };
 
 }  // namespace wiretest

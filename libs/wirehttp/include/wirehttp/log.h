@@ -44,7 +44,7 @@ private:
 struct Record {
     Level level = Level::Info;
     std::string_view target;
-    // The source file of the call, when known.
+    // The module of the call where it is not the target's, when known.
     std::string_view modulePath;
     const Piece* pieces = nullptr;
     size_t pieceCount = 0;
@@ -79,10 +79,12 @@ void Log(Level level, std::string_view target, std::string_view modulePath, cons
 }  // namespace wirehttp::log
 
 // Records of a level the logger drops cost one comparison: the arguments are not formatted.
-#define WIREHTTP_LOG(level, target, ...)                                \
-    do {                                                                \
-        if (::wirehttp::log::LevelEnabled(level))                       \
-            ::wirehttp::log::Log(level, target, __FILE__, __VA_ARGS__); \
+// The target names the module; a source path would tell a player nothing and show where the
+// library was built.
+#define WIREHTTP_LOG(level, target, ...)                          \
+    do {                                                          \
+        if (::wirehttp::log::LevelEnabled(level))                 \
+            ::wirehttp::log::Log(level, target, {}, __VA_ARGS__); \
     } while (0)
 
 #endif
