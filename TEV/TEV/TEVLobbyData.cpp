@@ -922,7 +922,7 @@ void LobbyData::UpdateSessionSettings(const Kiln::SessionId& id, const Kiln::Str
     Ptr<MultiplayerSession> session = GetSession(id);
     if (!session)
         return;
-    Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromJsonString(value);
+    Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromJsonStringStrict(value, "LobbyData::UpdateSessionSettings");
     if (!parsed) {
         // Sending it would have the server store what no client can read back.
         S3E_TRACE("TEV", "LobbyData: session %d: setting \"%s\" is not JSON and is not sent", int(id), key.c_str());

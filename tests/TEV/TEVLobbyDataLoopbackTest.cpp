@@ -21,6 +21,7 @@
 #include "TEVCreateSessionDialogFixture.h"
 #include "TEVUITestWidgets.h"
 #include "TestCertificates.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,12 @@ protected:
         ASSERT_TRUE(Pump([&] { return lobby->IsListLoaded(); }));
     }
 
+    // Sends the envelopes and waits until the lobby has raised count more events.
+    bool Push(const std::vector<Node>& envelopes, size_t count)
+    {
+        const size_t before = events.types.size();
+        return server->Send(envelopes) && Pump([&] { return events.types.size() >= before + count; });
+    }
     Ptr<LobbyGame> game;
     std::unique_ptr<netfakes::LoginServer> login;
     std::unique_ptr<netfakes::GameServer> server;
@@ -297,6 +304,46 @@ TEST_F(LobbyDataLoopbackTest, CreateGameSendsTheSessionAndTheServersNewSessionRe
     Ptr<TEV::MultiplayerSession> made = lobby->GetSession(30);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->ownerId, kPilot);
+}
+
+TEST_F(LobbyDataLoopbackTest, ASettingThatIsNotJsonIsRefusedAndNeitherStoredNorSent)
+{
+    Connect();
+    if (HasFatalFailure())
+        return;
+    Node open = OpenSession(6, kPilot);
+    open.entries.emplace_back("settings", Node::Mapping({{"turns", Node::Int(2)}}));
+    ASSERT_TRUE(
+        Push({netfakes::GameServer::LobbyEnvelope(
+                 "TEV_LobbyNewSessionUpdate",
+                 Node::Mapping({{"sessionID", Node::Int(6)}, {"sess_type", Node::Int(0)}, {"sess_config", open}}))},
+             1));
+    Ptr<TEV::MultiplayerSession> session = lobby->GetSession(6);
+    ASSERT_TRUE(session && session->GetSettings());
+    TraceCapture trace;
+    const size_t before = server->Received().size();
+    for (const char* text : {"3,,", "abc", "{\"a\":1}}", "turns: 4", ""}) {
+        SCOPED_TRACE(text);
+        lobby->UpdateSessionSettings(6, Kiln::String("turns"), Kiln::String(text));
+        EXPECT_EQ(session->GetSettings()->GetValueAsInt("turns", -1), 2);
+    }
+    size_t refusals = 0;
+    for (const std::string& line : TraceCapture::lines())
+        refusals += line.find("LobbyData::UpdateSessionSettings:") != std::string::npos;
+    EXPECT_EQ(refusals, 5u);
+
+    // JSON goes through, and the server hears of that one change only.
+    lobby->UpdateSessionSettings(6, Kiln::String("turns"), Kiln::String("4"));
+    EXPECT_EQ(session->GetSettings()->GetValueAsInt("turns", -1), 4);
+    ASSERT_TRUE(Pump([&] { return server->Received().size() >= before + 1; }));
+    const std::vector<netfakes::Envelope> received = server->Received();
+    ASSERT_EQ(received.size(), before + 1);
+    EXPECT_EQ(received.back().MessageId(), "TEV_LobbyUpdateSessionSettingRequest");
+    ASSERT_TRUE(received.back().Data());
+    const Node* inner = received.back().Data()->Find("data");
+    const Node* value = (inner ? inner : received.back().Data())->Find("newValue");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text, "4");
 }
 
 TEST(CreateSessionRequestFault, TheFakeRefusesMalformedCreateRequests)
