@@ -852,7 +852,10 @@ void Game::LogoutOnline()
     Ptr<Profile> const profile = GetActiveProfile();
     // A linked profile keeps its account for the next login; another one forgets it.
     if (profile && !profile->linked && profile->onlineAccount) {
+        const Ptr<Kiln::OnlineAccount> leaving = profile->onlineAccount;
         profile->onlineAccount = nullptr;
+        if (profiles)
+            profiles->ForgetCredentialsOf(leaving.Get());
         if (profiles)
             profiles->SaveProfilesToMemory();
     }
