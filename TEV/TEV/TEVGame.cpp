@@ -689,6 +689,14 @@ void Game::CreateAndShowLiveStartedPopup(const Kiln::String& sessionName, int)
                kNoticeTime, kNoticeFontSize);
 }
 
+void Game::CreateAndShowProfileKeptPopup(const Kiln::String& profileName)
+{
+    showNotice(noticeText("popup_profile_kept",
+                          asTyped(profileName) + " was replaced by its cloud save; the old files are kept beside it",
+                          asTyped(profileName)),
+               kNoticeTime, kNoticeFontSize);
+}
+
 void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider)
 {
     if (event && event->Is(PopupTapedEvent::CLASS_NAME))

@@ -280,6 +280,8 @@ public:
     virtual void CreateAndShowLiveJoinPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
     virtual void CreateAndShowliveFullPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
     virtual void CreateAndShowLiveStartedPopup(const Kiln::String& sessionName, int sessionId);
+    // A backup the server sent unasked replaced the named profile; its old files were kept.
+    void CreateAndShowProfileKeptPopup(const Kiln::String& profileName);
     // Hooks the game fills: a notice of its own, a hint (done is called when it closes; true
     // only when the hint's window was shown), a player's profile, the application's store page.
     virtual void ShowPopupNotification(const Kiln::String&, int) {}
