@@ -70,8 +70,8 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
     Sounds::PlayIfAny("msg");
     auto* sender = dynamic_cast<Player*>(session->GetPlayerByUserID(userId).Get());
     if (sender) {
-        // Users' lines are text, never markup: a "<" of theirs must not become a tag.
-        Kiln::String const shown = predefined ? Kiln::String(text) : Kiln::String::escapeHTML(text);
+        // The line comes as markup: the session and the chat listener escaped what users typed.
+        Kiln::String const shown(text);
         bool const leftSided = leftSidedLayout();
         TEV::Component* parent = GetParent() ? GetParent() : this;
         if (sender->IsThisPlayer()) {

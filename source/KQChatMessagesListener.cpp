@@ -36,10 +36,12 @@ void ChatMessagesListener::NotifyGameScene(const TEV::NetChatMessage& message)
     if (!current)
         return;
     // A predefined message shows this device's own text for its key, in the player's
-    // language; anything else is the writer's text, which the scenes escape.
+    // language; anything else is the writer's text, escaped here once, as the session
+    // escapes the chat events, so the scenes take markup from both.
     // Any attached data makes it predefined, as the game's localisation takes it.
     bool const predefined = bool(message.customData);
-    Kiln::String const text = game->LocalizeServerMsg(message);
+    Kiln::String const localized = game->LocalizeServerMsg(message);
+    Kiln::String const text = predefined ? localized : Kiln::String::escapeHTML(localized.c_str());
     if (predefined && text.isEmpty())
         return;
     if (current->Is(FlightScene::CLASS_NAME))

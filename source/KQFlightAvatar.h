@@ -2,7 +2,7 @@
 // it. The flight states talk to the players through the main and the second bubble (a text
 // of words and inline icons, shown plain, with an accept button or with accept and reject in
 // two bubbles); the third bubble shows chat messages for a few seconds. Texts are markup:
-// texts from outside (names, chat) are escaped by MarkupText before they go in.
+// names from outside are escaped by MarkupText before they go in; chat lines come escaped.
 #ifndef KQ_FLIGHT_AVATAR_H
 #define KQ_FLIGHT_AVATAR_H
 

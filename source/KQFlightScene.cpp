@@ -1514,8 +1514,8 @@ void FlightScene::ShowChatMessage(int userId, const Kiln::String& text, bool pre
     FlightAvatar* avatar = player ? lane->GetAvatarByPlayer(player) : nullptr;
     if (!avatar)
         return;
-    // The line is the sender's own text: shown as text, never as markup.
-    avatar->SayChatMessage(predefined ? text : FlightAvatar::MarkupText(text), predefined);
+    // The line comes as markup: the session and the chat listener escaped what users typed.
+    avatar->SayChatMessage(text, predefined);
     Sounds::PlayDelayedIfAny("msg", 0.0f, 1.0f);
 }
 

@@ -1403,6 +1403,9 @@ bool Game::ProcessGameConfigMessage(Kiln::NetMessageConfig* message)
 
 Kiln::String Game::GetMultiplayerMissionPath(const Kiln::String& name)
 {
+    // The name comes from the server: no path is made of one that could leave the folder.
+    if (!IsSafeMultiplayerMissionName(name))
+        return Kiln::String();
     return Kiln::String("multiplayermissions/") + name + Kiln::String(".yaml");
 }
 
@@ -1424,11 +1427,17 @@ bool Game::IsSafeMultiplayerMissionFile(const Kiln::String& path)
 bool Game::CheckMultiplayerMissionsAvailability(const std::vector<Kiln::String>& names)
 {
     missionsAvailable = true;
-    for (const Kiln::String& name : names)
+    for (const Kiln::String& name : names) {
+        if (!IsSafeMultiplayerMissionName(name)) {
+            S3E_TRACE("GAME", "Multiplayer mission \"%s\" is no plain name; counted as missing", name.c_str());
+            missionsAvailable = false;
+            break;
+        }
         if (!Kiln::File::fileExists(GetMultiplayerMissionPath(name).c_str())) {
             missionsAvailable = false;
             break;
         }
+    }
     return missionsAvailable;
 }
 
@@ -1438,8 +1447,12 @@ bool Game::CheckAndAskMultiplayerMissionsAvailability(const std::vector<Kiln::St
     Ptr<TEV::StringManager> texts = GetStringManager(Kiln::String("multiplayermissionStrings"));
     const Kiln::String language = GetCurrentLanguageAsString();
     for (const Kiln::String& name : names) {
-        if (!IsSafeMultiplayerMissionName(name))
+        // Neither looked for nor asked: such a mission is never here.
+        if (!IsSafeMultiplayerMissionName(name)) {
+            S3E_TRACE("GAME", "Multiplayer mission \"%s\" is no plain name; not asked for", name.c_str());
+            missionsAvailable = false;
             continue;
+        }
         const Kiln::String stringsFile =
             Kiln::String("localization_strings/") + name + Kiln::String("_") + language + Kiln::String(".yaml");
         std::vector<Kiln::String> missing;

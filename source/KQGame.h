@@ -534,8 +534,8 @@ public:
     // Files found damaged and kept aside since this was last called: one window tells the
     // player of each kind of loss once (nothing when there was none).
     void TellDamagedFiles();
-    // A window with buttons; nothing while one is open.
-    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
+    // A window with buttons; nothing (false) while one is open.
+    bool ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
                            const std::vector<MessageButtonInfo>& buttons);
     // Off the stack; the scenes it paused go on. The next frame releases it.
     void CloseMessageWindow();
@@ -561,7 +561,7 @@ public:
     void RateUsWinLaterCallback();
     // The store's page of the game for the platform, when it can open links.
     void RateUsExecLink();
-    void ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDelegate0<void>& dontShow) override;
+    bool ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDelegate0<void>& dontShow) override;
     // Centred horizontally; half size in the landscape layout.
     void ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& name, Kiln::Config* config) override;
 

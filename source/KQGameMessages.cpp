@@ -91,11 +91,11 @@ void Game::TellDamagedFiles()
     ShowMessageWindow(CommonText("damaged_files_title"), text);
 }
 
-void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
+bool Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
                              const std::vector<MessageButtonInfo>& buttons)
 {
     if (messageWindow && !messageWindowClosed)
-        return;
+        return false;
     playInfoWindowSound();
     Ptr<MessageWindowScene> const window = new MessageWindowScene(title, text, buttons);
     messageWindow = window;
@@ -107,6 +107,7 @@ void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text
         main->Pause();
         messageWindowPaused.push_back(main);
     }
+    return true;
 }
 
 void Game::CloseMessageWindow()
@@ -221,16 +222,16 @@ void Game::RateUsExecLink()
 
 // ---- Hints and popups ---------------------------------------------------------------------
 
-void Game::ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDelegate0<void>& dontShow)
+bool Game::ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDelegate0<void>& dontShow)
 {
     Ptr<TEV::StringManager> const strings = GetStringManager(Kiln::String("onlinehelpStrings"));
     if (!strings)
-        return;
+        return false;
     std::vector<MessageButtonInfo> buttons(1);
     buttons[0].kind = MessageButtonInfo::TEXT;
     buttons[0].label = strings->Msg("dont_show");
     buttons[0].callback = dontShow;
-    ShowMessageWindow(strings->Msg("hint_title"), hint, buttons);
+    return ShowMessageWindow(strings->Msg("hint_title"), hint, buttons);
 }
 
 void Game::ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& name, Kiln::Config* config)

@@ -277,6 +277,11 @@ public:
 
     static Ptr<Config> LoadFromJsonString(String const& text);
     static Ptr<Config> LoadFromJsonString(char const* data, int length);
+    // For text that must be JSON (servers' answers, settings sent on): the same tree, but
+    // text that is not one JSON value (YAML, trailing bytes) gives null and a trace line
+    // naming the caller.
+    static Ptr<Config> LoadFromJsonStringStrict(String const& text, char const* caller);
+    static Ptr<Config> LoadFromJsonStringStrict(char const* data, int length, char const* caller);
     // Replaces out with the tree's JSON: pretty (4 blanks a level) or compact; floating
     // values as "%g"; a scalar root as its text, unquoted.
     void SaveAsJsonString(String& out, bool pretty) const;

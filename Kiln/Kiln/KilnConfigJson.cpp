@@ -5,7 +5,11 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigPool.h"
 
+#include "IwDebug.h"
+
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -327,23 +331,76 @@ Ptr<Config> Config::LoadFromJsonString(String const& text)
     return LoadFromJsonString(text.c_str(), text.length());
 }
 
+namespace {
+
+// The tree of a JSON text that holds no zero byte; null when it is not JSON.
+Ptr<Config> readJson(char const* data, int length, bool zeroEscape)
+{
+    // Read in place from a copy: strings are decoded where they lie instead of copied out
+    // first. The copy's zero ends the text.
+    std::vector<char> copy(data, data + length);
+    copy.push_back('\0');
+    JsonTreeBuilder builder(zeroEscape);
+    rapidjson::InsituStringStream stream(copy.data());
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+    if (reader.Parse<kFlags>(stream, builder) && builder.root)
+        return builder.root;
+    return nullptr;
+}
+
+}  // namespace
+
 Ptr<Config> Config::LoadFromJsonString(char const* data, int length)
 {
     bool zeroEscape = false;
     if (data && length > 0 &&
-        yamlReadsAsJson(reinterpret_cast<unsigned char const*>(data), std::size_t(length), zeroEscape)) {
-        // Read in place from a copy: strings are decoded where they lie instead of copied out
-        // first. The copy's zero ends the text, which holds no zero byte (checked above).
-        std::vector<char> copy(data, data + length);
-        copy.push_back('\0');
-        JsonTreeBuilder builder(zeroEscape);
-        rapidjson::InsituStringStream stream(copy.data());
-        rapidjson::Reader reader;
-        constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
-        if (reader.Parse<kFlags>(stream, builder) && builder.root)
-            return builder.root;
-    }
+        yamlReadsAsJson(reinterpret_cast<unsigned char const*>(data), std::size_t(length), zeroEscape))
+        if (Ptr<Config> tree = readJson(data, length, zeroEscape))
+            return tree;
     return LoadFromYamlString(data, length);
+}
+
+Ptr<Config> Config::LoadFromJsonStringStrict(String const& text, char const* caller)
+{
+    return LoadFromJsonStringStrict(text.c_str(), text.length(), caller);
+}
+
+Ptr<Config> Config::LoadFromJsonStringStrict(char const* data, int length, char const* caller)
+{
+    caller = caller ? caller : "Config";
+    if (!data || length <= 0) {
+        S3E_TRACE("CONFIG", "%s: empty text where JSON is needed: refused", caller);
+        return nullptr;
+    }
+    // The text itself is never traced: answers carry tokens.
+    std::size_t size = std::size_t(length);
+    char const* text = data;
+    if (size >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0) {
+        text += 3;
+        size -= 3;
+    }
+    if (std::memchr(text, '\0', size)) {
+        S3E_TRACE("CONFIG", "%s: a zero byte where JSON is needed: refused", caller);
+        return nullptr;
+    }
+    rapidjson::MemoryStream bytes(text, size);
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+    rapidjson::BaseReaderHandler<> nothing;
+    rapidjson::Reader reader;
+    // Iterative: a hostile nesting depth must not run the stack out.
+    if (!reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream, nothing)) {
+        S3E_TRACE("CONFIG", "%s: the text is not JSON (error %d at byte %zu): refused", caller,
+                  int(reader.GetParseErrorCode()), reader.GetErrorOffset());
+        return nullptr;
+    }
+    // Where the YAML reader would refuse or read it otherwise, the JSON reading holds.
+    Ptr<Config> tree = LoadFromJsonString(data, length);
+    if (!tree)
+        tree = readJson(text, int(size), true);
+    if (!tree)
+        S3E_TRACE("CONFIG", "%s: the JSON text could not be read into a tree: refused", caller);
+    return tree;
 }
 
 void Config::SaveAsJsonMapping(JsonValue& value, JsonAllocator& allocator) const

@@ -57,14 +57,14 @@ Ptr<Kiln::HttpRequest> NewPost(const char* path, int64_t timestamp)
     return request;
 }
 
-Ptr<Kiln::Config> ReadAnswer(Kiln::HttpRequest* request)
+Ptr<Kiln::Config> ReadAnswer(Kiln::HttpRequest* request, const char* caller)
 {
     if (!request || request->getError() || request->getResponseCode() != 200)
         return nullptr;
     const Kiln::String& body = request->getContent();
     if (body.isEmpty() || body.find("unknown server", true) >= 0)
         return nullptr;
-    return Kiln::Config::LoadFromJsonString(body);
+    return Kiln::Config::LoadFromJsonStringStrict(body, caller);
 }
 
 bool IsSafeFileName(const Kiln::String& name, const char* caller)

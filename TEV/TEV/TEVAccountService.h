@@ -28,8 +28,9 @@ Kiln::String Address(const char* path);
 // asked) without a host.
 Ptr<Kiln::HttpRequest> NewPost(const char* path, int64_t timestamp);
 // The parsed answer when the request finished without error with status 200 and a body
-// that is not empty, does not hold "unknown server" and is JSON; else null.
-Ptr<Kiln::Config> ReadAnswer(Kiln::HttpRequest* request);
+// that is not empty, does not hold "unknown server" and is JSON; else null (text that is not
+// JSON with a trace line under the caller's name).
+Ptr<Kiln::Config> ReadAnswer(Kiln::HttpRequest* request, const char* caller);
 // True when an answer's file name may be looked for or asked: relative, no "..", no drive
 // prefix, no leading "/" and no backslash. Others get a trace line under the caller's name.
 bool IsSafeFileName(const Kiln::String& name, const char* caller);

@@ -35,6 +35,15 @@ FriendChatAdapter::~FriendChatAdapter() = default;
 
 void FriendChatAdapter::add(Ptr<Item> item)
 {
+    // A game's line comes as the session's chat push (with a message id) and as the game's
+    // chat event (without one): the second of the pair is the same line and is not shown.
+    if (item->type == Item::SESSION_CHAT)
+        for (const Ptr<Item>& kept : items)
+            if (kept->type == Item::SESSION_CHAT && !kept->paired && (kept->messageID < 0) != (item->messageID < 0) &&
+                kept->senderID == item->senderID && kept->text == item->text) {
+                kept->paired = true;
+                return;
+            }
     item->arrival = added++;
     items.insert(item);
 }

@@ -46,6 +46,9 @@ public:
         Ptr<Kiln::Config> customData;
         // The adapter's count of items added before this one.
         uint64_t arrival = 0;
+        // A session line that also arrived the other way (chat push and game event) and was
+        // kept once.
+        bool paired = false;
     };
 
     struct ItemComparator {

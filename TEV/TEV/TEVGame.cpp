@@ -689,6 +689,14 @@ void Game::CreateAndShowLiveStartedPopup(const Kiln::String& sessionName, int)
                kNoticeTime, kNoticeFontSize);
 }
 
+void Game::CreateAndShowProfileKeptPopup(const Kiln::String& profileName)
+{
+    showNotice(noticeText("popup_profile_kept",
+                          asTyped(profileName) + " was replaced by its cloud save; the old files are kept beside it",
+                          asTyped(profileName)),
+               kNoticeTime, kNoticeFontSize);
+}
+
 void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider)
 {
     if (event && event->Is(PopupTapedEvent::CLASS_NAME))
@@ -852,7 +860,10 @@ void Game::LogoutOnline()
     Ptr<Profile> const profile = GetActiveProfile();
     // A linked profile keeps its account for the next login; another one forgets it.
     if (profile && !profile->linked && profile->onlineAccount) {
+        const Ptr<Kiln::OnlineAccount> leaving = profile->onlineAccount;
         profile->onlineAccount = nullptr;
+        if (profiles)
+            profiles->ForgetCredentialsOf(leaving.Get());
         if (profiles)
             profiles->SaveProfilesToMemory();
     }

@@ -280,10 +280,12 @@ public:
     virtual void CreateAndShowLiveJoinPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
     virtual void CreateAndShowliveFullPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
     virtual void CreateAndShowLiveStartedPopup(const Kiln::String& sessionName, int sessionId);
-    // Hooks the game fills: a notice of its own, a hint (done is called when it closes), a
-    // player's profile, the application's store page.
+    // A backup the server sent unasked replaced the named profile; its old files were kept.
+    void CreateAndShowProfileKeptPopup(const Kiln::String& profileName);
+    // Hooks the game fills: a notice of its own, a hint (done is called when it closes; true
+    // only when the hint's window was shown), a player's profile, the application's store page.
     virtual void ShowPopupNotification(const Kiln::String&, int) {}
-    virtual void ShowHintWindow(const Kiln::String&, const fastdelegate::FastDelegate0<void>&) {}
+    virtual bool ShowHintWindow(const Kiln::String&, const fastdelegate::FastDelegate0<void>&) { return false; }
     virtual void ShowProfileWindow(int) {}
     virtual void OpenAppStore() {}
     // A popup was tapped or went away; the game reacts.

@@ -98,7 +98,8 @@ void Game::OnHTTPResponse(Kiln::HttpRequest* request, void*)
     // Held until the end: the manager's entry is dropped below.
     Ptr<Kiln::HttpRequest> kept = connectedAccountsRequest;
     if (!request->getError() && request->getResponseCode() == 200 && !request->getContent().isEmpty()) {
-        Ptr<Kiln::Config> answer = Kiln::Config::LoadFromJsonString(request->getContent());
+        Ptr<Kiln::Config> answer =
+            Kiln::Config::LoadFromJsonStringStrict(request->getContent(), "Game: the connected-accounts answer");
         if (answer && answer->IsSeq())
             ProcessConnectedAccounts(answer->AsSequence());
         else

@@ -191,14 +191,56 @@ void LobbyData::ProcessSessionList(const LobbyGetListResponse& response)
     if (response.runningSessions)
         LoadListFromConfig(response.runningSessions.Get(), runningSessions, runningSessionsOrdered,
                            MultiplayerSession::Running);
-    if (showFinishedInRunning)
+    keepInOneList(response);
+    if (showFinishedInRunning) {
+        // The finished games shown among the running ones are this reply's, once each.
+        runningSessionsOrdered.erase(
+            std::remove_if(runningSessionsOrdered.begin(), runningSessionsOrdered.end(),
+                           [](const Ptr<MultiplayerSession>& s) { return s->type == MultiplayerSession::Finished; }),
+            runningSessionsOrdered.end());
         runningSessionsOrdered.insert(runningSessionsOrdered.end(), finishedSessionsOrdered.begin(),
                                       finishedSessionsOrdered.end());
+    }
     if (!runningSessions.empty()) {
         SortRunningSessions();
         MemorizeOldPositions(runningSessionsOrdered);
     }
     lastListTimestamp = response.timestamp;
+}
+
+void LobbyData::keepInOneList(const LobbyGetListResponse& response)
+{
+    // A session only moves on (open, running, finished): the list furthest along holds it.
+    // Lists this reply brought are newer than the ones an earlier reply left.
+    struct Listed {
+        SessionMap* map;
+        SessionList* list;
+        bool fresh;
+        const char* name;
+    };
+    const Listed lists[] = {
+        {&finishedSessions, &finishedSessionsOrdered, bool(response.finishedSessions), "finished"},
+        {&runningSessions, &runningSessionsOrdered, bool(response.runningSessions), "running"},
+        {&openSessions, &openSessionsOrdered, bool(response.openSessions), "open"},
+    };
+    for (const Listed& winner : lists) {
+        if (!winner.fresh)
+            continue;
+        for (const auto& [id, kept] : *winner.map) {
+            for (const Listed& other : lists) {
+                if (other.map == winner.map)
+                    continue;
+                const auto found = other.map->find(id);
+                // A fresh list ahead of this one has already taken the id from this map.
+                if (found == other.map->end())
+                    continue;
+                if (other.fresh)
+                    S3E_TRACE("TEV", "LobbyData: session %d is in two lists; the %s one is kept", int(id), winner.name);
+                eraseFrom(*other.list, found->second.Get());
+                other.map->erase(found);
+            }
+        }
+    }
 }
 
 void LobbyData::LoadListFromConfig(Kiln::ConfigSequence* sessions, SessionMap& map, SessionList& list,
@@ -922,7 +964,7 @@ void LobbyData::UpdateSessionSettings(const Kiln::SessionId& id, const Kiln::Str
     Ptr<MultiplayerSession> session = GetSession(id);
     if (!session)
         return;
-    Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromJsonString(value);
+    Ptr<Kiln::Config> parsed = Kiln::Config::LoadFromJsonStringStrict(value, "LobbyData::UpdateSessionSettings");
     if (!parsed) {
         // Sending it would have the server store what no client can read back.
         S3E_TRACE("TEV", "LobbyData: session %d: setting \"%s\" is not JSON and is not sent", int(id), key.c_str());

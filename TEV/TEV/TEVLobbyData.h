@@ -248,6 +248,8 @@ private:
     void reorderOpenAndRaise(LobbyEvent::Type type, Ptr<MultiplayerSession> session);
     template <class Fn>
     void forEachUser(int userId, Fn fn);
+    // After a list reply: each session stays in the one list its newest state puts it in.
+    void keepInOneList(const LobbyGetListResponse& response);
 
     float listWaitMs = 0.0f;
 };

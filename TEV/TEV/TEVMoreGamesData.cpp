@@ -60,7 +60,7 @@ void MoreGamesData::OnHTTPResponse(Kiln::HttpRequest* finished, void*)
     if (!finished || finished != request.Get())
         return;
     Ptr<Kiln::HttpRequest> kept = request;
-    if (Ptr<Kiln::Config> answer = AccountService::ReadAnswer(finished)) {
+    if (Ptr<Kiln::Config> answer = AccountService::ReadAnswer(finished, "MoreGamesData")) {
         // Only a list that says it is new replaces the cached one.
         if (answer->IsMap() && answer->HasKey("uptodate") && !answer->GetValueAsBool("uptodate", true)) {
             const Kiln::String path = GetConfigPath();

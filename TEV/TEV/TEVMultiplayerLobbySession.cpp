@@ -470,6 +470,14 @@ void MultiplayerSession::AddOnlineUser(Ptr<LobbyOnlineAccount> user, int seat)
     } else if (seat == -1 && !slots.empty()) {
         LobbySlot entry = seatlessEntry(user, Kiln::String());
         slots.push_back(entry);
+    } else if (seat != -1 && !slots.empty()) {
+        // A seat the session lacks (or cannot give this user) would leave the user in no
+        // seat and no panel: the user waits without one.
+        S3E_TRACE("TEV",
+                  "MultiplayerSession %d: user %d joined at seat %d, which is not free; seated among the waiting",
+                  int(sessionId), int(user->GetUserID()), seat);
+        user->hasSlot = false;
+        slots.push_back(seatlessEntry(user, Kiln::String()));
     }
     // The user has taken up a seatless reservation.
     slots.erase(std::remove_if(slots.begin(), slots.end(),
@@ -639,6 +647,13 @@ void MultiplayerSession::ChangeSlot(int userId, int seat)
         target->user = user;
         target->userId = userId;
     } else if (seat == -1) {
+        slots.push_back(seatlessEntry(user, Kiln::String()));
+    } else if (user) {
+        // No seat has that number: the user waits without one rather than vanish from the seats.
+        S3E_TRACE("TEV",
+                  "MultiplayerSession %d: user %d moved to seat %d, which does not exist; seated among the waiting",
+                  int(sessionId), int(userId), seat);
+        user->hasSlot = false;
         slots.push_back(seatlessEntry(user, Kiln::String()));
     }
     SortLobbySlots();

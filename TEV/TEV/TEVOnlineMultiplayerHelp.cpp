@@ -81,7 +81,11 @@ void OnlineMultiplayerHelp::ShowHint(const Kiln::String& id)
     if (hint.shown || !game)
         return;
     Kiln::String const text = hint.text.isEmpty() ? DefaultText(id) : hint.text;
-    game->ShowHintWindow(text, fastdelegate::MakeDelegate(this, &OnlineMultiplayerHelp::DoNotShowHints));
+    // A hint that found another window open has not been seen: it stays for a later chance.
+    if (!game->ShowHintWindow(text, fastdelegate::MakeDelegate(this, &OnlineMultiplayerHelp::DoNotShowHints))) {
+        S3E_TRACE("TEV", "OnlineMultiplayerHelp: hint \"%s\" not shown now; kept for later", id.c_str());
+        return;
+    }
     hint.shown = true;
     SaveToFile();
 }

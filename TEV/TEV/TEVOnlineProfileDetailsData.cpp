@@ -141,7 +141,7 @@ void OnlineProfileDetailsData::OnHTTPResponse(HttpRequest* request, void*)
     // Held to the end: the manager and the lists drop theirs below.
     Ptr<HttpRequest> kept = request;
     if (request == windowRequest.Get()) {
-        Ptr<Config> answer = TEV::AccountService::ReadAnswer(request);
+        Ptr<Config> answer = TEV::AccountService::ReadAnswer(request, "OnlineProfileDetailsData: the window answer");
         if (answer && answer->IsMap() && !answer->GetValueAsBool("uptodate", false))
             ProcessIncomingWindowConfig(answer->AsMapping());
         HttpManager::removeRequest(kept);
@@ -155,7 +155,7 @@ void OnlineProfileDetailsData::OnHTTPResponse(HttpRequest* request, void*)
     detailRequests.erase(found);
     if (!request->getError() && request->getResponseCode() == 200) {
         // A body that is empty, from an unknown server or no JSON is dropped, not asked again.
-        if (Ptr<Config> answer = TEV::AccountService::ReadAnswer(request))
+        if (Ptr<Config> answer = TEV::AccountService::ReadAnswer(request, "OnlineProfileDetailsData: the user answer"))
             ProcessIncomingUserConfig(answer.Get());
         return;
     }

@@ -351,6 +351,7 @@ int Profiles::RemoveProfile(const Kiln::String& name)
     if (directory != Profile::GetProfileDirectory(Kiln::String()))
         Kiln::Utils::DeleteDirectory(Kiln::String::Format("ram://%s", directory.c_str()).c_str());
     profiles.erase(it);
+    ForgetCredentialsOf(removed->onlineAccount.Get());
     if (activeProfile && activeProfile->name == name) {
         if (profiles.empty())
             activeProfile = nullptr;
@@ -359,6 +360,19 @@ int Profiles::RemoveProfile(const Kiln::String& name)
     }
     SaveProfilesToMemory();
     return OK;
+}
+
+void Profiles::ForgetCredentialsOf(const Kiln::OnlineAccount* account) const
+{
+    if (!account || account->login.isEmpty())
+        return;
+    for (const auto& entry : profiles) {
+        const Kiln::OnlineAccount* other = entry.second->onlineAccount.Get();
+        if (other && other != account && other->login == account->login &&
+            other->loginServerIndex == account->loginServerIndex)
+            return;
+    }
+    account->ForgetStoredCredentials();
 }
 
 int Profiles::RemoveProfile(int position)

@@ -199,6 +199,9 @@ public:
     // Moves the profile and its directory to the new name; nothing when the old name is
     // unknown or the new one empty or taken.
     void RenameProfile(const Kiln::String& oldName, const Kiln::String& newName);
+    // An account that leaves its profile takes its token and digest out of the protected
+    // store, unless another profile still signs in with it.
+    void ForgetCredentialsOf(const Kiln::OnlineAccount* account) const;
 
     // The device's push token as last registered, when, and in which language; kept by the
     // application shell, written with the list.

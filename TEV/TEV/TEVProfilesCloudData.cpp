@@ -13,7 +13,10 @@
 
 #include "IwDebug.h"
 
+#include "s3eTimer.h"
+
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 namespace TEV {
@@ -245,13 +248,27 @@ Kiln::String ProfilesCloudData::GetStagingDirectory(const Kiln::String& localNam
     return staging;
 }
 
+Kiln::String ProfilesCloudData::GetKeptLocalDirectory(const Kiln::String& localName, int64_t utcSeconds)
+{
+    const std::time_t when = std::time_t(utcSeconds);
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, ".kept-%Y%m%d-%H%M%S/", &parts);
+    // Encoded names hold no ".", so no profile folder can be called like this.
+    const Kiln::String directory = Profile::GetProfileDirectory(localName);
+    Kiln::String kept = directory.getSubString(0, directory.length() - 1);
+    kept.Append(Kiln::String(stamp));
+    return kept;
+}
+
 int ProfilesCloudData::UnzipProfile(const Kiln::String& folder, const Kiln::String& archive)
 {
     return Kiln::Unzip::Unpack(archive.c_str(), static_cast<unsigned long>(archive.length()), folder);
 }
 
 int ProfilesCloudData::applyReplace(const DownloadProfileMsg& message, const Kiln::String& localName,
-                                    Ptr<Profile>& added)
+                                    Ptr<Profile>& added, bool keepLocal)
 {
     Profiles* list = profileList();
     Ptr<Kiln::ConfigMapping> record = profilescloud::downloadedRecord(message.conf.Get());
@@ -286,6 +303,15 @@ int ProfilesCloudData::applyReplace(const DownloadProfileMsg& message, const Kil
                   message.name.c_str(), unpacked);
         Kiln::Utils::DeleteDirectory(profilescloud::onDrive(staging).c_str());
         return 1;
+    }
+    if (local && keepLocal) {
+        // The player did not ask for this backup: the profile it replaces stays on the device.
+        const Kiln::String kept = GetKeptLocalDirectory(localName, int64_t(s3eTimerGetUTC() / 1000));
+        Kiln::Utils::CopyDirectoryContent(profilescloud::onDrive(local->GetProfileDirectory()), kept);
+        S3E_TRACE("TEV", "ProfilesCloudData: an unasked backup replaces \"%s\"; its files are kept in %s",
+                  localName.c_str(), kept.c_str());
+        if (Game* game = GetTEVGame())
+            game->CreateAndShowProfileKeptPopup(localName);
     }
     if (local)
         list->RemoveProfile(localName);
@@ -325,10 +351,13 @@ int ProfilesCloudData::applyMerge(const DownloadProfileMsg& message, const Kiln:
 
 void ProfilesCloudData::ProcessDownloadProfile(const DownloadProfileMsg& message)
 {
+    // A backup nobody asked for is applied as a replacement, keeping the local files.
+    const bool asked = downloading;
     downloading = false;
     const Kiln::String localName = GetLocalProfileNameToOverride(message.name);
     Ptr<Profile> added;
-    const int status = downloadType == Merge ? applyMerge(message, localName) : applyReplace(message, localName, added);
+    const int status = asked && downloadType == Merge ? applyMerge(message, localName)
+                                                      : applyReplace(message, localName, added, !asked);
     InvokeListeners(new ServerProfileDownloadStatusEvent(status));
     if (added && added->linked)
         if (Achievements* achievements = GetAchievements())

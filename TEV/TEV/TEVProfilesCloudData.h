@@ -111,11 +111,16 @@ public:
     // The staging folder a download unpacks into before it touches the profile: beside the
     // profile folders, under a name no encoded profile name can take.
     static Kiln::String GetStagingDirectory(const Kiln::String& localName);
+    // Where an unasked backup leaves the local profile's files: beside its folder, named
+    // with the UTC date and time (seconds), under a name no encoded profile name can take.
+    static Kiln::String GetKeptLocalDirectory(const Kiln::String& localName, int64_t utcSeconds);
     static constexpr const char* kMergeFolder = "tmp_merge/";
 
 private:
-    // 0 applied; 1 and nothing changed otherwise.
-    int applyReplace(const DownloadProfileMsg& message, const Kiln::String& localName, Ptr<Profile>& added);
+    // 0 applied; 1 and nothing changed otherwise. keepLocal: the local profile's folder is
+    // copied to a dated folder beside it first (a backup the player did not ask for).
+    int applyReplace(const DownloadProfileMsg& message, const Kiln::String& localName, Ptr<Profile>& added,
+                     bool keepLocal);
     int applyMerge(const DownloadProfileMsg& message, const Kiln::String& localName);
     static Profiles* profileList();
 

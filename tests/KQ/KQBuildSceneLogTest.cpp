@@ -106,9 +106,24 @@ TEST_F(BuildSceneLogTest, SevenLinesFromOthersTheLastTakesTheOldestPlaceAndTheOw
     EXPECT_FALSE(strip.ownMessage->bubble);
 }
 
+// A typed line through the game session into the strip's bubble: the markup holds it escaped
+// once (what a bubble draws of that markup is checked with the game's fonts in DialogGlTest).
+TEST_F(BuildSceneLogTest, AChatLineThroughTheSessionShowsAsTyped)
+{
+    ASSERT_EQ(game->getCurrentScene().Get(), scene.Get());
+    Ptr<Kiln::EventChatMessage> said = TypedChatLine(101, "1 < 2 & <b>up</b>");
+    session->chatMode = TEV::EventSession::CHAT_UNMUTED;
+    session->ProcessChatMessage(said.Get());
+    ASSERT_TRUE(scene->chatStrip && scene->chatStrip->slots[0].bubble);
+    const KQ::DialogBubble& bubble = *scene->chatStrip->slots[0].bubble;
+    EXPECT_EQ(Text(bubble), "1 &lt; 2 &amp; &lt;b&gt;up&lt;/b&gt;");
+}
+
 TEST_F(BuildSceneLogTest, UsersMarkupIsShownAsTextUnknownUsersAndReplaysShowNothing)
 {
-    scene->ShowChatMessage(101, "<div color='ff0000'>big</div>", false);
+    // Through the session, as a game's chat event.
+    session->chatMode = TEV::EventSession::CHAT_UNMUTED;
+    session->ProcessChatMessage(TypedChatLine(101, "<div color='ff0000'>big</div>").Get());
     ASSERT_TRUE(scene->chatStrip && scene->chatStrip->slots[0].bubble);
     std::string const shown = Text(*scene->chatStrip->slots[0].bubble);
     EXPECT_EQ(shown.find("<div color='ff0000'>big"), std::string::npos) << shown;

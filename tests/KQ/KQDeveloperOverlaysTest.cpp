@@ -188,7 +188,7 @@ TEST_F(DeveloperOverlaysTest, OnlyTheListenersSessionReachesTheFlightOrBuildScen
     TEV::test::FeedPush(*chat, 70, chatMessage(3, 3, "user_joined_session"));
     ASSERT_EQ(build->lines.size(), 2u);
     EXPECT_EQ(build->lines[0].user, 3);
-    EXPECT_EQ(build->lines[0].text, "<b>hi</b>") << "as written: the scene escapes it";
+    EXPECT_EQ(build->lines[0].text, "&lt;b&gt;hi&lt;/b&gt;") << "escaped once, as the session escapes its events";
     EXPECT_FALSE(build->lines[0].predefined);
     EXPECT_EQ(build->lines[1].text, "A player joined");
 

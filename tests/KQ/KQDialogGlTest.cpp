@@ -26,6 +26,8 @@
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnTextAligner.h"
+#include "Kiln/KilnTextNode.h"
 #include "Kiln/KilnTextSimple.h"
 
 #include "kgfx/kgfx_test.h"
@@ -202,6 +204,17 @@ TEST_F(DialogGlTest, TheBubbleFitsItsTextBetweenItsEnds)
     said->ShowChatMessage("a > b, as I said", false, true, false);
     EXPECT_TRUE(said->GetTextLabel()->IsVisible()) << "not predefined: all of it is text";
     EXPECT_STREQ(said->GetTextLabel()->GetText(), "a > b, as I said");
+    // A typed line reaches the bubble escaped once, and the bubble lays out what was typed.
+    Ptr<KQ::DialogBubble> typed = make(true, 1150.0f);
+    typed->ShowChatMessage(Kiln::String::escapeHTML("1 < 2 & <b>up</b>"), false, true, false);
+    ASSERT_TRUE(typed->GetTextLabel()->GetTextObject());
+    std::vector<Kiln::Symbol*> symbols;
+    if (Kiln::text::Node* root = typed->GetTextLabel()->GetTextObject()->GetRootNode())
+        root->GetSymbols(symbols);
+    std::string drawn;
+    for (const Kiln::Symbol* symbol : symbols)
+        drawn += symbol->codepoint < 0x80 ? char(symbol->codepoint) : '?';
+    EXPECT_EQ(drawn, "1 < 2 & <b>up</b>");
 
     // Hidden: no taps, transparent; shown again it is opaque but still takes no taps.
     said->SetTappable(true);

@@ -239,13 +239,13 @@ TEST_F(FlightLeavingTest, ThePirateEscortKeepsTheFirstReasonUntilTheLoopRanItsSc
 TEST_F(FlightLeavingTest, AChatLineShowsAsTextInTheSendersBubble)
 {
     players[1]->userID = 42;
-    scene->ShowChatMessage(42, Kiln::String("<b>hi</b>"), false);
+    // The line comes escaped, as the session and the chat listener hand it on: the bubble
+    // takes it as it is, not escaped a second time.
+    scene->ShowChatMessage(42, Kiln::String::escapeHTML("<b>hi</b>"), false);
     KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(players[1].Get());
     ASSERT_NE(avatar, nullptr);
     EXPECT_GT(avatar->GetChatTime(), 0.0f);
-    std::string const shown = avatar->GetChatBubble()->GetLabelText().c_str();
-    EXPECT_EQ(shown.find("<b>"), std::string::npos);
-    EXPECT_NE(shown.find("hi"), std::string::npos);
+    EXPECT_EQ(std::string(avatar->GetChatBubble()->GetLabelText().c_str()), "&lt;b&gt;hi&lt;/b&gt;");
     // Nobody with that id: nothing.
     scene->ShowChatMessage(7, Kiln::String("lost"), false);
 }

@@ -5,6 +5,7 @@
 #include "KQComputerFlightFixture.h"
 
 #include "KQAvatar.h"
+#include "KQDialogBubble.h"
 #include "KQCountdown.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
@@ -168,6 +169,19 @@ TEST_F(FlightSceneOnlineTest, AConnectionLossForgetsWhoPlayedForThemselves)
     game->OnConnectionLost();
     EXPECT_TRUE(game->missionHandler->description.nonAIUsers.empty());
     EXPECT_EQ(game->getCurrentScene().Get(), scene);
+}
+
+// A typed line through the game session into the flight's bubble: escaped for the markup
+// once, so it shows as typed.
+TEST_F(FlightSceneOnlineTest, AChatLineShowsAsTyped)
+{
+    Ptr<Kiln::EventChatMessage> said = TypedChatLine(101, "1 < 2 & <b>up</b>");
+    session->chatMode = TEV::EventSession::CHAT_UNMUTED;
+    session->ProcessChatMessage(said.Get());
+    KQ::FlightAvatar* badge = scene->lane->GetAvatarByPlayer(seat(1));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(badge->GetChatBubble(), nullptr);
+    EXPECT_EQ(std::string(badge->GetChatBubble()->GetLabelText().c_str()), "1 &lt; 2 &amp; &lt;b&gt;up&lt;/b&gt;");
 }
 
 TEST_F(FlightSceneOnlineTest, ChatDuringAReplayShowsNothingAndALaterRankReportReplacesTheFirst)

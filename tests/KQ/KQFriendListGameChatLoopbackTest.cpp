@@ -336,14 +336,27 @@ TEST_F(FriendListGameChatLoopbackTest, AnnsGameChatLineReachesBeasPanelAndHerFri
     EXPECT_EQ(panel->GetGameChatTabCircle()->GetNumber(), 1);
     EXPECT_TRUE(panel->GetGameChatTabCircle()->IsVisible());
 
-    // And as the game's chat event, which the server hands on into the session's events.
-    Ptr<Kiln::EventChatMessage> said = new Kiln::EventChatMessage(Kiln::TEVApp(game->GetAppID()));
-    said->chatKind = Kiln::EventChatMessage::CHAT_FREE_TEXT;
-    said->messageText = "<b>mind the asteroids</b>";
-    said->senderUserId = kAnn;
-    said->gameSessionId = kSession;
-    netfakes::GameEventSeen event = loopback_relay::Encode(said.Get(), kSession);
-    event.eventId = 1;
+    // Ann's line as the game's chat event, which the server hands on into the session's events.
+    const auto annSays = [&](const char* text, int32_t eventId) {
+        Ptr<Kiln::EventChatMessage> said = new Kiln::EventChatMessage(Kiln::TEVApp(game->GetAppID()));
+        said->chatKind = Kiln::EventChatMessage::CHAT_FREE_TEXT;
+        said->messageText = text;
+        said->senderUserId = kAnn;
+        said->gameSessionId = kSession;
+        netfakes::GameEventSeen event = loopback_relay::Encode(said.Get(), kSession);
+        event.eventId = eventId;
+        return event;
+    };
+    // The same line comes again as the game's chat event: it is one line, not two.
+    const netfakes::GameEventSeen echo = annSays("shields up, Bea", 1);
+    const size_t heard = running->GetChatHistory().size();
+    const int lines = panel->GetGameChatAdapter()->GetCount();
+    ASSERT_TRUE(serverB.SendEvents({echo}));
+    ASSERT_TRUE(PumpUntil([&] { return running->GetChatHistory().size() == heard + 1; }));
+    EXPECT_EQ(panel->GetGameChatAdapter()->GetCount(), lines) << "one line, however it came";
+
+    // A line that came only as the game's chat event.
+    const netfakes::GameEventSeen event = annSays("<b>mind the asteroids</b>", 2);
     const int before = panel->GetGameChatAdapter()->GetCount();
     ASSERT_TRUE(serverB.SendEvents({event}));
     ASSERT_TRUE(PumpUntil([&] { return panel->GetGameChatAdapter()->GetCount() == before + 1; }));

@@ -10,6 +10,7 @@
 #include "KQMultiplayerMissionInfo.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
+#include "KQSessionEntryFacts.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
@@ -259,6 +260,40 @@ TEST_F(KQGameQueriesTest, SafeMissionNamesAndRequiredFiles)
     const char withNul[] = "ab\0/../x";
     EXPECT_FALSE(KQ::Game::IsSafeMultiplayerMissionName(String(withNul, int(sizeof withNul - 1))));
     EXPECT_FALSE(KQ::Game::IsSafeMultiplayerMissionFile(String(withNul, int(sizeof withNul - 1))));
+}
+
+// Every place the game makes a path of a server's text, each given a name that climbs out of
+// its folder to a file that exists: none finds it, asks for it or reads it.
+TEST_F(KQGameQueriesTest, NoServerNameMakesAPathOutOfItsFolder)
+{
+    std::filesystem::create_directories(home / "outside");
+    std::ofstream(home / "outside/x.yaml") << "name: x\n";
+    std::filesystem::create_directories(home / "multiplayermissions");
+    const String climbing("../outside/x");
+    ASSERT_TRUE(Kiln::File::fileExists("multiplayermissions/../outside/x.yaml")) << "the file it would reach";
+
+    // The lobby's mission button and the availability the entries ask.
+    EXPECT_FALSE(game->CheckMultiplayerMissionsAvailability({climbing}));
+    EXPECT_FALSE(game->AreMultiplayerMissionsAvailable());
+    EXPECT_FALSE(game->CheckAndAskMultiplayerMissionsAvailability({climbing}));
+    EXPECT_TRUE(AskedFiles().empty()) << "nothing asked for either";
+    // The mission file's path itself.
+    EXPECT_TRUE(KQ::Game::GetMultiplayerMissionPath(climbing).isEmpty());
+    // A mission's definition and a session entry's mission.
+    KQ::MultiplayerMissionInfo info;
+    info.name = climbing;
+    info.LoadConfig();
+    EXPECT_FALSE(info.config);
+    Ptr<Kiln::ConfigMapping> settings = new Kiln::ConfigMapping;
+    settings->Set("multiplayermission", climbing);
+    EXPECT_EQ(KQ::SessionEntryFacts::CheckMission(settings.Get()), KQ::SessionEntryFacts::Mission::Missing);
+    // A mission's required files and a session's tile and deck settings.
+    for (const char* text : {"../outside/x.yaml", "multiplayermissions/../../x", "/etc/passwd", "a\\b"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(KQ::Game::IsSafeMultiplayerMissionFile(String(text)));
+        EXPECT_FALSE(KQ::Game::IsSafeTileSetting(String(text)));
+        EXPECT_FALSE(KQ::Game::IsSafeDeckSetting(String(text)));
+    }
 }
 
 TEST_F(KQGameQueriesTest, TheMissionListComesFromTheServerOrFromTheBundlesFile)

@@ -315,6 +315,17 @@ TEST_F(MessageWindowTest, TheHintHasOneTextLinkThatRunsTheCallersCallback)
     EXPECT_EQ(taps, 1);
 }
 
+// The hint window says whether it was shown: not while another window is open.
+TEST_F(MessageWindowTest, TheHintWindowSaysWhetherItWasShown)
+{
+    show(kButtons, "Busy");
+    EXPECT_FALSE(game->ShowHintWindow("Tap a tile to take it.", fastdelegate::FastDelegate0<void>()));
+    EXPECT_EQ(game->messageWindow->title, "Busy");
+    game->CloseMessageWindow();
+    EXPECT_TRUE(game->ShowHintWindow("Tap a tile to take it.", fastdelegate::FastDelegate0<void>()));
+    EXPECT_EQ(game->messageWindow->title, "Hint");
+}
+
 TEST_F(MessageWindowTest, APopupIsCentredAndHalfSizeInTheLandscapeLayout)
 {
     for (float width : {1536.0f, 2048.0f}) {

@@ -5,7 +5,19 @@
 
 #include "KQGameSession.h"
 
+#include "Kiln/KilnEngineEvents.h"
+
 #include "PlatformFixture.h"
+
+// A line a player typed, as the game's chat event.
+inline Ptr<Kiln::EventChatMessage> TypedChatLine(int32_t sender, const char* text)
+{
+    Ptr<Kiln::EventChatMessage> said = new Kiln::EventChatMessage;
+    said->chatKind = Kiln::EventChatMessage::CHAT_FREE_TEXT;
+    said->messageText = text;
+    said->senderUserId = sender;
+    return said;
+}
 
 template <class G>
 class GameSessionFixture : public PlatformFixture {

@@ -29,6 +29,7 @@
 #include "KQTimeLeftNotification.h"
 #include "KQTurnBasedClock.h"
 
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVBMLabel.h"
@@ -1338,6 +1339,11 @@ TEST_F(TurnEndTest, OnlineATurnsStartQueuesItsHintOnce)
         newcomer->onlineAccount = Kiln::OnlineAccount::CreateEmpty();
         profiles->SetActiveProfileInMemory(newcomer.Get());
         game->SetProfiles(profiles);
+        // The hint window's texts: without them no hint is shown, and none is marked seen.
+        Ptr<TEV::StringManager> hintTexts = new TEV::StringManager;
+        hintTexts->SetText("hint_title", "Hint");
+        hintTexts->SetText("dont_show", "Don't show again");
+        game->SetStringManager("onlinehelpStrings", hintTexts);
         Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
         game->SetMainScene(scene.Get());
         scene->SetRoot(new TEV::Area);

@@ -34,6 +34,7 @@
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
+#include "s3eCredentialStore.h"
 #include "s3eIOSGameCenter.h"
 #include "s3eOSExec.h"
 #include "s3eTextInput.h"
@@ -563,6 +564,43 @@ TEST_F(UpdateProfileSceneTest, LoggingOutForgetsTheAccountOfAProfileNotLinkedToI
     ASSERT_TRUE(again->GetProfile(Kiln::String("Loose")));
     EXPECT_FALSE(again->GetProfile(Kiln::String("Loose"))->onlineAccount);
     EXPECT_TRUE(again->GetProfile(Kiln::String("Linked"))->onlineAccount);
+}
+
+// Credentials leave the protected store with their account: on logout, with the profile,
+// and under the old name when the login changed; one shared by another profile stays.
+TEST_F(UpdateProfileSceneTest, CredentialsLeaveTheStoreWithTheirAccount)
+{
+    const auto stored = [](const char* login) {
+        char buffer[512] = {};
+        return std::string(s3eCredentialStoreGet(0, login, "token", buffer, int32(sizeof buffer)) ? buffer : "");
+    };
+    const auto withToken = [&](const char* name, const char* login, const char* token) {
+        Ptr<KQ::Profile> made = addProfile(name, true);
+        made->onlineAccount->login = login;
+        made->onlineAccount->loginServerIndex = 0;
+        made->onlineAccount->clientToken = token;
+        EXPECT_TRUE(profiles->SaveProfilesToMemory());
+        EXPECT_EQ(stored(login), token);
+        return made;
+    };
+    withToken("Gone", "gone_pilot", "tok-gone");
+    ASSERT_EQ(profiles->RemoveProfile(Kiln::String("Gone")), TEV::Profiles::OK);
+    EXPECT_EQ(stored("gone_pilot"), "") << "removed with its profile";
+
+    withToken("Twin", "twin_pilot", "tok-twin");
+    withToken("Twin too", "twin_pilot", "tok-twin");
+    ASSERT_EQ(profiles->RemoveProfile(Kiln::String("Twin")), TEV::Profiles::OK);
+    EXPECT_EQ(stored("twin_pilot"), "tok-twin") << "the other profile still signs in with it";
+
+    Ptr<KQ::Profile> loose = withToken("Loose", "old_name", "tok-loose");
+    loose->onlineAccount->login = "new_name";
+    EXPECT_TRUE(profiles->SaveProfilesToMemory());
+    EXPECT_EQ(stored("old_name"), "") << "nothing left under the old login";
+    EXPECT_EQ(stored("new_name"), "tok-loose");
+    game->LogoutOnline();
+    EXPECT_FALSE(loose->onlineAccount);
+    EXPECT_EQ(stored("new_name"), "") << "logged out";
+    EXPECT_EQ(stored("twin_pilot"), "tok-twin");
 }
 
 TEST_F(UpdateProfileSceneTest, ARunningRequestShowsThePlanetAndQueuesOneOrbit)

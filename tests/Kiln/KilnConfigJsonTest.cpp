@@ -134,6 +134,31 @@ TEST(ConfigJson, ReadsWhatTheYamlReaderReads)
     }
 }
 
+// Where the caller needs JSON: the lenient reader's tree for JSON, null for anything else,
+// YAML and trailing bytes included.
+TEST(ConfigJson, TheStrictReaderTakesJsonOnly)
+{
+    for (std::string const text :
+         {"{\"a\":1,\"b\":[true,null]}", "5", " \"text\" ", "[[], {}]", "\xef\xbb\xbf{\"bom\": 1}", "{\"a\": 1}\n\t"}) {
+        SCOPED_TRACE(text);
+        Ptr<Config> const strict = Config::LoadFromJsonStringStrict(text.data(), int(text.size()), "test");
+        Ptr<Config> const lenient = Config::LoadFromJsonString(text.data(), int(text.size()));
+        ASSERT_NE(strict.Get(), nullptr);
+        // A tab after the text stops the YAML reader, not the JSON one.
+        if (lenient)
+            EXPECT_EQ(compact(*strict), compact(*lenient));
+    }
+    for (std::string const& text :
+         {std::string("3,,"), std::string("abc"), std::string("{\"a\":1}}"), std::string("a: 1"),
+          std::string("[1] [2]"), std::string("{a: 1}"), std::string("[1,]"), std::string(""), std::string("[1]\0x", 4),
+          std::string("[\"\xff\"]")}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Config::LoadFromJsonStringStrict(text.data(), int(text.size()), "test").Get(), nullptr);
+    }
+    EXPECT_EQ(Config::LoadFromJsonStringStrict(String("3,,"), "test").Get(), nullptr);
+    EXPECT_NE(Config::LoadFromJsonString(String("3,,")).Get(), nullptr) << "files of our own stay lenient";
+}
+
 TEST(ConfigJson, ValuesByScalarType)
 {
     EXPECT_EQ(underV(new ConfigScalar(0.1)), "{\"v\":0.1}");

@@ -16,6 +16,7 @@
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +403,24 @@ TEST_F(LoginRequestTest, RetriesFollowTheStatusWithTheirCapsAndWaits)
         EXPECT_EQ(request.UpdateLoginRequest(true), LS::PROGRESS_DONE);
         EXPECT_EQ(request.GetImpl()->attempts, c.decisions.size());
     }
+}
+
+TEST_F(LoginRequestTest, AnAnswerThatIsNotJsonIsRefusedWithATraceLine)
+{
+    TraceCapture trace;
+    // YAML a lenient reader would take: the endpoint and token must not come from it.
+    for (const char* body : {"endpoint: wss://game.test\ntoken_client: t", "3,,", "abc", R"({"a":1}})"}) {
+        SCOPED_TRACE(body);
+        server->Script({LoginReply::Login(body)});
+        LS::LoginRequest request = LS::RequestLogin(common(), loginOnly(), 0);
+        ASSERT_EQ(finishAttempt(request), LS::PROGRESS_DONE);
+        EXPECT_EQ(request.GetResult().status, LS::STATUS_INVALID_RESPONSE);
+        EXPECT_TRUE(request.GetResult().connectionParams.connectionToken.isEmpty());
+    }
+    size_t refusals = 0;
+    for (const std::string& line : TraceCapture::lines())
+        refusals += line.find("LoginServer answer: the text is not JSON") != std::string::npos;
+    EXPECT_EQ(refusals, 4u);
 }
 
 TEST_F(LoginRequestTest, TransportErrorsRetryByTheirMarker)

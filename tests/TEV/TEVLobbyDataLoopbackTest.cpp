@@ -21,9 +21,11 @@
 #include "TEVCreateSessionDialogFixture.h"
 #include "TEVUITestWidgets.h"
 #include "TestCertificates.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -112,7 +114,7 @@ protected:
         profile = new PilotProfile(account);
         // As in the game: the users cache first, so the lobby's users share their accounts.
         game->AddDataProvider(new TEV::UsersData);
-        lobby = new TEV::LobbyData(false, true, nullptr);
+        lobby = new TEV::LobbyData(ShowFinished(), true, nullptr);
         game->AddDataProvider(lobby.Get());
         lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&events));
     }
@@ -131,6 +133,8 @@ protected:
         LS::Reset();
         PlatformFixture::TearDown();
     }
+    // Whether the running list also shows the finished games.
+    virtual bool ShowFinished() const { return false; }
     NetClient* client() const { return game->GetNetClient(); }
     // Frames until the condition holds; false after about five seconds. A login attempt the
     // transport lost waits to be retried on the still platform clock: that wait is stepped.
@@ -169,6 +173,21 @@ protected:
         account->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
         game->OnLoginNotifyProviders(account.Get());
         ASSERT_TRUE(Pump([&] { return lobby->IsListLoaded(); }));
+    }
+
+    // Sends the envelopes and waits until the lobby has raised count more events.
+    bool Push(const std::vector<Node>& envelopes, size_t count)
+    {
+        const size_t before = events.types.size();
+        return server->Send(envelopes) && Pump([&] { return events.types.size() >= before + count; });
+    }
+    // The list reply the lobby asks for again when it is told to, with these lists.
+    void AnswerListsWith(const Node& lists)
+    {
+        server->Answer("TEV_LobbyGetListRequest",
+                       {netfakes::GameServer::LobbyEnvelope(
+                           "TEV_LobbyGetListResponse",
+                           Node::Mapping({{"timestamp", Node::Text("99")}, {"session_list", lists}}))});
     }
 
     Ptr<LobbyGame> game;
@@ -297,6 +316,159 @@ TEST_F(LobbyDataLoopbackTest, CreateGameSendsTheSessionAndTheServersNewSessionRe
     Ptr<TEV::MultiplayerSession> made = lobby->GetSession(30);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->ownerId, kPilot);
+}
+
+// Each seat of a session as "seat:occupant", "-" for none.
+std::vector<std::string> SeatsOf(const TEV::MultiplayerSession& session)
+{
+    std::vector<std::string> out;
+    for (const TEV::LobbySlot& seat : session.slots)
+        out.push_back(std::to_string(seat.id) + ":" +
+                      (seat.user ? std::to_string(seat.user->GetUserID()) : std::string("-")));
+    return out;
+}
+
+TEST_F(LobbyDataLoopbackTest, ASeatThatDoesNotExistLeavesTheUserWaitingWithoutASeat)
+{
+    Connect();
+    if (HasFatalFailure())
+        return;
+    TraceCapture trace;
+    Node seated = OpenSession(6, 20);
+    for (auto& entry : seated.entries)
+        if (entry.first == "maxPlayers")
+            entry.second = Node::Int(2);
+    seated.entries.emplace_back("slots",
+                                Node::Sequence({Node::Mapping({{"id", Node::Int(0)}, {"user_id", Node::Int(20)}}),
+                                                Node::Mapping({{"id", Node::Int(1)}})}));
+    ASSERT_TRUE(
+        Push({netfakes::GameServer::LobbyEnvelope(
+                  "TEV_LobbyNewSessionUpdate",
+                  Node::Mapping({{"sessionID", Node::Int(6)}, {"sess_type", Node::Int(0)}, {"sess_config", seated}})),
+              netfakes::GameServer::LobbyEnvelope("TEV_LobbyUserJoinUpdate",
+                                                  Node::Mapping({{"sessionID", Node::Int(6)},
+                                                                 {"userID", Node::Int(30)},
+                                                                 {"slotID", Node::Int(99)},
+                                                                 {"lobby_user", PilotUser(30, "cid")}}))},
+             2));
+    Ptr<TEV::MultiplayerSession> session = lobby->GetSession(6);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(SeatsOf(*session), (std::vector<std::string>{"0:20", "1:-", "-1:30"}));
+    ASSERT_TRUE(session->GetOnlineUserByID(30));
+    EXPECT_FALSE(session->GetOnlineUserByID(30)->hasSlot);
+
+    // The host moves to a seat the session lacks: the host waits too, and seat 0 is free.
+    ASSERT_TRUE(
+        Push({netfakes::GameServer::LobbyEnvelope(
+                 "TEV_LobbyUserChangeSlotUpdate",
+                 Node::Mapping({{"sessionID", Node::Int(6)}, {"userID", Node::Int(20)}, {"slotID", Node::Int(99)}}))},
+             1));
+    std::vector<std::string> seats = SeatsOf(*session);
+    std::sort(seats.begin(), seats.end());
+    EXPECT_EQ(seats, (std::vector<std::string>{"-1:20", "-1:30", "0:-", "1:-"}));
+    EXPECT_FALSE(session->GetOnlineUserByID(20)->hasSlot);
+    EXPECT_EQ(
+        trace
+            .matching(
+                {"MultiplayerSession 6: user 30 joined at seat 99, which is not free; seated among the waiting",
+                 "MultiplayerSession 6: user 20 moved to seat 99, which does not exist; seated among the waiting"})
+            .size(),
+        2u);
+}
+
+TEST_F(LobbyDataLoopbackTest, ASettingThatIsNotJsonIsRefusedAndNeitherStoredNorSent)
+{
+    Connect();
+    if (HasFatalFailure())
+        return;
+    Node open = OpenSession(6, kPilot);
+    open.entries.emplace_back("settings", Node::Mapping({{"turns", Node::Int(2)}}));
+    ASSERT_TRUE(
+        Push({netfakes::GameServer::LobbyEnvelope(
+                 "TEV_LobbyNewSessionUpdate",
+                 Node::Mapping({{"sessionID", Node::Int(6)}, {"sess_type", Node::Int(0)}, {"sess_config", open}}))},
+             1));
+    Ptr<TEV::MultiplayerSession> session = lobby->GetSession(6);
+    ASSERT_TRUE(session && session->GetSettings());
+    TraceCapture trace;
+    const size_t before = server->Received().size();
+    for (const char* text : {"3,,", "abc", "{\"a\":1}}", "turns: 4", ""}) {
+        SCOPED_TRACE(text);
+        lobby->UpdateSessionSettings(6, Kiln::String("turns"), Kiln::String(text));
+        EXPECT_EQ(session->GetSettings()->GetValueAsInt("turns", -1), 2);
+    }
+    size_t refusals = 0;
+    for (const std::string& line : TraceCapture::lines())
+        refusals += line.find("LobbyData::UpdateSessionSettings:") != std::string::npos;
+    EXPECT_EQ(refusals, 5u);
+
+    // JSON goes through, and the server hears of that one change only.
+    lobby->UpdateSessionSettings(6, Kiln::String("turns"), Kiln::String("4"));
+    EXPECT_EQ(session->GetSettings()->GetValueAsInt("turns", -1), 4);
+    ASSERT_TRUE(Pump([&] { return server->Received().size() >= before + 1; }));
+    const std::vector<netfakes::Envelope> received = server->Received();
+    ASSERT_EQ(received.size(), before + 1);
+    EXPECT_EQ(received.back().MessageId(), "TEV_LobbyUpdateSessionSettingRequest");
+    ASSERT_TRUE(received.back().Data());
+    const Node* inner = received.back().Data()->Find("data");
+    const Node* value = (inner ? inner : received.back().Data())->Find("newValue");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text, "4");
+}
+
+class LobbyDataWithFinishedLoopbackTest : public LobbyDataLoopbackTest {
+protected:
+    bool ShowFinished() const override { return true; }
+};
+
+TEST_F(LobbyDataWithFinishedLoopbackTest, ASessionIsInOneListAtATimeTheNewestStateDeciding)
+{
+    Connect();
+    if (HasFatalFailure())
+        return;
+    TraceCapture trace;
+    // Session 5 is open and running in one reply, 8 running and finished: each goes where
+    // its later state puts it, once.
+    AnswerListsWith(
+        Node::Mapping({{"open_sessions", Node::Sequence({OpenSession(5, 20), OpenSession(2, 21)})},
+                       {"running_sessions", Node::Sequence({RunningSession(5), RunningSession(8), RunningSession(10)})},
+                       {"finished_sessions", Node::Sequence({RunningSession(8)})}}));
+    lobby->SendAskForSessionLists(true);
+    ASSERT_TRUE(Pump([&] { return lobby->lastListTimestamp == 99; }));
+    const auto ids = [](const TEV::LobbyData::SessionList& list) {
+        std::vector<int> out;
+        for (const Ptr<TEV::MultiplayerSession>& session : list)
+            out.push_back(session->GetSessionId());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(ids(lobby->GetOpenSessionsOrdered()), (std::vector<int>{2}));
+    EXPECT_EQ(ids(lobby->GetRunningSessionsOrdered()), (std::vector<int>{5, 8, 10})) << "finished 8 shown once";
+    EXPECT_EQ(lobby->GetOpenSessions().count(5), 0u);
+    EXPECT_EQ(lobby->GetRunningSessions().count(8), 0u);
+    ASSERT_TRUE(lobby->GetSession(8));
+    EXPECT_EQ(lobby->GetSession(8)->type, TEV::MultiplayerSession::Finished);
+    EXPECT_FALSE(trace
+                     .matching({"LobbyData: session 5 is in two lists; the running one is kept",
+                                "LobbyData: session 8 is in two lists; the finished one is kept"})
+                     .empty());
+
+    // Removal leaves nothing behind.
+    ASSERT_TRUE(Push({netfakes::GameServer::LobbyEnvelope("TEV_LobbyRemoveSessionUpdate",
+                                                          Node::Mapping({{"sessionID", Node::Int(5)}})),
+                      netfakes::GameServer::LobbyEnvelope("TEV_LobbyRemoveSessionUpdate",
+                                                          Node::Mapping({{"sessionID", Node::Int(8)}}))},
+                     2));
+    EXPECT_FALSE(lobby->GetSession(5));
+    EXPECT_FALSE(lobby->GetSession(8));
+    EXPECT_EQ(ids(lobby->GetRunningSessionsOrdered()), (std::vector<int>{10}));
+
+    // A later reply that lists only the open games takes 10 into the open list from the running one.
+    AnswerListsWith(Node::Mapping({{"open_sessions", Node::Sequence({OpenSession(10, 20)})}}));
+    lobby->SendAskForSessionLists(true);
+    ASSERT_TRUE(Pump([&] { return lobby->GetOpenSessions().count(10) == 1; }));
+    EXPECT_TRUE(lobby->GetRunningSessionsOrdered().empty());
+    EXPECT_EQ(lobby->GetRunningSessions().count(10), 0u);
 }
 
 TEST(CreateSessionRequestFault, TheFakeRefusesMalformedCreateRequests)

@@ -171,6 +171,12 @@ TEST_F(MultiplayerSessionTest, AddingUsersFillsSeatsTakesUpReservationsAndSorts)
     EXPECT_EQ((Seats{"0:0:-:", "1:1:7:gil", "-1:1:8:"}), SeatsOf(*session));
     session->AddOnlineUser(gil, 0);
     EXPECT_EQ(session->users.size(), 2u) << "a user joins once";
+    // A seat the session lacks, or one reserved for another: the user waits without a seat.
+    Ptr<Kiln::OnlineAccount> ida = new Kiln::OnlineAccount(9);
+    ida->login = "ida";
+    session->AddOnlineUser(ida, 99);
+    EXPECT_EQ((Seats{"0:0:-:", "1:1:7:gil", "-1:1:8:", "-1:1:9:"}), SeatsOf(*session));
+    EXPECT_FALSE(session->GetOnlineUserByID(9)->hasSlot);
 
     // The only seat has a name, so ivy's reservation waits seatless until ivy sits down.
     const Ptr<MultiplayerSession> named = Session(R"({"maxPlayers": 1, "settings": {"required_players": 0},
@@ -216,7 +222,9 @@ TEST_F(MultiplayerSessionTest, ChangingSeatsAndASeatlessUserStayingSeatless)
     session->ChangeSlot(5, -1);
     EXPECT_EQ((Seats{"0:2:-:", "1:2:-:", "2:2:-:", "-1:1:5:"}), SeatsOf(*session));
     session->ChangeSlot(5, 9);
-    EXPECT_EQ((Seats{"0:2:-:", "1:2:-:", "2:2:-:"}), SeatsOf(*session)) << "no such seat: the user has none";
+    EXPECT_EQ((Seats{"0:2:-:", "1:2:-:", "2:2:-:", "-1:1:5:"}), SeatsOf(*session))
+        << "no such seat: the user waits without one";
+    EXPECT_FALSE(session->GetOnlineUserByID(5)->hasSlot);
 }
 
 TEST_F(MultiplayerSessionTest, SortOrdersSeatsThenSeatlessEntriesAndKeepsEqualOnesInPlace)

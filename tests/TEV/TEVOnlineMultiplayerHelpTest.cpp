@@ -25,11 +25,16 @@ using TEV::OnlineMultiplayerHelp;
 // A game that records the hint windows it is asked for.
 class HintGame : public TEV::test::TestGame {
 public:
-    void ShowHintWindow(const Kiln::String& text, const fastdelegate::FastDelegate0<void>& dontShow) override
+    bool ShowHintWindow(const Kiln::String& text, const fastdelegate::FastDelegate0<void>& dontShow) override
     {
+        if (busy)
+            return false;
         shown.emplace_back(text.c_str());
         lastDontShow = dontShow;
+        return true;
     }
+    // Another window is open: hints are refused.
+    bool busy = false;
     std::vector<std::string> shown;
     fastdelegate::FastDelegate0<void> lastDontShow;
 };
@@ -190,6 +195,23 @@ TEST_F(OnlineHelpTest, TheFirstShownHintWritesTheFileWithEveryKnownHint)
     make();
     EXPECT_TRUE(help->hints[Kiln::String("first_enter")].shown);
     EXPECT_FALSE(help->hints[Kiln::String("new_mission")].shown);
+}
+
+// A hint the game could not show (another window was open) was not seen: it is neither marked
+// nor written, and shows at the next chance.
+TEST_F(OnlineHelpTest, AHintRefusedByTheGameStaysUnseen)
+{
+    profile(1);
+    make();
+    game->busy = true;
+    help->ShowHint(Kiln::String("first_enter"));
+    EXPECT_TRUE(game->shown.empty());
+    EXPECT_FALSE(help->hints[Kiln::String("first_enter")].shown);
+    EXPECT_FALSE(file()) << "nothing was seen, so nothing is written";
+    game->busy = false;
+    help->ShowHint(Kiln::String("first_enter"));
+    EXPECT_EQ(game->shown, (std::vector<std::string>{"first_enter text"}));
+    EXPECT_TRUE(help->hints[Kiln::String("first_enter")].shown);
 }
 
 TEST_F(OnlineHelpTest, ALaterRequestReplacesTheWaitingHint)

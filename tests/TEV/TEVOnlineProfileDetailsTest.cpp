@@ -17,6 +17,7 @@
 
 #include "KilnNetClientPump.h"
 #include "NetFakesGameServer.h"
+#include "TraceCapture.h"
 #include "NetFakesLoginServer.h"
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
@@ -206,6 +207,28 @@ TEST_F(OnlineProfileDetailsTest, AFailedAnswerIsAskedAgainOnceAndAnUnknownServer
     }
     EXPECT_EQ(server->Requests().size(), 7u);
     EXPECT_EQ(seen.users, std::vector<int>{42});
+}
+
+TEST_F(OnlineProfileDetailsTest, AnAnswerThatIsNotJsonIsDroppedWithATraceLine)
+{
+    if (!startServer())
+        GTEST_SKIP() << "no loopback HTTPS server";
+    TraceCapture trace;
+    // Each reads as a mapping or a scalar to a YAML reader, none is JSON.
+    const std::vector<std::string> answers = {"userID: 13\nfriendsCount: 3", "3,,", "abc", R"({"userID": 13}})"};
+    for (size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(answers[i]);
+        server->Script({netfakes::LoginReply::Status(200, answers[i])});
+        details->AskProfileDetail(int(13 + i));
+        expected = i + 1;
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(details->IsDetailAvailable(int(13 + i)));
+    }
+    EXPECT_TRUE(seen.users.empty());
+    size_t refusals = 0;
+    for (const std::string& line : TraceCapture::lines())
+        refusals += line.find("OnlineProfileDetailsData: the user answer: the text is not JSON") != std::string::npos;
+    EXPECT_EQ(refusals, answers.size());
 }
 
 TEST_F(OnlineProfileDetailsTest, TheServerParameterFollowsTheLoginServerForBothRequests)

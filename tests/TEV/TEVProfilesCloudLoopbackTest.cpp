@@ -4,6 +4,7 @@
 // profile, and a connection closed while both requests wait.
 #include "TEVTestGame.h"
 
+#include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVProfilesCloudData.h"
 
@@ -13,6 +14,8 @@
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
+#include "s3eTimer.h"
+
 #include "FakeClock.h"
 #include "KilnNetClientPump.h"
 #include "NetFakesGameServer.h"
@@ -20,6 +23,7 @@
 #include "NetFakesProfileBackups.h"
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,56 @@ TEST_F(ProfilesCloudLoopbackTest, AClosedConnectionFailsTheDownloadThenTheUpload
     EXPECT_EQ(statuses.heard, (std::vector<std::string>{"download 1", "upload 1"}));
     EXPECT_FALSE(cloud->IsUploading());
     EXPECT_FALSE(cloud->IsDownloading());
+}
+
+// A backup the server sends without being asked replaces the profile as before, but the local
+// folder stays beside it under a dated name, with a trace line and a notice; one the player
+// asked for replaces the folder as it always did.
+TEST_F(ProfilesCloudLoopbackTest, AnUnaskedBackupKeepsTheLocalFolderBesideTheProfile)
+{
+    Ptr<TEV::Profile> ada = new TEV::Profile(String("Ada"));
+    ASSERT_EQ(list->AddProfile(ada.Get(), true), TEV::Profiles::OK);
+    const fs::path dir = ada->GetProfileDirectory().c_str();
+    plant(dir / "saves/game1.save", "from the cloud");
+    ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(pilot.Get()));
+    ASSERT_TRUE(Pump([&] { return game->GetNetClient()->IsConnected(); }));
+    cloud->UploadLocalProfile(String("Ada"), 1767300000);
+    ASSERT_TRUE(Pump([&] { return !cloud->IsUploading(); }));
+    ASSERT_EQ(backups.Backups("ada").size(), 1u);
+    const std::map<std::string, std::string> uploaded = tree(dir);
+
+    // Played on since: the local folder holds more than the server's copy.
+    plant(dir / "saves/game1.save", "played on");
+    plant(dir / "saves/game2.save", "a new game");
+    const std::map<std::string, std::string> local = tree(dir);
+    TraceCapture trace;
+    const netfakes::ProfileBackups::Backup stored = backups.Backups("ada")[0];
+    const int64_t now = int64_t(s3eTimerGetUTC() / 1000);
+    ASSERT_TRUE(server->Send({GameServer::LobbyEnvelope(
+        "TEV_DownloadProfileMsg",
+        Node::Mapping(
+            {{"file", Node::Text(stored.file)}, {"name", Node::Text(stored.name)}, {"conf", stored.conf}}))}));
+    ASSERT_TRUE(Pump([&] { return !statuses.heard.empty() && statuses.heard.back() == "download 0"; }));
+    EXPECT_EQ(tree(dir), uploaded) << "the server's copy is applied";
+    const fs::path kept = TEV::ProfilesCloudData::GetKeptLocalDirectory(String("Ada"), now).c_str();
+    EXPECT_EQ(tree(kept), local) << "the local files stay beside it";
+    bool traced = false;
+    for (const std::string& line : TraceCapture::lines())
+        traced = traced || line.find("an unasked backup replaces \"Ada\"") != std::string::npos;
+    EXPECT_TRUE(traced);
+    ASSERT_TRUE(game->GetPopupScene() && game->GetPopupScene()->GetCurrentPopup()) << "the player is told";
+
+    // Asked for: the folder is replaced, nothing more is kept.
+    plant(dir / "saves/game3.save", "third");
+    fs::remove_all(home / host(kept));
+    cloud->AskDownloadProfile(String("Ada"), TEV::ProfilesCloudData::Replace);
+    ASSERT_TRUE(Pump([&] { return !cloud->IsDownloading(); }));
+    EXPECT_EQ(statuses.heard.back(), "download 0");
+    EXPECT_EQ(tree(dir), uploaded);
+    size_t folders = 0;
+    for (const auto& item : fs::directory_iterator(home / host(dir).parent_path().parent_path()))
+        folders += item.is_directory();
+    EXPECT_EQ(folders, 1u) << "no kept folder for a backup the player asked for";
 }
 
 }  // namespace profiles_cloud_loopback

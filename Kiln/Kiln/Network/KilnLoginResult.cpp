@@ -29,11 +29,12 @@ Ptr<Config> parseJson(const char* data, size_t size, rapidjson::Document& strict
     // Far beyond any answer of the service; what the transport hands over is bounded already.
     if (!data || size == 0 || size > size_t(std::numeric_limits<int>::max()))
         return nullptr;
+    Ptr<Config> tree = Config::LoadFromJsonStringStrict(data, int(size), "LoginServer answer");
+    if (!tree)
+        return nullptr;
     // Iterative: a hostile nesting depth must not run the stack out.
     strict.Parse<rapidjson::kParseIterativeFlag>(data, size);
-    if (strict.HasParseError())
-        return nullptr;
-    return Config::LoadFromJsonString(data, int(size));
+    return strict.HasParseError() ? nullptr : tree;
 }
 
 Ptr<Config> parseJson(const String& text)

@@ -314,8 +314,26 @@ Ptr<ConfigMapping> OnlineAccount::CreateDataConfig(int32_t) const
     return data;
 }
 
+void OnlineAccount::ForgetStoredCredentials() const
+{
+    for (const auto& [server, name] :
+         {std::make_pair(loginServerIndex, login), std::make_pair(storedServer, storedLogin)})
+        if (!name.isEmpty()) {
+            storeCredential(server, name, kTokenEntry, String());
+            storeCredential(server, name, kDigestEntry, String());
+        }
+    storedServer = -1;
+    storedLogin = String();
+}
+
 void OnlineAccount::storeCredentials() const
 {
+    if (!storedLogin.isEmpty() && (storedLogin != login || storedServer != loginServerIndex)) {
+        storeCredential(storedServer, storedLogin, kTokenEntry, String());
+        storeCredential(storedServer, storedLogin, kDigestEntry, String());
+    }
+    storedServer = loginServerIndex;
+    storedLogin = login;
     if (!password.isEmpty()) {
         storeCredential(loginServerIndex, login, kDigestEntry, password);
         storeCredential(loginServerIndex, login, kTokenEntry, String());
@@ -349,6 +367,8 @@ void OnlineAccount::UpdateWith2(const ConfigMapping* data)
     } else {
         password = storedCredential(loginServerIndex, login, kDigestEntry);
         clientToken = storedCredential(loginServerIndex, login, kTokenEntry);
+        storedServer = loginServerIndex;
+        storedLogin = login;
     }
     // Read whether present or not: a missing key reads as empty, 0 or an unknown gender.
     avatar = d["avatar"].AsString();

@@ -104,6 +104,9 @@ public:
     Ptr<ConfigMapping> CreateDataConfig2() const;
     // The data of a successful login (status 1 or 8; anything else changes nothing).
     void UpdateWithLoginResponse(const LoginServer::LoginResult& result);
+    // Takes the account's token and digest out of the protected store (the account is
+    // leaving this device's profiles).
+    void ForgetStoredCredentials() const;
 
     // The login server the account belongs to (an index of the login-server table).
     int loginServerIndex = -1;
@@ -142,6 +145,11 @@ public:
 private:
     // The credential goes to the store: the digest when there is one, else the token.
     void storeCredentials() const;
+
+    // Where the store holds this account's credential: a login that changed leaves nothing
+    // under the old name. Empty login: nothing stored yet.
+    mutable int storedServer = -1;
+    mutable String storedLogin;
 
     int userId;
     std::map<ExtServices, ExtAccount> extAccounts;

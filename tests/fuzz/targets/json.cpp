@@ -1,5 +1,6 @@
 // JSON text (server answers, downloaded data): loaded, compared with what the YAML reader
-// makes of the same bytes, then written pretty and compact and read back.
+// makes of the same bytes, then written pretty and compact and read back. The strict reader
+// gives the lenient one's tree wherever both read the bytes, and reads no YAML-only text.
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
 
@@ -19,6 +20,15 @@ SKELDON_FUZZ_TARGET(json)
         Config::LoadFromYamlString(reinterpret_cast<const char*>(data), int(std::min<size_t>(size, INT_MAX)));
     if (!tree != !yaml)
         std::abort();
+    const Ptr<Config> strict = Config::LoadFromJsonStringStrict(reinterpret_cast<const char*>(data),
+                                                                int(std::min<size_t>(size, INT_MAX)), "fuzz");
+    if (strict && tree) {
+        Kiln::String a, b;
+        strict->SaveAsJsonString(a, false);
+        tree->SaveAsJsonString(b, false);
+        if (a != b)
+            std::abort();
+    }
     if (!tree)
         return 0;
     Kiln::String fromJson, fromYaml;

@@ -1,7 +1,8 @@
 // A run of lobby updates as the game server could send them, applied to the lobby data after
 // a small list reply. The input is records: one byte picks the update's class, two bytes
 // (little-endian) give the length of its JSON "data" text. Whatever they say, each session
-// map and its ordered list must hold the same sessions, each once, under the session's id.
+// map and its ordered list must hold the same sessions, each once, under the session's id;
+// and no session is in two lists.
 #include "FuzzTarget.h"
 
 #include "TEV/TEVLobbyData.h"
@@ -65,6 +66,17 @@ void checkLobbyList(const TEV::LobbyData::SessionMap& map, const TEV::LobbyData:
     }
 }
 
+// A session is in one list at a time.
+void checkOneListEach(const TEV::LobbyData& lobby)
+{
+    std::set<int32_t> ids;
+    for (const TEV::LobbyData::SessionMap* map :
+         {&lobby.GetOpenSessions(), &lobby.GetRunningSessions(), &lobby.GetFinishedSessions()})
+        for (const auto& entry : *map)
+            if (!ids.insert(entry.first).second)
+                std::abort();
+}
+
 }  // namespace
 
 SKELDON_FUZZ_TARGET(lobby_updates)
@@ -96,6 +108,7 @@ SKELDON_FUZZ_TARGET(lobby_updates)
         checkLobbyList(lobby->GetOpenSessions(), lobby->GetOpenSessionsOrdered());
         checkLobbyList(lobby->GetRunningSessions(), lobby->GetRunningSessionsOrdered());
         checkLobbyList(lobby->GetFinishedSessions(), lobby->GetFinishedSessionsOrdered());
+        checkOneListEach(*lobby);
     }
     return 0;
 }

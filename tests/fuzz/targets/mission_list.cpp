@@ -1,6 +1,6 @@
 // The server's online mission list (the "data" of "multiplayermissions_lists", as JSON text):
 // the game's new-mission check and the online lobby's list take any tree without harm, and
-// only plain mission names are asked for. The same bytes as a mission definition go through
+// only plain mission names are asked for or found. The same bytes as a mission definition go through
 // every accessor of a mission record.
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
@@ -67,9 +67,13 @@ SKELDON_FUZZ_TARGET(mission_list)
     Ptr<KQ::MultiplayerLobbyV2> lobby = new KQ::MultiplayerLobbyV2;
     if (!lobby->ProcessConfigMessage(message.Get()))
         std::abort();
-    for (const KQ::MultiplayerMissionInfo& mission : lobby->GetMissions())
+    for (const KQ::MultiplayerMissionInfo& mission : lobby->GetMissions()) {
         if (mission.config && !plainName(mission.name))
             std::abort();
+        // The lobby's mission button never finds a file for a name that is not plain.
+        if (!plainName(mission.name) && game.CheckMultiplayerMissionsAvailability({mission.name}))
+            std::abort();
+    }
 
     // The bytes as a downloaded definition: every accessor answers without harm.
     KQ::MultiplayerMissionInfo mission;

@@ -25,7 +25,9 @@ std::string bytesOf(const Kiln::String& path)
 
 SKELDON_FUZZ_TARGET(online_help)
 {
-    skeldon::fuzz::ProfileGame();
+    KQ::Game& game = skeldon::fuzz::ProfileGame();
+    // A window an earlier input left open would keep this input's hint out.
+    game.CloseMessageWindow();
     Kiln::String const path = TEV::OnlineMultiplayerHelp::GetSaveFilePath();
     skeldon::fuzz::WriteInput(path.c_str(), data, size);
     std::string const planted(reinterpret_cast<const char*>(data), size);
@@ -39,9 +41,15 @@ SKELDON_FUZZ_TARGET(online_help)
     if (!help.CanShowHints() && !help.hints.empty())
         std::abort();
     bool const couldShow = help.CanShowHints();
+    bool const seenBefore = help.hints[Kiln::String(TEV::OnlineHints::kFirstEnter)].shown;
     help.ShowHint(Kiln::String(TEV::OnlineHints::kFirstEnter));
-    if (help.hints[Kiln::String(TEV::OnlineHints::kFirstEnter)].shown != couldShow)
+    // Seen when it was before, or when its window was shown now.
+    bool const windowShown = game.GetMessageWindow().shown;
+    if (windowShown && (!couldShow || seenBefore))
         std::abort();
+    if (help.hints[Kiln::String(TEV::OnlineHints::kFirstEnter)].shown != (seenBefore || windowShown))
+        std::abort();
+    game.CloseMessageWindow();
     help.ShowHint(Kiln::String(TEV::OnlineHints::kNewGame), 500.0f);
     help.SaveToFile();
     KQ::OnlineMultiplayerHelp again;

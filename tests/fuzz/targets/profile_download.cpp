@@ -1,7 +1,8 @@
 // A profile backup as the game server sends it, applied by the backup provider: bit 0 of byte
-// 0 picks a replace or a merge, the rest is the archive's bytes, with a good profile record.
-// Whatever the bytes, a download that fails leaves the local profile and its files as they
-// were, and one that works leaves a profile of the backup's name in the list.
+// 0 picks a replace or a merge, bit 1 a backup the server sends unasked; the rest is the
+// archive's bytes, with a good profile record. Whatever the bytes, a download that fails
+// leaves the local profile and its files as they were, one that works leaves a profile of the
+// backup's name in the list, and an unasked one that works leaves the local files beside it.
 #include "FuzzProfileGame.h"
 #include "FuzzTarget.h"
 
@@ -9,6 +10,8 @@
 #include "TEV/TEVProfilesCloudData.h"
 
 #include "Kiln/KilnUtils.h"
+
+#include "s3eTimer.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -47,8 +50,11 @@ SKELDON_FUZZ_TARGET(profile_download)
     LastStatus heard;
     cloud->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&heard));
     const bool merge = data[0] & 1;
-    cloud->AskDownloadProfile(Kiln::String("Ada"),
-                              merge ? TEV::ProfilesCloudData::Merge : TEV::ProfilesCloudData::Replace);
+    const bool unasked = data[0] & 2;
+    if (!unasked)
+        cloud->AskDownloadProfile(Kiln::String("Ada"),
+                                  merge ? TEV::ProfilesCloudData::Merge : TEV::ProfilesCloudData::Replace);
+    const int64_t before = int64_t(s3eTimerGetUTC() / 1000);
     TEV::DownloadProfileMsg message;
     message.name = Kiln::String("Ada");
     message.file = Kiln::String(reinterpret_cast<const char*>(data + 1), int(size - 1));
@@ -64,6 +70,15 @@ SKELDON_FUZZ_TARGET(profile_download)
         std::abort();
     if (heard.status != 0 && heard.status != 1)
         std::abort();
+    if (unasked && heard.status == 0) {
+        bool keptLocal = false;
+        for (int64_t at = before; at <= int64_t(s3eTimerGetUTC() / 1000) && !keptLocal; ++at)
+            keptLocal = Kiln::Utils::LoadStringFromFile(
+                            TEV::ProfilesCloudData::GetKeptLocalDirectory(Kiln::String("Ada"), at) + "saves/kept.save",
+                            "rb") == "kept";
+        if (!keptLocal)
+            std::abort();
+    }
     game.SetProfiles(kept);
     skeldon::fuzz::Remove("profiles");
     return 0;
