@@ -508,8 +508,9 @@ TEST_F(DebugTest, AnUnwritableDocumentsFolderTracesToAPrivateFolderNeverThroughA
 
         EXPECT_NE(path, "/tmp/iwtrace.txt");
         EXPECT_EQ(readFile(victim), "untouched");
-        if (c.runtime == Runtime::WithLink)
+        if (c.runtime == Runtime::WithLink) {
             EXPECT_TRUE(fs::is_symlink(runtime / "iwtrace.txt")) << "the link is left as it was";
+        }
         switch (c.expect) {
         case Expect::InRuntime:
             EXPECT_EQ(fs::path(path), runtime / "iwtrace.txt");
