@@ -4,6 +4,7 @@
 // consent window's two views.
 #include "Autoplay.h"
 #include "KQCanvasGameGlFixture.h"
+#include "KQLoadableSave.h"
 #include "KQSessionFixture.h"
 
 #include "KQCampaignScriptHandler.h"
@@ -60,26 +61,14 @@ int keepPage(const char* url)
 // Saved games' files under the active profile's save folder.
 namespace savefiles {
 
-// An information file the loader reads, at the version of the game's configuration as the
-// game writes its saves.
 std::string loadableInfo(KQ::Game& game)
 {
-    KQ::MissionDescription mission;
-    mission.name = "Kessel Run";
-    mission.playersCount = 2;
-    KQ::MissionRound round;
-    round.shipPlanType = KQ::ShipPlan::TypeII;
-    mission.rounds = {round};
-    return KQ::GameSession::WriteSessionInfo(mission, game.GetConfigVersion());
+    return loadablesave::info(game);
 }
 
 void write(KQ::Game& game, const char* name, const char* extension, const std::string& bytes)
 {
-    std::string const path = game.GetSaveFolderPath() + name + extension;
-    s3eFile* file = s3eFileOpen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    s3eFileWrite(bytes.data(), 1, uint32(bytes.size()), file);
-    s3eFileClose(file);
+    ASSERT_TRUE(loadablesave::write(game, name, extension, bytes)) << name << extension;
 }
 
 std::string read(KQ::Game& game, const char* name, const char* extension)
@@ -90,10 +79,8 @@ std::string read(KQ::Game& game, const char* name, const char* extension)
 // Damaged files (a byte each), or a save the loader takes.
 void make(KQ::Game& game, const char* name, bool loadable)
 {
-    Kiln::Utils::CreateDirectories(game.GetSaveFolderPath().c_str());
-    write(game, name, ".info", loadable ? loadableInfo(game) : std::string("x"));
-    write(game, name, ".events",
-          loadable ? TEV::EventSaver::WriteEventFile(game.GetConfigVersion(), -1, 12345, {}) : std::string("x"));
+    write(game, name, ".info", loadable ? loadablesave::info(game) : std::string("x"));
+    write(game, name, ".events", loadable ? loadablesave::events(game) : std::string("x"));
 }
 
 }  // namespace savefiles
