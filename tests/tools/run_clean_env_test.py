@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""./run as a newcomer starts it: a shell with nothing but PATH, HOME and the headless drivers
-(no XDG_DATA_HOME, no SKELDON_HOME), a fresh home folder, the quit-after-time option. It must
+"""The README's commands as a newcomer gives them: ./run --help and ./test --help print their
+usage; ./run starts in a shell with nothing but PATH, HOME and the headless drivers (no
+XDG_DATA_HOME, no SKELDON_HOME), a fresh home folder, the quit-after-time option. It must
 end with status 0 and leave its trace where the README says: iwtrace.txt in
 ~/.local/share/skeldon, the run before's in iwtrace.previous.txt.
 
@@ -31,6 +32,13 @@ def run_game(home):
         return None
     return done
 
+
+# Both commands print their usage before any set-up step.
+for command in ("./run", "./test"):
+    done = subprocess.run(["env", "-i", "PATH=/usr/bin:/bin", "HOME=/nonexistent", command, "--help"], cwd=root,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+    if done.returncode != 0 or not done.stdout.startswith("usage: " + command):
+        failures.append("%s --help: status %d, output %r" % (command, done.returncode, done.stdout[:200]))
 
 with tempfile.TemporaryDirectory(prefix="skeldon-run-") as home:
     documents = os.path.join(home, ".local", "share", "skeldon")
