@@ -1025,15 +1025,42 @@ bool Game::CanStartMission() const
     return types && types->IsComplete();
 }
 
-Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
+namespace {
+
+bool readSavedGameInfo(const Kiln::String& name, int32_t version, MissionDescription& description, Kiln::String& why)
 {
     Kiln::String const path = TEV::EventSaver::GetInfoFilePath(name);
+    why = "no information file";
+    return s3eFileCheckExists(path.c_str()) &&
+           GameSession::ReadSessionInfo(Kiln::Utils::LoadStreamFromFile(path, "rb").str(), version, description, why);
+}
+
+}  // namespace
+
+bool Game::CanContinueSavedGame(const Kiln::String& name, Kiln::String& why)
+{
     MissionDescription description;
-    Kiln::String why("no information file");
-    bool const read = s3eFileCheckExists(path.c_str()) &&
-                      GameSession::ReadSessionInfo(Kiln::Utils::LoadStreamFromFile(path, "rb").str(),
-                                                   GetConfigVersion(), description, why);
-    if (!read) {
+    return readSavedGameInfo(name, GetConfigVersion(), description, why) &&
+           TEV::EventSaver::CheckEventsFile(name, why) != TEV::EventSaver::FileCheck::Refused;
+}
+
+void Game::KeepSavedGameFiles(const Kiln::String& name)
+{
+    for (Kiln::String const& file :
+         {TEV::EventSaver::GetInfoFilePath(name), TEV::EventSaver::GetEventsFilePath(name)}) {
+        if (!s3eFileCheckExists(file.c_str()))
+            continue;
+        Kiln::String kept = file;
+        kept.Append(".damaged");
+        Kiln::Utils::CopyFileTo(file.c_str(), kept.c_str());
+    }
+}
+
+Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
+{
+    MissionDescription description;
+    Kiln::String why;
+    if (!readSavedGameInfo(name, GetConfigVersion(), description, why)) {
         S3E_TRACE("GAME", "Saved game %s not loaded: %s", name.c_str(), why.c_str());
         ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
         return nullptr;

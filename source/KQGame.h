@@ -135,6 +135,12 @@ public:
     // mission, which starts as resumed. A missing or damaged information file is refused
     // with a notice (null); nothing is deleted and the running game goes on.
     Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& name) override;
+    // Whether the saved game of that name can be continued: its information file reads and
+    // the loader takes its moves file; why not, when it cannot.
+    bool CanContinueSavedGame(const Kiln::String& name, Kiln::String& why);
+    // Copies the saved game's files beside it with ".damaged" added, where the next game's
+    // save cannot overwrite them.
+    void KeepSavedGameFiles(const Kiln::String& name);
     // The mission of an online game from the session's settings (the create-session dialog's
     // keys): it waits as the pending online mission until the loaded session starts. The
     // game's generator takes the session's seed, so every player's game draws alike.

@@ -467,7 +467,8 @@ private:
     bool processSwipe(const Kiln::GestureEvent* event);
     // The popup asking whether to continue the unfinished game (when its events file is
     // there), else anew at once.
-    void offerContinue(const Kiln::String& eventsFile, void (MainMenuScene::*anew)(), void (MainMenuScene::*resume)());
+    void offerContinue(const Kiln::String& eventsFile, const Kiln::String& saveName, void (MainMenuScene::*anew)(),
+                       void (MainMenuScene::*resume)());
     Ptr<PickLanguageScene> languageScene;
     Ptr<QuickMatchScene> quickMatchScene;
     Ptr<SoundOptionsScene> optionsScene;

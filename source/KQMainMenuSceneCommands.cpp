@@ -401,14 +401,30 @@ void MainMenuScene::ShowExitDialog()
     GetRoot()->Add(Ptr<TEV::Component>(exitDialog.Get()));
 }
 
-void MainMenuScene::offerContinue(const Kiln::String& eventsFile, void (MainMenuScene::*anew)(),
-                                  void (MainMenuScene::*resume)())
+void MainMenuScene::offerContinue(const Kiln::String& eventsFile, const Kiln::String& saveName,
+                                  void (MainMenuScene::*anew)(), void (MainMenuScene::*resume)())
 {
     Game* game = GetZUDeze();
     if (!game)
         return;
     if (eventsFile.isEmpty() || !Kiln::File::fileExists(eventsFile.c_str())) {
         (this->*anew)();
+        return;
+    }
+    // Continue is offered only for what the loader takes; the rest is kept for a later look.
+    Kiln::String why;
+    if (!game->CanContinueSavedGame(saveName, why)) {
+        S3E_TRACE("GAME", "Main menu: the saved game %s cannot be continued (%s); its files are kept as .damaged",
+                  saveName.c_str(), why.c_str());
+        game->KeepSavedGameFiles(saveName);
+        std::vector<MessageButtonInfo> buttons;
+        buttons.push_back({game->CommonText("back"), {}, MessageButtonInfo::NORMAL, {}});
+        buttons.push_back({game->CommonText("continue_game_popup_no"),
+                           fastdelegate::MakeDelegate(this, anew),
+                           MessageButtonInfo::NORMAL,
+                           {}});
+        game->ShowMessageWindow(game->CommonText("continue_game_popup_info"),
+                                game->CommonText("continue_game_broken_text"), buttons);
         return;
     }
     std::vector<MessageButtonInfo> buttons;
@@ -428,23 +444,24 @@ void MainMenuScene::OnCustomGameTap()
 {
     Game* game = GetZUDeze();
     Kiln::String const path = game ? game->GetCustomAutosavePath() : Kiln::String();
-    offerContinue(path.isEmpty() ? path : path + Kiln::String(".events"), &MainMenuScene::ShowCustomGameScene,
-                  &MainMenuScene::LoadCustomGame);
+    offerContinue(path.isEmpty() ? path : path + Kiln::String(".events"), Kiln::String("autosavecustom"),
+                  &MainMenuScene::ShowCustomGameScene, &MainMenuScene::LoadCustomGame);
 }
 
 void MainMenuScene::OnVoidRelChallengesTap()
 {
     Game* game = GetZUDeze();
     Kiln::String const path = game ? game->GetVoidRelicsAutosavePath() : Kiln::String();
-    offerContinue(path.isEmpty() ? path : path + Kiln::String(".events"), &MainMenuScene::ShowVoidRelChallengeScene,
-                  &MainMenuScene::LoadVoidRelChallengeGame);
+    offerContinue(path.isEmpty() ? path : path + Kiln::String(".events"),
+                  ExpansionsSettings::CreateInstance()->GetExpansionAutosaveName(ExpansionsSettings::VoidRelics),
+                  &MainMenuScene::ShowVoidRelChallengeScene, &MainMenuScene::LoadVoidRelChallengeGame);
 }
 
 void MainMenuScene::OnPaPTap()
 {
     Kiln::String const folder = MenuCommands::saveFolder();
-    offerContinue(folder.isEmpty() ? folder : folder + Kiln::String("autosavepap.events"), &MainMenuScene::ShowPaPScene,
-                  &MainMenuScene::LoadPaP);
+    offerContinue(folder.isEmpty() ? folder : folder + Kiln::String("autosavepap.events"), Kiln::String("autosavepap"),
+                  &MainMenuScene::ShowPaPScene, &MainMenuScene::LoadPaP);
 }
 
 void MainMenuScene::OnCampaignTap()

@@ -22,18 +22,35 @@ namespace Kiln {
 
 namespace {
 
+// One block of a page's text, laid out: where it starts below the text's top (unscrolled)
+// and how far it reaches.
+struct WebViewBlockLayout {
+    Ptr<TextSimple> text;
+    float indent = 0;
+    float top = 0;
+    float height = 0;
+};
+
 // What one view's page is laid out as; kept between frames so an unchanged page is not laid
-// out again.
+// out again. A long page is laid out a part a frame, from its top.
 struct WebViewPageLayout {
-    Ptr<TextSimple> body;
+    std::string text;  // the page's whole text when it was laid out
+    float width = 0;
+    std::vector<WebViewBlockLayout> blocks;
+    float textHeight = 0;  // of the blocks laid out so far
     std::vector<Ptr<TextSimple>> links;
     uint32_t drawnInFrame = 0;
 };
 
+// The fonts: body text, then headings of level 1, 2 and 3 to 6.
+constexpr int kFontCount = 4;
+constexpr float kFontScales[kFontCount] = {1.0f, 1.5f, 1.3f, 1.15f};
+
 struct WebViewDrawerState {
     const void* owner = nullptr;
     int32_t fontSize = 16;
-    Ptr<ResFontFT> font;
+    Ptr<ResFontFT> fonts[kFontCount];
+    bool libraryStarted = false;
     // Set while a frame's pages are drawn.
     Renderer* renderer = nullptr;
     // Made by the frame's first page: most frames show none.
@@ -46,24 +63,31 @@ struct WebViewDrawerState {
 
 WebViewDrawerState g_webViewDrawer;
 
-FontSimple* webViewFont()
+FontSimple* webViewFont(int which = 0)
 {
     WebViewDrawerState& d = g_webViewDrawer;
-    if (!d.font) {
+    if (!d.libraryStarted) {
         ResFontFT::InitLibrary();
-        d.font = ResFontFT::Create("webview", false);
-        d.font->AddFont(WebViewDrawer::kFontPath, d.fontSize, 0);
+        d.libraryStarted = true;
     }
-    return d.font->GetFont();
+    if (!d.fonts[which]) {
+        static const char* const names[kFontCount] = {"webview", "webview_h1", "webview_h2", "webview_h3"};
+        d.fonts[which] = ResFontFT::Create(names[which], false);
+        d.fonts[which]->AddFont(WebViewDrawer::kFontPath, int32_t(std::lround(float(d.fontSize) * kFontScales[which])),
+                                0);
+    }
+    return d.fonts[which]->GetFont();
 }
 
 void webViewDropFont()
 {
     WebViewDrawerState& d = g_webViewDrawer;
     d.pages.clear();
-    if (!d.font)
+    if (!d.libraryStarted)
         return;
-    d.font = nullptr;
+    for (Ptr<ResFontFT>& font : d.fonts)
+        font = nullptr;
+    d.libraryStarted = false;
     ResFontFT::FreeLibrary();
 }
 
@@ -99,6 +123,42 @@ Ptr<TextSimple> webViewText(FontSimple* font, CIwColour colour)
     t->SetMultiline(TextStyle::MULTILINE_WHOLE_WORDS);
     t->SetColor(colour.r, colour.g, colour.b, colour.a);
     return t;
+}
+
+// A page laid out no further than this many characters a frame: a long page takes a few
+// frames to reach its end, and no frame stalls on it.
+constexpr size_t kLayoutBudget = 32768;
+// Nor is one block laid out past this many lines of the widest letters.
+constexpr size_t kBlockLines = 2000;
+
+// Lays out the page's next blocks, within the frame's budget (at least one block).
+void webViewLayOutBlocks(WebViewPageLayout& layout, const s3eWebViewDrawPage& page, float width, float size)
+{
+    const size_t lineChars = size_t(width / (size * 0.2f)) + 1;
+    size_t spent = 0;
+    while (layout.blocks.size() < size_t(page.m_BlockCount) && (spent < kLayoutBudget || layout.blocks.empty())) {
+        const s3eWebViewBlock& block = page.m_Blocks[layout.blocks.size()];
+        const bool heading = block.m_Kind == S3E_WEBVIEW_BLOCK_HEADING;
+        const bool item = block.m_Kind == S3E_WEBVIEW_BLOCK_LIST_ITEM;
+        const int font = heading ? std::min(std::max(block.m_Level, 1), 3) : 0;
+        std::string text = block.m_Text ? block.m_Text : "";
+        if (item)
+            text = (block.m_Number > 0 ? std::to_string(block.m_Number) + ". " : std::string("\xE2\x80\xA2 ")) + text;
+        text = webViewVisiblePart(text.c_str(), kBlockLines, lineChars);
+        spent += text.size();
+        WebViewBlockLayout laid;
+        laid.indent = item ? std::round(size * 1.25f * float(std::max(block.m_Level, 1))) : 0.0f;
+        laid.text =
+            webViewText(webViewFont(font), heading ? WebViewDrawer::kHeadingColour : WebViewDrawer::kTextColour);
+        laid.text->SetText(String(text.c_str()), TEXT_MODE_PLAIN);
+        laid.text->SetPosAndSize(0, 0, std::max(1.0f, width - laid.indent), float(1 << 20));
+        laid.height = laid.text->GetTextHeight();
+        // Paragraphs and items apart by half a line, a heading by a whole line above it.
+        const float gap = layout.blocks.empty() ? 0.0f : std::round(size * (heading ? 1.0f : 0.5f));
+        laid.top = layout.textHeight + gap;
+        layout.textHeight = laid.top + laid.height;
+        layout.blocks.push_back(laid);
+    }
 }
 
 RectT<int> webViewIntersect(const RectT<int>& a, const RectT<int>& b)
@@ -184,13 +244,15 @@ void webViewDrawPage(const s3eWebViewDrawPage* page, void*)
 
     WebViewPageLayout& layout = d.pages[page->m_View];
     layout.drawnInFrame = d.frame;
-    if (!layout.body)
-        layout.body = webViewText(font, WebViewDrawer::kTextColour);
-    TextSimple& body = *layout.body;
-    body.SetText(String(webViewVisiblePart(page->m_Text ? page->m_Text : "", maxLines, lineChars).c_str()),
-                 TEXT_MODE_PLAIN);
-    body.SetPosAndSize(left, top, width, height);
-    const float bodyHeight = !body.GetText().isEmpty() ? body.GetTextHeight() : 0.0f;
+    const char* const pageText = page->m_Text ? page->m_Text : "";
+    if (layout.width != width || layout.text != pageText) {
+        layout.text = pageText;
+        layout.width = width;
+        layout.blocks.clear();
+        layout.textHeight = 0;
+    }
+    webViewLayOutBlocks(layout, *page, width, size);
+    const bool laidOut = layout.blocks.size() >= size_t(std::max(0, page->m_BlockCount));
 
     // The links that can show, each in as many lines as it wraps to.
     const int32_t linkCount = std::max(0, page->m_LinkCount);
@@ -210,16 +272,29 @@ void webViewDrawPage(const s3eWebViewDrawPage* page, void*)
         linksHeight += (linkHeights.empty() ? 0 : gap) + h;
         linkHeights.push_back(h);
     }
-    float linksTop = top + (bodyHeight > 0 ? bodyHeight + pad : 0);
+    const float textHeight = layout.textHeight;
+    float linksTop = top + (textHeight > 0 ? textHeight + pad : 0);
     linksTop = std::max(top, std::min(linksTop, top + height - linksHeight));
 
-    // The text, cut off above the links.
+    // The text, scrolled, cut off above the links; the platform learns how far it reaches,
+    // and, while the rest is still to be laid out, that there is more.
     RectT<int> bodyClip = view;
     if (!linkHeights.empty())
         bodyClip.height = std::max(0, int(std::floor(linksTop - gap)) - view.y);
+    const float shown = linkHeights.empty() ? height : std::max(0.0f, float(bodyClip.y + bodyClip.height) - top);
+    s3eWebViewSetScrollArea(page->m_View, int32_t(std::ceil(textHeight + (laidOut ? 0 : shown))), int32_t(shown),
+                            int32_t(std::lround(size * 1.25f)));
+    const float scroll = float(std::max(0, page->m_ScrollY));
     state.SetCurrentClipRect(target, webViewIntersect(view, bodyClip), false, &visible);
-    if (visible && bodyHeight > 0)
-        body.Draw(renderer);
+    if (visible) {
+        for (WebViewBlockLayout& block : layout.blocks) {
+            const float y = top + block.top - scroll;
+            if (y > float(bodyClip.y + bodyClip.height) || y + block.height < float(view.y) || block.height <= 0)
+                continue;
+            block.text->SetPosition(left + block.indent, y);
+            block.text->Draw(renderer);
+        }
+    }
 
     state.SetCurrentClipRect(target, view, false);
     float y = linksTop;

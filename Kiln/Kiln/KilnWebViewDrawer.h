@@ -1,9 +1,11 @@
 // The engine's drawing of the web views' local pages. This system has no web engine: the
-// platform turns a bundle or documents page into its text and a list of its links, and the
-// engine draws them over the frame, inside each shown view's rectangle (surface pixels):
-// an opaque white page unless the view was made transparent, the text wrapped in the
-// bundle's outline font, the links below it in a colour of their own. It tells the
-// platform where each link went, so a tap there follows it. Main thread only.
+// platform turns a bundle or documents page into its text blocks and a list of its links,
+// and the engine draws them over the frame, inside each shown view's rectangle (surface
+// pixels): an opaque white page unless the view was made transparent, the paragraphs
+// wrapped in the bundle's outline font, headings larger in a colour of their own, list
+// items indented behind their bullet or number, scrolled as far as the platform says, the
+// links below in a colour of their own. It tells the platform where each link went, so a
+// tap there follows it, and how high the text is, so the view scrolls. Main thread only.
 #ifndef KILN_WEB_VIEW_DRAWER_H
 #define KILN_WEB_VIEW_DRAWER_H
 
@@ -21,6 +23,7 @@ public:
     static constexpr CIwColour kPageColour{255, 255, 255, 255};
     static constexpr CIwColour kTextColour{34, 34, 34, 255};
     static constexpr CIwColour kLinkColour{26, 86, 196, 255};
+    static constexpr CIwColour kHeadingColour{18, 52, 112, 255};
 
     // Starts the platform's web view module for `owner` (the game object) and takes its draw
     // hook. A later owner takes over; only the owner that started last stops it.

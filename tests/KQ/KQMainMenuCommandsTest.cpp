@@ -4,6 +4,7 @@
 // consent window's two views.
 #include "Autoplay.h"
 #include "KQCanvasGameGlFixture.h"
+#include "KQLoadableSave.h"
 #include "KQSessionFixture.h"
 
 #include "KQCampaignScriptHandler.h"
@@ -14,6 +15,7 @@
 #include "KQExitDialog.h"
 #include "KQGDPRWindow.h"
 #include "KQGame.h"
+#include "KQGameSession.h"
 #include "KQGameStartMenuScene.h"
 #include "KQLoadingScene.h"
 #include "KQMessageWindowScene.h"
@@ -55,6 +57,33 @@ int keepPage(const char* url)
     openedPages.push_back(url ? url : "");
     return 0;
 }
+
+// Saved games' files under the active profile's save folder.
+namespace savefiles {
+
+std::string loadableInfo(KQ::Game& game)
+{
+    return loadablesave::info(game);
+}
+
+void write(KQ::Game& game, const char* name, const char* extension, const std::string& bytes)
+{
+    ASSERT_TRUE(loadablesave::write(game, name, extension, bytes)) << name << extension;
+}
+
+std::string read(KQ::Game& game, const char* name, const char* extension)
+{
+    return Kiln::Utils::LoadStringFromFile(Kiln::String((game.GetSaveFolderPath() + name + extension).c_str()), "rb");
+}
+
+// Damaged files (a byte each), or a save the loader takes.
+void make(KQ::Game& game, const char* name, bool loadable)
+{
+    write(game, name, ".info", loadable ? loadablesave::info(game) : std::string("x"));
+    write(game, name, ".events", loadable ? loadablesave::events(game) : std::string("x"));
+}
+
+}  // namespace savefiles
 
 class MenuCommandsTest : public GameSessionFixture<KQ::Game> {
 protected:
@@ -106,17 +135,15 @@ protected:
         event.endY = 1000 + dy;
         return menu->ProcessGesture(menu->GetRoot(), &event);
     }
-    // A saved game's files under the active profile's save folder.
-    void makeSave(const char* name)
+    void makeSave(const char* name, bool loadable = false) { savefiles::make(*game, name, loadable); }
+    std::string loadableInfo() { return savefiles::loadableInfo(*game); }
+    void writeSaveFile(const char* name, const char* extension, const std::string& bytes)
     {
-        std::string const folder = game->GetSaveFolderPath();
-        Kiln::Utils::CreateDirectories(folder.c_str());
-        for (const char* extension : {".events", ".info"}) {
-            s3eFile* file = s3eFileOpen((folder + name + extension).c_str(), "wb");
-            ASSERT_NE(file, nullptr);
-            s3eFileWrite("x", 1, 1, file);
-            s3eFileClose(file);
-        }
+        savefiles::write(*game, name, extension, bytes);
+    }
+    std::string readSaveFile(const char* name, const char* extension)
+    {
+        return savefiles::read(*game, name, extension);
     }
     bool saveExists(const char* name)
     {
@@ -280,7 +307,7 @@ TEST_F(MenuCommandsTest, AnUnfinishedGameIsOfferedAndOnlyTheChallengesAnewGiveIt
                           Case{"voidrelautosave", S::ChallengesId, true, KQ::Game::MODE_CHALLENGES}}) {
         for (int answer : {-1, 0, 1}) {  // -1: no save; 0: start anew; 1: continue
             if (answer >= 0)
-                makeSave(c.save);
+                makeSave(c.save, true);
             open();
             std::string const name = std::string(c.save) + " " + std::to_string(answer);
             tap(menu->GetEntry(c.entry));
@@ -299,7 +326,7 @@ TEST_F(MenuCommandsTest, AnUnfinishedGameIsOfferedAndOnlyTheChallengesAnewGiveIt
             }
             run(0.1f);
             if (answer == 1) {
-                // The load of a damaged save is refused, but the mode was chosen and its save kept.
+                // Continued: the mode is chosen and its save kept.
                 EXPECT_EQ(game->lastUsedMode, c.mode) << name;
                 EXPECT_TRUE(saveExists(c.save)) << name;
             } else {
@@ -318,6 +345,70 @@ TEST_F(MenuCommandsTest, AnUnfinishedGameIsOfferedAndOnlyTheChallengesAnewGiveIt
             game->update(16.0f);
             for (const char* extension : {".events", ".info"})
                 Kiln::File::fileDelete((game->GetSaveFolderPath() + c.save + extension).c_str());
+        }
+    }
+}
+
+// A save the loader would refuse is not offered to continue: the player is told it cannot
+// be, may start anew or go back, and its files are kept beside it for a later look.
+TEST_F(MenuCommandsTest, ASavedGameThatCannotBeContinuedSaysSoOffersANewOneAndIsKept)
+{
+    using S = KQ::MainMenuScene;
+    struct Mode {
+        const char* save;
+        S::ButtonId entry;
+    };
+    struct Damage {
+        const char* what;
+        const char* extension;
+        std::string bytes;  // empty: the file is missing
+    };
+    std::string const info = loadableInfo();
+    const Damage damages[] = {{"a cut information file", ".info", info.substr(0, info.size() / 2)},
+                              {"no information file", ".info", std::string()},
+                              {"an unreadable moves file", ".events", std::string("x")}};
+    for (const Mode& m : {Mode{"autosavecustom", S::CustomGameId}, Mode{"autosavepap", S::PassAndPlayId},
+                          Mode{"voidrelautosave", S::ChallengesId}}) {
+        for (const Damage& d : damages) {
+            std::string const name = std::string(m.save) + ", " + d.what;
+            makeSave(m.save, true);
+            if (d.bytes.empty())
+                Kiln::File::fileDelete((game->GetSaveFolderPath() + m.save + d.extension).c_str());
+            else
+                writeSaveFile(m.save, d.extension, d.bytes);
+            std::string const infoBefore = readSaveFile(m.save, ".info");
+            std::string const eventsBefore = readSaveFile(m.save, ".events");
+            for (size_t answer : {0, 1}) {  // back; a new game
+                open();
+                tap(menu->GetEntry(m.entry));
+                KQ::Game::MessageWindow const window = game->GetMessageWindow();
+                ASSERT_TRUE(window.shown) << name;
+                EXPECT_STREQ(window.title.c_str(), game->CommonText("continue_game_popup_info").c_str()) << name;
+                EXPECT_NE(std::string(window.text.c_str()).find("This game cannot be continued"), std::string::npos)
+                    << name << ": " << window.text.c_str();
+                ASSERT_EQ(window.buttons.size(), 2u) << name;
+                EXPECT_STREQ(window.buttons[0].label.c_str(), game->CommonText("back").c_str());
+                EXPECT_STREQ(window.buttons[1].label.c_str(), game->CommonText("continue_game_popup_no").c_str());
+                // Kept beside the save before anything may overwrite it.
+                if (!infoBefore.empty())
+                    EXPECT_EQ(readSaveFile(m.save, ".info.damaged"), infoBefore) << name;
+                EXPECT_EQ(readSaveFile(m.save, ".events.damaged"), eventsBefore) << name;
+                EXPECT_TRUE(game->AnswerMessageWindow(answer)) << name;
+                run(0.1f);
+                Kiln::BaseScene* main = game->GetMainScene().Get();
+                if (answer == 0)
+                    EXPECT_NE(dynamic_cast<S*>(main), nullptr) << name << ": back in the menu";
+                else if (m.entry == S::ChallengesId)
+                    EXPECT_NE(dynamic_cast<KQ::SingleChallengeScene*>(main), nullptr) << name;
+                else
+                    EXPECT_NE(dynamic_cast<KQ::GameStartMenuScene*>(main), nullptr) << name;
+                EXPECT_EQ(readSaveFile(m.save, ".events.damaged"), eventsBefore) << name;
+                game->CloseMessageWindow();
+                game->ClearScenes();
+                game->update(16.0f);
+            }
+            for (const char* extension : {".events", ".info", ".events.damaged", ".info.damaged"})
+                Kiln::File::fileDelete((game->GetSaveFolderPath() + m.save + extension).c_str());
         }
     }
 }
@@ -552,17 +643,16 @@ TEST_F(MenuCommandsGlTest, TheExitDialogTheContinuePopupAndTheLoadingOverlay)
     menu->OnBackButtonTapped();
     frames(40);
 
-    std::string const folder = game->GetSaveFolderPath();
-    Kiln::Utils::CreateDirectories(folder.c_str());
-    s3eFile* file = s3eFileOpen((folder + "autosavecustom.events").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    s3eFileClose(file);
-    menu->OnCustomGameTap();
-    frames(40);
-    ASSERT_TRUE(game->messageWindow);
-    ASSERT_TRUE(shootScenes(*game, {menu.Get(), game->messageWindow.Get()}, "main_menu_continue_popup.png", shot));
-    game->CloseMessageWindow();
-    frames(5);
+    // A save to continue, then one that cannot be.
+    for (const char* picture : {"main_menu_continue_popup.png", "main_menu_continue_broken.png"}) {
+        savefiles::make(*game, "autosavecustom", std::string(picture) == "main_menu_continue_popup.png");
+        menu->OnCustomGameTap();
+        frames(40);
+        ASSERT_TRUE(game->messageWindow);
+        ASSERT_TRUE(shootScenes(*game, {menu.Get(), game->messageWindow.Get()}, picture, shot));
+        game->CloseMessageWindow();
+        frames(5);
+    }
 
     Ptr<KQ::LoadingScene> loading = new KQ::LoadingScene;
     game->AddScene(loading.Get());

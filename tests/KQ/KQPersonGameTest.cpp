@@ -10,6 +10,7 @@
 #include "../TEV/TEVCoverCheck.h"
 #include "../TEV/TEVTextFitCheck.h"
 #include "Autoplay.h"
+#include "KQLoadableSave.h"
 #include "KQProgramRun.h"
 #include "SkipUnlessCi.h"
 
@@ -643,14 +644,10 @@ private:
             return;
         }
         if (tour) {
-            // An unfinished custom game waits: the entry asks first.
-            KQ::Game* game = KQ::GetZUDeze();
-            std::string const events = game ? std::string(game->GetCustomAutosavePath().c_str()) + ".events" : "";
-            // The game's own folders (the documents drive), not the working directory's.
-            if (game)
-                Kiln::Utils::CreateDirectories(game->GetSaveFolderPath().c_str());
-            if (s3eFile* file = s3eFileOpen(events.c_str(), "wb"))
-                s3eFileClose(file);
+            // An unfinished custom game waits, in the game's own folders (the documents drive):
+            // the entry asks first.
+            if (KQ::Game* game = KQ::GetZUDeze())
+                loadablesave::make(*game, "autosavecustom");
             tap(*custom);
             tourStep = 1;
             tourFrames = 0;

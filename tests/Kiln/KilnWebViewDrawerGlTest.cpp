@@ -9,6 +9,7 @@
 #include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 #include "s3eDevice.h"
+#include "s3eKeyboard.h"
 #include "s3eWebView.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,42 @@ TEST_F(WebViewDrawerGlTest, ABundlePageIsDrawnAsTextWithItsLinksInColour)
     EXPECT_TRUE(s3eWebViewTap(blueX0 + 10, blueY0 + 6));
     s3eCallbacksDispatch();
     EXPECT_EQ(g_glWebEvents, std::vector<std::string>{"s3e://shop/slipway"});
+}
+
+// The rule book scrolled to its end by the End key: the "Scoring" heading, its list and the
+// last line.
+TEST_F(WebViewDrawerGlTest, TheRuleBookScrolledToItsEnd)
+{
+    std::ifstream in(SKELDON_RULE_BOOK, std::ios::binary);
+    ASSERT_TRUE(in) << SKELDON_RULE_BOOK;
+    std::ofstream(home / "rules.html") << std::string((std::istreambuf_iterator<char>(in)),
+                                                      std::istreambuf_iterator<char>());
+    s3eWebView* view = s3eWebViewCreate(S3E_FALSE);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(s3eWebViewShow(view, 10, 10, kWebShotWidth - 20, kWebShotHeight - 20, 0), S3E_RESULT_SUCCESS);
+    ASSERT_EQ(s3eWebViewNavigate(view, "ram://rules.html"), S3E_RESULT_SUCCESS);
+    s3eCallbacksDispatch();
+    kgfx::test::Image shot;
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->Begin(nullptr, kWebShotBackdrop);
+        Kiln::WebViewDrawer::Draw(renderer.Get());
+        renderer->End();
+        kgfx::frame();
+        // The first frame tells the page's height; then the key takes it to the end.
+        for (int32 pressed : {1, 0}) {
+            s3eKeyboardEvent e{s3eKeyEnd, pressed};
+            s3eCallbacksEnqueue(S3E_DEVICE_ID_KEYBOARD, S3E_KEYBOARD_KEY_EVENT, &e, sizeof e, nullptr, S3E_FALSE,
+                                nullptr, nullptr);
+        }
+        s3eCallbacksDispatch();
+    }
+    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    const std::string path = (outputFolder() / "webview_rules_end.png").string();
+    ASSERT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    std::cout << "web view screenshot: " << path << std::endl;
+    const s3eWebViewDrawPage* shown = nullptr;
+    ASSERT_TRUE(s3eWebViewGetShownPage_internal(view, nullptr, &shown));
+    EXPECT_GT(shown->m_ScrollY, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnWebViewDrawer.h"
 
+#include "s3eKeyboard.h"
 #include "s3ePointer.h"
 #include "s3eWebView.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,36 @@ protected:
 
     std::string fileAddress(const char* name) const { return "file://" + home.string() + "/" + name; }
 
+    // Input as the platform's pump queues it.
+    static void pointer(int32 button, bool pressed, float x, float y)
+    {
+        s3ePointerEvent e{button, pressed ? 1 : 0, int32(x), int32(y), 0};
+        s3eCallbacksEnqueue(S3E_DEVICE_ID_POINTER, S3E_POINTER_BUTTON_EVENT, &e, sizeof e, nullptr, S3E_FALSE, nullptr,
+                            nullptr);
+        s3eCallbacksDispatch();
+    }
+    static void motion(float x, float y)
+    {
+        s3ePointerMotionEvent e{int32(x), int32(y), 0};
+        s3eCallbacksEnqueue(S3E_DEVICE_ID_POINTER, S3E_POINTER_MOTION_EVENT, &e, sizeof e, nullptr, S3E_FALSE, nullptr,
+                            nullptr);
+        s3eCallbacksDispatch();
+    }
+    static void key(int32 which)
+    {
+        for (int32 pressed : {1, 0}) {
+            s3eKeyboardEvent e{which, pressed};
+            s3eCallbacksEnqueue(S3E_DEVICE_ID_KEYBOARD, S3E_KEYBOARD_KEY_EVENT, &e, sizeof e, nullptr, S3E_FALSE,
+                                nullptr, nullptr);
+        }
+        s3eCallbacksDispatch();
+    }
+    static int32 scrolled(s3eWebView* view)
+    {
+        const s3eWebViewDrawPage* shown = nullptr;
+        return s3eWebViewGetShownPage_internal(view, nullptr, &shown) ? shown->m_ScrollY : -1;
+    }
+
     std::vector<kgfx::test::RecordedDraw> lastDraws;
     int32 savedRunning = 0;
 };
@@ -223,6 +255,86 @@ TEST_F(WebViewDrawerTest, ALongPageKeepsItsLinksInTheViewOverItsCutText)
     }
     EXPECT_TRUE(textDrawn);
     EXPECT_EQ(tap(links[1].cx(), links[1].cy()), std::vector<std::string>{"s3e://second"});
+}
+
+// The rule book in a view smaller than its text: headings stand out, list items are indented
+// behind their bullets, and the wheel, a drag and the keys scroll it to its last line.
+TEST_F(WebViewDrawerTest, TheRuleBookShowsItsHeadingsAndListAndScrollsToItsLastLine)
+{
+    std::ifstream in(SKELDON_RULE_BOOK, std::ios::binary);
+    ASSERT_TRUE(in) << SKELDON_RULE_BOOK;
+    const std::string book((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int vx = 10, vy = 10, vw = 480, vh = 400;
+    s3eWebView* view = open("rules.html", book, vx, vy, vw, vh);
+    const s3eWebViewDrawPage* shown = nullptr;
+    ASSERT_TRUE(s3eWebViewGetShownPage_internal(view, nullptr, &shown));
+    ASSERT_GT(shown->m_BlockCount, 0);
+    const s3eWebViewBlock& last = shown->m_Blocks[shown->m_BlockCount - 1];
+    EXPECT_STREQ(last.m_Text, "The player with the most credits wins.");
+
+    // The top: the title heading, larger than the body's lines, in its own colour.
+    std::vector<Quad> quads = drawViews();
+    std::vector<Box> headings = rowsOf(quads, Kiln::WebViewDrawer::kHeadingColour);
+    std::vector<Box> body = rowsOf(quads, Kiln::WebViewDrawer::kTextColour);
+    ASSERT_FALSE(headings.empty());
+    ASSERT_FALSE(body.empty());
+    EXPECT_LT(headings.front().y0, body.front().y0) << "the title comes first";
+    // Its first capital ("S") against the first paragraph's ("B").
+    const auto firstOf = [&](CIwColour colour) {
+        return *std::find_if(quads.begin(), quads.end(),
+                             [&](const Quad& q) { return hasColour(q, colour) && q.h > 0; });
+    };
+    EXPECT_GT(firstOf(Kiln::WebViewDrawer::kHeadingColour).h, 1.3f * firstOf(Kiln::WebViewDrawer::kTextColour).h);
+    EXPECT_EQ(scrolled(view), 0);
+    const float bodyLeft = body.front().x0;
+
+    // The wheel moves it down and up again; a drag moves it, and is no tap.
+    pointer(S3E_POINTER_BUTTON_MOUSEWHEELDOWN, true, vx + 100, vy + 100);
+    pointer(S3E_POINTER_BUTTON_MOUSEWHEELDOWN, false, vx + 100, vy + 100);
+    drawViews();
+    const int32 notch = scrolled(view);
+    EXPECT_GT(notch, 0);
+    pointer(S3E_POINTER_BUTTON_MOUSEWHEELUP, true, vx + 100, vy + 100);
+    drawViews();
+    EXPECT_EQ(scrolled(view), 0);
+    pointer(0, true, vx + 100, vy + 150);
+    motion(vx + 100, vy + 90);
+    motion(vx + 100, vy + 50);
+    pointer(0, false, vx + 100, vy + 50);
+    drawViews();
+    EXPECT_EQ(scrolled(view), 100);
+    EXPECT_TRUE(g_webEvents.empty());
+
+    // The keys: a line down, home, then the end.
+    key(s3eKeyDown);
+    EXPECT_GT(scrolled(view), 100);
+    key(s3eKeyHome);
+    EXPECT_EQ(scrolled(view), 0);
+    key(s3eKeyPageDown);
+    EXPECT_GT(scrolled(view), vh / 2);
+    key(s3eKeyEnd);
+    quads = drawViews();
+    const int32 end = scrolled(view);
+    EXPECT_GT(end, 0);
+    key(s3eKeyDown);
+    EXPECT_EQ(scrolled(view), end) << "nothing lies past the end";
+
+    // At the end: the "Scoring" heading, its list indented behind bullets, and the last line
+    // whole at the bottom of the view.
+    headings = rowsOf(quads, Kiln::WebViewDrawer::kHeadingColour);
+    body = rowsOf(quads, Kiln::WebViewDrawer::kTextColour);
+    ASSERT_FALSE(headings.empty());
+    ASSERT_FALSE(body.empty());
+    EXPECT_TRUE(headings.back().inside(vx, vy, vw, vh));
+    // (A full stop's quad starts low enough to make a row of its own: the last wide row.)
+    const Box& lastRow = *std::find_if(body.rbegin(), body.rend(), [](const Box& row) { return row.x1 - row.x0 > 40; });
+    EXPECT_TRUE(lastRow.inside(vx, vy, vw, vh)) << lastRow.y0 << " to " << lastRow.y1;
+    EXPECT_GT(lastRow.y1, vy + vh - 2 * Kiln::WebViewDrawer::FontSizeFor(240)) << "the view ends at the text's end";
+    EXPECT_NEAR(lastRow.x0, bodyLeft, 1.0f) << "the last paragraph is not indented";
+    const size_t items = size_t(std::count_if(body.begin(), body.end(), [&](const Box& row) {
+        return row.y0 > headings.back().y1 && row.x0 > bodyLeft + 10;
+    }));
+    EXPECT_GE(items, 4u) << "the four items, indented";
 }
 
 TEST_F(WebViewDrawerTest, HiddenAndDestroyedViewsDrawNothingAndTakeNoTaps)

@@ -3,6 +3,7 @@
 // loudness after a volume change), besides the module's errors and notifications.
 #include "AudioTestSupport.h"
 #include "DiskAudioFixture.h"
+#include "OggEncode.h"
 #include "TraceCapture.h"
 
 #include "s3eAudio.h"
@@ -226,6 +227,73 @@ TEST_F(AudioTest, Mp3EncodedByLamePlaysForItsLength)
 
     const Loudness l = finish();
     EXPECT_NEAR(l.loudWindows() * 10, 500, 60);
+}
+
+// The music of the bundle is Ogg Vorbis: a tone from the file plays for its length, twice
+// with a repeat; from memory it seeks; damaged streams play what they hold or are refused.
+TEST_F(AudioTest, OggVorbisPlaysForItsLengthRepeatsAndSeeks)
+{
+    const std::vector<uint8_t> ogg = oggencode::encodeOgg(audiotest::sine(0.5, kRate, 2, 0.5), kRate, 2);
+    ASSERT_FALSE(ogg.empty());
+    audiotest::writeFile((home / "tone.ogg").string(), ogg);
+    ASSERT_EQ(s3eAudioDetermineFileFormat(ogg.data(), 32), S3E_AUDIO_CODEC_OGG);
+    EXPECT_TRUE(s3eAudioIsCodecSupported(S3E_AUDIO_CODEC_OGG));
+
+    ASSERT_EQ(s3eAudioPlay("ram://tone.ogg", 2), S3E_RESULT_SUCCESS) << s3eAudioGetError();
+    EXPECT_EQ(s3eAudioGetInt(S3E_AUDIO_DURATION), 500);
+    ASSERT_TRUE(waitForStops(1));
+
+    std::vector<uint8_t> block = ogg;
+    ASSERT_EQ(s3eAudioPlayFromBuffer(block.data(), (uint32)block.size(), 1), S3E_RESULT_SUCCESS);
+    ASSERT_EQ(s3eAudioSetInt(S3E_AUDIO_POSITION, 300), S3E_RESULT_SUCCESS);
+    EXPECT_GE(s3eAudioGetInt(S3E_AUDIO_POSITION), 300);
+    ASSERT_TRUE(waitForStops(2));
+
+    // A longer stream cut at three quarters plays the pages it holds whole.
+    std::vector<uint8_t> cut = oggencode::encodeOgg(audiotest::sine(3.0, kRate, 2, 0.5), kRate, 2);
+    cut.resize(cut.size() * 3 / 4);
+    ASSERT_EQ(s3eAudioPlayFromBuffer(cut.data(), (uint32)cut.size(), 1), S3E_RESULT_SUCCESS);
+    const int32 cutMs = s3eAudioGetInt(S3E_AUDIO_DURATION);
+    EXPECT_GT(cutMs, 500);
+    EXPECT_LT(cutMs, 2500);
+    ASSERT_TRUE(waitForStops(3, 5000));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> headersCut(ogg.begin(), ogg.begin() + (long)(ogg.size() / 2));
+    std::vector<uint8_t> garbage = {'O', 'g', 'g', 'S'};
+    for (int i = 0; i < 4000; ++i)
+        garbage.push_back((uint8_t)(i * 37 + 11));
+    for (const Case& c : {Case{"its set-up header cut", headersCut}, Case{"a capture pattern then garbage", garbage}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = c.bytes;
+        EXPECT_EQ(s3eAudioPlayFromBuffer(bytes.data(), (uint32)bytes.size(), 1), S3E_RESULT_ERROR);
+        EXPECT_EQ(s3eAudioGetError(), S3E_AUDIO_ERR_UNSUPPORTED);
+    }
+
+    // Twice the tone, then its last 200 ms, then what the cut stream holds.
+    const Loudness l = finish();
+    EXPECT_NEAR(l.loudWindows() * 10, 1000 + 200 + cutMs, 90);
+}
+
+// A track of the bundle's music on the output: samples come out, loud, while it plays.
+TEST_F(AudioTest, TheBundlesMenuMusicPlays)
+{
+    const std::filesystem::path track = std::filesystem::path(SKELDON_BUNDLE_DIR) / "music" / "menu.ogg";
+    std::ifstream in(track, std::ios::binary);
+    ASSERT_TRUE(in) << track;
+    audiotest::writeFile((home / "menu.ogg").string(),
+                         std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_EQ(s3eAudioPlay("ram://menu.ogg", 0), S3E_RESULT_SUCCESS) << s3eAudioGetError();
+    EXPECT_GT(s3eAudioGetInt(S3E_AUDIO_DURATION), 1000);
+    wait(600);
+    EXPECT_EQ(s3eAudioGetInt(S3E_AUDIO_STATUS), S3E_AUDIO_PLAYING);
+    s3eAudioStop();
+
+    const Loudness l = finish();
+    EXPECT_GE(l.loudWindows(), 20) << "of some 60 windows of 10 ms";
 }
 
 // An AAC tone made by ffmpeg (ADTS); empty when ffmpeg is missing.
@@ -474,8 +542,8 @@ TEST_F(AudioTest, RefusalsCarryTheirErrorCodes)
     EXPECT_EQ(s3eAudioPlayFromBuffer(noise.data(), 64, 1), S3E_RESULT_ERROR);
     EXPECT_EQ(s3eAudioGetError(), S3E_AUDIO_ERR_UNSUPPORTED);
 
-    // Unrecognised data reaches the player only when a fallback format is configured, and
-    // Ogg only when it is declared supported (the player still cannot decode it).
+    // Unrecognised data reaches the player only when a fallback format is configured; an Ogg
+    // header with nothing after it reaches the player, which cannot decode it.
     {
         TraceCapture trace;
         s3eDebugTraceChannelOverride("AUDIO", S3E_TRUE);

@@ -430,6 +430,110 @@ TEST_F(DebugTest, TraceFileIsCreatedInAMissingDocumentsFolder)
     EXPECT_NE(std::string::npos, readFile(tracePath()).find("first line\n"));
 }
 
+// An environment variable as it was before the test, put back at its end.
+class EnvironmentKept {
+public:
+    explicit EnvironmentKept(const char* name) : name_(name)
+    {
+        const char* value = getenv(name);
+        had_ = value != nullptr;
+        value_ = value ? value : "";
+    }
+    ~EnvironmentKept()
+    {
+        if (had_)
+            setenv(name_, value_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string value_;
+};
+
+// A documents folder that cannot be made (its parent is a file) sends the trace to a folder
+// of this user's alone, never through a link planted there, else to standard error; never to
+// a fixed path every user shares.
+TEST_F(DebugTest, AnUnwritableDocumentsFolderTracesToAPrivateFolderNeverThroughALink)
+{
+    writeBytes(dir_ / "file", 10);
+    home_ = dir_ / "file" / "docs";
+    setenv("SKELDON_HOME", home_.c_str(), 1);
+    const fs::path victim = dir_ / "victim.txt";
+    const fs::path runtime = dir_ / "runtime";
+    const fs::path temporary = dir_ / "tmp";
+    fs::create_directories(temporary);
+    const EnvironmentKept keptRuntime("XDG_RUNTIME_DIR"), keptTemporary("TMPDIR");
+
+    enum class Runtime { Private, WithLink, Shared, Unset };
+    enum class Expect { InRuntime, InOwnFolder, StandardError };
+    struct Case {
+        const char* what;
+        Runtime runtime;
+        bool temporaryUsable;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"a private runtime folder", Runtime::Private, true, Expect::InRuntime},
+        {"a link planted in the runtime folder", Runtime::WithLink, true, Expect::InOwnFolder},
+        {"a runtime folder others may enter", Runtime::Shared, true, Expect::InOwnFolder},
+        {"no runtime folder", Runtime::Unset, true, Expect::InOwnFolder},
+        {"a link and no temporary folder", Runtime::WithLink, false, Expect::StandardError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(victim, std::ios::trunc) << "untouched";
+        fs::remove_all(runtime);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, c.runtime == Runtime::Shared ? fs::perms::all : fs::perms::owner_all);
+        if (c.runtime == Runtime::WithLink)
+            fs::create_symlink(victim, runtime / "iwtrace.txt");
+        if (c.runtime == Runtime::Unset)
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("TMPDIR", (c.temporaryUsable ? temporary : dir_ / "file").c_str(), 1);
+
+        s3eFreeGlobals(S3E_MODULE_DEBUG, &g_s3eDebugGlobals, sizeof(g_s3eDebugGlobals));
+        s3eInitGlobals(S3E_MODULE_DEBUG, &g_s3eDebugGlobals, sizeof(g_s3eDebugGlobals));
+        testing::internal::CaptureStderr();
+        startTraceFile();
+        s3eDebugTraceLinef("where the trace went");
+        s3eDebugTraceFlush();
+        const std::string path = g_s3eDebugGlobals.traceFilePath;
+        s3eDebugSetInt(S3E_DEBUG_TRACE_TO_FILE, 0);
+        const std::string errors = testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(path, "/tmp/iwtrace.txt");
+        EXPECT_EQ(readFile(victim), "untouched");
+        if (c.runtime == Runtime::WithLink) {
+            EXPECT_TRUE(fs::is_symlink(runtime / "iwtrace.txt")) << "the link is left as it was";
+        }
+        switch (c.expect) {
+        case Expect::InRuntime:
+            EXPECT_EQ(fs::path(path), runtime / "iwtrace.txt");
+            break;
+        case Expect::InOwnFolder: {
+            const fs::path folder = fs::path(path).parent_path();
+            EXPECT_EQ(folder.parent_path(), temporary) << path;
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+            break;
+        }
+        case Expect::StandardError:
+            EXPECT_NE(errors.find("where the trace went"), std::string::npos) << errors;
+            break;
+        }
+        if (c.expect != Expect::StandardError) {
+            EXPECT_NE(readFile(path).find("where the trace went\n"), std::string::npos) << path;
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        for (const auto& entry : fs::directory_iterator(temporary))
+            fs::remove_all(entry.path());
+    }
+}
+
 TEST_F(DebugTest, TraceFileFollowsTheSettings)
 {
     startTraceFile();

@@ -5,9 +5,10 @@
 
    On this system there is no web engine. Web addresses (http, https) open in the user's
    browser. Pages of the bundle ("rom://") and of the documents folder ("ram://") are shown
-   inside the view as text: the markup is stripped and the page's links are listed after
-   its text; the engine draws them through the draw hook below and tells where it put each
-   link, so a tap there follows it. Scripts are not run: the bridge messages a local page's
+   inside the view as text: the markup is stripped but for its paragraphs, headings and
+   lists, and the page's links are listed after its text; the engine draws them through the
+   draw hook below and tells where it put each link, so a tap there follows it, and how high
+   the text is, so the view scrolls. Scripts are not run: the bridge messages a local page's
    scripts post as literal texts are delivered when the page has loaded, and so are those of
    a script sent with s3eWebViewSendJavaScript. A destroyed web view never calls back. */
 #ifndef S3E_WEBVIEW_H
@@ -30,6 +31,21 @@ typedef enum s3eWebViewCallback {
 /* How a web view's callbacks are called. */
 typedef int32 (*s3eWebViewCallbackFn)(s3eWebView* view, void* systemData, void* userData);
 
+/* A block of a local page's text, in page order: a paragraph, a heading of level 1 to 6, or
+   an item of a list nested m_Level deep (numbered from 1 in an ordered list, else 0). */
+typedef enum s3eWebViewBlockKind {
+    S3E_WEBVIEW_BLOCK_PARAGRAPH = 0,
+    S3E_WEBVIEW_BLOCK_HEADING = 1,
+    S3E_WEBVIEW_BLOCK_LIST_ITEM = 2
+} s3eWebViewBlockKind;
+
+typedef struct s3eWebViewBlock {
+    int32 m_Kind;
+    int32 m_Level;
+    int32 m_Number;
+    const char* m_Text; /* lines separated by line feeds */
+} s3eWebViewBlock;
+
 /* What the engine draws for one shown web view with a local page. */
 typedef struct s3eWebViewDrawPage {
     s3eWebView* m_View;
@@ -39,6 +55,9 @@ typedef struct s3eWebViewDrawPage {
     const char* m_Text;                /* paragraphs separated by line feeds */
     int32 m_LinkCount;
     const char* const* m_Links; /* each link's text, in page order */
+    int32 m_BlockCount;
+    const s3eWebViewBlock* m_Blocks; /* m_Text in its blocks */
+    int32 m_ScrollY;                 /* pixels of the text scrolled out at the top */
 } s3eWebViewDrawPage;
 
 typedef void (*s3eWebViewDrawHook)(const s3eWebViewDrawPage* page, void* userData);
@@ -70,6 +89,10 @@ void s3eWebViewSetDrawHook(s3eWebViewDrawHook hook, void* userData);
 /* Calls the hook for every shown web view with a local page, in creation order; each view's
    link areas are forgotten first, so the hook tells them afresh. */
 void s3eWebViewDraw(void);
+/* How far the hook's page reaches: the height of its whole text and of the part of the view
+   that shows it, and a line's height, in pixels. The wheel, a drag and the keys (arrows, page
+   keys, space, Home, End) scroll the view within it. */
+void s3eWebViewSetScrollArea(s3eWebView* view, int32 textHeight, int32 shownHeight, int32 lineHeight);
 /* Where the hook drew a page's link (surface pixels): a tap there follows it. */
 void s3eWebViewSetLinkArea(s3eWebView* view, int32 link, int32 x, int32 y, int32 width, int32 height);
 /* A tap at a surface position (the module also hears the pointer itself): true when it hit

@@ -26,7 +26,9 @@
 #include <string>
 #include <strings.h>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 s3eDebugGlobals g_s3eDebugGlobals;
 
@@ -125,33 +127,10 @@ void callHook(const char* text)
         hook(text);
 }
 
-// Opens for appending; a file over the limit is first rewritten with its last part.
-FILE* openTrimmed(const char* path)
-{
-    struct stat st;
-    if (stat(path, &st) != 0 || st.st_size <= kTraceFileLimit)
-        return std::fopen(path, "a");
-
-    FILE* in = std::fopen(path, "rb");
-    char* keep = (char*)std::malloc((size_t)kTraceFileKeep);
-    size_t got = 0;
-    if (in && keep && std::fseek(in, -kTraceFileKeep, SEEK_END) == 0)
-        got = std::fread(keep, 1, (size_t)kTraceFileKeep, in);
-    if (in)
-        std::fclose(in);
-    if (got != (size_t)kTraceFileKeep) {
-        // The old content could not be read: keep it whole rather than lose it.
-        std::free(keep);
-        return std::fopen(path, "a");
-    }
-    FILE* out = std::fopen(path, "wb");
-    if (out) {
-        std::fwrite(keep, 1, got, out);
-        std::fflush(out);
-    }
-    std::free(keep);
-    return out;
-}
+// Where the trace file is: the documents folder's, the fallback in a private folder, or
+// standard error when neither could be opened.
+enum class TraceTarget { Documents, Private, StandardError };
+TraceTarget g_traceTarget = TraceTarget::Documents;
 
 void defaultTracePath(char* path, size_t size)
 {
@@ -159,6 +138,77 @@ void defaultTracePath(char* path, size_t size)
     const int n = folder && *folder ? std::snprintf(path, size, "%s/iwtrace.txt", folder) : -1;
     if (n < 0 || (size_t)n >= size)
         std::snprintf(path, size, "iwtrace.txt");
+    g_traceTarget = TraceTarget::Documents;
+}
+
+// Opens for appending; a file over the limit is first cut to its last part. The fallback file
+// is opened only when it is a plain file of this user's, never through a symbolic link.
+FILE* openTrimmed(const char* path, bool fallback)
+{
+    const int flags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | (fallback ? O_NOFOLLOW : 0);
+    const int fd = open(path, flags, fallback ? 0600 : 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (fallback && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))) {
+        close(fd);
+        return nullptr;
+    }
+    if (st.st_size > kTraceFileLimit) {
+        char* keep = (char*)std::malloc((size_t)kTraceFileKeep);
+        const ssize_t got = keep ? pread(fd, keep, (size_t)kTraceFileKeep, st.st_size - kTraceFileKeep) : -1;
+        // Content that could not be read is kept whole rather than lost.
+        if (got == (ssize_t)kTraceFileKeep && ftruncate(fd, 0) == 0) {
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t n = write(fd, keep + done, (size_t)(got - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+        }
+        std::free(keep);
+    }
+    FILE* f = fdopen(fd, "a");
+    if (!f)
+        close(fd);
+    return f;
+}
+
+// The trace file at its path as it stands (null when it cannot be opened); standard error
+// once that is where the trace goes.
+FILE* openCurrentTraceFile()
+{
+    s3eDebugGlobals& g = debugGlobals();
+    if (!g.traceFilePath[0])
+        defaultTracePath(g.traceFilePath, sizeof(g.traceFilePath));
+    if (g_traceTarget == TraceTarget::StandardError)
+        return stderr;
+    return openTrimmed(g.traceFilePath, g_traceTarget == TraceTarget::Private);
+}
+
+// The fallback trace file in a folder only this user may enter: $XDG_RUNTIME_DIR when it is
+// one, else a new folder made under $TMPDIR (or /tmp). A shared folder would let another user
+// plant a link there or read the trace. Sets the path of the file opened.
+FILE* openPrivateTraceFile(char* path, size_t size)
+{
+    const auto openIn = [&](const char* folder) -> FILE* {
+        const int n = std::snprintf(path, size, "%s/iwtrace.txt", folder);
+        return n > 0 && (size_t)n < size ? openTrimmed(path, true) : nullptr;
+    };
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && runtime[0] == '/' && lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+        (st.st_mode & 077) == 0)
+        if (FILE* f = openIn(runtime))
+            return f;
+    const char* temporary = std::getenv("TMPDIR");
+    if (!temporary || temporary[0] != '/')
+        temporary = "/tmp";
+    char folder[S3E_DEBUG_PATH_MAX];
+    const int n = std::snprintf(folder, sizeof(folder), "%s/skeldon-trace-XXXXXX", temporary);
+    if (n <= 0 || (size_t)n >= sizeof(folder) || !mkdtemp(folder))
+        return nullptr;
+    return openIn(folder);
 }
 
 bool openTraceFile()
@@ -166,18 +216,21 @@ bool openTraceFile()
     s3eDebugGlobals& g = debugGlobals();
     if (g.traceFile)
         return true;
-    if (!g.traceFilePath[0])
-        defaultTracePath(g.traceFilePath, sizeof(g.traceFilePath));
-    FILE* f = openTrimmed(g.traceFilePath);
-    if (!f) {
-        std::snprintf(g.traceFilePath, sizeof(g.traceFilePath), "/tmp/iwtrace.txt");
-        f = std::fopen(g.traceFilePath, "a");
+    FILE* f = openCurrentTraceFile();
+    if (!f && g_traceTarget == TraceTarget::Documents) {
+        const std::string documents = g.traceFilePath;
+        g_traceTarget = TraceTarget::Private;
+        f = openPrivateTraceFile(g.traceFilePath, sizeof(g.traceFilePath));
+        if (!f) {
+            std::printf("error opening trace file: %s\n", documents.c_str());
+            std::fflush(stdout);
+            std::snprintf(g.traceFilePath, sizeof(g.traceFilePath), "(standard error)");
+            g_traceTarget = TraceTarget::StandardError;
+            f = stderr;
+        }
     }
-    if (!f) {
-        std::printf("error opening trace file: %s\n", g.traceFilePath);
-        std::fflush(stdout);
+    if (!f)
         return false;
-    }
     g.traceFile = f;
     return true;
 }
@@ -185,7 +238,7 @@ bool openTraceFile()
 void closeTraceFile()
 {
     s3eDebugGlobals& g = debugGlobals();
-    if (g.traceFile)
+    if (g.traceFile && traceFile() != stderr)
         std::fclose(traceFile());
     g.traceFile = nullptr;
 }
@@ -658,11 +711,13 @@ void s3eDebugTraceClearFile(void)
         Guard guard(lock());
         s3eDebugGlobals& g = debugGlobals();
         closeTraceFile();
-        if (!g.traceFilePath[0])
-            defaultTracePath(g.traceFilePath, sizeof(g.traceFilePath));
-        FILE* f = std::fopen(g.traceFilePath, "w");
+        FILE* f = openCurrentTraceFile();
         if (!f)
             return;
+        if (f != stderr && ftruncate(fileno(f), 0) != 0) {
+            std::fclose(f);
+            return;
+        }
         g.traceFile = f;
     }
     s3eDebugTraceLinef("-- TRACE FILE TRUNCATED --");

@@ -1,12 +1,15 @@
 // Audio files for the music player: WAV read directly, MP3 through libmpg123, AAC (ADTS
-// and ADIF) through FFmpeg's decoder; all come out as 16-bit interleaved PCM, one frame per
-// packet.
+// and ADIF) through FFmpeg's decoder, Ogg Vorbis through libvorbisfile; all come out as
+// 16-bit interleaved PCM, one frame per packet.
 #include "s3eAudioQueueLinux.h"
 
 #include "IwDebug.h"
 
 #include <dlfcn.h>
 #include <mpg123.h>
+// Only the callbacks given here: the header's own static tables would go unused.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -272,8 +275,14 @@ struct s3eAudioFileLinux {
     size_t pcmPosition = 0;  // samples of pcm already delivered
     bool wholeInMemory = false;
 
+    // Ogg Vorbis: the decoder reads through callbacks at readPosition and delivers nextFrame.
+    bool ogg = false;
+    OggVorbis_File vorbis{};
+
     ~s3eAudioFileLinux()
     {
+        if (ogg)
+            ov_clear(&vorbis);
         // Only an AAC file has made these, from the decoder's libraries.
         if (decoder || packet || frame) {
             aacCodec().frameFree(&frame);
@@ -292,9 +301,11 @@ struct s3eAudioFileLinux {
     int32 openMp3();
     int32 openAdts();
     int32 openAdif();
+    int32 openOgg();
     int32 readWav(int64 start, uint32* packets, void* buffer, uint32* bytes);
     int32 readMp3(int64 start, uint32* packets, void* buffer, uint32* bytes);
     int32 readAac(int64 start, uint32* packets, void* buffer, uint32* bytes);
+    int32 readOgg(int64 start, uint32* packets, void* buffer, uint32* bytes);
 
     bool startDecoder(const uint8* config, int configSize);
     bool takeFrames();
@@ -324,6 +335,25 @@ off_t mp3Seek(void* handle, off_t offset, int whence)
     return (off_t)target;
 }
 
+size_t oggRead(void* destination, size_t size, size_t count, void* handle)
+{
+    s3eAudioFileLinux* f = static_cast<s3eAudioFileLinux*>(handle);
+    const size_t want = size && count ? size * count : 0;
+    const uint32 got = f->source.read(f->readPosition, want > 0x7fffffff ? 0x7fffffffu : (uint32)want, destination);
+    f->readPosition += got;
+    return size ? got / size : 0;
+}
+
+int oggSeek(void* handle, ogg_int64_t offset, int whence)
+{
+    return mp3Seek(handle, (off_t)offset, whence) < 0 ? -1 : 0;
+}
+
+long oggTell(void* handle)
+{
+    return (long)static_cast<s3eAudioFileLinux*>(handle)->readPosition;
+}
+
 int32 finishOpen(std::unique_ptr<s3eAudioFileLinux> f, s3eAudioFileLinux** out)
 {
     uint8 head[64] = {};
@@ -339,6 +369,8 @@ int32 finishOpen(std::unique_ptr<s3eAudioFileLinux> f, s3eAudioFileLinux** out)
         status = f->openAdts();
     else if (got >= 4 && std::memcmp(head, "ADIF", 4) == 0)
         status = f->openAdif();
+    else if (got >= 4 && std::memcmp(head, "OggS", 4) == 0)
+        status = f->openOgg();
     if (status != 0)
         return status;
     *out = f.release();
@@ -719,6 +751,71 @@ int32 s3eAudioFileLinux::readMp3(int64 start, uint32* packets, void* buffer, uin
     return 0;
 }
 
+int32 s3eAudioFileLinux::openOgg()
+{
+    readPosition = 0;
+    const ov_callbacks callbacks = {oggRead, oggSeek, nullptr, oggTell};
+    const int opened = ov_open_callbacks(this, &vorbis, nullptr, 0, callbacks);
+    if (opened != 0) {
+        S3E_TRACE("AUDIO", "Not an Ogg Vorbis stream that can be decoded (%d)", opened);
+        return kInvalidFile;
+    }
+    ogg = true;
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    const ogg_int64_t length = ov_seekable(&vorbis) ? ov_pcm_total(&vorbis, -1) : OV_EINVAL;
+    if (!info || length <= 0) {
+        S3E_TRACE("AUDIO", "An Ogg Vorbis stream without a length (%lld)", (long long)length);
+        return kInvalidFile;
+    }
+    if (info->channels < 1 || info->channels > 2 || info->rate < 1000 || info->rate > 192000)
+        return kTypeUnsupported;
+    channels = (uint32)info->channels;
+    rate = (uint32)info->rate;
+    frames = (int64)length;
+    nextFrame = 0;
+    return 0;
+}
+
+int32 s3eAudioFileLinux::readOgg(int64 start, uint32* packets, void* buffer, uint32* bytes)
+{
+    const uint32 frameBytes = channels * 2;
+    const uint32 want = *packets * frameBytes;
+    *packets = 0;
+    *bytes = 0;
+    if (start < 0 || start >= frames)
+        return 0;
+    if (start != nextFrame) {
+        if (ov_pcm_seek(&vorbis, (ogg_int64_t)start) != 0)
+            return 0;
+        nextFrame = start;
+    }
+    char* out = static_cast<char*>(buffer);
+    uint32 filled = 0;
+    // A hole in the stream yields nothing and is passed; the end or an error ends the data,
+    // and so does a chained stream of another layout, which would be misread as this one.
+    for (int idle = 0; filled < want && idle < 64;) {
+        int section = 0;
+        const uint32 room = want - filled;
+        const long n =
+            ov_read(&vorbis, out + filled, (int)(room > 0x40000000u ? 0x40000000u : room), 0, 2, 1, &section);
+        if (n == 0 || (n < 0 && n != OV_HOLE))
+            break;
+        const vorbis_info* info = ov_info(&vorbis, section);
+        if (!info || (uint32)info->channels != channels || (uint32)info->rate != rate)
+            break;
+        idle = n > 0 ? 0 : idle + 1;
+        if (n > 0)
+            filled += (uint32)n;
+    }
+    const uint32 whole = filled / frameBytes;
+    *packets = whole;
+    *bytes = whole * frameBytes;
+    nextFrame += whole;
+    if (filled % frameBytes)
+        nextFrame = -1;  // resynchronise at the next read
+    return 0;
+}
+
 int32 s3eAudioFileOpenPath(const char* path, s3eAudioFileLinux** file)
 {
     if (!path || !file)
@@ -777,6 +874,8 @@ int32 s3eAudioFileReadPackets(s3eAudioFileLinux* file, int64 startPacket, uint32
         return S3E_AQ_ERR_PARAM;
     if (file->aac)
         return file->readAac(startPacket, packets, buffer, bytes);
+    if (file->ogg)
+        return file->readOgg(startPacket, packets, buffer, bytes);
     return file->mp3 ? file->readMp3(startPacket, packets, buffer, bytes)
                      : file->readWav(startPacket, packets, buffer, bytes);
 }

@@ -799,9 +799,10 @@ s3eResult s3eAudioResume_platform(void)
 
 s3eBool s3eAudioIsCodecSupported_platform(s3eAudioCodec codec)
 {
-    // WAV, MP3 and AAC (plain and with spectral band replication) are decoded here.
+    // WAV, MP3, AAC (plain and with spectral band replication) and Ogg Vorbis, the music the
+    // game ships, are decoded here.
     return (codec == S3E_AUDIO_CODEC_MP3 || codec == S3E_AUDIO_CODEC_AAC || codec == S3E_AUDIO_CODEC_AACPLUS ||
-            codec == S3E_AUDIO_CODEC_PCM)
+            codec == S3E_AUDIO_CODEC_PCM || codec == S3E_AUDIO_CODEC_OGG)
                ? S3E_TRUE
                : S3E_FALSE;
 }

@@ -1,8 +1,9 @@
 // The Linux stand-ins for the device's audio-file and audio-queue services that the music
 // player is written against.
 //
-// Audio files: WAV (8, 16, 24 or 32-bit integer or 32-bit float PCM) read directly and MP3
-// decoded through libmpg123, opened by path or through read callbacks, with no type hint.
+// Audio files: WAV (8, 16, 24 or 32-bit integer or 32-bit float PCM) read directly, MP3
+// decoded through libmpg123, AAC through FFmpeg's decoder and Ogg Vorbis through
+// libvorbisfile, opened by path or through read callbacks, with no type hint.
 // Whatever the file holds, it is presented as 16-bit interleaved PCM whose packets are
 // single frames.
 //

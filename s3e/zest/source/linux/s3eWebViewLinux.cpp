@@ -8,6 +8,7 @@
 #include "s3eCallbacks.h"
 #include "s3eError.h"
 #include "s3eFile.h"
+#include "s3eKeyboard.h"
 #include "s3eOSExec.h"
 #include "s3ePointer.h"
 #include "s3eSurface.h"
@@ -38,9 +39,17 @@ struct s3eWebViewRect {
     int32 x, y, width, height;
 };
 
+struct s3eWebViewPageBlock {
+    int32 kind;
+    int32 level;
+    int32 number;
+    std::string text;
+};
+
 struct s3eWebViewPage {
     std::string title;
-    std::string text;
+    std::string text;  // the blocks' texts, one after the other
+    std::vector<s3eWebViewPageBlock> blocks;
     std::vector<s3eWebViewLink> links;
     std::vector<std::string> scripts;
 };
@@ -56,7 +65,18 @@ struct s3eWebView {
     std::vector<s3eWebViewRect> linkAreas;
     // What the draw hook is handed, kept alive while it runs.
     std::vector<const char*> linkTexts;
+    std::vector<s3eWebViewBlock> blockViews;
     s3eWebViewDrawPage drawn{};
+    // Scrolling: the offset, and the range the draw hook last told.
+    int32 scrollY = 0;
+    int32 scrollMax = 0;
+    int32 shownHeight = 0;
+    int32 lineHeight = 16;
+    // A press on the page that may become a drag; a drag is no tap.
+    bool pressed = false;
+    bool dragged = false;
+    int32 pressY = 0;
+    int32 pressScrollY = 0;
 };
 
 namespace {
@@ -311,8 +331,22 @@ s3eWebViewPage wvParsePage(const std::string& html, const std::string& address)
     static const char* const blocks[] = {
         "p",  "br", "div",     "li",      "ul",     "ol",     "tr",         "table", "h1", "h2", "h3",   "h4",  "h5",
         "h6", "hr", "section", "article", "header", "footer", "blockquote", "pre",   "dt", "dd", "body", "nav", "main"};
+    // Lists nest no deeper than this; deeper ones are drawn at this depth.
+    const size_t kDeepestList = 8;
     s3eWebViewPage page;
     std::string raw;
+    // What the text being gathered belongs to, and the open lists (their item counts, 0 for a
+    // list without numbers; -1 for a numbered one before its first item).
+    int32 kind = S3E_WEBVIEW_BLOCK_PARAGRAPH, level = 0, number = 0;
+    std::vector<int32> lists;
+    auto endBlock = [&] {
+        const std::string text = wvTidy(raw);
+        raw.clear();
+        if (text.empty())
+            return;
+        page.blocks.push_back({kind, level, number, text});
+        page.text += (page.text.empty() ? "" : "\n") + text;
+    };
     std::string linkText;
     std::string linkHref;
     bool inLink = false;
@@ -381,13 +415,35 @@ s3eWebViewPage wvParsePage(const std::string& html, const std::string& address)
             }
             continue;
         }
+        bool block = false;
         for (const char* b : blocks)
-            if (name == b) {
-                raw += '\n';
-                break;
-            }
+            block = block || name == b;
+        if (!block)
+            continue;
+        endBlock();
+        const bool heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+        if (heading) {
+            kind = closing ? S3E_WEBVIEW_BLOCK_PARAGRAPH : S3E_WEBVIEW_BLOCK_HEADING;
+            level = closing ? 0 : name[1] - '0';
+            number = 0;
+        } else if (name == "ul" || name == "ol") {
+            if (!closing)
+                lists.push_back(name == "ol" ? 0 : -1);
+            else if (!lists.empty())
+                lists.pop_back();
+            kind = S3E_WEBVIEW_BLOCK_PARAGRAPH, level = 0, number = 0;
+        } else if (name == "li" && !closing) {
+            // An item outside a list counts as a bullet.
+            if (!lists.empty() && lists.back() >= 0)
+                ++lists.back();
+            kind = S3E_WEBVIEW_BLOCK_LIST_ITEM;
+            level = (int32)std::max<size_t>(1, std::min(lists.size(), kDeepestList));
+            number = lists.empty() ? 0 : std::max(lists.back(), 0);
+        } else if (name == "li" || (kind == S3E_WEBVIEW_BLOCK_HEADING && name != "br")) {
+            kind = S3E_WEBVIEW_BLOCK_PARAGRAPH, level = 0, number = 0;
+        }
     }
-    page.text = wvTidy(raw);
+    endBlock();
     return page;
 }
 
@@ -550,6 +606,9 @@ void wvShowText(s3eWebView* view, const std::string& address, s3eWebViewPage pag
     view->pageAddress = address;
     view->page = std::move(page);
     view->linkAreas.clear();
+    view->scrollY = 0;
+    view->scrollMax = 0;
+    view->pressed = false;
 }
 
 void wvNavigate(s3eWebView* view, const std::string& url)
@@ -629,6 +688,9 @@ const s3eWebViewDrawPage* wvDrawnPage(s3eWebView* view)
     view->linkTexts.clear();
     for (const s3eWebViewLink& l : view->page.links)
         view->linkTexts.push_back(l.text.c_str());
+    view->blockViews.clear();
+    for (const s3eWebViewPageBlock& b : view->page.blocks)
+        view->blockViews.push_back(s3eWebViewBlock{b.kind, b.level, b.number, b.text.c_str()});
     view->drawn = s3eWebViewDrawPage{view,
                                      view->x,
                                      view->y,
@@ -638,7 +700,10 @@ const s3eWebViewDrawPage* wvDrawnPage(s3eWebView* view)
                                      view->page.title.c_str(),
                                      view->page.text.c_str(),
                                      (int32)view->linkTexts.size(),
-                                     view->linkTexts.data()};
+                                     view->linkTexts.data(),
+                                     (int32)view->blockViews.size(),
+                                     view->blockViews.data(),
+                                     view->scrollY};
     return &view->drawn;
 }
 
@@ -653,19 +718,149 @@ void wvFollow(s3eWebView* view, const s3eWebViewLink& link)
     wvNavigate(view, link.address);
 }
 
+// The shown view with a page at a surface position (the one made last lies on top), or the
+// topmost shown one for a position of -1.
+s3eWebView* wvPageAt(int32 x, int32 y)
+{
+    for (auto it = g_webViews.views.rbegin(); it != g_webViews.views.rend(); ++it) {
+        s3eWebView* view = it->get();
+        if (!view->shown || !view->hasPage)
+            continue;
+        if (x < 0 && y < 0)
+            return view;
+        if (x >= view->x && y >= view->y && x < view->x + view->width && y < view->y + view->height)
+            return view;
+    }
+    return nullptr;
+}
+
+void wvScrollTo(s3eWebView* view, int64 y)
+{
+    view->scrollY = (int32)std::max<int64>(0, std::min<int64>(y, view->scrollMax));
+}
+
+// Movement of a press further than this is a drag, not a tap.
+const int32 kDragSlop = 8;
+
+void wvPress(int32 x, int32 y)
+{
+    s3eWebView* view = wvPageAt(x, y);
+    if (!view)
+        return;
+    view->pressed = true;
+    view->dragged = false;
+    view->pressY = y;
+    view->pressScrollY = view->scrollY;
+}
+
+void wvMove(int32 y)
+{
+    for (const auto& v : g_webViews.views) {
+        s3eWebView* view = v.get();
+        if (!view->pressed)
+            continue;
+        if (std::abs(y - view->pressY) > kDragSlop)
+            view->dragged = true;
+        if (view->dragged)
+            wvScrollTo(view, (int64)view->pressScrollY - (y - view->pressY));
+    }
+}
+
+void wvRelease(int32 x, int32 y)
+{
+    bool dragged = false;
+    for (const auto& v : g_webViews.views) {
+        dragged = dragged || (v->pressed && v->dragged);
+        v->pressed = false;
+    }
+    if (!dragged)
+        s3eWebViewTap(x, y);
+}
+
+// The first button or a touch: a press may start a drag; a release that ends none is a tap.
+void wvButton(bool pressed, int32 x, int32 y)
+{
+    if (pressed)
+        wvPress(x, y);
+    else
+        wvRelease(x, y);
+}
+
 int32 wvOnPointer(void* systemData, void*)
 {
     const s3ePointerEvent* e = static_cast<const s3ePointerEvent*>(systemData);
-    if (e && !e->m_Pressed && e->m_Button == 0)
-        s3eWebViewTap(e->m_x, e->m_y);
+    if (!e)
+        return 0;
+    if (e->m_Button == S3E_POINTER_BUTTON_MOUSEWHEELUP || e->m_Button == S3E_POINTER_BUTTON_MOUSEWHEELDOWN) {
+        // A wheel notch moves three lines, in the view under the pointer.
+        if (!e->m_Pressed)
+            return 0;
+        const bool positioned = e->m_x >= 0 && e->m_y >= 0;
+        s3eWebView* view = wvPageAt(positioned ? e->m_x : s3ePointerGetX(), positioned ? e->m_y : s3ePointerGetY());
+        if (view)
+            wvScrollTo(view, (int64)view->scrollY +
+                                 (e->m_Button == S3E_POINTER_BUTTON_MOUSEWHEELUP ? -3 : 3) * view->lineHeight);
+        return 0;
+    }
+    if (e->m_Button == 0)
+        wvButton(e->m_Pressed != 0, e->m_x, e->m_y);
+    return 0;
+}
+
+int32 wvOnMotion(void* systemData, void*)
+{
+    if (const s3ePointerMotionEvent* e = static_cast<const s3ePointerMotionEvent*>(systemData))
+        wvMove(e->m_y);
     return 0;
 }
 
 int32 wvOnTouch(void* systemData, void*)
 {
-    const s3ePointerTouchEvent* e = static_cast<const s3ePointerTouchEvent*>(systemData);
-    if (e && !e->m_Pressed)
-        s3eWebViewTap(e->m_x, e->m_y);
+    if (const s3ePointerTouchEvent* e = static_cast<const s3ePointerTouchEvent*>(systemData))
+        wvButton(e->m_Pressed != 0, e->m_x, e->m_y);
+    return 0;
+}
+
+int32 wvOnTouchMotion(void* systemData, void*)
+{
+    if (const s3ePointerTouchMotionEvent* e = static_cast<const s3ePointerTouchMotionEvent*>(systemData))
+        wvMove(e->m_y);
+    return 0;
+}
+
+// The keys scroll the page on top: a line, a page (the shown height less a line), or to
+// either end.
+int32 wvOnKey(void* systemData, void*)
+{
+    const s3eKeyboardEvent* e = static_cast<const s3eKeyboardEvent*>(systemData);
+    s3eWebView* view = e && e->m_Pressed ? wvPageAt(-1, -1) : nullptr;
+    if (!view)
+        return 0;
+    const int64 line = view->lineHeight;
+    const int64 page = std::max<int64>(line, (int64)view->shownHeight - line);
+    switch (e->m_Key) {
+    case s3eKeyUp:
+        wvScrollTo(view, view->scrollY - line);
+        break;
+    case s3eKeyDown:
+        wvScrollTo(view, view->scrollY + line);
+        break;
+    case s3eKeyPageUp:
+        wvScrollTo(view, view->scrollY - page);
+        break;
+    case s3eKeyPageDown:
+    case s3eKeySpace:
+        wvScrollTo(view, view->scrollY + page);
+        break;
+    case s3eKeyHome:
+        wvScrollTo(view, 0);
+        break;
+    case s3eKeyEnd:
+        wvScrollTo(view, view->scrollMax);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
@@ -686,7 +881,10 @@ s3eResult s3eWebViewInit(void)
     // No cache of the web's pages exists here, so the cache sizes have nothing to size.
     s3eInternalCallBegin();
     s3ePointerRegister(S3E_POINTER_BUTTON_EVENT, wvOnPointer, nullptr);
+    s3ePointerRegister(S3E_POINTER_MOTION_EVENT, wvOnMotion, nullptr);
     s3ePointerRegister(S3E_POINTER_TOUCH_EVENT, wvOnTouch, nullptr);
+    s3ePointerRegister(S3E_POINTER_TOUCH_MOTION_EVENT, wvOnTouchMotion, nullptr);
+    s3eKeyboardRegister(S3E_KEYBOARD_KEY_EVENT, wvOnKey, nullptr);
     s3eInternalCallEnd();
     return S3E_RESULT_SUCCESS;
 }
@@ -699,7 +897,10 @@ void s3eWebViewTerminate(void)
         s3eWebViewDestroy(v.get());
     s3eInternalCallBegin();
     s3ePointerUnRegister(S3E_POINTER_BUTTON_EVENT, wvOnPointer);
+    s3ePointerUnRegister(S3E_POINTER_MOTION_EVENT, wvOnMotion);
     s3ePointerUnRegister(S3E_POINTER_TOUCH_EVENT, wvOnTouch);
+    s3ePointerUnRegister(S3E_POINTER_TOUCH_MOTION_EVENT, wvOnTouchMotion);
+    s3eKeyboardUnRegister(S3E_KEYBOARD_KEY_EVENT, wvOnKey);
     s3eInternalCallEnd();
     g_webViews.views.clear();
     g_webViews.started = false;
@@ -825,6 +1026,16 @@ void s3eWebViewDraw(void)
     }
 }
 
+void s3eWebViewSetScrollArea(s3eWebView* view, int32 textHeight, int32 shownHeight, int32 lineHeight)
+{
+    if (!wvKnown(view))
+        return;
+    view->shownHeight = std::max(0, shownHeight);
+    view->lineHeight = std::max(1, lineHeight);
+    view->scrollMax = std::max(0, textHeight - view->shownHeight);
+    wvScrollTo(view, view->scrollY);
+}
+
 void s3eWebViewSetLinkArea(s3eWebView* view, int32 link, int32 x, int32 y, int32 width, int32 height)
 {
     if (!wvKnown(view) || link < 0 || (size_t)link >= view->page.links.size())
@@ -836,24 +1047,18 @@ void s3eWebViewSetLinkArea(s3eWebView* view, int32 link, int32 x, int32 y, int32
 
 s3eBool s3eWebViewTap(int32 x, int32 y)
 {
-    // The view made last lies on top.
-    for (auto it = g_webViews.views.rbegin(); it != g_webViews.views.rend(); ++it) {
-        s3eWebView* view = it->get();
-        if (!view->shown || !view->hasPage)
-            continue;
-        if (x < view->x || y < view->y || x >= view->x + view->width || y >= view->y + view->height)
-            continue;
-        for (size_t i = 0; i < view->linkAreas.size() && i < view->page.links.size(); ++i) {
-            const s3eWebViewRect& r = view->linkAreas[i];
-            if (r.width > 0 && r.height > 0 && x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) {
-                const s3eWebViewLink link = view->page.links[i];  // following it replaces the page
-                wvFollow(view, link);
-                return S3E_TRUE;
-            }
+    s3eWebView* view = x >= 0 && y >= 0 ? wvPageAt(x, y) : nullptr;
+    if (!view)
+        return S3E_FALSE;
+    for (size_t i = 0; i < view->linkAreas.size() && i < view->page.links.size(); ++i) {
+        const s3eWebViewRect& r = view->linkAreas[i];
+        if (r.width > 0 && r.height > 0 && x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) {
+            const s3eWebViewLink link = view->page.links[i];  // following it replaces the page
+            wvFollow(view, link);
+            return S3E_TRUE;
         }
-        return S3E_FALSE;  // on the page, but not on a link
     }
-    return S3E_FALSE;
+    return S3E_FALSE;  // on the page, but not on a link
 }
 
 s3eBool s3eWebViewSplitBridgeMessage_internal(const char* message, void (*piece)(const char* text, void* user),
