@@ -949,7 +949,7 @@ const CommandEffect kEffects[] = {
     {"SetSpecCondition",
      [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
          if (c.item && c.item->script)
-             c.item->script->specConditionName = c.Text(0);
+             c.item->script->SetSpecCondition(c.Text(0));
      }},
     {"SetTurnBased", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.SetTurnBased(); }},
     {"SetTutorial",

@@ -282,6 +282,53 @@ TEST_F(CampaignScriptCommandsTest, AMissionEnteredAgainKeepsItsNameAsItsOnlyPara
     }
 }
 
+TEST_F(CampaignScriptCommandsTest, MissionsFlownInARowEachKeepTheirOwnConditionLandingRuleAndReaction)
+{
+    // The game's own interpreter, as the campaign runs it: one mission after another from the
+    // map, with no save and load between them.
+    game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
+    game->campaignScript = std::make_unique<KQ::CampaignScript>(handler.Get());
+    KQ::CampaignScript& campaign = *game->campaignScript;
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT go_merchant ACT_MISSION ms_merchant END_OF_SCRIPT "
+        "SCRIPT go_plain ACT_MISSION ms_plain END_OF_SCRIPT "
+        "SCRIPT go_pirate ACT_MISSION ms_pirate END_OF_SCRIPT "
+        "SCRIPT go_race ACT_MISSION ms_race END_OF_SCRIPT "
+        "SCRIPT go_winner ACT_MISSION ms_winner END_OF_SCRIPT "
+        "MISSION ms_merchant SetSpecCondition merchantProtect END_OF_MISSION "
+        "MISSION ms_plain SET plainFlown END_OF_MISSION "
+        "MISSION ms_pirate SetSpecCondition pirateEscort END_OF_MISSION "
+        "MISSION ms_race SetSpecCondition FinalRace END_OF_MISSION "
+        "MISSION ms_winner SetSpecCondition OnlyWinner END_OF_MISSION END_OF_SCRIPTS",
+        "test.txt");
+    ASSERT_TRUE(campaign.LoadFromFile(file));
+    struct Case {
+        const char* start;
+        const char* condition;
+    };
+    // Each one's condition is what the flight reacts to and what decides who lands; the plain
+    // mission between two others flies by none.
+    const Case cases[] = {{"go_merchant", "merchantProtect"},
+                          {"go_plain", ""},
+                          {"go_pirate", "pirateEscort"},
+                          {"go_winner", "OnlyWinner"},
+                          {"go_plain", ""},
+                          {"go_race", "FinalRace"},
+                          {"go_plain", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        campaign.RunItem(c.start);
+        for (int steps = 0; steps < 100 && campaign.ProcessScript(); ++steps) {
+        }
+        ASSERT_NE(game->missionHandler, nullptr);
+        EXPECT_EQ(campaign.specConditionName, c.condition);
+        EXPECT_EQ(campaign.GetRunningMission(), c.condition);
+        EXPECT_EQ(campaign.landingRule, c.condition);
+    }
+    EXPECT_EQ(campaign.GetVariable("plainFlown"), 1);
+}
+
 TEST_F(CampaignScriptCommandsTest, ATileIsPlacedOnAShipSlotWithItsConnectorsAndRotation)
 {
     addPlayer(false);
