@@ -10,6 +10,7 @@
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQScriptMissionDecisions.h"
@@ -162,6 +163,18 @@ TEST_F(CampaignScriptCommandsTest, ConditionsReadTheVariablesTheResultAndTheGame
     game->missionWon = false;
     runScript("IF_MISSION_LOST SET hit END_OF_IF");
     EXPECT_EQ(var("hit"), 1);
+
+    // IF_DEBUG follows the game's debug mode (the credits' hidden code), whatever the
+    // developer console shows.
+    game->debugMode = true;
+    game->debugConsoleVisible = false;
+    runScript("IF_DEBUG SET hit END_OF_IF");
+    EXPECT_EQ(var("hit"), 1);
+    game->debugMode = false;
+    game->debugConsoleVisible = true;
+    runScript("IF_DEBUG SET hit END_OF_IF");
+    EXPECT_EQ(var("hit"), 0);
+    game->debugConsoleVisible = false;
 }
 
 TEST_F(CampaignScriptCommandsTest, AProbabilityTestDrawsEveryTimeJournalsLiveAndReplaysTheJournal)
@@ -389,6 +402,18 @@ TEST_F(CampaignScriptCommandsTest, SceneCommandsOutsideTheirSceneChangeNothing)
     auto* asking = dynamic_cast<KQ::FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
     ASSERT_NE(asking, nullptr);
     EXPECT_TRUE(asking->confirmAtNextUpdate);
+
+    // A rules page the script shows holds the script until the player closes it.
+    handler->SetScriptAbleToProcess(true);
+    runScript("ShowInfoWindow tutorial/infoFlight1.png");
+    ASSERT_TRUE(flight->infoWindowScene);
+    EXPECT_FALSE(handler->IsScriptAbleToProcces()) << "the script waits for the page";
+    for (int i = 0; i < 120 && !handler->IsScriptAbleToProcces(); ++i) {
+        flight->infoWindowScene->Hide();
+        game->update(1000.0f / 60.0f);
+    }
+    EXPECT_TRUE(handler->IsScriptAbleToProcces()) << "closed, the script goes on";
+    KQ::InfoWindow::Drop(flight->infoWindowScene);
     game->SetMainScene(nullptr);
 }
 
