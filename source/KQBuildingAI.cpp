@@ -298,8 +298,10 @@ int BuildingAI::ChoosePlanIndex()
     int const count = int(own->GetAvailableShipPlans(game->missionHandler->GetCurrentShipType()).size());
     if (count == 0)
         return 0;
+    // The choice goes out as an event; online only this opponent's device draws for it.
+    Kiln::Random seat(0);
     Ptr<EventShipChosen> chosen = new EventShipChosen;
-    chosen->planIndex = Kiln::Random::ToIndex(game->GetRandom().GetRand(), count);
+    chosen->planIndex = Kiln::Random::ToIndex(player->ComputerRandom(seat).GetRand(), count);
     chosen->playerId = player->GetID();
     game->SendEvent(chosen.Get(), player->GetID());
     return 0;

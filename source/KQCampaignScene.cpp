@@ -6,6 +6,7 @@
 #include "KQCampaignPath.h"
 #include "KQCampaignPathArrow.h"
 #include "KQCampaignPlayersPanel.h"
+#include "KQCampaignScriptHooks.h"
 #include "KQCampaignStructure.h"
 #include "KQGame.h"
 #include "KQCampaignScript.h"
@@ -45,7 +46,7 @@ const char* const kAutosave = "autosavecampaign";
 void runInitCampaign(Game& game)
 {
     if (game.campaignScript)
-        game.campaignScript->RunItem(Kiln::String("initcampaign"));
+        game.campaignScript->RunItem(Kiln::String(CampaignScriptHooks::kInitCampaign));
 }
 
 // A path the script joins by its stations' names may have no mission entry that names them:

@@ -312,12 +312,17 @@ void CampaignScript::clearRun()
 {
     dropRun();
     specConditionValue = 0;
-    specConditionName = Kiln::String();
-    nameText = Kiln::String();
+    ClearSpecCondition();
     returnItem = nullptr;
     missionPhaseId = 0;
     for (ItemPtr const& item : scriptItems)
         item->Reset();
+}
+
+void CampaignScript::SetSpecCondition(const Kiln::String& name)
+{
+    specConditionName = name;
+    landingRule = name;
 }
 
 void CampaignScript::Clean()

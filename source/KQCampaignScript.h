@@ -165,10 +165,15 @@ public:
 
     CampaignScriptHandler* GetHandler() const { return handler; }
     void SetHandler(CampaignScriptHandler* h) { handler = h; }
-    // The campaign mission the script runs, and a value the flight may hand it.
-    const Kiln::String& GetRunningMission() const { return runningMission; }
-    void SetRunningMission(const Kiln::String& name) { runningMission = name; }
+    // The campaign mission the flight reacts to ("merchantProtect", "pirateEscort",
+    // "FinalRace"): the one the script's special condition names.
+    const Kiln::String& GetRunningMission() const { return specConditionName; }
+    // A value the flight may hand the script.
     int32_t missionValue = 0;
+    // SetSpecCondition: the mission's special condition, which also says which ships land.
+    void SetSpecCondition(const Kiln::String& name);
+    // A new mission starts with neither the last one's condition nor its landing rule.
+    void ClearSpecCondition() { SetSpecCondition(Kiln::String()); }
     // The quantity a campaign mission's flight is judged by (the special condition), and
     // what the flight measured of it (the mission result); the dialogue texts show the value
     // for "[missionResult]".
@@ -177,9 +182,6 @@ public:
     // Which ships land at the end of a campaign flight: "OnlyWinner", "OnlyLoser", "Noone",
     // or anything else for every ship.
     Kiln::String landingRule;
-
-    // The script's name text: emptied by Reset and when a script starts a mission.
-    Kiln::String nameText;
     // Set while a saved mission replays: from a step that finds the session loading or the
     // journal replaying to the step that finds nothing current.
     bool loadingFlag = false;
@@ -199,7 +201,6 @@ private:
     ItemPtr currentItem;
     ItemPtr returnItem;
     std::vector<ItemPtr> callStack;
-    Kiln::String runningMission;
     int refusals = 0;
 };
 

@@ -206,7 +206,8 @@ bool CSCIfHasCredits::MeetsCondition()
 bool CSCIfDebug::MeetsCondition()
 {
     Game* const game = GetZUDeze();
-    return game && game->debugConsoleVisible;
+    // The debug mode the credits' hidden code switches, not the developer console.
+    return game && game->debugMode;
 }
 
 bool CSCIfMissionWon::MeetsCondition()

@@ -949,7 +949,7 @@ const CommandEffect kEffects[] = {
     {"SetSpecCondition",
      [](CampaignScriptHandler&, const CampaignScriptCommand& c) {
          if (c.item && c.item->script)
-             c.item->script->specConditionName = c.Text(0);
+             c.item->script->SetSpecCondition(c.Text(0));
      }},
     {"SetTurnBased", [](CampaignScriptHandler& h, const CampaignScriptCommand&) { h.SetTurnBased(); }},
     {"SetTutorial",
@@ -1102,9 +1102,9 @@ const CommandEffect kEffects[] = {
      [](CampaignScriptHandler& h, const CampaignScriptCommand& c) {
          Kiln::BaseScene* scene = h.GetFlightScene();
          if (auto* build = dynamic_cast<ShipBuildSceneBase*>(scene))
-             build->ShowInfoWindow(c.Text(0), false);
+             build->ShowInfoWindow(c.Text(0), true);
          else if (auto* flight = dynamic_cast<FlightScene*>(scene))
-             flight->ShowInfoWindow(c.Text(0), false);
+             flight->ShowInfoWindow(c.Text(0), true);
      }},
 };
 

@@ -15,6 +15,9 @@
 
 #include "IwDebug.h"
 
+#include <map>
+#include <utility>
+
 namespace KQ {
 
 namespace {
@@ -403,9 +406,23 @@ bool CampaignStructure::SaveToConfig(const Kiln::String& fileName, int32_t gener
     }
     root->Add("nodes", nodeList.Get());
     Ptr<Kiln::ConfigSequence> pathList = new Kiln::ConfigSequence;
-    for (Ptr<CampaignPathStructure> const& path : paths)
+    // A path a script joined by its stations' names, with no entry of the missions file, is
+    // listed by name like the others; its stations are kept beside it, since no file gives
+    // them again.
+    Ptr<Kiln::ConfigSequence> joined = new Kiln::ConfigSequence;
+    for (Ptr<CampaignPathStructure> const& path : paths) {
         pathList->AddScalar(path->name);
+        if (path->source.isEmpty() && path->sourceNode && path->destinationNode) {
+            Ptr<Kiln::ConfigMapping> ends = new Kiln::ConfigMapping;
+            ends->Set("name", path->name);
+            ends->Set("source", path->sourceNode->name);
+            ends->Set("destination", path->destinationNode->name);
+            joined->Add(ends.Get());
+        }
+    }
     root->Add("paths", pathList.Get());
+    if (joined->GetSize() > 0)
+        root->Add("pathEnds", joined.Get());
     if (generation > 0)
         root->Set("saveGeneration", int(generation));
     // Written whole beside the save and then put in its place: a document the writer could
@@ -483,10 +500,22 @@ void CampaignStructure::LoadFromConfig(const Kiln::String& fileName)
                     SetButtonFocusIfCredits(id, b->GetValueAsInt("setFocusIfCredits", 0));
                 }
         }
+    std::map<Kiln::String, std::pair<Kiln::String, Kiln::String>> joined;
+    if (root->HasSeq("pathEnds"))
+        for (Ptr<Kiln::Config> const& e : root->GetValueAsSeq("pathEnds"))
+            if (e && e->IsMap() && e->HasScalar("name") && e->HasScalar("source") && e->HasScalar("destination"))
+                joined[e->GetValueAsString("name")] = {e->GetValueAsString("source"),
+                                                       e->GetValueAsString("destination")};
     if (root->HasSeq("paths"))
-        for (Ptr<Kiln::Config> const& p : root->GetValueAsSeq("paths"))
-            if (p && p->IsScalar())
+        for (Ptr<Kiln::Config> const& p : root->GetValueAsSeq("paths")) {
+            if (!p || !p->IsScalar())
+                continue;
+            auto const ends = joined.find(p->AsString());
+            if (ends != joined.end())
+                AddPath(ends->second.first, ends->second.second, ends->first);
+            else
                 AddMission(p->AsString());
+        }
     // The node was visited, so standing on it again ends its first visit.
     if (root->HasScalar("currNode"))
         MovePlayerToNode(root->GetValueAsString("currNode"));

@@ -80,7 +80,15 @@ std::vector<Kiln::String> ShipBuildSceneBase::ChoosePlanState::PlanList(const Pl
 void ShipBuildSceneBase::ChoosePlanState::Init()
 {
     TEV::State::Init();
-    // The server would time an online choice here; this build has no online turn requests.
+    // Online the server times a choice of several plans, for every seat at once.
+    GameSession* kq = GetZUDezeSession();
+    Ptr<Player> const local = kq ? kq->GetKQThisPlayer() : nullptr;
+    if (!kq || !kq->multiplayer || !local || PlanList(local.Get()).size() < 2)
+        return;
+    std::vector<uint32_t> everyone;
+    for (Player* player : ShipBuildSceneBase::SessionPlayers())
+        everyone.push_back(player->userID);
+    kq->SendStartTurnConfigEvent(1, everyone, TEV::EventSession::TIME_CHOOSE_SHIP_PLAN, nullptr, false);
 }
 
 void ShipBuildSceneBase::ChoosePlanState::SetStateUI(bool on)

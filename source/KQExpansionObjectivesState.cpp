@@ -1,6 +1,7 @@
 #include "KQExpansionObjectivesState.h"
 
 #include "KQCampaignScript.h"
+#include "KQCampaignScriptHooks.h"
 #include "KQExpansionObjectives.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneScoring.h"
@@ -257,7 +258,7 @@ void FlightScene::ExpansionObjectivesState::OneStep(float)
         break;
     case 3:
         if (game && game->campaignScript)
-            game->campaignScript->RunItem(Kiln::String("domination_Help"));
+            game->campaignScript->RunItem(Kiln::String(CampaignScriptHooks::kDominationHelp));
         SetDominationHelpAsSeen();
         step = isRecord() ? 4 : 5;
         Delay(300);

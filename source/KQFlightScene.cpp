@@ -1,5 +1,6 @@
 #include "KQFlightScene.h"
 
+#include "KQCampaignScriptHooks.h"
 #include "KQChatMessagesListener.h"
 #include "KQHelpScene.h"
 #include "KQPredefinedMsgsComponent.h"
@@ -1379,7 +1380,8 @@ void FlightScene::removePlayers(const std::vector<Kiln::WeakPtr<Player>>& player
         if (game && game->campaignScript &&
             game->campaignScript->GetRunningMission() == Kiln::String("merchantProtect") && !player->IsThisPlayer() &&
             me && me->ship && !me->ship->resigned && session) {
-            session->SetSubState(new CampaignScriptState(this, Kiln::String("merchantGivesUp")), true);
+            session->SetSubState(new CampaignScriptState(this, Kiln::String(CampaignScriptHooks::kMerchantGivesUp)),
+                                 true);
             removalScriptFlag = true;
         }
         if (player->ship && !player->ship->resigned)

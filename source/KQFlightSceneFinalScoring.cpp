@@ -5,6 +5,7 @@
 
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignScript.h"
+#include "KQCampaignScriptHooks.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneMessageStates.h"
@@ -725,11 +726,12 @@ void FlightScene::FinalScoringState::OneStep(float)
         break;
     }
     case 9:
-    case 10:
+    case 10: {
+        Kiln::String const hook(step == 9 ? CampaignScriptHooks::kOnlyWinnerDlg : CampaignScriptHooks::kFinalRaceDlg);
         step = 13;
-        session->SetSubState(new CampaignScriptState(scene, Kiln::String(step == 9 ? "OnlyWinnerDlg" : "FinalRaceDlg")),
-                             true);
+        session->SetSubState(new CampaignScriptState(scene, hook), true);
         break;
+    }
     case 11: {
         if (waitingForHelp) {
             // Nobody opened the help in all that time: the ending follows anyway.

@@ -1,6 +1,7 @@
 #include "KQFlightScenePlanetStates.h"
 
 #include "KQAdventureCardKinds.h"
+#include "KQCampaignScriptHooks.h"
 #include "KQDialogBubble.h"
 #include "KQFlightAI.h"
 #include "KQFlightAvatar.h"
@@ -535,7 +536,8 @@ void FlightScene::PlanetsState::OneStep(float)
         Player* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
         step = 9;
         if (planets && planets->treasure && me && buttons->GetSelectionByPlayer(me) == 3)
-            session->SetSubState(new CampaignScriptState(scene, Kiln::String("treasureFound")), true);
+            session->SetSubState(new CampaignScriptState(scene, Kiln::String(CampaignScriptHooks::kTreasureFound)),
+                                 true);
         return;
     }
     case 7:

@@ -5,6 +5,7 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQCampaignScriptHooks.h"
 #include "KQCardDetailScene.h"
 #include "KQCampaignScript.h"
 #include "KQDialogBubble.h"
@@ -487,7 +488,7 @@ void FlightScene::VisualState::CheckPirateEscort(int reason)
         !scene->pendingScriptItem.isEmpty())
         return;
     game->campaignScript->missionValue = reason;
-    scene->pendingScriptItem = Kiln::String("pirateEscape");
+    scene->pendingScriptItem = Kiln::String(CampaignScriptHooks::kPirateEscape);
 }
 
 bool FlightScene::VisualState::IsTutorial() const

@@ -376,8 +376,9 @@ void Game::RunMissionFromScript(const Kiln::String& name, const Kiln::String& se
             resuming = session->IsLoading() || session->GetNotSentEventsNum() > 0;
     if (!missionHandler || !resuming)
         missionHandler = new MissionHandler(name, second);
+    // A mission without a condition of its own must not fly by the last one's.
     if (campaignScript)
-        campaignScript->nameText = Kiln::String();
+        campaignScript->ClearSpecCondition();
     if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignScriptHandler) {
         missionHandler->SetCampaignMission(campaignScriptHandler->missionSource,
                                            campaignScriptHandler->missionDestination,

@@ -160,7 +160,8 @@ void Player::CreateBuildingAI()
     if (!HasAI() || !game || !game->missionHandler)
         return;
     // 0 to 999: a draw of exactly 1 must not give 1000.
-    unsigned const seed = unsigned(Kiln::Random::ToIndex(game->GetRandom().GetRand(), 1000));
+    Kiln::Random own(0);
+    unsigned const seed = unsigned(Kiln::Random::ToIndex(ComputerRandom(own).GetRand(), 1000));
     Ptr<Player> const self(this);
     if (game->missionHandler->description.isTutorial)
         buildingAI = new TuTBuildingRealAI(self, aiSettings, seed);
@@ -170,6 +171,16 @@ void Player::CreateBuildingAI()
         buildingAI = new AlterEgoBuildingPaPAI(self, aiSettings, seed);
     else
         buildingAI = new BuildingPaPAI(self, aiSettings, seed);
+}
+
+const Kiln::Random& Player::ComputerRandom(Kiln::Random& own) const
+{
+    Game* game = GetZUDeze();
+    if (!game->missionHandler || !game->missionHandler->description.isOnline)
+        return game->GetRandom();
+    own = Kiln::Random(game->GetRandom().seed + 2654435761u * uint32_t(GetID().value + 1) +
+                       40503u * uint32_t(game->missionHandler->currentRound + 1));
+    return own;
 }
 
 void Player::NotifyAIToPlay()

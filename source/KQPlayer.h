@@ -18,6 +18,8 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVPlayer.h"
 
+#include "Kiln/KilnRandom.h"
+
 #include <cstdint>
 #include <list>
 #include <set>
@@ -64,6 +66,12 @@ public:
     void SetAI(const Kiln::String& id);
     // The building AI of the running mission's kind; nothing for a person.
     void CreateBuildingAI();
+    // The generator of a computer opponent's own draws. Online a seat's opponent is played on
+    // one device only (its own, or the puppet master's for a dropped seat), and a replay
+    // replays what it decided from the log: there its draws must not move the generator every
+    // device and replay shares. Online: a generator seeded from the game's seed, the seat and
+    // the round; otherwise the game's own, as every device and replay holds the same opponents.
+    const Kiln::Random& ComputerRandom(Kiln::Random& own) const;
     // The turn-based building AI's turn starts or ends.
     void NotifyAIToPlay();
     void NotifyAIToNotPlay();

@@ -10,6 +10,7 @@
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQScriptMissionDecisions.h"
@@ -162,6 +163,18 @@ TEST_F(CampaignScriptCommandsTest, ConditionsReadTheVariablesTheResultAndTheGame
     game->missionWon = false;
     runScript("IF_MISSION_LOST SET hit END_OF_IF");
     EXPECT_EQ(var("hit"), 1);
+
+    // IF_DEBUG follows the game's debug mode (the credits' hidden code), whatever the
+    // developer console shows.
+    game->debugMode = true;
+    game->debugConsoleVisible = false;
+    runScript("IF_DEBUG SET hit END_OF_IF");
+    EXPECT_EQ(var("hit"), 1);
+    game->debugMode = false;
+    game->debugConsoleVisible = true;
+    runScript("IF_DEBUG SET hit END_OF_IF");
+    EXPECT_EQ(var("hit"), 0);
+    game->debugConsoleVisible = false;
 }
 
 TEST_F(CampaignScriptCommandsTest, AProbabilityTestDrawsEveryTimeJournalsLiveAndReplaysTheJournal)
@@ -282,6 +295,53 @@ TEST_F(CampaignScriptCommandsTest, AMissionEnteredAgainKeepsItsNameAsItsOnlyPara
     }
 }
 
+TEST_F(CampaignScriptCommandsTest, MissionsFlownInARowEachKeepTheirOwnConditionLandingRuleAndReaction)
+{
+    // The game's own interpreter, as the campaign runs it: one mission after another from the
+    // map, with no save and load between them.
+    game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
+    game->campaignScript = std::make_unique<KQ::CampaignScript>(handler.Get());
+    KQ::CampaignScript& campaign = *game->campaignScript;
+    KQ::CampaignFile file;
+    file.OpenForReadFromMemory(
+        "SCRIPTS SCRIPT go_merchant ACT_MISSION ms_merchant END_OF_SCRIPT "
+        "SCRIPT go_plain ACT_MISSION ms_plain END_OF_SCRIPT "
+        "SCRIPT go_pirate ACT_MISSION ms_pirate END_OF_SCRIPT "
+        "SCRIPT go_race ACT_MISSION ms_race END_OF_SCRIPT "
+        "SCRIPT go_winner ACT_MISSION ms_winner END_OF_SCRIPT "
+        "MISSION ms_merchant SetSpecCondition merchantProtect END_OF_MISSION "
+        "MISSION ms_plain SET plainFlown END_OF_MISSION "
+        "MISSION ms_pirate SetSpecCondition pirateEscort END_OF_MISSION "
+        "MISSION ms_race SetSpecCondition FinalRace END_OF_MISSION "
+        "MISSION ms_winner SetSpecCondition OnlyWinner END_OF_MISSION END_OF_SCRIPTS",
+        "test.txt");
+    ASSERT_TRUE(campaign.LoadFromFile(file));
+    struct Case {
+        const char* start;
+        const char* condition;
+    };
+    // Each one's condition is what the flight reacts to and what decides who lands; the plain
+    // mission between two others flies by none.
+    const Case cases[] = {{"go_merchant", "merchantProtect"},
+                          {"go_plain", ""},
+                          {"go_pirate", "pirateEscort"},
+                          {"go_winner", "OnlyWinner"},
+                          {"go_plain", ""},
+                          {"go_race", "FinalRace"},
+                          {"go_plain", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        campaign.RunItem(c.start);
+        for (int steps = 0; steps < 100 && campaign.ProcessScript(); ++steps) {
+        }
+        ASSERT_NE(game->missionHandler, nullptr);
+        EXPECT_EQ(campaign.specConditionName, c.condition);
+        EXPECT_EQ(campaign.GetRunningMission(), c.condition);
+        EXPECT_EQ(campaign.landingRule, c.condition);
+    }
+    EXPECT_EQ(campaign.GetVariable("plainFlown"), 1);
+}
+
 TEST_F(CampaignScriptCommandsTest, ATileIsPlacedOnAShipSlotWithItsConnectorsAndRotation)
 {
     addPlayer(false);
@@ -342,6 +402,18 @@ TEST_F(CampaignScriptCommandsTest, SceneCommandsOutsideTheirSceneChangeNothing)
     auto* asking = dynamic_cast<KQ::FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
     ASSERT_NE(asking, nullptr);
     EXPECT_TRUE(asking->confirmAtNextUpdate);
+
+    // A rules page the script shows holds the script until the player closes it.
+    handler->SetScriptAbleToProcess(true);
+    runScript("ShowInfoWindow tutorial/infoFlight1.png");
+    ASSERT_TRUE(flight->infoWindowScene);
+    EXPECT_FALSE(handler->IsScriptAbleToProcces()) << "the script waits for the page";
+    for (int i = 0; i < 120 && !handler->IsScriptAbleToProcces(); ++i) {
+        flight->infoWindowScene->Hide();
+        game->update(1000.0f / 60.0f);
+    }
+    EXPECT_TRUE(handler->IsScriptAbleToProcces()) << "closed, the script goes on";
+    KQ::InfoWindow::Drop(flight->infoWindowScene);
     game->SetMainScene(nullptr);
 }
 

@@ -490,6 +490,16 @@ TEST_F(CampaignStructureTest, TheWorldSavesAndLoadsByReplayingItsOperations)
     EXPECT_EQ(harbour->buttons.at("repair").caption, "Repair the hull");
     EXPECT_TRUE(back.GetNode("Mine")->buttons.empty());
 
+    // A path a script joined by name, which the missions file does not list, comes back too.
+    world.AddPath("Relay", "Harbour", "shortcut");
+    ASSERT_TRUE(world.SaveToFile(saved("slot")));
+    KQ::CampaignStructure joined;
+    ASSERT_TRUE(joined.LoadFromFile(saved("slot")));
+    EXPECT_EQ(pathNames(joined), "firstRun toRelay shortcut");
+    EXPECT_EQ(joined.paths.back()->sourceNode, joined.GetNode("Relay"));
+    EXPECT_EQ(joined.paths.back()->destinationNode, joined.GetNode("Harbour"));
+    world.RemovePath("shortcut");
+
     // A station taken off the map comes back with a flight that touches it.
     world.RemoveNode("Relay");
     ASSERT_TRUE(world.SaveToFile(saved("slot")));

@@ -16,10 +16,14 @@
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetClient.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,29 @@ public:
 };
 
 using Choose = KQ::ShipBuildSceneBase::ChoosePlanState;
+
+constexpr int32_t kSession = 77;
+
+// The times of the start-of-turn notices the client holds for the server, with the users
+// each names.
+std::vector<std::string> TimedTurns(const Kiln::NetClient& client)
+{
+    std::vector<Ptr<Kiln::NetMessage>> queued(client.GetSentMessages().begin(), client.GetSentMessages().end());
+    queued.insert(queued.end(), client.GetOutgoingMessages().begin(), client.GetOutgoingMessages().end());
+    std::vector<std::string> out;
+    for (const Ptr<Kiln::NetMessage>& message : queued) {
+        auto const* config = dynamic_cast<const Kiln::NetMessageConfig*>(message.Get());
+        Kiln::Config* data = config ? config->GetData() : nullptr;
+        if (!data || std::string(config->GetMessageID().c_str()) != "KILN_StartTurnMessage")
+            continue;
+        std::string users;
+        if (data->HasSeq("users"))
+            for (const Ptr<Kiln::Config>& user : data->GetValueAsSeq("users"))
+                users += (users.empty() ? "" : ",") + std::to_string(user->AsInt());
+        out.push_back(users + " in " + std::to_string(data->GetValueAsInt("time")));
+    }
+    return out;
+}
 
 class ChoosePlanStateTest : public GameSessionFixture<KQ::Game> {
 protected:
@@ -53,14 +80,23 @@ protected:
     }
     // This device's person, a computer opponent and another person on this device, each with
     // one plan or two.
-    void Seat(int version, int plans)
+    void Seat(int version, int plans, bool online = false)
     {
         game->missionHandler->description.version = version;
+        game->missionHandler->description.isOnline = online;
         state = nullptr;
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
         ASSERT_TRUE(SeatPlayers(*session, 3));
+        if (online) {
+            // The client is in the session: its notices queue for the server.
+            session->multiplayer = true;
+            session->SetSessionId(kSession);
+            game->GetNetClient()->SetSessionId(kSession);
+            for (int i = 0; i < 3; ++i)
+                player(i)->userID = uint32_t(600 + i);
+        }
         for (int i = 0; i < 3; ++i) {
             auto* p = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
             p->SetColor(Kiln::Color(i + 1));
@@ -151,6 +187,43 @@ TEST_F(ChoosePlanStateTest, EveryoneIsSettledOnceByVersionAndPlanCountAndTheChoi
         state->SetStateUI(true);
         EXPECT_EQ(scene->started, 1);
         EXPECT_EQ(state->chosenCount, 3);
+        state = nullptr;
+        for (KQ::Player* p : {local(), computer(), other()}) {
+            if (p->ship)
+                p->ship->RemoveFromParent();
+            p->DeleteShip();
+        }
+    }
+}
+
+TEST_F(ChoosePlanStateTest, OnlineAChoiceIsTimedAtTheServerAndTheComputersPickLeavesTheSharedGeneratorAlone)
+{
+    struct Case {
+        bool online;
+        int plans;
+        bool timed;
+    };
+    for (const Case c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}}) {
+        SCOPED_TRACE(::testing::Message() << (c.online ? "online" : "on one device") << ", plans " << c.plans);
+        size_t const before = TimedTurns(*game->GetNetClient()).size();
+        uint32_t const shared = game->GetRandom().state;
+        Seat(350, c.plans, c.online);
+        Frames(5);
+        std::vector<std::string> const turns = TimedTurns(*game->GetNetClient());
+        ASSERT_EQ(turns.size(), before + (c.timed ? 1 : 0));
+        if (c.timed) {
+            // Every seat's choice, in the time the session gives a choice of plan.
+            EXPECT_EQ(turns.back(), "600,601,602 in " + std::to_string(session->GetTimeForAction(
+                                                            TEV::EventSession::TIME_CHOOSE_SHIP_PLAN)));
+        }
+        if (c.plans > 1) {
+            ASSERT_TRUE(computer()->ship) << "the computer picked";
+        }
+        // Online only this device makes and moves its opponent: the generator every device
+        // shares stays where the others have it.
+        if (c.online) {
+            EXPECT_EQ(game->GetRandom().state, shared);
+        }
         state = nullptr;
         for (KQ::Player* p : {local(), computer(), other()}) {
             if (p->ship)

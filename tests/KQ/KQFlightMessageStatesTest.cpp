@@ -129,7 +129,7 @@ TEST_F(FlightLeavingTest, OnlyPlayersStillFlyingLeaveAndTheMessageNamesOnlyThem)
 TEST_F(FlightLeavingTest, AGiveUpConfirmedInADialogStartsTheMerchantScriptOverTheCallingState)
 {
     game->campaignScript = std::make_unique<KQ::CampaignScript>();
-    game->campaignScript->SetRunningMission(Kiln::String("merchantProtect"));
+    game->campaignScript->SetSpecCondition(Kiln::String("merchantProtect"));
     session->SetThisPlayer(players[0].Get());
     Ptr<GivingUpState> caller = new GivingUpState(scene.Get(), players[1].Get());
     session->SetState(caller, true);
@@ -166,6 +166,38 @@ TEST_F(FlightLeavingTest, WhenTheLastFlierLeavesTheLoopEndsTheFlight)
     for (int i = 0; i < 20 && !dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()); ++i)
         session->GetCurrentState()->Update(600);
     EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);
+}
+
+TEST_F(FlightLeavingTest, WithThisShipGoneOnlyTheFinalRaceFliesOnToTheNextCard)
+{
+    game->missionHandler->description.isCampaignMission = true;
+    // No vote: the wait reveals or ends by itself.
+    game->missionHandler->description.flightOption = KQ::MissionDescriptionTypes::noGivingUp;
+    game->campaignScript = std::make_unique<KQ::CampaignScript>();
+    session->SetThisPlayer(players[0].Get());
+    scene->RemovePlayer(players[0].Get(), "players_give_up_flight", false);
+    ASSERT_TRUE(players[0]->ship->resigned);
+    struct Case {
+        const char* condition;
+        bool fliesOn;
+    };
+    // The flight ends once: the race first, then another mission's condition.
+    for (const Case c : {Case{"FinalRace", true}, Case{"OnlyWinner", false}}) {
+        SCOPED_TRACE(c.condition);
+        game->campaignScript->SetSpecCondition(Kiln::String(c.condition));
+        session->ClearStates();
+        Ptr<FlightScene::WaitingForNextCardState> waiting = new FlightScene::WaitingForNextCardState(scene.Get());
+        session->SetState(waiting, true);
+        bool ended = false;
+        for (int i = 0; i < 20 && !ended && waiting->GetStep() < 6; ++i) {
+            session->GetCurrentState()->Update(600);
+            ended = dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()) != nullptr;
+        }
+        EXPECT_EQ(ended, !c.fliesOn);
+        if (c.fliesOn) {
+            EXPECT_EQ(waiting->GetStep(), 6) << "the rivals' next card is revealed";
+        }
+    }
 }
 
 TEST_F(FlightLeavingTest, AScriptStateThatLeavesNobodyFlyingEndsTheFlight)
@@ -226,7 +258,7 @@ TEST_F(FlightLeavingTest, ThePirateEscortKeepsTheFirstReasonUntilTheLoopRanItsSc
 
     game->missionHandler->description.isCampaignMission = true;
     game->campaignScript = std::make_unique<KQ::CampaignScript>();
-    game->campaignScript->SetRunningMission(Kiln::String("pirateEscort"));
+    game->campaignScript->SetSpecCondition(Kiln::String("pirateEscort"));
     state->CheckPirateEscort(5);
     state->CheckPirateEscort(7);
     EXPECT_EQ(game->campaignScript->missionValue, 5);

@@ -2,6 +2,7 @@
 // first card, the chain from the end of the flight through the evaluation and the scores table
 // to the choices after it with two to four players (the cargo column's width, the row of a
 // player who gave up, the total stopped at 0, ties and winners), and the quick duel's vote.
+#include "KQCampaignScript.h"
 #include "KQChatMessagesListener.h"
 #include "KQFlightEvents.h"
 #include "KQFlightAvatar.h"
@@ -559,6 +560,39 @@ TEST_F(FlightScoringTest, AReplayedTutorialFlightDoesNotWaitForTheHelp)
     }
     EXPECT_NE(after, nullptr) << "the results step does not wait for ever";
     EXPECT_EQ(scene->helpScene->_listener, nullptr);
+}
+
+TEST_F(FlightScoringTest, TheScoresTableOfACampaignFlightRunsTheDialogueOfItsOwnCondition)
+{
+    struct Case {
+        const char* condition;
+        const char* dialogue;
+    };
+    for (const Case c : {Case{"OnlyWinner", "OnlyWinnerDlg"}, Case{"FinalRace", "FinalRaceDlg"}, Case{"bet", ""}}) {
+        SCOPED_TRACE(c.condition);
+        FlightScene* scene = startFlight(2);
+        ASSERT_NE(scene, nullptr);
+        session->SetThisPlayer(session->GetKQPlayer(0).Get());
+        game->campaignScript = std::make_unique<KQ::CampaignScript>();
+        game->campaignScript->SetSpecCondition(Kiln::String(c.condition));
+        scene->EndFlight();
+        Kiln::TapGestureEvent tap;
+        session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
+        std::vector<std::string> ran;
+        for (int i = 0; i < 60 * 60 && !dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState());
+             ++i) {
+            auto* script = dynamic_cast<FlightScene::CampaignScriptState*>(session->GetCurrentState());
+            if (script && (ran.empty() || ran.back() != script->GetItem().c_str()))
+                ran.push_back(script->GetItem().c_str());
+            RunFlightFrame(*game);
+        }
+        EXPECT_EQ(ran, *c.dialogue ? std::vector<std::string>{c.dialogue} : std::vector<std::string>{});
+        game->campaignScript = nullptr;
+        EndComputerFlight(*game);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        session->log = new TEV::Log;
+    }
 }
 
 TEST_F(FlightScoringTest, AnOnlineFlightsChatOffersTheFlightsMessagesThenTheFinalOnes)

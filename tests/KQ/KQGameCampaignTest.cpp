@@ -408,7 +408,7 @@ TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResu
     handler.missionSource = "Harbour";
     handler.missionName = "firstRun";
     handler.missionDestination = "Mine";
-    game->campaignScript->nameText = "special";
+    game->campaignScript->SetSpecCondition("OnlyWinner");
 
     game->RunMissionFromScript("ms_firstRun", "campaign");
     Ptr<KQ::MissionHandler> made = game->missionHandler;
@@ -418,7 +418,8 @@ TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResu
     EXPECT_EQ(made->description.campaignEndStation, "Mine");
     EXPECT_EQ(made->description.campaignPathName, "firstRun");
     EXPECT_EQ(made->description.missionScriptName, "ms_firstRun");
-    EXPECT_TRUE(game->campaignScript->nameText.isEmpty());
+    EXPECT_TRUE(game->campaignScript->specConditionName.isEmpty()) << "the last mission's condition";
+    EXPECT_TRUE(game->campaignScript->landingRule.isEmpty());
 
     // While a loaded game replays, the loaded handler stays as it was.
     handler.missionSource = "Elsewhere";

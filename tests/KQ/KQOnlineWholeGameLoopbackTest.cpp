@@ -27,6 +27,7 @@
 #include "TEV/TEVNotifCircle.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVLobbyData.h"
+#include "TEV/TEVLog.h"
 #include "TEV/TEVLobbyComponents.h"
 #include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVSessionDetail.h"
@@ -101,6 +102,9 @@ public:
             finished = true;
             scores = ScoresOf(*session);
             log = session->GetEventSaver().events;
+            flightLog.clear();
+            for (int i = 0; session->log && i < session->log->GetEntriesCount(); ++i)
+                flightLog += std::string(session->log->GetEntryText(i).c_str()) + "\n";
             if (!saveAs.empty())
                 saved = session->SaveSessionToFile(Kiln::String(saveAs.c_str()));
         }
@@ -109,6 +113,8 @@ public:
 
     bool finished = false;
     std::string scores;
+    // The session's flight log at the end, one entry a line.
+    std::string flightLog;
     TEV::EventSaver::EventList log;
     // When set, the finished game is saved under this name, as a saved game the player loads.
     std::string saveAs;
@@ -421,6 +427,19 @@ protected:
         return out;
     }
 
+    // Each device's saved log, loaded offline, ends at the scores both reached live and with
+    // the flight log the device wrote live (its own: each device picks the players' colours).
+    void ExpectBothLogsReplayToTheLiveEnd()
+    {
+        std::string const live = a.game->scores;
+        for (Device* d : {&a, &b}) {
+            SCOPED_TRACE(d->name);
+            std::string const flightLog = d->game->flightLog;
+            EXPECT_EQ(ReplayOffline(*d, 120000), live);
+            EXPECT_TRUE(d->game->flightLog == flightLog) << "the replay's flight log differs from the live one";
+        }
+    }
+
     // The login server's answer for the device's account: its token, the way to its server.
     static std::string LoginAnswer(Device const& d)
     {
@@ -658,11 +677,7 @@ TEST_F(OnlineWholeGameLoopbackTest, BothDevicesPlayTheWholeGameThroughTheServerT
     }
 
     // Each device's log, loaded offline, ends at the live scores.
-    std::string const live = a.game->scores;
-    for (Device* d : {&a, &b}) {
-        SCOPED_TRACE(d->name);
-        EXPECT_EQ(ReplayOffline(*d, 60000), live);
-    }
+    ExpectBothLogsReplayToTheLiveEnd();
 }
 
 // The session's chat during the game: A writes a line while building and a predefined message
@@ -901,10 +916,11 @@ TEST_F(OnlineWholeGamePicturesTest, TheLobbyTheBuildingAndBothScorePages)
 }
 
 // Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
-// at the same scores and the same result. A game of two devices costs several seconds (15 to
-// 30 s under the address sanitizer): every run plays four of them, which together fly every
-// class, every deck and missions of one and two rounds (the sanitizer build two of them); the
-// other six are OnlineWholeGameSoakLongTest's, under the label "long".
+// at the same scores and the same result, and each device's log replays to that end. A game of
+// two devices costs several seconds (15 to 30 s under the address sanitizer): every run plays
+// four of them, which together fly every class, every deck and missions of one, two and three
+// rounds (the sanitizer build two of them); the other six are OnlineWholeGameSoakLongTest's,
+// under the label "long".
 struct SoakGame {
     int32_t seed;
     std::vector<int> flights;
@@ -924,7 +940,9 @@ protected:
     void PlaysToTheSameEnd()
     {
         ASSERT_NO_FATAL_FAILURE(MeetAndStart());
-        ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
+        a.game->saveAs = "online_whole_A";
+        b.game->saveAs = "online_whole_B";
+        ASSERT_TRUE(PlayToTheEnd(120000)) << a.Describe() << "; " << b.Describe();
         EXPECT_EQ(b.game->scores, a.game->scores);
         std::vector<Node> const resultsA = lobbyService->Results(kAnn);
         std::vector<Node> const resultsB = lobbyService->Results(kBea);
@@ -934,6 +952,8 @@ protected:
             ASSERT_TRUE(resultsA[0].Find(key) && resultsB[0].Find(key)) << key;
             EXPECT_EQ(resultsB[0].Find(key)->Describe(), resultsA[0].Find(key)->Describe()) << key;
         }
+        ASSERT_TRUE(a.game->saved && b.game->saved);
+        ExpectBothLogsReplayToTheLiveEnd();
     }
 };
 
@@ -955,12 +975,41 @@ std::string soakGameName(const testing::TestParamInfo<SoakGame>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(TenGames, OnlineWholeGameSoakTest,
-                         testing::Values(SoakGame{13, {3}, 2}, SoakGame{14, {1, 2}, 0}, SoakGame{17, {1, 3}, 1},
+                         testing::Values(SoakGame{13, {3}, 2}, SoakGame{14, {1, 2, 3}, 0}, SoakGame{17, {1, 3}, 1},
                                          SoakGame{20, {1}, -1}),
                          soakGameName);
 INSTANTIATE_TEST_SUITE_P(TenGames, OnlineWholeGameSoakLongTest,
-                         testing::Values(SoakGame{11, {1}, 0}, SoakGame{12, {2}, 1}, SoakGame{15, {1}, 2},
-                                         SoakGame{16, {2}, 0}, SoakGame{18, {1}, 1}, SoakGame{19, {2}, 2}),
+                         testing::Values(SoakGame{11, {1, 2, 3}, 0}, SoakGame{12, {2}, 1}, SoakGame{15, {1, 2, 3}, 2},
+                                         SoakGame{16, {2}, 0}, SoakGame{18, {1, 2, 3}, 1}, SoakGame{19, {2}, 2}),
                          soakGameName);
+
+// Real-time games of all three classes: the third round builds on what the first two left (and
+// class III offers a choice of plans), so whatever it reads that the log does not hold shows
+// here. Both devices reach one end, and each one's log replays to it.
+class OnlineThreeRoundReplayTest : public OnlineWholeGameLoopbackTest, public testing::WithParamInterface<int32_t> {
+protected:
+    void SetUpTest() override
+    {
+        seed = GetParam();
+        flights = {1, 2, 3};
+        OnlineWholeGameLoopbackTest::SetUpTest();
+    }
+};
+
+TEST_P(OnlineThreeRoundReplayTest, EachDevicesLogReplaysToTheLiveScoresAndFlightLog)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    a.game->saveAs = "online_whole_A";
+    b.game->saveAs = "online_whole_B";
+    ASSERT_TRUE(PlayToTheEnd(120000)) << a.Describe() << "; " << b.Describe();
+    ASSERT_TRUE(a.game->saved && b.game->saved);
+    ASSERT_EQ(b.game->scores, a.game->scores);
+    ExpectBothLogsReplayToTheLiveEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealTime, OnlineThreeRoundReplayTest, testing::Values(2002, 2005),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace online_whole_game_loopback

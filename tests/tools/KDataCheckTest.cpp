@@ -84,8 +84,9 @@ public:  // the cases' planting functions reach the tree
         // The items the game runs by name, and each station's arrival script.
         toolstest::plant(bundle / "campaign/campaignScriptsEN/game.txt",
                          "SCRIPTS SCRIPT OnlyWinnerDlg END_OF_SCRIPT SCRIPT FinalRaceDlg END_OF_SCRIPT SCRIPT "
-                         "merchantGivesUp END_OF_SCRIPT SCRIPT pirateEscape END_OF_SCRIPT SCRIPT a_init END_OF_SCRIPT "
-                         "SCRIPT b_init END_OF_SCRIPT\n");
+                         "merchantGivesUp END_OF_SCRIPT SCRIPT pirateEscape END_OF_SCRIPT SCRIPT treasureFound "
+                         "END_OF_SCRIPT SCRIPT a_init END_OF_SCRIPT SCRIPT b_init END_OF_SCRIPT\n");
+        toolstest::plant(bundle / "customScripts/hooks.txt", "SCRIPTS SCRIPT domination_Help END_OF_SCRIPT\n");
         // Two stations, a shuttle, a button and a flight between them.
         toolstest::plant(bundle / "campaign/campaignScriptsEN/nodes.yaml",
                          "- {name: a, shuttles: [[b, 5]], buttons: [[dockButton, dock, Dock]]}\n- {name: b}\n");
@@ -341,6 +342,31 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a hook of the flight no script has",
          [](DataCheckTest& t) { fs::remove(t.bundle / "campaign/campaignScriptsEN/game.txt"); },
          "campaign/campaignScriptsEN: has no SCRIPT item \"FinalRaceDlg\", which the game runs"},
+        {"a hook of the challenges no custom script has",
+         [](DataCheckTest& t) {
+             // The campaign's scripts do not count: a challenge runs without them.
+             fs::remove(t.bundle / "customScripts/hooks.txt");
+             t.campaign("SCRIPT domination_Help END_OF_SCRIPT");
+         },
+         "customScripts: has no SCRIPT item \"domination_Help\", which the game runs"},
+        {"a station marked before the flight that brings it onto the map",
+         [](DataCheckTest& t) {
+             // "a" is on the map before its mark, "b" only after.
+             t.campaign(
+                 "SCRIPT initcampaign AddNode a SetNodeKnown a SetNodeInteresting b AddMission run "
+                 "END_OF_SCRIPT");
+         },
+         "campaign/campaignScriptsEN/map.txt: initcampaign: SetNodeInteresting marks the station \"b\" before "
+         "AddMission run brings it onto the map"},
+        {"a flight flown once that its mission leaves on the map",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/missions.yaml",
+                              "- {name: run, source: a, destination: b, license: STI, missiontype: UNIQUE, button: "
+                              "[go, HELLO, ms_run]}\n");
+             t.campaign("MISSION ms_other RemovePath run END_OF_MISSION");
+         },
+         "campaign/campaignScriptsEN/missions.yaml: run: is flown once (UNIQUE), but its mission \"ms_run\" does not "
+         "remove it (RemovePath run)"},
         {"two buttons of the catalogue with one id",
          [](DataCheckTest& t) {
              toolstest::plant(t.bundle / "campaign/campaignScriptsEN/missions.yaml",

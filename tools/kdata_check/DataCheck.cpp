@@ -4,6 +4,8 @@
 #include "DeckScript.h"
 #include "ScriptTree.h"
 
+#include "KQCampaignScriptHooks.h"
+
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnStringManager.h"
@@ -309,6 +311,7 @@ public:
         checkScriptItemsRun();
         checkCampaignDefinitions();
         checkCampaignScripts();
+        checkUniqueFlights();
         checkSoundNames();
         checkAchievementKeys();
         checkAchievementStructure();
@@ -844,6 +847,8 @@ private:
                     (item.mission ? allMissions : allScripts).insert(item.name);
                     if (campaign)
                         (item.mission ? campaignMissions : campaignScripts).insert(item.name);
+                    else if (!item.mission)
+                        customScripts.insert(item.name);
                     if (!item.mission && !scriptItems.count(item.name)) {
                         ScriptWords& words = scriptItems[item.name];
                         words.where = where;
@@ -971,7 +976,10 @@ private:
             for (Ptr<Kiln::Config> const& mission : entries("missions.yaml")) {
                 std::string const where =
                     folder + "/missions.yaml: " + std::string(mission->GetValueAsString("name").c_str());
-                campaignPaths[lang].insert(mission->GetValueAsString("name").c_str());
+                std::string const flightName = mission->GetValueAsString("name").c_str();
+                campaignPaths[lang].insert(flightName);
+                campaignFlightEnds[lang][flightName] = {mission->GetValueAsString("source").c_str(),
+                                                        mission->GetValueAsString("destination").c_str()};
                 for (char const* end : {"source", "destination"}) {
                     std::string const station = mission->GetValueAsString(end).c_str();
                     if (station.empty() || !stations.count(station))
@@ -989,6 +997,8 @@ private:
                 needKeyOf(where, "gameStrings", text(button, 1));
                 if (!campaignMissions.count(text(button, 2)))
                     problem(where, "starts \"" + text(button, 2) + "\", which no campaign mission item is");
+                if (std::string(mission->GetValueAsString("missiontype").c_str()) == "UNIQUE")
+                    uniqueFlights[lang].emplace_back(flightName, text(button, 2));
             }
         }
     }
@@ -1035,13 +1045,15 @@ private:
                                                           "SetAdventureCardsConfigFile"};
         static char const* const kClasses[] = {"STI", "STII", "STIII"};
         std::string const firstLanguage = languages.empty() ? std::string("EN") : languages.front();
-        // The items the game runs by name: the campaign's start, the flight's hooks under its
-        // special conditions, and each station's arrival script.
-        static char const* const kGameItems[] = {"initcampaign", "OnlyWinnerDlg", "FinalRaceDlg", "merchantGivesUp",
-                                                 "pirateEscape"};
+        // The items the game runs by name (the campaign's start, the flight's hooks under its
+        // special conditions; the challenges' from the custom scripts every game loads), and
+        // each station's arrival script.
+        for (char const* item : KQ::CampaignScriptHooks::kCustom)
+            if (!customScripts.count(item))
+                problem("customScripts", std::string("has no SCRIPT item \"") + item + "\", which the game runs");
         for (std::string const& lang : languages) {
             std::string const folder = "campaign/campaignScripts" + lang;
-            for (char const* item : kGameItems)
+            for (char const* item : KQ::CampaignScriptHooks::kCampaign)
                 if (!campaignScripts.count(item))
                     problem(folder, std::string("has no SCRIPT item \"") + item + "\", which the game runs");
             for (std::string const& station : campaignStations[lang])
@@ -1056,6 +1068,7 @@ private:
             std::set<std::string> const& buttons = campaignButtons[lang];
             for (ScriptItem const& item : file.tree.items) {
                 std::string const where = file.where + ": " + item.name;
+                checkNodeOrder(where, item, campaignFlightEnds[lang]);
                 auto names = [&](std::string const& what, std::string const& name, std::set<std::string> const& known,
                                  char const* which) {
                     if (!known.count(name))
@@ -1107,6 +1120,67 @@ private:
                 }
             }
         }
+    }
+
+    // A station's marks (known, interesting) are set on its node, which a flight's AddMission
+    // or an AddNode brings onto the map; set before that in the same item, they are lost.
+    // Whether an earlier item brought it is not followed: only a later command of the same
+    // item proves the node was not there yet.
+    void checkNodeOrder(std::string const& where, ScriptItem const& item,
+                        std::map<std::string, std::pair<std::string, std::string>> const& flightEnds)
+    {
+        static std::set<std::string> const kMarks = {"SetNodeKnown", "SetNodeUnknown", "SetNodeInteresting",
+                                                     "SetNodeBoring"};
+        // What each command brings onto the map.
+        auto brings = [&](ScriptCommand const& command, std::string const& station) {
+            std::string const first = command.params.empty() ? "" : command.params[0].text;
+            std::string const& k = command.keyword;
+            if (k == "AddNode" || k == "ShowNode")
+                return first == station;
+            if (k != "AddMission" && k != "ShowPath")
+                return false;
+            auto const ends = flightEnds.find(first);
+            return ends != flightEnds.end() && (ends->second.first == station || ends->second.second == station);
+        };
+        for (size_t i = 0; i < item.commands.size(); ++i) {
+            ScriptCommand const& mark = item.commands[i];
+            if (!kMarks.count(mark.keyword) || mark.params.empty())
+                continue;
+            std::string const& station = mark.params[0].text;
+            // A station's arrival script runs with the player on it: it is on the map.
+            if (item.name == station + "_init")
+                continue;
+            bool before = false;
+            for (size_t j = 0; j < i && !before; ++j)
+                before = brings(item.commands[j], station);
+            for (size_t j = i + 1; j < item.commands.size() && !before; ++j)
+                if (brings(item.commands[j], station)) {
+                    problem(where, mark.keyword + " marks the station \"" + station + "\" before " +
+                                       item.commands[j].keyword + " " + item.commands[j].params[0].text +
+                                       " brings it onto the map");
+                    break;
+                }
+        }
+    }
+
+    // A flight flown once (UNIQUE) leaves the map with its own mission: that MISSION item
+    // removes its path.
+    void checkUniqueFlights()
+    {
+        for (ParsedScripts const& file : scriptFiles)
+            for (ScriptItem const& item : file.tree.items)
+                if (item.mission && !file.language.empty())
+                    for (ScriptCommand const& command : item.commands)
+                        if ((command.keyword == "RemovePath" || command.keyword == "HidePath") &&
+                            !command.params.empty())
+                            missionRemovals[file.language][item.name].insert(command.params[0].text);
+        for (auto const& [lang, flights] : uniqueFlights)
+            for (auto const& [flight, mission] : flights)
+                // A mission no item is has its own line already.
+                if (campaignMissions.count(mission) && !missionRemovals[lang][mission].count(flight))
+                    problem("campaign/campaignScripts" + lang + "/missions.yaml: " + flight,
+                            "is flown once (UNIQUE), but its mission \"" + mission +
+                                "\" does not remove it (RemovePath " + flight + ")");
     }
 
     // A text a script says is a key when it is one word of letters, digits and underscores
@@ -1665,6 +1739,8 @@ private:
     std::set<std::string> campaignScripts;
     std::set<std::string> campaignMissions;
     std::set<std::string> allScripts;
+    // The SCRIPT items of the custom scripts' folders.
+    std::set<std::string> customScripts;
     std::set<std::string> allMissions;
     // Every script file as the game's parser read it, with its campaign language (empty for
     // the custom scripts).
@@ -1678,6 +1754,11 @@ private:
     // station buttons' ids.
     std::map<std::string, std::set<std::string>> campaignStations;
     std::map<std::string, std::set<std::string>> campaignPaths;
+    // Per language: each flight's two stations; the flights flown once, with their mission;
+    // the paths each MISSION item removes.
+    std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> campaignFlightEnds;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> uniqueFlights;
+    std::map<std::string, std::map<std::string, std::set<std::string>>> missionRemovals;
     std::map<std::string, std::set<std::string>> campaignButtons;
     std::set<std::string> checkedEffects;
     // (where, id) of every OpponentId("...") of the code.
