@@ -7,6 +7,10 @@
 #include "KQSessionFixture.h"
 
 #include "KQCampaignScriptHandler.h"
+#include "KQDialog.h"
+#include "KQDialogBubble.h"
+#include "KQDialogCharWindow.h"
+#include "KQDialogScene.h"
 #include "KQExpansionChallengesDescription.h"
 #include "KQExpansionsSettings.h"
 #include "KQGame.h"
@@ -14,6 +18,7 @@
 #include "KQProfile.h"
 #include "KQProfiles.h"
 #include "KQSingleChallengeScene.h"
+#include "KQSingleMissionComponent.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -360,6 +365,36 @@ TEST_F(ChallengeDetailsTest, APendingDialogueRunsFirstAndOnlyOnce)
     EXPECT_EQ(map->detailsContainer->modelValues.colour.a, 255);
     EXPECT_FALSE(map->chatIcon->HasVisualState(TEV::Component::VS_PULSING));
     EXPECT_FALSE(map->runDialogNextUpdate);
+}
+
+// A fresh profile: only the first mission waits with its giver's words, and opening it plays
+// them, in the giver's own window.
+TEST_F(ChallengeDetailsTest, AFreshProfileHearsTheFirstGiverAndOnlyItsPlanetShowsTheAlert)
+{
+    Kiln::File::fileDelete(KQ::ExpansionChallengesDescription::GetProgressFilePath().c_str());
+    // The scripts as the game loads them, run through the fixture's handler.
+    game->RemoveScripts();
+    game->LoadCustomScripts();
+    map = new KQ::SingleChallengeScene;
+    game->changeScene(Ptr<Kiln::BaseScene>(map.Get()));
+    game->update(16.0f);
+    ASSERT_GE(map->missionPlanets.size(), 2u) << "the first mission and the locked ones after it";
+    for (size_t i = 0; i < map->missionPlanets.size(); ++i)
+        EXPECT_EQ(map->missionPlanets[i]->alert != nullptr, i == 0) << i;
+    KQ::SingleMissionComponent& planet = *map->missionPlanets[0];
+    // Tapped, its highlight faded in: the planet is the current one.
+    planet.description.current = true;
+    map->ShowMissionDetails(&planet, true);
+    // The giver's window comes up and speaks; the line waits for the player's tap.
+    bool spoke = false;
+    for (int i = 0; i < 120 && !spoke; ++i) {
+        frames(1);
+        if (KQ::DialogScene* scene = game->campaignScriptHandler->GetDialogScene())
+            if (KQ::DialogCharWindow* giver = scene->GetDialog()->GetCharWindow(Kiln::String("vr_relic_drift")))
+                spoke = giver->GetBubble()->IsVisible();
+    }
+    EXPECT_TRUE(spoke) << "the mission's giver speaks";
+    EXPECT_FALSE(planet.description.dialoguePending);
 }
 
 TEST_F(ChallengeDetailsTest, AnotherPlanetOpensOnlyOnceItsHighlightHasFadedIn)
