@@ -46,8 +46,19 @@ int32_t divided(int32_t value, float by)
     return truncated(float(value) / by);
 }
 
-// The longest pause a computer player's step may take.
-constexpr int32_t kLongestDelayMs = 60000;
+// The longest pause a computer player's step may take: twice the longest the tuning files
+// author. Minute-long pauses would keep a game of computer players from ever ending.
+constexpr int32_t kLongestDelayMs = 16000;
+
+// A pause held to 0 .. the longest, with a line naming where it came from when it was not.
+int32_t heldDelay(int32_t value, const char* from, const char* key)
+{
+    int32_t const held = std::clamp(value, int32_t(0), kLongestDelayMs);
+    if (held != value)
+        S3E_TRACE("GAME", "Opponent tuning %s: %s of %d ms is outside 0 to %d; %d is used", from, key, int(value),
+                  int(kLongestDelayMs), int(held));
+    return held;
+}
 
 // A factor of 0 (a campaign's percentage of 0 gives 100/0), below 0 or not finite would
 // turn every delay or expectation into nonsense.
@@ -138,15 +149,10 @@ bool AISettings::LoadDelays(const Kiln::String& path)
     if (!tree)
         return false;
     Kiln::Config const& file = *tree;
-    // A pause outside 0 to a minute would stop the game's building (or run it backwards):
-    // it is held to that range, with a line naming the file.
+    // A pause outside its range would stop the game's building (or run it backwards): it is
+    // held to it, with a line naming the file.
     auto const delay = [&file, &path](const char* key) {
-        int32_t const value = file.GetValueAsInt(key);
-        int32_t const held = std::clamp(value, int32_t(0), kLongestDelayMs);
-        if (held != value)
-            S3E_TRACE("GAME", "Opponent tuning %s: %s of %d ms is outside 0 to %d; %d is used", path.c_str(), key,
-                      int(value), int(kLongestDelayMs), int(held));
-        return held;
+        return heldDelay(file.GetValueAsInt(key), path.c_str(), key);
     };
     occupiedCardsDelay = delay("occupiedCardsDelay");
     cardsLookingDelay = delay("cardsLookingDelay");
@@ -176,13 +182,18 @@ bool AISettings::ModifyBuildSpeed(float factor)
     float const root = std::pow(factor, 0.5f);
     float const oneAndHalf = std::pow(factor, 1.5f);
     float const oneAndThreeQuarters = std::pow(factor, 1.75f);
-    cardsLookingDelay = scaled(cardsLookingDelay, root);
-    revealedDoNotFullfilDelay = scaled(revealedDoNotFullfilDelay, oneAndThreeQuarters);
-    revealedDoNotFitDelay = scaled(revealedDoNotFitDelay, oneAndThreeQuarters);
-    placingRevealedPartDelay = scaled(placingRevealedPartDelay, oneAndHalf);
-    refuseRevealedPartDelay = scaled(refuseRevealedPartDelay, oneAndHalf);
-    placePartDelay = scaled(placePartDelay, factor);
-    turnClockDelay = scaled(turnClockDelay, factor);
+    // A slow opponent's pauses grow, but no further than any pause may.
+    char const* const from = "slowed down";
+    cardsLookingDelay = heldDelay(scaled(cardsLookingDelay, root), from, "cardsLookingDelay");
+    revealedDoNotFullfilDelay =
+        heldDelay(scaled(revealedDoNotFullfilDelay, oneAndThreeQuarters), from, "revealedDoNotFullfilDelay");
+    revealedDoNotFitDelay =
+        heldDelay(scaled(revealedDoNotFitDelay, oneAndThreeQuarters), from, "revealedDoNotFitDelay");
+    placingRevealedPartDelay =
+        heldDelay(scaled(placingRevealedPartDelay, oneAndHalf), from, "placingRevealedPartDelay");
+    refuseRevealedPartDelay = heldDelay(scaled(refuseRevealedPartDelay, oneAndHalf), from, "refuseRevealedPartDelay");
+    placePartDelay = heldDelay(scaled(placePartDelay, factor), from, "placePartDelay");
+    turnClockDelay = heldDelay(scaled(turnClockDelay, factor), from, "turnClockDelay");
     return true;
 }
 

@@ -91,8 +91,16 @@ void AdventureCardsDeck::LoadFromCfg(Kiln::Config const& records, const char* fi
 {
     int index = 0;
     for (Ptr<Kiln::Config> const& record : records.AsSeq()) {
-        if (!AddCardFromRecord(*record))
+        Ptr<AdventureCard> const card = record ? AddCardFromRecord(*record) : nullptr;
+        if (!card)
             S3E_TRACE("GAME", "Adventure deck \"%s\", record %d: no card kind it can make; passed over", file, index);
+        else if (card->type == AdventureCard::None)
+            S3E_TRACE("GAME", "Adventure deck \"%s\", record %d: the kind \"%s\" is unknown; the card does nothing",
+                      file, index, (*record)["type"].AsString().c_str());
+        else if (card->round < 1 || card->round > 3)
+            // The flights deal levels 1 to 3 only: such a card is never played.
+            S3E_TRACE("GAME", "Adventure deck \"%s\", record %d: level %d is outside 1 to 3; the card is never dealt",
+                      file, index, int(card->round));
         ++index;
     }
 }

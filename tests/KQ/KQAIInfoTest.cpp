@@ -209,9 +209,9 @@ TEST_F(AIInfoTest, ScalingsCompoundInPlaceAndRefuseFactorsThatAreNoPositiveNumbe
         EXPECT_FLOAT_EQ(s.buildQualityFactor, 2.0f);
         EXPECT_TRUE(trace.contains("refused; the tuning is unchanged"));
     }
-    // Huge factors stop at the ends of the int range.
+    // Huge factors stop at the ends of the int range, and a pause at the longest a pause may be.
     ASSERT_TRUE(s.ModifyBuildSpeed(1e30f));
-    EXPECT_EQ(s.placePartDelay, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(s.placePartDelay, 16000);
     s.expectedImprovementInit = -7;
     ASSERT_TRUE(s.ModifyBuildDifficulty(1e-30f));
     EXPECT_EQ(s.expectedImprovementInit, std::numeric_limits<int32_t>::min());
@@ -249,11 +249,21 @@ TEST_F(AIInfoTest, TuningFilesOverwriteTheirFieldsAndADamagedOneChangesNothing)
     put("t/long.aispeed", "startDelay: 3000000000\nturnClockDelay: -40\npickPartDelay: 2000000000\n");
     TraceCapture pauses;
     ASSERT_TRUE(s.LoadDelays("t/long.aispeed"));
-    EXPECT_EQ(s.pickPartDelay, 60000);
+    EXPECT_EQ(s.pickPartDelay, 16000);
     EXPECT_GE(s.startDelay, 0);
-    EXPECT_LE(s.startDelay, 60000);
+    EXPECT_LE(s.startDelay, 16000);
     EXPECT_EQ(s.turnClockDelay, 0);
-    EXPECT_TRUE(pauses.contains("t/long.aispeed: pickPartDelay of 2000000000 ms is outside 0 to 60000"));
+    EXPECT_TRUE(pauses.contains("t/long.aispeed: pickPartDelay of 2000000000 ms is outside 0 to 16000"));
+
+    // An opponent slowed down a hundredfold still pauses no longer than any pause may.
+    put("t/slow.aispeed", "cardsLookingDelay: 3000\nplacePartDelay: 1000\nturnClockDelay: 4000\n");
+    ASSERT_TRUE(s.LoadDelays("t/slow.aispeed"));
+    TraceCapture slowed;
+    ASSERT_TRUE(s.ModifyBuildSpeed(100.0f));
+    EXPECT_EQ(s.cardsLookingDelay, 16000);
+    EXPECT_EQ(s.placePartDelay, 16000);
+    EXPECT_EQ(s.turnClockDelay, 16000);
+    EXPECT_TRUE(slowed.contains("slowed down: placePartDelay of 100000 ms is outside 0 to 16000"));
 }
 
 TEST_F(AIInfoTest, TheBundleOffersEveryOpponentAndHarderOnesPlayBetter)

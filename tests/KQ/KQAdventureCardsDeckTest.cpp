@@ -6,6 +6,7 @@
 
 #include "KQAdventureCard.h"
 #include "KQScriptDeckBuilder.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,34 @@ TEST_F(AdventureCardsDeckTest, ScriptKindsMatchTheirCardKinds)
     EXPECT_TRUE(KQ::ScriptDeckBuilder::IsEqual(Kind::Enemies, AdventureCard::Pirates));
     EXPECT_TRUE(KQ::ScriptDeckBuilder::IsEqual(Kind::Generic, AdventureCard::None));
     EXPECT_FALSE(KQ::ScriptDeckBuilder::IsEqual(Kind(19), AdventureCard::None));
+}
+
+// A card record the flights cannot use is told with the file and the record; the rest loads.
+TEST_F(AdventureCardsDeckTest, ACardTheFlightsCannotUseIsToldByFileAndRecord)
+{
+    struct Case {
+        const char* record;
+        const char* told;  // null: nothing
+    } const cases[] = {
+        {"- {type: pirates, round: 2}", nullptr},
+        {"- {type: warpgate, round: 2}", "record 1: the kind \"warpgate\" is unknown"},
+        {"- {round: 2}", "record 1: no card kind it can make"},
+        {"- {type: pirates, round: 7}", "record 1: level 7 is outside 1 to 3"},
+        {"- {type: pirates, round: 0}", "record 1: level 0 is outside 1 to 3"},
+        {"- {type: pirates}", "record 1: level 0 is outside 1 to 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        TraceCapture trace;
+        Ptr<KQ::AdventureCardsDeck> deck = deckOf(cards("openspace", 1, 1) + c.record + "\n" + cards("planets", 3, 1));
+        EXPECT_GE(deck->GetCards().size(), 2u);
+        bool said = false;
+        for (const std::string& line : TraceCapture::lines())
+            said = said || line.find("Adventure deck \"test\", record") != std::string::npos;
+        EXPECT_EQ(said, c.told != nullptr);
+        if (c.told)
+            EXPECT_TRUE(trace.contains(std::string("Adventure deck \"test\", ") + c.told));
+    }
 }
 
 TEST_F(AdventureCardsDeckTest, WithoutRulesTheDeckDealsFromAllItsCards)

@@ -578,6 +578,30 @@ TEST_F(TurnAITest, AnOpponentWithTheFaceDownPileEmptyStillFinishesItsShip)
         EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
 }
 
+// Opponents whose tuning asks for pauses of a minute each are held to pauses a game can
+// afford: three of them still build whole ships in the frames an ordinary game takes.
+TEST_F(TurnAITest, OpponentsWithMinuteLongPausesStillFinishTheGame)
+{
+    std::string tuning;
+    for (const char* key : {"occupiedCardsDelay", "cardsLookingDelay", "startDelay", "checkingAdvCardsDelay",
+                            "testedPartFitAfterExpectationDropDelay", "foundRevealedPartDelay",
+                            "revealedDoNotFullfilDelay", "revealedDoNotFitDelay", "pickPartDelay", "revealPartDelay",
+                            "placingRevealedPartDelay", "refuseRevealedPartDelay", "placePartDelay", "turnClockDelay"})
+        tuning += std::string(key) + ": 60000\n";
+    plant("slow/minute.aispeed", tuning);
+    Load(TurnTable::Setup{});
+    int slowed = 0;
+    for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers())
+        if (p->buildingAI && p->buildingAI->GetSettings()) {
+            ASSERT_TRUE(p->buildingAI->GetSettings()->LoadDelays("slow/minute.aispeed"));
+            ++slowed;
+        }
+    ASSERT_EQ(slowed, 3);
+    ASSERT_TRUE(table.PlayToTheEnd(kGameFrames));
+    for (KQ::Player const* p : KQ::ShipBuildSceneBase::SessionPlayers())
+        EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
+}
+
 // Three computer players build without a screen from one seed, on one device and passing it
 // round: whole ships that obey the connector rule, every finish token laid; the same seed
 // plays the same game again, and the replay of its log gives the same ships, tiles and
