@@ -473,11 +473,25 @@ void MainMenuScene::OnCampaignTap()
     game->GetAnalytics().SetDialogType(Analytics::DIALOG_CAMPAIGN);
     hideWelcome();
     Kiln::String const folder = MenuCommands::saveFolder();
-    // The campaign asks nothing: its mission goes on where it was left.
-    if (!folder.isEmpty() && Kiln::File::fileExists((folder + Kiln::String("autosavecampaign.events")).c_str()))
-        LoadCampaignMission();
-    else
+    // The campaign asks nothing: its mission goes on where it was left. A mission the loader
+    // would refuse is kept and said so over the campaign's map, which goes on without it.
+    Kiln::String const mission("autosavecampaign");
+    if (folder.isEmpty() || !Kiln::File::fileExists((folder + mission + Kiln::String(".events")).c_str())) {
         game->StartCampaign();
+        return;
+    }
+    Kiln::String why;
+    if (game->CanContinueSavedGame(mission, why)) {
+        LoadCampaignMission();
+        return;
+    }
+    S3E_TRACE("GAME", "Main menu: the campaign mission %s cannot be continued (%s); its files are kept as .damaged",
+              mission.c_str(), why.c_str());
+    game->KeepSavedGameFiles(mission);
+    game->StartCampaign();
+    game->ShowMessageWindow(game->CommonText("continue_game_popup_info"),
+                            game->CommonText("continue_mission_broken_text"),
+                            {{game->CommonText("back"), {}, MessageButtonInfo::NORMAL, {}}});
 }
 
 void MainMenuScene::OnTutorialTap()

@@ -148,8 +148,10 @@ void webViewLayOutBlocks(WebViewPageLayout& layout, const s3eWebViewDrawPage& pa
         spent += text.size();
         WebViewBlockLayout laid;
         laid.indent = item ? std::round(size * 1.25f * float(std::max(block.m_Level, 1))) : 0.0f;
-        laid.text =
-            webViewText(webViewFont(font), heading ? WebViewDrawer::kHeadingColour : WebViewDrawer::kTextColour);
+        const bool onScene = page.m_Transparent != 0;
+        const CIwColour headingColour = onScene ? WebViewDrawer::kHeadingOnSceneColour : WebViewDrawer::kHeadingColour;
+        const CIwColour textColour = onScene ? WebViewDrawer::kTextOnSceneColour : WebViewDrawer::kTextColour;
+        laid.text = webViewText(webViewFont(font), heading ? headingColour : textColour);
         laid.text->SetText(String(text.c_str()), TEXT_MODE_PLAIN);
         laid.text->SetPosAndSize(0, 0, std::max(1.0f, width - laid.indent), float(1 << 20));
         laid.height = laid.text->GetTextHeight();
@@ -262,7 +264,8 @@ void webViewDrawPage(const s3eWebViewDrawPage* page, void*)
     float linksHeight = 0;
     for (int32_t i = 0; i < linkCount && linksHeight <= height; ++i) {
         if (size_t(i) >= layout.links.size())
-            layout.links.push_back(webViewText(font, WebViewDrawer::kLinkColour));
+            layout.links.push_back(webViewText(
+                font, page->m_Transparent ? WebViewDrawer::kLinkOnSceneColour : WebViewDrawer::kLinkColour));
         TextSimple& link = *layout.links[size_t(i)];
         const char* text = page->m_Links && page->m_Links[i] ? page->m_Links[i] : "";
         link.SetText(String(webViewVisiblePart(text, maxLines, lineChars).c_str()), TEXT_MODE_PLAIN);

@@ -417,7 +417,7 @@ TEST_F(MenuCommandsTest, TheCampaignContinuesItsMissionWithoutAskingAndStartsWit
 {
     for (bool saved : {false, true}) {
         if (saved)
-            makeSave("autosavecampaign");
+            makeSave("autosavecampaign", true);
         open();
         tap(menu->GetEntry(KQ::MainMenuScene::CampaignId));
         EXPECT_FALSE(game->GetMessageWindow().shown) << saved;
@@ -432,6 +432,31 @@ TEST_F(MenuCommandsTest, TheCampaignContinuesItsMissionWithoutAskingAndStartsWit
         game->ClearScenes();
         game->update(16.0f);
     }
+}
+
+// A campaign mission whose save the loader would refuse is not loaded under the loading
+// overlay for ever: the player is told, the campaign's map opens and the save is kept.
+TEST_F(MenuCommandsTest, ACampaignMissionThatCannotBeContinuedSaysSoAndTheMapOpens)
+{
+    makeSave("autosavecampaign", true);
+    writeSaveFile("autosavecampaign", ".info", "x");
+    std::string const events = readSaveFile("autosavecampaign", ".events");
+    open();
+    tap(menu->GetEntry(KQ::MainMenuScene::CampaignId));
+    run(0.2f);
+    EXPECT_FALSE(game->WasMissionLoaded());
+    EXPECT_NE(dynamic_cast<KQ::CampaignScene*>(game->GetMainScene().Get()), nullptr);
+    EXPECT_EQ(onStack<KQ::LoadingScene>(), nullptr);
+    KQ::Game::MessageWindow const window = game->GetMessageWindow();
+    ASSERT_TRUE(window.shown);
+    EXPECT_NE(std::string(window.text.c_str()).find("This mission cannot be continued"), std::string::npos)
+        << window.text.c_str();
+    EXPECT_EQ(readSaveFile("autosavecampaign", ".events.damaged"), events);
+    EXPECT_EQ(readSaveFile("autosavecampaign", ".info.damaged"), "x");
+    game->CloseMessageWindow();
+    game->ClearCampaignMissionLoadCheck();
+    game->ClearScenes();
+    game->update(16.0f);
 }
 
 TEST_F(MenuCommandsTest, TheTutorialRunsItsMissionAndTheOnlineEntryOfflineSaysSoAndTriesAgain)

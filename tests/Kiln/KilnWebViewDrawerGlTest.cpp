@@ -118,15 +118,15 @@ TEST_F(WebViewDrawerGlTest, ABundlePageIsDrawnAsTextWithItsLinksInColour)
     EXPECT_EQ(g_glWebEvents, std::vector<std::string>{"s3e://shop/slipway"});
 }
 
-// The rule book scrolled to its end by the End key: the "Scoring" heading, its list and the
-// last line.
+// The rule book as the game shows it, in a transparent view over a dark scene, scrolled to
+// its end by the End key: the "Scoring" heading, its list and the last line.
 TEST_F(WebViewDrawerGlTest, TheRuleBookScrolledToItsEnd)
 {
     std::ifstream in(SKELDON_RULE_BOOK, std::ios::binary);
     ASSERT_TRUE(in) << SKELDON_RULE_BOOK;
     std::ofstream(home / "rules.html") << std::string((std::istreambuf_iterator<char>(in)),
                                                       std::istreambuf_iterator<char>());
-    s3eWebView* view = s3eWebViewCreate(S3E_FALSE);
+    s3eWebView* view = s3eWebViewCreate(S3E_TRUE);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(s3eWebViewShow(view, 10, 10, kWebShotWidth - 20, kWebShotHeight - 20, 0), S3E_RESULT_SUCCESS);
     ASSERT_EQ(s3eWebViewNavigate(view, "ram://rules.html"), S3E_RESULT_SUCCESS);

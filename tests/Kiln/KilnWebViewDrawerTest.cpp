@@ -235,18 +235,20 @@ TEST_F(WebViewDrawerTest, ALongPageKeepsItsLinksInTheViewOverItsCutText)
     EXPECT_TRUE(std::none_of(quads.begin(), quads.end(), [](const Quad& q) {
         return hasColour(q, Kiln::WebViewDrawer::kPageColour);
     })) << "a transparent view has no page behind its text";
-    const std::vector<Box> links = rowsOf(quads, Kiln::WebViewDrawer::kLinkColour);
+    // Its letters are light, for the dark scenes under it.
+    const std::vector<Box> links = rowsOf(quads, Kiln::WebViewDrawer::kLinkOnSceneColour);
     ASSERT_EQ(links.size(), 2u);
     EXPECT_TRUE(links[1].inside(vx, vy, vw, vh)) << links[1].y1;
     // The text is laid out only as far as it can show, and cut off above the links.
-    const size_t textQuads = size_t(std::count_if(
-        quads.begin(), quads.end(), [](const Quad& q) { return hasColour(q, Kiln::WebViewDrawer::kTextColour); }));
+    const size_t textQuads = size_t(std::count_if(quads.begin(), quads.end(), [](const Quad& q) {
+        return hasColour(q, Kiln::WebViewDrawer::kTextOnSceneColour);
+    }));
     EXPECT_GT(textQuads, 20u);
     EXPECT_LT(textQuads, 1000u);
     bool textDrawn = false;
     for (const auto& d : lastDraws) {
         const std::vector<Quad> own = QuadsOf({d});
-        if (own.empty() || !hasColour(own.front(), Kiln::WebViewDrawer::kTextColour))
+        if (own.empty() || !hasColour(own.front(), Kiln::WebViewDrawer::kTextOnSceneColour))
             continue;
         textDrawn = true;
         ASSERT_TRUE(d.scissored);
