@@ -373,6 +373,44 @@ bool ShipBuildRuleHelper::validatePartWithGivenRot(Ship const& ship, unsigned in
            rulesHold(rules, true, ship, gridIndex, part, around);
 }
 
+const char* ShipBuildRuleHelper::RefusalKey(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    ShipPartType const* type = part ? part->getType(false) : nullptr;
+    if (!type)
+        return nullptr;
+    ShipPart* around[4];
+    ShipBuildRule::fillNeighbours(part, ship, gridIndex, around);
+    for (ShipBuildRuleType kind : type->buildRules) {
+        ShipBuildRule* rule = sharedRule(kind);
+        if (!rule || rule->validateAround(ship, gridIndex, part, around))
+            continue;
+        switch (kind) {
+        case BasicRuleType:
+            return "refused_basic";
+        case StandardRuleType: {
+            ShipSlot const* cell = gridIndex < ship.slots.size() ? ship.slots[gridIndex].Get() : nullptr;
+            if (cell && cell->HeldPart())
+                return "refused_taken";
+            if (!ship.plan || !ship.plan->isValidIndex(gridIndex))
+                return "refused_outside";
+            return hasRule(around[0], EngineRuleType) ? "refused_behind_engine" : "refused_before_cannon";
+        }
+        case ConnectorRuleType:
+            return "refused_connectors";
+        case EngineRuleType:
+            return "refused_engine";
+        case GunFrontRuleType:
+        case GunRightRuleType:
+            return "refused_cannon";
+        case RadioactiveRuleType:
+            return "refused_radioactive";
+        case ArtifactRuleType:
+            return "refused_artifact";
+        }
+    }
+    return nullptr;
+}
+
 bool ShipBuildRuleHelper::validatePart(Ship const& ship, unsigned int gridIndex, ShipPart* part, bool keepRotation)
 {
     if (!part)

@@ -127,6 +127,9 @@ public:
     // Adds every valid cell of the tile to the set; the tile keeps its rotation.
     static void validatePart(Ship const& ship, ShipPart* part, std::unordered_set<uint32_t>& valid);
     static bool validatePartWithGivenRot(Ship const& ship, unsigned int gridIndex, ShipPart* part);
+    // Why the tile may not lie in the cell in its current rotation: the "buildStrings" key
+    // of the first rule of its type it breaks; null when it may.
+    static const char* RefusalKey(Ship const& ship, unsigned int gridIndex, ShipPart* part);
     static bool validatePartRotation(Ship const& ship, unsigned int gridIndex, ShipPart* part,
                                      ShipBuildRuleList const& rules);
     // The same with the tiles of fillNeighbours already found.

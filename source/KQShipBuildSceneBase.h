@@ -298,6 +298,10 @@ public:
     // The tutorial panel with its text; a panel shown already only takes the new text.
     virtual void ShowInstructionLabel(const Kiln::String& text);
     void HideInstructionLabel();
+    // A tile let go over this device's ship that went to no cell: a notice above the ship
+    // says which rule refused the cell under it, and fades.
+    void SayWhyRefused(ShipPart& part, CIwFVec2 drop);
+    static constexpr float kRefusalSeconds = 3.0f;
     void HighlightInstructionLabel();
     // Hides the instruction label and shows the rules page in the scene's rules window, made
     // on first use; minimised while a saved game loads.
@@ -352,6 +356,8 @@ public:
     Ptr<TEV::Area> instructionPanel;
     Ptr<InfoWindow> infoWindowScene;
     Ptr<TEV::BMLabel> instructionText;
+    Ptr<TEV::Area> refusalPanel;
+    Ptr<TEV::BMLabel> refusalText;
     Kiln::String helpScriptName;
     int32_t helpScriptCountdown = 0;
     int32_t helpScriptDelay = 0;
@@ -498,6 +504,9 @@ public:
     };
 
 private:
+    // A panel of the tutorial's look with its text, wrapping and shrinking to fit.
+    static Ptr<TEV::Area> makeTextPanel(float width, float height, Ptr<TEV::BMLabel>& text);
+
     bool buildingClosed = false;
     bool buildingFinishedDone = false;
     bool nextPhaseBegun = false;

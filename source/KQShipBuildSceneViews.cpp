@@ -18,8 +18,11 @@
 #include "KQShip.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
+#include "KQShipBuildRules.h"
 
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -592,6 +595,78 @@ constexpr float kInstructionInsetX = 60.0f;
 constexpr float kInstructionInsetY = 45.0f;
 }  // namespace
 
+Ptr<TEV::Area> ShipBuildSceneBase::makeTextPanel(float width, float height, Ptr<TEV::BMLabel>& text)
+{
+    Ptr<TEV::Area> panel = new TEV::Area("tutorial/dialog.png", TEV::Area::BG_IMAGE);
+    panel->SetSize(width, height);
+    panel->SetPivot(0.5f, 0.5f);
+    panel->SetDrawLayer(3);
+    panel->SetAnimLayer(3);
+    text = new TEV::BMLabel("#roboto", "", false);
+    // On the panel's white face, clear of its rim: three lines shrink to fit inside.
+    text->SetSize(width - 2 * kInstructionInsetX, height - 2 * kInstructionInsetY);
+    text->SetDrawLayer(3);
+    text->SetAnimLayer(3);
+    text->SetColor(0, 174, 239, 255);
+    text->SetFontSize2Scale(60);
+    text->SetPivot(0.5f, 0.5f);
+    text->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    text->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    // A long line wraps in the panel before it shrinks.
+    text->SetMultiline(Kiln::TextStyle::MULTILINE_SPLIT_WORDS);
+    text->SetTextAutoresizing(true);
+    text->SetLinesOffset(10);
+    panel->Add(Ptr<TEV::Component>(text.Get()), width * 0.5f, height * 0.5f);
+    return panel;
+}
+
+void ShipBuildSceneBase::SayWhyRefused(ShipPart& part, CIwFVec2 drop)
+{
+    TEV::Component* root = GetRoot();
+    Ship* ship = thisShip.Get();
+    if (!root || !ship || !part.faceUp || !ship->IsOn(drop.x, drop.y))
+        return;
+    // The cell under the tile's middle, as a player aims.
+    Ptr<ShipSlot> under;
+    float nearest = 0.0f;
+    for (Ptr<ShipSlot> const& cell : ship->slots) {
+        if (!cell)
+            continue;
+        CIwFVec2 const centre = cell->GetWorldPosOfCenter2();
+        float const d2 = (drop.x - centre.x) * (drop.x - centre.x) + (drop.y - centre.y) * (drop.y - centre.y);
+        if (!under || d2 < nearest) {
+            under = cell;
+            nearest = d2;
+        }
+    }
+    char const* key = under ? ShipBuildRuleHelper::RefusalKey(*ship, unsigned(under->index), &part) : nullptr;
+    if (!key)
+        return;
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("buildStrings") : nullptr;
+    Kiln::String const text = table ? table->Msg(Kiln::String(key)) : Kiln::String(key);
+    // Built because a person let go of a tile: it takes no ids a replay would have to match.
+    TEV::RegistrationPause const noIds;
+    if (!refusalPanel) {
+        refusalPanel = makeTextPanel(1289.0f, 260.0f, refusalText);
+        root->Add(Ptr<TEV::Component>(refusalPanel.Get()));
+        // Over the scene's own texts: it answers what the player just did.
+        refusalPanel->SetLayersToAll(6);
+    }
+    refusalText->SetText(text.c_str());
+    // Above the ship the tile was let go over.
+    refusalPanel->SetPosition(root->GetWidth() * 0.5f, std::max(refusalPanel->GetHeight() * 0.5f,
+                                                                ship->GetY() - refusalPanel->GetHeight() * 0.5f));
+    refusalPanel->clearAnimations();
+    refusalPanel->SetVisible(true);
+    refusalPanel->SetModelAlpha(255);
+    refusalPanel->BeginAnimation();
+    refusalPanel->AddAnimationDelay(kRefusalSeconds);
+    refusalPanel->SetModelAlpha(0);
+    refusalPanel->AddAnimColorKeyframe(0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    S3E_TRACE("GAME", "Tile %d refused at cell %d: %s", int(part.GetComponentID()), int(under->index), key);
+}
+
 void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
 {
     TEV::Component* root = GetRoot();
@@ -610,31 +685,10 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
         bool const registering = session && session->IsRegisteringComponents();
         if (session)
             session->SetRegisteringComponents(false);
-        instructionPanel = new TEV::Area("tutorial/dialog.png", TEV::Area::BG_IMAGE);
-        instructionPanel->SetSize(1289.0f, 355.0f);
-        instructionPanel->SetPivot(0.5f, 0.5f);
-        instructionPanel->SetDrawLayer(3);
-        instructionPanel->SetAnimLayer(3);
+        instructionPanel = makeTextPanel(1289.0f, 355.0f, instructionText);
         // Below the band of miniatures, which it would hide.
         root->Add(Ptr<TEV::Component>(instructionPanel.Get()), root->GetWidth() * 0.5f + 50.0f,
                   MiniatureBandHeight() + instructionPanel->GetHeight() * 0.5f + 10.0f);
-        instructionText = new TEV::BMLabel("#roboto", "", false);
-        // On the panel's white face, clear of its rim: three lines shrink to fit inside.
-        instructionText->SetSize(instructionPanel->GetWidth() - 2 * kInstructionInsetX,
-                                 instructionPanel->GetHeight() - 2 * kInstructionInsetY);
-        instructionText->SetDrawLayer(3);
-        instructionText->SetAnimLayer(3);
-        instructionText->SetColor(0, 174, 239, 255);
-        instructionText->SetFontSize2Scale(60);
-        instructionText->SetPivot(0.5f, 0.5f);
-        instructionText->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-        instructionText->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-        // A long line wraps in the panel before it shrinks.
-        instructionText->SetMultiline(Kiln::TextStyle::MULTILINE_SPLIT_WORDS);
-        instructionText->SetTextAutoresizing(true);
-        instructionText->SetLinesOffset(10);
-        instructionPanel->Add(Ptr<TEV::Component>(instructionText.Get()), instructionPanel->GetWidth() * 0.5f,
-                              instructionPanel->GetHeight() * 0.5f);
         instructionText->SetText(text.c_str());
         if (session)
             session->SetRegisteringComponents(registering);

@@ -247,6 +247,8 @@ bool ShipPartEventsHandlerReal::onDragEnd(ShipPart* part, int touch, float x, fl
         if (accepted)
             scene->EndDrag(nullptr);
     }
+    if (!accepted && !onHeap && !slot && !aside)
+        scene->SayWhyRefused(*part, drop);
     if (!accepted)
         FallBack(part, drop);
     if (ship) {

@@ -378,10 +378,14 @@ bool ShipPartEventsHandlerTurn::onDragEnd(ShipPart* part, int touch, float x, fl
             turnCommit(*part);
         }
     }
-    if (accepted)
+    if (accepted) {
         c.scene->EndDrag(nullptr);
-    else
+    } else {
+        if (part->faceUp && ship && !ship->TrySnapToSlot(part, drop.x, drop.y) &&
+            !ship->TrySnapToAsideSlot(drop.x, drop.y))
+            c.scene->SayWhyRefused(*part, drop);
         FallBack(part, y);
+    }
     if (ship) {
         ship->SetDraggedPartTargetSlot(nullptr);
         ship->SetDraggedPartTargetAsideSlot(nullptr);

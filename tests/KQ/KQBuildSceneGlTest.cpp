@@ -17,6 +17,8 @@
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
 #include "KQShip.h"
+#include "KQShipPartType.h"
+#include "KQShipPartHelper.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
@@ -182,6 +184,24 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     scene->HideEnemyShip();
     EXPECT_FALSE(scene->IsEnemyShipShown());
     EXPECT_FALSE(scene->heap->IsHidden());
+
+    // An engine let go on a free cell with a tile below it says why it went back, above the
+    // ship. Kept as build_refused_engine.png.
+    Ptr<KQ::ShipPart> engine = KQ::ShipPartHelper::CreateShipPart(
+        KQ::ShipPartTypeManager::Get()->Get(Kiln::String("engine")), 3, 3, 3, 3, nullptr);
+    engine->faceUp = true;
+    KQ::ShipPlan const& plan = *ship.plan;
+    Ptr<KQ::ShipSlot> above;
+    for (uint32_t index : plan.indices)
+        if (!above && !ship.GetPart(int(index)) && index + plan.width < plan.width * plan.height &&
+            ship.GetPart(int(index + plan.width)))
+            above = ship.GetSlot(int(index));
+    ASSERT_TRUE(above);
+    scene->SayWhyRefused(*engine, above->GetWorldPosOfCenter2());
+    ASSERT_TRUE(scene->refusalPanel && scene->refusalPanel->IsVisible());
+    EXPECT_STREQ(scene->refusalText->GetText(), "An engine must point backwards, with nothing in the cell behind it.");
+    Settle();
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_refused_engine.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 // The building tutorial's first lesson: the tutorial's plan, the pile dimmed but for the

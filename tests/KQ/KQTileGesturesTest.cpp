@@ -12,6 +12,7 @@
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
 #include "KQShip.h"
+#include "KQShipBuildRules.h"
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPartType.h"
@@ -286,6 +287,54 @@ TEST_F(TileGesturesTest, ATileTakenFromItsCellAndLetGoNowhereGoesBackWithItsTurn
     EXPECT_EQ(t.state, ShipPart::OnShip);
     EXPECT_EQ(me->ship->GetSlot(Ptr<ShipPart>(&t)).Get(), me->ship->GetSlot(1).Get());
     EXPECT_EQ(t.rotation, 2);
+}
+
+// A tile let go over a cell the rules refuse says why above the ship; one that lands says
+// nothing. The texts are the table's keys here.
+TEST_F(TileGesturesTest, ATileLetGoOnARefusedCellSaysWhichRuleRefusedIt)
+{
+    struct Case {
+        const char* what;
+        const char* type;
+        int cell;
+        std::vector<int> filled;  // cells holding a cabin beside the starting one
+        const char* said;         // null: nothing is said
+    } const cases[] = {
+        {"a cabin beside the starting cabin", "cabin", 3, {}, nullptr},
+        {"an engine with the starting cabin behind it", "engine", 1, {0, 2, 5, 6, 7, 8}, "refused_engine"},
+        {"a cabin on a full ship's starting cell", "cabin", 4, {1}, "refused_taken"},
+    };
+    // The catalogue's rules of the two kinds.
+    KQ::ShipPartTypeManager::Get()->Get("cabin")->buildRules = {KQ::StandardRuleType, KQ::ConnectorRuleType};
+    KQ::ShipPartTypeManager::Get()->Get("engine")->buildRules = {KQ::StandardRuleType, KQ::ConnectorRuleType,
+                                                                 KQ::EngineRuleType};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Nothing else within reach takes the tile.
+        for (int cell : c.filled)
+            me->ship->GetSlot(cell)->PutPart(new ShipPart(KQ::ShipPartTypeManager::Get()->Get("cabin"), 3, 3, 3, 3));
+        Ptr<ShipPart> tile = new ShipPart(KQ::ShipPartTypeManager::Get()->Get(c.type), 3, 3, 3, 3);
+        tile->SetSize(100, 100);
+        tile->SetPosition(500, 200);
+        scene->heap->Add(Ptr<TEV::Component>(tile.Get()));
+        session->SetUI(true);
+        wait(20);
+        if (scene->refusalPanel)
+            scene->refusalPanel->SetVisible(false);
+        drag(centre(*tile), centre(*me->ship->GetSlot(c.cell)));
+        bool const said = scene->refusalPanel && scene->refusalPanel->IsVisible();
+        EXPECT_EQ(said, c.said != nullptr);
+        if (c.said && said) {
+            EXPECT_STREQ(scene->refusalText->GetText(), c.said);
+            EXPECT_LT(scene->refusalPanel->GetY(), me->ship->GetY()) << "above the ship";
+        }
+        for (int i = 0; i < 5; ++i) {
+            session->ProcessEvents(16);
+            session->update(16);
+        }
+        EXPECT_EQ(tile->state == ShipPart::OnHeap, c.said != nullptr) << "a refused tile goes back to the pile";
+        wait(int(KQ::ShipPartEventsHandlerReal::DROP_PENDING_TIMEOUT_MS));
+    }
 }
 
 }  // namespace
