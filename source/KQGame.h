@@ -337,6 +337,10 @@ public:
     // this device, and the waits for a tap go on by themselves, as they do while a saved
     // game loads.
     bool unattended = false;
+    // Unattended, the local seat is left out of a mission unless this names a computer
+    // opponent's descriptor: then that opponent flies the local seat (the autoplay driver
+    // plays the campaign so, its won branches with its lost ones).
+    Kiln::String unattendedPilot;
     // When set, a new mission's rules generator starts from this seed and its looks
     // generator from the next one, instead of from the clock.
     std::optional<uint32_t> missionSeed;

@@ -241,11 +241,15 @@ void GameSession::CreatePlayersSinglePlayer()
             player.AddAvailableShipPlan(plan);
     };
     int32_t id = 0;
-    if (!game->unattended) {
+    if (!game->unattended || !game->unattendedPilot.isEmpty()) {
         PlayerStartInfo local = game->GetThisPlayerStartInfo();
         local.shipPlans = plans;
         Ptr<Player> self(game->CreatePlayer(local));
         self->SetID(Kiln::PlayerID(id++));
+        if (game->unattended) {
+            self->SetAI(game->unattendedPilot);
+            self->drivenByComputer = true;
+        }
         if (campaign)
             addUnlockedPlans(*self);
         AddPlayer(self.Get());

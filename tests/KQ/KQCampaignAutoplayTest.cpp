@@ -2,7 +2,9 @@
 // every station's buttons tapped and their conversations answered with the first answer,
 // every flight tapped on the map and built and flown by computer players, the campaign saved and loaded again after
 // each mission. The same seed gives the same saves; a mission saved in flight and loaded
-// again replays its answers from the journal and ends as it would have.
+// again replays its answers from the journal and ends as it would have; with a computer pilot
+// in the player's seat the campaign reaches its finale, and a run closed and opened again
+// between two missions ends with the saves of a straight one.
 #include "Autoplay.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,8 @@ std::string route(const autoplay::CampaignResult& run)
 }
 
 constexpr uint32_t kCampaignSeed = 7;
+// A seed whose computer pilot wins every mission it flies, so that every won branch runs.
+constexpr uint32_t kPilotSeed = 3;
 
 // The campaign from its start to the last station, every station's button tapped.
 void expectWholeCampaign(const autoplay::CampaignResult& first)
@@ -106,6 +110,44 @@ TEST(CampaignLongTest, TheSameSeedPlaysTheWholeCampaignAgainToTheSameSaves)
     ASSERT_TRUE(second.finished) << second.stoppedAt;
     ASSERT_EQ(route(second), route(first));
     expectSameSteps(first, second);
+}
+
+// The player's own seat flown by a computer pilot, whose flights decide the missions: the
+// campaign reaches its finale with every mission won, and a run closed and opened again
+// between two missions, with nothing kept but the autosave, ends with the same saves as one
+// played straight through.
+TEST(CampaignPilotLongTest, APilotFliesTheCampaignToItsFinaleAndAResumedRunEndsWithTheSameSaves)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    autoplay::CampaignOptions options;
+    options.seed = kPilotSeed;
+    options.pilot = "hard_basic";
+    options.saveAndLoadAfterEachMission = false;
+    autoplay::CampaignResult const straight = driver.PlayCampaign(options);
+    ASSERT_TRUE(straight.finished) << straight.stoppedAt << "\nflown: " << route(straight) << "\n"
+                                   << straight.variables;
+    EXPECT_EQ(straight.station, "frontier");
+    ASSERT_GE(straight.steps.size(), 11u) << route(straight);
+    EXPECT_EQ(straight.steps.back().flight, "finalRoute");
+    for (const autoplay::CampaignStep& step : straight.steps) {
+        EXPECT_GE(step.players, 3) << step.flight << ": the pilot and its rivals flew";
+        EXPECT_TRUE(step.won) << step.flight << ": the pilot's flight decides the mission";
+    }
+    EXPECT_FALSE(straight.worldState.empty());
+
+    options.resumeAfterMission = 1;
+    autoplay::CampaignResult const resumed = driver.PlayCampaign(options);
+    ASSERT_TRUE(resumed.finished) << resumed.stoppedAt << "\nflown: " << route(resumed);
+    EXPECT_TRUE(resumed.resumed);
+    ASSERT_EQ(route(resumed), route(straight));
+    for (size_t i = 0; i < straight.steps.size(); ++i) {
+        EXPECT_EQ(resumed.steps[i].credits, straight.steps[i].credits) << straight.steps[i].flight;
+        EXPECT_EQ(resumed.steps[i].won, straight.steps[i].won) << straight.steps[i].flight;
+    }
+    EXPECT_EQ(resumed.variables, straight.variables);
+    EXPECT_TRUE(resumed.worldState == straight.worldState) << "the world state at the finale";
+    EXPECT_TRUE(resumed.scriptState == straight.scriptState) << "the script's variables at the finale";
 }
 
 TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWouldHave)

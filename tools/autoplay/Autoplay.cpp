@@ -1153,8 +1153,20 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     game->GetAnalytics().SetSink(&waypoints);
     struct Unhook {
         KQ::Game& game;
-        ~Unhook() { game.GetAnalytics().SetSink(nullptr); }
+        ~Unhook()
+        {
+            game.GetAnalytics().SetSink(nullptr);
+            game.unattendedPilot = Kiln::String();
+        }
     } const unhook{*game};
+    if (!options.pilot.empty()) {
+        KQ::AIInfo const* pilot = game->GetAIInfo(Kiln::String(options.pilot.c_str()), true);
+        if (!pilot) {
+            result.stoppedAt = "no opponent is named " + options.pilot;
+            return result;
+        }
+        game->unattendedPilot = pilot->path;
+    }
 
     int frame = 0;
     // Answer menus the player was shown, counted as they open.
@@ -1256,7 +1268,8 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
             result.reloadedInMission = true;
         }
         if (cap <= 0)
-            return stop(std::string("the mission of ") + flight->name.c_str() + " did not end");
+            return stop(std::string("the mission of ") + flight->name.c_str() +
+                        " did not end: " + whereItStands(*game, frame));
         CampaignStep done;
         done.flight = flight->name.c_str();
         done.menus = menus - menusBefore;
@@ -1278,7 +1291,22 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
                 return stop("the campaign saved after " + done.flight + " did not load");
         }
         result.steps.push_back(std::move(done));
+        if (mission == options.resumeAfterMission) {
+            // The game closed on the map: only the autosave is left. Opened again, the
+            // campaign's entry loads it.
+            game->campaignStructure = nullptr;
+            game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+            game->RemoveScripts();
+            game->StartCampaign();
+            for (int i = 0; i < 10; ++i)
+                step();
+            result.resumed = true;
+        }
     }
+    game->SaveCampaign(saveName);
+    Kiln::String const base = game->GetCampaignSaveFolder() + saveName;
+    result.worldState = fileBytes(base + Kiln::String(".ccamp"));
+    result.scriptState = fileBytes(base + Kiln::String(".script"));
     result.finished = true;
     result.station = options.lastStation;
     result.waypoints = waypoints.waypoints;

@@ -170,6 +170,14 @@ struct CampaignOptions {
     // flight, left and loaded again through the game's load path, and played on from there.
     int reloadInMission = -1;
     int reloadAfterFlightFrames = 300;
+    // When not empty, the player's own seat flies every mission, played by this computer
+    // opponent (a name the scripts' AddOpponent takes, e.g. "hard_basic"); otherwise nobody
+    // sits at the screen and the seat is left out.
+    std::string pilot;
+    // When 0 or more: after that mission (counting from 0) the game is left as a player who
+    // closes it leaves it, nothing of the campaign kept but its autosave, and the campaign is
+    // opened again from the map's entry.
+    int resumeAfterMission = -1;
 };
 
 // The campaign after one mission: the flight chosen, where the player stood after it, and
@@ -201,6 +209,10 @@ struct CampaignResult {
     // Answer menus the reloaded mission showed after its load: its answers before the save
     // come from the journal.
     int menusAfterReload = 0;
+    bool resumed = false;
+    // The campaign's saves at the end of the run, as their files hold them.
+    std::string worldState;
+    std::string scriptState;
 };
 
 class Game;
