@@ -19,6 +19,7 @@
 #include "KQShip.h"
 #include "KQShipPartType.h"
 #include "KQShipPartHelper.h"
+#include "KQShipBuildRules.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -192,10 +194,15 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     engine->faceUp = true;
     KQ::ShipPlan const& plan = *ship.plan;
     Ptr<KQ::ShipSlot> above;
+    // A cell whose only fault for the engine is the tile behind it: on another the connectors
+    // may be refused first.
     for (uint32_t index : plan.indices)
         if (!above && !ship.GetPart(int(index)) && index + plan.width < plan.width * plan.height &&
-            ship.GetPart(int(index + plan.width)))
-            above = ship.GetSlot(int(index));
+            ship.GetPart(int(index + plan.width))) {
+            char const* why = KQ::ShipBuildRuleHelper::RefusalKey(ship, index, engine.Get());
+            if (why && std::string(why) == "refused_engine")
+                above = ship.GetSlot(int(index));
+        }
     ASSERT_TRUE(above);
     scene->SayWhyRefused(*engine, above->GetWorldPosOfCenter2());
     ASSERT_TRUE(scene->refusalPanel && scene->refusalPanel->IsVisible());
