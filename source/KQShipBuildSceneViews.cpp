@@ -624,7 +624,8 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
                                  instructionPanel->GetHeight() - 2 * kInstructionInsetY);
         instructionText->SetDrawLayer(3);
         instructionText->SetAnimLayer(3);
-        instructionText->SetColor(0, 174, 239, 255);
+        // A deep blue: the light blue of the other captions fades on the panel's white face.
+        instructionText->SetColor(10, 88, 140, 255);
         instructionText->SetFontSize2Scale(60);
         instructionText->SetPivot(0.5f, 0.5f);
         instructionText->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);

@@ -528,8 +528,9 @@ bool drawButton(Context& k)
         k.why = "gloss=\"" + gloss + "\" is not yes or no";
         return false;
     }
+    // The shine keeps to the top quarter: a caption centred on the face starts below it.
     if (state == "normal" && gloss == "yes")
-        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.45f, radius * 0.8f,
+        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.26f, radius * 0.6f,
                        WithAlpha(kInk, 45));
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
                      WithAlpha(Shade(face, 0.45f), face.a));
