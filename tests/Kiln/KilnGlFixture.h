@@ -14,6 +14,7 @@
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRender2d.h"
 #include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnWebViewDrawer.h"
 
 #include "kgfx/kgfx.h"
 #include "kgfx/kgfx_png.h"
@@ -109,6 +110,9 @@ public:
             renderer->currentState.SetProjViewTransform(&projView[0][0]);
             for (Kiln::BaseScene* drawn : drawnScenes)
                 drawn->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game.GetSceneId(drawn))});
+            // Over the scenes, as the game draws them: the pages of shown web views (none
+            // unless a test started the drawer).
+            Kiln::WebViewDrawer::Draw(renderer.Get());
             renderer->End();
             kgfx::frame();
             return kgfx::test::backBuffer(out);
