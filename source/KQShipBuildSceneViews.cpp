@@ -607,7 +607,8 @@ Ptr<TEV::Area> ShipBuildSceneBase::makeTextPanel(float width, float height, Ptr<
     text->SetSize(width - 2 * kInstructionInsetX, height - 2 * kInstructionInsetY);
     text->SetDrawLayer(3);
     text->SetAnimLayer(3);
-    text->SetColor(0, 174, 239, 255);
+    // A deep blue: the light blue of the other captions fades on the panel's white face.
+    text->SetColor(10, 88, 140, 255);
     text->SetFontSize2Scale(60);
     text->SetPivot(0.5f, 0.5f);
     text->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);

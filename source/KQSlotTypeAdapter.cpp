@@ -3,6 +3,7 @@
 #include "KQAvatar.h"
 #include "KQCommonSettingsAdapter.h"
 #include "KQGame.h"
+#include "KQMainMenuScene.h"
 #include "KQTableTexts.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -80,6 +81,12 @@ Ptr<TEV::Component> KQSlotTypeAdapter::GetPreviewComponent(int index, TEV::Compo
         Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : Ptr<TEV::Profile>();
         if (profile && profile->onlineAccount)
             face->LoadFromOnlineAccount(profile->onlineAccount.Get(), Kiln::SessionId(0));
+        // The creator sees his own picture on his seat, as the main menu shows it: the account's,
+        // else the profile's, else the default one.
+        const bool accountPicture = profile && profile->onlineAccount && !profile->onlineAccount->avatar.isEmpty();
+        if (!accountPicture)
+            face->SetAvatarFile(profile && !profile->avatar.isEmpty() ? profile->avatar
+                                                                      : Kiln::String(MainMenuScene::kDefaultAvatar));
     }
     if (list) {
         face->SetSize(list->GetWidth(), list->GetHeight());

@@ -60,7 +60,9 @@ void Console::Draw()
 void Console::DrawPopup()
 {
     Kiln::BaseGame* game = Kiln::GetGame();
-    ImGui::SetNextWindowPos(ImVec2(50, 50));
+    // At the display's top right corner: the console's own window opens at the top left, and
+    // the toast must not cover the login server's address in it.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - 10.0f, 10.0f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopup("##DebugPopup")) {
         // What debug mode is now, after this frame's change.
         ImGui::Text("Debug Mode turned %s", game && game->debugConsoleVisible ? "ON" : "OFF");

@@ -27,6 +27,10 @@ LobbyConnectionOverlay::LobbyConnectionOverlay(const char* text) : Area(0, 0, 0,
 {
     textArea = new UITextArea(text, UITextArea::TEXTFIT_SHRINK_TEXT, lobby_notices::defaultFont());
     textArea->SetTextColor(255, 255, 255, 255);
+    // The dimmed screen still shows its texts: the notice reads on a band of its own, not
+    // over a chat line.
+    textArea->SetBgType(BG_COLOR);
+    textArea->SetBgColor(12, 16, 28, 255);
     Add(Ptr<Component>(textArea.Get()));
 }
 

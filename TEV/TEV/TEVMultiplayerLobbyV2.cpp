@@ -63,7 +63,9 @@ const char* const kTimeoutText = "You have run out of time in the game you were 
 
 Ptr<UITextButton> colouredButton(const char* text, const CIwColour& colour, UITextArea::TextfitType fit)
 {
-    return new UITextButton(text, colour.r, colour.g, colour.b, colour.a, fit, nullptr);
+    Ptr<UITextButton> button = new UITextButton(text, colour.r, colour.g, colour.b, colour.a, fit, nullptr);
+    button->SetTextColor(UIComponent::TextColourOn(colour));
+    return button;
 }
 
 void colourList(UIScrollList* list, const CIwColour& colour)

@@ -49,6 +49,7 @@ Ptr<UITextButton> actionButton(const char* text)
 {
     Ptr<UITextButton> button = new UITextButton(text, kButtonRed.r, kButtonRed.g, kButtonRed.b, kButtonRed.a,
                                                 UITextArea::TEXTFIT_SHRINK_TEXT, nullptr);
+    button->SetTextColor(UIComponent::TextColourOn(kButtonRed));
     button->SetPadding(10, 10, 10, 10);
     if (button->GetLabel())
         button->GetLabel()->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);

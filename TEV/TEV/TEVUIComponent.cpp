@@ -6,6 +6,7 @@
 #include "Kiln/KilnBaseGame.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TEV {
 
@@ -31,6 +32,17 @@ CIwColour UIComponent::MultipliedColour(const CIwColour& colour, int factor)
 {
     const auto channel = [factor](uint8_t v) { return uint8_t(std::min(factor * int(v), 255)); };
     return CIwColour{channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
+}
+
+CIwColour UIComponent::TextColourOn(const CIwColour& face)
+{
+    const auto linear = [](uint8_t v) {
+        const float c = float(v) / 255.0f;
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    const float luminance = 0.2126f * linear(face.r) + 0.7152f * linear(face.g) + 0.0722f * linear(face.b);
+    // Where black and white stand out equally: (1 + 0.05) / (L + 0.05) = (L + 0.05) / 0.05.
+    return luminance > 0.179f ? CIwColour{0, 0, 0, 255} : CIwColour{255, 255, 255, 255};
 }
 
 void UIComponent::StartSceneDrag(float x, float y)

@@ -53,6 +53,8 @@ public:
 
     // Each channel times factor, at most 255: the pressed and checked looks of the widgets.
     static CIwColour MultipliedColour(const CIwColour& colour, int factor);
+    // Black or white, whichever reads better on a face of this colour.
+    static CIwColour TextColourOn(const CIwColour& face);
 
     // ---- Listeners ----
     // At most once per event name; names are compared by address.

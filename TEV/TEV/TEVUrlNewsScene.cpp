@@ -6,6 +6,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "IwDebug.h"
+#include "s3eFile.h"
 #include "s3eOSExec.h"
 #include "s3eWebView.h"
 
@@ -27,6 +28,12 @@ UrlNewsScene::~UrlNewsScene()
 bool UrlNewsScene::IsWebAddress(const Kiln::String& address)
 {
     return address.find("https://", false) == 0 || address.find("http://", false) == 0;
+}
+
+Kiln::String UrlNewsScene::ShownPage(const Kiln::String& address)
+{
+    const bool local = address.find("rom://", false) == 0 || address.find("ram://", false) == 0;
+    return local ? address : Kiln::String(kBundlePage);
 }
 
 void UrlNewsScene::loadResources()
@@ -87,6 +94,19 @@ void UrlNewsScene::ShowWebview(bool show)
     // Closed, the scene stays on the stack invisible: the scenes below take gestures again.
     acceptGestures(show);
     root->clearAnimations();
+    const Kiln::String page = ShownPage(pageUrl);
+    if (show && !s3eFileCheckExists(page.c_str())) {
+        S3E_TRACE("GAME", "News: \"%s\" cannot be shown and \"%s\" is missing: the overlay stays closed",
+                  pageUrl.c_str(), page.c_str());
+        isShown = false;
+        acceptGestures(false);
+        root->SetVisible(false);
+        root->SetModelAlpha(0);
+        if (webView)
+            s3eWebViewDestroy(webView);
+        webView = nullptr;
+        return;
+    }
     if (show) {
         root->SetVisible(true);
         root->SetModelAlpha(0);
@@ -94,15 +114,11 @@ void UrlNewsScene::ShowWebview(bool show)
         root->SetModelAlpha(255);
         root->AddAnimationKeyframe(Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         button->SetVisible(IsWebAddress(linkUrl));
-        if (!IsWebAddress(pageUrl)) {
-            S3E_TRACE("GAME", "News: \"%s\" is no web page: the overlay shows without it", pageUrl.c_str());
-            return;
-        }
         if (!webView)
-            webView = s3eWebViewCreate(S3E_TRUE);
+            webView = s3eWebViewCreate(S3E_FALSE);
         if (!webView)
             return;
-        s3eWebViewNavigate(webView, pageUrl.c_str());
+        s3eWebViewNavigate(webView, page.c_str());
         darkLayer->WarpAnimation();
         // Below the close image, above the button.
         Kiln::RectT<int> const rect = darkLayer->GetRectInSurfacePixels(30, 30, 120, 200, true);

@@ -252,6 +252,33 @@ TEST_F(CreateDialogLookTest, SeatEntriesMeanKindsAndTheFaceWritesTheKindButForAK
     EXPECT_STREQ(KQ::KQSlotTypeAdapter::GetSlotTypeDescription(Lobby::SLOT_AI).c_str(), "Optional");
 }
 
+TEST_F(CreateDialogLookTest, TheCreatorsSeatShowsThePlayersPictureNotTheRequiredMark)
+{
+    struct Case {
+        const char* what;
+        const char* profilePicture;
+        const char* accountPicture;
+        const char* shown;
+    } const cases[] = {
+        {"the profile's picture", "avatars/common/female/02.png", "", "avatars/common/female/02.png"},
+        {"the account's own picture first", "avatars/common/female/02.png", "avatars/common/male/03.png",
+         "avatars/common/male/03.png"},
+        {"no picture at all: the default one", "", "", "avatars/common/male/01.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        profile->avatar = Kiln::String(c.profilePicture);
+        profile->onlineAccount->avatar = Kiln::String(c.accountPicture);
+        Ptr<Dialog> dialog = Open();
+        auto* adapter = dynamic_cast<KQ::KQSlotTypeAdapter*>(dialog->GetSlotList(0)->GetAdapter());
+        ASSERT_NE(adapter, nullptr);
+        Ptr<TEV::Component> face = adapter->GetPreviewComponent(0, nullptr, dialog->GetSlotList(0), false);
+        auto* avatar = dynamic_cast<KQ::Avatar*>(face.Get());
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_STREQ(avatar->GetAvatarFile().c_str(), c.shown);
+    }
+}
+
 TEST_F(CreateDialogLookTest, AKeptSeatShowsTheLoginAsTypedNeverAsMarkup)
 {
     Ptr<Dialog> dialog = Open();

@@ -263,18 +263,18 @@ TEST_F(MainMenuTest, ANewsLinkWithoutOverviewOpensNothingButIsClearedWithItsFile
     }
 }
 
-// A news link shows its page once over the menu; only web addresses are shown or opened.
+// A news link shows its page once over the menu, drawn as the bundle's news page on this
+// system (never a file the link names); only web addresses are opened.
 TEST_F(MainMenuTest, ANewsLinkShowsItsPageOnceAndOnlyWebAddressesOpen)
 {
     struct Case {
         const char* page;
         const char* detail;
-        bool webView;
         bool button;
     };
-    for (const Case& c : {Case{"https://127.0.0.1/news", "https://127.0.0.1/news/1", true, true},
-                          Case{"https://127.0.0.1/news", "", true, false},
-                          Case{"file:///etc/passwd", "javascript:alert(1)", false, false}}) {
+    for (const Case& c :
+         {Case{"https://127.0.0.1/news", "https://127.0.0.1/news/1", true}, Case{"https://127.0.0.1/news", "", false},
+          Case{"file:///etc/passwd", "javascript:alert(1)", false}}) {
         ASSERT_EQ(s3eWebViewInit(), S3E_RESULT_SUCCESS);
         game->ClearScenes();
         profiles = new KQ::Profiles;
@@ -292,7 +292,11 @@ TEST_F(MainMenuTest, ANewsLinkShowsItsPageOnceAndOnlyWebAddressesOpen)
                 news = found;
         ASSERT_NE(news, nullptr) << c.page;
         EXPECT_TRUE(news->IsShown());
-        EXPECT_EQ(news->HasWebView(), c.webView) << c.page;
+        ASSERT_TRUE(news->HasWebView()) << c.page;
+        const char* shown = nullptr;
+        const s3eWebViewDrawPage* page = nullptr;
+        ASSERT_TRUE(s3eWebViewGetShownPage_internal(news->GetWebView(), &shown, &page)) << c.page;
+        EXPECT_STREQ(shown, TEV::UrlNewsScene::kBundlePage) << c.page;
         EXPECT_EQ(news->GetButton()->IsVisible(), c.button) << c.detail;
         EXPECT_STREQ(news->GetButtonLabel()->GetText(), "Tell me more");
         // Every gesture stays with the overlay; the close image closes it for good.

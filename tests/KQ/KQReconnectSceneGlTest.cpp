@@ -8,6 +8,8 @@
 #include "TEV/TEVReconnectScene.h"
 #include "TEV/TEVUrlNewsScene.h"
 
+#include "Kiln/KilnWebViewDrawer.h"
+
 #include "kgfx/kgfx_test.h"
 #include "s3eOSExec.h"
 #include "s3eWebView.h"
@@ -42,7 +44,8 @@ TEST_F(ReconnectSceneGlTest, ThePanelShowsItsTitleMessageAndBothButtons)
 TEST_F(ReconnectSceneGlTest, TheNewsOverlayShowsItsCloseImageAndButton)
 {
     s3eOSExecSetOpener_internal(openNothing);
-    ASSERT_EQ(s3eWebViewInit(), S3E_RESULT_SUCCESS);
+    // The engine draws the view's page, as the game does over its scenes.
+    Kiln::WebViewDrawer::Start(this);
     Ptr<TEV::UrlNewsScene> news =
         new TEV::UrlNewsScene("https://news.test/today", "https://news.test/more", "Tell me more");
     game->AddScene(news.Get());
@@ -52,7 +55,7 @@ TEST_F(ReconnectSceneGlTest, TheNewsOverlayShowsItsCloseImageAndButton)
     EXPECT_TRUE(shootScenes(*game, {news.Get()}, "news_overlay.png", shot, CIwColour{60, 90, 120, 255}));
     game->ClearScenes();
     news = nullptr;
-    s3eWebViewTerminate();
+    Kiln::WebViewDrawer::Stop(this);
     s3eOSExecSetOpener_internal(nullptr);
 }
 

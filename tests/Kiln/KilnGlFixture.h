@@ -6,6 +6,7 @@
 #define SKELDON_TESTS_KILN_GL_FIXTURE_H
 
 #include "../kgfx/KgfxTestSupport.h"
+#include "KilnDrawnScenes.h"
 #include "PlatformFixture.h"
 
 #include "Kiln/KilnBaseGame.h"
@@ -13,6 +14,7 @@
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRender2d.h"
 #include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnWebViewDrawer.h"
 
 #include "kgfx/kgfx.h"
 #include "kgfx/kgfx_png.h"
@@ -31,10 +33,10 @@
 #include <string>
 #include <system_error>
 
-// What a test program checks on every scene its GL tests draw, after the picture is taken;
-// the framework's and the game's programs fill it (every label's text fits), the engine's
-// has no labels to check.
-using DrawnSceneCheck = void (*)(Kiln::BaseGame& game, Kiln::BaseScene& scene, const char* picture);
+// What a test program checks on every picture its GL tests draw, after it is taken; the
+// framework's and the game's programs fill it (every label's text fits and can be read), the
+// engine's has no labels to check.
+using DrawnSceneCheck = void (*)(const DrawnScenes& drawn);
 inline DrawnSceneCheck drawnSceneCheck = nullptr;
 
 // The GL part alone: the offscreen window, kgfx's GL back end, the renderer and the kept
@@ -99,20 +101,26 @@ public:
     bool shootScenes(Kiln::BaseGame& game, std::initializer_list<Kiln::BaseScene*> scenes, const char* name,
                      kgfx::test::Image& shot, CIwColour clear = CIwColour{0, 0, 0, 255})
     {
-        Kiln::Camera2D* camera = game.GetCamera();
-        camera->RecalcIfDirty();
-        const glm::mat4 projView = camera->projCur * camera->viewCur;
-        renderer->Begin(nullptr, clear);
-        renderer->currentState.SetProjViewTransform(&projView[0][0]);
-        for (Kiln::BaseScene* drawn : scenes)
-            drawn->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game.GetSceneId(drawn))});
-        renderer->End();
-        kgfx::frame();
-        if (!kgfx::test::backBuffer(shot))
+        const std::vector<Kiln::BaseScene*> drawnScenes(scenes);
+        auto draw = [&](kgfx::test::Image& out) {
+            Kiln::Camera2D* camera = game.GetCamera();
+            camera->RecalcIfDirty();
+            const glm::mat4 projView = camera->projCur * camera->viewCur;
+            renderer->Begin(nullptr, clear);
+            renderer->currentState.SetProjViewTransform(&projView[0][0]);
+            for (Kiln::BaseScene* drawn : drawnScenes)
+                drawn->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game.GetSceneId(drawn))});
+            // Over the scenes, as the game draws them: the pages of shown web views (none
+            // unless a test started the drawer).
+            Kiln::WebViewDrawer::Draw(renderer.Get());
+            renderer->End();
+            kgfx::frame();
+            return kgfx::test::backBuffer(out);
+        };
+        if (!draw(shot))
             return false;
         if (drawnSceneCheck)
-            for (Kiln::BaseScene* drawn : scenes)
-                drawnSceneCheck(game, *drawn, name);
+            drawnSceneCheck(DrawnScenes{game, drawnScenes, name, shot, draw});
         if (!name)
             return true;
         const std::string path = (outputFolder() / name).string();

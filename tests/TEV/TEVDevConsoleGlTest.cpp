@@ -200,6 +200,16 @@ TEST_F(DevConsoleGlTest, TheConsoleShowsItsLinesAndTheInspectorTheSceneTree)
     EXPECT_GT(count(15, 275, 565, 450, true), 20) << "the error line in red";
     EXPECT_GT(count(585, 70, 985, 330, false), 300) << "the inspector's tree";
     EXPECT_GT(count(15, 490, 565, 685, false), 100) << "the profiles";
+    // The toast that says debug mode is on covers none of the console's windows (the main one
+    // shows the login server's address at its top).
+    const ImGuiWindow* toast = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && (window->Flags & ImGuiWindowFlags_Popup) && !(window->Flags & ImGuiWindowFlags_Tooltip))
+            toast = window;
+    ASSERT_NE(toast, nullptr) << "the debug mode toast";
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window != toast && window->Active && !window->Hidden && !(window->Flags & ImGuiWindowFlags_ChildWindow))
+            EXPECT_FALSE(toast->Rect().Overlaps(window->Rect())) << "the toast over " << window->Name;
 }
 
 }  // namespace

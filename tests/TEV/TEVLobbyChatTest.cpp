@@ -447,6 +447,9 @@ TEST_F(LobbyChatTest, TheConnectingBandStaysCentredWhenResized)
         EXPECT_FLOAT_EQ(text->GetY() + 40, h / 2);
     }
     EXPECT_EQ(int(overlay->GetBgColor().a), 150);
+    // The band itself is opaque: the dimmed lobby's texts do not show through the notice.
+    EXPECT_EQ(overlay->GetTextArea()->GetBgType(), TEV::Area::BG_COLOR);
+    EXPECT_EQ(int(overlay->GetTextArea()->GetBgColor().a), 255);
 }
 
 TEST_F(LobbyChatTest, ANoticeClosesOnTheFirstTapAndHidesItsCloseButton)

@@ -3,6 +3,9 @@
 // component tree as drawing does (visible components of a size, seen through some alpha); a
 // label inside a scroll area is left alone, since its list moves it past its frame on
 // purpose. A label that wraps is measured after wrapping, so its lines must still fit.
+// On the picture itself, each text that shows must stand out from what is drawn under it
+// (the scene drawn again with every text left out gives what lies under the letters), and
+// no two texts that show may lie over each other.
 #ifndef SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 #define SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 
@@ -22,11 +25,16 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "../Kiln/KilnDrawnScenes.h"
+#include "kgfx/kgfx_test.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -219,6 +227,322 @@ inline std::string typeName(const Kiln::BaseScene& scene)
     return result;
 }
 
+// ---- Legibility on the picture ----
+
+// Contrast a text keeps with what lies under its letters: 4.5 : 1, and 3 : 1 for a text whose
+// lines stand at least kLargeLine pixels high on the picture.
+constexpr double kContrast = 4.5;
+constexpr double kLargeContrast = 3.0;
+constexpr float kLargeLine = 28.0f;
+// A pixel whose channels move by more than this when the texts are left out is ink.
+constexpr int kInkStep = 12;
+// A text shows when this many of its pixels are ink (one covered by a plate has none).
+constexpr int kInkSeen = 6;
+// A letter's full colour: within this of the text's colour (anti-aliased rims are not).
+constexpr int kCoreStep = 48;
+// A text fails when more than this share of its letters' pixels lack the contrast.
+constexpr double kFaintShare = 0.2;
+// Two texts overlap when their letters' boxes share at least this many pixels on each side.
+constexpr int kOverlapMin = 3;
+
+// A visible label as the picture shows it: its letters' box in picture pixels (clipped to
+// the scroll areas it lies in and to the picture), and the scroll area it moves in.
+struct Shown {
+    TEV::BMLabel* label = nullptr;
+    std::string path, text;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float linePixels = 0;
+    const TEV::Component* scroller = nullptr;
+    // Its place in drawing order (scene, layer, walk).
+    size_t order = 0;
+    // Under a later face that covers it wholly (a dimmed screen behind a dialog): it is not
+    // read, but a text drawn over it still lies over it.
+    bool shaded = false;
+};
+
+// A component drawn with a face of its own (a colour or a picture), where it lies on the
+// picture: drawn after a text and over all of it, it shades the text (a dimmed screen behind
+// a dialog), which is then not read.
+struct Cover {
+    size_t order = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct ShownTree {
+    std::vector<Shown> labels;
+    std::vector<Cover> covers;
+    size_t scene = 0, drawn = 0;
+};
+
+struct PixelBox {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+// A rectangle of a component's own units on the picture, in pixels (top row 0).
+inline PixelBox onPicture(TEV::Component& component, Kiln::Camera* camera, float ax, float ay, float bx, float by,
+                          const kgfx::test::Image& shot)
+{
+    PixelBox box;
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    const CIwFVec2 corners[] = {{ax, ay}, {bx, ay}, {ax, by}, {bx, by}};
+    for (const CIwFVec2& corner : corners) {
+        const CIwFVec2 world = component.GetAnimWorldPosCenter2(corner);
+        const glm::vec4 c = projView * glm::vec4(world.x, world.y, 0.0f, 1.0f);
+        const float px = (c.x / c.w + 1.0f) * 0.5f * float(shot.width);
+        const float py = (1.0f - c.y / c.w) * 0.5f * float(shot.height);
+        box.x0 = std::min(box.x0, px), box.x1 = std::max(box.x1, px);
+        box.y0 = std::min(box.y0, py), box.y1 = std::max(box.y1, py);
+    }
+    return box;
+}
+
+inline void gatherShown(TEV::Component& component, int alpha, Kiln::Camera* fallback, PixelBox clip,
+                        const TEV::Component* scroller, const kgfx::test::Image& shot, ShownTree& out)
+{
+    if (!component.IsVisible())
+        return;
+    const float w = component.animatedValues[TEV::Component::PARAM_WIDTH];
+    const float h = component.animatedValues[TEV::Component::PARAM_HEIGHT];
+    if (!(w > 0.0f) || !(h > 0.0f))
+        return;
+    alpha = alpha * component.animatedValues.colour.a / 255;
+    if (alpha == 0)
+        return;
+    Kiln::Camera* camera = component.GetCamera() ? component.GetCamera() : fallback;
+    if (!camera)
+        return;
+    if (component.Is(TEV::ScrollArea::CLASS_NAME) || component.Is(TEV::UIScrollArea::CLASS_NAME)) {
+        const PixelBox frame = onPicture(component, camera, 0.0f, 0.0f, w, h, shot);
+        clip = {std::max(clip.x0, frame.x0), std::max(clip.y0, frame.y0), std::min(clip.x1, frame.x1),
+                std::min(clip.y1, frame.y1)};
+        scroller = &component;
+    }
+    // Drawing sorts by scene, then by layer, then by the walk's order.
+    const size_t order =
+        out.scene << 40 | size_t(component.GetDrawLayer() - TEV::Component::kLowestLayer) << 32 | out.drawn++;
+    auto* label = component.Is(TEV::BMLabel::CLASS_NAME) ? dynamic_cast<TEV::BMLabel*>(&component) : nullptr;
+    if (auto* area = label ? nullptr : dynamic_cast<TEV::Area*>(&component);
+        area && area->GetBgType() != TEV::Area::BG_NONE &&
+        (area->GetBgType() == TEV::Area::BG_COLOR ? area->GetBgColor().a > 0 : area->GetTexture() != nullptr)) {
+        const PixelBox face = onPicture(component, camera, 0.0f, 0.0f, w, h, shot);
+        out.covers.push_back({order, face.x0, face.y0, face.x1, face.y1});
+    }
+    Kiln::TextSimple* text = label ? label->GetTextObject() : nullptr;
+    if (text && text->GetFont() && !blank(text->GetText().c_str())) {
+        text->SetPosition(0.0f, 0.0f);
+        text->SetSize(w, h);
+        if (text->GetRenderableGlyphs() > 0) {
+            const float tx0 = text->GetTextX(), ty0 = text->GetTextY();
+            const float tx1 = tx0 + text->GetTextWidth(), ty1 = ty0 + text->GetTextHeight();
+            const int lines = std::max(1, int(text->GetLinesCount()));
+            // A line's box holds room above and below its letters: an eighth of a line each side.
+            const float pad = (ty1 - ty0) * 0.125f / float(lines);
+            const PixelBox ink = onPicture(*label, camera, tx0, ty0 + pad, tx1, ty1 - pad, shot);
+            Shown shown;
+            shown.label = label;
+            shown.path = pathOf(*label);
+            shown.text = text->GetText().c_str();
+            shown.scroller = scroller;
+            shown.order = order;
+            shown.linePixels = (ink.y1 - ink.y0) / float(lines) * 4.0f / 3.0f;
+            shown.x0 = int(std::floor(std::max({ink.x0, clip.x0, 0.0f})));
+            shown.y0 = int(std::floor(std::max({ink.y0, clip.y0, 0.0f})));
+            shown.x1 = int(std::ceil(std::min({ink.x1, clip.x1, float(shot.width)})));
+            shown.y1 = int(std::ceil(std::min({ink.y1, clip.y1, float(shot.height)})));
+            if (shown.x1 > shown.x0 && shown.y1 > shown.y0)
+                out.labels.push_back(shown);
+        }
+    }
+    for (const Ptr<TEV::Component>& child : component.GetChildren())
+        if (child)
+            gatherShown(*child, alpha, camera, clip, scroller, shot, out);
+}
+
+// The labels of the drawn scenes whose letters lie on the picture, in drawing order.
+inline std::vector<Shown> shownLabels(Kiln::BaseGame& game, const std::vector<Kiln::BaseScene*>& scenes,
+                                      const kgfx::test::Image& shot)
+{
+    ShownTree tree;
+    const PixelBox whole{0.0f, 0.0f, float(shot.width), float(shot.height)};
+    for (Kiln::BaseScene* scene : scenes) {
+        if (auto* tevScene = dynamic_cast<TEV::Scene*>(scene); tevScene && tevScene->GetRoot())
+            gatherShown(*tevScene->GetRoot(), 255, game.GetCamera(), whole, nullptr, shot, tree);
+        ++tree.scene;
+    }
+    for (Shown& s : tree.labels)
+        s.shaded = std::any_of(tree.covers.begin(), tree.covers.end(), [&](const Cover& c) {
+            return c.order > s.order && c.x0 <= float(s.x0) + 1 && c.y0 <= float(s.y0) + 1 && c.x1 >= float(s.x1) - 1 &&
+                   c.y1 >= float(s.y1) - 1;
+        });
+    return tree.labels;
+}
+
+// The scenes drawn again with only the texts of `keep` (indices into `shown`) left in.
+inline bool drawTextsOnly(std::vector<Shown>& shown, const std::vector<size_t>& keep,
+                          const std::function<bool(kgfx::test::Image&)>& redraw, kgfx::test::Image& out)
+{
+    struct Saved {
+        Kiln::TextSimple* text;
+        Kiln::String value;
+        Kiln::TextMode mode;
+    };
+    std::vector<Saved> saved;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (std::find(keep.begin(), keep.end(), i) != keep.end())
+            continue;
+        Kiln::TextSimple* text = shown[i].label->GetTextObject();
+        saved.push_back({text, text->GetText(), text->GetTextMode()});
+        text->SetText(Kiln::String(""), text->GetTextMode());
+    }
+    const bool drawn = redraw(out);
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        it->text->SetText(it->value, it->mode);
+    return drawn && out.width == 0 ? false : drawn;
+}
+
+inline double luminance(uint32_t rgba)
+{
+    double l = 0.0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double c = double((rgba >> (24 - 8 * i)) & 0xFF) / 255.0;
+        l += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return l;
+}
+
+inline double contrast(uint32_t a, uint32_t b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+inline int step(uint32_t a, uint32_t b)
+{
+    int most = 0;
+    for (int shift = 8; shift < 32; shift += 8)
+        most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return most;
+}
+
+// Pixels of the box that the texts put ink on.
+inline int inkIn(const kgfx::test::Image& shot, const kgfx::test::Image& bare, int x0, int y0, int x1, int y1)
+{
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            ink += step(shot.pixel(uint32_t(x), uint32_t(y)), bare.pixel(uint32_t(x), uint32_t(y))) > kInkStep;
+    return ink;
+}
+
+// How a shown text stands out: its letters' colour as drawn, and the share of its letters'
+// pixels that keep too little contrast with the picture under them (their middle contrast).
+struct Standing {
+    uint32_t colour = 0;
+    double faintShare = 0, faintContrast = 0, needed = kContrast;
+    int letters = 0;
+};
+
+inline Standing standing(const Shown& s, const kgfx::test::Image& shot, const kgfx::test::Image& bare)
+{
+    Standing out;
+    out.needed = s.linePixels >= kLargeLine ? kLargeContrast : kContrast;
+    // The text's colour: the commonest colour of its strongest ink (outline or shadow pixels
+    // may be as strong, but are fewer than the letters' faces).
+    int strongest = 0;
+    for (int y = s.y0; y < s.y1; ++y)
+        for (int x = s.x0; x < s.x1; ++x)
+            strongest =
+                std::max(strongest, step(shot.pixel(uint32_t(x), uint32_t(y)), bare.pixel(uint32_t(x), uint32_t(y))));
+    std::vector<uint32_t> bins(4096, 0);
+    for (int y = s.y0; y < s.y1; ++y)
+        for (int x = s.x0; x < s.x1; ++x) {
+            const uint32_t p = shot.pixel(uint32_t(x), uint32_t(y));
+            if (step(p, bare.pixel(uint32_t(x), uint32_t(y))) * 10 >= strongest * 6)
+                ++bins[(p >> 20 & 0xF00) | (p >> 16 & 0x0F0) | (p >> 12 & 0x00F)];
+        }
+    const size_t bin = size_t(std::max_element(bins.begin(), bins.end()) - bins.begin());
+    out.colour = uint32_t(((bin >> 8) & 0xF) * 17) << 24 | uint32_t(((bin >> 4) & 0xF) * 17) << 16 |
+                 uint32_t((bin & 0xF) * 17) << 8 | 0xFF;
+    std::vector<double> faint;
+    for (int y = s.y0; y < s.y1; ++y)
+        for (int x = s.x0; x < s.x1; ++x) {
+            const uint32_t p = shot.pixel(uint32_t(x), uint32_t(y)), under = bare.pixel(uint32_t(x), uint32_t(y));
+            if (step(p, out.colour) > kCoreStep || p == under)
+                continue;
+            ++out.letters;
+            if (const double c = contrast(p, under); c < out.needed)
+                faint.push_back(c);
+        }
+    if (out.letters > 0 && !faint.empty()) {
+        std::nth_element(faint.begin(), faint.begin() + long(faint.size() / 2), faint.end());
+        out.faintShare = double(faint.size()) / double(out.letters);
+        out.faintContrast = faint[faint.size() / 2];
+    }
+    return out;
+}
+
+// The texts of the drawn scenes that a player cannot read on the picture: too little contrast
+// with what lies under them, or over another text that shows. `redraw` draws the scenes again
+// as they stand.
+inline std::vector<Misfit> unreadable(Kiln::BaseGame& game, const std::vector<Kiln::BaseScene*>& scenes,
+                                      const kgfx::test::Image& shot,
+                                      const std::function<bool(kgfx::test::Image&)>& redraw)
+{
+    std::vector<Misfit> out;
+    std::vector<Shown> shown = shownLabels(game, scenes, shot);
+    if (shown.empty())
+        return out;
+    kgfx::test::Image bare;
+    if (!drawTextsOnly(shown, {}, redraw, bare) || bare.width != shot.width || bare.height != shot.height) {
+        out.push_back({"(all)", "", "the picture could not be drawn again without its texts"});
+        return out;
+    }
+    char where[200] = {};
+    std::vector<size_t> seen;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Shown& s = shown[i];
+        if (inkIn(shot, bare, s.x0, s.y0, s.x1, s.y1) < kInkSeen)
+            continue;
+        seen.push_back(i);
+        // A picture in a text is not a letter: its contrast is judged by eye.
+        if (s.shaded || s.text.find("<img") != std::string::npos)
+            continue;
+        const Standing st = standing(s, shot, bare);
+        if (st.letters > 0 && st.faintShare > kFaintShare) {
+            std::snprintf(
+                where, sizeof where,
+                "%.0f %% of its letters (colour #%06X) keep a contrast of %.1f : 1 with what lies under them, "
+                "less than %.1f : 1",
+                st.faintShare * 100.0, unsigned(st.colour >> 8), st.faintContrast, st.needed);
+            out.push_back({s.path, s.text, where});
+        }
+    }
+    for (size_t a = 0; a < seen.size(); ++a)
+        for (size_t b = a + 1; b < seen.size(); ++b) {
+            const Shown &p = shown[seen[a]], &q = shown[seen[b]];
+            const int x0 = std::max(p.x0, q.x0), y0 = std::max(p.y0, q.y0);
+            const int x1 = std::min(p.x1, q.x1), y1 = std::min(p.y1, q.y1);
+            if (x1 - x0 < kOverlapMin || y1 - y0 < kOverlapMin)
+                continue;
+            // Both texts' own letters show where their boxes meet (not one hidden under a
+            // plate that carries the other).
+            bool both = true;
+            for (size_t one : {seen[a], seen[b]}) {
+                kgfx::test::Image alone;
+                both = both && drawTextsOnly(shown, {one}, redraw, alone) && alone.width == bare.width &&
+                       inkIn(alone, bare, x0, y0, x1, y1) >= kInkSeen;
+            }
+            if (!both)
+                continue;
+            std::snprintf(where, sizeof where, "over label %s \"%s\" (they share %d x %d pixels at %d,%d)",
+                          q.path.c_str(), q.text.c_str(), x1 - x0, y1 - y0, x0, y0);
+            out.push_back({p.path, p.text, where});
+        }
+    return out;
+}
+
 // One failure per text that does not fit, naming the picture, the scene, the label and
 // the text.
 inline void expectTextsFit(Kiln::BaseGame& game, Kiln::BaseScene& scene, const char* picture)
@@ -226,6 +550,42 @@ inline void expectTextsFit(Kiln::BaseGame& game, Kiln::BaseScene& scene, const c
     for (const Misfit& m : misfits(game, scene))
         ADD_FAILURE() << "cut text in " << (picture ? picture : "(no picture)") << ", scene " << typeName(scene)
                       << ": label " << m.label << " \"" << m.text << "\", " << m.where;
+}
+
+// A text a test program knowingly lets fail the legibility check, with the reason: a picture
+// (a trailing '*' matches any ending) and the label's text as its markup has it.
+struct Excused {
+    const char* picture;
+    const char* text;
+    const char* why;
+};
+
+inline bool excused(const std::vector<Excused>& list, const char* picture, const std::string& text)
+{
+    const std::string name = picture ? picture : "";
+    return std::any_of(list.begin(), list.end(), [&](const Excused& e) {
+        const std::string pattern = e.picture;
+        const bool matches = !pattern.empty() && pattern.back() == '*'
+                                 ? name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0
+                                 : name == pattern;
+        return matches && text == e.text;
+    });
+}
+
+// What a GL test's pictures go through: every scene's texts fit, and on the picture every
+// text stands out and lies over no other, except those the program excuses.
+inline void expectTextsReadable(const DrawnScenes& drawn, const std::vector<Excused>& excuses = {})
+{
+    for (Kiln::BaseScene* scene : drawn.scenes)
+        expectTextsFit(drawn.game, *scene, drawn.picture);
+    const char* picture = drawn.picture ? drawn.picture : "(no picture)";
+    std::string names;
+    for (Kiln::BaseScene* scene : drawn.scenes)
+        names += (names.empty() ? "" : " + ") + typeName(*scene);
+    for (const Misfit& m : unreadable(drawn.game, drawn.scenes, drawn.shot, drawn.redraw))
+        if (!excused(excuses, drawn.picture, m.text))
+            ADD_FAILURE() << "unreadable text in " << picture << ", scenes " << names << ": label " << m.label << " \""
+                          << m.text << "\", " << m.where;
 }
 
 }  // namespace textfit

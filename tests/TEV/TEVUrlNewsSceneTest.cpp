@@ -1,6 +1,7 @@
 // The one-time news overlay: its button only with a further link, the caption's default,
-// the page handed to the platform's web view (on this system: the browser, through the
-// recording opener), the back key that closes it once and then passes on, and the gestures
+// the page its web view draws (on this system a local page: the bundle's news page in place
+// of a web one, which never goes to the browser unasked), an overlay that does not open when
+// no page can be drawn, the back key that closes it once and then passes on, and the gestures
 // it keeps from the scenes below until it closes.
 #include "PlatformFixture.h"
 #include "TEVTestGame.h"
@@ -93,7 +94,7 @@ TEST_F(UrlNewsSceneTest, TheButtonComesWithALinkAndOpensItWhileTheOverlayStays)
         TEV::UrlNewsScene* scene = show("https://news.test/today", c.link, c.caption);
         EXPECT_TRUE(scene->IsShown());
         EXPECT_TRUE(scene->HasWebView()) << "the page shows with or without the button";
-        EXPECT_EQ(g_opened, std::vector<std::string>{"https://news.test/today"}) << "this system's browser";
+        EXPECT_TRUE(g_opened.empty()) << "the page is drawn, not sent to the browser";
         EXPECT_EQ(scene->GetButton()->IsVisible(), c.button);
         EXPECT_STREQ(scene->GetButtonLabel()->GetText(), c.text);
         EXPECT_FLOAT_EQ(scene->GetButton()->GetWidth(), 800);
@@ -102,7 +103,7 @@ TEST_F(UrlNewsSceneTest, TheButtonComesWithALinkAndOpensItWhileTheOverlayStays)
         Kiln::TapGestureEvent tap;
         EXPECT_TRUE(scene->ProcessGesture(scene->GetButton(), &tap));
         EXPECT_TRUE(scene->IsShown());
-        std::vector<std::string> expected{"https://news.test/today"};
+        std::vector<std::string> expected;
         if (c.button)
             expected.push_back(c.link);
         EXPECT_EQ(g_opened, expected);
@@ -110,6 +111,43 @@ TEST_F(UrlNewsSceneTest, TheButtonComesWithALinkAndOpensItWhileTheOverlayStays)
         EXPECT_TRUE(scene->ProcessGesture(scene->GetCloseImage(), &tap));
         EXPECT_FALSE(scene->IsShown());
         EXPECT_FALSE(scene->HasWebView());
+        game->RemoveScene(scene, false);
+    }
+}
+
+TEST_F(UrlNewsSceneTest, TheViewDrawsALocalPageOrTheBundlesNewsAndNeverOpensEmpty)
+{
+    struct Case {
+        const char* page;
+        const char* shown;  // null: the overlay does not open
+    };
+    const Case cases[] = {
+        {"https://news.test/today", TEV::UrlNewsScene::kBundlePage},
+        {"", TEV::UrlNewsScene::kBundlePage},
+        {"rom://no_connection.html", "rom://no_connection.html"},
+        {"rom://news/gone.html", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        g_opened.clear();
+        TEV::UrlNewsScene* scene = show(c.page, "", "");
+        EXPECT_TRUE(g_opened.empty());
+        EXPECT_EQ(scene->IsShown(), c.shown != nullptr);
+        EXPECT_EQ(scene->HasWebView(), c.shown != nullptr);
+        EXPECT_EQ(scene->GetRoot()->IsVisible(), c.shown != nullptr);
+        if (c.shown) {
+            // What the view draws: the page, opaque, with its title and text.
+            const char* address = nullptr;
+            const s3eWebViewDrawPage* page = nullptr;
+            ASSERT_TRUE(s3eWebViewGetShownPage_internal(scene->GetWebView(), &address, &page));
+            EXPECT_STREQ(address, c.shown);
+            ASSERT_NE(page, nullptr);
+            EXPECT_FALSE(page->m_Transparent) << "dark text on the dark layer would not read";
+            EXPECT_NE(std::string(page->m_Text ? page->m_Text : "").find_first_not_of(" \n"), std::string::npos);
+        } else {
+            // Closed: what lies below takes the taps.
+            EXPECT_EQ(tapTaker(500, 500), pad.Get());
+        }
         game->RemoveScene(scene, false);
     }
 }

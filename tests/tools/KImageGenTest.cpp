@@ -221,6 +221,38 @@ TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds
     }
 }
 
+TEST_F(ImageRecipeTest, TheHandednessButtonsShowAHandAndTheLeftOneIsTheRightOneMirrored)
+{
+    // As the asset list has them: a pictogram, not a letter, on symmetric faces.
+    auto row = [](const char* path) {
+        const kbundle::AssetList list =
+            kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+        for (const kbundle::Asset& a : list.assets)
+            if (a.path == path)
+                return a;
+        return kbundle::Asset();
+    };
+    const kbundle::Asset right = row("Profile/right_hand.png"), left = row("Profile/left_hand.png");
+    ASSERT_FALSE(right.path.empty());
+    ASSERT_FALSE(left.path.empty());
+    EXPECT_TRUE(right.param("label", "").empty() && left.param("label", "").empty()) << "a hand, not a letter";
+    EXPECT_NE(right.param("figure", "").find("hand"), std::string::npos);
+    kbundle::Canvas r(1, 1), l(1, 1);
+    std::string why;
+    ASSERT_TRUE(kbundle::DrawAsset(right, text, r, why)) << why;
+    ASSERT_TRUE(kbundle::DrawAsset(left, text, l, why)) << why;
+    ASSERT_EQ(r.width, l.width);
+    int differing = 0, mirrored = 0;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const kbundle::Rgba a = l.at(x, y), b = r.at(r.width - 1 - x, y), same = r.at(x, y);
+            mirrored += std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8;
+            differing += std::abs(a.r - same.r) > 8 || std::abs(a.g - same.g) > 8;
+        }
+    EXPECT_LT(mirrored, r.width * r.height / 200) << "the left hand is the right one mirrored";
+    EXPECT_GT(differing, r.width * r.height / 50) << "the two hands face away from each other";
+}
+
 TEST_F(ImageRecipeTest, PlaceholdersAndCardsCarryTheirNamesInTheirOwnColours)
 {
     ASSERT_TRUE(text.ready());

@@ -528,8 +528,9 @@ bool drawButton(Context& k)
         k.why = "gloss=\"" + gloss + "\" is not yes or no";
         return false;
     }
+    // The shine keeps to the top quarter: a caption centred on the face starts below it.
     if (state == "normal" && gloss == "yes")
-        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.45f, radius * 0.8f,
+        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.26f, radius * 0.6f,
                        WithAlpha(kInk, 45));
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
                      WithAlpha(Shade(face, 0.45f), face.a));
@@ -547,7 +548,23 @@ bool drawButton(Context& k)
     // A pictogram instead of (or with) the label, for a button whose meaning a word or a
     // sign alone does not say.
     std::string const figure = k.asset.param("figure", "");
-    return figure.empty() || DrawLayers(c, k.text, figure, k.why);
+    // mirror=yes: the pictogram drawn left for right (a left hand beside a right one).
+    std::string const mirror = k.asset.param("mirror", "no");
+    if (mirror != "yes" && mirror != "no") {
+        k.why = "mirror=\"" + mirror + "\" is not yes or no";
+        return false;
+    }
+    if (figure.empty() || mirror == "no")
+        return figure.empty() || DrawLayers(c, k.text, figure, k.why);
+    Canvas layer(c.width, c.height);
+    if (!DrawLayers(layer, k.text, figure, k.why))
+        return false;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            Rgba const p = layer.at(c.width - 1 - x, y);
+            c.blend(x, y, Rgba{p.r, p.g, p.b, 255}, p.a);
+        }
+    return true;
 }
 
 // Empty places side by side, each a dim square inside a light outline: where a tile may be
