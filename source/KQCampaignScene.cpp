@@ -118,8 +118,10 @@ void CampaignScene::loadResources()
     autosaveStem.Append(Kiln::String(kAutosave));
     bool const autosave = hasFolder && CampaignStructure::SaveExists(autosaveStem);
     bool damagedAutosave = false;
+    bool earlierAutosave = false;
     if (!hadWorldState && autosave && game->LoadCampaign(Kiln::String(kAutosave))) {
-        // Loading rebuilt the map.
+        // Loading rebuilt the map; a damaged last autosave gave way to the one before it.
+        earlierAutosave = Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN_EARLIER);
     } else if (!hadWorldState) {
         // An autosave that could not be loaded was kept aside as ".bak".
         damagedAutosave = autosave && Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN);
@@ -156,6 +158,9 @@ void CampaignScene::loadResources()
     if (damagedAutosave) {
         S3E_TRACE("CAMPAIGN", "Campaign: the damaged autosave was kept aside; the player is told");
         game->ShowMessageWindow(game->CommonText("campaign_damaged_title"), game->CommonText("campaign_damaged_text"));
+    } else if (earlierAutosave) {
+        S3E_TRACE("CAMPAIGN", "Campaign: the damaged last autosave was kept aside; the player is told");
+        game->ShowMessageWindow(game->CommonText("campaign_damaged_title"), game->CommonText("campaign_earlier_text"));
     }
 }
 

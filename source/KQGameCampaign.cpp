@@ -20,6 +20,8 @@
 #include "IwDebug.h"
 #include "s3eFile.h"
 
+#include <vector>
+
 namespace KQ {
 
 namespace {
@@ -167,6 +169,8 @@ struct CampaignSavePair {
     Kiln::String world;
     Kiln::String variables;  // empty: the save has none
     bool older = false;      // written by a build without generations
+    // The save's own files that are damaged (the pair is then of the save before).
+    std::vector<Kiln::String> damaged;
 };
 
 // The newest world and variables files of one save among the save's files and the copies
@@ -184,16 +188,25 @@ bool chooseCampaignSave(const Kiln::String& stem, CampaignSavePair& pair)
     }
     bool const anyVariables =
         vars[0].state != CampaignSaveStamp::MISSING || vars[1].state != CampaignSaveStamp::MISSING;
+    pair.damaged.clear();
+    if (world[0].state == CampaignSaveStamp::DAMAGED)
+        pair.damaged.push_back(worlds[0]);
+    if (vars[0].state == CampaignSaveStamp::DAMAGED)
+        pair.damaged.push_back(variables[0]);
     for (int i = 0; i < 2; ++i) {
         if (!world[i].Usable())
             continue;
         if (!anyVariables) {
-            pair = CampaignSavePair{worlds[i], Kiln::String(), world[i].state == CampaignSaveStamp::OLDER};
+            pair.world = worlds[i];
+            pair.variables = Kiln::String();
+            pair.older = world[i].state == CampaignSaveStamp::OLDER;
             return true;
         }
         for (int j = 0; j < 2; ++j)
             if (world[i].SameSave(vars[j])) {
-                pair = CampaignSavePair{worlds[i], variables[j], world[i].state == CampaignSaveStamp::OLDER};
+                pair.world = worlds[i];
+                pair.variables = variables[j];
+                pair.older = world[i].state == CampaignSaveStamp::OLDER;
                 return true;
             }
     }
@@ -233,9 +246,15 @@ void Game::SaveCampaign(const Kiln::String& name)
         if (stamp.state == CampaignSaveStamp::STAMPED && stamp.generation > newest)
             newest = stamp.generation;
     int32_t const generation = newest >= INT32_MAX - 1 ? 1 : newest + 1;
-    if (world.SameSave(variables)) {
+    bool const noVariables = variables.state == CampaignSaveStamp::MISSING;
+    if (world.SameSave(variables) || (world.Usable() && noVariables)) {
+        // A save without variables has no copy of them either (gone first, so that no kill
+        // leaves the copy of another save's beside this world).
+        if (noVariables)
+            Kiln::File::fileDelete((stem + Kiln::String(kVariablesBefore)).c_str());
+        else
+            copyWhole(variablesFile, stem + Kiln::String(kVariablesBefore));
         copyWhole(worldFile, stem + Kiln::String(kWorldBefore));
-        copyWhole(variablesFile, stem + Kiln::String(kVariablesBefore));
     }
     if (campaignScript) {
         campaignScript->saveGeneration = generation;
@@ -274,6 +293,11 @@ bool Game::LoadCampaign(const Kiln::String& name)
     if (whole && (pair.world != worldFile || (!pair.variables.isEmpty() && pair.variables != variablesFile)))
         S3E_TRACE("CAMPAIGN", "Campaign save %s: the last save was not finished; the one before it is loaded",
                   name.c_str());
+    // A damaged file of the last save goes aside before the load's autosave is written.
+    if (whole)
+        for (const Kiln::String& file : pair.damaged)
+            Kiln::DamagedFiles::Keep(file.c_str(), Kiln::DamagedFiles::CAMPAIGN_EARLIER,
+                                     "is damaged; the save before it is loaded");
     if (whole && pair.older)
         S3E_TRACE("CAMPAIGN",
                   "Campaign save %s: written by an older build, without an end mark; taken as whole "

@@ -10,6 +10,9 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace KQ {
 
 namespace {
@@ -103,9 +106,13 @@ void MissionRound::AddPartsFile(const Kiln::String& file)
 
 void MissionRound::SetPartsInfos(const Kiln::String& config)
 {
-    Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromYaml((Kiln::String("parts/configs/") + config).c_str());
-    if (!loaded)
+    Kiln::String const path = Kiln::String("parts/configs/") + config;
+    Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromYaml(path.c_str());
+    if (!loaded || !loaded->IsSeq()) {
+        S3E_TRACE("GAME", "Pile configuration \"%s\" is missing or not a list; the round keeps its tile files",
+                  path.c_str());
         return;
+    }
     partsInfos.clear();
     for (Ptr<Kiln::Config> const& entry : loaded->AsSeq()) {
         if (!entry)
@@ -193,6 +200,12 @@ MissionDescription::MissionDescription(const SingleplayerMissionInfo& info)
     DefaultInit();
     SetAvailableShipPlans(info.shipPlans);
     Game* game = GetZUDeze();
+    // Names the bundle lacks play as nothing: each is told, so the file can be mended.
+    std::vector<Kiln::String> const known =
+        game ? game->GetShipPlanHelper().GetShipPlanNames() : std::vector<Kiln::String>();
+    for (const Kiln::String& plan : info.shipPlans)
+        if (!known.empty() && std::find(known.begin(), known.end(), plan) == known.end())
+            S3E_TRACE("GAME", "Challenge mission %s: no ship plan is named \"%s\"", name.c_str(), plan.c_str());
     for (const Kiln::String& id : info.opponents) {
         AIInfo const* ai = game ? game->GetAIInfo(id, true) : nullptr;
         if (!ai)
@@ -202,6 +215,8 @@ MissionDescription::MissionDescription(const SingleplayerMissionInfo& info)
     for (const SingleplayerMissionRoundInfo& entry : info.rounds) {
         MissionRound round;
         round.shipPlanType = entry.shipType;
+        if (entry.shipType == ShipPlan::TypeUnknown)
+            S3E_TRACE("GAME", "Challenge mission %s, round %d: names no ship class", name.c_str(), int(rounds.size()));
         if (entry.pileConfig.isEmpty())
             round.LoadDefaultShipParts();
         else

@@ -16,9 +16,10 @@ namespace DamagedFiles {
 
 // What the player is told about: each kind has one notice.
 enum Kind {
-    SETTINGS,      // options or a game's set-up: reset to the defaults
-    ACHIEVEMENTS,  // achievement progress: what could be read is kept
-    CAMPAIGN,      // a campaign save: not continued
+    SETTINGS,          // options or a game's set-up: reset to the defaults
+    ACHIEVEMENTS,      // achievement progress: what could be read is kept
+    CAMPAIGN,          // a campaign save: not continued
+    CAMPAIGN_EARLIER,  // a campaign save: the one before it is continued
 };
 
 // Copies the file to "<path>.bak" (replacing an older copy), traces it with the reason and

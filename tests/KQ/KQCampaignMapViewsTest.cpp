@@ -1007,6 +1007,26 @@ TEST_F(CampaignMapViewsTest, ADamagedAutosaveIsKeptAndToldBeforeANewCampaignBegi
         ASSERT_NE(game->campaignStructure, nullptr);
         EXPECT_NE(game->campaignStructure->credits, 40) << "a new campaign";
     }
+
+    // Beside the save before it, a damaged last autosave gives way to that one, and the player
+    // is told so.
+    game->campaignStructure->AddNode(Kiln::String("harbour"));
+    game->campaignStructure->SetCredits(40);
+    game->SaveCampaign(Kiln::String("autosavecampaign"));
+    game->campaignStructure->SetCredits(50);
+    game->SaveCampaign(Kiln::String("autosavecampaign"));
+    std::string const cut = slurp(folder + "autosavecampaign.ccamp").substr(0, 30);
+    plant(folder + "autosavecampaign.ccamp", cut);
+    game->ClearScenes();
+    game->CloseMessageWindow();
+    game->campaignStructure = nullptr;
+    showMap();
+    KQ::Game::MessageWindow const told = game->GetMessageWindow();
+    EXPECT_TRUE(told.shown);
+    EXPECT_EQ(told.text, text("campaign_earlier_text"));
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_EQ(game->campaignStructure->credits, 40) << "the save before";
+    EXPECT_EQ(slurp(folder + "autosavecampaign.ccamp.bak"), cut);
 }
 
 }  // namespace

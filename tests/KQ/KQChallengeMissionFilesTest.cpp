@@ -114,6 +114,40 @@ TEST_F(ChallengeMissionFilesTest, InfoFilesLoadedInSequenceKeepOrClearEachValueB
     }
 }
 
+// A mission that names a plan, a ship class or a pile the bundle lacks is told, with the
+// mission and the name.
+TEST_F(ChallengeMissionFilesTest, NamesTheBundleLacksAreTold)
+{
+    game->GetAIInfoList().LoadAIInfos();
+    game->GetShipPlanHelper().LoadShipPlansInfo();
+    struct Case {
+        const char* plans;
+        const char* round;
+        const char* told;  // null: nothing
+    } const cases[] = {
+        {"[I]", "{roundType: STI, pileConfig: vr__allParts.yaml}", nullptr},
+        {"[I, V-huge]", "{roundType: STI}", "Challenge mission vr_x: no ship plan is named \"V-huge\""},
+        {"[I]", "{roundType: ST7}", "Challenge mission vr_x, round 0: names no ship class"},
+        {"[I]", "{roundType: STII, pileConfig: gone.yaml}",
+         "Pile configuration \"parts/configs/gone.yaml\" is missing or not a list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.round);
+        infoFile("fixture_names.yaml", std::string("name: vr_x\nshipPlans: ") + c.plans +
+                                           "\nopponents: [easy_basic_pap]\nrounds:\n  - " + c.round + "\n");
+        Info info;
+        info.LoadDataFromConfig(path("fixture_names.yaml"));
+        TraceCapture trace;
+        KQ::MissionDescription const mission(info);
+        EXPECT_EQ(mission.rounds.size(), 1u);
+        bool const anything = trace.contains("no ship plan is named") || trace.contains("names no ship class") ||
+                              trace.contains("is missing or not a list");
+        EXPECT_EQ(anything, c.told != nullptr);
+        if (c.told)
+            EXPECT_TRUE(trace.contains(c.told));
+    }
+}
+
 TEST_F(ChallengeMissionFilesTest, TheMissionToRunIsBuiltFromTheInfo)
 {
     game->GetAIInfoList().LoadAIInfos();

@@ -766,6 +766,8 @@ TEST_F(GameCampaignTest, ACutCampaignWorldIsRefusedAndKeptOrTheSaveBeforeLoads)
                 ASSERT_TRUE(loaded);
                 EXPECT_EQ(game->campaignStructure->credits, 10) << "the save before, whole";
                 EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet"), 1);
+                EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN_EARLIER));
+                EXPECT_EQ(slurp(folder() + "slot.ccamp.bak"), cut) << "the damaged file goes aside first";
                 continue;
             }
             EXPECT_FALSE(loaded);

@@ -505,6 +505,18 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
              toolstest::plant(t.bundle / "parts/basicParts.yaml", "- {type: gun, connectors: [0, one, 2, 3]}\n");
          },
          "bundle parts/basicParts.yaml record 0: has not four connectors from 0 to 3"},
+        {"a challenge mission naming a ship plan no file of ships/ has",
+         [](DataCheckTest& t) {
+             std::string const folder = "expansions/01_void_relics/config_files/";
+             toolstest::plant(t.bundle / "ships/type_i.yaml", "- {name: I}\n");
+             toolstest::plant(t.bundle / (folder + "missions_list.yaml"), "- d.yaml\n");
+             toolstest::plant(t.bundle / (folder + "mission_descriptions/d.yaml"),
+                              "name: n\nplanetImg: p.png\navatarImg: a.png\nmissions: [m.yaml, m.yaml, m.yaml]\n");
+             toolstest::plant(t.bundle / (folder + "missions/m.yaml"),
+                              "shipPlans: [I, V-huge]\nopponents: [x]\nrounds: [{roundType: STI}]\n");
+         },
+         "bundle expansions/01_void_relics/config_files/missions/m.yaml: names the ship plan \"V-huge\", which no "
+         "file of \"ships/\" has"},
         {"a generated tile file too small for the fullest pile",
          [](DataCheckTest& t) {
              toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: gun, connectors: [0, 1, 2, 3]}\n");

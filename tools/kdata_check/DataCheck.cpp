@@ -1443,6 +1443,28 @@ private:
                  d.HasScalar("endDialogLoose") ? &d["endDialogLoose"] : nullptr);
     }
 
+    // The plan names of the bundle's "ships/*.yaml" files (each a list of plans), read once;
+    // none in a bundle without them.
+    std::set<std::string> const& shipPlanNames()
+    {
+        if (shipPlansRead)
+            return shipPlans;
+        shipPlansRead = true;
+        std::error_code e;
+        for (auto const& entry : fs::directory_iterator(bundle / "ships", e)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".yaml")
+                continue;
+            Ptr<Kiln::Config> const plans = bundleYaml("ships/" + entry.path().filename().string());
+            if (plans && plans->IsSeq())
+                for (Ptr<Kiln::Config> const& plan : plans->AsSeq())
+                    if (plan && plan->HasScalar("name"))
+                        shipPlans.insert(plan->GetValueAsString("name").c_str());
+        }
+        return shipPlans;
+    }
+    std::set<std::string> shipPlans;
+    bool shipPlansRead = false;
+
     void checkChallengeInfo(std::string const& path)
     {
         std::string const where = "bundle " + path;
@@ -1458,6 +1480,13 @@ private:
         else
             for (Ptr<Kiln::Config> const& id : (*info)["opponents"].AsSeq())
                 opponentIds.emplace_back(where, id && id->IsScalar() ? id->AsString().c_str() : "");
+        if (info->HasSeq("shipPlans"))
+            for (Ptr<Kiln::Config> const& plan : (*info)["shipPlans"].AsSeq()) {
+                std::string const name = plan && plan->IsScalar() ? plan->AsString().c_str() : "";
+                std::set<std::string> const& known = shipPlanNames();
+                if (!known.empty() && !known.count(name))
+                    problem(where, "names the ship plan \"" + name + "\", which no file of \"ships/\" has");
+            }
         if (!info->HasSeq("rounds") || (*info)["rounds"].GetSize() == 0) {
             problem(where, "has no rounds");
             return;
