@@ -1308,14 +1308,22 @@ bool UpdateProfileScene::update(float ms)
     TEV::Scene::update(ms);
     const uint8_t progress = loginRequest.UpdateLoginRequest(true);
     if (progress == Kiln::LoginServer::PROGRESS_DONE) {
+        loginFailureTold = false;
         Kiln::LoginServer::LoginRequest finished = std::move(loginRequest);
         Kiln::LoginServer::LoginResult& result = finished.GetResult();
         Game* game = GetZUDeze();
         // Without profiles nobody could take the answer.
         if (game && game->GetProfiles())
             HandleLoginResult(result);
+    } else if (progress >= Kiln::LoginServer::PROGRESS_RETRY_ERROR &&
+               progress <= Kiln::LoginServer::PROGRESS_RETRY_NETWORK) {
+        // An attempt failed: the player hears why once; the retries go on quietly behind it.
+        if (Game* game = GetZUDeze(); game && !loginFailureTold) {
+            loginFailureTold = true;
+            game->CreateAndShowConnectionFailedPopup(loginFailureReason(progress));
+        }
     } else if (progress != Kiln::LoginServer::PROGRESS_NONE) {
-        // Slow answers and the waits before a retry are told to the player as they happen.
+        // Slow answers are told to the player as they happen.
         if (Game* game = GetZUDeze())
             game->HandleGenericError(Kiln::NetClient::AnalyzeLoginProgress(loginRequest));
     }
@@ -1456,8 +1464,34 @@ void UpdateProfileScene::ShowCloudWindow()
     }
 }
 
+Kiln::String UpdateProfileScene::loginFailureReason(uint8_t progress)
+{
+    const Kiln::String& said = loginRequest.GetResult().errorText;
+    if (!said.isEmpty())
+        return said;
+    switch (progress) {
+    case Kiln::LoginServer::PROGRESS_RETRY_NO_SERVER:
+        return Kiln::String("No game server is available");
+    case Kiln::LoginServer::PROGRESS_RETRY_OVERLOADED:
+        return Kiln::String("The server is overloaded");
+    case Kiln::LoginServer::PROGRESS_RETRY_NETWORK:
+        return Kiln::String("The login server cannot be reached");
+    default:
+        return Kiln::String("The login server answered with an error");
+    }
+}
+
 bool UpdateProfileScene::OnBackButtonTapped()
 {
+    // Back gives up a login that waits: no spinner stays over the menu behind the overlay.
+    if (loginRequest.GetProgress() != Kiln::LoginServer::PROGRESS_NONE) {
+        S3E_TRACE("GAME", "Profile overlay: the running login is given up");
+        loginRequest = Kiln::LoginServer::LoginRequest();
+        loginFailureTold = false;
+        AnimatePlanet(false);
+        if (style == HIDDEN)
+            return true;
+    }
     if (style == HIDDEN)
         return false;
     if (style == CREATE_FIRST_PROFILE)

@@ -89,6 +89,8 @@ public:
     // Closes the overlay; a closed one leaves the key to the scenes below, and the first
     // start swallows it.
     bool OnBackButtonTapped() override;
+    // What the popup of a failed login attempt names: the transport's text, else the kind of wait.
+    Kiln::String loginFailureReason(uint8_t progress);
     // The avatar arrows.
     void OnButtonTapped(int id) override;
     // The title and controls of the panel shown (and of the delete confirmation over the
@@ -190,6 +192,9 @@ public:
     // The login-server request the overlay waits for; empty when none runs.
     Kiln::LoginServer::LoginRequest loginRequest;
     bool isCreateRequest = false;
+    // The running request's first failed attempt was told to the player; later retries wait
+    // quietly behind that popup.
+    bool loginFailureTold = false;
     TEV::GameCenter* gameCenter = nullptr;
     // The account-creation panel's gender switch: 0 male, else female.
     int32_t isFemale = 0;

@@ -250,7 +250,7 @@ TEST_F(AccountLoginLoopbackTest, RefusalsAndFailuresShowTheirPopupAndKeepThePane
 
 TEST_F(AccountLoginLoopbackTest, ARetryShowsTheAstronautAndTheStatusThenTheAnswerCounts)
 {
-    const std::string reconnecting = text("reconnect_connecting");
+    const std::string failed = "Connection failed!";
     for (LoginReply first : {LoginReply::Status(429), LoginReply::Close()}) {
         SCOPED_TRACE(first.status);
         login->Script({first, LoginReply::Status(401)});
@@ -261,12 +261,53 @@ TEST_F(AccountLoginLoopbackTest, ARetryShowsTheAstronautAndTheStatusThenTheAnswe
         EXPECT_TRUE(planet) << "the waiting display during the wait";
         EXPECT_FALSE(scene->planetBackdrop->IsVisible()) << "and gone with the answer";
         ASSERT_FALSE(game->popups.empty());
-        EXPECT_NE(game->popups.front().find(reconnecting), std::string::npos) << game->popups.front();
+        EXPECT_EQ(game->popups.front().find(failed), 0u)
+            << "the failed attempt, with its reason: " << game->popups.front();
+        EXPECT_GT(game->popups.front().size(), failed.size() + 1) << game->popups.front();
         EXPECT_EQ(game->popups.back(), text("err_connection_wrong_password")) << "the final answer's own";
         EXPECT_GE(login->Requests().size(), 2u);
         scene->SetVisualizationStyle(PS::HIDDEN);
         FakeClock::advanceMs(2000);
     }
+}
+
+// Without a game server the login is retried without end: the first failed attempt shows the
+// connection-failure popup with its reason, later ones wait quietly, and Back leaves a menu
+// with no spinner over it.
+TEST_F(AccountLoginLoopbackTest, WithoutAServerTheFailureIsToldOnceAndBackLeavesToTheMenu)
+{
+    login->Script(std::vector<LoginReply>(40, LoginReply::Status(407)));
+    game->popups.clear();
+    ASSERT_NO_FATAL_FAILURE(logIn("ann_online", "secret7"));
+    int retries = 0;
+    for (int i = 0; i < 2500 && retries < 4; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        game->update(16.0f);
+        const uint8_t progress = scene->loginRequest.GetProgress();
+        ASSERT_NE(progress, LS::PROGRESS_DONE);
+        if (progress == LS::PROGRESS_RETRY_NO_SERVER) {
+            ++retries;
+            FakeClock::advanceMs(uint64_t(scene->loginRequest.GetSecondsUntilNextRetry() * 1000.0f) + 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(retries, 4) << "the login goes on trying";
+    ASSERT_EQ(game->popups.size(), 1u) << "told once, quiet after";
+    EXPECT_EQ(game->popups[0], "Connection failed!\nNo game server is available");
+    EXPECT_TRUE(scene->planetBackdrop->IsVisible()) << "the wait still shows";
+
+    // Back: the login is given up, the spinner goes and stays gone, the menu takes taps.
+    EXPECT_TRUE(scene->OnBackButtonTapped());
+    EXPECT_EQ(scene->loginRequest.GetProgress(), LS::PROGRESS_NONE);
+    const size_t asked = login->Requests().size();
+    for (int i = 0; i < 30; ++i) {
+        FakeClock::advanceMs(1000);
+        game->update(16.0f);
+    }
+    EXPECT_FALSE(scene->planetBackdrop->IsVisible());
+    EXPECT_EQ(scene->GetStyle(), PS::HIDDEN);
+    EXPECT_EQ(login->Requests().size(), asked) << "no more attempts";
+    EXPECT_FALSE(scene->OnBackButtonTapped()) << "a second Back is the menu's";
 }
 
 TEST_F(AccountLoginLoopbackTest, AConditionalLoginOverTheMenuStoresTheProfileWithoutAConnection)
