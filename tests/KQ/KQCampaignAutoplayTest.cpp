@@ -2,13 +2,15 @@
 // every station's buttons tapped and their conversations answered with the first answer,
 // every flight tapped on the map and built and flown by computer players, the campaign saved and loaded again after
 // each mission. The same seed gives the same saves; a mission saved in flight and loaded
-// again replays its answers from the journal and ends as it would have; with a computer pilot
+// again replays its answers from the journal and ends as it would have; flown one after another
+// without a reload, each mission flies by its own special condition; with a computer pilot
 // in the player's seat the campaign reaches its finale, and a run closed and opened again
 // between two missions ends with the saves of a straight one.
 #include "Autoplay.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -96,6 +98,30 @@ TEST(CampaignAutoplay, TheCampaignPlaysFromItsStartToTheLastStationAndTheSameSee
     autoplay::CampaignResult const second = driver.PlayCampaign(options);
     ASSERT_EQ(second.steps.size(), size_t(kSecondRunMissions)) << second.stoppedAt;
     expectSameSteps(first, second);
+}
+
+// Played without a save and load between the missions, each flight flies by its own
+// mission's special condition, which is also its landing rule: none of the one before.
+TEST(CampaignAutoplay, MissionsFlownOneAfterAnotherEachFlyByTheirOwnCondition)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    autoplay::CampaignOptions options;
+    options.seed = kCampaignSeed;
+    options.saveAndLoadAfterEachMission = false;
+    autoplay::CampaignResult const run = driver.PlayCampaign(options);
+    ASSERT_TRUE(run.finished) << run.stoppedAt << "\nflown: " << route(run);
+    // The conditions the campaign's MISSION items set; every other flight sets none.
+    std::map<std::string, std::string> const own = {{"oreHaul", "OnlyWinner"},      {"smugglerLane", "OnlyWinner"},
+                                                    {"caravan", "merchantProtect"}, {"labSamples", "pirateEscort"},
+                                                    {"beaconRun", "OnlyWinner"},    {"citadelRun", "pirateEscort"},
+                                                    {"finalRoute", "FinalRace"}};
+    for (const autoplay::CampaignStep& step : run.steps) {
+        auto const found = own.find(step.flight);
+        std::string const expected = found == own.end() ? "" : found->second;
+        EXPECT_EQ(step.condition, expected) << step.flight << " after " << route(run);
+        EXPECT_EQ(step.landingRule, expected) << step.flight;
+    }
 }
 
 TEST(CampaignLongTest, TheSameSeedPlaysTheWholeCampaignAgainToTheSameSaves)

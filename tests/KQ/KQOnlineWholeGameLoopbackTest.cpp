@@ -15,6 +15,7 @@
 #include "KQFlightSceneScoring.h"
 #include "KQFriendList.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneTurn.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
 #include "KQMissionHandler.h"
@@ -139,6 +140,9 @@ struct Device {
     bool gone = false;
     // The last page of the scoring the device showed (the experience page is 2).
     int32_t scoringPage = -1;
+    // The turn of the own seat whose computer opponent was last told to play (held, so that
+    // the next turn's state is never taken for it).
+    Ptr<TEV::State> notifiedTurn;
 
     void Current() const { Kiln::SetCurrentGame(game.Get()); }
     KQ::GameSession* Session() const { return dynamic_cast<KQ::GameSession*>(game->getGameSession().Get()); }
@@ -278,6 +282,8 @@ protected:
     }
     void TearDown() override
     {
+        a.notifiedTurn = nullptr;
+        b.notifiedTurn = nullptr;
         if (b.game) {
             b.Current();
             b.scene = nullptr;
@@ -359,6 +365,13 @@ protected:
         if (play && here && !here->HasAI()) {
             here->drivenByComputer = true;
             session->ReplacePlayerWithAI(int(here->userID), 0);
+        }
+        // A turn of the own seat is a person's turn: its computer opponent is told to play
+        // once a turn, as the wait for another seat's turn tells that seat's.
+        if (state && here && here->HasAI() && state != d.notifiedTurn.Get() &&
+            typeid(*state) == typeid(KQ::ShipBuildSceneTurn::OnlineMyTurnPlayingState)) {
+            d.notifiedTurn = state;
+            here->NotifyAIToPlay();
         }
         if (auto* page = dynamic_cast<KQ::FlightScene::AfterScoringState*>(state); page && lastRound) {
             d.scoringPage = std::max(d.scoringPage, page->GetStage());
@@ -481,9 +494,9 @@ protected:
         owner.ProcessGesture(button->GetAccepterFace(), &push);
     }
 
-    // A and B log in, meet in the lobby and start a real-time game of classes I and II: A
-    // creates it in the create dialog, B finds it in the open list, opens it and joins, A
-    // starts it and both devices load it from the server.
+    // A and B log in, meet in the lobby and start a game (real-time unless the test says by
+    // turns) of classes I and II: A creates it in the create dialog, B finds it in the open
+    // list, opens it and joins, A starts it and both devices load it from the server.
     void MeetAndStart()
     {
         ASSERT_NO_FATAL_FAILURE(LogIn(a));
@@ -496,7 +509,7 @@ protected:
         a.scene->OpenCreateDialog();
         auto* dialog = dynamic_cast<KQ::CreateKQSessionDialog*>(a.scene->GetCreateDialog());
         ASSERT_NE(dialog, nullptr);
-        dialog->SetRealtime(true);
+        dialog->SetRealtime(realtime);
         for (int flight = 1; flight <= 3; ++flight) {
             if (std::find(flights.begin(), flights.end(), flight) != flights.end())
                 dialog->AddFlight(flight);
@@ -517,7 +530,8 @@ protected:
         chatService->AddGroup(
             {kChatGroup, "#_!#$" + std::to_string(sessionId) + "#_!#$", sessionId, {kAnn, kBea}, false, {}});
         Node const settings = lobbyService->Sessions()[0].settings;
-        ASSERT_TRUE(settings.Find("is_realtime") && settings.Find("is_realtime")->flag) << settings.Describe();
+        ASSERT_TRUE(settings.Find("is_realtime")) << settings.Describe();
+        EXPECT_EQ(settings.Find("is_realtime")->flag, realtime) << settings.Describe();
         char const* const keys[] = {"flight_I", "flight_II", "flight_III"};
         for (int flight = 1; flight <= 3; ++flight) {
             Node const* played = settings.Find(keys[flight - 1]);
@@ -556,6 +570,16 @@ protected:
         ASSERT_NE(detailA, nullptr);
         ASSERT_TRUE(detailA->GetStartButton() && detailA->GetStartButton()->IsVisible());
         ASSERT_NO_FATAL_FAILURE(Push(*detailA, detailA->GetStartButton()));
+        if (!realtime) {
+            // A game by turns is not loaded at its start: each player opens it from the lobby.
+            ASSERT_TRUE(FramesUntil(
+                [&] { return !lobbyService->Sessions().empty() && lobbyService->Sessions()[0].state == 1; }, 600));
+            for (Device* d : {&a, &b}) {
+                d->Current();
+                ASSERT_TRUE(d->lobby->SendLoadSession(Kiln::SessionId(sessionId))) << d->Describe();
+            }
+            a.Current();
+        }
         ASSERT_TRUE(FramesUntil(
             [&] { return lobbyService->LoadsAnswered(kAnn) == 1 && lobbyService->LoadsAnswered(kBea) == 1; }, 1200))
             << "both loads answered: " << a.Describe() << "; " << b.Describe();
@@ -594,6 +618,7 @@ protected:
     int32_t seed = kSeed;
     std::vector<int> flights{1, 2};
     int deck = -1;
+    bool realtime = true;
 
     std::unique_ptr<netfakes::LobbyService> lobbyService;
     std::unique_ptr<netfakes::ChatService> chatService;
@@ -918,13 +943,14 @@ TEST_F(OnlineWholeGamePicturesTest, TheLobbyTheBuildingAndBothScorePages)
 // Ten seeded games of varied classes and decks, each live to the end: no hang, both devices
 // at the same scores and the same result, and each device's log replays to that end. A game of
 // two devices costs several seconds (15 to 30 s under the address sanitizer): every run plays
-// four of them, which together fly every class, every deck and missions of one, two and three
-// rounds (the sanitizer build two of them); the other six are OnlineWholeGameSoakLongTest's,
-// under the label "long".
+// four of them, which together fly every class, every deck, missions of one, two and three
+// rounds and both kinds (the sanitizer build two of them); the other six are
+// OnlineWholeGameSoakLongTest's, under the label "long".
 struct SoakGame {
     int32_t seed;
     std::vector<int> flights;
     int deck;
+    bool realtime = true;
 };
 
 class OnlineWholeGameSoakTest : public OnlineWholeGameLoopbackTest, public testing::WithParamInterface<SoakGame> {
@@ -934,6 +960,7 @@ protected:
         seed = GetParam().seed;
         flights = GetParam().flights;
         deck = GetParam().deck;
+        realtime = GetParam().realtime;
         OnlineWholeGameLoopbackTest::SetUpTest();
     }
 
@@ -976,21 +1003,29 @@ std::string soakGameName(const testing::TestParamInfo<SoakGame>& info)
 
 INSTANTIATE_TEST_SUITE_P(TenGames, OnlineWholeGameSoakTest,
                          testing::Values(SoakGame{13, {3}, 2}, SoakGame{14, {1, 2, 3}, 0}, SoakGame{17, {1, 3}, 1},
-                                         SoakGame{20, {1}, -1}),
+                                         SoakGame{20, {1, 2, 3}, -1, false}),
                          soakGameName);
 INSTANTIATE_TEST_SUITE_P(TenGames, OnlineWholeGameSoakLongTest,
                          testing::Values(SoakGame{11, {1, 2, 3}, 0}, SoakGame{12, {2}, 1}, SoakGame{15, {1, 2, 3}, 2},
-                                         SoakGame{16, {2}, 0}, SoakGame{18, {1, 2, 3}, 1}, SoakGame{19, {2}, 2}),
+                                         SoakGame{16, {1, 2, 3}, 0, false}, SoakGame{18, {1, 2, 3}, 1},
+                                         SoakGame{19, {2}, 2}),
                          soakGameName);
 
-// Real-time games of all three classes: the third round builds on what the first two left (and
-// class III offers a choice of plans), so whatever it reads that the log does not hold shows
-// here. Both devices reach one end, and each one's log replays to it.
-class OnlineThreeRoundReplayTest : public OnlineWholeGameLoopbackTest, public testing::WithParamInterface<int32_t> {
+// Games of all three classes, of both kinds: the third round builds on what the first two left
+// (and class III offers a choice of plans), so whatever it reads that the log does not hold
+// shows here. Both devices reach one end, and each one's log replays to it.
+struct ThreeRoundGame {
+    int32_t seed;
+    bool realtime;
+};
+
+class OnlineThreeRoundReplayTest : public OnlineWholeGameLoopbackTest,
+                                   public testing::WithParamInterface<ThreeRoundGame> {
 protected:
     void SetUpTest() override
     {
-        seed = GetParam();
+        seed = GetParam().seed;
+        realtime = GetParam().realtime;
         flights = {1, 2, 3};
         OnlineWholeGameLoopbackTest::SetUpTest();
     }
@@ -1007,9 +1042,12 @@ TEST_P(OnlineThreeRoundReplayTest, EachDevicesLogReplaysToTheLiveScoresAndFlight
     ExpectBothLogsReplayToTheLiveEnd();
 }
 
-INSTANTIATE_TEST_SUITE_P(RealTime, OnlineThreeRoundReplayTest, testing::Values(2002, 2005),
-                         [](const testing::TestParamInfo<int32_t>& info) {
-                             return "Seed" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(BothKinds, OnlineThreeRoundReplayTest,
+                         testing::Values(ThreeRoundGame{2002, true}, ThreeRoundGame{2005, true},
+                                         ThreeRoundGame{3003, false}),
+                         [](const testing::TestParamInfo<ThreeRoundGame>& info) {
+                             return std::string(info.param.realtime ? "RealTime" : "ByTurns") + "Seed" +
+                                    std::to_string(info.param.seed);
                          });
 
 }  // namespace online_whole_game_loopback

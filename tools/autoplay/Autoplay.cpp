@@ -1253,9 +1253,17 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
             return stop(std::string("the flight ") + flight->name.c_str() + " did not start");
         int flightFrames = 0;
         bool reloaded = false;
+        bool flying = false;
+        std::string condition;
+        std::string landingRule;
         int cap = options.missionFrameCap;
         for (; cap > 0 && !(game->missionsFinished > finishedBefore && mapIdle(*game)); --cap) {
             step();
+            if (!flying && dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()) && game->campaignScript) {
+                flying = true;
+                condition = game->campaignScript->specConditionName.c_str();
+                landingRule = game->campaignScript->landingRule.c_str();
+            }
             if (mission != options.reloadInMission || reloaded ||
                 !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
                 continue;
@@ -1274,6 +1282,8 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         done.flight = flight->name.c_str();
         done.menus = menus - menusBefore;
         done.players = game->missionPlayers;
+        done.condition = condition;
+        done.landingRule = landingRule;
         if (reloaded)
             result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;

@@ -190,6 +190,9 @@ struct CampaignStep {
     // Answer menus the mission showed the player, and the players who flew it.
     int menus = 0;
     int players = 0;
+    // The special condition and the landing rule its flight flew by, as the flight began.
+    std::string condition;
+    std::string landingRule;
     std::string worldState;
     std::string scriptState;
 };
