@@ -71,7 +71,10 @@ private:
 // reject (400022) event from the chooser, records the holding and pops the state.
 class FlightScene::PickPlanetState : public FlightScene::VisualState {
 public:
-    PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> chooser, Ptr<ChoiceButtonsManager> buttons);
+    // `discs` are the planets' pictures, in the buttons' order: a tap on one chooses its
+    // planet as a tap on its goods does.
+    PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> chooser, Ptr<ChoiceButtonsManager> buttons,
+                    std::vector<Ptr<TEV::Area>> discs = {});
     ~PickPlanetState() override;
 
     void Init() override;
@@ -92,9 +95,12 @@ public:
 private:
     void send(bool pick);
     void finish();
+    // The discs take taps while this device's person chooses, each while its planet is free.
+    void discsTakeTaps(bool on);
 
     Kiln::WeakPtr<Player> chooser;
     Ptr<ChoiceButtonsManager> buttons;
+    std::vector<Ptr<TEV::Area>> discs;
     bool finished = false;
 };
 
