@@ -7,6 +7,8 @@
 #include "KQFlightSceneChoiceButtonsManager.h"
 #include "KQFlightSceneStates.h"
 
+#include "TEV/TEVArea.h"
+
 #include <cstdint>
 #include <vector>
 

@@ -17,6 +17,7 @@
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
 #include "KQShip.h"
+#include "KQShipBuildRules.h"
 #include "KQShipPartType.h"
 #include "KQShipPartHelper.h"
 #include "KQShipBuildSceneReal.h"
@@ -191,11 +192,13 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
         KQ::ShipPartTypeManager::Get()->Get(Kiln::String("engine")), 3, 3, 3, 3, nullptr);
     engine->faceUp = true;
     KQ::ShipPlan const& plan = *ship.plan;
+    // Its connectors fit there, only the tile behind it is in the way.
     Ptr<KQ::ShipSlot> above;
-    for (uint32_t index : plan.indices)
-        if (!above && !ship.GetPart(int(index)) && index + plan.width < plan.width * plan.height &&
-            ship.GetPart(int(index + plan.width)))
+    for (uint32_t index : plan.indices) {
+        char const* why = KQ::ShipBuildRuleHelper::RefusalKey(ship, index, engine.Get());
+        if (!above && why && std::string(why) == "refused_engine")
             above = ship.GetSlot(int(index));
+    }
     ASSERT_TRUE(above);
     scene->SayWhyRefused(*engine, above->GetWorldPosOfCenter2());
     ASSERT_TRUE(scene->refusalPanel && scene->refusalPanel->IsVisible());
