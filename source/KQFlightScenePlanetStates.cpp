@@ -318,7 +318,7 @@ void FlightScene::PlanetsState::choose()
     size_t const n = buttons ? buttons->Count() : 0;
     Player* player = GetCurrPlayer();
     if (player && buttons && buttons->GetSelection().size() < n) {
-        session->SetSubState(new PickPlanetState(scene, player, buttons), true);
+        session->SetSubState(new PickPlanetState(scene, player, buttons, planetPictures), true);
         PopNextPlayer();
         Delay(kPlayerPauseMs);
         return;
@@ -572,9 +572,20 @@ void FlightScene::PlanetsState::OneStep(float)
 // ---- One player's choice ------------------------------------------------------------------
 
 FlightScene::PickPlanetState::PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> who,
-                                              Ptr<ChoiceButtonsManager> shared)
-    : VisualState(scene), chooser(who), buttons(std::move(shared))
+                                              Ptr<ChoiceButtonsManager> shared, std::vector<Ptr<TEV::Area>> pictures)
+    : VisualState(scene), chooser(who), buttons(std::move(shared)), discs(std::move(pictures))
 {
+}
+
+void FlightScene::PickPlanetState::discsTakeTaps(bool on)
+{
+    bool const asked = on && !answered && buttons && IsThisAndHumanPlayer(chooser);
+    for (size_t i = 0; i < discs.size(); ++i) {
+        Player* holder = asked && i < buttons->Count() ? buttons->IsSelected(int(i)) : nullptr;
+        bool const free = asked && i < buttons->Count() && (!holder || holder == chooser.Get());
+        if (discs[i])
+            discs[i]->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, !free);
+    }
 }
 
 FlightScene::PickPlanetState::~PickPlanetState() = default;
@@ -617,6 +628,7 @@ void FlightScene::PickPlanetState::SetStateUI(bool on)
         UpdateDialogue();
     }
     buttons->UpdateUI(on);
+    discsTakeTaps(on);
 }
 
 void FlightScene::PickPlanetState::send(bool pick)
@@ -638,6 +650,7 @@ void FlightScene::PickPlanetState::send(bool pick)
     if (held >= 0)
         buttons->SetButtonColor(held, ChoiceButtonsManager::kGray);
     answered = true;
+    discsTakeTaps(false);
     UpdateDialogue();
     SetView(false, nullptr);
     game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(event.Get()), player->GetID());
@@ -665,8 +678,12 @@ bool FlightScene::PickPlanetState::ProcessEvent(Ptr<TEV::Component> target, cons
             send(false);
             return true;
         }
-        int const index =
-            gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) ? buttons->FindButton(target.Get()) : -1;
+        bool const tap = gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME);
+        int index = tap ? buttons->FindButton(target.Get()) : -1;
+        for (size_t i = 0; tap && index < 0 && i < discs.size() && i < buttons->Count(); ++i)
+            if (discs[i].Get() == target.Get() &&
+                !(buttons->IsSelected(int(i)) && buttons->IsSelected(int(i)) != chooser.Get()))
+                index = int(i);
         if (index >= 0) {
             if (Sounds* sounds = Sounds::GetIfAny())
                 sounds->Button();
@@ -727,6 +744,7 @@ void FlightScene::PickPlanetState::finish()
 {
     finished = true;
     answered = true;
+    discsTakeTaps(false);
     UpdateDialogue();
     SetView(false, nullptr);
     PlayerProceeded(chooser.Get());

@@ -7,6 +7,8 @@
 #include "KQFlightSceneChoiceButtonsManager.h"
 #include "KQFlightSceneStates.h"
 
+#include "TEV/TEVArea.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -81,7 +83,10 @@ private:
 // reject (400022) event from the chooser, records the holding and pops the state.
 class FlightScene::PickPlanetState : public FlightScene::VisualState {
 public:
-    PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> chooser, Ptr<ChoiceButtonsManager> buttons);
+    // `discs` are the planets' pictures, in the buttons' order: a tap on one chooses its
+    // planet as a tap on its goods does.
+    PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> chooser, Ptr<ChoiceButtonsManager> buttons,
+                    std::vector<Ptr<TEV::Area>> discs = {});
     ~PickPlanetState() override;
 
     void Init() override;
@@ -106,9 +111,12 @@ private:
     // whose red goods his ship can hold, or else the second.
     bool tutorialCard() const;
     int tutorialPlanet() const;
+    // The discs take taps while this device's person chooses, each while its planet is free.
+    void discsTakeTaps(bool on);
 
     Kiln::WeakPtr<Player> chooser;
     Ptr<ChoiceButtonsManager> buttons;
+    std::vector<Ptr<TEV::Area>> discs;
     bool finished = false;
 };
 

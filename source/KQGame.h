@@ -355,6 +355,8 @@ public:
     // The documents folder could not be written at start-up: progress will not be kept. The
     // main menu tells the player once (and clears it).
     bool documentsNotWritable = false;
+    // The main menu's welcome has greeted this run: it comes once a start, not with every menu.
+    bool welcomeShown = false;
     // The developer's entries in the menu (bug report, the mission list's source).
     bool debugMode = false;
     // The online mission list comes from the server rather than from the bundle's file.

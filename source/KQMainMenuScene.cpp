@@ -356,8 +356,9 @@ void MainMenuScene::loadResources()
 void MainMenuScene::showWelcome()
 {
     Game* game = GetZUDeze();
-    if (!game)
+    if (!game || game->welcomeShown)
         return;
+    game->welcomeShown = true;
     const TEV::UIManager* manager = TEV::UIManager::Get();
     const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
     game->CreateAndShowPopup(game->CommonText("mainmenu_welcome"), "common/info_bg.png", Kiln::String(), kWelcomeTime,

@@ -17,9 +17,9 @@
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
 #include "KQShip.h"
+#include "KQShipBuildRules.h"
 #include "KQShipPartType.h"
 #include "KQShipPartHelper.h"
-#include "KQShipBuildRules.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -193,16 +192,13 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
         KQ::ShipPartTypeManager::Get()->Get(Kiln::String("engine")), 3, 3, 3, 3, nullptr);
     engine->faceUp = true;
     KQ::ShipPlan const& plan = *ship.plan;
+    // Its connectors fit there, only the tile behind it is in the way.
     Ptr<KQ::ShipSlot> above;
-    // A cell whose only fault for the engine is the tile behind it: on another the connectors
-    // may be refused first.
-    for (uint32_t index : plan.indices)
-        if (!above && !ship.GetPart(int(index)) && index + plan.width < plan.width * plan.height &&
-            ship.GetPart(int(index + plan.width))) {
-            char const* why = KQ::ShipBuildRuleHelper::RefusalKey(ship, index, engine.Get());
-            if (why && std::string(why) == "refused_engine")
-                above = ship.GetSlot(int(index));
-        }
+    for (uint32_t index : plan.indices) {
+        char const* why = KQ::ShipBuildRuleHelper::RefusalKey(ship, index, engine.Get());
+        if (!above && why && std::string(why) == "refused_engine")
+            above = ship.GetSlot(int(index));
+    }
     ASSERT_TRUE(above);
     scene->SayWhyRefused(*engine, above->GetWorldPosOfCenter2());
     ASSERT_TRUE(scene->refusalPanel && scene->refusalPanel->IsVisible());

@@ -1029,7 +1029,8 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     for (int p = 1; p < 3; ++p)
         if (Ptr<KQ::FlightAI> const& ai = session->GetKQPlayer(p)->flightAI)
             ai->RevealCard(card.Get());
-    session->SetSubState(new KQ::FlightScene::PlanetsState(scene), true);
+    Ptr<KQ::FlightScene::PlanetsState> planets = new KQ::FlightScene::PlanetsState(scene);
+    session->SetSubState(planets.Get(), true);
     KQ::FlightScene::PickPlanetState* pick = nullptr;
     for (int i = 0; i < 60 * 60 && !pick; ++i) {
         RunFlightFrame(*game);
@@ -1049,6 +1050,15 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     size_t const taken = buttons->GetSelection().size();
     ASSERT_GE(taken, 1u) << "a computer holds a planet";
     Kiln::TapGestureEvent tap;
+    // A tap on the free planet's disc chooses it, as its goods do: the disc takes the tap
+    // at its middle.
+    ASSERT_GT(planets->GetPlanetPictures().size(), size_t(free));
+    TEV::Area& disc = *planets->GetPlanetPictures()[size_t(free)];
+    CIwFVec2 const middle = disc.GetWorldPosCenter2(CIwFVec2(disc.GetWidth() * 0.5f, disc.GetHeight() * 0.5f));
+    Kiln::GestureAccepter* under = scene->GetGestureAccepter(middle.x, middle.y, Kiln::TapGestureEvent::CLASS_NAME);
+    EXPECT_EQ(under, static_cast<Kiln::GestureAccepter*>(&disc));
+    EXPECT_TRUE(pick->ProcessEvent(Ptr<TEV::Component>(&disc), &tap));
+    EXPECT_EQ(buttons->IsSelected(free), person) << "the disc's planet is chosen";
     EXPECT_TRUE(pick->ProcessEvent(buttons->GetButtons()[size_t(free)], &tap));
     EXPECT_EQ(buttons->IsSelected(free), person);
     EXPECT_EQ(buttons->GetSelection().size(), taken + 1);

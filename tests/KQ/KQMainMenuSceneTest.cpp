@@ -1308,6 +1308,25 @@ TEST_F(MainMenuGlTest, TheWelcomeNoticeLeavesTheEntriesUncovered)
     expectWelcomeClearOfEntries(*game, *menu);
 }
 
+// The welcome greets once a start: a menu made again (after a game, a language change)
+// brings no second one.
+TEST_F(MainMenuGlTest, TheWelcomeComesOnceAStartNotWithEveryMenu)
+{
+    open();
+    if (HasFatalFailure())
+        return;
+    TEV::PopupScene* popups = game->GetPopupScene();
+    ASSERT_NE(popups, nullptr);
+    TEV::Component* const first = popups->GetCurrentPopup();
+    ASSERT_NE(first, nullptr) << "the welcome";
+    for (int again = 0; again < 2; ++again) {
+        open();
+        EXPECT_EQ(popups->GetQueuedCount(), 0) << "no welcome waits behind the first";
+        TEV::Component* const now = popups->GetCurrentPopup();
+        EXPECT_TRUE(!now || now == first) << "no second welcome";
+    }
+}
+
 TEST_F(MainMenuLandscapeGlTest, TheWelcomeNoticeLeavesTheEntriesUncovered)
 {
     open();

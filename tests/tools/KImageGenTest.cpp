@@ -463,4 +463,19 @@ TEST_F(BundleImageTest, EveryListedPictureDecodesWithTheEngineLoaderAtItsListedS
     EXPECT_GT(checked, 0);
 }
 
+// The maker's logo that replays the intro is drawn as a maker's mark: a gear on it reads
+// as the settings, which it does not open.
+TEST(BundleRecipesTest, TheMakersLogoIsNoGear)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    int logos = 0;
+    for (kbundle::Asset const& a : list.assets)
+        if (a.path.rfind("videos/company_logo_", 0) == 0) {
+            ++logos;
+            EXPECT_EQ(a.param("figure").find("gear"), std::string::npos) << a.path;
+        }
+    EXPECT_GT(logos, 0);
+}
+
 }  // namespace
