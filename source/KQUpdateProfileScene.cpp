@@ -1315,12 +1315,11 @@ bool UpdateProfileScene::update(float ms)
         // Without profiles nobody could take the answer.
         if (game && game->GetProfiles())
             HandleLoginResult(result);
-    } else if (progress >= Kiln::LoginServer::PROGRESS_RETRY_ERROR &&
-               progress <= Kiln::LoginServer::PROGRESS_RETRY_NETWORK) {
+    } else if (loginRequest.IsWaitingAfterFailure()) {
         // An attempt failed: the player hears why once; the retries go on quietly behind it.
         if (Game* game = GetZUDeze(); game && !loginFailureTold) {
             loginFailureTold = true;
-            game->CreateAndShowConnectionFailedPopup(loginFailureReason(progress));
+            game->CreateAndShowConnectionFailedPopup(loginRequest.GetFailureReason());
         }
     } else if (progress != Kiln::LoginServer::PROGRESS_NONE) {
         // Slow answers are told to the player as they happen.
@@ -1461,23 +1460,6 @@ void UpdateProfileScene::ShowCloudWindow()
             menu->SetCloudInfoNotifAsSeen();
         game->ShowMessageWindow(game->CommonText("prof_cloud_info_message_title"),
                                 game->CommonText("prof_cloud_info_message"));
-    }
-}
-
-Kiln::String UpdateProfileScene::loginFailureReason(uint8_t progress)
-{
-    const Kiln::String& said = loginRequest.GetResult().errorText;
-    if (!said.isEmpty())
-        return said;
-    switch (progress) {
-    case Kiln::LoginServer::PROGRESS_RETRY_NO_SERVER:
-        return Kiln::String("No game server is available");
-    case Kiln::LoginServer::PROGRESS_RETRY_OVERLOADED:
-        return Kiln::String("The server is overloaded");
-    case Kiln::LoginServer::PROGRESS_RETRY_NETWORK:
-        return Kiln::String("The login server cannot be reached");
-    default:
-        return Kiln::String("The login server answered with an error");
     }
 }
 

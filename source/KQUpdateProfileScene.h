@@ -89,8 +89,6 @@ public:
     // Closes the overlay; a closed one leaves the key to the scenes below, and the first
     // start swallows it.
     bool OnBackButtonTapped() override;
-    // What the popup of a failed login attempt names: the transport's text, else the kind of wait.
-    Kiln::String loginFailureReason(uint8_t progress);
     // The avatar arrows.
     void OnButtonTapped(int id) override;
     // The title and controls of the panel shown (and of the delete confirmation over the

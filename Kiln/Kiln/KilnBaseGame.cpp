@@ -339,6 +339,14 @@ void BaseGame::updateNetwork(float step)
     ProcessEvents(step);
     if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
         OnNetClientFailed();
+    // A login that keeps failing (no server, server errors) is retried without end: the
+    // player hears of the first failure, with its reason.
+    if (netClient->GetState() != NetClient::STATE_LOGGING_IN) {
+        netAttemptFailureTold = false;
+    } else if (!netAttemptFailureTold && netClient->GetLoginRequest().IsWaitingAfterFailure()) {
+        netAttemptFailureTold = true;
+        OnNetClientAttemptFailed(netClient->GetLoginRequest().GetFailureReason());
+    }
 }
 
 bool BaseGame::updateScenes(float step)

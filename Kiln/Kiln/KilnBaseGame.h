@@ -102,6 +102,9 @@ public:
     virtual bool IsAbleToHideLoadingScene() { return true; }
     virtual bool IsAbleToShowLoadingScene() { return true; }
     virtual void OnNetClientFailed() = 0;
+    // The connection's login attempt failed and waits to retry; once per connection attempt,
+    // with the reason (the retries go on behind it).
+    virtual void OnNetClientAttemptFailed(const String&) {}
     // 0 not handled, 1 handled, 2 handled and repeat while held.
     virtual int ProcessKeyEvent(s3eKeyboardEvent* event);
     virtual void DrawImGui() {}
@@ -280,6 +283,8 @@ protected:
     Ptr<Camera2D> camera;
     Ptr<MusicManager> musicManager;
     Ptr<NetClient> netClient;
+    // The running connection attempt's first failed login was reported.
+    bool netAttemptFailureTold = false;
     Random random;
     Random looksRandom;
     AppLanguages appLanguages;

@@ -458,6 +458,8 @@ public:
     Kiln::Config* GetActiveUserOnlineGamesInfoData() const;
     // The connection failed: its notice with the client's error text.
     void OnNetClientFailed() override;
+    // The connection-failure popup with the reason.
+    void OnNetClientAttemptFailed(const Kiln::String& reason) override;
     // Tells the game service the player's time zone: the local offset from UTC, in seconds.
     void SendTimezoneToServer();
     // Whole seconds of an offset in milliseconds, rounded toward zero.

@@ -115,6 +115,11 @@ void Game::OnNetClientFailed()
         CreateAndShowConnectionFailedPopup(client->AnalyzeState().text);
 }
 
+void Game::OnNetClientAttemptFailed(const Kiln::String& reason)
+{
+    CreateAndShowConnectionFailedPopup(reason);
+}
+
 void Game::GoOffline()
 {
     if (profiles)

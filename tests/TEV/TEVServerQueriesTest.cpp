@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named apart from the other files of the unity batch.
@@ -545,6 +546,27 @@ TEST_F(QueriesLoopbackTest, TheFakeGameServerReceivesEveryQueryWithItsFields)
         expected += std::string(" ") + catalogue[i].data;
         EXPECT_EQ(received[i], expected);
     }
+}
+
+// Without a game server the connection's login is retried without end: the first failed
+// attempt brings the connection-failure popup with its reason, the retries go on quietly.
+TEST_F(QueriesLoopbackTest, WithoutAServerTheFirstFailedAttemptIsToldOnce)
+{
+    login->Script(std::vector<netfakes::LoginReply>(40, netfakes::LoginReply::Status(407)));
+    ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(pilot.Get()));
+    Kiln::NetClient& client = *game->GetNetClient();
+    int retries = 0;
+    for (int i = 0; i < 2500 && retries < 4; ++i) {
+        game->update(16.0f);
+        ASSERT_EQ(client.GetState(), Kiln::NetClient::STATE_LOGGING_IN) << "still trying";
+        if (client.GetLoginRequest().GetProgress() == LS::PROGRESS_RETRY_NO_SERVER) {
+            ++retries;
+            FakeClock::advanceMs(uint64_t(client.GetLoginRequest().GetSecondsUntilNextRetry() * 1000.0f) + 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(retries, 4);
+    EXPECT_EQ(game->notices, std::vector<std::string>{"failed No game server is available"});
 }
 
 TEST_F(QueriesLoopbackTest, AfterTheConnectionThePushTokenIsRegisteredAndThePlatformPlayerLinked)

@@ -198,6 +198,30 @@ uint8_t LoginRequest::UpdateLoginRequest(bool allowRetry, bool* startedOut)
     return impl->Update(allowRetry, startedOut);
 }
 
+bool LoginRequest::IsWaitingAfterFailure() const
+{
+    const uint8_t progress = GetProgress();
+    return progress >= PROGRESS_RETRY_ERROR && progress <= PROGRESS_RETRY_NETWORK;
+}
+
+String LoginRequest::GetFailureReason() const
+{
+    if (!IsWaitingAfterFailure())
+        return String();
+    if (!impl->result.errorText.isEmpty())
+        return impl->result.errorText;
+    switch (GetProgress()) {
+    case PROGRESS_RETRY_NO_SERVER:
+        return String("No game server is available");
+    case PROGRESS_RETRY_OVERLOADED:
+        return String("The server is overloaded");
+    case PROGRESS_RETRY_NETWORK:
+        return String("The login server cannot be reached");
+    default:
+        return String("The login server answered with an error");
+    }
+}
+
 LoginResult& LoginRequest::GetResult()
 {
     if (impl)

@@ -101,6 +101,11 @@ public:
     // Without a request, an emptied result shared by all such handles.
     LoginResult& GetResult();
     const LoginRequestImpl* GetImpl() const { return impl; }
+    // Whether the request waits to retry after a failed attempt (progress 3 to 6).
+    bool IsWaitingAfterFailure() const;
+    // Why the last attempt failed, for the player: the transport's text, else the kind of
+    // wait. Empty unless the request waits after a failure.
+    String GetFailureReason() const;
 
 private:
     LoginRequestImpl* impl = nullptr;
