@@ -41,8 +41,9 @@ std::string route(const autoplay::CampaignResult& run)
 }
 
 constexpr uint32_t kCampaignSeed = 7;
-// A seed whose computer pilot wins every mission it flies, so that every won branch runs.
-constexpr uint32_t kPilotSeed = 3;
+// A seed whose computer pilot wins every mission it flies, so that every won branch runs
+// (the opponents' building decides it: a change to their choices may ask for another).
+constexpr uint32_t kPilotSeed = 2;
 
 // The campaign from its start to the last station, every station's button tapped.
 void expectWholeCampaign(const autoplay::CampaignResult& first)
