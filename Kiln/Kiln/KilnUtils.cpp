@@ -17,6 +17,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,9 @@ bool runZlib(bool compress, const char* data, unsigned int size, char** out, uns
     const int flush = compress ? Z_FINISH : Z_NO_FLUSH;
     const auto end = [&] { compress ? deflateEnd(&stream) : inflateEnd(&stream); };
     char chunk[1024];
+    // The output grows by doubling: a realloc per chunk copies it again and again, which
+    // for tens of megabytes takes minutes.
+    size_t capacity = *out ? (size_t)*outSize : 0;
     for (;;) {
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
@@ -217,13 +221,18 @@ bool runZlib(bool compress, const char* data, unsigned int size, char** out, uns
             return false;
         }
         if (produced > 0) {
-            char* grown = static_cast<char*>(std::realloc(*out, (size_t)*outSize + produced));
-            if (!grown) {
-                end();
-                return false;
+            size_t const needed = (size_t)*outSize + produced;
+            if (needed > capacity) {
+                size_t const wanted = std::max(needed, capacity * 2);
+                char* grown = static_cast<char*>(std::realloc(*out, wanted));
+                if (!grown) {
+                    end();
+                    return false;
+                }
+                *out = grown;
+                capacity = wanted;
             }
-            std::memcpy(grown + *outSize, chunk, produced);
-            *out = grown;
+            std::memcpy(*out + *outSize, chunk, produced);
             *outSize += produced;
         }
         // The first call that leaves room in its chunk ends the stream; an inflated one
