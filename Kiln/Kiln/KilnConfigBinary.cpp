@@ -948,20 +948,30 @@ bool Config::SaveAsBinaryFile(char const* path, Compression mode) const
     return WriteWholeFile(path, bytes.c_str(), bytes.length());
 }
 
-Ptr<Config> Config::LoadFromBinaryFile(char const* path, Compression mode)
+namespace {
+
+// The whole file, or false for a missing, empty or unreadable one.
+bool readWholeBinaryFile(char const* path, String& content)
 {
     if (path == nullptr)
-        return nullptr;
+        return false;
     File file;
     if (!file.open(path, "rb"))
-        return nullptr;
+        return false;
     int const size = file.getFileSize();
-    String content;
     bool ok = size > 0;
     if (ok)
         ok = file.read(content.setLength(static_cast<unsigned long>(size)), size);
     file.close();
-    if (!ok)
+    return ok;
+}
+
+}  // namespace
+
+Ptr<Config> Config::LoadFromBinaryFile(char const* path, Compression mode)
+{
+    String content;
+    if (!readWholeBinaryFile(path, content))
         return nullptr;
     return LoadFromBinaryString(content, mode);
 }
@@ -969,18 +979,8 @@ Ptr<Config> Config::LoadFromBinaryFile(char const* path, Compression mode)
 Ptr<Config> Config::SalvageFromBinaryFile(char const* path, Compression mode, bool& whole)
 {
     whole = false;
-    if (path == nullptr)
-        return nullptr;
-    File file;
-    if (!file.open(path, "rb"))
-        return nullptr;
-    int const size = file.getFileSize();
     String content;
-    bool ok = size > 0;
-    if (ok)
-        ok = file.read(content.setLength(static_cast<unsigned long>(size)), size);
-    file.close();
-    if (!ok)
+    if (!readWholeBinaryFile(path, content))
         return nullptr;
     uint8_t const* bytes = reinterpret_cast<uint8_t const*>(content.c_str());
     size_t const n = static_cast<size_t>(content.length());

@@ -147,29 +147,6 @@ std::string identifierBefore(std::string const& src, size_t end, size_t& begin)
     return src.substr(begin, end - begin);
 }
 
-// The identifier before the unclosed "(" that holds src[at], within its statement; empty
-// when there is none. Parentheses inside literals are rare enough in argument lists to be
-// counted alike.
-std::string enclosingCall(std::string const& src, size_t at)
-{
-    int depth = 0;
-    for (size_t k = at; k > 0; --k) {
-        char const c = src[k - 1];
-        if (c == ')') {
-            ++depth;
-        } else if (c == '(') {
-            if (depth == 0) {
-                size_t b = 0;
-                return identifierBefore(src, k - 1, b);
-            }
-            --depth;
-        } else if (c == ';' || c == '{' || c == '}') {
-            return std::string();
-        }
-    }
-    return std::string();
-}
-
 // Every identifier before an unclosed "(" that holds src[at], within its statement, the
 // innermost first.
 std::vector<std::string> enclosingCalls(std::string const& src, size_t at)
@@ -192,6 +169,15 @@ std::vector<std::string> enclosingCalls(std::string const& src, size_t at)
         }
     }
     return calls;
+}
+
+// The identifier before the unclosed "(" that holds src[at], within its statement; empty
+// when there is none. Parentheses inside literals are rare enough in argument lists to be
+// counted alike.
+std::string enclosingCall(std::string const& src, size_t at)
+{
+    std::vector<std::string> const calls = enclosingCalls(src, at);
+    return calls.empty() ? std::string() : calls.front();
 }
 
 // The string literals of a C++ file, comments and character literals skipped.
