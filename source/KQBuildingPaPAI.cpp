@@ -286,6 +286,27 @@ int32_t BuildingPaPAI::GetAffordablePartsCnt() const
     return int32_t(std::ceil(float(points - PointsToStore()) / float(cost)));
 }
 
+bool BuildingPaPAI::storeBuysEngine()
+{
+    // A ship without an engine pays for an engine that fits now from its store: the store is
+    // worth less than leaving at the first open space with nothing.
+    if (points < DropCost() || !WantsFirstEngine())
+        return false;
+    EvaluateShipSlotsAccessibility();
+    for (Ptr<ShipPart> const& part : beltParts) {
+        if (!isEngine(part) || !part->faceUp)
+            continue;
+        bool fits = false;
+        forEachSlot([&](ShipSlot& slot) {
+            for (int32_t r = 0; r < 4 && !fits; ++r)
+                fits = !partOn(&slot) && slot.buildDistance == 1 && CanBePlaced(part.Get(), &slot, r);
+        });
+        if (fits)
+            return true;
+    }
+    return false;
+}
+
 void BuildingPaPAI::DropExpectations(int32_t x)
 {
     expectedImprovement -= std::abs(x) / 5;
@@ -408,6 +429,13 @@ void BuildingPaPAI::ProcessCheckPoints()
     }
     if (LastTurn())
         expectedImprovement = -300;
+    // A ship without an engine searches for the belt's engine before it turns up more tiles:
+    // another player may take it meanwhile.
+    bool const engineWaits =
+        WantsFirstEngine() && std::any_of(beltParts.begin(), beltParts.end(),
+                                          [](const Ptr<ShipPart>& part) { return isEngine(part) && part->faceUp; });
+    if (n <= 0 && storeBuysEngine())
+        n = 1;
     if (n <= 0) {
         if (points <= PointsToStore()) {
             intention = EndOfTurn;
@@ -419,11 +447,6 @@ void BuildingPaPAI::ProcessCheckPoints()
         return;
     }
     stepCountdown += 10.0f;
-    // A ship without an engine searches for the belt's engine before it turns up more tiles:
-    // another player may take it meanwhile.
-    bool const engineWaits =
-        WantsFirstEngine() && std::any_of(beltParts.begin(), beltParts.end(),
-                                          [](const Ptr<ShipPart>& part) { return isEngine(part) && part->faceUp; });
     if (!engineWaits &&
         (n > int32_t(beltParts.size()) || (tuning ? tuning->stupidity : 0.0f) > float(int32_t(Draw() * 400.0f))))
         intention = RevealPart;
@@ -519,6 +542,8 @@ void BuildingPaPAI::ProcessCheckRevealedParts()
     }
     if (slotsLimited)
         DropExpectations(tuning ? tuning->expectedImprovementInit : 0);
+    if (searchDepth < 1 && storeBuysEngine())
+        searchDepth = 1;
     if (searchDepth < 1) {
         intention = CheckPoints;
         stepCountdown += 30.0f;

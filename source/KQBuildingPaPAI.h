@@ -181,6 +181,7 @@ protected:
 private:
     void applyChain(const Ptr<TestedPart>& last);
     Ptr<TestedPart> bestSequence(const Level& level) const;
+    bool storeBuysEngine();
     // What the face-down pile and the belts still hold of each listed type, and of all.
     void countPresent();
 

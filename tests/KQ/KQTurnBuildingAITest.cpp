@@ -509,6 +509,32 @@ TEST_F(TurnAIStepsTest, AShipWithoutAnEngineTakesTheBeltsEngineBeforeAnOpenSpace
     ai->bestTestedPart = nullptr;
     ai->levels.clear();
 
+    // Only the points it would store: it pays for the engine from them, and for nothing else.
+    ai->GetSettings()->stupidity = 0.0f;
+    rules->pointsToStore = 2;
+    for (bool const engineOnBelt : {false, true}) {
+        SCOPED_TRACE(engineOnBelt ? "an engine on the belt" : "no engine on the belt");
+        ai->beltParts =
+            engineOnBelt ? std::vector<Ptr<KQ::ShipPart>>{cabin, engine} : std::vector<Ptr<KQ::ShipPart>>{cabin};
+        ai->points = 2;
+        ai->ProcessCheckPoints();
+        if (!engineOnBelt) {
+            EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::EndOfTurn);
+            continue;
+        }
+        ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::CheckRevealedParts);
+        for (int i = 0; i < 400 && ai->intention != KQ::BuildingPaPAI::RevealPart &&
+                        ai->intention != KQ::BuildingPaPAI::PlaceThePart;
+             ++i)
+            ai->SwitchIntention();
+        ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+        ASSERT_TRUE(ai->bestTestedPart);
+        EXPECT_EQ(ai->bestTestedPart->part, engine);
+        ai->bestTestedPart = nullptr;
+        ai->levels.clear();
+    }
+    rules->pointsToStore = 0;
+
     // The last resort, with the cabin first on the belt, places the engine.
     ai->GetFlightNeeds().openSpaceDemand = 1.0f;
     ai->beltParts = {cabin, engine};
