@@ -14,6 +14,7 @@
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnRefCount.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -99,6 +100,12 @@ public:
     // The empty cells an engine could still take, with nothing behind them, once a tile is
     // on the given cell.
     int32_t EngineCellsLeftWith(const ShipSlot* taken) const;
+    // Whether a tile other than an engine on the cell leaves the ship as many cells an engine
+    // could take as are kept for one (fewer only where it had fewer before).
+    bool LeavesEngineCells(const ShipSlot* taken, int32_t kept) const
+    {
+        return EngineCellsLeftWith(taken) >= std::min(kept, EngineCellsLeftWith(nullptr));
+    }
     FlightNeeds& GetFlightNeeds() { return needs; }
     const FlightNeeds& GetFlightNeeds() const { return needs; }
     // Picks one of the plans the round's class offers this device's player, with the game's

@@ -41,6 +41,21 @@ constexpr float kPendingEventsPatienceMs = 5000.0f;
 // Belt tiles still face down after this many looks are left out of the search.
 constexpr int kFaceUpWaits = 20;
 
+bool isEngine(const Ptr<ShipPart>& part)
+{
+    ShipPartType const* const type = part ? part->type.Get() : nullptr;
+    return type && type->IsEngineType();
+}
+
+// Whether the sequence ending in the placement places an engine.
+bool bringsEngine(const Ptr<BuildingPaPAI::TestedPart>& last)
+{
+    for (BuildingPaPAI::TestedPart const* t = last.Get(); t; t = t->parent.Get())
+        if (isEngine(t->part))
+            return true;
+    return false;
+}
+
 bool sessionLoading()
 {
     GameSession const* session = GetZUDezeSession();
@@ -271,6 +286,27 @@ int32_t BuildingPaPAI::GetAffordablePartsCnt() const
     return int32_t(std::ceil(float(points - PointsToStore()) / float(cost)));
 }
 
+bool BuildingPaPAI::storeBuysEngine()
+{
+    // A ship without an engine pays for an engine that fits now from its store: the store is
+    // worth less than leaving at the first open space with nothing.
+    if (points < DropCost() || !WantsFirstEngine())
+        return false;
+    EvaluateShipSlotsAccessibility();
+    for (Ptr<ShipPart> const& part : beltParts) {
+        if (!isEngine(part) || !part->faceUp)
+            continue;
+        bool fits = false;
+        forEachSlot([&](ShipSlot& slot) {
+            for (int32_t r = 0; r < 4 && !fits; ++r)
+                fits = !partOn(&slot) && slot.buildDistance == 1 && CanBePlaced(part.Get(), &slot, r);
+        });
+        if (fits)
+            return true;
+    }
+    return false;
+}
+
 void BuildingPaPAI::DropExpectations(int32_t x)
 {
     expectedImprovement -= std::abs(x) / 5;
@@ -393,6 +429,13 @@ void BuildingPaPAI::ProcessCheckPoints()
     }
     if (LastTurn())
         expectedImprovement = -300;
+    // A ship without an engine searches for the belt's engine before it turns up more tiles:
+    // another player may take it meanwhile.
+    bool const engineWaits =
+        WantsFirstEngine() && std::any_of(beltParts.begin(), beltParts.end(),
+                                          [](const Ptr<ShipPart>& part) { return isEngine(part) && part->faceUp; });
+    if (n <= 0 && storeBuysEngine())
+        n = 1;
     if (n <= 0) {
         if (points <= PointsToStore()) {
             intention = EndOfTurn;
@@ -404,7 +447,8 @@ void BuildingPaPAI::ProcessCheckPoints()
         return;
     }
     stepCountdown += 10.0f;
-    if (n > int32_t(beltParts.size()) || (tuning ? tuning->stupidity : 0.0f) > float(int32_t(Draw() * 400.0f)))
+    if (!engineWaits &&
+        (n > int32_t(beltParts.size()) || (tuning ? tuning->stupidity : 0.0f) > float(int32_t(Draw() * 400.0f))))
         intention = RevealPart;
     else
         intention = CheckRevealedParts;
@@ -465,6 +509,11 @@ void BuildingPaPAI::SetPartsToCheck()
     partsToCheck = beltParts;
     for (size_t i = 1; i < partsToCheck.size(); ++i)
         std::swap(partsToCheck[i], partsToCheck[size_t(Kiln::Random::ToIndex(Draw(), int(i + 1)))]);
+    // A ship without an engine tries the belt's engines first, so that the cut below and the
+    // level limits never leave them out.
+    firstEngineWanted = WantsFirstEngine();
+    if (firstEngineWanted)
+        std::stable_partition(partsToCheck.begin(), partsToCheck.end(), isEngine);
     if (partsToCheck.size() > kMaxPartsToCheck)
         partsToCheck.resize(kMaxPartsToCheck);
 }
@@ -493,6 +542,8 @@ void BuildingPaPAI::ProcessCheckRevealedParts()
     }
     if (slotsLimited)
         DropExpectations(tuning ? tuning->expectedImprovementInit : 0);
+    if (searchDepth < 1 && storeBuysEngine())
+        searchDepth = 1;
     if (searchDepth < 1) {
         intention = CheckPoints;
         stepCountdown += 30.0f;
@@ -589,6 +640,14 @@ void BuildingPaPAI::ProcessCheckNextLevel()
             }
             return;
         }
+        if (level.empty() && firstEngineWanted && std::any_of(parents.begin(), parents.end(), bringsEngine)) {
+            // No longer sequence, but a shorter one brings the first engine: it is placed now,
+            // before another player takes the engine.
+            bestTestedPart = bestSequence(parents);
+            stepCountdown += 50.0f;
+            intention = PlaceThePart;
+            return;
+        }
         if (level.empty()) {
             // Nothing can be added at this depth. When no tile even fits after any of the
             // parents and the face-down pile is empty, lower hopes bring no new tile: the
@@ -613,13 +672,21 @@ void BuildingPaPAI::ProcessCheckNextLevel()
         dropForNothing();
         return;
     }
-    // The earliest of equal best values.
-    bestTestedPart = nullptr;
-    for (Ptr<TestedPart> const& tested : last)
-        if (!bestTestedPart || tested->value > bestTestedPart->value)
-            bestTestedPart = tested;
+    bestTestedPart = bestSequence(last);
     stepCountdown += 50.0f;
     intention = PlaceThePart;
+}
+
+Ptr<BuildingPaPAI::TestedPart> BuildingPaPAI::bestSequence(const Level& level) const
+{
+    // The earliest of equal best values; a ship without an engine takes the best sequence
+    // that brings one, if any does.
+    bool const engineFound = firstEngineWanted && std::any_of(level.begin(), level.end(), bringsEngine);
+    Ptr<TestedPart> best;
+    for (Ptr<TestedPart> const& tested : level)
+        if ((!engineFound || bringsEngine(tested)) && (!best || tested->value > best->value))
+            best = tested;
+    return best;
 }
 
 void BuildingPaPAI::ProcessCheckAllPartsInsideLevel()
@@ -660,9 +727,17 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
         !((type->name == "artifactI" && singleWanted) || (type->name == "artifactX" && doubleWanted)))
         return;
     int32_t const previous = chain.empty() ? base : chain.back()->shipValue;
+    // Without an engine the ship leaves at the first open space with nothing, however well
+    // built: its first engine is good enough whatever the hopes, and until one is in the
+    // sequence the last cells an engine could take are kept for it.
+    bool const engineless = firstEngineWanted && std::none_of(chain.begin(), chain.end(), [](const Ptr<TestedPart>& t) {
+                                return isEngine(t->part);
+                            });
+    bool const firstEngine = engineless && isEngine(part);
+    bool const keepEngineCells = engineless && !firstEngine;
     std::vector<ShipSlot*> cells;
-    forEachSlot([this, &cells](ShipSlot& slot) {
-        if (!partOn(&slot) && slot.buildDistance == 1)
+    forEachSlot([this, &cells, keepEngineCells](ShipSlot& slot) {
+        if (!partOn(&slot) && slot.buildDistance == 1 && (!keepEngineCells || LeavesEngineCells(&slot, 1)))
             cells.push_back(&slot);
     });
     AISettings const* tuning = GetSettings();
@@ -695,8 +770,12 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
                 b = int32_t(Draw() * float(k));
             }
             int32_t const noisy = a + shipValue - b;
-            int32_t const improvement = noisy - previous;
-            int32_t const value = chain.empty() ? improvement : chain.front()->value + improvement;
+            int32_t improvement = noisy - previous;
+            int32_t value = chain.empty() ? improvement : chain.front()->value + improvement;
+            if (firstEngine) {
+                improvement = std::max(improvement, int32_t(std::ceil(threshold)));
+                value = std::max(value, int32_t(std::ceil(threshold * (n + 1.0f))));
+            }
             if (!(float(improvement) > threshold - std::abs(threshold / 3.0f) &&
                   float(value) / (n + 1.0f) >= threshold))
                 continue;
@@ -798,7 +877,11 @@ void BuildingPaPAI::PlacePart(const Ptr<TestedPart>& tested)
 void BuildingPaPAI::BuildFirstPossible()
 {
     EvaluateShipSlotsAccessibility();
-    for (Ptr<ShipPart> const& part : beltParts) {
+    // A ship without an engine places an engine first if one fits.
+    std::vector<Ptr<ShipPart>> order = beltParts;
+    if (WantsFirstEngine())
+        std::stable_partition(order.begin(), order.end(), isEngine);
+    for (Ptr<ShipPart> const& part : order) {
         ShipPartType const* type = part ? part->type.Get() : nullptr;
         if (!type)
             continue;

@@ -163,6 +163,8 @@ public:
     int32_t emptyPileSearches = 0;
     // Whether any tile fits any cell at the level being searched, good enough or not.
     bool levelFits = false;
+    // The search began on a ship without engine power while an open space may come.
+    bool firstEngineWanted = false;
 
 protected:
     float Draw() { return random.GetRand(); }
@@ -178,6 +180,8 @@ protected:
 
 private:
     void applyChain(const Ptr<TestedPart>& last);
+    Ptr<TestedPart> bestSequence(const Level& level) const;
+    bool storeBuysEngine();
     // What the face-down pile and the belts still hold of each listed type, and of all.
     void countPresent();
 

@@ -400,11 +400,12 @@ bool BuildingRealAI::Accepts(const TestedPart& test)
         return false;
     // A ship without an engine leaves at the first open space with nothing, whatever else it
     // carries: the first engine's rating alone may fall short of a choosy opponent's hopes,
-    // and the last cells an engine could take are kept for one.
+    // and the last cells an engine could take are kept for one: two, for an engine drawn
+    // may fit only one of them.
     ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
     bool const engine = type && type->IsEngineType();
     if (WantsFirstEngine())
-        return engine || (test.value >= expectedImprovement && EngineCellsLeftWith(test.slot.Get()) > 0);
+        return engine || (test.value >= expectedImprovement && LeavesEngineCells(test.slot.Get(), kEngineCellsKept));
     return test.value >= expectedImprovement;
 }
 

@@ -56,6 +56,8 @@ public:
     // A frame runs at most this many steps: steps that add no delay follow each other in one
     // frame, and a loop of them must not hold the frame.
     static constexpr int kMaxStepsPerFrame = 32;
+    // The cells an engine could take that a ship without one keeps free for it.
+    static constexpr int32_t kEngineCellsKept = 2;
 
     BuildingRealAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);
     ~BuildingRealAI() override;

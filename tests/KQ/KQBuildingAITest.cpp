@@ -824,4 +824,47 @@ TEST_F(EngineInHandTest, AnOpponentWithoutAnEngineTakesOneThatFitsWhateverItHope
     EXPECT_EQ(tried, 15 * int(cases.size()));
 }
 
+// A ship without an engine keeps two cells an engine could take (an engine drawn may fit only
+// one of them): a tile that is no engine may take one of them only while two others are left,
+// or where fewer were left anyway.
+TEST_F(EngineInHandTest, AShipWithoutAnEngineKeepsTwoCellsForOne)
+{
+    struct Case {
+        std::vector<std::string> ship;
+        int column, row;
+        bool taken;
+    };
+    std::vector<Case> const cases = {
+        // Five engine cells: one of them may go.
+        {{"#...#", ".HCH.", "#...#"}, 2, 2, true},
+        // Two: neither may go; a cell above the holds may.
+        {{"#...#", "gHCH.", "#H.H#"}, 2, 2, false},
+        {{"#...#", "gHCH.", "#H.H#"}, 4, 1, false},
+        {{"#...#", "gHCH.", "#H.H#"}, 1, 0, true},
+        // One: it is kept.
+        {{"#...#", "gHCHg", "#H.H#"}, 2, 2, false},
+    };
+    KQ::AIInfoList list;
+    list.LoadAIInfos();
+    auto const info = std::find_if(list.opponents.begin(), list.opponents.end(),
+                                   [](auto const& opponent) { return !opponent->turnBased; });
+    ASSERT_NE(info, list.opponents.end());
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        Ptr<KQ::Ship> s = drawn(cases[k].ship);
+        Ptr<KQ::BuildingRealAI> b = seated((*info)->path, s);
+        ASSERT_TRUE(b->WantsFirstEngine());
+        KQ::BuildingRealAI::TestedPart tested(tileOf("cargo2"));
+        tested.fits = true;
+        tested.slot = s->GetSlot(cases[k].column, cases[k].row);
+        ASSERT_TRUE(tested.slot);
+        tested.value = 100;
+        b->expectedImprovement = 0;
+        EXPECT_EQ(b->Accepts(tested), cases[k].taken);
+        // With an engine on board every cell is free to take.
+        put(*s, 2, 0, "engine", 0);
+        EXPECT_TRUE(b->Accepts(tested));
+    }
+}
+
 }  // namespace

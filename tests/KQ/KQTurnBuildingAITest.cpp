@@ -440,6 +440,111 @@ TEST_F(TurnAIStepsTest, NoSecondTileThatFitsAfterTheFirstSendsAnEmptyPileToTheLa
     }
 }
 
+// A ship without an engine leaves at the first open space with nothing: with an engine on the
+// belt that fits, the opponent places it before it finishes its ship, however high its hopes,
+// and so does its last resort; without an open space ahead the engine earns its place as any
+// tile must.
+TEST_F(TurnAIStepsTest, AShipWithoutAnEngineTakesTheBeltsEngineBeforeAnOpenSpace)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    ASSERT_EQ(ship.GetEnginesMinMax().second, 0);
+    TilesOnTheNewBelt(2);
+    ASSERT_EQ(ai->beltParts.size(), 2u);
+    // Every kind of side: each fits beside the starting cabin; the cabin comes first.
+    Ptr<KQ::ShipPart> const cabin = ai->beltParts[0];
+    Ptr<KQ::ShipPart> const engine = ai->beltParts[1];
+    cabin->type = KQ::ShipPartTypeManager::Get()->Get("cabin");
+    engine->type = KQ::ShipPartTypeManager::Get()->Get("engine");
+    for (Ptr<KQ::ShipPart> const& tile : ai->beltParts)
+        for (uint8_t& side : tile->connectors)
+            side = 3;
+    rules->shipCost = 2;
+    rules->pointsToStore = 0;
+    struct Case {
+        float openSpaceDemand;
+        int32_t hopes;
+        bool engineTaken;
+    };
+    for (Case const& c : {Case{1.0f, 1000000, true}, Case{1.0f, -300, true}, Case{0.0f, 1000000, false}}) {
+        SCOPED_TRACE("open space demand " + std::to_string(c.openSpaceDemand) + ", hopes " + std::to_string(c.hopes));
+        ai->GetFlightNeeds().openSpaceDemand = c.openSpaceDemand;
+        ai->beltParts = {cabin, engine};
+        ai->points = 2;
+        ai->expectedImprovement = c.hopes;
+        ai->GetSettings()->expectedImprovementInit = c.hopes;
+        ai->intention = KQ::BuildingPaPAI::CheckRevealedParts;
+        for (int i = 0; i < 400 && ai->intention != KQ::BuildingPaPAI::RevealPart &&
+                        ai->intention != KQ::BuildingPaPAI::PlaceThePart;
+             ++i)
+            ai->SwitchIntention();
+        if (!c.engineTaken) {
+            EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::RevealPart) << "no tile met the hopes";
+            continue;
+        }
+        ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+        ASSERT_TRUE(ai->bestTestedPart);
+        EXPECT_EQ(ai->bestTestedPart->part, engine);
+        ai->bestTestedPart = nullptr;
+        ai->levels.clear();
+    }
+    // Points for more tiles than the belt holds, and careless at every draw: it searches the
+    // belt for the engine before it turns up another tile, and places a sequence the belt can
+    // fill.
+    ai->GetFlightNeeds().openSpaceDemand = 1.0f;
+    ai->GetSettings()->stupidity = 1000.0f;
+    ai->beltParts = {cabin, engine};
+    ai->points = 8;
+    ai->ProcessCheckPoints();
+    ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::CheckRevealedParts);
+    for (int i = 0;
+         i < 400 && ai->intention != KQ::BuildingPaPAI::RevealPart && ai->intention != KQ::BuildingPaPAI::PlaceThePart;
+         ++i)
+        ai->SwitchIntention();
+    ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+    bool engineIn = false;
+    for (Ptr<KQ::BuildingPaPAI::TestedPart> t = ai->bestTestedPart; t; t = t->parent)
+        engineIn = engineIn || t->part == engine;
+    EXPECT_TRUE(engineIn) << "the sequence placed brings the engine";
+    ai->bestTestedPart = nullptr;
+    ai->levels.clear();
+
+    // Only the points it would store: it pays for the engine from them, and for nothing else.
+    ai->GetSettings()->stupidity = 0.0f;
+    rules->pointsToStore = 2;
+    for (bool const engineOnBelt : {false, true}) {
+        SCOPED_TRACE(engineOnBelt ? "an engine on the belt" : "no engine on the belt");
+        ai->beltParts =
+            engineOnBelt ? std::vector<Ptr<KQ::ShipPart>>{cabin, engine} : std::vector<Ptr<KQ::ShipPart>>{cabin};
+        ai->points = 2;
+        ai->ProcessCheckPoints();
+        if (!engineOnBelt) {
+            EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::EndOfTurn);
+            continue;
+        }
+        ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::CheckRevealedParts);
+        for (int i = 0; i < 400 && ai->intention != KQ::BuildingPaPAI::RevealPart &&
+                        ai->intention != KQ::BuildingPaPAI::PlaceThePart;
+             ++i)
+            ai->SwitchIntention();
+        ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+        ASSERT_TRUE(ai->bestTestedPart);
+        EXPECT_EQ(ai->bestTestedPart->part, engine);
+        ai->bestTestedPart = nullptr;
+        ai->levels.clear();
+    }
+    rules->pointsToStore = 0;
+
+    // The last resort, with the cabin first on the belt, places the engine.
+    ai->GetFlightNeeds().openSpaceDemand = 1.0f;
+    ai->beltParts = {cabin, engine};
+    int const built = ship.getPartsCount();
+    ai->BuildFirstPossible();
+    EXPECT_EQ(ship.getPartsCount(), built + 1);
+    ASSERT_TRUE(engine->GetShipSlot());
+    EXPECT_EQ(ship.GetPart(engine->GetShipSlot()->index), engine) << "the engine is on the ship";
+}
+
 // ---- The mirroring opponent ----
 
 class AlterEgoTest : public TurnAITest {

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -253,14 +254,17 @@ struct SoakReport {
         Sample cargo;
         Sample lostTiles;
         Sample firepower;
+        // Per player: enemies fought and beaten per flight it took off for.
+        Sample foughtPerFlight;
+        Sample wonPerFlight;
         int flights = 0;
         int gaveUp = 0;
-        int fights = 0;
-        int fightsWon = 0;
     };
-    std::map<std::pair<int, int>, TakeOffs> takeOffs;
+    // By kind, level and class.
+    std::map<std::tuple<std::string, int, int>, TakeOffs> takeOffs;
     std::map<std::pair<std::string, int>, Sample> places;
-    std::map<int, Character> characters;
+    // By kind and character.
+    std::map<std::pair<std::string, int>, Character> characters;
     std::map<std::string, std::pair<double, double>> cpu;
 
     void Add(const char* kind, autoplay::GameResult const& game)
@@ -269,14 +273,18 @@ struct SoakReport {
         cpu[kind].second += game.cpuSeconds;
         for (autoplay::PlayerResult const& p : game.players) {
             places[{kind, int(p.difficulty)}].Add(p.place);
-            Character& c = characters[int(p.character)];
+            Character& c = characters[{kind, int(p.character)}];
             c.place.Add(p.place);
-            c.fights += p.fights;
-            c.fightsWon += p.fightsWon;
+            int const flown = int(std::count_if(p.flights.begin(), p.flights.end(),
+                                                [](autoplay::FlightRecord const& f) { return f.tookOff; }));
+            if (flown > 0) {
+                c.foughtPerFlight.Add(double(p.fights) / flown);
+                c.wonPerFlight.Add(double(p.fightsWon) / flown);
+            }
             for (autoplay::FlightRecord const& f : p.flights) {
                 if (!f.tookOff)
                     continue;
-                TakeOffs& t = takeOffs[{int(p.difficulty), int(f.shipClass)}];
+                TakeOffs& t = takeOffs[{kind, int(p.difficulty), int(f.shipClass)}];
                 ++t.flights;
                 if (f.openSpaceAhead) {
                     ++t.openSpace;
@@ -322,12 +330,12 @@ struct SoakReport {
     void Print() const
     {
         std::printf("\ntake-offs with engine power 0, of flights whose deck holds an open space\n");
-        std::printf("%-10s %-6s %-8s %-12s %-11s %-7s %s\n", "difficulty", "class", "flights", "open space",
-                    "engineless", "share", "of them held a placeable engine");
+        std::printf("%-14s %-10s %-6s %-8s %-12s %-11s %-7s %s\n", "kind", "difficulty", "class", "flights",
+                    "open space", "engineless", "share", "of them held a placeable engine");
         for (auto const& [key, t] : takeOffs)
-            std::printf("%-10s %-6s %-8d %-12d %-11d %-6.1f%% %d\n",
-                        autoplay::DifficultyName(KQ::AISettings::EDifficulty(key.first)),
-                        className(KQ::ShipPlan::Type(key.second)), t.flights, t.openSpace, t.engineless,
+            std::printf("%-14s %-10s %-6s %-8d %-12d %-11d %-6.1f%% %d\n", std::get<0>(key).c_str(),
+                        autoplay::DifficultyName(KQ::AISettings::EDifficulty(std::get<1>(key))),
+                        className(KQ::ShipPlan::Type(std::get<2>(key))), t.flights, t.openSpace, t.engineless,
                         t.openSpace > 0 ? 100.0 * t.engineless / t.openSpace : 0.0, t.enginelessHeld);
         std::printf("\naverage place by kind and difficulty, with its 95 %% interval\n");
         std::printf("%-14s %-10s %-8s %-8s %s\n", "kind", "difficulty", "players", "place", "interval");
@@ -336,17 +344,21 @@ struct SoakReport {
                         autoplay::DifficultyName(KQ::AISettings::EDifficulty(key.second)), sample.n, sample.Mean(),
                         sample.Mean() - sample.HalfWidth(), sample.Mean() + sample.HalfWidth());
         std::printf(
-            "\nby character: place (95 %% interval); per flight: cargo credits, tiles lost, firepower "
-            "at take-off, fights and fights won; flights given up\n");
-        std::printf("%-10s %-8s %-16s %-14s %-14s %-10s %-7s %-6s %s\n", "character", "players", "place", "cargo $",
-                    "tiles lost", "firepower", "fights", "won", "gave up");
-        for (auto const& [character, c] : characters) {
+            "\nby kind and character: place (95 %% interval); per flight, each with its 95 %% interval: cargo "
+            "credits (rich), tiles lost (safe), fights and fights won (angry); firepower at take-off; flights "
+            "given up\n");
+        std::printf("%-14s %-10s %-8s %-16s %-14s %-14s %-14s %-14s %-10s %s\n", "kind", "character", "players",
+                    "place", "cargo $", "tiles lost", "fights", "won", "firepower", "gave up");
+        for (auto const& [key, c] : characters) {
             double const flights = std::max(c.flights, 1);
-            std::printf("%-10s %-8d %.2f (%.2f-%.2f) %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  %-10.2f %-7.2f %-6.2f %.1f%%\n",
-                        autoplay::CharacterName(KQ::AIInfo::ECharacter(character)), c.place.n, c.place.Mean(),
-                        c.place.Mean() - c.place.HalfWidth(), c.place.Mean() + c.place.HalfWidth(), c.cargo.Mean(),
-                        c.cargo.HalfWidth(), c.lostTiles.Mean(), c.lostTiles.HalfWidth(), c.firepower.Mean(),
-                        c.fights / flights, c.fightsWon / flights, 100.0 * c.gaveUp / flights);
+            std::printf(
+                "%-14s %-10s %-8d %.2f (%.2f-%.2f) %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  "
+                "%-5.2f +-%-5.2f  %-10.2f %.1f%%\n",
+                key.first.c_str(), autoplay::CharacterName(KQ::AIInfo::ECharacter(key.second)), c.place.n,
+                c.place.Mean(), c.place.Mean() - c.place.HalfWidth(), c.place.Mean() + c.place.HalfWidth(),
+                c.cargo.Mean(), c.cargo.HalfWidth(), c.lostTiles.Mean(), c.lostTiles.HalfWidth(),
+                c.foughtPerFlight.Mean(), c.foughtPerFlight.HalfWidth(), c.wonPerFlight.Mean(),
+                c.wonPerFlight.HalfWidth(), c.firepower.Mean(), 100.0 * c.gaveUp / flights);
         }
         std::printf("\ncomputer players' share of the game's work, by kind\n");
         for (auto const& [kind, seconds] : cpu)
