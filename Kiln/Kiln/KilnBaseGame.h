@@ -62,6 +62,9 @@ public:
     virtual void ProcessEventFromNetwork(Ptr<BaseEvent>) {}
     virtual void ProcessServerConnectionEstablished() {}
     virtual bool IsCurrentSession(const SessionId& id) const;
+    // True while the game takes up that session from its load answer and it is not yet the
+    // current one: the session's events then wait for it.
+    virtual bool IsTakingUpSession(const SessionId&) const { return false; }
     void ProcessDataEvent(const Ptr<DataEvent>&, DataProvider*) override {}
     virtual void changeScene(const RefCountedPtr<BaseScene>& scene);
     virtual BaseScene* GetScene(unsigned index) const;

@@ -88,6 +88,7 @@ public:
     // Makes the session a full load prepared the current one at once; nothing without one.
     virtual void ActiveNewSession();
     bool IsNewSessionPrepared() const { return preparedSession.Get() != nullptr; }
+    bool IsTakingUpSession(const Kiln::SessionId& id) const override;
 
     // Asks the scenes from the top down; the first that names an accepter decides. When
     // none does, every eligible scene hears of the uncaught gesture.

@@ -255,6 +255,16 @@ void Game::ProcessLoadSession(Kiln::ConfigMapping* data)
     preparedSession = session;
 }
 
+bool Game::IsTakingUpSession(const Kiln::SessionId& id) const
+{
+    if (IsCurrentSession(id))
+        return false;
+    if (preparedSession && preparedSession->GetSessionId() == id)
+        return true;
+    return pendingLoadData && !pendingLoadData->HasKey("error") && pendingLoadData->HasScalar("sessionID") &&
+           Kiln::SessionId(pendingLoadData->GetValueAsInt("sessionID")) == id;
+}
+
 void Game::ActiveNewSession()
 {
     if (!preparedSession)

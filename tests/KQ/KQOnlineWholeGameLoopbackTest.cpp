@@ -57,6 +57,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <sstream>
 #include <vector>
 
 namespace online_whole_game_loopback {
@@ -84,6 +85,21 @@ std::string ScoresOf(KQ::GameSession& session)
     for (auto const& [user, total] : credits)
         out += std::to_string(user) + ":" + std::to_string(total) + " ";
     return out;
+}
+
+// Where two flight logs part: the line number and both lines (the live one first).
+std::string FirstDifference(std::string const& live, std::string const& replayed)
+{
+    std::istringstream l(live), r(replayed);
+    std::string a, b;
+    for (int line = 1;; ++line) {
+        bool const moreL = bool(std::getline(l, a)), moreR = bool(std::getline(r, b));
+        if (!moreL && !moreR)
+            return "none";
+        if (!moreL || !moreR || a != b)
+            return "line " + std::to_string(line) + ": live \"" + (moreL ? a : "(end)") + "\", replayed \"" +
+                   (moreR ? b : "(end)") + "\"";
+    }
 }
 
 // A device's game: what the mission left when it finished (the player leaves the last page).
@@ -449,7 +465,8 @@ protected:
             SCOPED_TRACE(d->name);
             std::string const flightLog = d->game->flightLog;
             EXPECT_EQ(ReplayOffline(*d, 120000), live);
-            EXPECT_TRUE(d->game->flightLog == flightLog) << "the replay's flight log differs from the live one";
+            EXPECT_TRUE(d->game->flightLog == flightLog) << "the replay's flight log differs from the live one: "
+                                                         << FirstDifference(flightLog, d->game->flightLog);
         }
     }
 

@@ -146,7 +146,11 @@ public:
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
     void OnNetMessageAck(unsigned id) override { acks.push_back(id); }
-    bool IsCurrentSession(const Kiln::SessionId& id) const override { return id == Client()->GetSessionId(); }
+    bool IsCurrentSession(const Kiln::SessionId& id) const override
+    {
+        return takingUp >= 0 ? id == current : id == Client()->GetSessionId();
+    }
+    bool IsTakingUpSession(const Kiln::SessionId& id) const override { return takingUp >= 0 && id == takingUp; }
     void ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event) override { events.push_back(event); }
     bool OnSessionResponse(Kiln::ConfigMapping*) override
     {
@@ -169,6 +173,9 @@ public:
     std::vector<Ptr<Kiln::BaseEvent>> events;
     int sessionReplies = 0;
     bool acceptSessionReplies = true;
+    // When set, the session the game is making from a load answer, and the one it has.
+    Kiln::SessionId takingUp = -1;
+    Kiln::SessionId current = -1;
     std::vector<Kiln::SessionId> loadsAnnounced;
 };
 
@@ -629,6 +636,42 @@ TEST_F(NetClientTest, EventsOfTheCurrentSessionAndNewerIdsOnlyReachTheGame)
     // At a version without event ids every event counts as seen already.
     Receive(netfakes::WriteEventPacket({event(42, 8, 80)}, 253, 0));
     EXPECT_EQ(game->Ships(), (std::vector<int32_t>{50, 71}));
+}
+
+// A load answer and the session's next events may come in one frame, before the game has made
+// the session from the answer: the events wait for it in order, rather than being lost to this
+// device while every other device applies them. A session the game never takes up does not
+// hold the connection for ever.
+TEST_F(NetClientTest, EventsOfASessionTheGameIsStillMakingWaitForItInOrder)
+{
+    client()->SetState(NetClient::STATE_CONNECTED);
+    client()->SetLastAcked(0);
+    game->takingUp = 42;
+    ReceiveConfig({Node::Mapping({{"query", Node::Text("session_loaded")},
+                                  {"data", Node::Mapping({{"sessionID", Node::Int(42)}})}})},
+                  0);
+    auto event = ServerConvoy;
+    Receive(netfakes::WriteEventPacket({event(42, 1, 10), event(42, 2, 20)}, 350, 0));
+    Receive(netfakes::WriteEventPacket({event(42, 3, 30)}, 350, 0));
+    client()->Update(0);
+    EXPECT_TRUE(game->Ships().empty()) << "nothing before the game has the session";
+    game->current = 42;
+    game->takingUp = -1;
+    client()->Update(0);
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_EQ(client()->GetLastSessionEventID(), 3);
+
+    // An event of a session nobody is making is dropped at once, as before.
+    Receive(netfakes::WriteEventPacket({event(7, 4, 40), event(42, 4, 41)}, 350, 0));
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{10, 20, 30, 41}));
+
+    // A session that is never taken up holds its events for a bounded number of frames.
+    game->takingUp = 43;
+    Receive(netfakes::WriteEventPacket({event(43, 5, 50)}, 350, 0));
+    Receive(netfakes::WriteEventPacket({event(42, 5, 51)}, 350, 0));
+    for (int frame = 0; frame < 700 && game->Ships().size() < 5; ++frame)
+        client()->Update(0);
+    EXPECT_EQ(game->Ships(), (std::vector<int32_t>{10, 20, 30, 41, 51}));
 }
 
 TEST_F(NetClientTest, SessionRequestsWaitForTheSession)

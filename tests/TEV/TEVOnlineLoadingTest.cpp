@@ -281,9 +281,15 @@ TEST_F(OnlineLoadingTest, AFullLoadAndTheReloadAfterItHandOnEveryEventOnce)
         // As the server's session reply makes it: the client's session is the answer's.
         client()->SetSessionId(c.sessionId);
         game->SetLoadDataConfig(Answer(c.sessionId, 200, c.senders));
+        // From the answer until the session made from it is the game's, its events wait at
+        // the client (a reload of the running session hands them on at once).
+        EXPECT_EQ(game->IsTakingUpSession(c.sessionId), c.sessionId != 42);
         game->update(16);
         ASSERT_TRUE(game->IsNewSessionPrepared());
+        EXPECT_TRUE(game->IsTakingUpSession(c.sessionId));
+        EXPECT_FALSE(game->IsTakingUpSession(c.sessionId + 1));
         game->ActiveNewSession();
+        EXPECT_FALSE(game->IsTakingUpSession(c.sessionId));
         // The next scene loads its resources.
         game->networkUpdateEnabled = true;
         auto* loaded = dynamic_cast<ModelSession*>(game->getGameSession().Get());

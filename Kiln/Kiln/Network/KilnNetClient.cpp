@@ -130,6 +130,8 @@ struct NetClient::WaitingPacket {
     std::unique_ptr<PacketIncommingMessages> reader;
     int next = 0;
     PacketOutcome outcome;
+    // A game event read but not yet handed on: it waits for its session's game.
+    Ptr<NetMessageGameEvent> held;
 };
 
 bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent)
@@ -440,6 +442,9 @@ void NetClient::TransitionForRetryAfterConnectionError(String const& errorText)
 void NetClient::Update(float)
 {
     inflatedThisFrame = 0;
+    // A held event counts the frames it waits; none held, the count starts over.
+    const bool holding = !waitingPackets.empty() && waitingPackets.front()->held;
+    heldEventFrames = holding ? heldEventFrames + 1 : 0;
     ReadWaitingPackets();
     switch (state) {
     case STATE_LOGGING_IN:
@@ -755,17 +760,34 @@ bool NetClient::ReceiveMessages(WaitingPacket& waiting)
             }
         }
     } else if (packet.GetTransferType() == NET_TRANSFER_GAME_EVENTS) {
-        for (int k = 0; k < count; ++k) {
-            if (!packet.IsMsgContained(unsigned(k)))
+        for (int& k = waiting.next; k < count; ++k) {
+            Ptr<NetMessageGameEvent> message = std::move(waiting.held);
+            if (!message) {
+                if (!packet.IsMsgContained(unsigned(k)))
+                    continue;
+                message = new NetMessageGameEvent;
+                const bool read = message->Serialize(*archive) == SERIALIZATION_OK;
+                if (verbose)
+                    LogInfo(String("IncomingEvent"), String());
+                if (!read || !message->IsEventOk())
+                    continue;
+            }
+            // The session's load answer came just before: its game is still being made and
+            // takes up the session within a few frames. Its events wait for it, in order, or
+            // they would be lost to this device while the others apply them.
+            if (game && game->IsTakingUpSession(message->GetSessionId()) && heldEventFrames < kEventHoldFrames) {
+                waiting.held = std::move(message);
+                return false;
+            }
+            if (!game || !game->IsCurrentSession(message->GetSessionId())) {
+                if (heldEventFrames >= kEventHoldFrames)
+                    LogError(kCategory, String::Format("Event %d of session %d dropped: its game was not taken up "
+                                                       "within %d frames",
+                                                       int(message->GetEventId()), int(message->GetSessionId()),
+                                                       kEventHoldFrames));
                 continue;
-            Ptr<NetMessageGameEvent> message(new NetMessageGameEvent);
-            const bool read = message->Serialize(*archive) == SERIALIZATION_OK;
-            if (verbose)
-                LogInfo(String("IncomingEvent"), String());
-            if (!read || !message->IsEventOk())
-                continue;
-            if (!game || !game->IsCurrentSession(message->GetSessionId()) ||
-                message->GetEventId() <= lastSessionEventId)
+            }
+            if (message->GetEventId() <= lastSessionEventId)
                 continue;
             lastSessionEventId = message->GetEventId();
             if (responseController)

@@ -315,6 +315,10 @@ protected:
     WebSocket webSocket;
     std::deque<std::unique_ptr<WaitingPacket>> waitingPackets;
     size_t inflatedThisFrame = 0;
+    // Frames a game event of the session being loaded has waited for the game to take the
+    // session up; past the limit it is dropped as before, with a line.
+    static constexpr int kEventHoldFrames = 600;
+    int heldEventFrames = 0;
     Ptr<NetClientProfile> activeProfile;
     SessionId previousSessionId = NetMessage::NO_SESSION_ID;
     SessionId currentSessionId = NetMessage::NO_SESSION_ID;
