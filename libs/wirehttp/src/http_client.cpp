@@ -252,6 +252,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
     const unsigned char* chosen = nullptr;
     unsigned chosenLength = 0;
     SSL_get0_alpn_selected(stream->native_handle(), &chosen, &chosenLength);
+    auto secured = std::make_unique<ByteStreamOf<TlsStream>>(std::move(*stream));
     if (std::string_view(reinterpret_cast<const char*>(chosen), chosen ? chosenLength : 0) == "h2") {
         Settings const& settings = GetSettings();
         H2Connection::Limits const limits{{config.http2ConnectionWindow, config.http2StreamWindow,
@@ -259,7 +260,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
                                           config.pooledIdleKeepAlive,
                                           config.pooledLifetime,
                                           config.disconnectTimeout};
-        auto shared = H2Connection::Start(std::move(stream), limits);
+        auto shared = H2Connection::Start(std::move(secured), limits);
         if (!shared) {
             lease.kind = ConnectionErrorKind::InternalError;
             lease.cause = "the HTTP/2 session could not be made";
@@ -269,7 +270,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
         lease.exchange = shared->NewExchange();
         co_return lease;
     }
-    connection->stream = std::make_unique<ByteStreamOf<TlsStream>>(std::move(*stream));
+    connection->stream = std::move(secured);
     lease.exchange = std::make_unique<H1Exchange>(pool, origin, std::move(connection));
     co_return lease;
 }
