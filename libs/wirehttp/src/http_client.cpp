@@ -89,7 +89,7 @@ ConnectionPool::Idle::Idle(std::unique_ptr<H1Connection> c)
 
 std::shared_ptr<H2Connection> ConnectionPool::TakeH2(const Origin& origin)
 {
-    prune(origin);
+    prune();
     auto const it = origins.find(origin);
     if (it == origins.end())
         return nullptr;
@@ -155,17 +155,17 @@ void ConnectionPool::drop(const Origin& origin, const std::shared_ptr<Idle>& ent
 
 void ConnectionPool::AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection)
 {
-    prune(origin);
+    prune();
     origins[origin].shared.push_back(std::move(connection));
 }
 
-void ConnectionPool::prune(const Origin& origin)
+void ConnectionPool::prune()
 {
-    auto const it = origins.find(origin);
-    if (it != origins.end())
-        std::erase_if(it->second.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
-    // An origin with nothing left goes, so that a client that talks to many hosts in turn
-    // does not keep an entry for each of them.
+    // Every origin's ended connections go, not only the one asked for, and an origin with
+    // nothing left goes with them, so that a client that talks to many hosts in turn does
+    // not keep an entry and a dead session for each of them.
+    for (auto& [origin, held] : origins)
+        std::erase_if(held.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
     std::erase_if(origins, [](const auto& entry) { return entry.second.idle.empty() && entry.second.shared.empty(); });
 }
 
