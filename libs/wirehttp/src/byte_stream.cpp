@@ -4,8 +4,6 @@
 
 #include <boost/asio/steady_timer.hpp>
 
-#include <chrono>
-
 namespace wirehttp {
 
 namespace {
@@ -76,11 +74,11 @@ void EndConnection(std::unique_ptr<ByteStream> stream)
     }
     std::shared_ptr<ByteStream> const held(std::move(stream));
     auto const timer = std::make_shared<boost::asio::steady_timer>(held->get_executor());
-    timer->expires_after(std::chrono::milliseconds(200));
+    timer->expires_after(kEndWait);
+    // Closed rather than cancelled: a cancel would miss a read the shutdown begins after it.
     timer->async_wait([held](boost::system::error_code ec) {
-        boost::system::error_code ignored;
         if (!ec)
-            held->Socket().cancel(ignored);
+            CloseOnWorker(held->Socket());
     });
     tls->next.async_shutdown([held, timer](boost::system::error_code) {
         timer->cancel();

@@ -15,6 +15,7 @@
 #include <boost/system/error_code.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -104,6 +105,10 @@ private:
 
 extern template class ByteStreamOf<boost::asio::ip::tcp::socket>;
 extern template class ByteStreamOf<TlsStream>;
+
+// How long the end of a connection waits for what stands on it: the peer's answer to our
+// close_notify, an operation's last step.
+inline constexpr std::chrono::milliseconds kEndWait{200};
 
 // Ends the connection: over TLS with a close_notify first (the peer's answer is waited for
 // only briefly), then the socket is closed off the network thread.

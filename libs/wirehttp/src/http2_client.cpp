@@ -407,7 +407,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The connection.
 
-H2Connection::H2Connection(std::unique_ptr<TlsStream> s, const Limits& limits)
+H2Connection::H2Connection(std::unique_ptr<ByteStream> s, const Limits& limits)
     : stream(std::move(s)),
       session(limits.session),
       limits(limits),
@@ -416,7 +416,7 @@ H2Connection::H2Connection(std::unique_ptr<TlsStream> s, const Limits& limits)
 {
 }
 
-std::shared_ptr<H2Connection> H2Connection::Start(std::unique_ptr<TlsStream> stream, const Limits& limits)
+std::shared_ptr<H2Connection> H2Connection::Start(std::unique_ptr<ByteStream> stream, const Limits& limits)
 {
     std::shared_ptr<H2Connection> c(new H2Connection(std::move(stream), limits));
     if (!c->session.Ok())
@@ -425,6 +425,7 @@ std::shared_ptr<H2Connection> H2Connection::Start(std::unique_ptr<TlsStream> str
         if (auto self = weak.lock())
             self->armIdle();
     };
+    c->reading = true;
     boost::asio::co_spawn(c->stream->get_executor(), c->readLoop(c), [](std::exception_ptr) {});
     c->flush();
     c->armIdle();
@@ -433,7 +434,7 @@ std::shared_ptr<H2Connection> H2Connection::Start(std::unique_ptr<TlsStream> str
 
 H2Connection::~H2Connection()
 {
-    CloseOnWorker(stream->next_layer());
+    EndConnection(std::move(stream));
 }
 
 bool H2Connection::TakesStreams() const
@@ -472,6 +473,8 @@ boost::asio::awaitable<void> H2Connection::readLoop([[maybe_unused]] std::shared
             break;
         }
     }
+    reading = false;
+    end();
 }
 
 void H2Connection::flush()
@@ -508,6 +511,7 @@ boost::asio::awaitable<void> H2Connection::writeLoop([[maybe_unused]] std::share
     // Our GOAWAY is out and nothing is left to finish: the end.
     if (closeSent && session.ActiveStreams() == 0)
         fail(Stage::Http2, {}, "the connection was closed");
+    end();
 }
 
 void H2Connection::fail(Stage stage, boost::system::error_code ec, std::string text)
@@ -521,8 +525,26 @@ void H2Connection::fail(Stage stage, boost::system::error_code ec, std::string t
     idle.cancel();
     closing.cancel();
     session.WakeAll();
-    // Ends the reader's and the writer's waits as well.
-    CloseOnWorker(stream->next_layer());
+    // Ends the reader's and the writer's waits as well; the stream goes once both are out.
+    boost::system::error_code ignored;
+    stream->Socket().cancel(ignored);
+    end();
+    if (!stream)
+        return;
+    // A TLS read or write may take its record's next step on the socket after the cancel:
+    // one still out after a while is ended by closing the socket.
+    closing.expires_after(kEndWait);
+    closing.async_wait([weak = weak_from_this()](boost::system::error_code ec) {
+        auto const self = weak.lock();
+        if (!ec && self && self->stream)
+            CloseOnWorker(self->stream->Socket());
+    });
+}
+
+void H2Connection::end()
+{
+    if (dead && !reading && !writing)
+        EndConnection(std::move(stream));
 }
 
 void H2Connection::close()

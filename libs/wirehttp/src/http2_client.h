@@ -109,7 +109,7 @@ public:
 
     // Starts a session on a stream whose TLS handshake agreed on "h2": the preface and our
     // settings go out and the reader starts. Null when the session cannot be made.
-    static std::shared_ptr<H2Connection> Start(std::unique_ptr<TlsStream> stream, const Limits& limits);
+    static std::shared_ptr<H2Connection> Start(std::unique_ptr<ByteStream> stream, const Limits& limits);
     ~H2Connection();
     H2Connection(const H2Connection&) = delete;
     H2Connection& operator=(const H2Connection&) = delete;
@@ -122,23 +122,28 @@ public:
 
 private:
     friend class H2Exchange;
-    H2Connection(std::unique_ptr<TlsStream> stream, const Limits& limits);
+    H2Connection(std::unique_ptr<ByteStream> stream, const Limits& limits);
 
     boost::asio::awaitable<void> readLoop(std::shared_ptr<H2Connection> self);
     boost::asio::awaitable<void> writeLoop(std::shared_ptr<H2Connection> self);
     void flush();
     // Ends the connection at once: every stream waiting on it learns why.
     void fail(SendRequestError::Stage stage, boost::system::error_code ec, std::string text);
+    // Once it has failed and neither the reader nor the writer stands in an operation on it,
+    // the stream goes, over TLS with a close_notify.
+    void end();
     // A GOAWAY, then the end once it is out or the disconnect time has passed.
     void close();
     void armIdle();
 
-    std::unique_ptr<TlsStream> stream;
+    // Null once it has ended.
+    std::unique_ptr<ByteStream> stream;
     H2Session session;
     Limits limits;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
     boost::asio::steady_timer idle;
     boost::asio::steady_timer closing;
+    bool reading = false;
     bool writing = false;
     bool closeSent = false;
     bool dead = false;

@@ -89,7 +89,7 @@ ConnectionPool::Idle::Idle(std::unique_ptr<H1Connection> c)
 
 std::shared_ptr<H2Connection> ConnectionPool::TakeH2(const Origin& origin)
 {
-    prune(origin);
+    prune();
     auto const it = origins.find(origin);
     if (it == origins.end())
         return nullptr;
@@ -155,17 +155,17 @@ void ConnectionPool::drop(const Origin& origin, const std::shared_ptr<Idle>& ent
 
 void ConnectionPool::AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection)
 {
-    prune(origin);
+    prune();
     origins[origin].shared.push_back(std::move(connection));
 }
 
-void ConnectionPool::prune(const Origin& origin)
+void ConnectionPool::prune()
 {
-    auto const it = origins.find(origin);
-    if (it != origins.end())
-        std::erase_if(it->second.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
-    // An origin with nothing left goes, so that a client that talks to many hosts in turn
-    // does not keep an entry for each of them.
+    // Every origin's ended connections go, not only the one asked for, and an origin with
+    // nothing left goes with them, so that a client that talks to many hosts in turn does
+    // not keep an entry and a dead session for each of them.
+    for (auto& [origin, held] : origins)
+        std::erase_if(held.shared, [](const std::shared_ptr<H2Connection>& c) { return !c->Alive(); });
     std::erase_if(origins, [](const auto& entry) { return entry.second.idle.empty() && entry.second.shared.empty(); });
 }
 
@@ -252,6 +252,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
     const unsigned char* chosen = nullptr;
     unsigned chosenLength = 0;
     SSL_get0_alpn_selected(stream->native_handle(), &chosen, &chosenLength);
+    auto secured = std::make_unique<ByteStreamOf<TlsStream>>(std::move(*stream));
     if (std::string_view(reinterpret_cast<const char*>(chosen), chosen ? chosenLength : 0) == "h2") {
         Settings const& settings = GetSettings();
         H2Connection::Limits const limits{{config.http2ConnectionWindow, config.http2StreamWindow,
@@ -259,7 +260,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
                                           config.pooledIdleKeepAlive,
                                           config.pooledLifetime,
                                           config.disconnectTimeout};
-        auto shared = H2Connection::Start(std::move(stream), limits);
+        auto shared = H2Connection::Start(std::move(secured), limits);
         if (!shared) {
             lease.kind = ConnectionErrorKind::InternalError;
             lease.cause = "the HTTP/2 session could not be made";
@@ -269,7 +270,7 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
         lease.exchange = shared->NewExchange();
         co_return lease;
     }
-    connection->stream = std::make_unique<ByteStreamOf<TlsStream>>(std::move(*stream));
+    connection->stream = std::move(secured);
     lease.exchange = std::make_unique<H1Exchange>(pool, origin, std::move(connection));
     co_return lease;
 }

@@ -81,7 +81,7 @@ private:
         std::vector<std::shared_ptr<H2Connection>> shared;
     };
     void drop(const Origin& origin, const std::shared_ptr<Idle>& entry);
-    void prune(const Origin& origin);
+    void prune();
 
     const ConnectorConfig& config;
     std::map<Origin, PerOrigin> origins;

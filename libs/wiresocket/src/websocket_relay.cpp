@@ -51,7 +51,7 @@ struct ReaderSlot {
 // A connection's stream and the bytes read ahead of the frame being read.
 struct Connection {
     explicit Connection(std::unique_ptr<wirehttp::ByteStream> stream) : stream(std::move(stream)) {}
-    ~Connection() { wirehttp::CloseOnWorker(stream->Socket()); }
+    ~Connection() { wirehttp::EndConnection(std::move(stream)); }
     std::unique_ptr<wirehttp::ByteStream> stream;
     std::vector<uint8_t> buffered;
 };
@@ -182,6 +182,10 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
         }
     };
     auto const closeConnection = [&]() -> std::optional<Failure> {
+        // Over TLS the close_notify ends our side once the reader is out (the connection's
+        // end); a TCP end before it would cut it off.
+        if (connection->stream->Tls())
+            return std::nullopt;
         boost::system::error_code ec;
         connection->stream->Socket().shutdown(tcp::socket::shutdown_send, ec);
         if (ec && ec != boost::asio::error::not_connected)

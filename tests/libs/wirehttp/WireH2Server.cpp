@@ -11,6 +11,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -38,6 +39,11 @@ struct H2Server::Connection {
     int number = 0;
     bool handshaken = false;
     bool closed = false;
+    // The session wants nothing more.
+    bool finished = false;
+    Clock::time_point finishedAt;
+    bool notified = false;
+    Clock::time_point notifiedAt;
     std::map<int32_t, Stream> streams;
 
     ~Connection()
@@ -208,6 +214,8 @@ struct H2Server::Connection {
             nghttp2_data_provider provider{};
             provider.read_callback = &readBody;
             nghttp2_submit_response(session, id, nva.data(), nva.size(), bodyless ? nullptr : &provider);
+            if (s.reply.goAway)
+                nghttp2_submit_goaway(session, NGHTTP2_FLAG_NONE, id, NGHTTP2_NO_ERROR, nullptr, 0);
         }
     }
 
@@ -266,23 +274,56 @@ struct H2Server::Connection {
             }
         }
         char buffer[16384];
-        for (;;) {
+        while (!notified) {
             int const n = SSL_read(ssl, buffer, sizeof buffer);
             if (n <= 0) {
                 int const error = SSL_get_error(ssl, n);
-                if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+                if (error == SSL_ERROR_ZERO_RETURN) {
+                    notified = true;
+                    notifiedAt = Clock::now();
+                    ++server->closeNotifies;
+                } else if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
                     closed = true;
+                }
                 break;
             }
-            if (nghttp2_session_mem_recv(session, reinterpret_cast<const uint8_t*>(buffer), size_t(n)) < 0) {
+            if (!finished &&
+                nghttp2_session_mem_recv(session, reinterpret_cast<const uint8_t*>(buffer), size_t(n)) < 0) {
                 closed = true;
                 return;
             }
         }
+        if (notified) {
+            awaitEnd();
+            return;
+        }
+        if (finished) {
+            // A client that never ends the connection is not waited for long.
+            closed = closed || Clock::now() - finishedAt > std::chrono::seconds(5);
+            return;
+        }
         answerDue();
         send();
-        if (!nghttp2_session_want_read(session) && !nghttp2_session_want_write(session))
+        // The session is over; the connection stays until the client ends it, so that its
+        // close_notify is seen.
+        if (!nghttp2_session_want_read(session) && !nghttp2_session_want_write(session)) {
+            finished = true;
+            finishedAt = Clock::now();
+        }
+    }
+
+    // After the client's close_notify: the TCP connection's end, read past the session.
+    void awaitEnd()
+    {
+        char chunk[4096];
+        long const n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        auto const waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - notifiedAt);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) || waited > std::chrono::seconds(5)) {
+            int64_t slowest = server->slowestEnd.load();
+            while (waited.count() > slowest && !server->slowestEnd.compare_exchange_weak(slowest, waited.count())) {
+            }
             closed = true;
+        }
     }
 };
 

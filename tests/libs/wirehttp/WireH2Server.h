@@ -41,6 +41,8 @@ public:
         // Without the end, the stream stays open after what was sent.
         bool end = true;
         bool never = false;
+        // After the answer, a GOAWAY: the server ends the connection.
+        bool goAway = false;
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -57,6 +59,13 @@ public:
     int OpenConnections() const { return open.load(); }
     // Streams the client reset.
     int Resets() const { return resets.load(); }
+    // Connections the client ended with a close_notify. The server never answers one, as a
+    // silent peer would not; the longest the client then took to end the TCP connection.
+    int CloseNotifies() const { return closeNotifies.load(); }
+    std::chrono::milliseconds SlowestEndAfterCloseNotify() const
+    {
+        return std::chrono::milliseconds(slowestEnd.load());
+    }
     // What the client's settings and window updates of its first connection asked for:
     // the initial stream window, the connection window, and server push (-1: not sent).
     int64_t StreamWindow() const { return streamWindow.load(); }
@@ -75,6 +84,8 @@ private:
     std::atomic<int> connections{0};
     std::atomic<int> open{0};
     std::atomic<int> resets{0};
+    std::atomic<int> closeNotifies{0};
+    std::atomic<int64_t> slowestEnd{0};
     std::atomic<int64_t> streamWindow{-1};
     std::atomic<int64_t> connectionWindow{65535};
     std::atomic<int64_t> enablePush{-1};

@@ -270,6 +270,33 @@ TEST_F(WireHttp2, RequestsShareOneConnectionUntilItIdlesOut)
     EXPECT_EQ(s->Connections(), 2);
 }
 
+TEST_F(WireHttp2, EveryEndSendsACloseNotifyAndASilentPeerDoesNotHoldTheSocket)
+{
+    SettingsScope settings;
+    settings->pooledIdleKeepAlive = 200ms;
+    struct Case {
+        const char* name;
+        Reply reply;
+    } const cases[] = {
+        {"idle past its keep-alive", {.body = "ok"}},
+        {"the server goes away", {.body = "ok", .goAway = true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const s = server([&](const H2Server::Request&) { return c.reply; });
+        Builder const builder(tevhttp_new_request_builder(s->Url("/").c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+        EXPECT_EQ(bodyOf(request.get()), "ok");
+        for (int i = 0; i < 300 && s->OpenConnections() > 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(s->OpenConnections(), 0);
+        EXPECT_EQ(s->CloseNotifies(), 1);
+        // The server never answers the close_notify; the client waits for it only briefly.
+        EXPECT_LT(s->SlowestEndAfterCloseNotify(), 1500ms);
+    }
+}
+
 TEST_F(WireHttp2, RedirectsKeepTheBodyAndSecretsOnlyWithinTheOrigin)
 {
     auto const other = server([](const H2Server::Request&) { return Reply{.body = "there"}; });

@@ -6,6 +6,7 @@
 #include "WireTestNet.h"
 #include "WireWsServer.h"
 
+#include "http2_client.h"
 #include "http_client.h"
 #include "runtime.h"
 #include "wirehttp.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -362,6 +365,21 @@ TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
     EXPECT_EQ(errorOf(post.get()).rfind("[[[", 0), 0u) << errorOf(post.get());
 }
 
+// Three loopback connections, one for each of the ports 1 to 3 that name the pool's origins,
+// handed to add; the server's ends are kept in accepted.
+boost::asio::awaitable<void> fillPool(std::vector<boost::asio::ip::tcp::socket>& accepted,
+                                      const std::function<void(uint16_t, boost::asio::ip::tcp::socket)>& add)
+{
+    auto const executor = co_await boost::asio::this_coro::executor;
+    boost::asio::ip::tcp::acceptor acceptor(executor, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    for (uint16_t port = 1; port <= 3; ++port) {
+        boost::asio::ip::tcp::socket socket(executor);
+        co_await socket.async_connect(acceptor.local_endpoint(), boost::asio::use_awaitable);
+        accepted.push_back(co_await acceptor.async_accept(boost::asio::use_awaitable));
+        add(port, std::move(socket));
+    }
+}
+
 TEST(WireConnectionPool, OriginsWhoseConnectionsAllWentAreDropped)
 {
     wirehttp::EnsureInitialized();
@@ -372,22 +390,51 @@ TEST(WireConnectionPool, OriginsWhoseConnectionsAllWentAreDropped)
             auto const executor = co_await boost::asio::this_coro::executor;
             wirehttp::ConnectorConfig const config = wirehttp::create_connector(false);
             wirehttp::ConnectionPool pool(config);
-            boost::asio::ip::tcp::acceptor acceptor(executor, {boost::asio::ip::make_address("127.0.0.1"), 0});
             std::vector<boost::asio::ip::tcp::socket> accepted;
-            for (uint16_t port = 1; port <= 3; ++port) {
-                boost::asio::ip::tcp::socket socket(executor);
-                co_await socket.async_connect(acceptor.local_endpoint(), boost::asio::use_awaitable);
-                accepted.push_back(co_await acceptor.async_accept(boost::asio::use_awaitable));
+            co_await fillPool(accepted, [&](uint16_t port, boost::asio::ip::tcp::socket socket) {
                 auto connection = std::make_unique<wirehttp::H1Connection>();
                 connection->stream =
                     std::make_unique<wirehttp::ByteStreamOf<boost::asio::ip::tcp::socket>>(std::move(socket));
                 pool.PutH1({"http", "host" + std::to_string(port) + ".test", port}, std::move(connection));
-            }
+            });
             size_t const held = pool.OriginCount();
             // Past their keep-alive every idle connection goes; the next look at the pool drops
             // their origins.
             boost::asio::steady_timer wait(executor, std::chrono::milliseconds(300));
             co_await wait.async_wait(boost::asio::use_awaitable);
+            (void)pool.TakeH2({"https", "other.test", 443});
+            co_return std::make_pair(held, pool.OriginCount());
+        });
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->first, 3u);
+    EXPECT_EQ(counts->second, 0u);
+}
+
+TEST(WireConnectionPool, SharedConnectionsThatEndedGoWithTheirOriginsAtAnyLook)
+{
+    wirehttp::EnsureInitialized();
+    auto const counts =
+        RunOnNetwork<std::pair<size_t, size_t>>([]() -> boost::asio::awaitable<std::pair<size_t, size_t>> {
+            auto const executor = co_await boost::asio::this_coro::executor;
+            wirehttp::ConnectorConfig const config = wirehttp::create_connector(false);
+            wirehttp::ConnectionPool pool(config);
+            wirehttp::H2Connection::Limits const limits{{65535, 65535, 65536, 65536}, 1000ms, 10000ms, 1000ms};
+            std::vector<std::shared_ptr<wirehttp::H2Connection>> made;
+            std::vector<boost::asio::ip::tcp::socket> accepted;
+            co_await fillPool(accepted, [&](uint16_t port, boost::asio::ip::tcp::socket socket) {
+                auto connection = wirehttp::H2Connection::Start(
+                    std::make_unique<wirehttp::ByteStreamOf<boost::asio::ip::tcp::socket>>(std::move(socket)), limits);
+                pool.AddH2({"https", "host" + std::to_string(port) + ".test", port}, connection);
+                made.push_back(connection);
+            });
+            size_t const held = pool.OriginCount();
+            // The server ends them all.
+            accepted.clear();
+            for (int i = 0; i < 100 && std::any_of(made.begin(), made.end(), [](auto& c) { return c->Alive(); }); ++i) {
+                boost::asio::steady_timer wait(executor, std::chrono::milliseconds(10));
+                co_await wait.async_wait(boost::asio::use_awaitable);
+            }
+            // A look for another origin drops theirs as well.
             (void)pool.TakeH2({"https", "other.test", 443});
             co_return std::make_pair(held, pool.OriginCount());
         });

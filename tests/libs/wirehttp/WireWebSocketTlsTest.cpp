@@ -69,6 +69,53 @@ TEST_F(WireWebSocketTls, ACertificateOfTheTestAuthorityOpensByAddressAndByName)
     }
 }
 
+TEST_F(WireWebSocketTls, EveryEndSendsACloseNotifyAndASilentPeerHoldsNeitherTheCloseNorTheSocket)
+{
+    enum class End { AppCloses, AppReleases, ServerCloses };
+    struct Case {
+        const char* name;
+        End end;
+    } const cases[] = {
+        {"the app closes", End::AppCloses},
+        {"the app releases the handle", End::AppReleases},
+        {"the server closes", End::ServerCloses},
+    };
+    WsServer server(dir + "/leaf.pem", dir + "/leaf.key");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WsClient* const client = websocket_connect(server.Url("/").c_str());
+        ASSERT_TRUE(server.Accept());
+        ASSERT_FALSE(server.ReadRequest().empty());
+        server.AnswerUpgrade();
+        std::string text;
+        ASSERT_EQ(pollFor(client, text), 1) << text;
+        auto const start = std::chrono::steady_clock::now();
+        if (c.end == End::AppCloses)
+            websocket_close(client);
+        if (c.end == End::AppReleases)
+            websocket_free(client);
+        if (c.end == End::ServerCloses)
+            server.SendFrame(0x8, {0x03, 0xE8});
+        if (c.end != End::AppReleases) {
+            auto const close = server.ReadFrame();
+            ASSERT_TRUE(close);
+            EXPECT_EQ(close->opcode, 0x8);
+        }
+        // What the server sends once the client has closed is never relayed.
+        server.SendFrame(0x1, {'l', 'a', 't', 'e'});
+        EXPECT_TRUE(server.PeerClosed(2000ms));
+        EXPECT_TRUE(server.CloseNotified());
+        // The server never answers the close_notify: the client waits for it only briefly.
+        EXPECT_TRUE(server.SocketClosed(2000ms));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+        if (c.end != End::AppReleases) {
+            EXPECT_EQ(pollFor(client, text, 1000ms), 2) << text;
+            EXPECT_EQ(pollFor(client, text, 200ms), 0) << text;
+            websocket_free(client);
+        }
+    }
+}
+
 TEST_F(WireWebSocketTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
 {
     struct Case {

@@ -10,6 +10,7 @@
 #include <openssl/sha.h>
 #include <openssl/ssl.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace wiretest {
@@ -266,6 +267,23 @@ bool WsServer::PeerClosed(std::chrono::milliseconds limit)
     long const n = receive(&byte, 1, true);
     closeNotified = session && n <= 0 && SSL_get_error(session, int(n)) == SSL_ERROR_ZERO_RETURN;
     return n <= 0;
+}
+
+bool WsServer::SocketClosed(std::chrono::milliseconds limit)
+{
+    auto const end = std::chrono::steady_clock::now() + limit;
+    while (connection >= 0) {
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd wait{connection, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&wait, 1, int(left.count())) != 1)
+            return false;
+        // Under TLS: what comes is read past the session, which has nothing more to say.
+        char chunk[4096];
+        long const n = ::recv(connection, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            return true;
+    }
+    return false;
 }
 
 void WsServer::CloseConnection()

@@ -57,6 +57,9 @@ public:
     bool PeerClosed(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     // Over TLS, whether that end came with the peer's close_notify.
     bool CloseNotified() const { return closeNotified; }
+    // True when the TCP connection underneath ended in time, whatever came on it first; over
+    // TLS this server never answers a close_notify, as a silent peer would not.
+    bool SocketClosed(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     void CloseConnection();
 
 private:
