@@ -18,6 +18,11 @@ struct CampaignSaveStamp {
     };
     State state = MISSING;
     int32_t generation = 0;
+    // A world names the place of the mission's decision journal it goes with: the journal's
+    // generation and how many of its answers the save relies on. Older worlds name none.
+    bool journalPlace = false;
+    int32_t journalGeneration = 0;
+    int32_t journalLength = 0;
 
     bool Usable() const { return state == OLDER || state == STAMPED; }
     // Two files of one save: both of one generation, or both older.

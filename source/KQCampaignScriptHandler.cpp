@@ -635,13 +635,21 @@ Ptr<ScriptMissionDecisions> CampaignScriptHandler::GetScriptDecisions() const
     return missionStarted ? decisions : nullptr;
 }
 
+ScriptMissionDecisions& CampaignScriptHandler::journalOrNew()
+{
+    if (!decisions) {
+        decisions = new ScriptMissionDecisions;
+        if (Game const* game = GetZUDeze())
+            decisions->generation = game->GetCampaignJournalGeneration();
+    }
+    return *decisions;
+}
+
 void CampaignScriptHandler::AddScriptDesicion(const ScriptMissionDecision& decision)
 {
     if (!missionStarted)
         return;
-    if (!decisions)
-        decisions = new ScriptMissionDecisions;
-    decisions->AddDecision(decision);
+    journalOrNew().AddDecision(decision);
 }
 
 void CampaignScriptHandler::AddIfProbDecision(bool held)
@@ -656,9 +664,7 @@ void CampaignScriptHandler::AddScriptDesicions(ScriptMissionDecisions* loaded)
 
 void CampaignScriptHandler::SetWaitForConfirmDecisions()
 {
-    if (!decisions)
-        decisions = new ScriptMissionDecisions;
-    decisions->SetWaitForConfirm();
+    journalOrNew().SetWaitForConfirm();
 }
 
 void CampaignScriptHandler::ConfirmDecisionsSave()

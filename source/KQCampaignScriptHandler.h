@@ -142,6 +142,9 @@ public:
     // ---- Decisions ----
     // The journal of the started mission's decisions; null while no mission is started.
     Ptr<ScriptMissionDecisions> GetScriptDecisions() const;
+    // The journal of the started mission, or the one a save being loaded brought; null on
+    // the map.
+    ScriptMissionDecisions* GetJournal() const { return decisions.Get(); }
     // While a mission is started: a journal is made when there is none, and the decision
     // (an answer, or a probability test's outcome) enters it. Otherwise nothing.
     void AddScriptDesicion(const ScriptMissionDecision& decision);
@@ -185,6 +188,8 @@ public:
 private:
     // The current session's player of that index; null (with a trace line) past the end.
     Player* sessionPlayer(int index, const char* what) const;
+    // The journal, begun when there is none: it goes with the campaign autosave there is.
+    ScriptMissionDecisions& journalOrNew();
 
     bool scriptRunning = true;
     bool missionStarted = false;

@@ -338,9 +338,9 @@ const char kEndMark[] = "# end of campaign save\n";
 
 }  // namespace
 
-bool CampaignStructure::SaveToFile(const Kiln::String& stem, int32_t generation) const
+bool CampaignStructure::SaveToFile(const Kiln::String& stem, int32_t generation, const CampaignSaveStamp* journal) const
 {
-    return SaveToConfig(stem + Kiln::String(".ccamp"), generation);
+    return SaveToConfig(stem + Kiln::String(".ccamp"), generation, journal);
 }
 
 CampaignSaveStamp CampaignStructure::ReadSaveStamp(const Kiln::String& fileName)
@@ -361,6 +361,9 @@ CampaignSaveStamp CampaignStructure::ReadSaveStamp(const Kiln::String& fileName)
         if (marked) {
             stamp.state = CampaignSaveStamp::STAMPED;
             stamp.generation = root->GetValueAsInt("saveGeneration", 0);
+            stamp.journalPlace = root->HasKey("journalGeneration");
+            stamp.journalGeneration = root->GetValueAsInt("journalGeneration", 0);
+            stamp.journalLength = root->GetValueAsInt("journalLength", 0);
         }
         return stamp;
     }
@@ -371,7 +374,8 @@ CampaignSaveStamp CampaignStructure::ReadSaveStamp(const Kiln::String& fileName)
     return stamp;
 }
 
-bool CampaignStructure::SaveToConfig(const Kiln::String& fileName, int32_t generation) const
+bool CampaignStructure::SaveToConfig(const Kiln::String& fileName, int32_t generation,
+                                     const CampaignSaveStamp* journal) const
 {
     Ptr<Kiln::ConfigMapping> root = new Kiln::ConfigMapping;
     Kiln::BaseGame const* game = Kiln::GetGame();
@@ -425,6 +429,10 @@ bool CampaignStructure::SaveToConfig(const Kiln::String& fileName, int32_t gener
         root->Add("pathEnds", joined.Get());
     if (generation > 0)
         root->Set("saveGeneration", int(generation));
+    if (journal && journal->journalPlace) {
+        root->Set("journalGeneration", int(journal->journalGeneration));
+        root->Set("journalLength", int(journal->journalLength));
+    }
     // Written whole beside the save and then put in its place: a document the writer could
     // not finish is not written over the save. The end mark tells a whole file from one cut
     // at a line end.

@@ -70,11 +70,13 @@ public:
     void SetCredits(int value);
 
     // The stem followed by ".ccamp"; false when it could not be written (the old file stays).
-    // A generation above 0 is written into the file; the file ends with an end mark.
-    bool SaveToFile(const Kiln::String& stem, int32_t generation = 0) const;
-    bool SaveToConfig(const Kiln::String& fileName, int32_t generation = 0) const;
+    // A generation above 0 is written into the file, and the journal's place that a stamp
+    // names; the file ends with an end mark.
+    bool SaveToFile(const Kiln::String& stem, int32_t generation = 0, const CampaignSaveStamp* journal = nullptr) const;
+    bool SaveToConfig(const Kiln::String& fileName, int32_t generation = 0,
+                      const CampaignSaveStamp* journal = nullptr) const;
     // Whether the ".ccamp" file is whole (with its end mark, or an older build's file with
-    // its last key) and its generation; nothing is loaded.
+    // its last key), its generation and the journal's place it names; nothing is loaded.
     static CampaignSaveStamp ReadSaveStamp(const Kiln::String& fileName);
     // The stem's ".ccamp" when it exists, else its ".campaign"; false when neither exists
     // (the structure is then as it was).

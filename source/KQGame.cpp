@@ -318,9 +318,10 @@ void Game::RestartGameSinglePlayer()
     // mission's decisions stays, undone to the start: the restarted mission replays the
     // answers it reaches again, and its first new decision drops the rest.
     if (running->missionMode == 1) {
-        LoadCampaign(Kiln::String("autosavecampaign"));
+        // Undone first, so the autosave names none of the answers the restart may drop.
         if (campaignScriptHandler)
             campaignScriptHandler->RestartMission();
+        LoadCampaign(Kiln::String("autosavecampaign"));
     }
     running->RunMission(true);
 }
@@ -1071,6 +1072,21 @@ Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
         Ptr<ScriptMissionDecisions> const decisions = new ScriptMissionDecisions;
         if (ScriptMissionDecisions::ExistSavedFile(name))
             decisions->Load(name);
+        // Answers replayed into another world than they were given in, or fewer than the
+        // save relies on, would take other branches than the saved moves did: the game is
+        // not loaded, and the files stay for the player's next try.
+        if (!CampaignJournalFits(name, *decisions, why)) {
+            Kiln::String const journal = ScriptMissionDecisions::GetMissionDecisionFilePath(name);
+            Kiln::String kept;
+            if (Kiln::File::fileExists(journal.c_str())) {
+                kept = journal + Kiln::String(".bak");
+                Kiln::Utils::CopyFileTo(journal.c_str(), kept.c_str());
+            }
+            S3E_TRACE("GAME", "Saved game %s not loaded: %s%s", name.c_str(), why.c_str(),
+                      kept.isEmpty() ? "" : Kiln::String::Format("; the journal kept as %s", kept.c_str()).c_str());
+            ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
+            return nullptr;
+        }
         campaignScriptHandler->AddScriptDesicions(decisions.Get());
         LoadCampaignScripts();
         LoadCustomScripts();

@@ -50,6 +50,7 @@ class MessageWindowScene;
 class OnlineMultiplayerHelp;
 class Player;
 class CampaignScriptHandler;
+class ScriptMissionDecisions;
 
 // The resource groups of the ship's and the adventure cards' pictures.
 extern const Kiln::ResourceGroup RG_SHIP;
@@ -512,14 +513,26 @@ public:
     // The active profile's folder followed by the configuration's "campaignSavePath"; empty
     // without an active profile.
     Kiln::String GetCampaignSaveFolder() const;
-    // The world as "<name>.ccamp" and the script variables as "<name>.script".
+    // The world as "<name>.ccamp" and the script variables as "<name>.script"; the world
+    // names the place of the mission's decision journal (its generation and length), or,
+    // with none, the place a journal begun next takes.
     void SaveCampaign(const Kiln::String& name);
     // The save's world and variables become the running campaign and its autosave. A save
     // with no world file is refused (false): the running campaign and its autosave stay.
+    // A journal loaded with another save becomes the autosave's journal first.
     bool LoadCampaign(const Kiln::String& name);
     // A campaign game saved under a name takes the campaign's state along: the autosave's
-    // world, variables and decisions files are copied to that name, where they exist.
+    // world and variables files are copied to that name, where they exist.
     void CopyCampaignSave(const Kiln::String& name);
+    // The generation a decision journal begun now goes with: the campaign autosave's; 0
+    // when there is none of this build.
+    int32_t GetCampaignJournalGeneration() const;
+    // Whether a mission's journal loaded with the save of that name replays soundly into
+    // the campaign saved with it: the journal is the one the save names (or was begun after
+    // it) and holds at least the answers the save relies on, and the campaign save is
+    // whole. False with the reason otherwise. Saves of older builds, which name no journal,
+    // take a journal of no generation.
+    bool CampaignJournalFits(const Kiln::String& name, const ScriptMissionDecisions& journal, Kiln::String& why) const;
     // A new world state; the map shown mirrors it.
     void CreateCampaignStructure();
     // The main menu's campaign: the map, with the world state it finds, loads or makes.

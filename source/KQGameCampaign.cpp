@@ -8,6 +8,7 @@
 #include "KQCampaignStructure.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQScriptMissionDecisions.h"
 
 #include "TEV/TEVProfile.h"
 
@@ -167,6 +168,7 @@ namespace {
 // The world and the variables file of one campaign save as a load takes them.
 struct CampaignSavePair {
     Kiln::String world;
+    CampaignSaveStamp stamp;  // the world's
     Kiln::String variables;  // empty: the save has none
     bool older = false;      // written by a build without generations
     // The save's own files that are damaged (the pair is then of the save before).
@@ -198,6 +200,7 @@ bool chooseCampaignSave(const Kiln::String& stem, CampaignSavePair& pair)
             continue;
         if (!anyVariables) {
             pair.world = worlds[i];
+            pair.stamp = world[i];
             pair.variables = Kiln::String();
             pair.older = world[i].state == CampaignSaveStamp::OLDER;
             return true;
@@ -205,6 +208,7 @@ bool chooseCampaignSave(const Kiln::String& stem, CampaignSavePair& pair)
         for (int j = 0; j < 2; ++j)
             if (world[i].SameSave(vars[j])) {
                 pair.world = worlds[i];
+                pair.stamp = world[i];
                 pair.variables = variables[j];
                 pair.older = world[i].state == CampaignSaveStamp::OLDER;
                 return true;
@@ -219,6 +223,12 @@ void copyWhole(const Kiln::String& from, const Kiln::String& to)
     std::string const bytes = Kiln::Utils::LoadStringFromFile(from, "rb");
     if (bytes.empty() || !Kiln::Config::WriteWholeFile(to.c_str(), bytes.data(), int(bytes.size())))
         S3E_TRACE("CAMPAIGN", "Campaign save: \"%s\" could not be kept as \"%s\"", from.c_str(), to.c_str());
+}
+
+// The journal of the mission being played or loaded; null on the map.
+ScriptMissionDecisions* journalInPlay(const Game& game)
+{
+    return game.campaignScriptHandler ? game.campaignScriptHandler->GetJournal() : nullptr;
 }
 
 }  // namespace
@@ -261,7 +271,73 @@ void Game::SaveCampaign(const Kiln::String& name)
         campaignScript->SaveStateToFile(variablesFile, GetConfigVersion());
         campaignScript->saveGeneration = 0;
     }
-    campaignStructure->SaveToFile(stem, generation);
+    // The journal's place goes in the world, the file written last: it is of this save.
+    CampaignSaveStamp place;
+    place.journalPlace = true;
+    place.journalGeneration = generation;
+    if (ScriptMissionDecisions const* journal = journalInPlay(*this)) {
+        place.journalGeneration = journal->generation;
+        place.journalLength = int32_t(journal->GetKeptLength());
+    }
+    campaignStructure->SaveToFile(stem, generation, &place);
+}
+
+int32_t Game::GetCampaignJournalGeneration() const
+{
+    Kiln::String const base = GetCampaignSaveFolder();
+    CampaignSavePair pair;
+    if (base.isEmpty() || !chooseCampaignSave(base + Kiln::String(kCampaignAutosave), pair))
+        return 0;
+    return pair.stamp.state == CampaignSaveStamp::STAMPED ? pair.stamp.generation : 0;
+}
+
+bool Game::CampaignJournalFits(const Kiln::String& name, const ScriptMissionDecisions& journal, Kiln::String& why) const
+{
+    Kiln::String const base = GetCampaignSaveFolder();
+    if (base.isEmpty())
+        return true;
+    Kiln::String const stem = base + name;
+    bool const older = journal.generation == 0;
+    if (!CampaignStructure::SaveExists(stem)) {
+        // Older builds saved games without the campaign; a journal of this build has one.
+        if (older || journal.journal.empty())
+            return true;
+        why = "the campaign saved with its journal is missing";
+        return false;
+    }
+    CampaignSavePair pair;
+    if (!chooseCampaignSave(stem, pair)) {
+        // The oldest form, a ".campaign" alone, went with journals of no generation.
+        bool const oldestForm = !Kiln::File::fileExists((stem + Kiln::String(".ccamp")).c_str()) &&
+                                !Kiln::File::fileExists((stem + Kiln::String(kWorldBefore)).c_str());
+        if (oldestForm && older)
+            return true;
+        why = oldestForm ? "its journal is newer than its campaign save" : "its campaign save is cut short or damaged";
+        return false;
+    }
+    CampaignSaveStamp const& place = pair.stamp;
+    // A journal begun after the save relies on nothing the save wrote of a journal.
+    if (journal.generation != 0 && journal.generation == place.generation)
+        return true;
+    if (!place.journalPlace) {
+        if (older)
+            return true;
+        why = "its campaign save names no journal";
+        return false;
+    }
+    if (journal.generation != place.journalGeneration) {
+        if (journal.journal.empty() && place.journalLength == 0)
+            return true;
+        why = Kiln::String::Format("its journal (generation %d) is not the one its campaign save names (%d)",
+                                   int(journal.generation), int(place.journalGeneration));
+        return false;
+    }
+    if (journal.journal.size() < size_t(std::max(0, place.journalLength))) {
+        why = Kiln::String::Format("its journal holds %d answers, its campaign save relies on %d",
+                                   int(journal.journal.size()), int(place.journalLength));
+        return false;
+    }
+    return true;
 }
 
 bool Game::LoadCampaign(const Kiln::String& name)
@@ -315,6 +391,10 @@ bool Game::LoadCampaign(const Kiln::String& name)
             campaignScript->LoadStateFromFile(pair.variables);
     }
     rebuildMap(*this, false);
+    // The autosave's world names the journal, so the autosave's journal is this one first.
+    if (ScriptMissionDecisions* journal = journalInPlay(*this))
+        if (!(name == kCampaignAutosave))
+            journal->Save(Kiln::String(kCampaignAutosave));
     SaveCampaign(Kiln::String(kCampaignAutosave));
     return true;
 }
@@ -324,18 +404,24 @@ void Game::CopyCampaignSave(const Kiln::String& name)
     Kiln::String const base = GetCampaignSaveFolder();
     if (base.isEmpty() || name == kCampaignAutosave)
         return;
-    // The autosave's world and variables of one save, not the last files written.
+    // The autosave's world and variables of one save, not the last files written. Each
+    // file goes in whole, the world last, as a save writes them; a file the autosave lacks
+    // goes from the copy too, so that none of an older save stays beside the new ones. The
+    // journal is the saved game's, written beside its information.
     Kiln::String const stem = base + Kiln::String(kCampaignAutosave);
     CampaignSavePair pair;
     bool const whole = chooseCampaignSave(stem, pair);
-    for (const char* extension : kCampaignSaveExtensions) {
+    for (const char* extension : {".campaign", ".script", ".ccamp"}) {
         Kiln::String from = stem + Kiln::String(extension);
         if (whole && Kiln::String(extension) == ".ccamp")
             from = pair.world;
         else if (whole && Kiln::String(extension) == ".script" && !pair.variables.isEmpty())
             from = pair.variables;
+        Kiln::String const to = base + name + Kiln::String(extension);
         if (s3eFileCheckExists(from.c_str()))
-            Kiln::Utils::CopyFileTo(from.c_str(), (base + name + Kiln::String(extension)).c_str());
+            copyWhole(from, to);
+        else
+            Kiln::File::fileDelete(to.c_str());
     }
 }
 

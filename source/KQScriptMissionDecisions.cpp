@@ -16,9 +16,9 @@
 
 namespace KQ {
 
-namespace {
+const char* const ScriptMissionDecisions::kAutosaveName = "autosavecampaign";
 
-const char* const kAutosaveName = "autosavecampaign";
+namespace {
 
 int32_t saveFormatVersion()
 {
@@ -133,15 +133,20 @@ bool ScriptMissionDecisions::ExistSavedFile(const Kiln::String& name)
     return Kiln::File::fileExists(GetMissionDecisionFilePath(name).c_str());
 }
 
-std::string ScriptMissionDecisions::Encode(const std::deque<ScriptMissionDecision>& decisions)
+std::string ScriptMissionDecisions::Encode(const std::deque<ScriptMissionDecision>& decisions, int32_t generation)
 {
     std::string bytes;
-    bytes.reserve(decisions.size() * kRecordSize);
+    bytes.reserve((decisions.size() + 1) * kRecordSize);
     Kiln::BinaryBufferFormatter formatter(&bytes);
     Kiln::Serializer s(&formatter);
     s.writing = true;
     int32_t version = saveFormatVersion();
     s.version = version;
+    if (generation != 0) {
+        ScriptMissionDecision mark(ScriptMissionDecision::KIND_GENERATION, generation);
+        s.Transfer(version);
+        mark.Serialize(s);
+    }
     for (ScriptMissionDecision decision : decisions) {
         s.Transfer(version);
         decision.Serialize(s);
@@ -172,8 +177,12 @@ bool ScriptMissionDecisions::LoadFromBytes(const char* data, size_t size, const 
             break;
         }
         s.version = version;
-        read.push_back(decision);
         at += kRecordSize;
+        if (at == kRecordSize && decision.kind == ScriptMissionDecision::KIND_GENERATION) {
+            generation = decision.value;
+            continue;
+        }
+        read.push_back(decision);
     }
     if (!whole)
         S3E_TRACE("CAMPAIGN",
@@ -192,16 +201,22 @@ bool ScriptMissionDecisions::Load(const Kiln::String& name)
 {
     Kiln::String const path = GetMissionDecisionFilePath(name);
     std::string const bytes = Kiln::Utils::LoadStringFromFile(path, "rb");
-    return LoadFromBytes(bytes.data(), bytes.size(), path);
+    bool const whole = LoadFromBytes(bytes.data(), bytes.size(), path);
+    // Appending goes on only after the whole autosave's records.
+    autosaveStale = !whole || !(name == kAutosaveName);
+    return whole;
 }
 
-bool ScriptMissionDecisions::Save(const Kiln::String& name) const
+bool ScriptMissionDecisions::Save(const Kiln::String& name)
 {
     Kiln::String const path = GetMissionDecisionFilePath(name);
     Kiln::Utils::CreateDirectories(path.c_str());
-    std::string const bytes = Encode(journal);
-    if (Kiln::Config::WriteWholeFile(path.c_str(), bytes.data(), int(bytes.size())))
+    std::string const bytes = Encode(journal, generation);
+    if (Kiln::Config::WriteWholeFile(path.c_str(), bytes.data(), int(bytes.size()))) {
+        if (name == kAutosaveName)
+            autosaveStale = false;
         return true;
+    }
     S3E_TRACE("CAMPAIGN", "Decision journal %s: not written; the old file stays", path.c_str());
     return false;
 }
@@ -210,9 +225,8 @@ bool ScriptMissionDecisions::Save(const ScriptMissionDecision& decision)
 {
     Kiln::String const name(kAutosaveName);
     if (autosaveStale) {
-        // The file still holds the decisions the undo took back.
-        autosaveStale = !Save(name);
-        return !autosaveStale;
+        // The file may hold another journal, or the decisions an undo took back.
+        return Save(name);
     }
     Kiln::String const path = GetMissionDecisionFilePath(name);
     Kiln::Utils::CreateDirectories(path.c_str());

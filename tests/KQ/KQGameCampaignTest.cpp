@@ -21,6 +21,8 @@
 #include "../support/TraceCapture.h"
 
 #include "TEV/TEVAnalytics.h"
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVEventSession.h"
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnDamagedFiles.h"
@@ -73,6 +75,37 @@ void atEachReplace(const char* line)
 {
     if (killPoints && line && std::strstr(line, "s3eFileReplace_internal:"))
         killPoints->push_back(readFolder(watchedFolder));
+}
+
+// The files below a folder by their paths in it: what a kill before the next file call leaves.
+FolderState readTree(const std::filesystem::path& folder)
+{
+    FolderState state;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+        if (entry.is_regular_file())
+            state[std::filesystem::relative(entry.path(), folder).generic_string()] = readWholeFile(entry.path());
+    return state;
+}
+
+void writeTree(const std::filesystem::path& folder, const FolderState& state)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : state) {
+        std::filesystem::create_directories((folder / name).parent_path());
+        plantFile(folder / name, bytes);
+    }
+}
+
+// A kill may come before any file call, each of which traces first.
+std::set<FolderState>* killStates = nullptr;
+
+void atEachFileCall(const char* line)
+{
+    if (killStates && line && std::strstr(line, "s3eFile"))
+        killStates->insert(readTree(watchedFolder));
 }
 
 class GameCampaignTest : public GameSessionFixture<KQ::Game> {
@@ -392,6 +425,11 @@ TEST_F(GameCampaignTest, ACampaignMissionRestartsFromTheCampaignsAutosave)
     ASSERT_EQ(journal->journal.size(), 2u);
     EXPECT_EQ(journal->journal[0].value, 2);
     EXPECT_EQ(journal->journal[1].value, 1);
+    // The autosave the restart wrote relies on none of the answers it may drop, so the
+    // shorter journal still resumes.
+    EXPECT_EQ(KQ::CampaignStructure::ReadSaveStamp(saved("autosavecampaign.ccamp")).journalLength, 0);
+    Kiln::String why;
+    EXPECT_TRUE(game->CampaignJournalFits("autosavecampaign", *journal, why)) << why.c_str();
     handler.SetMissionStarted(false);
 
     // Any other mission leaves the campaign alone.
@@ -716,6 +754,189 @@ TEST_F(GameCampaignTest, AKillWhileACampaignIsSavedLeavesOneWholeSaveOrTheOneBef
         seen.insert(credits);
     }
     EXPECT_EQ(seen, (std::set<int>{20, 30}));
+}
+
+// A kill before any file call while campaign missions are saved (the campaign saved at a
+// mission's start, each answer journaled, a named save written over an older one, the
+// mission's end on the map), and the game started again from what it left: a resumed
+// mission has the world, the variables and the journal of one save, or is refused with its
+// journal kept; back on the map, the next mission journals only its own answers.
+TEST_F(GameCampaignTest, AKillWhileAMissionAndItsJournalAreSavedResumesTheWorldVariablesAndJournalOfOneSave)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign SET_TO treasurePlanet 0 END_OF_SCRIPT SCRIPT back SET home END_OF_SCRIPT "
+          "MISSION m SET begun END_OF_MISSION END_OF_SCRIPTS");
+    game->LoadScripts();
+    game->CreateCampaignStructure();
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    Kiln::String const autosave("autosavecampaign");
+    Kiln::String const slot("slot");
+    // The world of step s has 10 s credits and the variable s; its mission answers s, s times.
+    const auto setWorld = [&](int step) {
+        game->campaignStructure->SetCredits(10 * step);
+        game->campaignScript->SetVariable("treasurePlanet", step);
+    };
+    const auto startMission = [&](int step) {
+        setWorld(step);
+        // As the map's info window does before the flight.
+        game->SaveCampaign(autosave);
+        handler.SetMissionStarted(true);
+        game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+        game->missionHandler->SetCampaignMission(Kiln::String("a"), Kiln::String("b"), Kiln::String("m"));
+        session->missionHandler = game->missionHandler.Get();
+        for (int i = 0; i < step; ++i) {
+            handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, step));
+            session->SaveSessionInfoToFile(autosave);
+        }
+    };
+    const auto restart = [&] {
+        handler.SetMissionStarted(false);
+        game->missionHandler = nullptr;
+        session->missionHandler = nullptr;
+        game->RemoveCampaignStructure();
+        game->currentSceneClassName = "";
+        Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN);
+        Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CAMPAIGN_EARLIER);
+    };
+
+    std::set<FolderState> states;
+    // The profile's folder, with the saved games and the campaign saves.
+    watchedFolder = home / "profiles/ann";
+    killStates = &states;
+    s3eDebugSetTraceHook_internal(&atEachFileCall);
+    startMission(1);
+    session->SaveSessionInfoToFile(slot);
+    // Back on the map, the game's update ends the mission and saves what ran.
+    game->currentSceneClassName = KQ::CampaignScene::CLASS_NAME;
+    setWorld(2);
+    game->campaignScript->RunItem(Kiln::String("back"));
+    game->update(16.0f);
+    game->currentSceneClassName = "";
+    ASSERT_FALSE(handler.IsMissionStarted());
+    startMission(3);
+    session->SaveSessionInfoToFile(slot);
+    s3eDebugSetTraceHook_internal(nullptr);
+    killStates = nullptr;
+    FolderState const last = readTree(watchedFolder);
+    states.insert(last);
+    ASSERT_GE(states.size(), 20u);
+
+    std::map<std::string, int> refused;
+    for (const FolderState& state : states) {
+        for (const Kiln::String& name : {autosave, slot}) {
+            restart();
+            writeTree(watchedFolder, state);
+            if (!s3eFileCheckExists(TEV::EventSaver::GetInfoFilePath(name).c_str()))
+                continue;
+            std::string const journalFile = KQ::ScriptMissionDecisions::GetMissionDecisionFilePath(name).c_str();
+            std::string files;
+            for (const auto& [file, bytes] : state)
+                files += " " + file + ":" + std::to_string(bytes.size());
+            SCOPED_TRACE(std::string("resuming ") + name.c_str() + " from a kill that left" + files);
+            Ptr<TEV::EventSession> const resumed = game->CreateSessionFromFile(name);
+            if (!resumed) {
+                ++refused[name.c_str()];
+                EXPECT_TRUE(s3eFileCheckExists((journalFile + ".bak").c_str())) << "the refused journal is kept";
+                EXPECT_TRUE(s3eFileCheckExists(journalFile.c_str())) << "and stays";
+                continue;
+            }
+            Ptr<KQ::ScriptMissionDecisions> const journal = handler.GetScriptDecisions();
+            ASSERT_TRUE(journal);
+            if (!game->campaignStructure) {
+                EXPECT_TRUE(journal->journal.empty()) << "answers replay only into the world they were given in";
+                continue;
+            }
+            int const credits = game->campaignStructure->credits;
+            EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet") * 10, credits);
+            for (const KQ::ScriptMissionDecision& decision : journal->journal)
+                EXPECT_EQ(decision.value * 10, credits) << "an answer of another mission's journal";
+        }
+
+        // Back on the map with no mission to resume, the next mission's first answer is all its
+        // journal holds.
+        restart();
+        writeTree(watchedFolder, state);
+        if (s3eFileCheckExists(TEV::EventSaver::GetInfoFilePath(autosave).c_str()))
+            continue;
+        if (!game->LoadCampaign(autosave))
+            game->CreateCampaignStructure();
+        game->SaveCampaign(autosave);
+        handler.SetMissionStarted(true);
+        handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, 4));
+        KQ::ScriptMissionDecisions onFile;
+        onFile.Load(autosave);
+        ASSERT_EQ(onFile.journal.size(), 1u) << "no answer of an earlier mission before it";
+        EXPECT_EQ(onFile.journal[0].value, 4);
+    }
+
+    // Where nothing was cut, both resume whole.
+    for (const Kiln::String& name : {autosave, slot}) {
+        SCOPED_TRACE(name.c_str());
+        restart();
+        writeTree(watchedFolder, last);
+        ASSERT_TRUE(game->CreateSessionFromFile(name));
+        ASSERT_TRUE(game->campaignStructure);
+        EXPECT_EQ(game->campaignStructure->credits, 30);
+        EXPECT_EQ(handler.GetScriptDecisions()->journal.size(), 3u);
+    }
+    restart();
+}
+
+// A resumed mission's journal holds at least the answers its campaign save relies on: one
+// cut at any byte is refused with a trace line and kept, never replayed short; whole, or with
+// answers given after the save, it loads.
+TEST_F(GameCampaignTest, AJournalShorterThanItsCampaignSaveNamesIsRefusedAndKept)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign SET_TO treasurePlanet 0 END_OF_SCRIPT MISSION m SET begun END_OF_MISSION "
+          "END_OF_SCRIPTS");
+    game->LoadScripts();
+    game->CreateCampaignStructure();
+    game->campaignStructure->SetCredits(10);
+    Kiln::String const autosave("autosavecampaign");
+    game->SaveCampaign(autosave);
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    handler.SetMissionStarted(true);
+    game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
+    game->missionHandler->SetCampaignMission(Kiln::String("a"), Kiln::String("b"), Kiln::String("m"));
+    session->missionHandler = game->missionHandler.Get();
+    for (int answer : {1, 2, 0})
+        handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, answer));
+    // Saved in the mission (as a resume does): the save relies on the three answers.
+    game->SaveCampaign(autosave);
+    handler.AddIfProbDecision(true);
+    session->SaveSessionInfoToFile(autosave);
+    handler.SetMissionStarted(false);
+    FolderState const saved = readTree(home / "profiles/ann");
+    std::string const whole = saved.at("autosavecampaign.decisions");
+    ASSERT_EQ(whole.size(), 5 * KQ::ScriptMissionDecisions::kRecordSize) << "its generation and four answers";
+
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE("journal cut to " + std::to_string(length));
+        FolderState state = saved;
+        state["autosavecampaign.decisions"] = whole.substr(0, length);
+        writeTree(home / "profiles/ann", state);
+        handler.SetMissionStarted(false);
+        game->campaignStructure->SetCredits(99);
+        size_t const answers = length / KQ::ScriptMissionDecisions::kRecordSize;
+        TraceCapture trace;
+        Ptr<TEV::EventSession> const resumed = game->CreateSessionFromFile(autosave);
+        if (answers >= 4) {
+            ASSERT_TRUE(resumed);
+            EXPECT_EQ(game->campaignStructure->credits, 10);
+            EXPECT_EQ(handler.GetScriptDecisions()->replayList.size(), answers - 1);
+            continue;
+        }
+        EXPECT_FALSE(resumed);
+        EXPECT_EQ(game->campaignStructure->credits, 99) << "nothing of the save is loaded";
+        EXPECT_TRUE(trace.contains("Saved game autosavecampaign not loaded: its journal"));
+        if (answers >= 1)
+            EXPECT_TRUE(trace.contains(
+                ("its journal holds " + std::to_string(answers - 1) + " answers, its campaign save relies on 3")
+                    .c_str()));
+        EXPECT_EQ(slurp("profiles/ann/autosavecampaign.decisions.bak"), whole.substr(0, length));
+        EXPECT_EQ(slurp("profiles/ann/autosavecampaign.decisions"), whole.substr(0, length)) << "the file stays";
+    }
 }
 
 // A world file cut at any line end or byte is refused and kept, with the player told; beside

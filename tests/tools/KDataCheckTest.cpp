@@ -589,6 +589,52 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"an opponent descriptor that is no mapping",
          [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/default/bad.ai", "- one\n- two\n"); },
          "bundle aiConfigs/default/bad.ai: is not an opponent descriptor (a mapping)"},
+        // Bad deck cards, in the decks the game deals and in the deck files its scripts read.
+        {"a deck card of a kind no card is",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml", "- {type: wormhole, round: 1}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: has no known kind (\"wormhole\")"},
+        {"a deck record that is no card record",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml", "- {type: openspace, round: 1}\n- openspace\n");
+         },
+         "bundle advCards/basic_deck.yaml record 1: is no card record (a mapping)"},
+        {"a deck card of a level no flight deals",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml", "- {type: openspace, round: 4}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: has a level outside 1 to 3"},
+        {"a deck card whose level is no number",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml", "- {type: openspace, round: first}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: has a level outside 1 to 3"},
+        {"a deck card that pays nothing",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml",
+                              "- {type: abandonedship, round: 1, crew: 2, credits: 0, days: -1}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: pays \"credits\" below 1"},
+        {"an unknown card in a deck file a deck setting reads",
+         [](DataCheckTest& t) {
+             std::string flights = toolstest::slurp(t.bundle / "advCards/flights.yaml");
+             toolstest::plant(t.bundle / "advCards/flights.yaml", flights + "- {type: wormhole, round: 2}\n");
+         },
+         "bundle advCards/flights.yaml record 36: has no known kind (\"wormhole\")"},
+        {"a bad card in a deck file a campaign mission plays",
+         [](DataCheckTest& t) {
+             t.campaign("MISSION ms_drill SetAdventureCardsConfigFile advCards/drill.yaml END_OF_MISSION");
+             toolstest::plant(t.bundle / "advCards/drill.yaml",
+                              "- {type: openspace, round: 1}\n- {type: blackhole, round: 2}\n");
+         },
+         "bundle advCards/drill.yaml record 1: has no engine condition"},
+        {"a deck file a script reads that is no list of cards",
+         [](DataCheckTest& t) {
+             t.campaign("MISSION ms_drill SetAdventureCardsConfigFile advCards/drill.yaml END_OF_MISSION");
+             toolstest::plant(t.bundle / "advCards/drill.yaml", "type: openspace\nround: 1\n");
+         },
+         "bundle advCards/drill.yaml: is missing or not a list of card records"},
         {"a planets card of one planet (its fly-in spreads the planets over n - 1 gaps)",
          [](DataCheckTest& t) {
              toolstest::plant(t.bundle / "advCards/basic_deck.yaml",

@@ -732,62 +732,87 @@ private:
     }
 
     // The adventure decks the table generates: every record makes a card a player can use,
-    // every deck holds what three rounds deal, and the pictures of each kind exist.
+    // every deck holds what three rounds deal, and the pictures of each kind exist. The deck
+    // files the scripts read hold such records too.
     void checkDecks()
     {
         static char const* const kDecks[] = {"basic_deck", "variable_deck", "rough_deck", "vr__variable_deck",
                                              "vr__rough_deck"};
-        static char const* const kKinds[] = {"openspace",        "stardust",       "epidemic", "sabotage",
-                                             "abandonedstation", "abandonedship",  "planets",  "smugglers",
-                                             "slavers",          "pirates",        "meteoric", "combatzone",
-                                             "blackhole",        "spacebilliards", "junkyard"};
+        std::set<std::string> checked;
         for (char const* name : kDecks) {
             std::string const path = std::string("advCards/") + name + ".yaml";
-            std::string const where = "bundle " + path;
-            // A deck file that is named and missing is reported where it is named.
-            std::error_code e;
-            if (!fs::exists(bundle / path, e))
-                continue;
-            std::string text;
-            Ptr<Kiln::Config> const tree = readFile(bundle / path, text)
-                                               ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size()))
-                                               : nullptr;
-            if (!tree || !tree->IsSeq()) {
-                problem(where, "is missing or not a list of card records");
-                continue;
-            }
+            checked.insert(path);
             int ordinary[4] = {0, 0, 0, 0};
             std::set<std::string> kinds;
-            int index = 0;
-            for (Ptr<Kiln::Config> const& record : tree->AsSeq()) {
-                std::string const at = where + " record " + std::to_string(index++);
-                std::string const type = lowerCase(record->GetValueAsString("type").c_str());
-                int const round = record->GetValueAsInt("round", 0);
-                if (std::find(std::begin(kKinds), std::end(kKinds), type) == std::end(kKinds)) {
-                    problem(at, "has no known kind (\"" + type + "\")");
-                    continue;
-                }
-                if (round < 1 || round > 3)
-                    problem(at, "has a level outside 1 to 3");
-                kinds.insert(type);
-                if (!record->GetValueAsBool("super") && round >= 1 && round <= 3)
-                    ++ordinary[round];
-                checkCard(at, type, *record);
-                std::string key = "card_" + type;
-                std::transform(key.begin() + 5, key.end(), key.begin() + 5,
-                               [](unsigned char c) { return char(std::toupper(c)); });
-                needKey(at, key);
-                needPath(at, "advCards/backgrounds/" + type + ".png");
-                needPath(at, "advCards/captions_en/" + type + ".png");
-                needPath(at, "advCards/back" + std::to_string(round) + ".png");
-            }
+            if (!checkDeckRecords(path, ordinary, kinds, true))
+                continue;
+            std::string const where = "bundle " + path;
             if (ordinary[1] < 16 || ordinary[2] < 12 || ordinary[3] < 8)
                 problem(where, "holds fewer ordinary cards than three rounds deal (16, 12 and 8 of levels 1 to 3)");
             bool const vr = std::string(name).rfind("vr__", 0) == 0;
             for (size_t k = 0; k < (vr ? 15u : 12u); ++k)
-                if (!kinds.count(kKinds[k]))
-                    problem(where, std::string("holds no card of the kind ") + kKinds[k]);
+                if (!kinds.count(kCardKinds[k]))
+                    problem(where, std::string("holds no card of the kind ") + kCardKinds[k]);
         }
+        for (std::string const& path : scriptDecks) {
+            int ordinary[4] = {0, 0, 0, 0};
+            std::set<std::string> kinds;
+            if (checked.insert(path).second)
+                checkDeckRecords(path, ordinary, kinds, false);
+        }
+    }
+
+    static constexpr char const* kCardKinds[] = {
+        "openspace", "stardust", "epidemic", "sabotage",   "abandonedstation", "abandonedship",  "planets", "smugglers",
+        "slavers",   "pirates",  "meteoric", "combatzone", "blackhole",        "spacebilliards", "junkyard"};
+
+    // Every record of the deck file: a card of a known kind and level with sound values; with
+    // faces, also its caption key and pictures. The ordinary cards are counted by level and
+    // the kinds collected. False when the file is not there (it is reported where it is named)
+    // or no list.
+    bool checkDeckRecords(std::string const& path, int (&ordinary)[4], std::set<std::string>& kinds, bool faces)
+    {
+        std::string const where = "bundle " + path;
+        std::error_code e;
+        if (!fs::exists(bundle / path, e))
+            return false;
+        std::string text;
+        Ptr<Kiln::Config> const tree =
+            readFile(bundle / path, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+        if (!tree || !tree->IsSeq()) {
+            problem(where, "is missing or not a list of card records");
+            return false;
+        }
+        int index = 0;
+        for (Ptr<Kiln::Config> const& record : tree->AsSeq()) {
+            std::string const at = where + " record " + std::to_string(index++);
+            if (!record || !record->IsMap()) {
+                problem(at, "is no card record (a mapping)");
+                continue;
+            }
+            std::string const type = lowerCase(record->GetValueAsString("type").c_str());
+            int const round = record->GetValueAsInt("round", 0);
+            if (std::find(std::begin(kCardKinds), std::end(kCardKinds), type) == std::end(kCardKinds)) {
+                problem(at, "has no known kind (\"" + type + "\")");
+                continue;
+            }
+            if (round < 1 || round > 3)
+                problem(at, "has a level outside 1 to 3");
+            kinds.insert(type);
+            if (!record->GetValueAsBool("super") && round >= 1 && round <= 3)
+                ++ordinary[round];
+            checkCard(at, type, *record);
+            if (!faces)
+                continue;
+            std::string key = "card_" + type;
+            std::transform(key.begin() + 5, key.end(), key.begin() + 5,
+                           [](unsigned char c) { return char(std::toupper(c)); });
+            needKey(at, key);
+            needPath(at, "advCards/backgrounds/" + type + ".png");
+            needPath(at, "advCards/captions_en/" + type + ".png");
+            needPath(at, "advCards/back" + std::to_string(round) + ".png");
+        }
+        return true;
     }
 
     // The script folders, read with the game's own parser: a word the language does not know
@@ -851,6 +876,8 @@ private:
                             deckScripts.emplace_back(where, first);
                         else if (k == "TmpDeckLoad" || k == "TmpDeckAdd")
                             needPath(where, first);
+                        if (k == "TmpDeckLoad" || k == "TmpDeckAdd" || k == "SetAdventureCardsConfigFile")
+                            scriptDecks.insert(first);
                         else if (k == "AddCustomCard")
                             needPath(where, "advCards/custom-" + first + ".png");
                     }
@@ -1757,6 +1784,8 @@ private:
     // The SCRIPT items of the custom scripts' folders.
     std::set<std::string> customScripts;
     std::set<std::string> allMissions;
+    // The deck files the scripts read or give a mission.
+    std::set<std::string> scriptDecks;
     // Every script file as the game's parser read it, with its campaign language (empty for
     // the custom scripts).
     struct ParsedScripts {

@@ -1,6 +1,7 @@
 // A mission's decision journal and the script variables saved beside it: whatever the
 // ".decisions" file holds, every whole record before the first cut one enters the journal
-// and the replay list with its kind and value, and nothing else does; whatever the ".script"
+// and the replay list with its kind and value, and nothing else does (a first record of the
+// generation kind gives the journal's generation instead); whatever the ".script"
 // file holds, only the variables the scripts declare are touched, and what was read saves
 // and reads back the same.
 #include "FuzzPlatform.h"
@@ -20,18 +21,22 @@ SKELDON_FUZZ_TARGET(mission_decisions)
     skeldon::fuzz::WriteInput("fuzz.decisions", data, size);
     KQ::ScriptMissionDecisions journal;
     bool const whole = journal.Load(Kiln::String("fuzz"));
-    size_t const records = size / KQ::ScriptMissionDecisions::kRecordSize;
+    // A first record of the generation kind is the journal's generation, not an answer.
+    auto field = [&](size_t record, size_t at) {
+        int32_t v = 0;
+        std::memcpy(&v, data + record * 12 + at, 4);
+        return v;
+    };
+    size_t const stored = size / KQ::ScriptMissionDecisions::kRecordSize;
+    size_t const first = stored > 0 && field(0, 4) == KQ::ScriptMissionDecision::KIND_GENERATION ? 1 : 0;
+    size_t const records = stored - first;
     if (whole != (size % KQ::ScriptMissionDecisions::kRecordSize == 0) || journal.journal.size() != records ||
-        journal.replayList.size() != records || journal.replaying != (records > 0))
+        journal.replayList.size() != records || journal.replaying != (records > 0) ||
+        journal.generation != (first ? field(0, 8) : 0))
         std::abort();
-    for (size_t i = 0; i < records; ++i) {
-        int32_t kind = 0;
-        int32_t value = 0;
-        std::memcpy(&kind, data + i * 12 + 4, 4);
-        std::memcpy(&value, data + i * 12 + 8, 4);
-        if (journal.journal[i].kind != kind || journal.journal[i].value != value)
+    for (size_t i = 0; i < records; ++i)
+        if (journal.journal[i].kind != field(first + i, 4) || journal.journal[i].value != field(first + i, 8))
             std::abort();
-    }
     // A replay hands back exactly the records, then answers 0.
     for (size_t i = 0; i < records; ++i)
         journal.GetDialogButtonId();
