@@ -47,7 +47,7 @@ std::string route(const autoplay::CampaignResult& run)
 constexpr uint32_t kCampaignSeed = 7;
 // A seed whose computer pilot wins every mission it flies, so that every won branch runs
 // (the opponents' building decides it: a change to their choices may ask for another).
-constexpr uint32_t kPilotSeed = 11;
+constexpr uint32_t kPilotSeed = 19;
 
 // The campaign from its start to the last station, every station's button tapped.
 void expectWholeCampaign(const autoplay::CampaignResult& first)
@@ -184,6 +184,15 @@ TEST(CampaignPilotLongTest, APilotFliesTheCampaignToItsFinaleAndAResumedRunEndsW
         EXPECT_TRUE(step.won) << step.flight << ": the pilot's flight decides the mission";
         flights.insert(step.flight);
         rides += int(step.rides.size());
+        // At the scores, a mission only its winner is paid for, and the race, have their say.
+        std::string said;
+        for (const std::string& item : step.flightScripts)
+            said += item + " ";
+        char const* const atTheScores = step.condition == "OnlyWinner"  ? "OnlyWinnerDlg"
+                                        : step.condition == "FinalRace" ? "FinalRaceDlg"
+                                                                        : nullptr;
+        if (atTheScores)
+            EXPECT_NE(said.find(atTheScores), std::string::npos) << step.flight << " ran: " << said;
     }
     // Every flight of the campaign, those a shuttle ride leads back to included.
     std::set<std::string> const campaign = {"firstRun",      "bazaarRun",    "oreHaul",     "deepCargo",

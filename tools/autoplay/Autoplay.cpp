@@ -22,6 +22,7 @@
 #include "KQBuildingRealAI.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
@@ -1372,9 +1373,19 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         bool flying = false;
         std::string condition;
         std::string landingRule;
+        std::vector<std::string> flightScripts;
+        TEV::State const* scriptState = nullptr;
         int cap = options.missionFrameCap;
         for (; cap > 0 && !(game->missionsFinished > finishedBefore && mapIdle(*game)); --cap) {
             step();
+            // The flight hands the campaign's script a moment of its own.
+            KQ::GameSession const* session = KQ::GetZUDezeSession();
+            auto const* running =
+                session ? dynamic_cast<KQ::FlightScene::CampaignScriptState const*>(session->GetCurrentState())
+                        : nullptr;
+            if (running && running != scriptState)
+                flightScripts.emplace_back(running->GetItem().c_str());
+            scriptState = running;
             if (!flying && dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()) && game->campaignScript) {
                 flying = true;
                 condition = game->campaignScript->specConditionName.c_str();
@@ -1400,6 +1411,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         done.players = game->missionPlayers;
         done.condition = condition;
         done.landingRule = landingRule;
+        done.flightScripts = std::move(flightScripts);
         if (reloaded)
             result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;

@@ -201,6 +201,9 @@ struct CampaignStep {
     // The special condition and the landing rule its flight flew by, as the flight began.
     std::string condition;
     std::string landingRule;
+    // The script items the flight handed the campaign's script, in order (its reactions and
+    // what its special condition says at the scores).
+    std::vector<std::string> flightScripts;
     std::string worldState;
     std::string scriptState;
 };
