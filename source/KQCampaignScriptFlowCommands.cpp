@@ -189,7 +189,13 @@ bool CSCIfProb::MeetsCondition()
     CampaignScriptHandler* const handler = script ? script->GetHandler() : nullptr;
     if (script && script->loadingFlag) {
         Ptr<ScriptMissionDecisions> const journal = handler ? handler->GetScriptDecisions() : nullptr;
-        return journal ? journal->GetIfProbDecision() : held;
+        if (!journal)
+            return held;
+        if (journal->replaying || journal->undoing)
+            return journal->GetIfProbDecision();
+        // The replay has caught up with the saved game: this chance was never drawn before the
+        // save, so it counts as drawn now and is journaled, as a menu's answer is.
+        script->loadingFlag = false;
     }
     if (handler && game && game->missionHandler)
         handler->AddIfProbDecision(held);

@@ -309,11 +309,14 @@ void MissionHandler::ProcessScript()
     Game* const game = GetZUDeze();
     if (!game || !game->campaignScript || !game->campaignScriptHandler)
         return;
-    // The script goes on from where the phase stopped it, as far as the handler lets it.
+    // The script goes on from where the phase stopped it, as far as the handler lets it; a
+    // phase command's stop holds until one of the phase's own moments lets it go on, so a
+    // scene's set-up that only asks does not run the flight's end before its scores.
     CampaignScriptHandler& handler = *game->campaignScriptHandler;
     handler.SetScriptAbleToProcess(true);
     int steps = 0;
-    while (handler.IsScriptAbleToProcces() && game->campaignScript && game->campaignScript->ProcessScript()) {
+    while (scriptProcessing && handler.IsScriptAbleToProcces() && game->campaignScript &&
+           game->campaignScript->ProcessScript()) {
         if (++steps >= CampaignScript::kMaxStepsAtOnce) {
             S3E_TRACE("GAME", "Mission \"%s\": the script ran %d steps without a wait; the rest runs with the frames",
                       description.name.c_str(), steps);

@@ -4,13 +4,14 @@
 // each mission. The same seed gives the same saves; a mission saved in flight and loaded
 // again replays its answers from the journal and ends as it would have; flown one after another
 // without a reload, each mission flies by its own special condition; with a computer pilot
-// in the player's seat the campaign reaches its finale, and a run closed and opened again
-// between two missions ends with the saves of a straight one.
+// in the player's seat the campaign reaches its finale through all its flights, and a run
+// closed and opened again, or reloaded in every flight, ends with the saves of a straight one.
 #include "Autoplay.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -35,15 +36,18 @@ constexpr int kSecondRunMissions = 2;
 std::string route(const autoplay::CampaignResult& run)
 {
     std::string out;
-    for (const autoplay::CampaignStep& step : run.steps)
+    for (const autoplay::CampaignStep& step : run.steps) {
+        for (const std::string& ride : step.rides)
+            out += "shuttle:" + ride + " ";
         out += step.flight + ">" + step.station + " ";
+    }
     return out;
 }
 
 constexpr uint32_t kCampaignSeed = 7;
 // A seed whose computer pilot wins every mission it flies, so that every won branch runs
 // (the opponents' building decides it: a change to their choices may ask for another).
-constexpr uint32_t kPilotSeed = 2;
+constexpr uint32_t kPilotSeed = 19;
 
 // The campaign from its start to the last station, every station's button tapped.
 void expectWholeCampaign(const autoplay::CampaignResult& first)
@@ -139,10 +143,26 @@ TEST(CampaignLongTest, TheSameSeedPlaysTheWholeCampaignAgainToTheSameSaves)
     expectSameSteps(first, second);
 }
 
+// A run flown again with an interruption ends as the straight one: the same flights and
+// rides, each mission's credits and outcome, and the campaign's saves at the finale.
+void expectSameEnd(const autoplay::CampaignResult& run, const autoplay::CampaignResult& straight)
+{
+    ASSERT_TRUE(run.finished) << run.stoppedAt << "\nflown: " << route(run);
+    ASSERT_EQ(route(run), route(straight));
+    for (size_t i = 0; i < straight.steps.size(); ++i) {
+        EXPECT_EQ(run.steps[i].credits, straight.steps[i].credits) << straight.steps[i].flight;
+        EXPECT_EQ(run.steps[i].won, straight.steps[i].won) << straight.steps[i].flight;
+    }
+    EXPECT_EQ(run.variables, straight.variables);
+    EXPECT_TRUE(run.worldState == straight.worldState) << "the world state at the finale";
+    EXPECT_TRUE(run.scriptState == straight.scriptState) << "the script's variables at the finale";
+}
+
 // The player's own seat flown by a computer pilot, whose flights decide the missions: the
-// campaign reaches its finale with every mission won, and a run closed and opened again
-// between two missions, with nothing kept but the autosave, ends with the same saves as one
-// played straight through.
+// campaign reaches its finale with every one of its flights flown and won, the shuttle taken
+// back where a flight left behind waits; a run closed and opened again between two missions
+// and after a shuttle ride, with nothing kept but the autosave, and a run whose every mission
+// is saved in flight and loaded again, end with the same saves as one played straight through.
 TEST(CampaignPilotLongTest, APilotFliesTheCampaignToItsFinaleAndAResumedRunEndsWithTheSameSaves)
 {
     autoplay::Driver driver;
@@ -157,24 +177,47 @@ TEST(CampaignPilotLongTest, APilotFliesTheCampaignToItsFinaleAndAResumedRunEndsW
     EXPECT_EQ(straight.station, "frontier");
     ASSERT_GE(straight.steps.size(), 11u) << route(straight);
     EXPECT_EQ(straight.steps.back().flight, "finalRoute");
+    std::set<std::string> flights;
+    int rides = 0;
     for (const autoplay::CampaignStep& step : straight.steps) {
         EXPECT_GE(step.players, 3) << step.flight << ": the pilot and its rivals flew";
         EXPECT_TRUE(step.won) << step.flight << ": the pilot's flight decides the mission";
+        flights.insert(step.flight);
+        rides += int(step.rides.size());
+        // At the scores, a mission only its winner is paid for, and the race, have their say.
+        std::string said;
+        for (const std::string& item : step.flightScripts)
+            said += item + " ";
+        char const* const atTheScores = step.condition == "OnlyWinner"  ? "OnlyWinnerDlg"
+                                        : step.condition == "FinalRace" ? "FinalRaceDlg"
+                                                                        : nullptr;
+        if (atTheScores)
+            EXPECT_NE(said.find(atTheScores), std::string::npos) << step.flight << " ran: " << said;
     }
+    // Every flight of the campaign, those a shuttle ride leads back to included.
+    std::set<std::string> const campaign = {"firstRun",      "bazaarRun",    "oreHaul",     "deepCargo",
+                                            "liftRepair",    "smugglerLane", "caravan",     "forgeTrial",
+                                            "labSamples",    "labReturn",    "relaySignal", "driftSurvey",
+                                            "outpostSupply", "beaconRun",    "citadelRun",  "finalRoute"};
+    EXPECT_TRUE(flights == campaign) << route(straight);
+    EXPECT_GE(rides, 1) << route(straight);
     EXPECT_FALSE(straight.worldState.empty());
 
+    // Closed once after a mission and once after the first shuttle ride.
     options.resumeAfterMission = 1;
+    options.resumeAfterRide = 0;
     autoplay::CampaignResult const resumed = driver.PlayCampaign(options);
-    ASSERT_TRUE(resumed.finished) << resumed.stoppedAt << "\nflown: " << route(resumed);
     EXPECT_TRUE(resumed.resumed);
-    ASSERT_EQ(route(resumed), route(straight));
-    for (size_t i = 0; i < straight.steps.size(); ++i) {
-        EXPECT_EQ(resumed.steps[i].credits, straight.steps[i].credits) << straight.steps[i].flight;
-        EXPECT_EQ(resumed.steps[i].won, straight.steps[i].won) << straight.steps[i].flight;
-    }
-    EXPECT_EQ(resumed.variables, straight.variables);
-    EXPECT_TRUE(resumed.worldState == straight.worldState) << "the world state at the finale";
-    EXPECT_TRUE(resumed.scriptState == straight.scriptState) << "the script's variables at the finale";
+    ASSERT_NO_FATAL_FAILURE(expectSameEnd(resumed, straight));
+
+    // Every mission saved in flight and loaded again: each replays its events and journal to
+    // the end it had.
+    options.resumeAfterMission = -1;
+    options.resumeAfterRide = -1;
+    options.reloadInEveryMission = true;
+    autoplay::CampaignResult const reloaded = driver.PlayCampaign(options);
+    EXPECT_TRUE(reloaded.reloadedInMission);
+    ASSERT_NO_FATAL_FAILURE(expectSameEnd(reloaded, straight));
 }
 
 TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWouldHave)

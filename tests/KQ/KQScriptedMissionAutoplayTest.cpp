@@ -1,6 +1,6 @@
 // A campaign script's mission without a screen: set up by the script, built and flown by
 // computer players to the script's end of the mission, then loaded from its saved log and
-// decision journal and played again to the same result.
+// decision journal and played again to the same result, also when saved in flight.
 #include "Autoplay.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +90,20 @@ TEST(ScriptedMissionAutoplay, AScriptedMissionPlaysFromItsSetUpToItsEndAndReplay
     EXPECT_EQ(replay.script.specialCondition, live.script.specialCondition);
     EXPECT_EQ(replay.script.randomState, live.script.randomState);
     EXPECT_EQ(replay.script.journaled, live.script.journaled);
+
+    // Saved in flight and loaded again: the chance drawn in the build comes from the journal,
+    // the one after the flight, which the save never saw, is drawn as it was live and
+    // journaled.
+    options.saveFinishedAs.clear();
+    options.saveInRound = 0;
+    options.saveAfterFlightFrames = 300;
+    autoplay::GameResult const reloaded = driver.Play(options);
+    ASSERT_TRUE(reloaded.finished) << reloaded.stoppedAt;
+    EXPECT_TRUE(reloaded.reloaded);
+    EXPECT_EQ(scoresOf(reloaded), scoresOf(live));
+    EXPECT_EQ(reloaded.script.variables, live.script.variables);
+    EXPECT_EQ(reloaded.script.randomState, live.script.randomState);
+    EXPECT_EQ(reloaded.script.journaled, live.script.journaled);
 }
 
 }  // namespace

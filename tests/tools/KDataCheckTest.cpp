@@ -727,6 +727,33 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
     }
 }
 
+// A flight flown once leaves the map: a station whose only way on was that flight strands
+// the player, until a shuttle flies from it.
+TEST_F(DataCheckTest, AStationWhoseOnlyWayOnWasAFlightFlownOnceStrandsThePlayerUntilAShuttleFliesFromIt)
+{
+    auto plantMap = [&](std::string const& shuttles) {
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/nodes.yaml",
+                         "- {name: a" + shuttles + "}\n- {name: b}\n- {name: c}\n");
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/missions.yaml",
+                         "- {name: survey, source: a, destination: b, license: STI, missiontype: UNIQUE, button: "
+                         "[go, HELLO, ms_run]}\n"
+                         "- {name: supply, source: b, destination: a, license: STI, button: [back, HELLO, ms_run]}\n"
+                         "- {name: onward, source: b, destination: c, license: STI, button: [on, HELLO, ms_run]}\n");
+        campaign("SCRIPT c_init END_OF_SCRIPT");
+    };
+    // The survey flown and the supply flown back: nothing leaves "a" any more.
+    plantMap("");
+    std::string const stranded = joined(check());
+    EXPECT_NE(stranded.find("campaign/campaignScriptsEN/nodes.yaml: a: strands the player once survey is flown: no "
+                            "flight or shuttle leads on from it to an end of the campaign (c)"),
+              std::string::npos)
+        << stranded;
+    EXPECT_EQ(stranded.find(": b: strands"), std::string::npos) << stranded;
+    plantMap(", shuttles: [[b, 5]]");
+    std::string const served = joined(check());
+    EXPECT_EQ(served.find("strands"), std::string::npos) << served;
+}
+
 TEST_F(DataCheckTest, AnAchievementEntryWithoutEveryKeyIsNamed)
 {
     achievementStructure("- {name: a, preDesc: A, postDesc: B, points: 5}\n");

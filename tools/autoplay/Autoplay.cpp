@@ -22,6 +22,7 @@
 #include "KQBuildingRealAI.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
@@ -66,13 +67,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 #include <system_error>
 #include <typeinfo>
@@ -1040,32 +1043,97 @@ std::string setVariables(const KQ::CampaignScript& script)
     return out;
 }
 
-// The flight to take from the player's station: the first one not flown yet that leaves it,
-// else the first leg of the shortest way to a station that has one (flights in the world's
-// order). Null when no flight is left.
-Ptr<KQ::CampaignPathStructure> nextFlight(const KQ::CampaignStructure& world, const std::set<std::string>& flown)
+// A move on the map: a flight, or a shuttle ride to a station.
+struct MapMove {
+    Ptr<KQ::CampaignPathStructure> flight;
+    Kiln::String shuttleTo;
+};
+
+// The next move of the cheapest way that flies every flight on the map not flown yet, or as
+// many of them as any way can: a flight costs a mission, flown again or not, a shuttle ride
+// (while shuttles fly and the credits pay for it) next to nothing, and a flight flown once
+// (UNIQUE) leaves the map once flown. The map shows only the flights its stations have
+// brought onto it, so the way is planned again after each move. Nothing when no way flies
+// another flight.
+MapMove nextMove(const KQ::CampaignStructure& world, const std::set<std::string>& flown)
 {
     if (!world.currNode)
-        return nullptr;
-    std::map<std::string, Ptr<KQ::CampaignPathStructure>> firstLeg;
-    std::vector<std::string> queue{world.currNode->name.c_str()};
-    firstLeg[queue.front()] = nullptr;
-    for (size_t at = 0; at < queue.size(); ++at) {
-        std::string const here = queue[at];
-        for (Ptr<KQ::CampaignPathStructure> const& path : world.paths)
-            if (path && path->source == Kiln::String(here.c_str()) && !flown.count(path->name.c_str()))
-                return at == 0 ? path : firstLeg[here];
-        for (Ptr<KQ::CampaignPathStructure> const& path : world.paths) {
-            if (!path || path->source != Kiln::String(here.c_str()))
+        return {};
+    std::vector<Ptr<KQ::CampaignPathStructure>> paths;
+    for (Ptr<KQ::CampaignPathStructure> const& path : world.paths)
+        if (path)
+            paths.push_back(path);
+    // Each flight not flown yet is a bit of the state, with the station the player is on.
+    std::vector<int> bit(paths.size(), -1);
+    int bits = 0;
+    for (size_t i = 0; i < paths.size() && bits < 20; ++i)
+        if (!flown.count(paths[i]->name.c_str()))
+            bit[i] = bits++;
+    struct Edge {
+        Kiln::String to;
+        int path = -1;  // the flight, or -1 for a shuttle
+        int cost = 0;
+    };
+    auto edges = [&](const Kiln::String& station) {
+        std::vector<Edge> out;
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (paths[i]->source == station)
+                out.push_back({paths[i]->destination, int(i), 100});
+        auto const here = world.nodes.find(station);
+        if (world.shuttlesAvailable && here != world.nodes.end() && here->second)
+            for (KQ::ShuttleInfo const& shuttle : here->second->shuttles) {
+                auto const there = world.nodes.find(shuttle.node);
+                if (shuttle.node != station && there != world.nodes.end() && there->second && there->second->isKnown &&
+                    shuttle.cost <= world.credits)
+                    out.push_back({shuttle.node, -1, 1});
+            }
+        return out;
+    };
+    using State = std::pair<Kiln::String, uint32_t>;
+    uint32_t const all = (1u << bits) - 1u;
+    State const start{world.currNode->name, all};
+    std::map<State, int> cost{{start, 0}};
+    std::map<State, std::pair<State, Edge>> cameBy;
+    // Cheapest first; among equals, the one reached first.
+    std::set<std::tuple<int, int, State>> open{{0, 0, start}};
+    int order = 0;
+    State best = start;
+    while (!open.empty()) {
+        auto const [c, seq, state] = *open.begin();
+        open.erase(open.begin());
+        if (c > cost[state])
+            continue;
+        int const left = std::popcount(state.second);
+        int const bestLeft = std::popcount(best.second);
+        if (left < bestLeft || (left == bestLeft && c < cost[best]))
+            best = state;
+        for (Edge const& e : edges(state.first)) {
+            uint32_t mask = state.second;
+            if (e.path >= 0 && bit[size_t(e.path)] >= 0) {
+                uint32_t const b = 1u << bit[size_t(e.path)];
+                bool const once = paths[size_t(e.path)]->missionType == KQ::CampaignPathStructure::MISSION_UNIQUE;
+                if (once && !(mask & b))
+                    continue;
+                mask &= ~b;
+            }
+            State const next{e.to, mask};
+            auto const known = cost.find(next);
+            if (known != cost.end() && known->second <= c + e.cost)
                 continue;
-            std::string const there = path->destination.c_str();
-            if (firstLeg.count(there))
-                continue;
-            firstLeg[there] = at == 0 ? path : firstLeg[here];
-            queue.push_back(there);
+            cost[next] = c + e.cost;
+            cameBy[next] = {state, e};
+            open.insert({c + e.cost, ++order, next});
         }
     }
-    return nullptr;
+    if (best == start)
+        return {};
+    State at = best;
+    while (cameBy.at(at).first != start)
+        at = cameBy.at(at).first;
+    Edge const& first = cameBy.at(at).second;
+    if (first.path >= 0)
+        return {paths[size_t(first.path)], Kiln::String()};
+    return {nullptr, first.to};
 }
 
 // The player taps the flight's ship on the map, then its start button.
@@ -1103,8 +1171,9 @@ public:
     std::vector<std::string> waypoints;
 };
 
-// The player taps the station, then the button with this caption.
-bool tapStationButton(KQ::CampaignScene& map, const Kiln::String& station, const Kiln::String& caption)
+// The player taps the station, then the first button of its window that `wanted` takes.
+template <typename Wanted>
+bool tapStationButton(KQ::CampaignScene& map, const Kiln::String& station, Wanted wanted)
 {
     Kiln::TapGestureEvent tap;
     KQ::CampaignNode* view = map.GetNodeView(station);
@@ -1113,12 +1182,28 @@ bool tapStationButton(KQ::CampaignScene& map, const Kiln::String& station, const
     KQ::CampaignInfoWindow const& window = *map.GetInfoWindow();
     for (size_t i = 0; i < window.buttonViews.size(); ++i) {
         KQ::DialogButton const* button = window.buttonViews[i].Get();
-        if (button && button->GetCaptionLabel() && caption == Kiln::String(button->GetCaptionLabel()->GetText())) {
+        if (button && wanted(*button)) {
             map.OnButtonTapped(KQ::CampaignInfoWindow::kFirstActionId + int(i));
             return true;
         }
     }
     return false;
+}
+
+// The station's button with this caption.
+bool tapStationButton(KQ::CampaignScene& map, const Kiln::String& station, const Kiln::String& caption)
+{
+    return tapStationButton(map, station, [&](const KQ::DialogButton& button) {
+        return button.GetCaptionLabel() && caption == Kiln::String(button.GetCaptionLabel()->GetText());
+    });
+}
+
+// A ride to the station: its window's shuttle button, as the player buys it.
+bool takeShuttle(KQ::CampaignScene& map, const Kiln::String& station)
+{
+    return tapStationButton(map, station, [&](const KQ::DialogButton& button) {
+        return button.GetKind() == KQ::DialogButton::KIND_SHUTTLE && button.GetShuttleDestination() == station;
+    });
 }
 
 }  // namespace
@@ -1207,7 +1292,21 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     std::set<std::string> flown;
     std::set<std::string> pressed;
     Kiln::String const saveName("autoplay-campaign");
-    for (int mission = 0;; ++mission) {
+    // The game closed on the map: only the autosave is left. Opened again, the campaign's
+    // entry loads it.
+    auto closeAndOpenAgain = [&] {
+        game->campaignStructure = nullptr;
+        game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+        game->RemoveScripts();
+        game->StartCampaign();
+        for (int i = 0; i < 10; ++i)
+            step();
+        result.resumed = true;
+    };
+    // The shuttle rides taken since the last flight, and all of them.
+    std::vector<std::string> rides;
+    int ridden = 0;
+    for (int mission = 0;;) {
         if (!untilIdle(60 * 60))
             return stop("the map did not come to rest");
         KQ::CampaignStructure* world = game->campaignStructure.Get();
@@ -1241,9 +1340,27 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
             break;
         if (mission >= options.maxMissions)
             return stop("more than " + std::to_string(options.maxMissions) + " missions");
-        Ptr<KQ::CampaignPathStructure> const flight = nextFlight(*world, flown);
-        if (!flight)
+        MapMove const move = nextMove(*world, flown);
+        if (!move.flight && move.shuttleTo.isEmpty())
             return stop(std::string("no flight left at ") + world->currNode->name.c_str());
+        if (!move.flight) {
+            std::string const ride =
+                std::string(world->currNode->name.c_str()) + ">" + std::string(move.shuttleTo.c_str());
+            if (rides.size() >= 8)
+                return stop("shuttle rides without a flight: " + ride);
+            if (!takeShuttle(*campaignMap(*game), move.shuttleTo))
+                return stop("the shuttle " + ride + " was not offered");
+            if (!untilIdle(60 * 60))
+                return stop("the shuttle " + ride + " did not come to rest");
+            world = game->campaignStructure.Get();
+            if (!world || !world->currNode || world->currNode->name != move.shuttleTo)
+                return stop("the shuttle " + ride + " did not take the player there");
+            rides.push_back(ride);
+            if (ridden++ == options.resumeAfterRide)
+                closeAndOpenAgain();
+            continue;
+        }
+        Ptr<KQ::CampaignPathStructure> const flight = move.flight;
         flown.insert(flight->name.c_str());
         game->missionSeed = options.seed * 1000u + uint32_t(mission);
         int const finishedBefore = game->missionsFinished;
@@ -1256,15 +1373,25 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         bool flying = false;
         std::string condition;
         std::string landingRule;
+        std::vector<std::string> flightScripts;
+        TEV::State const* scriptState = nullptr;
         int cap = options.missionFrameCap;
         for (; cap > 0 && !(game->missionsFinished > finishedBefore && mapIdle(*game)); --cap) {
             step();
+            // The flight hands the campaign's script a moment of its own.
+            KQ::GameSession const* session = KQ::GetZUDezeSession();
+            auto const* running =
+                session ? dynamic_cast<KQ::FlightScene::CampaignScriptState const*>(session->GetCurrentState())
+                        : nullptr;
+            if (running && running != scriptState)
+                flightScripts.emplace_back(running->GetItem().c_str());
+            scriptState = running;
             if (!flying && dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()) && game->campaignScript) {
                 flying = true;
                 condition = game->campaignScript->specConditionName.c_str();
                 landingRule = game->campaignScript->landingRule.c_str();
             }
-            if (mission != options.reloadInMission || reloaded ||
+            if ((mission != options.reloadInMission && !options.reloadInEveryMission) || reloaded ||
                 !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
                 continue;
             if (++flightFrames < options.reloadAfterFlightFrames)
@@ -1284,6 +1411,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         done.players = game->missionPlayers;
         done.condition = condition;
         done.landingRule = landingRule;
+        done.flightScripts = std::move(flightScripts);
         if (reloaded)
             result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;
@@ -1300,18 +1428,11 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
             if (!game->LoadCampaign(saveName))
                 return stop("the campaign saved after " + done.flight + " did not load");
         }
+        done.rides = std::move(rides);
+        rides.clear();
         result.steps.push_back(std::move(done));
-        if (mission == options.resumeAfterMission) {
-            // The game closed on the map: only the autosave is left. Opened again, the
-            // campaign's entry loads it.
-            game->campaignStructure = nullptr;
-            game->campaignScriptHandler = new KQ::CampaignScriptHandler;
-            game->RemoveScripts();
-            game->StartCampaign();
-            for (int i = 0; i < 10; ++i)
-                step();
-            result.resumed = true;
-        }
+        if (mission++ == options.resumeAfterMission)
+            closeAndOpenAgain();
     }
     game->SaveCampaign(saveName);
     Kiln::String const base = game->GetCampaignSaveFolder() + saveName;

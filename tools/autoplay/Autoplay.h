@@ -154,8 +154,10 @@ bool ParseShipClass(const std::string& text, KQ::ShipPlan::Type& type);
 void AnswerAsThePlayer(KQ::Game& game);
 
 // A campaign played through from its start, the way a player plays it on the map: every
-// station button tapped once and its conversation answered as above, each flight chosen by
-// tapping its ship and its start button, built and flown by computer players in every seat.
+// station button tapped once and its conversation answered as above, every flight on the map
+// flown, each chosen by tapping its ship and its start button and built and flown by
+// computer players in every seat, and shuttles taken by tapping their station and buying the
+// ride.
 struct CampaignOptions {
     // Each mission's generator starts from this seed and the mission's number.
     uint32_t seed = 1;
@@ -170,6 +172,8 @@ struct CampaignOptions {
     // flight, left and loaded again through the game's load path, and played on from there.
     int reloadInMission = -1;
     int reloadAfterFlightFrames = 300;
+    // The same in every mission.
+    bool reloadInEveryMission = false;
     // When not empty, the player's own seat flies every mission, played by this computer
     // opponent (a name the scripts' AddOpponent takes, e.g. "hard_basic"); otherwise nobody
     // sits at the screen and the seat is left out.
@@ -178,11 +182,15 @@ struct CampaignOptions {
     // closes it leaves it, nothing of the campaign kept but its autosave, and the campaign is
     // opened again from the map's entry.
     int resumeAfterMission = -1;
+    // The same after that shuttle ride (counting from 0), before the flight that follows it.
+    int resumeAfterRide = -1;
 };
 
 // The campaign after one mission: the flight chosen, where the player stood after it, and
 // the campaign's saves (the world state and the script's variables) as their files hold them.
 struct CampaignStep {
+    // The shuttle rides the player took on the map before the flight ("from>to").
+    std::vector<std::string> rides;
     std::string flight;
     std::string station;
     int32_t credits = 0;
@@ -193,6 +201,9 @@ struct CampaignStep {
     // The special condition and the landing rule its flight flew by, as the flight began.
     std::string condition;
     std::string landingRule;
+    // The script items the flight handed the campaign's script, in order (its reactions and
+    // what its special condition says at the scores).
+    std::vector<std::string> flightScripts;
     std::string worldState;
     std::string scriptState;
 };

@@ -298,6 +298,7 @@ public:
         checkCampaignDefinitions();
         checkCampaignScripts();
         checkUniqueFlights();
+        checkNoStrandedStation();
         checkSoundNames();
         checkAchievementKeys();
         checkAchievementStructure();
@@ -974,8 +975,13 @@ private:
                                         (image.find('.') == std::string::npos ? ".png" : ""));
                 if (node->HasSeq("shuttles"))
                     for (Ptr<Kiln::Config> const& shuttle : node->GetValueAsSeq("shuttles"))
-                        if (shuttle->IsSeq() && shuttle->GetSize() >= 2 && !stations.count(text(*shuttle, 0)))
-                            problem(where, "has a shuttle to \"" + text(*shuttle, 0) + "\", which is no station");
+                        if (shuttle->IsSeq() && shuttle->GetSize() >= 2) {
+                            if (!stations.count(text(*shuttle, 0)))
+                                problem(where, "has a shuttle to \"" + text(*shuttle, 0) + "\", which is no station");
+                            else
+                                campaignShuttles[lang][node->GetValueAsString("name").c_str()].push_back(
+                                    text(*shuttle, 0));
+                        }
                 if (node->HasSeq("buttons"))
                     for (Ptr<Kiln::Config> const& button : node->GetValueAsSeq("buttons"))
                         if (button->IsSeq() && button->GetSize() >= 3) {
@@ -1194,6 +1200,83 @@ private:
                     problem("campaign/campaignScripts" + lang + "/missions.yaml: " + flight,
                             "is flown once (UNIQUE), but its mission \"" + mission +
                                 "\" does not remove it (RemovePath " + flight + ")");
+    }
+
+    // The player is never stranded: wherever the flights and shuttles can bring the player
+    // from any station, with the flights flown once (UNIQUE) gone from the map, a way still
+    // leads to an end of the campaign, a station that no flight or shuttle leaves.
+    void checkNoStrandedStation()
+    {
+        for (auto const& [lang, flights] : campaignFlightEnds) {
+            std::vector<std::string> once;
+            for (auto const& [flight, mission] : uniqueFlights[lang])
+                once.push_back(flight);
+            // Each state is a station and the set of flights flown once: a bit each.
+            if (once.size() > 12)
+                continue;
+            // From a station: the station a move leads to and the bit of the flight it uses up.
+            std::map<std::string, std::vector<std::pair<std::string, unsigned>>> moves;
+            for (auto const& [flight, ends] : flights) {
+                auto const at = std::find(once.begin(), once.end(), flight);
+                moves[ends.first].emplace_back(ends.second, at == once.end() ? 0u : 1u << (at - once.begin()));
+            }
+            for (auto const& [station, destinations] : campaignShuttles[lang])
+                for (std::string const& destination : destinations)
+                    moves[station].emplace_back(destination, 0u);
+            std::set<std::string> ends;
+            for (std::string const& station : campaignStations[lang])
+                if (moves[station].empty())
+                    ends.insert(station);
+            if (ends.empty())
+                continue;
+            using State = std::pair<std::string, unsigned>;
+            auto next = [&](State const& s) {
+                std::vector<State> out;
+                for (auto const& [destination, bit] : moves[s.first])
+                    if (!(s.second & bit))
+                        out.emplace_back(destination, s.second | bit);
+                return out;
+            };
+            std::set<State> reached;
+            std::vector<State> queue;
+            for (std::string const& station : campaignStations[lang])
+                if (reached.insert({station, 0u}).second)
+                    queue.emplace_back(station, 0u);
+            for (size_t i = 0; i < queue.size(); ++i)
+                for (State const& s : next(queue[i]))
+                    if (reached.insert(s).second)
+                        queue.push_back(s);
+            // Backwards from the ends: the states that still reach one.
+            std::set<State> leadOn;
+            for (State const& s : reached)
+                if (ends.count(s.first))
+                    leadOn.insert(s);
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (State const& s : reached)
+                    if (!leadOn.count(s))
+                        for (State const& t : next(s))
+                            if (leadOn.count(t)) {
+                                leadOn.insert(s);
+                                grew = true;
+                                break;
+                            }
+            }
+            std::string endNames;
+            for (std::string const& end : ends)
+                endNames += (endNames.empty() ? "" : ", ") + end;
+            for (State const& s : reached) {
+                if (leadOn.count(s))
+                    continue;
+                std::string flown;
+                for (size_t b = 0; b < once.size(); ++b)
+                    if (s.second & (1u << b))
+                        flown += (flown.empty() ? "" : ", ") + once[b];
+                problem("campaign/campaignScripts" + lang + "/nodes.yaml: " + s.first,
+                        "strands the player" + (flown.empty() ? std::string() : " once " + flown + " is flown") +
+                            ": no flight or shuttle leads on from it to an end of the campaign (" + endNames + ")");
+            }
+        }
     }
 
     // A text a script says is a key when it is one word of letters, digits and underscores
@@ -1803,6 +1886,8 @@ private:
     std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> campaignFlightEnds;
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> uniqueFlights;
     std::map<std::string, std::map<std::string, std::set<std::string>>> missionRemovals;
+    // Per language: the stations each station's shuttles fly to.
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> campaignShuttles;
     std::map<std::string, std::set<std::string>> campaignButtons;
     std::set<std::string> checkedEffects;
     // (where, id) of every OpponentId("...") of the code.
