@@ -2112,6 +2112,7 @@ bool MainMenuScene::update(float ms)
         LaunchIFO(ms);
     }
     HandleHints(ms);
+    updateFrameRate(ms);
     if (avatar) {
         Kiln::NetClient const* net = game ? game->GetNetClient() : nullptr;
         if (game && game->GetActiveProfileOnlineAccount()) {
@@ -2123,6 +2124,37 @@ bool MainMenuScene::update(float ms)
         }
     }
     return true;
+}
+
+void MainMenuScene::updateFrameRate(float ms)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    uint32_t const inputs = game->GetInputCount();
+    bool calm = loaded && inputs == seenInputs && game->GetMainScene().Get() == this;
+    seenInputs = inputs;
+    // Every other scene on the stack (the pilot's window, the friends' corner, the notices)
+    // must be still as well: what moves there keeps its frames.
+    for (unsigned i = 0; calm && i < game->GetSceneCount(); ++i) {
+        Kiln::BaseScene const* const other = game->GetScene(i);
+        calm = !other || other == this || other->IsAtRest();
+    }
+    if (!calm) {
+        untouchedMs = 0.0f;
+        if (idleRate) {
+            idleRate = false;
+            game->resetFrameRateRequested = true;
+        }
+        return;
+    }
+    untouchedMs += ms;
+    if (!idleRate && untouchedMs >= kIdleAfterMs) {
+        idleRate = true;
+        game->requestedFrameRate = kIdleFrameRate;
+        game->temporaryFrameRateRequested = true;
+        S3E_TRACE("GAME", "Main menu: untouched and still, at %d frames a second", kIdleFrameRate);
+    }
 }
 
 TEV::BMLabel* MainMenuScene::GetEntry(ButtonId id) const

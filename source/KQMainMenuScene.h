@@ -243,6 +243,13 @@ public:
     static const char* const kFirstProfileName;
 
     bool IsLoaded() const { return loaded; }
+    // Left untouched this long, with nothing on the scenes above it moving, the menu asks for
+    // its frames at the idle rate: its own planets, lamps and drifting debris move slowly
+    // enough for it, and an idle title need not spend a core's every sixtieth of a second.
+    // A touch, a key or anything moving above it brings the default rate back at once.
+    static constexpr float kIdleAfterMs = 3000.0f;
+    static constexpr int kIdleFrameRate = 30;
+    bool IsAtIdleFrameRate() const { return idleRate; }
     // True while the first start's welcome is held back for the window that names the pilot.
     bool IsWelcomeWaiting() const { return welcomeWaits; }
     bool IsLeftSideLoaded() const { return leftSideLoaded; }
@@ -332,6 +339,8 @@ private:
     void MoveUnreadNewsCounterRight();
     // The view table's values for one view.
     void look(Screen to, bool animated);
+    // Asks for the idle rate, or the default one back (kIdleAfterMs).
+    void updateFrameRate(float ms);
     // A draw of the looks generator.
     float looks() const;
     // Onto the current view, for the window's width.
@@ -346,6 +355,11 @@ private:
     float hintTimer = 2000.0f;
     float panelTimer = 2000.0f;
     float debrisTimer = 0.0f;
+    // The game's input count the last frame saw, how long it has stayed so with all calm,
+    // and whether the idle rate was asked for.
+    uint32_t seenInputs = 0;
+    float untouchedMs = 0.0f;
+    bool idleRate = false;
     std::vector<Kiln::String> dykHints;
     std::vector<Kiln::String> cockpitHints;
     std::vector<Kiln::String> generalHints;

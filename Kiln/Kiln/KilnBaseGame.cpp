@@ -1066,9 +1066,17 @@ void BaseGame::SetRenderer(Renderer* r)
     ImGui_TEV_SetRenderer(r);
 }
 
+uint32_t BaseGame::GetInputCount() const
+{
+    GestureEngine* const gestures = Singleton<GestureEngine>::GetIfAny();
+    return keyEventCount + (gestures ? gestures->GetInputCount() : 0);
+}
+
 int32_t BaseGame::KeyboardHandler(void* systemData, void* userData)
 {
     BaseGame* game = static_cast<BaseGame*>(userData);
+    if (game)
+        ++game->keyEventCount;
     // Keys the debug UI takes (typing into its console) are not the game's.
     if (ImGui_TEV_WantCaptureKeyboard())
         return 0;

@@ -110,6 +110,8 @@ public:
     virtual void OnNetClientAttemptFailed(const String&) {}
     // 0 not handled, 1 handled, 2 handled and repeat while held.
     virtual int ProcessKeyEvent(s3eKeyboardEvent* event);
+    // Counts the key and pointer events so far: it changes whenever someone uses the game.
+    uint32_t GetInputCount() const;
     virtual void DrawImGui() {}
     // Whether this frame opens a developer-UI frame for DrawImGui. By default only while the
     // UI shows something (and at the first frame): a game whose UI appears on a change of
@@ -304,6 +306,7 @@ protected:
     std::map<int32_t, KeyRepeat> heldKeys;
     bool backKeyDown = false;
     bool keyboardRegistered = false;
+    uint32_t keyEventCount = 0;
 };
 
 // The running game, or null.

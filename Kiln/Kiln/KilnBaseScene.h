@@ -50,6 +50,9 @@ public:
     virtual void OnAppResume() {}
     virtual bool IsFullscreenOpaque() const { return false; }
     virtual bool ForceAlwaysDraw() const { return false; }
+    // Whether nothing on the scene moves or waits for its next frame now, so that the frames
+    // may come slower while nobody touches the game; no by default.
+    virtual bool IsAtRest() const { return false; }
     virtual void ResetUIState() {}
     virtual GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass);
     virtual bool ProcessGesture(GestureAccepter* accepter, const GestureEvent* event);

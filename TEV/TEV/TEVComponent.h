@@ -358,6 +358,9 @@ public:
     // ---- Update ----
     // The whole per-frame walk (milliseconds); answers what Update answered.
     bool UpdateComponent(float dt);
+    // Whether the last walk found nothing that can change in the subtree (no animation,
+    // timeline, camera, particles or pending change) and nothing has been changed since.
+    bool IsSubtreeQuiet() const { return (walkQuiet & WALK_SUBTREE_QUIET) != 0; }
 
     // ---- Geometry ----
     void SetPivot(float px, float py);

@@ -171,6 +171,11 @@ bool Scene::update(float ms)
     return alive;
 }
 
+bool Scene::IsAtRest() const
+{
+    return !root || !root->IsVisible() || root->IsSubtreeQuiet();
+}
+
 void Scene::draw(DrawParams params)
 {
     if (!root || !root->IsVisible())

@@ -33,6 +33,8 @@ public:
     // Updates the component tree with the frame time.
     bool update(float ms) override;
     void draw(DrawParams params) override;
+    // While its tree's last walk found nothing to change (or there is nothing to draw).
+    bool IsAtRest() const override;
     // Resets the tree (every widget ends disabled), then the scene's tab order.
     void ResetUIState() override;
     Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass) override;

@@ -1,12 +1,13 @@
 // An idle frame in a window: the game's program (its entry linked in) on its title screen
 // once the welcome notice has gone (at a first start, with the window that names the pilot
-// up, the welcome waiting for it), against a plain SDL + GL program that draws the same
-// background picture, the status bar's band and its text every frame, in a window of the
-// same size. Both run on the X11 video driver, so under a server without a GPU (xvfb-run -a
-// -s "-screen 0 1280x960x24") most of the work is the software rasteriser's. The iteration's
-// time is the processor time the whole process (the rasteriser's threads too) spent per
-// frame; counters: frames a second and the share of a core over the measured frames. The
-// same title screen is also run headless, for the share of a core it takes without a window.
+// up, the welcome waiting for it) and the untouched menu has slowed to its idle rate,
+// against a plain SDL + GL program that draws the same background picture, the status bar's
+// band and its text every frame, in a window of the same size. Both run on the X11 video
+// driver, so under a server without a GPU (xvfb-run -a -s "-screen 0 1280x960x24") most of
+// the work is the software rasteriser's. The iteration's time is the processor time the
+// whole process (the rasteriser's threads too) spent per frame; counters: frames a second
+// and the share of a core over the measured frames. The same title screen is also run
+// headless, for the share of a core it takes without a window.
 //
 // Without an X display the program says so and runs nothing; under CI=true that fails.
 #include "../Kiln/KilnBenchFiles.h"
@@ -44,9 +45,10 @@ extern "C" int SDL_main(int argc, char** argv);
 
 namespace {
 
-// Frames measured per run, once the start is over and the title screen's welcome notice
-// (shown for 6 s, then folded away) has gone or waits, and the screen has been still for a moment.
-// The start's length varies from machine to machine, so the notice itself is watched.
+// Frames measured per run, once the start is over, the title screen's welcome notice (shown
+// for 6 s, then folded away) has gone or waits, the untouched menu has slowed to its idle
+// rate and a moment has passed. The start's length varies from machine to machine, so the
+// notice and the menu themselves are watched.
 constexpr int kFrames = 120;
 constexpr double kStillSeconds = 0.5;
 // The game's window when the display has room for it (the bundle's WinWidth and WinHeight).
@@ -106,7 +108,7 @@ std::filesystem::path bundleFolder()
 // ---- ours: the game's program ----
 
 struct Probe {
-    bool noticeShown = false, noticeGone = false, measuring = false, done = false;
+    bool noticeShown = false, noticeGone = false, idle = false, measuring = false, done = false;
     std::chrono::steady_clock::time_point gone;
     uint32_t firstFrame = 0;
     double cpuStart = 0, mainCpuStart = 0;
@@ -133,6 +135,14 @@ void atFrame(uint32_t frameNumber, void* user)
             if ((!probe.noticeShown && !welcomeWaits) || showing)
                 return;
             probe.noticeGone = true;
+        }
+        if (!probe.idle) {
+            KQ::Game* game = KQ::GetZUDeze();
+            Kiln::RefCountedPtr<Kiln::BaseScene> const main = game ? game->GetMainScene() : nullptr;
+            const auto* menu = main ? dynamic_cast<const KQ::MainMenuScene*>(main.Get()) : nullptr;
+            if (!menu || !menu->IsAtIdleFrameRate())
+                return;
+            probe.idle = true;
             probe.gone = std::chrono::steady_clock::now();
         }
         if (seconds(probe.gone) < kStillSeconds)
@@ -207,7 +217,7 @@ void BM_IdleWindowFrame(benchmark::State& state)
 BENCHMARK(BM_IdleWindowFrame)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same title screen headless (the dummy video driver, nothing drawn on a screen), as a
-// game left on its title screen runs without a window: a frame's wall time (argument 0), the
+// game left on its title screen runs without a window, at its idle rate: a frame's wall time (argument 0), the
 // processor time of the thread that runs the frames (argument 1: the game's own work) or of
 // the whole process (argument 2: the sound mixer's thread too), so that their ratios to the
 // first are the shares of a core the idle title screen takes.

@@ -21,7 +21,10 @@
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnSingleton.h"
+#include "TEV/TEVScene.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnResFontFT.h"
@@ -625,6 +628,94 @@ TEST_F(MainMenuViewsTest, DebrisFliesFromTheFirstFrameAndLampsLightAfterTwoSecon
     EXPECT_GE(debris(), 1) << "one every 5 to 10 s, each flying 10 to 109 s";
     EXPECT_EQ(game->GetRandom().state, rules);
     EXPECT_NE(game->GetLooksRandom().state, looks);
+}
+
+// The rate requests as the frame loop serves them: the rate in force after the frame.
+int servedRate(Kiln::BaseGame& game, int rate)
+{
+    if (game.resetFrameRateRequested) {
+        game.resetFrameRateRequested = false;
+        game.requestedFrameRate = 60;
+        rate = 60;
+    }
+    if (game.temporaryFrameRateRequested) {
+        game.temporaryFrameRateRequested = false;
+        rate = game.requestedFrameRate;
+    }
+    return rate;
+}
+
+TEST_F(MainMenuViewsTest, LeftAloneTheMenuRunsAtTheIdleRateUntilTouchedOrSomethingAboveItMoves)
+{
+    addProfile("Ann", false);
+    // The pointer's moves reach the game through the gesture engine, made for this test.
+    ASSERT_EQ(Kiln::Singleton<Kiln::GestureEngine>::GetIfAny(), nullptr);
+    struct EngineGuard {
+        ~EngineGuard() { Kiln::Singleton<Kiln::GestureEngine>::DestroyInstance(); }
+    } const engineGuard;
+    Kiln::GestureEngine* const pointer = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
+    open();
+    int rate = servedRate(*game, 60);
+    // Frames of 16 ms, the rate served after each; false when it changed on the way.
+    auto keeps = [&](float seconds, int expected) {
+        bool kept = true;
+        for (int i = 0; i * 16.0f < seconds * 1000.0f; ++i) {
+            game->update(16.0f);
+            rate = servedRate(*game, rate);
+            kept = kept && rate == expected;
+        }
+        return kept;
+    };
+    // The welcome notice keeps the default rate while it shows and folds away.
+    TEV::PopupScene* const popups = game->GetPopupScene();
+    ASSERT_NE(popups, nullptr);
+    EXPECT_TRUE(popups->GetCurrentPopup() || popups->GetQueuedCount() > 0);
+    for (int i = 0; i < 1000 && (popups->GetCurrentPopup() || popups->GetQueuedCount() > 0); ++i) {
+        game->update(16.0f);
+        rate = servedRate(*game, rate);
+        ASSERT_EQ(rate, 60) << "while the notice shows";
+    }
+    ASSERT_FALSE(popups->GetCurrentPopup());
+    // The planets turn, the lamps blink and the debris drifts all along: the menu itself
+    // is never still, yet slows down untouched.
+    pointer->processTouchPoint(-1, 5, 5, Kiln::TouchPoint::TOUCH_MOVED);
+    EXPECT_TRUE(keeps(KQ::MainMenuScene::kIdleAfterMs / 1000.0f - 0.1f, 60));
+    run(0.2f);
+    rate = servedRate(*game, rate);
+    EXPECT_TRUE(menu->IsAtIdleFrameRate());
+    EXPECT_EQ(rate, KQ::MainMenuScene::kIdleFrameRate);
+    EXPECT_TRUE(keeps(5.0f, KQ::MainMenuScene::kIdleFrameRate)) << "asked for once, kept";
+
+    // A pointer's move (a hover too) brings the default back in the same frame; left alone
+    // again, the menu slows down again.
+    pointer->processTouchPoint(-1, 5, 5, Kiln::TouchPoint::TOUCH_MOVED);
+    game->update(16.0f);
+    rate = servedRate(*game, rate);
+    EXPECT_FALSE(menu->IsAtIdleFrameRate());
+    EXPECT_EQ(rate, 60);
+    run(KQ::MainMenuScene::kIdleAfterMs / 1000.0f + 0.1f);
+    EXPECT_EQ(servedRate(*game, rate), KQ::MainMenuScene::kIdleFrameRate);
+    rate = KQ::MainMenuScene::kIdleFrameRate;
+
+    // A scene above the menu with something moving on it keeps the default rate while it
+    // moves, however long nobody touches anything; still again, it lets the menu slow down.
+    Ptr<TEV::Scene> overlay = new TEV::Scene;
+    game->AddScene(overlay.Get());
+    game->update(16.0f);
+    ASSERT_NE(overlay->GetRoot(), nullptr);
+    Ptr<TEV::Component> moving = new TEV::Component;
+    moving->SetSize(10.0f, 10.0f);
+    overlay->GetRoot()->Add(moving);
+    moving->BeginAnimation();
+    moving->SetPosition(500.0f, 0.0f);
+    moving->AddAnimationKeyframe(6.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    game->update(16.0f);
+    rate = servedRate(*game, rate);
+    EXPECT_EQ(rate, 60);
+    EXPECT_TRUE(keeps(5.5f, 60));
+    run(0.6f + KQ::MainMenuScene::kIdleAfterMs / 1000.0f + 0.1f);
+    EXPECT_EQ(servedRate(*game, rate), KQ::MainMenuScene::kIdleFrameRate);
+    game->RemoveScene(overlay.Get());
 }
 
 TEST_F(MainMenuViewsTest, TheHintListsFillOnceEvenWithoutDidYouKnowKeys)

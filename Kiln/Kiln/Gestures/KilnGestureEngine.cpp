@@ -225,6 +225,7 @@ void GestureEngine::notifyGestures(const TouchPoint& change)
 
 void GestureEngine::processTouchPoint(int32_t touchId, int32_t x, int32_t y, TouchPoint::TouchState state)
 {
+    ++inputCount;
     // A touch the developer interface takes is dropped whole, with its later moves and up.
     if (state == TouchPoint::TOUCH_DOWN && ImGui_TEV_WantCaptureMouse(x, y))
         return;

@@ -64,6 +64,9 @@ public:
 
     // The input entry point the pointer callbacks feed: one contact's change, surface pixels.
     void processTouchPoint(int32_t touchId, int32_t x, int32_t y, TouchPoint::TouchState state);
+    // Counts every contact's change (a hover's move too): a screen that slows down while
+    // nobody touches it knows when someone does.
+    uint32_t GetInputCount() const { return inputCount; }
 
     static int32_t multiTouchButtonCB(void* systemData, void* userData);
     static int32_t multiTouchMotionCB(void* systemData, void* userData);
@@ -98,6 +101,7 @@ private:
     int dpi = 150;
     float milliMetersPerPixel = 0.0f;
     bool multiTouchMode = false;
+    uint32_t inputCount = 0;
 };
 
 }  // namespace Kiln

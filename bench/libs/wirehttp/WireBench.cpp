@@ -1,8 +1,11 @@
 // The transport's per-frame costs on the caller's side and on the network thread: a poll of a
 // connection with nothing waiting and a pop of an empty log queue, each beside a lock and an
 // allocation of the same record, and a client frame written masked beside a plain copy that
-// masks the same bytes; kept-alive HTTP GETs and websocket round trips on loopback beside
-// plain clients of the same exchanges.
+// masks the same bytes; kept-alive HTTP GETs (plain, over TLS and over HTTP/2) and websocket
+// round trips on loopback beside plain clients of the same exchanges, each pair against the
+// same server.
+#include "TestCertificates.h"
+#include "WireH2Server.h"
 #include "frame_codec.h"
 #include "runtime.h"
 #include "wirehttp.h"
@@ -12,13 +15,21 @@
 #include <boost/beast/websocket.hpp>
 
 #include <benchmark/benchmark.h>
+#include <nghttp2/nghttp2.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <future>
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -136,14 +147,61 @@ void BM_MaskedCopy(benchmark::State& state)
 }
 BENCHMARK(BM_MaskedCopy)->Arg(16)->Arg(4096);
 
-// A keep-alive HTTP/1.1 server on loopback that answers every request with the same body,
-// on a thread of its own; it writes as fast as the socket takes, so the client is measured.
+// The transport's test authority and its leaf for 127.0.0.1, made once in a folder of their
+// own and trusted by the transport ("" when the openssl command cannot make them).
+const std::string& Certificates()
+{
+    static const std::string folder = [] {
+        // A peer that hangs up must fail its write, not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
+        // Started as the transport starts it, without the library's clean-up at exit, which
+        // would run under the transport's network thread.
+        OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        return LoopbackTestCertificates();
+    }();
+    return folder;
+}
+
+// One connection's bytes, plain or over TLS, on a blocking socket.
+struct Channel {
+    int fd = -1;
+    SSL* ssl = nullptr;
+    long Read(char* buffer, size_t size) const
+    {
+        return ssl ? SSL_read(ssl, buffer, int(size)) : long(::read(fd, buffer, size));
+    }
+    bool Write(const char* data, size_t size) const
+    {
+        while (size > 0) {
+            long const n = ssl ? SSL_write(ssl, data, int(size)) : long(::write(fd, data, size));
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+    // Bytes the TLS layer holds already decrypted, which a poll of the socket would not see.
+    bool Pending() const { return ssl && SSL_pending(ssl) > 0; }
+};
+
+// A keep-alive HTTP/1.1 server on loopback, plain or over TLS, that answers every request
+// with the same body, each connection on a thread of its own; it writes as fast as the
+// socket takes, so the client is measured.
 struct BodyServer {
-    explicit BodyServer(size_t bodySize)
+    explicit BodyServer(size_t bodySize, bool secure = false)
     {
         answer =
             "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(bodySize) +
             "\r\n\r\n" + std::string(bodySize, 'x');
+        if (secure && !Certificates().empty()) {
+            tls = SSL_CTX_new(TLS_server_method());
+            if (SSL_CTX_use_certificate_chain_file(tls, (Certificates() + "/leaf.pem").c_str()) != 1 ||
+                SSL_CTX_use_PrivateKey_file(tls, (Certificates() + "/leaf.key").c_str(), SSL_FILETYPE_PEM) != 1) {
+                SSL_CTX_free(tls);
+                tls = nullptr;
+            }
+        }
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -153,7 +211,7 @@ struct BodyServer {
         socklen_t length = sizeof address;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
         port = ntohs(address.sin_port);
-        url = "http://127.0.0.1:" + std::to_string(port) + "/body";
+        url = std::string(secure ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + "/body";
         acceptor = std::thread([this] { acceptAll(); });
     }
     ~BodyServer()
@@ -164,7 +222,11 @@ struct BodyServer {
         acceptor.join();
         for (std::thread& peer : peers)
             peer.join();
+        if (tls)
+            SSL_CTX_free(tls);
     }
+    // Whether a secure server has its certificate.
+    bool Ok(bool secure) const { return !secure || tls; }
 
     void acceptAll()
     {
@@ -180,32 +242,47 @@ struct BodyServer {
     }
     void serve(int peer)
     {
+        int const on = 1;
+        ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        Channel channel{peer, nullptr};
+        if (tls) {
+            // A bounded handshake: a client that never speaks does not hold the thread.
+            timeval const limit{5, 0};
+            ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            channel.ssl = SSL_new(tls);
+            SSL_set_fd(channel.ssl, peer);
+            if (SSL_accept(channel.ssl) == 1)
+                serveRequests(channel);
+            SSL_free(channel.ssl);
+        } else {
+            serveRequests(channel);
+        }
+        ::close(peer);
+    }
+    void serveRequests(const Channel& channel)
+    {
         std::string request;
         char chunk[4096];
         while (!stopping) {
             size_t const end = request.find("\r\n\r\n");
             if (end != std::string::npos) {
                 request.erase(0, end + 4);
-                for (size_t sent = 0; sent < answer.size();) {
-                    ssize_t const n = ::write(peer, answer.data() + sent, answer.size() - sent);
-                    if (n <= 0)
-                        break;
-                    sent += size_t(n);
-                }
+                if (!channel.Write(answer.data(), answer.size()))
+                    break;
                 continue;
             }
-            pollfd readable{peer, POLLIN, 0};
-            if (::poll(&readable, 1, 100) != 1)
+            pollfd readable{channel.fd, POLLIN, 0};
+            if (!channel.Pending() && ::poll(&readable, 1, 100) != 1)
                 continue;
-            ssize_t const got = ::read(peer, chunk, sizeof chunk);
+            long const got = channel.Read(chunk, sizeof chunk);
             if (got <= 0)
                 break;
             request.append(chunk, size_t(got));
         }
-        ::close(peer);
     }
 
     std::string answer;
+    SSL_CTX* tls = nullptr;
     int fd = -1;
     uint16_t port = 0;
     std::string url;
@@ -214,12 +291,11 @@ struct BodyServer {
     std::vector<std::thread> peers;
 };
 
-// One GET through the transport, its connection kept in the pool between iterations, polled
-// as the game polls it (here without a frame's wait between polls).
-void BM_HttpGet(benchmark::State& state)
+// GETs of the url through the transport, its connection kept in the pool between iterations,
+// polled as the game polls them (here without a frame's wait between polls).
+void TransportGets(benchmark::State& state, const std::string& url, size_t bodySize)
 {
-    BodyServer server(size_t(state.range(0)));
-    HttpRequestBuilder* const builder = tevhttp_new_request_builder(server.url.c_str(), "GET");
+    HttpRequestBuilder* const builder = tevhttp_new_request_builder(url.c_str(), "GET");
     for (auto _ : state) {
         HttpRequest* const request = tevhttp_request_builder_build(builder);
         int32_t status = tevhttp_request_state(request);
@@ -227,42 +303,83 @@ void BM_HttpGet(benchmark::State& state)
             std::this_thread::yield();
             status = tevhttp_request_state(request);
         }
-        if (status != COMPLETE_SUCCESS || tevhttp_request_get_response_body_size(request) != size_t(state.range(0)))
+        if (status != COMPLETE_SUCCESS || tevhttp_request_get_response_body_size(request) != bodySize)
             state.SkipWithError("the GET failed");
         tevhttp_request_delete(request);
     }
     tevhttp_request_builder_delete(builder);
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bodySize));
+}
+
+void BM_HttpGet(benchmark::State& state)
+{
+    BodyServer server(size_t(state.range(0)));
+    TransportGets(state, server.url, size_t(state.range(0)));
 }
 BENCHMARK(BM_HttpGet)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 
-// The floor: the same GET written by hand on one kept-alive blocking socket, the answer read
-// in 64 KiB reads until its announced length is in.
-void BM_HttpGetPlainSocket(benchmark::State& state)
+// A blocking socket to the port on loopback, connected; -1 when it is not.
+int ConnectLoopback(uint16_t port)
 {
-    BodyServer server(size_t(state.range(0)));
     int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(server.port);
+    address.sin_port = htons(port);
     int const on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        state.SkipWithError("no connection");
         ::close(fd);
-        return;
+        return -1;
     }
+    return fd;
+}
+
+// A client context that trusts the test authority and checks the peer's address, as the
+// transport does; ALPN offers the one protocol given.
+SSL_CTX* ClientTls(const char* alpn)
+{
+    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    if (SSL_CTX_load_verify_locations(context, (Certificates() + "/ca.pem").c_str(), nullptr) != 1) {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    std::string protocols(1, char(std::strlen(alpn)));
+    protocols += alpn;
+    SSL_CTX_set_alpn_protos(context, reinterpret_cast<const unsigned char*>(protocols.data()),
+                            unsigned(protocols.size()));
+    return context;
+}
+
+// The TLS session on the connected socket, the peer checked for 127.0.0.1; null when the
+// handshake fails.
+SSL* HandshakeLoopback(SSL_CTX* context, int fd)
+{
+    SSL* const ssl = SSL_new(context);
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), "127.0.0.1");
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) != 1) {
+        SSL_free(ssl);
+        return nullptr;
+    }
+    return ssl;
+}
+
+// The floor: the same GETs written by hand on one kept-alive blocking connection, the answer
+// read in 64 KiB reads until its announced length is in.
+void PlainGets(benchmark::State& state, const Channel& channel, size_t bodySize)
+{
     std::string const request = "GET /body HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n\r\n";
     std::vector<char> buffer(65536);
     std::string answer;
     for (auto _ : state) {
-        if (::write(fd, request.data(), request.size()) != ssize_t(request.size()))
+        if (!channel.Write(request.data(), request.size()))
             state.SkipWithError("the request was not sent");
         answer.clear();
         size_t want = std::string::npos;
         while (answer.size() < want) {
-            ssize_t const got = ::read(fd, buffer.data(), buffer.size());
+            long const got = channel.Read(buffer.data(), buffer.size());
             if (got <= 0) {
                 state.SkipWithError("the answer was cut");
                 break;
@@ -276,10 +393,202 @@ void BM_HttpGetPlainSocket(benchmark::State& state)
         }
         benchmark::DoNotOptimize(answer.data());
     }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bodySize));
+}
+
+void BM_HttpGetPlainSocket(benchmark::State& state)
+{
+    BodyServer server(size_t(state.range(0)));
+    int const fd = ConnectLoopback(server.port);
+    if (fd < 0) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    PlainGets(state, Channel{fd, nullptr}, size_t(state.range(0)));
     ::close(fd);
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_HttpGetPlainSocket)->Arg(1024)->Arg(1 << 20)->UseRealTime();
+
+// The same GETs over TLS (HTTP/1.1: the server offers no other protocol).
+void BM_HttpsGet(benchmark::State& state)
+{
+    BodyServer server(size_t(state.range(0)), true);
+    if (!server.Ok(true)) {
+        state.SkipWithError("no test certificates (the openssl command)");
+        return;
+    }
+    TransportGets(state, server.url, size_t(state.range(0)));
+}
+BENCHMARK(BM_HttpsGet)->Arg(1024)->Arg(1 << 20)->UseRealTime();
+
+// The floor: OpenSSL by hand on one kept-alive blocking connection, the peer verified.
+void BM_HttpsGetPlainTls(benchmark::State& state)
+{
+    BodyServer server(size_t(state.range(0)), true);
+    SSL_CTX* const context = server.Ok(true) ? ClientTls("http/1.1") : nullptr;
+    if (!context) {
+        state.SkipWithError("no test certificates (the openssl command)");
+        return;
+    }
+    int const fd = ConnectLoopback(server.port);
+    SSL* const ssl = fd < 0 ? nullptr : HandshakeLoopback(context, fd);
+    if (ssl) {
+        PlainGets(state, Channel{fd, ssl}, size_t(state.range(0)));
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+    } else {
+        state.SkipWithError("no TLS connection");
+    }
+    if (fd >= 0)
+        ::close(fd);
+    SSL_CTX_free(context);
+}
+BENCHMARK(BM_HttpsGetPlainTls)->Arg(1024)->Arg(1 << 20)->UseRealTime();
+
+// The tests' HTTP/2 server (TLS, ALPN "h2" only) answering every request with the body.
+std::unique_ptr<wiretest::H2Server> BodyH2Server(size_t bodySize)
+{
+    if (Certificates().empty())
+        return nullptr;
+    auto body = std::make_shared<const std::string>(bodySize, 'x');
+    return std::make_unique<wiretest::H2Server>(Certificates() + "/leaf.pem", Certificates() + "/leaf.key",
+                                                [body](const wiretest::H2Server::Request&) {
+                                                    wiretest::H2Server::Reply reply;
+                                                    reply.headers = {{"content-type", "application/octet-stream"},
+                                                                     {"content-length", std::to_string(body->size())}};
+                                                    reply.body = *body;
+                                                    return reply;
+                                                });
+}
+
+void BM_Http2Get(benchmark::State& state)
+{
+    auto const server = BodyH2Server(size_t(state.range(0)));
+    if (!server) {
+        state.SkipWithError("no test certificates (the openssl command)");
+        return;
+    }
+    TransportGets(state, server->Url("/body"), size_t(state.range(0)));
+}
+BENCHMARK(BM_Http2Get)->Arg(1024)->Arg(1 << 20)->UseRealTime();
+
+// The floor: nghttp2's client session by hand over OpenSSL on one blocking connection, with
+// the transport's window sizes, each GET a stream of its own.
+struct PlainH2Client {
+    SSL* ssl = nullptr;
+    nghttp2_session* session = nullptr;
+    std::string body;
+    bool streamClosed = false;
+    bool failed = false;
+
+    static PlainH2Client& self(void* user) { return *static_cast<PlainH2Client*>(user); }
+    static int onData(nghttp2_session*, uint8_t, int32_t, const uint8_t* data, size_t length, void* user)
+    {
+        self(user).body.append(reinterpret_cast<const char*>(data), length);
+        return 0;
+    }
+    static int onClose(nghttp2_session*, int32_t, uint32_t code, void* user)
+    {
+        self(user).streamClosed = true;
+        self(user).failed = self(user).failed || code != NGHTTP2_NO_ERROR;
+        return 0;
+    }
+
+    bool Start(SSL* connection)
+    {
+        ssl = connection;
+        nghttp2_session_callbacks* callbacks = nullptr;
+        nghttp2_session_callbacks_new(&callbacks);
+        nghttp2_session_callbacks_set_on_data_chunk_recv_callback(callbacks, &onData);
+        nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, &onClose);
+        int const made = nghttp2_session_client_new(&session, callbacks, this);
+        nghttp2_session_callbacks_del(callbacks);
+        wirehttp::Settings const& settings = wirehttp::GetSettings();
+        nghttp2_settings_entry const entries[] = {{NGHTTP2_SETTINGS_ENABLE_PUSH, 0},
+                                                  {NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, settings.http2StreamWindow}};
+        return made == 0 && nghttp2_submit_settings(session, NGHTTP2_FLAG_NONE, entries, 2) == 0 &&
+               nghttp2_session_set_local_window_size(session, NGHTTP2_FLAG_NONE, 0,
+                                                     int32_t(settings.http2ConnectionWindow)) == 0;
+    }
+    ~PlainH2Client()
+    {
+        if (session)
+            nghttp2_session_del(session);
+    }
+
+    bool Flush()
+    {
+        for (;;) {
+            const uint8_t* data = nullptr;
+            ssize_t const n = nghttp2_session_mem_send(session, &data);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (!Channel{-1, ssl}.Write(reinterpret_cast<const char*>(data), size_t(n)))
+                return false;
+        }
+    }
+
+    // One GET on a new stream, its body whole in `body`.
+    bool Get()
+    {
+        const auto field = [](const char* name, const char* value) {
+            return nghttp2_nv{reinterpret_cast<uint8_t*>(const_cast<char*>(name)),
+                              reinterpret_cast<uint8_t*>(const_cast<char*>(value)), std::strlen(name),
+                              std::strlen(value), NGHTTP2_NV_FLAG_NONE};
+        };
+        nghttp2_nv const head[] = {field(":method", "GET"), field(":scheme", "https"), field(":authority", "127.0.0.1"),
+                                   field(":path", "/body"), field("accept", "*/*")};
+        body.clear();
+        streamClosed = failed = false;
+        if (nghttp2_submit_request(session, nullptr, head, 5, nullptr, nullptr) < 0)
+            return false;
+        char buffer[65536];
+        while (!streamClosed) {
+            if (!Flush())
+                return false;
+            int const got = SSL_read(ssl, buffer, sizeof buffer);
+            if (got <= 0 ||
+                nghttp2_session_mem_recv(session, reinterpret_cast<const uint8_t*>(buffer), size_t(got)) < 0)
+                return false;
+        }
+        return Flush() && !failed;
+    }
+};
+
+void BM_Http2GetPlainNghttp2(benchmark::State& state)
+{
+    auto const server = BodyH2Server(size_t(state.range(0)));
+    SSL_CTX* const context = server ? ClientTls("h2") : nullptr;
+    if (!context) {
+        state.SkipWithError("no test certificates (the openssl command)");
+        return;
+    }
+    int const fd = ConnectLoopback(server->Port());
+    SSL* const ssl = fd < 0 ? nullptr : HandshakeLoopback(context, fd);
+    PlainH2Client client;
+    if (ssl && client.Start(ssl)) {
+        for (auto _ : state) {
+            if (!client.Get() || client.body.size() != size_t(state.range(0))) {
+                state.SkipWithError("the GET failed");
+                break;
+            }
+            benchmark::DoNotOptimize(client.body.data());
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    } else {
+        state.SkipWithError("no HTTP/2 connection");
+    }
+    if (ssl) {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    SSL_CTX_free(context);
+}
+BENCHMARK(BM_Http2GetPlainNghttp2)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 
 // A websocket echo server on loopback (Beast's stream, one connection at a time, each on a
 // thread of its own): every message comes back as it went.
@@ -338,6 +647,37 @@ struct EchoServer {
     std::vector<std::thread> peers;
 };
 
+double SecondsOn(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The processor-time clock of the transport's network thread, read from the thread itself.
+clockid_t NetworkThreadClock()
+{
+    wirehttp::EnsureInitialized();
+    auto found = std::make_shared<std::promise<clockid_t>>();
+    std::future<clockid_t> clock = found->get_future();
+    wirehttp::GetNetworkThread().Spawn([found]() -> boost::asio::awaitable<void> {
+        clockid_t id{};
+        pthread_getcpuclockid(pthread_self(), &id);
+        found->set_value(id);
+        co_return;
+    });
+    if (clock.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        return CLOCK_THREAD_CPUTIME_ID;
+    return clock.get();
+}
+
+// The processor time the thread that does a client's network work spent per iteration, in
+// microseconds: the transport's network thread, or a blocking client's own thread.
+void ReportNetworkCpu(benchmark::State& state, double seconds)
+{
+    state.counters["net_cpu_us"] = benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
+}
+
 // Polls until an event other than "none" comes, at most a few seconds.
 WsEvent* nextEvent(WsClient* client)
 {
@@ -352,7 +692,9 @@ WsEvent* nextEvent(WsClient* client)
 }
 
 // One message of the size out through the transport's websocket and its echo back, polled as
-// the game polls (here without a frame's wait between polls).
+// the game polls (here without a frame's wait between polls). Its counter is the network
+// thread's processor time per round trip (the polling thread's spin is left out: a game polls
+// once a frame).
 void BM_WebsocketRoundTrip(benchmark::State& state)
 {
     EchoServer server;
@@ -366,6 +708,8 @@ void BM_WebsocketRoundTrip(benchmark::State& state)
         return;
     }
     std::vector<uint8_t> const payload(size_t(state.range(0)), 0x5A);
+    clockid_t const network = NetworkThreadClock();
+    double const cpuStart = SecondsOn(network);
     for (auto _ : state) {
         websocket_send_binary(client, payload.data(), payload.size());
         websocket_flush(client);
@@ -374,13 +718,15 @@ void BM_WebsocketRoundTrip(benchmark::State& state)
             state.SkipWithError("no echo");
         websocket_free_event(echo);
     }
+    ReportNetworkCpu(state, SecondsOn(network) - cpuStart);
     websocket_close(client);
     websocket_free(client);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_WebsocketRoundTrip)->Arg(64)->Arg(65536)->UseRealTime();
 
-// The floor: the same round trips through a plain blocking Beast websocket client.
+// The floor: the same round trips through a plain blocking Beast websocket client; its counter
+// is its own thread's processor time, that thread doing all of its network work.
 void BM_WebsocketRoundTripBeast(benchmark::State& state)
 {
     namespace ws = boost::beast::websocket;
@@ -399,6 +745,7 @@ void BM_WebsocketRoundTripBeast(benchmark::State& state)
     stream.binary(true);
     std::vector<uint8_t> const payload(size_t(state.range(0)), 0x5A);
     boost::beast::flat_buffer buffer;
+    double const cpuStart = SecondsOn(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         stream.write(boost::asio::buffer(payload), ec);
         buffer.clear();
@@ -406,6 +753,7 @@ void BM_WebsocketRoundTripBeast(benchmark::State& state)
         if (ec || buffer.size() != payload.size())
             state.SkipWithError("no echo");
     }
+    ReportNetworkCpu(state, SecondsOn(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
     stream.close(ws::close_code::normal, ec);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -396,6 +397,10 @@ void H2Server::run()
         ::poll(waits.data(), waits.size(), 5);
         int const fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
+            // Each frame goes out as it is written: a small answer's last frame does not wait
+            // for the client's acknowledgement of the one before.
+            int const on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             auto c = std::make_unique<Connection>();
             c->server = this;
             c->fd = fd;

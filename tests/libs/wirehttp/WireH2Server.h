@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+// The TLS library's context, declared here so that the header stands on its own.
+struct ssl_ctx_st;
+
 namespace wiretest {
 
 class H2Server {
@@ -77,7 +80,7 @@ private:
     void run();
 
     Handler handler;
-    struct ssl_ctx_st* tls = nullptr;
+    ::ssl_ctx_st* tls = nullptr;
     int listener = -1;
     uint16_t port = 0;
     std::atomic<bool> running{true};
