@@ -21,7 +21,10 @@
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnResFontFT.h"
@@ -60,6 +63,7 @@
 #include "kgfx/kgfx_test.h"
 
 #include "s3eConfig.h"
+#include <SDL.h>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
@@ -1595,3 +1599,142 @@ TEST_F(MainMenuGlTest, TheMoreGamesWindowDrawsTheCachedSections)
 }
 
 }  // namespace
+
+// ---- The menu under the window system's mouse -----------------------------------------------
+
+// The design canvas and camera that start-up makes, over a window of its own.
+class WindowedMenuGame : public KQ::Game {
+public:
+    WindowedMenuGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->update();
+        camera = new Kiln::Camera2D;
+    }
+};
+
+// The menu in a small portrait window (the 600 x 800 shape), pressed and released by the
+// mouse: the platform's events, the gesture engine and the scene, 20 ms a frame.
+class MainMenuMouseTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpWindow(540, 720, true);
+        if (HasFatalFailure())
+            return;
+        engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
+        engine->init();
+        // Drawn each frame, on the back end the window's surface started: the menu lays its
+        // lines out as it draws.
+        kgfx::test::setRecording(false);
+        renderer = new Kiln::Renderer;
+        renderer->Initialize();
+        s3eOSExecSetOpener_internal(keepOpenedPage);
+        s3eFileReadConfig();
+        game = new WindowedMenuGame;
+        game->SetRenderer(renderer.Get());
+        // The engine maps the window's pixels to the design canvas as the program's start does.
+        game->OnScreenChanged(*game->GetVirtualScreen());
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        game->LoadGameData();
+        profiles = new KQ::Profiles;
+        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ada"));
+        profiles->AddProfile(profile.Get(), true);
+        game->SetProfiles(profiles);
+        menu = new KQ::MainMenuScene;
+        game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+        for (int i = 0; i < 30; ++i)
+            frame();
+    }
+    void TearDown() override
+    {
+        menu = nullptr;
+        if (game) {
+            game->ClearScenes();
+            game->SetMainScene(nullptr);
+            game->SetProfiles(nullptr);
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        profiles = nullptr;
+        if (game)
+            game->SetRenderer(nullptr);
+        game = nullptr;
+        renderer = nullptr;
+        kgfx::test::setRecording(true);
+        Kiln::Singleton<Kiln::GestureEngine>::DestroyInstance();
+        s3eOSExecSetOpener_internal(nullptr);
+        PlatformFixture::TearDown();
+    }
+    void frame()
+    {
+        FakeClock::advanceMs(20);
+        s3eDeviceYield(0);
+        engine->update(20.0f);
+        game->update(20.0f);
+        game->draw(false);
+        kgfx::frame();
+    }
+    // The window pixel of the component's middle, through its camera.
+    std::pair<int, int> pixelOf(TEV::Component& c)
+    {
+        CIwFVec2 const world = c.GetWorldPosOfCenter2();
+        Kiln::Camera* camera = c.GetCamera();
+        CIwFVec2 const surface = camera ? camera->WorldToSurfaceCoords2(world, true) : world;
+        return {int(std::lround(surface.x)), int(std::lround(surface.y))};
+    }
+    void mouse(Uint32 type, std::pair<int, int> at)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = at.first;
+            e.motion.y = at.second;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = at.first;
+            e.button.y = at.second;
+        }
+        SDL_PushEvent(&e);
+        frame();
+    }
+    // A click with the small wobble of a hand on a mouse, then the menu's second to answer
+    // and the accordion's glide.
+    void click(TEV::Component& c)
+    {
+        std::pair<int, int> const at = pixelOf(c);
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        mouse(SDL_MOUSEMOTION, {at.first + 1, at.second});
+        mouse(SDL_MOUSEBUTTONUP, {at.first + 1, at.second});
+        for (int i = 0; i < 60; ++i)
+            frame();
+    }
+
+    Kiln::GestureEngine* engine = nullptr;
+    Ptr<Kiln::Renderer> renderer;
+    Ptr<WindowedMenuGame> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<KQ::Profiles> profiles;
+    Ptr<KQ::MainMenuScene> menu;
+};
+
+// With the single-player modes open, the longer list, one click on the other header opens
+// its modes and closes the first, and one click back does the same the other way.
+TEST_F(MainMenuMouseTest, OneClickOnAHeaderOpensItsModesAndClosesTheOthers)
+{
+    TEV::Accordion* entries = menu->GetMenu();
+    TEV::BMLabel* single = menu->GetSingleplayerHeader();
+    TEV::BMLabel* multi = menu->GetMultiplayerHeader();
+    ASSERT_TRUE(entries && single && multi);
+    click(*single);
+    ASSERT_TRUE(entries->IsExpanded(single));
+    click(*multi);
+    EXPECT_TRUE(entries->IsExpanded(multi)) << "one click opens the multiplayer modes";
+    EXPECT_TRUE(menu->GetEntry(KQ::MainMenuScene::PassAndPlayId)->IsVisible());
+    EXPECT_FALSE(menu->GetEntry(KQ::MainMenuScene::CampaignId)->IsVisible());
+    click(*single);
+    EXPECT_TRUE(entries->IsExpanded(single)) << "one click opens the single-player modes again";
+}
