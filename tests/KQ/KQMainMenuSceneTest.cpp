@@ -3,6 +3,7 @@
 // notification left, the unread-news counter's first update; and the menu drawn at 1080 x 1920,
 // also in the notched-screen layout.
 #include "KQCanvasGameGlFixture.h"
+#include "KQWindowMouse.h"
 #include "../TEV/TEVCoverCheck.h"
 #include "KQSessionFixture.h"
 
@@ -63,7 +64,6 @@
 #include "kgfx/kgfx_test.h"
 
 #include "s3eConfig.h"
-#include <SDL.h>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
@@ -1602,18 +1602,6 @@ TEST_F(MainMenuGlTest, TheMoreGamesWindowDrawsTheCachedSections)
 
 // ---- The menu under the window system's mouse -----------------------------------------------
 
-// The design canvas and camera that start-up makes, over a window of its own.
-class WindowedMenuGame : public KQ::Game {
-public:
-    WindowedMenuGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        virtualScreen->update();
-        camera = new Kiln::Camera2D;
-    }
-};
-
 // The menu in a small portrait window (the 600 x 800 shape), pressed and released by the
 // mouse: the platform's events, the gesture engine and the scene, 20 ms a frame.
 class MainMenuMouseTest : public PlatformFixture {
@@ -1632,7 +1620,7 @@ protected:
         renderer->Initialize();
         s3eOSExecSetOpener_internal(keepOpenedPage);
         s3eFileReadConfig();
-        game = new WindowedMenuGame;
+        game = new CanvasGame;
         game->SetRenderer(renderer.Get());
         // The engine maps the window's pixels to the design canvas as the program's start does.
         game->OnScreenChanged(*game->GetVirtualScreen());
@@ -1687,18 +1675,7 @@ protected:
     }
     void mouse(Uint32 type, std::pair<int, int> at)
     {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = at.first;
-            e.motion.y = at.second;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = at.first;
-            e.button.y = at.second;
-        }
-        SDL_PushEvent(&e);
+        PushMouseEvent(type, at);
         frame();
     }
     // A click with the small wobble of a hand on a mouse, then the menu's second to answer
@@ -1715,7 +1692,7 @@ protected:
 
     Kiln::GestureEngine* engine = nullptr;
     Ptr<Kiln::Renderer> renderer;
-    Ptr<WindowedMenuGame> game;
+    Ptr<CanvasGame> game;
     Ptr<KQ::GameSession> session;
     Ptr<KQ::Profiles> profiles;
     Ptr<KQ::MainMenuScene> menu;
