@@ -3,7 +3,7 @@
 // notification left, the unread-news counter's first update; and the menu drawn at 1080 x 1920,
 // also in the notched-screen layout.
 #include "KQCanvasGameGlFixture.h"
-#include "KQWindowMouse.h"
+#include "KQWindowGameFixture.h"
 #include "../TEV/TEVCoverCheck.h"
 #include "KQSessionFixture.h"
 
@@ -1604,29 +1604,16 @@ TEST_F(MainMenuGlTest, TheMoreGamesWindowDrawsTheCachedSections)
 
 // The menu in a small portrait window (the 600 x 800 shape), pressed and released by the
 // mouse: the platform's events, the gesture engine and the scene, 20 ms a frame.
-class MainMenuMouseTest : public PlatformFixture {
+class MainMenuMouseTest : public WindowGameFixture {
 protected:
     void SetUp() override
     {
-        bringUpWindow(540, 720, true);
+        s3eOSExecSetOpener_internal(keepOpenedPage);
+        bringUpWindowGame(540, 720);
         if (HasFatalFailure())
             return;
-        engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
-        engine->init();
-        // Drawn each frame, on the back end the window's surface started: the menu lays its
-        // lines out as it draws.
-        kgfx::test::setRecording(false);
-        renderer = new Kiln::Renderer;
-        renderer->Initialize();
-        s3eOSExecSetOpener_internal(keepOpenedPage);
-        s3eFileReadConfig();
-        game = new CanvasGame;
-        game->SetRenderer(renderer.Get());
-        // The engine maps the window's pixels to the design canvas as the program's start does.
-        game->OnScreenChanged(*game->GetVirtualScreen());
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
-        game->LoadGameData();
         profiles = new KQ::Profiles;
         Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ada"));
         profiles->AddProfile(profile.Get(), true);
@@ -1641,48 +1628,19 @@ protected:
         menu = nullptr;
         if (game) {
             game->ClearScenes();
-            game->SetMainScene(nullptr);
             game->SetProfiles(nullptr);
             game->changeGameSession(nullptr, true);
         }
         session = nullptr;
         profiles = nullptr;
-        if (game)
-            game->SetRenderer(nullptr);
-        game = nullptr;
-        renderer = nullptr;
-        kgfx::test::setRecording(true);
-        Kiln::Singleton<Kiln::GestureEngine>::DestroyInstance();
+        WindowGameFixture::TearDown();
         s3eOSExecSetOpener_internal(nullptr);
-        PlatformFixture::TearDown();
-    }
-    void frame()
-    {
-        FakeClock::advanceMs(20);
-        s3eDeviceYield(0);
-        engine->update(20.0f);
-        game->update(20.0f);
-        game->draw(false);
-        kgfx::frame();
-    }
-    // The window pixel of the component's middle, through its camera.
-    std::pair<int, int> pixelOf(TEV::Component& c)
-    {
-        CIwFVec2 const world = c.GetWorldPosOfCenter2();
-        Kiln::Camera* camera = c.GetCamera();
-        CIwFVec2 const surface = camera ? camera->WorldToSurfaceCoords2(world, true) : world;
-        return {int(std::lround(surface.x)), int(std::lround(surface.y))};
-    }
-    void mouse(Uint32 type, std::pair<int, int> at)
-    {
-        PushMouseEvent(type, at);
-        frame();
     }
     // A click with the small wobble of a hand on a mouse, then the menu's second to answer
     // and the accordion's glide.
     void click(TEV::Component& c)
     {
-        std::pair<int, int> const at = pixelOf(c);
+        std::pair<int, int> const at = WindowPixelOf(c);
         mouse(SDL_MOUSEBUTTONDOWN, at);
         mouse(SDL_MOUSEMOTION, {at.first + 1, at.second});
         mouse(SDL_MOUSEBUTTONUP, {at.first + 1, at.second});
@@ -1690,9 +1648,6 @@ protected:
             frame();
     }
 
-    Kiln::GestureEngine* engine = nullptr;
-    Ptr<Kiln::Renderer> renderer;
-    Ptr<CanvasGame> game;
     Ptr<KQ::GameSession> session;
     Ptr<KQ::Profiles> profiles;
     Ptr<KQ::MainMenuScene> menu;

@@ -1,11 +1,16 @@
 // The mouse of the window system for tests that drive a scene as a player's hand does: one
-// SDL event at a window pixel, queued for the platform's next pump; a motion holds the left
-// button.
+// SDL event at a window pixel, queued for the platform's next pump (a motion holds the left
+// button), and the window pixel a component's middle is drawn at.
 #ifndef KQ_TEST_WINDOW_MOUSE_H
 #define KQ_TEST_WINDOW_MOUSE_H
 
+#include "TEV/TEVComponent.h"
+
+#include "Kiln/KilnCamera.h"
+
 #include <SDL.h>
 
+#include <cmath>
 #include <utility>
 
 inline void PushMouseEvent(Uint32 type, std::pair<int, int> at)
@@ -22,6 +27,15 @@ inline void PushMouseEvent(Uint32 type, std::pair<int, int> at)
         e.button.y = at.second;
     }
     SDL_PushEvent(&e);
+}
+
+// Through its own camera, an ancestor's or the game's.
+inline std::pair<int, int> WindowPixelOf(TEV::Component& c)
+{
+    CIwFVec2 const world = c.GetWorldPosOfCenter2();
+    Kiln::Camera* camera = c.GetCamera();
+    CIwFVec2 const surface = camera ? camera->WorldToSurfaceCoords2(world, true) : world;
+    return {int(std::lround(surface.x)), int(std::lround(surface.y))};
 }
 
 #endif
