@@ -116,12 +116,9 @@ void TurnBuildMouseTest::dragOffTheBelts()
         float aslant;  // of the way along the belt, beside the way to the ship
     };
     Case const cases[] = {
-        {"moved at once", 0, 0, 10, 0.0f},
-        {"held first", 0, 300, 10, 0.0f},
-        {"moved slowly", 0, 0, 60, 0.0f},
-        {"aslant", 0, 0, 10, 0.8f},
-        {"slowly aslant", 0, 0, 60, 0.8f},
-        {"from the new belt", 1, 0, 10, 0.0f},
+        {"moved at once", 0, 0, 10, 0.0f},          {"held first", 0, 300, 10, 0.0f},
+        {"moved slowly", 0, 0, 60, 0.0f},           {"aslant", 0, 0, 10, 0.8f},
+        {"slowly aslant", 0, 0, 60, 0.8f},          {"from the new belt", 1, 0, 10, 0.0f},
         {"from the players' belt", 2, 0, 10, 0.0f},
     };
     for (Case const& c : cases) {
@@ -150,10 +147,12 @@ void TurnBuildMouseTest::dragOffTheBelts()
         EXPECT_TRUE(scene->IsDragging()) << "the tile left the belt";
         EXPECT_EQ(scene->GetDraggedComponent(), tile.Get());
         std::pair<int, int> const now = WindowPixelOf(*tile);
-        auto far = [](std::pair<int, int> a, std::pair<int, int> b) { return std::hypot(a.first - b.first, a.second - b.second); };
-        EXPECT_LT(far(now, to), far(from, to) / 2) << "the tile follows the pointer: from " << from.first << ","
-                                                   << from.second << " to " << to.first << "," << to.second << ", at "
-                                                   << now.first << "," << now.second;
+        auto far = [](std::pair<int, int> a, std::pair<int, int> b) {
+            return std::hypot(a.first - b.first, a.second - b.second);
+        };
+        EXPECT_LT(far(now, to), far(from, to) / 2)
+            << "the tile follows the pointer: from " << from.first << "," << from.second << " to " << to.first << ","
+            << to.second << ", at " << now.first << "," << now.second;
         mouse(SDL_MOUSEBUTTONUP, to);
         for (int i = 0; i < 30; ++i)
             frame();
