@@ -22,7 +22,11 @@
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace KQ {
 
@@ -101,6 +105,70 @@ CampaignInfoWindow::CampaignInfoWindow(const Ptr<CampaignPathStructure>& path)
     std::map<Kiln::String, ButtonInfo> buttons;
     buttons[path->button.id] = path->GetButton();
     Init(path->caption, ParseText(path->description), PathMarkup(*path), Kiln::String(), buttons);
+}
+
+CampaignInfoWindow::CampaignInfoWindow(const CampaignMissionSummary& summary)
+    : windowKind(KIND_SUMMARY),
+      textFontSize(60),
+      buttonTexture("common/button.png"),
+      closeTexture("campaign/campaignMap/cross.png")
+{
+    // A failed mission's window in red, its accents light enough to read on the button.
+    if (!summary.won) {
+        panelColor = CIwColour{170, 40, 40, 230};
+        accentColor = CIwColour{255, 170, 150, 255};
+    }
+    ButtonInfo close;
+    close.id = Kiln::String("continue");
+    close.caption = gameString("campaign_summary_continue");
+    Init(gameString(summary.won ? "campaign_summary_won" : "campaign_summary_lost"), SummaryText(summary),
+         Kiln::String(), Kiln::String(), {{close.id, close}});
+}
+
+namespace {
+
+Kiln::String filled(const char* key, std::initializer_list<std::pair<const char*, Kiln::String>> values)
+{
+    Kiln::String text = gameString(key);
+    for (const auto& [tag, value] : values)
+        text.replaceAll(tag, value.c_str(), true);
+    return text;
+}
+
+Kiln::String number(int32_t n)
+{
+    return Kiln::String::Format("%d", int(n));
+}
+
+}  // namespace
+
+Kiln::String CampaignInfoWindow::SummaryText(const CampaignMissionSummary& summary)
+{
+    std::vector<Kiln::String> lines;
+    if (!summary.mission.isEmpty())
+        lines.push_back(summary.mission);
+    if (summary.seated && summary.place > 0)
+        lines.push_back(
+            filled("campaign_summary_place", {{"{place}", number(summary.place)}, {"{ships}", number(summary.ships)}}));
+    else if (summary.seated)
+        lines.push_back(gameString("campaign_summary_gave_up"));
+    if (summary.creditsWon > 0)
+        lines.push_back(filled("campaign_summary_credits_won", {{"{n}", number(summary.creditsWon)}}));
+    else if (summary.creditsWon < 0)
+        lines.push_back(filled("campaign_summary_credits_lost", {{"{n}", number(-summary.creditsWon)}}));
+    else
+        lines.push_back(gameString("campaign_summary_credits_none"));
+    lines.push_back(filled("campaign_summary_balance",
+                           {{"{before}", number(summary.creditsBefore)}, {"{after}", number(summary.creditsAfter)}}));
+    if (!summary.arrivedAt.isEmpty())
+        lines.push_back(filled("campaign_summary_arrived", {{"{station}", summary.arrivedAt}}));
+    Kiln::String text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text.Append(Kiln::String(" <br /> "));
+        text.Append(lines[i]);
+    }
+    return text;
 }
 
 CampaignInfoWindow::~CampaignInfoWindow() = default;
@@ -242,6 +310,8 @@ void CampaignInfoWindow::Init(const Kiln::String& title, const Kiln::String& tex
     if (windowKind == KIND_NODE)
         SetPosition(70.0f,
                     CampaignBackground::ScreenSize().y - height - 40.0f - IphoneXHelper::GetCampaignNodeInfoOffset());
+    else if (windowKind == KIND_SUMMARY)
+        SetPosition(70.0f, std::max(0.0f, (CampaignBackground::ScreenSize().y - height) * 0.5f));
     else
         SetPosition(70.0f, 600.0f);
 

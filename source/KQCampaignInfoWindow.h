@@ -1,4 +1,5 @@
-// The window the campaign map opens for a tapped station or flight: a title, the description
+// The window the campaign map opens for a tapped station or flight, or on its own once a
+// mission has ended with what the mission changed: a title, the description
 // with its inline tags expanded for the local player, for a flight a framed line naming the
 // kind of journey and the ship class, and one action button per button offered (a station's
 // own only while the player stands on it, its shuttle, a flight's mission). The close button
@@ -8,6 +9,7 @@
 #define KQ_CAMPAIGN_INFO_WINDOW_H
 
 #include "KQButtonInfo.h"
+#include "KQCampaignMissionSummary.h"
 #include "KQCampaignNodeStructure.h"
 #include "KQCampaignPathStructure.h"
 #include "KQDialogButton.h"
@@ -34,15 +36,20 @@ class CampaignNode;
 
 class CampaignInfoWindow : public TEV::Component {
 public:
-    enum Kind : int32_t { KIND_PATH = 0, KIND_NODE = 1 };
+    enum Kind : int32_t { KIND_PATH = 0, KIND_NODE = 1, KIND_SUMMARY = 2 };
     static constexpr int kCloseButtonId = 10;
     static constexpr int kFirstActionId = 100;
     static constexpr float kWidth = 1417.0f;
 
     explicit CampaignInfoWindow(const Ptr<CampaignNode>& view);
     explicit CampaignInfoWindow(const Ptr<CampaignPathStructure>& path);
+    // The result, the place, the credits won or lost, the campaign's credits before and
+    // after and the station reached; its one button closes it.
+    explicit CampaignInfoWindow(const CampaignMissionSummary& summary);
     ~CampaignInfoWindow() override;
 
+    // The summary's lines, one per fact, as the window shows them.
+    static Kiln::String SummaryText(const CampaignMissionSummary& summary);
     // Buttons in key order; the fourth text is not shown.
     void Init(const Kiln::String& title, const Kiln::String& text, const Kiln::String& markup, const Kiln::String&,
               const std::map<Kiln::String, ButtonInfo>& buttons);

@@ -14,6 +14,7 @@
 #include "KQIphoneXHelper.h"
 #include "KQPauseScene.h"
 
+#include "TEV/TEVButton.h"
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -154,6 +155,11 @@ void CampaignScene::loadResources()
         if (TEV::Scene* friends = game->AddFriendsScene(false))
             if (TEV::Component* root = friends->GetRoot())
                 root->SetScaleXY(game->GetUIScaling(), game->GetUIScaling());
+    // Back from a mission: what it changed, before the map takes a tap.
+    if (game->missionSummary) {
+        showWindow(new CampaignInfoWindow(*game->missionSummary));
+        game->missionSummary.reset();
+    }
     // Told before the new campaign's first words: the window holds the script until it closes.
     if (damagedAutosave) {
         S3E_TRACE("CAMPAIGN", "Campaign: the damaged autosave was kept aside; the player is told");
@@ -454,9 +460,16 @@ void CampaignScene::CloseInfoWindows()
     infoWindow = nullptr;
 }
 
+bool CampaignScene::IsMissionSummaryShown() const
+{
+    return infoWindow && infoWindow->windowKind == CampaignInfoWindow::KIND_SUMMARY;
+}
+
 void CampaignScene::OnButtonTapped(int id)
 {
-    if (id == CampaignInfoWindow::kCloseButtonId) {
+    // The summary's buttons only close it.
+    if (id == CampaignInfoWindow::kCloseButtonId ||
+        (id >= CampaignInfoWindow::kFirstActionId && IsMissionSummaryShown())) {
         CloseInfoWindows();
     } else if (id >= CampaignInfoWindow::kFirstActionId && infoWindow) {
         // The window is held while its action runs: the action may open another one.
@@ -479,7 +492,7 @@ void CampaignScene::pan(float dx, float dy, float seconds)
 
 int CampaignScene::ProcessKeyboardEvent(s3eKeyboardEvent* event)
 {
-    if (!event || !event->m_Pressed)
+    if (!event || !event->m_Pressed || IsMissionSummaryShown())
         return 0;
     float dx = 0.0f, dy = 0.0f;
     switch (event->m_Key) {
@@ -515,6 +528,15 @@ bool CampaignScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::
         return ModeScene::ProcessGesture(accepter, event);
     bool const tap = event->Is(Kiln::TapGestureEvent::CLASS_NAME);
     auto* component = dynamic_cast<TEV::Component*>(accepter);
+    // While the mission's summary shows, only its buttons answer.
+    if (IsMissionSummaryShown()) {
+        bool inWindow = false;
+        for (TEV::Component* c = component; c && !inWindow; c = c->GetParent())
+            inWindow = c == infoWindow.Get();
+        if (!inWindow || !dynamic_cast<TEV::Button*>(component))
+            return true;
+        return TEV::Scene::ProcessGesture(accepter, event);
+    }
     if (component == background.Get() && event->Is(Kiln::ScrollGestureEvent::CLASS_NAME))
         pan(0.0f, event->Is(Kiln::ScrollUpGestureEvent::CLASS_NAME) ? 15.0f : -15.0f, 0.3f);
     if (component && component == infoWindow.Get()) {

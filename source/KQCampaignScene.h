@@ -72,6 +72,8 @@ public:
     void ShowNodeInfoWindow(const Ptr<CampaignNode>& view);
     void ShowPathInfoWindow(const Ptr<CampaignPathStructure>& path);
     void CloseInfoWindows();
+    // The window of what the last mission changed is up: the map waits for its button.
+    bool IsMissionSummaryShown() const;
 
     CampaignBackground* GetBackground() const { return background.Get(); }
     CampaignPlayersPanel* GetPlayersPanel() const { return playersPanel.Get(); }

@@ -6,13 +6,19 @@ namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(CargoBank, "CargoBank");
 
+const char* const CargoBank::kPanel = "common/window_panel.png";
+
 CargoBank::CargoBank()
 {
     // The goods lie in rows the player can read at a glance.
     SetArranged(true);
     // The grid knows the tokens' size: a full bank lays them in rows, not over each other.
     SetBasicVariables(kTokenSize, kTokenSize, false);
-    SetBgType(BG_COLOR);
+    // The game's dark panel, its corners kept at any size.
+    SetBgType(BG_9PATCH);
+    SetTexture(kPanel);
+    Set9PatchUV(0.25f, 0.75f, 0.25f, 0.75f);
+    SetBgColor(kIdleTint);
 }
 
 CargoBank::~CargoBank() = default;

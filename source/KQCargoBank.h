@@ -7,6 +7,8 @@
 
 #include "TEV/TEVTokenBank.h"
 
+#include "IwColour.h"
+
 #include <vector>
 
 namespace KQ {
@@ -21,6 +23,10 @@ public:
     static constexpr float kBatteryWidth = 44.0f;
     static constexpr float kBatteryHeight = 130.0f;
     static constexpr float kTokenSize = 120.0f;
+    static const char* const kPanel;
+    // The panel a little see-through while it waits; whole while a token is held over it.
+    static constexpr CIwColour kIdleTint{255, 255, 255, 215};
+    static constexpr CIwColour kHeldTint{255, 255, 255, 255};
 
     // The bank holds new tokens of exactly these types, in order, above the bank.
     void LoadTokens(const std::vector<TokenType>& types);

@@ -85,6 +85,8 @@ constexpr float kShipSize = 600.0f;
 // the screen's edge by kCardsLeftMargin.
 constexpr float kDecksLeft = 90.0f;
 constexpr float kCardsLeftMargin = 16.0f;
+// The cargo bank's goods keep this far from its panel's edge.
+constexpr float kBankRim = 20.0f;
 // The flight-order line's message unless another is given.
 constexpr const char* kSetOrderKey = "set_order";
 constexpr int kNebulaCount = 3;
@@ -408,8 +410,9 @@ void FlightScene::loadResources()
     cargoBank = new CargoBank;
     cargoBankHome = CIwFVec2(50.0f, barBottom + cardHeight + 64.0f + 280.0f + 64.0f);
     cargoBank->SetPosition(cargoBankHome.x, cargoBankHome.y);
-    cargoBank->SetBankSize(424, 240);
-    cargoBank->SetBgColor(255, 255, 255, 180);
+    // Two rows of three cubes inside the panel's rim.
+    cargoBank->SetPadding(kBankRim, kBankRim, kBankRim, kBankRim);
+    cargoBank->SetBankSize(3 * CargoBank::kTokenSize + 64 + 2 * kBankRim, 2 * CargoBank::kTokenSize + 2 * kBankRim);
     cargoBank->SetVisible(false);
     cargoBank->SetModelAlpha(0);
     cargoBank->SetDrawLayer(5);
@@ -1152,7 +1155,7 @@ void FlightScene::SetLoadingCargoUI(Token* token)
         for (int i = 0; i < cargoBank->GetTokenCount(); ++i)
             if (TEV::Token* inBank = cargoBank->GetToken(i))
                 offer(*inBank);
-        cargoBank->SetBgColor(255, 255, 255, token ? 255 : 180);
+        cargoBank->SetBgColor(token ? CargoBank::kHeldTint : CargoBank::kIdleTint);
     }
     GameSession* session = GetZUDezeSession();
     Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;

@@ -290,11 +290,34 @@ void Game::StartFlightPhase()
 
 void Game::FinishMission()
 {
-    if (campaignStructure)
-        if (GameSession* session = GetZUDezeSession())
-            if (Ptr<Kiln::Player> const seat = session->GetThisPlayer())
-                if (auto* local = dynamic_cast<Player*>(seat.Get()))
-                    campaignStructure->SetCredits(campaignStructure->credits + local->SumTotalCredits());
+    missionSummary.reset();
+    GameSession* session = GetZUDezeSession();
+    Ptr<Kiln::Player> const seat = session ? session->GetThisPlayer() : nullptr;
+    auto* local = dynamic_cast<Player*>(seat.Get());
+    if (campaignStructure) {
+        CampaignMissionSummary summary;
+        // The script's rewards were paid as the mission ended: the change counts from its start.
+        summary.creditsBefore = missionStartCredits.value_or(campaignStructure->credits);
+        if (local) {
+            campaignStructure->SetCredits(campaignStructure->credits + local->SumTotalCredits());
+            summary.seated = true;
+            summary.ships = session->GetPlayersCount();
+            if (local->GetNumberOfScoredFlights() > 0 && !local->GetLastScore().gaveUp)
+                summary.place = local->GetLastScore().position + 1;
+        }
+        summary.creditsAfter = campaignStructure->credits;
+        summary.creditsWon = summary.creditsAfter - summary.creditsBefore;
+        summary.won = missionWon;
+        if (missionHandler && missionHandler->GetMissionDescription().isCampaignMission) {
+            MissionDescription const& mission = missionHandler->GetMissionDescription();
+            summary.mission = CampaignPathStructure::GetMissionName(mission.campaignPathName);
+            CampaignNodeStructure const* here = campaignStructure->currNode.Get();
+            if (here && here->name != mission.campaignStartStation)
+                summary.arrivedAt = here->caption;
+            missionSummary = summary;
+        }
+    }
+    missionStartCredits.reset();
     MissionQuitCleanUp();
     GoToLastUsedScene();
     if (campaignScriptHandler)
@@ -1106,6 +1129,8 @@ void Game::LoadGameSinglePlayer(MissionHandler* handler)
         if (campaignScriptHandler)
             campaignScriptHandler->SetMissionStarted(true);
         lastUsedMode = MODE_CAMPAIGN;
+        if (campaignStructure)
+            missionStartCredits = campaignStructure->credits;
     }
     running->RunMission(true);
 }

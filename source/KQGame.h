@@ -6,6 +6,7 @@
 
 #include "KQAIInfoList.h"
 #include "KQAnalytics.h"
+#include "KQCampaignMissionSummary.h"
 #include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
 #include "KQPlayerStartInfo.h"
@@ -549,6 +550,10 @@ public:
     void RunMissionFromScript(const Kiln::String& name, const Kiln::String& second);
 
     Ptr<CampaignStructure> campaignStructure;
+    // Set when a campaign mission ends; the map that follows shows it and clears it.
+    std::optional<CampaignMissionSummary> missionSummary;
+    // The campaign's credits when the running campaign mission began (or was loaded).
+    std::optional<int32_t> missionStartCredits;
     bool campaignScriptsLoaded = false;
     bool customScriptsLoaded = false;
 

@@ -489,6 +489,8 @@ void Game::RunMissionFromScript(const Kiln::String& name, const Kiln::String& se
     // A mission without a condition of its own must not fly by the last one's.
     if (campaignScript)
         campaignScript->ClearSpecCondition();
+    if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignStructure)
+        missionStartCredits = campaignStructure->credits;
     if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignScriptHandler) {
         missionHandler->SetCampaignMission(campaignScriptHandler->missionSource,
                                            campaignScriptHandler->missionDestination,

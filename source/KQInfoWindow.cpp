@@ -408,6 +408,14 @@ void InfoWindowComponent::SetHiddenPosition(const CIwFVec2& position)
     _hiddenPositionSet = true;
 }
 
+std::array<float, 4> InfoWindowComponent::GetFoldedBox() const
+{
+    CIwFVec2 const at = _hiddenPositionSet ? _hiddenPosition : CIwFVec2(GetX(), GetY());
+    float const w = GetWidth() * _hiddenScale, h = GetHeight() * _hiddenScale;
+    float const left = at.x - GetPivot().x * w, top = at.y - GetPivot().y * h;
+    return {left, top, left + w, top + h};
+}
+
 void InfoWindowComponent::SetHiddenAlpha(int alpha)
 {
     _hiddenAlpha = alpha;

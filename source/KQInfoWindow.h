@@ -17,6 +17,7 @@
 
 #include "IwGeomFVec2.h"
 
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -97,6 +98,9 @@ public:
     void GoToPrev();
     void GoToNext();
     void SetHiddenPosition(const CIwFVec2& position);
+    // Where the window stands folded to its corner, in its parent's units: left, top,
+    // right, bottom.
+    std::array<float, 4> GetFoldedBox() const;
     void SetHiddenAlpha(int alpha);
     void ButtonsCheck();
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event);

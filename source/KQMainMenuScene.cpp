@@ -489,8 +489,6 @@ namespace {
 // The height of the top frame's picture (mainMenu/centerTop.png).
 constexpr float kTopFrameHeight = 482.0f;
 constexpr float kHeaderHeight = 190.0f;
-// Both headers and the longer list open under one of them.
-constexpr float kMenuFullHeight = 860.0f;
 // The narrowest plate: the entries line up whatever their words.
 constexpr float kPlateMinWidth = 820.0f;
 // A header's plate is this much taller than its line of words.
@@ -533,10 +531,13 @@ void MainMenuScene::buildMenu()
         // Under the top frame, centred above the avatar where the open list fits there; on
         // a shorter root from the frame down, an open list over the panel's upper part,
         // between the avatar and the game box.
+        // Both headers and the longer list open under one of them; the entries grow on a
+        // screen of few dots per design unit.
         float const bottom = H - 1180 - 160;
-        bool const fits = bottom - top >= kMenuFullHeight;
+        float const full = 2 * kHeaderHeight + kLongestList * entryHeight;
+        bool const fits = bottom - top >= full;
         menu->SetPosition(1024, top);
-        menu->SetSize(1536, fits ? bottom - top : kMenuFullHeight);
+        menu->SetSize(1536, fits ? bottom - top : full);
         menu->SetVerticalAlign(fits ? TEV::Accordion::VALIGN_CENTER : TEV::Accordion::VALIGN_TOP);
     }
     menu->SetHorizontalAlign(TEV::Accordion::HALIGN_CENTER);
@@ -582,6 +583,9 @@ void MainMenuScene::buildMenu()
     entry(quickMatchEntry, multiplayerHeader.Get(), CommonText("quick_match"), "_mainQuickMatch");
     registerHotkey("quickmatch", quickMatchEntry.Get(), this);
     menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
+    // A tap reaches a line only inside the menu's box: the box holds the longer list open,
+    // or the header under it would answer only once that list is closed.
+    menu->SetSize(menu->GetWidth(), std::max(menu->GetHeight(), menu->GetFullHeight()));
 }
 
 void MainMenuScene::CreateVRBtn()

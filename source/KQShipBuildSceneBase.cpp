@@ -765,6 +765,7 @@ void ShipBuildSceneBase::ShowInfoWindow(const Kiln::String& name, bool tutorialS
 {
     HideInstructionLabel();
     InfoWindow::ShowIn(infoWindowScene, name, tutorialStep);
+    OnInfoWindowPlaced();
 }
 
 }  // namespace KQ

@@ -306,6 +306,8 @@ public:
     // Hides the instruction label and shows the rules page in the scene's rules window, made
     // on first use; minimised while a saved game loads.
     void ShowInfoWindow(const Kiln::String& name, bool tutorialStep);
+    // The rules window has its place now: a layout may keep clear of its folded corner.
+    virtual void OnInfoWindowPlaced() {}
     // "ship1", "ship2" ... for the miniatures of the other players.
     void RegisterShipHotkeys();
     // While the local player looks at an adventure pile a tap anywhere puts it back.

@@ -7,6 +7,7 @@
 #include "KQHeapReal.h"
 #include "KQHourglass.h"
 #include "KQHourglassPhases.h"
+#include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokenSlot.h"
@@ -30,6 +31,7 @@
 #include "IwDebug.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -477,9 +479,16 @@ void ShipBuildSceneReal::CreateMiniaturePortraitLayout()
     // below them. The first owner's name, centred on its avatar, reaches a little left of
     // its box: the gap keeps it off the last pile.
     TEV::Component const* root = GetRoot();
-    float const left = std::max(160.0f, AdventurePilesRight() + 48.0f);
+    float left = std::max(160.0f, AdventurePilesRight() + 48.0f);
     float const right = std::min(root ? root->GetWidth() - 136.0f : left,
                                  CornerButtonsLeft() - 16.0f + AdventureCardPile::kHeldLaneWidth);
+    // The rules page folds to a corner of the same band (the piles may be hidden meanwhile,
+    // as the tutorial's introduction hides them): the row begins right of it.
+    if (infoWindowScene && infoWindowScene->window) {
+        std::array<float, 4> const folded = infoWindowScene->window->GetFoldedBox();
+        if (folded[1] < MiniatureBandHeight() && folded[0] < right)
+            left = std::max(left, folded[2] + 16.0f);
+    }
     LayOutMiniatureRow(left, std::max(left, right), 8.0f, 16.0f);
 }
 

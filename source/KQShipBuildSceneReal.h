@@ -59,6 +59,7 @@ public:
     void LoadBackgroundResources() override;
     void CreateShipMiniatures() override;
     void CreateMiniaturePortraitLayout() override;
+    void OnInfoWindowPlaced() override { CreateMiniaturePortraitLayout(); }
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;

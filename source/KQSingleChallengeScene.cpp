@@ -1151,9 +1151,21 @@ void SingleChallengeScene::SetMissionInfoBox()
 
         Kiln::String const objectivesKey = atDifficulty(mission.objectivesPerLevel, d);
         Ptr<TEV::StringManager> strings = table("voidrelicsStrings");
-        Kiln::String const objectives = objectivesKey.isEmpty() ? objectivesKey
-                                        : strings               ? strings->Msg(objectivesKey, profileGender())
-                                                                : objectivesKey;
+        Kiln::String objectives = objectivesKey.isEmpty() ? objectivesKey
+                                  : strings               ? strings->Msg(objectivesKey, profileGender())
+                                                          : objectivesKey;
+        // What the flight will ask, read before it: in place of the mission's words about its
+        // objectives, each objective of this difficulty as the window after the flight names it.
+        Kiln::String listed;
+        if (missionInfoLoaded && !objectives.isEmpty())
+            for (const MissionDescriptionTypes::WinCondition* condition : info.winConditions.GetConditions()) {
+                if (!listed.isEmpty())
+                    listed.Append(Kiln::String("\n"));
+                listed.Append(Kiln::String("\xE2\x80\xA2 "));
+                listed.Append(condition->GetLocalizedText());
+            }
+        if (!listed.isEmpty())
+            objectives = listed;
         objectivesText->SetText(objectives.c_str());
         bool const hasObjectives = !objectives.isEmpty();
         objectivesCaption->SetVisible(hasObjectives);

@@ -5,7 +5,8 @@
 // driver answers it) and back on the map at the mine, the ore haul flown to the lower shaft.
 // The pictures: the map before and after (campaign_play_before.png, campaign_play_after.png),
 // the welcome (campaign_play_conversation.png), Vey's answers (campaign_play_answers.png) and
-// the first run's window (campaign_play_mission_window.png).
+// the first run's window (campaign_play_mission_window.png) and the summary the map shows on
+// the player's return from it (campaign_play_summary.png).
 #include "KQCanvasGameGlFixture.h"
 
 #include "Autoplay.h"
@@ -77,7 +78,9 @@ protected:
     {
         Kiln::AnimTimeline::updateRunCount();
         game->update(16.0f);
-        if (answer)
+        // The summary of a mission stays up while the test looks at it.
+        KQ::CampaignScene const* shown = map();
+        if (answer && !(keepSummary && shown && shown->IsMissionSummaryShown()))
             autoplay::AnswerAsThePlayer(*game);
         else if (game->GetMessageWindow().shown)
             game->AnswerMessageWindow(0);
@@ -151,6 +154,8 @@ protected:
         }
         EXPECT_TRUE(built) << flight << ": the ships were built";
         EXPECT_TRUE(flown) << flight << ": and flown";
+        if (keepSummary)
+            return;
         untilIdle();
         ASSERT_NE(map(), nullptr) << flight << ": back on the map after " << frames << " frames";
     }
@@ -195,6 +200,7 @@ protected:
 
     Ptr<TEV::Profiles> profiles;
     Ptr<TEV::Profile> profile;
+    bool keepSummary = false;
 };
 
 TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerShaftAsAPersonPlaysThem)
@@ -227,7 +233,40 @@ TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerSha
     untilIdle();
     scene = nullptr;
 
+    // Back on the map, the mission's summary comes first: what it changed, and nothing else
+    // answers until its button is tapped.
+    keepSummary = true;
     fly("firstRun", "campaign_play_mission_window.png");
+    keepSummary = false;
+    ASSERT_NE(game->campaignStructure, nullptr);
+    scene = map();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->IsMissionSummaryShown()) << "the first run's summary";
+    KQ::CampaignInfoWindow& summary = *scene->GetInfoWindow();
+    std::string const title = summary.titleLabel->GetText();
+    std::string const text = summary.textLabel->GetText();
+    EXPECT_EQ(title, game->missionWon ? "Mission accomplished" : "Mission failed");
+    EXPECT_NE(text.find("First run"), std::string::npos) << text;
+    std::string const balance = "Your credits: " + std::to_string(creditsBefore) + "$ before, " +
+                                std::to_string(game->campaignStructure->credits) + "$ now";
+    EXPECT_NE(text.find(balance), std::string::npos) << text;
+    int const won = game->campaignStructure->credits - creditsBefore;
+    EXPECT_NE(text.find(won > 0 ? "Credits won: " + std::to_string(won) + "$" : std::string("Credits lost")),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("You are now at"), std::string::npos) << "the mine reached: " << text;
+    shoot(*scene, "campaign_play_summary.png");
+    EXPECT_TRUE(summary.textLabel->GetTextObject()->GetTextHeight() <= summary.GetHeight())
+        << "the lines in the window";
+    // The map waits: a tap on a station opens nothing and the summary stays.
+    ASSERT_TRUE(scene->ProcessGesture(scene->GetNodeView(Kiln::String("ironMine")), &tap));
+    EXPECT_TRUE(scene->IsMissionSummaryShown()) << "a station's tap while the summary shows";
+    ASSERT_EQ(summary.buttonViews.size(), 1u);
+    EXPECT_TRUE(scene->ProcessGesture(summary.buttonViews[0].Get(), &tap));
+    EXPECT_FALSE(scene->IsMissionSummaryShown()) << "its button closes it";
+    EXPECT_EQ(scene->GetInfoWindow(), nullptr);
+    scene = nullptr;
+    untilIdle();
     ASSERT_NE(game->campaignStructure, nullptr);
     EXPECT_EQ(game->campaignStructure->currNode->name, Kiln::String("ironMine"));
     EXPECT_GT(game->campaignStructure->credits, creditsBefore);

@@ -11,6 +11,7 @@
 #include "KQExpansionChallengesDescription.h"
 #include "KQExpansionsSettings.h"
 #include "KQSingleChallengeScene.h"
+#include "KQSingleplayerMissionInfo.h"
 
 #include "TEV/TEVProfile.h"
 
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,16 @@ TEST_F(ChallengeMapGlTest, AMissionsDetailsWithoutAStar)
     openMap();
     openDetails();
     EXPECT_TRUE(map->starButtons[0]->IsChecked());
+    // Before the flight the player reads what it asks: every objective of the chosen
+    // difficulty, as the window after the flight names it.
+    ASSERT_TRUE(map->missionInfo && map->missionInfoLoaded);
+    std::vector<KQ::MissionDescriptionTypes::WinCondition*> const conditions =
+        map->missionInfo->winConditions.GetConditions();
+    ASSERT_FALSE(conditions.empty());
+    std::string const listed = map->objectivesText->GetText();
+    for (KQ::MissionDescriptionTypes::WinCondition const* condition : conditions)
+        EXPECT_NE(listed.find(condition->GetLocalizedText().c_str()), std::string::npos)
+            << condition->GetLocalizedText().c_str() << " in: " << listed;
     shoot("challenge_details_0.png");
 }
 

@@ -197,7 +197,7 @@ TEST_F(FlightMovementTest, TheCargoBankShowsAfterItsDelayAndALoadIsWorthWhatTheR
         EXPECT_TRUE(cargo->HasVisualState(TEV::Component::VS_HIGHLIGHTED));
         EXPECT_TRUE(cargo->IsAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME, 0, 0));
     }
-    EXPECT_EQ(scene->cargoBank->GetBgColor().a, 180);
+    EXPECT_EQ(scene->cargoBank->GetBgColor().a, KQ::CargoBank::kIdleTint.a);
     scene->SetLoadingCargoUI(aboard.Get());
     EXPECT_FALSE(aboard->HasVisualState(TEV::Component::VS_HIGHLIGHTED));
     EXPECT_FALSE(offered->HasVisualState(TEV::Component::VS_HIGHLIGHTED));

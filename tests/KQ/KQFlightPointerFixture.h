@@ -7,6 +7,7 @@
 #include "KQComputerFlight.h"
 #include "KQFlightTestGame.h"
 #include "KQGameSession.h"
+#include "KQWindowMouse.h"
 #include "PlatformFixture.h"
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
@@ -83,18 +84,7 @@ protected:
     // One mouse event of the window system, 20 ms after the last, and a frame of the flight.
     void mouse(Uint32 type, std::pair<int, int> at)
     {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = at.first;
-            e.motion.y = at.second;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = at.first;
-            e.button.y = at.second;
-        }
-        SDL_PushEvent(&e);
+        PushMouseEvent(type, at);
         frame();
     }
     // 20 ms of the program's frame: the platform's events, the gesture engine (a tap that

@@ -912,8 +912,8 @@ TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
 
 // This device's person loads an offer of four cubes: his ship close up, the red cube in the
 // special hold and a yellow one in the ordinary hold, the rest still in the bank beside the
-// ship and clear of its tiles, the accept bubble. Kept as flight_loading.png, the ship as
-// flight_loading_ship.png.
+// ship and clear of its tiles, on a panel of the game's look, the accept bubble. Kept as flight_loading.png, the ship
+// as flight_loading_ship.png.
 TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
 {
     prepareFlight(2);
@@ -954,6 +954,12 @@ TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_loading.png", shot, CIwColour{5, 7, 13, 255}));
     kgfx::test::Image const close = zoomedOn(shot, ship, game->GetVirtualScreen()->GetVirtualWidth(), 4);
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_loading_ship.png").string(), close));
+    // The bank's free corner is the game's dark panel, not a pale box.
+    float const toPixels = float(shot.width) / game->GetVirtualScreen()->GetVirtualWidth();
+    uint32_t const free = shot.pixel(uint32_t((bank.right - 0.2f * (bank.right - bank.left)) * toPixels),
+                                     uint32_t((bank.bottom - 0.3f * (bank.bottom - bank.top)) * toPixels));
+    int const r = int(free >> 24), g = int((free >> 16) & 0xFF), b = int((free >> 8) & 0xFF);
+    EXPECT_LT(r + g + b, 3 * 100) << "the bank's background " << std::hex << free;
 }
 
 // An abandoned ship drifts beside the track: its picture beside the track and wholly on the

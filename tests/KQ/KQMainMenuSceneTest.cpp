@@ -3,6 +3,7 @@
 // notification left, the unread-news counter's first update; and the menu drawn at 1080 x 1920,
 // also in the notched-screen layout.
 #include "KQCanvasGameGlFixture.h"
+#include "KQWindowGameFixture.h"
 #include "../TEV/TEVCoverCheck.h"
 #include "KQSessionFixture.h"
 
@@ -23,6 +24,7 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnSingleton.h"
 #include "TEV/TEVScene.h"
 #include "Kiln/KilnMusicManager.h"
@@ -1686,3 +1688,74 @@ TEST_F(MainMenuGlTest, TheMoreGamesWindowDrawsTheCachedSections)
 }
 
 }  // namespace
+
+// ---- The menu under the window system's mouse -----------------------------------------------
+
+// The menu in a small portrait window (the 600 x 800 shape), pressed and released by the
+// mouse: the platform's events, the gesture engine and the scene, 20 ms a frame.
+class MainMenuMouseTest : public WindowGameFixture {
+protected:
+    void SetUp() override
+    {
+        s3eOSExecSetOpener_internal(keepOpenedPage);
+        bringUpWindowGame(540, 720);
+        if (HasFatalFailure())
+            return;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        profiles = new KQ::Profiles;
+        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String("Ada"));
+        profiles->AddProfile(profile.Get(), true);
+        game->SetProfiles(profiles);
+        menu = new KQ::MainMenuScene;
+        game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+        for (int i = 0; i < 30; ++i)
+            frame();
+    }
+    void TearDown() override
+    {
+        menu = nullptr;
+        if (game) {
+            game->ClearScenes();
+            game->SetProfiles(nullptr);
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        profiles = nullptr;
+        WindowGameFixture::TearDown();
+        s3eOSExecSetOpener_internal(nullptr);
+    }
+    // A click with the small wobble of a hand on a mouse, then the menu's second to answer
+    // and the accordion's glide.
+    void click(TEV::Component& c)
+    {
+        std::pair<int, int> const at = WindowPixelOf(c);
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        mouse(SDL_MOUSEMOTION, {at.first + 1, at.second});
+        mouse(SDL_MOUSEBUTTONUP, {at.first + 1, at.second});
+        for (int i = 0; i < 60; ++i)
+            frame();
+    }
+
+    Ptr<KQ::GameSession> session;
+    Ptr<KQ::Profiles> profiles;
+    Ptr<KQ::MainMenuScene> menu;
+};
+
+// With the single-player modes open, the longer list, one click on the other header opens
+// its modes and closes the first, and one click back does the same the other way.
+TEST_F(MainMenuMouseTest, OneClickOnAHeaderOpensItsModesAndClosesTheOthers)
+{
+    TEV::Accordion* entries = menu->GetMenu();
+    TEV::BMLabel* single = menu->GetSingleplayerHeader();
+    TEV::BMLabel* multi = menu->GetMultiplayerHeader();
+    ASSERT_TRUE(entries && single && multi);
+    click(*single);
+    ASSERT_TRUE(entries->IsExpanded(single));
+    click(*multi);
+    EXPECT_TRUE(entries->IsExpanded(multi)) << "one click opens the multiplayer modes";
+    EXPECT_TRUE(menu->GetEntry(KQ::MainMenuScene::PassAndPlayId)->IsVisible());
+    EXPECT_FALSE(menu->GetEntry(KQ::MainMenuScene::CampaignId)->IsVisible());
+    click(*single);
+    EXPECT_TRUE(entries->IsExpanded(single)) << "one click opens the single-player modes again";
+}

@@ -723,6 +723,9 @@ void AnswerAsThePlayer(KQ::Game& game)
     if (game.GetMessageWindow().shown && !game.AnswerMessageWindow(0))
         if (Ptr<KQ::MessageWindowScene> const window = game.messageWindow)
             window->Close();
+    // The map's summary of the mission just flown: read, and continued.
+    if (auto* map = dynamic_cast<KQ::CampaignScene*>(game.getCurrentScene().Get()); map && map->IsMissionSummaryShown())
+        map->OnButtonTapped(KQ::CampaignInfoWindow::kFirstActionId);
 }
 
 Driver::Driver(const std::string& folder)
@@ -1025,7 +1028,7 @@ bool mapIdle(Game& game)
     KQ::CampaignScriptHandler* handler = game.campaignScriptHandler.Get();
     return campaignMap(game) && !game.missionHandler && game.campaignScript && !game.campaignScript->IsRunning() &&
            !(handler && (handler->GetDialogIfAny() || handler->IsNodeScriptPending())) &&
-           !game.GetMessageWindow().shown;
+           !game.GetMessageWindow().shown && !campaignMap(game)->IsMissionSummaryShown();
 }
 
 std::string fileBytes(const Kiln::String& path)

@@ -134,6 +134,18 @@ CIwFVec2 Accordion::GetCurrentSize() const
     return size;
 }
 
+float Accordion::GetFullHeight() const
+{
+    float mains = 0.0f;
+    std::map<const Component*, float> lists;
+    for (const auto& [main, item] : items)
+        (main ? lists[main] : mains) += item->GetHeight();
+    float longest = 0.0f;
+    for (const auto& [main, height] : lists)
+        longest = std::max(longest, height);
+    return mains + longest;
+}
+
 void Accordion::DrawContent(DrawParams)
 {
     if (assembleRequired)

@@ -63,6 +63,9 @@ public:
     Component* GetExpanded() const { return expanded; }
     // The widest main item or open sub item, and the sum of their heights.
     CIwFVec2 GetCurrentSize() const;
+    // The sum of the main items' heights and of the longest list of sub items: the height
+    // the box needs for every item to be tapped whichever is open.
+    float GetFullHeight() const;
 
     // Seconds.
     float moveDuration = 0.4f;
