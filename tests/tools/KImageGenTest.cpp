@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -461,6 +463,105 @@ TEST_F(BundleImageTest, EveryListedPictureDecodesWithTheEngineLoaderAtItsListedS
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// A picture shrunk to side x side by averaging, its colours weighted by their coverage: how
+// a badge of that size shows it.
+kbundle::Canvas shrunk(kbundle::Canvas const& from, int side)
+{
+    kbundle::Canvas to(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            int const x0 = x * from.width / side, x1 = (x + 1) * from.width / side;
+            int const y0 = y * from.height / side, y1 = (y + 1) * from.height / side;
+            for (int v = y0; v < y1; ++v)
+                for (int u = x0; u < x1; ++u) {
+                    kbundle::Rgba const p = from.at(u, v);
+                    r += p.r * p.a, g += p.g * p.a, b += p.b * p.a, a += p.a;
+                }
+            int const n = (x1 - x0) * (y1 - y0);
+            if (a > 0)
+                to.blend(x, y, kbundle::Rgba{uint8_t(r / a), uint8_t(g / a), uint8_t(b / a), uint8_t(a / n)});
+        }
+    return to;
+}
+
+void layAt(kbundle::Canvas& sheet, kbundle::Canvas const& picture, int left, int top)
+{
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            kbundle::Rgba const p = picture.at(x, y);
+            sheet.blend(left + x, top + y, kbundle::Rgba{p.r, p.g, p.b, 255}, p.a);
+        }
+}
+
+// The players' pictures are pilots, not labelled discs: each its own face, the player's colour
+// showing round it and through the suit, and still a face at a track badge's 48 pixels.
+TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersColour)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    std::vector<kbundle::Canvas> pictures;
+    std::vector<std::string> names;
+    for (kbundle::Asset const& a : list.assets) {
+        if (a.path.rfind("avatars/common/", 0) != 0)
+            continue;
+        SCOPED_TRACE(a.path);
+        EXPECT_EQ(a.recipe, "portrait");
+        EXPECT_TRUE(a.param("label").empty()) << "a face, not a label";
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
+        pictures.push_back(c);
+        names.push_back(a.path);
+    }
+    ASSERT_GE(pictures.size(), 80u);
+    // The discs of the four player colours, as the avatar lays them behind the picture.
+    kbundle::Rgba const discs[] = {{200, 64, 64, 255}, {58, 112, 192, 255}, {64, 176, 80, 255}, {224, 192, 64, 255}};
+    int const big = 128, small = 48, perRow = 12;
+    int const rows = int(pictures.size() + perRow - 1) / perRow;
+    kbundle::Canvas sheet(perRow * (small + 8) + 8, rows * (small + 8) + 8),
+        large(8 * (big + 8) + 8, 2 * (big + 8) + 8);
+    for (kbundle::Canvas* s : {&sheet, &large})
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x)
+                s->blend(x, y, kbundle::Rgba{14, 20, 34, 255});
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        kbundle::Canvas const& p = pictures[i];
+        SCOPED_TRACE(names[i]);
+        ASSERT_EQ(p.width, big);
+        // Clear outside the round; the ground above the helmet lets the colour through.
+        EXPECT_EQ(p.at(2, 2).a, 0);
+        EXPECT_LT(p.at(14, 40).a, 80);
+        kbundle::Canvas onDisc(big, big);
+        for (int y = 0; y < big; ++y)
+            for (int x = 0; x < big; ++x)
+                if (std::hypot(x + 0.5 - 64, y + 0.5 - 64) < 64)
+                    onDisc.blend(x, y, discs[i % 4]);
+        layAt(onDisc, p, 0, 0);
+        // The colour shows through the suit's stripe too.
+        kbundle::Rgba const stripe = onDisc.at(int(64 + 0.15 * 128), int(64 + 0.42 * 128));
+        EXPECT_EQ(stripe.r, discs[i % 4].r);
+        EXPECT_EQ(stripe.b, discs[i % 4].b);
+        layAt(sheet, shrunk(onDisc, small), 8 + int(i % perRow) * (small + 8), 8 + int(i / perRow) * (small + 8));
+        if (i < 8 || (i >= 41 && i < 49))
+            layAt(large, onDisc, 8 + int(i % 41 % 8) * (big + 8), i < 8 ? 8 : big + 16);
+        // Neighbours differ in face, hair, visor or suit: no two look alike side by side.
+        if (i > 0) {
+            int differing = 0;
+            for (int y = 0; y < big; ++y)
+                for (int x = 0; x < big; ++x) {
+                    kbundle::Rgba const a = p.at(x, y), b = pictures[i - 1].at(x, y);
+                    differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+                }
+            EXPECT_GT(differing, big * big / 10) << "alike: " << names[i - 1];
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(kbundle::WriteImage(sheet, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots_48.png", why));
+    EXPECT_TRUE(kbundle::WriteImage(large, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots.png", why));
 }
 
 // The maker's logo that replays the intro is drawn as a maker's mark: a gear on it reads

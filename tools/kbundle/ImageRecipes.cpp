@@ -1,6 +1,7 @@
 #include "ImageRecipes.h"
 
 #include "Drawing.h"
+#include "Portrait.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -967,6 +968,11 @@ bool drawTileBoard(Context& k)
     return figure.empty() || DrawLayers(c, k.text, figure, k.why);
 }
 
+bool drawPortrait(Context& k)
+{
+    return DrawPortrait(k.asset, k.c, k.why);
+}
+
 struct Recipe {
     char const* name;
     bool (*draw)(Context&);
@@ -989,6 +995,7 @@ Recipe const kRecipes[] = {
     {"tileboard", drawTileBoard},
     {"plaque", drawPlaque},
     {"slots", drawSlots},
+    {"portrait", drawPortrait},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
