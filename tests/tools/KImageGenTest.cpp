@@ -564,6 +564,37 @@ TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersCo
     EXPECT_TRUE(kbundle::WriteImage(large, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots.png", why));
 }
 
+// The create-session dialog lays the chosen plan's picture over a flight badge's lower right
+// (128 x 90 at 26, 66 of a 126-pixel face): the badge's numeral must stand clear of it.
+TEST(BundleRecipesTest, AFlightBadgesNumeralStandsClearOfThePlanLaidOverIt)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    int badges = 0;
+    for (kbundle::Asset const& a : list.assets) {
+        if (a.path.rfind("multiplayerMenu/flightphase_", 0) != 0)
+            continue;
+        SCOPED_TRACE(a.path);
+        ++badges;
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
+        int under = 0, clear = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                kbundle::Rgba const p = c.at(x, y);
+                if (p.a < 200 || p.r < 225 || p.g < 225 || p.b < 225)
+                    continue;
+                bool const covered = x * 126 >= 26 * c.width && y * 126 >= 66 * c.height;
+                (covered ? under : clear)++;
+            }
+        EXPECT_EQ(under, 0) << "the numeral lies under the plan's picture";
+        EXPECT_GT(clear, c.width * c.height / 100) << "no numeral";
+    }
+    EXPECT_EQ(badges, 6);
+}
+
 // The maker's logo that replays the intro is drawn as a maker's mark: a gear on it reads
 // as the settings, which it does not open.
 TEST(BundleRecipesTest, TheMakersLogoIsNoGear)
