@@ -595,6 +595,43 @@ TEST(BundleRecipesTest, AFlightBadgesNumeralStandsClearOfThePlanLaidOverIt)
     EXPECT_EQ(badges, 6);
 }
 
+// A speech bubble's pieces as the asset list has them: a rounded end, a band and ends with
+// a tail, not flat rectangles, and the pieces meet at the same height.
+TEST(BundleRecipesTest, SpeechBubblePiecesAreRoundedEndsABandAndTails)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    auto drawn = [&](const char* path) {
+        kbundle::Canvas c(1, 1);
+        for (kbundle::Asset const& a : list.assets)
+            if (a.path == path) {
+                std::string why;
+                EXPECT_TRUE(kbundle::DrawAsset(a, text, c, why)) << path << ": " << why;
+            }
+        return c;
+    };
+    kbundle::Canvas const left = drawn("avatars/bubbleleft-blue.png"), band = drawn("avatars/bubblecenter-blue.png"),
+                          tail = drawn("avatars/bubbleright-blue.png"),
+                          down = drawn("avatars/bubblerightdown-blue.png");
+    ASSERT_EQ(left.width, 64);
+    ASSERT_EQ(left.height, 128);
+    // Rounded: the outer corners are clear, the side the band joins is filled to the edge.
+    EXPECT_EQ(left.at(1, 8).a, 0);
+    EXPECT_EQ(left.at(1, 100).a, 0);
+    EXPECT_EQ(left.at(63, 55).a, 255);
+    EXPECT_EQ(band.at(0, 55).a, 255);
+    EXPECT_EQ(band.at(63, 55).a, 255);
+    // The band's top and bottom edges lie where the end's do.
+    for (int y : {2, 4, 8, 104, 106, 110, 124})
+        EXPECT_EQ(left.at(63, y).a > 128, band.at(32, y).a > 128) << y;
+    // The tails reach past the rounded end: sideways and down.
+    EXPECT_EQ(tail.at(62, 2).a, 0);
+    EXPECT_GT(tail.at(57, 120).a, 128);
+    EXPECT_EQ(band.at(32, 120).a, 0);
+    EXPECT_GT(down.at(52, 120).a, 128);
+}
+
 // The maker's logo that replays the intro is drawn as a maker's mark: a gear on it reads
 // as the settings, which it does not open.
 TEST(BundleRecipesTest, TheMakersLogoIsNoGear)

@@ -968,6 +968,54 @@ bool drawTileBoard(Context& k)
     return figure.empty() || DrawLayers(c, k.text, figure, k.why);
 }
 
+// One piece of a speech bubble laid end, middle, end: piece=left (the rounded end, its body
+// running on past the right side), center (the body's band, open on both sides), right (an end
+// with a tail pointing out sideways) or rightdown (an end with a tail pointing down). All
+// share the body's height and rim, so the pieces join without a seam; the other ends are
+// these turned round. The body leaves the lowest sixth to the downward tail.
+bool drawBubblePiece(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const piece = k.asset.param("piece", "");
+    if (piece != "left" && piece != "center" && piece != "right" && piece != "rightdown") {
+        k.why = "piece=\"" + piece + "\" is not left, center, right or rightdown";
+        return false;
+    }
+    Rgba top, bottom;
+    if (!k.colour("from", Rgba{240, 240, 244, 255}, top) || !k.colour("to", Rgba{200, 204, 212, 255}, bottom))
+        return false;
+    float const w = float(c.width), h = float(c.height);
+    float const y0 = h * 0.05f, y1 = h * 0.84f, radius = std::min(w * 0.62f, (y1 - y0) * 0.42f);
+    float const far = w + radius * 2, rim = std::max(2.0f, h * 0.025f);
+    float const x0 = piece == "left" ? w * 0.08f : -far;
+    float const x1 = piece == "left" || piece == "center" ? w + far : w * 0.7f;
+    Rgba const edge = Shade(bottom, 0.55f);
+    // The whole shape in the rim's colour, then the face inset by the rim in the gradient.
+    auto shape = [&](Canvas& on, float inset, Rgba colour) {
+        Pen pen(on, 0.0f, 0.0f, 1.0f);
+        pen.box(Pt{x0 + inset, y0 + inset}, Pt{x1 - inset, y1 - inset}, std::max(0.0f, radius - inset), colour);
+        if (piece == "right")
+            pen.polygon({Pt{x1 - radius * 0.9f, y0 + (y1 - y0) * 0.4f}, Pt{w - 1.5f - inset * 2, h * 0.97f - inset * 2},
+                         Pt{x1 - radius * 0.9f, y1 - inset}},
+                        colour);
+        else if (piece == "rightdown")
+            pen.polygon({Pt{x1 - radius * 1.6f, y1 - radius * 0.6f}, Pt{x1 - radius * 0.3f, y1 - radius * 0.6f},
+                         Pt{w * 0.9f - inset * 0.5f, h - 1.5f - inset * 2}},
+                        colour);
+    };
+    shape(c, 0.0f, edge);
+    Canvas face(c.width, c.height);
+    shape(face, rim, Rgba{255, 255, 255, 255});
+    for (int y = 0; y < c.height; ++y) {
+        float const t = std::clamp((float(y) - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f);
+        auto lerp = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+        Rgba const row{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), 255};
+        for (int x = 0; x < c.width; ++x)
+            c.blend(x, y, row, face.at(x, y).a);
+    }
+    return true;
+}
+
 bool drawPortrait(Context& k)
 {
     return DrawPortrait(k.asset, k.c, k.why);
@@ -996,6 +1044,7 @@ Recipe const kRecipes[] = {
     {"plaque", drawPlaque},
     {"slots", drawSlots},
     {"portrait", drawPortrait},
+    {"bubblepiece", drawBubblePiece},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
