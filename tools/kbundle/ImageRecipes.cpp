@@ -1016,6 +1016,49 @@ bool drawBubblePiece(Context& k)
     return true;
 }
 
+// A nebula for a far backdrop: faint clouds of the colour and of a second hue (light texts
+// over them keep their contrast) on a ground of the base colour, which the clouds give back at the picture's edges; two
+// pictures laid one above the other, and a backdrop of the base colour between them, meet without a seam.
+bool drawNebula(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba base, cloud, second;
+    if (!k.colour("base", Rgba{14, 21, 40, 255}, base) ||
+        !k.colour("colour", nameColour(k.asset.path, 0.55f, 0.6f), cloud) ||
+        !k.colour("second", Shade(cloud, 0.7f), second))
+        return false;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            c.blend(x, y, base);
+    Canvas clouds(c.width, c.height);
+    Pen pen(clouds, 0.0f, 0.0f, 1.0f);
+    unsigned seed = HashName(k.asset.path);
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) % 10000u) / 10000.0f;
+    };
+    for (int i = 0; i < 7; ++i) {
+        Pt const at{w * (0.2f + 0.6f * next()), h * (0.2f + 0.6f * next())};
+        pen.glow(at, s * (0.35f + 0.25f * next()), WithAlpha(i % 3 == 2 ? second : cloud, uint8_t(55 + 40 * next())));
+    }
+    for (int i = 0; i < 36; ++i) {
+        Pt const at{w * (0.1f + 0.8f * next()), h * (0.1f + 0.8f * next())};
+        Rgba const tint = Shade(i % 2 ? cloud : second, 1.15f);
+        pen.glow(at, s * (0.06f + 0.1f * next()), WithAlpha(tint, uint8_t(20 + 30 * next())));
+    }
+    // The clouds thin out towards the edges, where only the ground is left.
+    float const fade = s * 0.12f;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float const d = std::min({float(x), w - 1 - float(x), float(y), h - 1 - float(y)}) / fade;
+            float const t = std::clamp(d, 0.0f, 1.0f);
+            Rgba const p = clouds.at(x, y);
+            c.blend(x, y, Rgba{p.r, p.g, p.b, 255}, int(float(p.a) * t * t * (3 - 2 * t)));
+        }
+    return true;
+}
+
 bool drawPortrait(Context& k)
 {
     return DrawPortrait(k.asset, k.c, k.why);
@@ -1045,6 +1088,7 @@ Recipe const kRecipes[] = {
     {"slots", drawSlots},
     {"portrait", drawPortrait},
     {"bubblepiece", drawBubblePiece},
+    {"nebula", drawNebula},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
