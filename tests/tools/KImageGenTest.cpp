@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -630,6 +631,38 @@ TEST(BundleRecipesTest, SpeechBubblePiecesAreRoundedEndsABandAndTails)
     EXPECT_GT(tail.at(57, 120).a, 128);
     EXPECT_EQ(band.at(32, 120).a, 0);
     EXPECT_GT(down.at(52, 120).a, 128);
+}
+
+// The session settings' pictures say what they stand for in a picture, not in a word cut to
+// a tile: decks are cards, the tiles a tile, the flight modes a hand, a rocket on autopilot
+// and a shield, the speeds a gauge.
+TEST(BundleRecipesTest, SessionSettingsArePictogramsNotWords)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    std::vector<std::string> const named = {"multiplayerMenu/deck_digital.png",
+                                            "multiplayerMenu/deck_rough.png",
+                                            "multiplayerMenu/components_classic.png",
+                                            "multiplayerMenu/option_full_control.png",
+                                            "multiplayerMenu/option_autopilot.png",
+                                            "multiplayerMenu/option_no_giving_up.png",
+                                            "multiplayerMenu/manualstart.png",
+                                            "multiplayerMenu/autostart.png",
+                                            "multiplayerMenu/speed_0.png",
+                                            "multiplayerMenu/speed_4.png",
+                                            "multiplayerMenu/speed_6.png"};
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    for (std::string const& path : named) {
+        SCOPED_TRACE(path);
+        auto const found = std::find_if(list.assets.begin(), list.assets.end(),
+                                        [&](kbundle::Asset const& a) { return a.path == path; });
+        ASSERT_NE(found, list.assets.end());
+        EXPECT_TRUE(found->param("label").empty()) << "a word: " << found->param("label");
+        EXPECT_FALSE(found->param("figure").empty());
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        EXPECT_TRUE(kbundle::DrawAsset(*found, text, c, why)) << why;
+    }
 }
 
 // The maker's logo that replays the intro is drawn as a maker's mark: a gear on it reads

@@ -698,6 +698,15 @@ void hand(Pen& p, Rgba col)
     p.box(Pt{-0.13f, 0.36f}, Pt{-0.07f, 0.42f}, 0.02f, WithAlpha(kWhite, 150));
 }
 
+// A playing card seen from its back: a plate with a rim, for decks.
+void card(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.box(Pt{-0.28f, -0.4f}, Pt{0.28f, 0.4f}, 0.06f, col);
+    p.outline(kWhite, 0);
+    p.box(Pt{-0.19f, -0.31f}, Pt{0.19f, 0.31f}, 0.04f, Shade(col, 0.82f));
+}
+
 void arrow(Pen& p, Rgba col)
 {
     p.segment(Pt{-0.42f, 0}, Pt{0.14f, 0}, 0.1f, col);
@@ -810,6 +819,7 @@ Figure const kFigures[] = {
     {"star", starFigure, kGold},
     {"ring", ringFigure, kWhite},
     {"magnifier", magnifier, kWhite},
+    {"card", card, {236, 240, 246, 255}},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)
