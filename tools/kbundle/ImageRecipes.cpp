@@ -1056,6 +1056,23 @@ bool drawNebula(Context& k)
             Rgba const p = clouds.at(x, y);
             c.blend(x, y, Rgba{p.r, p.g, p.b, 255}, int(float(p.a) * t * t * (3 - 2 * t)));
         }
+    // stars=N: a star field over the clouds, N stars per million pixels, a few with a glow.
+    int const stars = k.asset.intParam("stars", 0);
+    if (stars < 0 || stars > 5000) {
+        k.why = "stars must be 0 to 5000 per million pixels";
+        return false;
+    }
+    Pen sky(c, 0.0f, 0.0f, 1.0f);
+    int const count = int(double(stars) * double(c.width) * double(c.height) / 1e6);
+    for (int i = 0; i < count; ++i) {
+        Pt const at{w * next(), h * next()};
+        float const size = next();
+        uint8_t const light = uint8_t(90 + 165 * next());
+        if (size > 0.97f)
+            sky.glow(at, s * 0.012f, WithAlpha(Rgba{200, 220, 255, 255}, 120));
+        sky.circle(at, std::max(0.7f, s * (0.0008f + 0.0022f * size * size)),
+                   WithAlpha(Rgba{255, 255, 255, 255}, light));
+    }
     return true;
 }
 
