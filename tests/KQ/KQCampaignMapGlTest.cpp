@@ -161,7 +161,13 @@ TEST_P(CampaignMapGlTest, ANewCampaignBegunFromTheMenuShowsItsOpening)
     EXPECT_EQ(map->GetNodeViewCount(), 3u);
     EXPECT_EQ(map->GetPathViews().size(), 2u);
     EXPECT_STREQ(map->GetPlayersPanel()->creditsLabel->GetText(), "30");
+    // The arrival's rating question waits for the map to show; the script waits with it.
+    EXPECT_FALSE(game->GetMessageWindow().shown) << "asked over a map still being drawn";
     shoot("begun");
+    for (int frame = 0; frame < 60; ++frame)
+        game->update(16.0f);
+    EXPECT_TRUE(game->GetMessageWindow().shown) << "asked once the map has shown";
+    EXPECT_EQ(game->pendingCampaignRating, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CampaignMapGlTest,
