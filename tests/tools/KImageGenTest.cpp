@@ -565,6 +565,56 @@ TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersCo
     EXPECT_TRUE(kbundle::WriteImage(large, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots.png", why));
 }
 
+// The computer opponents are robot pilots, not labelled discs: the rank in the helmet's colour
+// and bars on the brow, the character in the eyes, a "?" for one drawn at random.
+TEST(BundleRecipesTest, ComputerOpponentsAreRobotPilotsOfTheirRankAndCharacter)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    std::vector<kbundle::Canvas> pictures;
+    for (kbundle::Asset const& a : list.assets) {
+        if (a.path.rfind("avatars/ai/", 0) != 0)
+            continue;
+        SCOPED_TRACE(a.path);
+        EXPECT_EQ(a.recipe, "portrait");
+        EXPECT_TRUE(a.param("label").empty()) << "a pilot, not a label";
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
+        if (!pictures.empty()) {
+            int differing = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    kbundle::Rgba const p = c.at(x, y), q = pictures.back().at(x, y);
+                    differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+                }
+            EXPECT_GT(differing, 100) << "alike its neighbour in the list";
+        }
+        pictures.push_back(c);
+    }
+    ASSERT_EQ(pictures.size(), 16u);
+    int const big = 128, small = 48;
+    kbundle::Canvas sheet(16 * (small + 8) + 8, small + 16 + big + 8);
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x)
+            sheet.blend(x, y, kbundle::Rgba{14, 20, 34, 255});
+    kbundle::Rgba const disc{58, 112, 192, 255};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        kbundle::Canvas onDisc(big, big);
+        for (int y = 0; y < big; ++y)
+            for (int x = 0; x < big; ++x)
+                if (std::hypot(x + 0.5 - 64, y + 0.5 - 64) < 64)
+                    onDisc.blend(x, y, disc);
+        layAt(onDisc, pictures[i], 0, 0);
+        layAt(sheet, shrunk(onDisc, small), 8 + int(i) * (small + 8), 8);
+        if (i < 4)
+            layAt(sheet, onDisc, 8 + int(i) * (big + 8), small + 16);
+    }
+    std::string why;
+    EXPECT_TRUE(kbundle::WriteImage(sheet, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_robots.png", why));
+}
+
 // The create-session dialog lays the chosen plan's picture over a flight badge's lower right
 // (128 x 90 at 26, 66 of a 126-pixel face): the badge's numeral must stand clear of it.
 TEST(BundleRecipesTest, AFlightBadgesNumeralStandsClearOfThePlanLaidOverIt)

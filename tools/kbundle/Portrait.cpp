@@ -142,25 +142,81 @@ void drawFace(Canvas& inner, Look const& l, Pt open, float rx, float ry)
               WithAlpha(Shade(l.hair, 1.5f), 120));
 }
 
+// A robot pilot's face plate in the helmet's opening: two lit eyes of the character's colour,
+// a grille for a mouth, the rank's bars on the brow; "?" on the plate for one drawn at random.
+void drawRobotFace(Canvas& inner, Pt open, float rx, float ry, Rgba eyes, int rank, bool unknown)
+{
+    Pen p(inner, float(inner.width) / 2, float(inner.height) / 2, float(std::min(inner.width, inner.height)));
+    p.polygon(Oval(open, rx, ry), Rgba{30, 34, 44, 255});
+    Rgba const plate{150, 160, 174, 255};
+    p.outline(Shade(plate, 0.5f), 0.014f);
+    p.box(Pt{open.x - 0.15f, open.y - 0.14f}, Pt{open.x + 0.15f, open.y + 0.17f}, 0.06f, plate);
+    p.outline(kLight, 0);
+    if (unknown) {
+        p.glow(Pt{open.x, open.y}, 0.16f, WithAlpha(eyes, 120));
+        p.ring(Pt{open.x, open.y - 0.035f}, 0.05f, 0.028f, eyes);
+        p.box(Pt{open.x - 0.04f, open.y - 0.09f}, Pt{open.x, open.y - 0.03f}, 0.0f, plate);
+        p.segment(Pt{open.x + 0.05f, open.y - 0.03f}, Pt{open.x, open.y + 0.03f}, 0.028f, eyes);
+        p.circle(Pt{open.x, open.y + 0.09f}, 0.018f, eyes);
+        return;
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        Pt const eye{open.x + side * 0.065f, open.y - 0.03f};
+        p.glow(eye, 0.07f, WithAlpha(eyes, 150));
+        p.circle(eye, 0.034f, Rgba{20, 22, 28, 255});
+        p.circle(eye, 0.024f, eyes);
+        p.circle(Pt{eye.x - 0.008f, eye.y - 0.008f}, 0.007f, kLight);
+    }
+    for (int i = 0; i < 4; ++i) {
+        float const x = open.x - 0.06f + 0.04f * float(i);
+        p.segment(Pt{x, open.y + 0.07f}, Pt{x, open.y + 0.13f}, 0.014f, Rgba{60, 66, 80, 255});
+    }
+    for (int i = 0; i < rank; ++i) {
+        float const x = open.x + (float(i) - float(rank - 1) / 2) * 0.05f;
+        p.segment(Pt{x, open.y - 0.12f}, Pt{x, open.y - 0.085f}, 0.02f, Rgba{255, 214, 80, 255});
+    }
+}
+
 }  // namespace pilots
 
 bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
 {
     using namespace pilots;
     std::string const pilot = asset.param("pilot", "");
-    if (pilot != "male" && pilot != "female") {
-        why = "pilot=\"" + pilot + "\" is not male or female";
+    if (pilot != "male" && pilot != "female" && pilot != "robot") {
+        why = "pilot=\"" + pilot + "\" is not male, female or robot";
         return false;
     }
+    bool const robot = pilot == "robot";
+    // A robot's eyes, rank (1 to 3 bars) and unknown ("?" for one chosen at random).
+    Rgba eyes{90, 220, 240, 255};
+    if (robot && !asset.param("eyes").empty() && !ParseColour(asset.param("eyes"), eyes)) {
+        why = "eyes=\"" + asset.param("eyes") + "\" is not #rrggbb";
+        return false;
+    }
+    int const rank = asset.intParam("rank", 1);
+    if (robot && (rank < 1 || rank > 3)) {
+        why = "rank must be 1 to 3";
+        return false;
+    }
+    bool const unknown = asset.param("unknown", "no") == "yes";
     // The number picks the features: given, or the file name's ("07.png" is 7).
     std::string::size_type const slash = asset.path.rfind('/');
     int const fromName = std::atoi(asset.path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
-    int const n = asset.intParam("n", fromName);
+    int const n = asset.intParam("n", robot ? 1 : fromName);
     if (n < 1 || n > 999) {
         why = "n must be 1 to 999 (given, or the number the file name starts with)";
         return false;
     }
-    Look const l = lookOf(pilot == "female", n);
+    Look l = lookOf(pilot == "female", n);
+    if (robot) {
+        // Computer pilots wear the service's grey, their rank's colour on the helmet.
+        Rgba const ranks[] = {{110, 150, 110, 255}, {200, 150, 60, 255}, {180, 70, 70, 255}};
+        l.helmet = ranks[rank - 1];
+        l.suit = Rgba{96, 104, 118, 255};
+        l.visor = 0;
+        l.microphone = false;
+    }
     float const s = float(std::min(c.width, c.height));
     Canvas picture(c.width, c.height);
     Pen p(picture, float(c.width) / 2, float(c.height) / 2, s);
@@ -209,7 +265,10 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
     p.glow(Pt{-0.14f, -0.26f}, 0.13f, WithAlpha(kLight, 150));
 
     Canvas inner(c.width, c.height), opening(c.width, c.height);
-    drawFace(inner, l, open, rx, ry);
+    if (robot)
+        drawRobotFace(inner, open, rx, ry, eyes, rank, unknown);
+    else
+        drawFace(inner, l, open, rx, ry);
     Pen(opening, float(c.width) / 2, float(c.height) / 2, s).polygon(Oval(open, rx, ry), kLight);
     keepInside(inner, opening);
     layOver(picture, inner);
