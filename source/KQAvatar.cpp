@@ -191,10 +191,10 @@ void Avatar::SetAvatarColor(Kiln::Color color)
         break;
     }
     if (background) {
+        // The disc is the ground the pilot's portrait stands on: the player's colour.
         if (disc)
             background->SetTexture(disc);
-        else
-            background->SetVisible(false);
+        background->SetVisible(disc && viewType != VIEW_NO_BACKGROUND);
     }
     if (miniatureFrame) {
         // A colour that is not a player's tints opaque white.

@@ -132,8 +132,9 @@ void CampaignNode::askForRating()
     for (int i = 0; i < 4; ++i) {
         if (nodeName == kMilestones[i]) {
             ratingAsked = true;
+            // Asked over the map once it shows, not over a map still being built.
             if (Game* game = GetZUDeze())
-                game->ShowRateUsWindow(i);
+                game->pendingCampaignRating = i;
             return;
         }
     }

@@ -170,6 +170,20 @@ void CampaignScene::loadResources()
     }
 }
 
+bool CampaignScene::update(float ms)
+{
+    bool const result = ModeScene::update(ms);
+    if (resourcesLoaded)
+        shownMs += ms;
+    Game* game = GetZUDeze();
+    if (game && game->pendingCampaignRating >= 0 && shownMs >= kRatingDelayMs) {
+        int const occasion = game->pendingCampaignRating;
+        game->pendingCampaignRating = -1;
+        game->ShowRateUsWindow(occasion);
+    }
+    return result;
+}
+
 void CampaignScene::InitFromScript()
 {
     Game* game = GetZUDeze();

@@ -34,6 +34,9 @@ public:
     // With a world state: the map, its panel and views, centred on the player.
     void loadResources() override;
     bool IsUpdatePaused() const override { return false; }
+    // Asks a waiting rating question once the map has been shown for kRatingDelayMs.
+    bool update(float ms) override;
+    static constexpr float kRatingDelayMs = 800.0f;
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // 10 closes the window; 100 and above carry the window's action out, then close it.
     void OnButtonTapped(int id) override;
@@ -95,6 +98,7 @@ private:
 
     bool initCampaignPending = false;
     bool resourcesLoaded = false;
+    float shownMs = 0.0f;
     // The scene stack owns it.
     PauseScene* pauseScene = nullptr;
     Ptr<CampaignPlayersPanel> playersPanel;

@@ -249,8 +249,10 @@ void DialogBubble::UpdateBounds(bool tailRight, bool tailLeft)
     else if (predefinedShown)
         width = iconLabel->GetWidth() + laidTextWidth(*predefTextLabel);
     if (maxWidth > 0.0f && width > maxWidth) {
-        // The text shrinks into the widest bubble.
+        // The text shrinks into the widest bubble, wrapped at whole words first: one line
+        // shrunk to the width alone would be too small to read.
         TEV::BMLabel& narrowed = predefinedShown ? *predefTextLabel : *textLabel;
+        narrowed.SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
         narrowed.SetTextAutoresizing(true);
         narrowed.SetSize(predefinedShown ? maxWidth - iconLabel->GetWidth() : maxWidth, narrowed.GetHeight());
         width = maxWidth;

@@ -97,6 +97,8 @@ constexpr int kClassicNebulaPictures = 3;
 // A nebula picture's size on the plane of the design canvas.
 constexpr float kNebulaWidth = 2000.0f;
 constexpr float kNebulaHeight = 2600.0f;
+// The nebula pictures' edges are this colour (the bundle's pictures are drawn so).
+constexpr uint8_t kNebulaEdge[3] = {14, 21, 40};
 // Stars on each parallax plane, the nearest plane first.
 constexpr int kStarCounts[] = {90, 120, 120, 90};
 
@@ -564,6 +566,16 @@ void FlightScene::createNebulae()
                                                             : new TEV::Area(name.c_str(), TEV::Area::BG_IMAGE);
         nebula->SetSize(size.x, size.y);
         nebulae.push_back(nebula);
+    }
+    {
+        // A piece of the look, not of the game: it takes no component id.
+        TEV::RegistrationPause const pause;
+        nebulaBackdrop = new TEV::Area(kNebulaEdge[0], kNebulaEdge[1], kNebulaEdge[2], 255);
+        nebulaBackdrop->SetSize(planeWidth, planeHeight);
+        nebulaBackdrop->SetIgnoreInput(true);
+        nebulaBackdrop->SetDrawLayer(-1);
+        nebulaBackdrop->SetAnimLayer(-1);
+        root->Add(Ptr<TEV::Component>(nebulaBackdrop.Get()));
     }
     // The stars are billboards: their pictures go to the projection plane current when they
     // are made. This one lies under the track, so that no star crosses a ship.

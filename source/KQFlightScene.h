@@ -493,6 +493,9 @@ public:
     // holds the nebulae. The planes' stars are drawn on the backdrop, above the nebulae.
     std::vector<Ptr<ParalaxPlane>> paralaxPlanes;
     Ptr<TEV::Area> starsBackdrop;
+    // Under the nebulae, in the colour of their edges: the gap between two of them shows it,
+    // not a black band.
+    Ptr<TEV::Area> nebulaBackdrop;
     // The ship of the close view; null in the overview.
     Ptr<Ship> shownShip;
     bool closeView = false;

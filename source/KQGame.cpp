@@ -960,6 +960,13 @@ void Game::updateCampaignScript()
 {
     if (!campaignScript || !campaignScriptHandler)
         return;
+    // The script goes on after the player has answered; a question the map left before
+    // asking is dropped.
+    if (pendingCampaignRating >= 0) {
+        if (currentSceneClassName == CampaignScene::CLASS_NAME)
+            return;
+        pendingCampaignRating = -1;
+    }
     int steps = 0;
     bool ran = false;
     while (campaignScriptHandler->IsScriptAbleToProcces() && campaignScript->ProcessScript()) {

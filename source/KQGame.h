@@ -490,6 +490,9 @@ public:
     Ptr<TEV::FriendList> friendList;
     bool destroyWebViewRequest = false;
     Ptr<CampaignScriptHandler> campaignScriptHandler;
+    // A rating question asked on arrival at a campaign station, waiting (and the campaign's
+    // script with it) until the map has been on the screen a moment; -1 for none.
+    int pendingCampaignRating = -1;
     std::unique_ptr<CampaignScript> campaignScript;
 
     // ---- The campaign (KQGameCampaign.cpp) ----

@@ -13,6 +13,7 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
 #include <string>
 
 namespace KQ {
@@ -115,7 +116,9 @@ bool IntroScene::PlayVideo(const VideoInfo& info)
     TEV::Component* root = GetRoot();
     const float w = root->GetWidth();
     const float h = root->GetHeight();
-    const float scale = w / kVideoWidth;
+    // The video fills the width, unless that makes it taller than the screen: then it fits
+    // the height, so a landscape screen shows its title card whole, with margins beside it.
+    const float scale = std::min(w / kVideoWidth, h / kVideoHeight);
     if (Kiln::File::fileExists(info.subtitleFile.c_str())) {
         subtitles = new Subtitles;
         subtitles->SetSize(w - 80, 80);

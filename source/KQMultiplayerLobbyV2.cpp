@@ -518,8 +518,12 @@ void MultiplayerLobbyV2::UpdateDetailPosition()
                             contentHeight - bottom + 60.0f - 85.0f - IphoneXHelper::GetLobbyChatOffset());
         chatHolder->SetPosition(chatHolder->GetX(), bottom - 10.0f);
     } else {
-        chatHolder->SetSize(chatHolder->GetWidth(), 1000.0f);
-        chatHolder->SetPosition(chatHolder->GetX(), runningBottom + 20.0f);
+        // Without a session's panel the chat takes the room down to where it ends beside
+        // one, so that a tall screen shows no empty band below it.
+        const float top = runningBottom + 20.0f;
+        const float bottom = contentHeight - 35.0f - IphoneXHelper::GetLobbyChatOffset();
+        chatHolder->SetSize(chatHolder->GetWidth(), std::max(1000.0f, bottom - top));
+        chatHolder->SetPosition(chatHolder->GetX(), top);
     }
 }
 

@@ -79,11 +79,7 @@ void RunningKQSessionArea::SetSize(float w, float h)
     settingsStrip->SetPosition(0.0f, stripY);
     settingsStrip->SetSize(SessionVisualPictures::kSettingsStripWidth, strip);
     settingsStrip->SetScaleXY(scale, scale);
-    const float nameX = SessionVisualPictures::kSettingsStripWidth * scale + 10.0f;
     const float flightsX = 700.0f;
-    nameLabel->SetPosition(nameX, h / 2.0f - 25.0f);
-    nameLabel->SetSize(flightsX - 10.0f - nameX, 50.0f);
-    nameLabel->SetFontSize2Scale(40);
     flightsStrip->SetPosition(flightsX, stripY);
     flightsStrip->SetSize(SessionVisualPictures::kFlightsStripWidth, strip);
     flightsStrip->SetScaleXY(scale, scale);
@@ -99,6 +95,23 @@ void RunningKQSessionArea::SetSize(float w, float h)
     exclamationMark->SetPosition(w - 40.0f, h / 2.0f);
     exclamationMark->SetSize(40.0f, 100.0f);
     TEV::RunningSessionArea::SetSize(w, h);
+    placeName();
+}
+
+void RunningKQSessionArea::placeName()
+{
+    const float h = GetHeight();
+    const float nameX = SessionVisualPictures::kSettingsStripWidth * kStripScale + 10.0f;
+    const float flightsX = 700.0f;
+    // Without its mission the row shows no strips: the notice takes their room on one line,
+    // instead of wrapping against the row's top beside an empty band.
+    const float left = missionMissing ? 30.0f : nameX;
+    const float right = missionMissing ? statusLabel->GetX() - 10.0f : flightsX - 10.0f;
+    nameLabel->SetMultiline(missionMissing ? Kiln::TextStyle::MULTILINE_OFF : Kiln::TextStyle::MULTILINE_SPLIT_WORDS);
+    nameLabel->SetTextAutoresizing(missionMissing);
+    nameLabel->SetPosition(left, h / 2.0f - 25.0f);
+    nameLabel->SetSize(right - left, 50.0f);
+    nameLabel->SetFontSize2Scale(40);
 }
 
 void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSession> loaded)
@@ -115,6 +128,8 @@ void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSessio
     const Ptr<Kiln::ConfigMapping> settings = loaded->GetSettings();
     const Facts::Mission mission = Facts::CheckMission(settings.Get());
     Facts::ShowName(*nameLabel, *loaded, mission);
+    missionMissing = mission == Facts::Mission::Missing;
+    placeName();
     // Without the mission's files the settings are not shown at all.
     settingsStrip->SetVisible(mission != Facts::Mission::Missing);
     flightsStrip->SetVisible(mission != Facts::Mission::Missing);

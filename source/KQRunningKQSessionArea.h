@@ -35,6 +35,13 @@ public:
     Ptr<TEV::CountDownTimer> countdownTimer;
     Ptr<TEV::CountDownTimerLabel> countdownLabel;
     Ptr<TEV::Area> exclamationMark;
+
+private:
+    // The name where the row's layout puts it, or the missing mission's notice across the
+    // strips' room.
+    void placeName();
+
+    bool missionMissing = false;
 };
 
 }  // namespace KQ

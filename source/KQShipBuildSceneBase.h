@@ -332,6 +332,9 @@ public:
     static float SafeOffsetTop();
     // The band at the top of the screen with the hourglass and the miniatures.
     float MiniatureBandHeight() const;
+    // Where the pile starts: below the band, and in the tutorial below its instruction panel.
+    float PileTop() const;
+    static constexpr float kInstructionPanelHeight = 355.0f;
     // Where the end of building's band and its continue button stand.
     float ContinueCentreY() const;
     // A miniature for every other player with a ship, which shows that ship fitted into it.

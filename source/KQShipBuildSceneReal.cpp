@@ -459,7 +459,7 @@ void ShipBuildSceneReal::LoadBackgroundResources()
         return;
     // Below the top band and under everything else, before the round's tiles are scattered
     // on it; the local ship's layout fits its height later.
-    float const top = MiniatureBandHeight();
+    float const top = PileTop();
     heap->SetPosition(0.0f, top);
     heap->SetSize(root->GetWidth(), root->GetHeight() - top);
     root->Add(Ptr<TEV::Component>(heap.Get()));

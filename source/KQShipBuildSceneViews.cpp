@@ -187,7 +187,7 @@ void ShipBuildSceneBase::ShipChosenPortraitLayout(Player* player, ShipPlan* plan
         if (player->ship)
             player->ship->GetBoardBounds(bx, by, bw, bh);
         float const above = std::max(0.0f, -by);
-        heap->SetSize(heap->GetWidth(), root->GetHeight() - (MiniatureBandHeight() + offset) - h - above);
+        heap->SetSize(heap->GetWidth(), root->GetHeight() - (PileTop() + offset) - h - above);
         heap->ReplaceParts();
     }
 }
@@ -350,6 +350,15 @@ float ShipBuildSceneBase::SafeOffsetTop()
 {
     // The notch of a phone with a notch.
     return Kiln::Utils::IsIPhoneXLayout() ? 44.0f : 0.0f;
+}
+
+float ShipBuildSceneBase::PileTop() const
+{
+    // The tutorial's instructions stand between the band and the pile: the tiles a lesson
+    // talks of never lie under them.
+    Game const* game = GetZUDeze();
+    bool const tutorial = game && game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial;
+    return MiniatureBandHeight() + (tutorial ? kInstructionPanelHeight + 20.0f : 0.0f);
 }
 
 float ShipBuildSceneBase::MiniatureBandHeight() const
@@ -686,7 +695,7 @@ void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
         bool const registering = session && session->IsRegisteringComponents();
         if (session)
             session->SetRegisteringComponents(false);
-        instructionPanel = makeTextPanel(1289.0f, 355.0f, instructionText);
+        instructionPanel = makeTextPanel(1289.0f, kInstructionPanelHeight, instructionText);
         // Below the band of miniatures, which it would hide.
         root->Add(Ptr<TEV::Component>(instructionPanel.Get()), root->GetWidth() * 0.5f + 50.0f,
                   MiniatureBandHeight() + instructionPanel->GetHeight() * 0.5f + 10.0f);

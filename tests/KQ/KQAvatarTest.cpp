@@ -144,6 +144,15 @@ TEST_F(AvatarTest, EachSlotStateHasItsFrameAndPicture)
 
 TEST_F(AvatarTest, PlayerColoursShowTheirDiscAndOthersHideItAndTintWhite)
 {
+    // The colour fills the ground round the pilot: giving it shows the disc, unless the view
+    // is one without a background.
+    ASSERT_FALSE(avatar->GetBackground()->IsVisible());
+    avatar->SetAvatarColor(Kiln::COLOR_GREEN);
+    EXPECT_TRUE(avatar->GetBackground()->IsVisible());
+    avatar->SetViewType(KQ::Avatar::VIEW_NO_BACKGROUND);
+    avatar->SetAvatarColor(Kiln::COLOR_RED);
+    EXPECT_FALSE(avatar->GetBackground()->IsVisible());
+    avatar->SetViewType(KQ::Avatar::VIEW_PLAIN);
     struct Case {
         Kiln::Color colour;
         const char* disc;

@@ -281,6 +281,16 @@ TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
         scene->GetRoot()->UpdateComponent(50.0f);
     }
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson9.png", shot, CIwColour{16, 20, 32, 255}));
+    // The instruction panel covers no tile of the pile it talks of.
+    ASSERT_TRUE(scene->instructionPanel);
+    ASSERT_TRUE(scene->instructionPanel->IsVisible());
+    float const panelBottom = scene->instructionPanel->GetY() + scene->instructionPanel->GetHeight() * 0.5f;
+    ASSERT_TRUE(scene->heap);
+    ASSERT_FALSE(scene->heap->GetParts().empty());
+    for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
+        float const top = scene->heap->GetY() + part->GetY() - 0.71f * part->GetWidth();
+        EXPECT_GE(top, panelBottom) << "a tile under the panel";
+    }
 
     // Free building after its page: the hourglass out and running, the pile bright.
     engineLesson->ghostPart->RemoveFromParent();

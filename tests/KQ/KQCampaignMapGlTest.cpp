@@ -72,6 +72,15 @@ protected:
         std::string const file = std::string("campaign_map_") + GetParam().name + "_" + what + ".png";
         kgfx::test::Image shot;
         ASSERT_TRUE(shootScenes(*game, {map.Get()}, file.c_str(), shot, CIwColour{16, 20, 32, 255}));
+        // The map lies in space as the flight does: stars over the clouds, not a bare
+        // gradient. Counted in the picture's lower left, where no window reaches.
+        int stars = 0;
+        for (uint32_t y = shot.height / 2; y < shot.height; ++y)
+            for (uint32_t x = 0; x < shot.width / 8; ++x) {
+                uint8_t const* p = &shot.rgba[(size_t(y) * shot.width + x) * 4];
+                stars += p[0] > 150 && p[1] > 150 && p[2] > 150;
+            }
+        EXPECT_GT(stars, 3) << "no star field behind the map";
     }
 
     Ptr<TEV::Profiles> profiles;
@@ -152,7 +161,13 @@ TEST_P(CampaignMapGlTest, ANewCampaignBegunFromTheMenuShowsItsOpening)
     EXPECT_EQ(map->GetNodeViewCount(), 3u);
     EXPECT_EQ(map->GetPathViews().size(), 2u);
     EXPECT_STREQ(map->GetPlayersPanel()->creditsLabel->GetText(), "30");
+    // The arrival's rating question waits for the map to show; the script waits with it.
+    EXPECT_FALSE(game->GetMessageWindow().shown) << "asked over a map still being drawn";
     shoot("begun");
+    for (int frame = 0; frame < 60; ++frame)
+        game->update(16.0f);
+    EXPECT_TRUE(game->GetMessageWindow().shown) << "asked once the map has shown";
+    EXPECT_EQ(game->pendingCampaignRating, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CampaignMapGlTest,

@@ -283,32 +283,29 @@ TEST_F(CampaignMapViewsTest, AShuttleIconShowsOnlyOnAKnownStationAndOnlyOnce)
 
 TEST_F(CampaignMapViewsTest, TheRatingPromptIsAskedOncePerFirstArrivalAndNeverWhileASessionLoads)
 {
-    auto asked = [](const TraceCapture& trace) {
-        return trace.matching({"Rating question asked (occasion 1)"}).size();
-    };
+    // The question is put to the map, which asks it once it has shown (the map's own test).
     {
-        TraceCapture trace;
         Ptr<KQ::CampaignNodeStructure> forge = node("forge", false, false);
         Ptr<KQ::CampaignNode> view = new KQ::CampaignNode(forge);
-        // A first arrival refreshes the known look and the player-here look.
+        game->pendingCampaignRating = -1;
+        // A first arrival refreshes the known look and the player-here look: one question.
         forge->SetIsPlayerHere(true);
-        game->CloseMessageWindow();
+        EXPECT_EQ(game->pendingCampaignRating, 1);
+        game->pendingCampaignRating = -1;
         view->SetIsPlayerHere();
-        game->CloseMessageWindow();
-        EXPECT_EQ(asked(trace), 1u);
+        EXPECT_EQ(game->pendingCampaignRating, -1);
         // Leaving and arriving again: no longer a first visit.
         forge->SetIsPlayerHere(false);
         forge->SetIsPlayerHere(true);
-        EXPECT_EQ(asked(trace), 1u);
+        EXPECT_EQ(game->pendingCampaignRating, -1);
     }
     {
-        TraceCapture trace;
         session->SetIsLoading(true);
         Ptr<KQ::CampaignNodeStructure> forge = node("forge", false, false);
         Ptr<KQ::CampaignNode> view = new KQ::CampaignNode(forge);
         forge->SetIsPlayerHere(true);
         session->SetIsLoading(false);
-        EXPECT_EQ(asked(trace), 0u) << "a replayed arrival";
+        EXPECT_EQ(game->pendingCampaignRating, -1) << "a replayed arrival";
     }
 }
 

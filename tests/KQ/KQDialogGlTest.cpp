@@ -168,6 +168,13 @@ TEST_F(DialogGlTest, TheBubbleFitsItsTextBetweenItsEnds)
     EXPECT_FLOAT_EQ(limited->GetWidth(), 2.0f * W + 300.0f);
     EXPECT_FLOAT_EQ(limited->GetTextLabel()->GetWidth(), 300.0f);
     EXPECT_TRUE(limited->GetTextLabel()->IsTextAutoresizing());
+    // Wrapped rather than shrunk to a thread: its letters keep at least half the size the same
+    // bubble gives the line without a limit.
+    auto fontSize = [](KQ::DialogBubble& b) {
+        Kiln::TextSimple* laid = b.GetTextLabel()->GetTextObject();
+        return laid ? laid->GetStyle().fontSize2Scale : 0;
+    };
+    EXPECT_GE(2 * fontSize(*limited), fontSize(*free)) << fontSize(*limited) << " of " << fontSize(*free);
 
     // The tails: each flag swaps its end for the tail, which stands right after the centre.
     struct Tails {

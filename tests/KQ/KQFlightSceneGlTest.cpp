@@ -17,6 +17,7 @@
 #include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightScene.h"
+#include "KQParalaxPlane.h"
 #include "KQFriendList.h"
 #include "KQPredefinedMsgsComponent.h"
 #include "KQProfile.h"
@@ -388,6 +389,43 @@ TEST_F(FlightSceneGlTest, TheNebulaeDrawnAtHalfSizeAreLoadedAtThatSizeAndLookThe
     }
     EXPECT_LE(total / double(before.rgba.size()), 0.5) << "the mean difference per channel";
     EXPECT_LE(largest, 8);
+}
+
+// Where the back plane's two nebulae meet (the widest gap between them, across the middle of
+// the screen) the flight shows no dark band: the pictures' edges and what lies between them
+// are one colour, not much darker than the clouds. Kept as flight_nebula_seam.png.
+TEST_F(FlightSceneGlTest, TwoNebulaeMeetWithoutADarkBand)
+{
+    prepareFlight(4);
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->paralaxPlanes.empty());
+    KQ::ParalaxPlane& far = *scene->paralaxPlanes.front();
+    ASSERT_EQ(far.activeNebulas.size(), 2u);
+    TEV::Area& lower = *far.activeNebulas[0];
+    TEV::Area& upper = *far.activeNebulas[1];
+    float const middle = far.GetHeight() / 2;
+    lower.SetPosition(lower.GetX(), middle + 100.0f);
+    upper.SetPosition(upper.GetX(), middle - 100.0f - upper.GetHeight());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_nebula_seam.png", shot, CIwColour{0, 0, 0, 255}));
+    // Each row's median brightness is its background's: stars, cards and ships are few.
+    std::vector<double> rows;
+    for (uint32_t y = shot.height / 10; y < shot.height * 9 / 10; ++y) {
+        std::vector<double> row;
+        for (uint32_t x = 0; x < shot.width; ++x) {
+            uint8_t const* p = &shot.rgba[(size_t(y) * shot.width + x) * 4];
+            row.push_back(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]);
+        }
+        std::nth_element(row.begin(), row.begin() + std::ptrdiff_t(row.size() / 2), row.end());
+        rows.push_back(row[row.size() / 2]);
+    }
+    ASSERT_FALSE(rows.empty());
+    double const darkest = *std::min_element(rows.begin(), rows.end());
+    std::vector<double> sorted = rows;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    double const typical = sorted[sorted.size() / 2];
+    EXPECT_GE(darkest, 0.45 * typical) << "a dark band: " << darkest << " against " << typical;
 }
 
 // The track alone, as a player reads who leads: days along the curve, the four ships on

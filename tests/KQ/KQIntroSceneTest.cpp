@@ -45,11 +45,11 @@ class IntroSceneTest : public GlPictureFixture {
 protected:
     void SetUp() override
     {
-        bringUpPicture(kWidth, kHeight, Fonts::Roboto);
+        bringUpPicture(width, height, Fonts::Roboto);
         if (IsSkipped() || HasFatalFailure())
             return;
         Kiln::File::fileDelete(KQ::IntroScene::kFirstRunMarker);
-        intro = new IntroGame(kWidth, kHeight);
+        intro = new IntroGame(width, height);
     }
     void TearDown() override
     {
@@ -79,6 +79,7 @@ protected:
         return music && music->GetPlaylist(Kiln::String("introEN"));
     }
     static constexpr const char* kVideo = "videos/skeleton_p_EN.json";
+    int width = kWidth, height = kHeight;
     Ptr<IntroGame> intro;
     Ptr<KQ::IntroScene> introScene;
 };
@@ -190,6 +191,33 @@ TEST_F(IntroSceneTest, TheFirstFrameShowsTheTitleCardInsideBlackMargins)
     const uint32_t black = shot.pixel(0, 0);
     EXPECT_GT(inkIn(shot, 100, kHeight / 2 - 300, kWidth - 100, kHeight / 2 + 300, black), 5000) << "the title card";
     EXPECT_EQ(inkIn(shot, 0, 0, kWidth, int((kHeight - videoHeight) / 2) - 8, black), 0) << "the top margin";
+}
+
+// On a screen wider than the video is tall, the video fits the height, whole, with margins
+// beside it: filling the width would cut its title card off the top.
+class LandscapeIntroTest : public IntroSceneTest {
+protected:
+    LandscapeIntroTest() { width = 1400, height = 768; }
+};
+
+TEST_F(LandscapeIntroTest, TheVideoFitsTheHeightWithMarginsBesideIt)
+{
+    KQ::IntroScene* scene = play("");
+    ASSERT_NE(scene->GetSkeleton(), nullptr);
+    const TEV::Component& video = *scene->GetSkeleton();
+    const float scale = float(height) / KQ::IntroScene::kVideoHeight;
+    EXPECT_FLOAT_EQ(video.GetScaleX(), scale);
+    EXPECT_FLOAT_EQ(video.GetScaleY(), scale);
+    EXPECT_LE(KQ::IntroScene::kVideoHeight * video.GetScaleY(), float(height) + 0.5f);
+    ASSERT_EQ(scene->GetBorders().size(), 2u);
+    for (const Ptr<TEV::Area>& border : scene->GetBorders()) {
+        EXPECT_EQ(border->GetHeight(), float(height));
+        EXPECT_NEAR(border->GetWidth(), (float(width) - KQ::IntroScene::kVideoWidth * scale) / 2, 1.0f);
+    }
+    scene->update(1001.0f);
+    scene->update(1500.0f);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*intro, {scene}, "intro_landscape.png", shot));
 }
 
 TEST_F(IntroSceneTest, StartsReplaysTapsAndQueues)

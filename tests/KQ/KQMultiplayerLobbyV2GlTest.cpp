@@ -294,6 +294,9 @@ TEST_F(GameLobbyGlTest, TheLobbyWithTwoRunningAndThreeOpenSessions)
         scene->GetConnectionOverlay()->SetVisible(false);
     EXPECT_LE(scene->GetChatHolder()->GetRight(), scene->GetNewGameButton()->GetX());
     EXPECT_LE(scene->GetOpenList()->GetRight(), scene->GetRoot()->GetWidth());
+    // No session's panel is open: the chat reaches down the screen, leaving no empty band.
+    EXPECT_GE(scene->GetChatHolder()->GetBottom(), scene->GetContentHeight() - 120.0f);
+    EXPECT_LE(scene->GetChatHolder()->GetBottom(), scene->GetVersionText()->GetY());
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "game_lobby.png", shot, CIwColour{16, 20, 32, 255}));
 }

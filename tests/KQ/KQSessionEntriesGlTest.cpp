@@ -784,6 +784,12 @@ TEST_F(SessionEntriesGlTest, RunningEntriesShowTheSettingsTheLockAndNothingForAM
     }
     EXPECT_FALSE(entry->settingsStrip->IsVisible());
     EXPECT_FALSE(entry->flightsStrip->IsVisible());
+    // The notice takes the hidden strips' room on one line, not two lines against the top.
+    EXPECT_LT(entry->nameLabel->GetX(), entry->settingsStrip->GetX() + 60.0f);
+    EXPECT_LE(entry->nameLabel->GetX() + entry->nameLabel->GetWidth(), entry->statusLabel->GetX());
+    ASSERT_NE(entry->nameLabel->GetTextObject(), nullptr);
+    EXPECT_EQ(entry->nameLabel->GetTextObject()->GetLinesCount(), 1);
+    EXPECT_LE(entry->nameLabel->GetTextObject()->GetTextHeight(), entry->nameLabel->GetHeight());
     EXPECT_FALSE(row->settingsStrip->IsVisible());
     EXPECT_FALSE(row->isPlayable) << "the pause menu cannot open it";
 

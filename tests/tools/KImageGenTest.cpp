@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -461,6 +464,255 @@ TEST_F(BundleImageTest, EveryListedPictureDecodesWithTheEngineLoaderAtItsListedS
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// A picture shrunk to side x side by averaging, its colours weighted by their coverage: how
+// a badge of that size shows it.
+kbundle::Canvas shrunk(kbundle::Canvas const& from, int side)
+{
+    kbundle::Canvas to(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            int const x0 = x * from.width / side, x1 = (x + 1) * from.width / side;
+            int const y0 = y * from.height / side, y1 = (y + 1) * from.height / side;
+            for (int v = y0; v < y1; ++v)
+                for (int u = x0; u < x1; ++u) {
+                    kbundle::Rgba const p = from.at(u, v);
+                    r += p.r * p.a, g += p.g * p.a, b += p.b * p.a, a += p.a;
+                }
+            int const n = (x1 - x0) * (y1 - y0);
+            if (a > 0)
+                to.blend(x, y, kbundle::Rgba{uint8_t(r / a), uint8_t(g / a), uint8_t(b / a), uint8_t(a / n)});
+        }
+    return to;
+}
+
+void layAt(kbundle::Canvas& sheet, kbundle::Canvas const& picture, int left, int top)
+{
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            kbundle::Rgba const p = picture.at(x, y);
+            sheet.blend(left + x, top + y, kbundle::Rgba{p.r, p.g, p.b, 255}, p.a);
+        }
+}
+
+// The players' pictures are pilots, not labelled discs: each its own face, the player's colour
+// showing round it and through the suit, and still a face at a track badge's 48 pixels.
+TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersColour)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    std::vector<kbundle::Canvas> pictures;
+    std::vector<std::string> names;
+    for (kbundle::Asset const& a : list.assets) {
+        if (a.path.rfind("avatars/common/", 0) != 0)
+            continue;
+        SCOPED_TRACE(a.path);
+        EXPECT_EQ(a.recipe, "portrait");
+        EXPECT_TRUE(a.param("label").empty()) << "a face, not a label";
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
+        pictures.push_back(c);
+        names.push_back(a.path);
+    }
+    ASSERT_GE(pictures.size(), 80u);
+    // The discs of the four player colours, as the avatar lays them behind the picture.
+    kbundle::Rgba const discs[] = {{200, 64, 64, 255}, {58, 112, 192, 255}, {64, 176, 80, 255}, {224, 192, 64, 255}};
+    int const big = 128, small = 48, perRow = 12;
+    int const rows = int(pictures.size() + perRow - 1) / perRow;
+    kbundle::Canvas sheet(perRow * (small + 8) + 8, rows * (small + 8) + 8),
+        large(8 * (big + 8) + 8, 2 * (big + 8) + 8);
+    for (kbundle::Canvas* s : {&sheet, &large})
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x)
+                s->blend(x, y, kbundle::Rgba{14, 20, 34, 255});
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        kbundle::Canvas const& p = pictures[i];
+        SCOPED_TRACE(names[i]);
+        ASSERT_EQ(p.width, big);
+        // Clear outside the round; the ground above the helmet lets the colour through.
+        EXPECT_EQ(p.at(2, 2).a, 0);
+        EXPECT_LT(p.at(14, 40).a, 80);
+        kbundle::Canvas onDisc(big, big);
+        for (int y = 0; y < big; ++y)
+            for (int x = 0; x < big; ++x)
+                if (std::hypot(x + 0.5 - 64, y + 0.5 - 64) < 64)
+                    onDisc.blend(x, y, discs[i % 4]);
+        layAt(onDisc, p, 0, 0);
+        // The colour shows through the suit's stripe too.
+        kbundle::Rgba const stripe = onDisc.at(int(64 + 0.15 * 128), int(64 + 0.42 * 128));
+        EXPECT_EQ(stripe.r, discs[i % 4].r);
+        EXPECT_EQ(stripe.b, discs[i % 4].b);
+        layAt(sheet, shrunk(onDisc, small), 8 + int(i % perRow) * (small + 8), 8 + int(i / perRow) * (small + 8));
+        if (i < 8 || (i >= 41 && i < 49))
+            layAt(large, onDisc, 8 + int(i % 41 % 8) * (big + 8), i < 8 ? 8 : big + 16);
+        // Neighbours differ in face, hair, visor or suit: no two look alike side by side.
+        if (i > 0) {
+            int differing = 0;
+            for (int y = 0; y < big; ++y)
+                for (int x = 0; x < big; ++x) {
+                    kbundle::Rgba const a = p.at(x, y), b = pictures[i - 1].at(x, y);
+                    differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+                }
+            EXPECT_GT(differing, big * big / 10) << "alike: " << names[i - 1];
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(kbundle::WriteImage(sheet, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots_48.png", why));
+    EXPECT_TRUE(kbundle::WriteImage(large, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots.png", why));
+}
+
+// The computer opponents are robot pilots, not labelled discs: the rank in the helmet's colour
+// and bars on the brow, the character in the eyes, a "?" for one drawn at random.
+TEST(BundleRecipesTest, ComputerOpponentsAreRobotPilotsOfTheirRankAndCharacter)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    std::vector<kbundle::Canvas> pictures;
+    for (kbundle::Asset const& a : list.assets) {
+        if (a.path.rfind("avatars/ai/", 0) != 0)
+            continue;
+        SCOPED_TRACE(a.path);
+        EXPECT_EQ(a.recipe, "portrait");
+        EXPECT_TRUE(a.param("label").empty()) << "a pilot, not a label";
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
+        if (!pictures.empty()) {
+            int differing = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    kbundle::Rgba const p = c.at(x, y), q = pictures.back().at(x, y);
+                    differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+                }
+            EXPECT_GT(differing, 100) << "alike its neighbour in the list";
+        }
+        pictures.push_back(c);
+    }
+    ASSERT_EQ(pictures.size(), 16u);
+    int const big = 128, small = 48;
+    kbundle::Canvas sheet(16 * (small + 8) + 8, small + 16 + big + 8);
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x)
+            sheet.blend(x, y, kbundle::Rgba{14, 20, 34, 255});
+    kbundle::Rgba const disc{58, 112, 192, 255};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        kbundle::Canvas onDisc(big, big);
+        for (int y = 0; y < big; ++y)
+            for (int x = 0; x < big; ++x)
+                if (std::hypot(x + 0.5 - 64, y + 0.5 - 64) < 64)
+                    onDisc.blend(x, y, disc);
+        layAt(onDisc, pictures[i], 0, 0);
+        layAt(sheet, shrunk(onDisc, small), 8 + int(i) * (small + 8), 8);
+        if (i < 4)
+            layAt(sheet, onDisc, 8 + int(i) * (big + 8), small + 16);
+    }
+    std::string why;
+    EXPECT_TRUE(kbundle::WriteImage(sheet, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_robots.png", why));
+}
+
+// The create-session dialog lays the chosen plan's picture over a flight badge's lower right
+// (128 x 90 at 26, 66 of a 126-pixel face): the badge's numeral must stand clear of it.
+TEST(BundleRecipesTest, AFlightBadgesNumeralStandsClearOfThePlanLaidOverIt)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    int badges = 0;
+    for (kbundle::Asset const& a : list.assets) {
+        if (a.path.rfind("multiplayerMenu/flightphase_", 0) != 0)
+            continue;
+        SCOPED_TRACE(a.path);
+        ++badges;
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
+        int under = 0, clear = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                kbundle::Rgba const p = c.at(x, y);
+                if (p.a < 200 || p.r < 225 || p.g < 225 || p.b < 225)
+                    continue;
+                bool const covered = x * 126 >= 26 * c.width && y * 126 >= 66 * c.height;
+                (covered ? under : clear)++;
+            }
+        EXPECT_EQ(under, 0) << "the numeral lies under the plan's picture";
+        EXPECT_GT(clear, c.width * c.height / 100) << "no numeral";
+    }
+    EXPECT_EQ(badges, 6);
+}
+
+// A speech bubble's pieces as the asset list has them: a rounded end, a band and ends with
+// a tail, not flat rectangles, and the pieces meet at the same height.
+TEST(BundleRecipesTest, SpeechBubblePiecesAreRoundedEndsABandAndTails)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    auto drawn = [&](const char* path) {
+        kbundle::Canvas c(1, 1);
+        for (kbundle::Asset const& a : list.assets)
+            if (a.path == path) {
+                std::string why;
+                EXPECT_TRUE(kbundle::DrawAsset(a, text, c, why)) << path << ": " << why;
+            }
+        return c;
+    };
+    kbundle::Canvas const left = drawn("avatars/bubbleleft-blue.png"), band = drawn("avatars/bubblecenter-blue.png"),
+                          tail = drawn("avatars/bubbleright-blue.png"),
+                          down = drawn("avatars/bubblerightdown-blue.png");
+    ASSERT_EQ(left.width, 64);
+    ASSERT_EQ(left.height, 128);
+    // Rounded: the outer corners are clear, the side the band joins is filled to the edge.
+    EXPECT_EQ(left.at(1, 8).a, 0);
+    EXPECT_EQ(left.at(1, 100).a, 0);
+    EXPECT_EQ(left.at(63, 55).a, 255);
+    EXPECT_EQ(band.at(0, 55).a, 255);
+    EXPECT_EQ(band.at(63, 55).a, 255);
+    // The band's top and bottom edges lie where the end's do.
+    for (int y : {2, 4, 8, 104, 106, 110, 124})
+        EXPECT_EQ(left.at(63, y).a > 128, band.at(32, y).a > 128) << y;
+    // The tails reach past the rounded end: sideways and down.
+    EXPECT_EQ(tail.at(62, 2).a, 0);
+    EXPECT_GT(tail.at(57, 120).a, 128);
+    EXPECT_EQ(band.at(32, 120).a, 0);
+    EXPECT_GT(down.at(52, 120).a, 128);
+}
+
+// The session settings' pictures say what they stand for in a picture, not in a word cut to
+// a tile: decks are cards, the tiles a tile, the flight modes a hand, a rocket on autopilot
+// and a shield, the speeds a gauge.
+TEST(BundleRecipesTest, SessionSettingsArePictogramsNotWords)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    std::vector<std::string> const named = {"multiplayerMenu/deck_digital.png",
+                                            "multiplayerMenu/deck_rough.png",
+                                            "multiplayerMenu/components_classic.png",
+                                            "multiplayerMenu/option_full_control.png",
+                                            "multiplayerMenu/option_autopilot.png",
+                                            "multiplayerMenu/option_no_giving_up.png",
+                                            "multiplayerMenu/manualstart.png",
+                                            "multiplayerMenu/autostart.png",
+                                            "multiplayerMenu/speed_0.png",
+                                            "multiplayerMenu/speed_4.png",
+                                            "multiplayerMenu/speed_6.png"};
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    for (std::string const& path : named) {
+        SCOPED_TRACE(path);
+        auto const found = std::find_if(list.assets.begin(), list.assets.end(),
+                                        [&](kbundle::Asset const& a) { return a.path == path; });
+        ASSERT_NE(found, list.assets.end());
+        EXPECT_TRUE(found->param("label").empty()) << "a word: " << found->param("label");
+        EXPECT_FALSE(found->param("figure").empty());
+        kbundle::Canvas c(1, 1);
+        std::string why;
+        EXPECT_TRUE(kbundle::DrawAsset(*found, text, c, why)) << why;
+    }
 }
 
 // The maker's logo that replays the intro is drawn as a maker's mark: a gear on it reads

@@ -240,9 +240,9 @@ Rgba ink(Rgba c)
     return WithAlpha(Shade(c, 0.42f), 255);
 }
 
-// An oval of n points; taper narrows its lower half towards a point (1: fully) and a
-// negative taper its upper half.
-std::vector<Pt> oval(Pt o, float rx, float ry, float taper = 0, int n = 40)
+}  // namespace
+
+std::vector<Pt> Oval(Pt o, float rx, float ry, float taper, int n)
 {
     std::vector<Pt> v;
     for (int i = 0; i < n; ++i) {
@@ -253,6 +253,8 @@ std::vector<Pt> oval(Pt o, float rx, float ry, float taper = 0, int n = 40)
     }
     return v;
 }
+
+namespace {
 
 std::vector<Pt> turned(std::vector<Pt> v, Pt o, float angleDeg)
 {
@@ -337,15 +339,15 @@ void alien(Pen& p, Rgba col)
         p.segment(Pt{side * 0.1f, -0.3f}, Pt{side * 0.24f, -0.44f}, 0.03f, ink(col));
         p.circle(Pt{side * 0.24f, -0.44f}, 0.05f, Shade(col, 1.2f));
     }
-    p.polygon(oval(Pt{0, -0.04f}, 0.31f, 0.36f, 0.5f), col);
+    p.polygon(Oval(Pt{0, -0.04f}, 0.31f, 0.36f, 0.5f), col);
     p.outline(kWhite, 0);
-    std::vector<Pt> const eye = turned(oval(Pt{-0.13f, -0.02f}, 0.11f, 0.06f), Pt{-0.13f, -0.02f}, 28);
+    std::vector<Pt> const eye = turned(Oval(Pt{-0.13f, -0.02f}, 0.11f, 0.06f), Pt{-0.13f, -0.02f}, 28);
     p.polygon(eye, kDark);
     p.polygon(mirrored(eye), kDark);
     p.circle(Pt{-0.16f, -0.05f}, 0.022f, WithAlpha(kWhite, 220));
     p.circle(Pt{0.1f, -0.05f}, 0.022f, WithAlpha(kWhite, 220));
     p.segment(Pt{-0.05f, 0.17f}, Pt{0.05f, 0.17f}, 0.025f, ink(col));
-    p.polygon(oval(Pt{-0.12f, -0.22f}, 0.08f, 0.04f), WithAlpha(kWhite, 70));
+    p.polygon(Oval(Pt{-0.12f, -0.22f}, 0.08f, 0.04f), WithAlpha(kWhite, 70));
 }
 
 void battery(Pen& p, Rgba col)
@@ -390,7 +392,7 @@ void rockAt(Pen& p, Rgba col, Pt o, float r, unsigned seed)
     p.circle(Pt{o.x + r * 0.3f, o.y + r * 0.25f}, r * 0.22f, Shade(col, 0.72f));
     p.circle(Pt{o.x - r * 0.35f, o.y + r * 0.1f}, r * 0.14f, Shade(col, 0.72f));
     p.circle(Pt{o.x + r * 0.05f, o.y - r * 0.4f}, r * 0.12f, Shade(col, 0.75f));
-    p.polygon(oval(Pt{o.x - r * 0.3f, o.y - r * 0.4f}, r * 0.25f, r * 0.12f), WithAlpha(kWhite, 60));
+    p.polygon(Oval(Pt{o.x - r * 0.3f, o.y - r * 0.4f}, r * 0.25f, r * 0.12f), WithAlpha(kWhite, 60));
 }
 
 void rock(Pen& p, Rgba col)
@@ -424,9 +426,9 @@ void shards(Pen& p, Rgba col)
 
 void flame(Pen& p, Rgba col)
 {
-    p.polygon(oval(Pt{0, -0.05f}, 0.24f, 0.42f, 0.95f), WithAlpha(col, 230));
-    p.polygon(oval(Pt{0, -0.1f}, 0.15f, 0.3f, 0.95f), kYellow);
-    p.polygon(oval(Pt{0, -0.16f}, 0.07f, 0.16f, 0.9f), WithAlpha(kWhite, 230));
+    p.polygon(Oval(Pt{0, -0.05f}, 0.24f, 0.42f, 0.95f), WithAlpha(col, 230));
+    p.polygon(Oval(Pt{0, -0.1f}, 0.15f, 0.3f, 0.95f), kYellow);
+    p.polygon(Oval(Pt{0, -0.16f}, 0.07f, 0.16f, 0.9f), WithAlpha(kWhite, 230));
 }
 
 // An engine pointing down, its nozzle burning.
@@ -453,7 +455,7 @@ void gun(Pen& p, Rgba col)
     p.box(Pt{-0.36f, 0.16f}, Pt{0.36f, 0.44f}, 0.08f, Shade(col, 0.85f));
     p.outline(kWhite, 0);
     p.box(Pt{-0.04f, -0.36f}, Pt{-0.01f, 0.0f}, 0.015f, WithAlpha(kWhite, 120));
-    p.polygon(oval(Pt{-0.08f, 0.06f}, 0.09f, 0.04f), WithAlpha(kWhite, 80));
+    p.polygon(Oval(Pt{-0.08f, 0.06f}, 0.09f, 0.04f), WithAlpha(kWhite, 80));
 }
 
 void shield(Pen& p, Rgba col)
@@ -573,7 +575,7 @@ void disc(Pen& p, Rgba col)
     p.outline(ink(col), kLine);
     p.circle(Pt{0, 0}, 0.45f, col);
     p.outline(kWhite, 0);
-    p.polygon(oval(Pt{0, -0.22f}, 0.3f, 0.16f), WithAlpha(kWhite, 50));
+    p.polygon(Oval(Pt{0, -0.22f}, 0.3f, 0.16f), WithAlpha(kWhite, 50));
 }
 
 // A ship tile with a connector on each side.
@@ -696,6 +698,15 @@ void hand(Pen& p, Rgba col)
     p.box(Pt{-0.13f, 0.36f}, Pt{-0.07f, 0.42f}, 0.02f, WithAlpha(kWhite, 150));
 }
 
+// A playing card seen from its back: a plate with a rim, for decks.
+void card(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.box(Pt{-0.28f, -0.4f}, Pt{0.28f, 0.4f}, 0.06f, col);
+    p.outline(kWhite, 0);
+    p.box(Pt{-0.19f, -0.31f}, Pt{0.19f, 0.31f}, 0.04f, Shade(col, 0.82f));
+}
+
 void arrow(Pen& p, Rgba col)
 {
     p.segment(Pt{-0.42f, 0}, Pt{0.14f, 0}, 0.1f, col);
@@ -719,7 +730,7 @@ void rocket(Pen& p, Rgba col)
     for (float side : {-1.0f, 1.0f})
         p.polygon({{side * 0.1f, 0.02f}, {side * 0.3f, 0.3f}, {side * 0.28f, 0.4f}, {side * 0.1f, 0.28f}},
                   Shade(col, 0.75f));
-    p.polygon(oval(Pt{0, 0}, 0.15f, 0.42f, -0.85f), col);
+    p.polygon(Oval(Pt{0, 0}, 0.15f, 0.42f, -0.85f), col);
     p.outline(ink(col), kLine * 0.8f);
     p.circle(Pt{0, -0.08f}, 0.07f, Rgba{150, 200, 240, 255});
 }
@@ -808,6 +819,7 @@ Figure const kFigures[] = {
     {"star", starFigure, kGold},
     {"ring", ringFigure, kWhite},
     {"magnifier", magnifier, kWhite},
+    {"card", card, {236, 240, 246, 255}},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)

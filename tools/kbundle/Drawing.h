@@ -61,6 +61,10 @@ private:
     bool erase = false;
 };
 
+// An oval of n points round o; taper narrows its lower half towards a point (1: fully) and a
+// negative taper its upper half.
+std::vector<Pt> Oval(Pt o, float rx, float ry, float taper = 0, int n = 40);
+
 // Draws layers "name[/#colour][@x,y[,size[,angle]]]" joined by "+": a figure in its colour (or
 // its own), centred at (x, y) in fractions of the picture, size a fraction of its shorter
 // side, turned by angle degrees. A name in single quotes is text. False with the reason when

@@ -1,6 +1,7 @@
 #include "ImageRecipes.h"
 
 #include "Drawing.h"
+#include "Portrait.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -967,6 +968,119 @@ bool drawTileBoard(Context& k)
     return figure.empty() || DrawLayers(c, k.text, figure, k.why);
 }
 
+// One piece of a speech bubble laid end, middle, end: piece=left (the rounded end, its body
+// running on past the right side), center (the body's band, open on both sides), right (an end
+// with a tail pointing out sideways) or rightdown (an end with a tail pointing down). All
+// share the body's height and rim, so the pieces join without a seam; the other ends are
+// these turned round. The body leaves the lowest sixth to the downward tail.
+bool drawBubblePiece(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const piece = k.asset.param("piece", "");
+    if (piece != "left" && piece != "center" && piece != "right" && piece != "rightdown") {
+        k.why = "piece=\"" + piece + "\" is not left, center, right or rightdown";
+        return false;
+    }
+    Rgba top, bottom;
+    if (!k.colour("from", Rgba{240, 240, 244, 255}, top) || !k.colour("to", Rgba{200, 204, 212, 255}, bottom))
+        return false;
+    float const w = float(c.width), h = float(c.height);
+    float const y0 = h * 0.05f, y1 = h * 0.84f, radius = std::min(w * 0.62f, (y1 - y0) * 0.42f);
+    float const far = w + radius * 2, rim = std::max(2.0f, h * 0.025f);
+    float const x0 = piece == "left" ? w * 0.08f : -far;
+    float const x1 = piece == "left" || piece == "center" ? w + far : w * 0.7f;
+    Rgba const edge = Shade(bottom, 0.55f);
+    // The whole shape in the rim's colour, then the face inset by the rim in the gradient.
+    auto shape = [&](Canvas& on, float inset, Rgba colour) {
+        Pen pen(on, 0.0f, 0.0f, 1.0f);
+        pen.box(Pt{x0 + inset, y0 + inset}, Pt{x1 - inset, y1 - inset}, std::max(0.0f, radius - inset), colour);
+        if (piece == "right")
+            pen.polygon({Pt{x1 - radius * 0.9f, y0 + (y1 - y0) * 0.4f}, Pt{w - 1.5f - inset * 2, h * 0.97f - inset * 2},
+                         Pt{x1 - radius * 0.9f, y1 - inset}},
+                        colour);
+        else if (piece == "rightdown")
+            pen.polygon({Pt{x1 - radius * 1.6f, y1 - radius * 0.6f}, Pt{x1 - radius * 0.3f, y1 - radius * 0.6f},
+                         Pt{w * 0.9f - inset * 0.5f, h - 1.5f - inset * 2}},
+                        colour);
+    };
+    shape(c, 0.0f, edge);
+    Canvas face(c.width, c.height);
+    shape(face, rim, Rgba{255, 255, 255, 255});
+    for (int y = 0; y < c.height; ++y) {
+        float const t = std::clamp((float(y) - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f);
+        auto lerp = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+        Rgba const row{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), 255};
+        for (int x = 0; x < c.width; ++x)
+            c.blend(x, y, row, face.at(x, y).a);
+    }
+    return true;
+}
+
+// A nebula for a far backdrop: faint clouds of the colour and of a second hue (light texts
+// over them keep their contrast) on a ground of the base colour, which the clouds give back at the picture's edges; two
+// pictures laid one above the other, and a backdrop of the base colour between them, meet without a seam.
+bool drawNebula(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba base, cloud, second;
+    if (!k.colour("base", Rgba{14, 21, 40, 255}, base) ||
+        !k.colour("colour", nameColour(k.asset.path, 0.55f, 0.6f), cloud) ||
+        !k.colour("second", Shade(cloud, 0.7f), second))
+        return false;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            c.blend(x, y, base);
+    Canvas clouds(c.width, c.height);
+    Pen pen(clouds, 0.0f, 0.0f, 1.0f);
+    unsigned seed = HashName(k.asset.path);
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) % 10000u) / 10000.0f;
+    };
+    for (int i = 0; i < 7; ++i) {
+        Pt const at{w * (0.2f + 0.6f * next()), h * (0.2f + 0.6f * next())};
+        pen.glow(at, s * (0.35f + 0.25f * next()), WithAlpha(i % 3 == 2 ? second : cloud, uint8_t(55 + 40 * next())));
+    }
+    for (int i = 0; i < 36; ++i) {
+        Pt const at{w * (0.1f + 0.8f * next()), h * (0.1f + 0.8f * next())};
+        Rgba const tint = Shade(i % 2 ? cloud : second, 1.15f);
+        pen.glow(at, s * (0.06f + 0.1f * next()), WithAlpha(tint, uint8_t(20 + 30 * next())));
+    }
+    // The clouds thin out towards the edges, where only the ground is left.
+    float const fade = s * 0.12f;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float const d = std::min({float(x), w - 1 - float(x), float(y), h - 1 - float(y)}) / fade;
+            float const t = std::clamp(d, 0.0f, 1.0f);
+            Rgba const p = clouds.at(x, y);
+            c.blend(x, y, Rgba{p.r, p.g, p.b, 255}, int(float(p.a) * t * t * (3 - 2 * t)));
+        }
+    // stars=N: a star field over the clouds, N stars per million pixels, a few with a glow.
+    int const stars = k.asset.intParam("stars", 0);
+    if (stars < 0 || stars > 5000) {
+        k.why = "stars must be 0 to 5000 per million pixels";
+        return false;
+    }
+    Pen sky(c, 0.0f, 0.0f, 1.0f);
+    int const count = int(double(stars) * double(c.width) * double(c.height) / 1e6);
+    for (int i = 0; i < count; ++i) {
+        Pt const at{w * next(), h * next()};
+        float const size = next();
+        uint8_t const light = uint8_t(90 + 165 * next());
+        if (size > 0.97f)
+            sky.glow(at, s * 0.012f, WithAlpha(Rgba{200, 220, 255, 255}, 120));
+        sky.circle(at, std::max(0.7f, s * (0.0008f + 0.0022f * size * size)),
+                   WithAlpha(Rgba{255, 255, 255, 255}, light));
+    }
+    return true;
+}
+
+bool drawPortrait(Context& k)
+{
+    return DrawPortrait(k.asset, k.c, k.why);
+}
+
 struct Recipe {
     char const* name;
     bool (*draw)(Context&);
@@ -989,6 +1103,9 @@ Recipe const kRecipes[] = {
     {"tileboard", drawTileBoard},
     {"plaque", drawPlaque},
     {"slots", drawSlots},
+    {"portrait", drawPortrait},
+    {"bubblepiece", drawBubblePiece},
+    {"nebula", drawNebula},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
