@@ -254,9 +254,11 @@ struct SoakReport {
         Sample cargo;
         Sample lostTiles;
         Sample firepower;
-        // Per player: enemies fought and beaten per flight it took off for.
+        // Per flight taken off for, as cargo and tiles lost: enemies fought and beaten, and the
+        // cannon power fired at them.
         Sample foughtPerFlight;
         Sample wonPerFlight;
+        Sample shotsPerFlight;
         int flights = 0;
         int gaveUp = 0;
     };
@@ -275,12 +277,6 @@ struct SoakReport {
             places[{kind, int(p.difficulty)}].Add(p.place);
             Character& c = characters[{kind, int(p.character)}];
             c.place.Add(p.place);
-            int const flown = int(std::count_if(p.flights.begin(), p.flights.end(),
-                                                [](autoplay::FlightRecord const& f) { return f.tookOff; }));
-            if (flown > 0) {
-                c.foughtPerFlight.Add(double(p.fights) / flown);
-                c.wonPerFlight.Add(double(p.fightsWon) / flown);
-            }
             for (autoplay::FlightRecord const& f : p.flights) {
                 if (!f.tookOff)
                     continue;
@@ -288,10 +284,14 @@ struct SoakReport {
                 ++t.flights;
                 if (f.openSpaceAhead) {
                     ++t.openSpace;
-                    t.engineless += f.enginePower == 0 ? 1 : 0;
-                    t.enginelessHeld += f.enginePower == 0 && f.heldPlaceableEngine ? 1 : 0;
+                    // Ingots may outweigh the engines: below 0 the ship has no power either.
+                    t.engineless += f.enginePower <= 0 ? 1 : 0;
+                    t.enginelessHeld += f.enginePower <= 0 && f.heldPlaceableEngine ? 1 : 0;
                 }
                 c.firepower.Add(f.firepower);
+                c.foughtPerFlight.Add(f.fights);
+                c.wonPerFlight.Add(f.fightsWon);
+                c.shotsPerFlight.Add(f.shotsFired);
                 if (!f.scored)
                     continue;
                 ++c.flights;
@@ -345,20 +345,21 @@ struct SoakReport {
                         sample.Mean() - sample.HalfWidth(), sample.Mean() + sample.HalfWidth());
         std::printf(
             "\nby kind and character: place (95 %% interval); per flight, each with its 95 %% interval: cargo "
-            "credits (rich), tiles lost (safe), fights and fights won (angry); firepower at take-off; flights "
-            "given up\n");
-        std::printf("%-14s %-10s %-8s %-16s %-14s %-14s %-14s %-14s %-10s %s\n", "kind", "character", "players",
-                    "place", "cargo $", "tiles lost", "fights", "won", "firepower", "gave up");
+            "credits (rich), tiles lost (safe), fights, fights won and shots fired (angry: the cannon power "
+            "turned on enemies); firepower at take-off; flights given up\n");
+        std::printf("%-14s %-10s %-8s %-16s %-14s %-14s %-14s %-14s %-14s %-10s %s\n", "kind", "character", "players",
+                    "place", "cargo $", "tiles lost", "fights", "won", "shots fired", "firepower", "gave up");
         for (auto const& [key, c] : characters) {
             double const flights = std::max(c.flights, 1);
             std::printf(
                 "%-14s %-10s %-8d %.2f (%.2f-%.2f) %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  "
-                "%-5.2f +-%-5.2f  %-10.2f %.1f%%\n",
+                "%-5.2f +-%-5.2f  %-5.2f +-%-5.2f  %-10.2f %.1f%%\n",
                 key.first.c_str(), autoplay::CharacterName(KQ::AIInfo::ECharacter(key.second)), c.place.n,
                 c.place.Mean(), c.place.Mean() - c.place.HalfWidth(), c.place.Mean() + c.place.HalfWidth(),
                 c.cargo.Mean(), c.cargo.HalfWidth(), c.lostTiles.Mean(), c.lostTiles.HalfWidth(),
                 c.foughtPerFlight.Mean(), c.foughtPerFlight.HalfWidth(), c.wonPerFlight.Mean(),
-                c.wonPerFlight.HalfWidth(), c.firepower.Mean(), 100.0 * c.gaveUp / flights);
+                c.wonPerFlight.HalfWidth(), c.shotsPerFlight.Mean(), c.shotsPerFlight.HalfWidth(), c.firepower.Mean(),
+                100.0 * c.gaveUp / flights);
         }
         std::printf("\ncomputer players' share of the game's work, by kind\n");
         for (auto const& [kind, seconds] : cpu)
