@@ -736,10 +736,11 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     bool const firstEngine = engineless && isEngine(part);
     bool const keepEngineCells = engineless && !firstEngine;
     std::vector<ShipSlot*> cells;
-    forEachSlot([this, &cells, keepEngineCells](ShipSlot& slot) {
-        if (!partOn(&slot) && slot.buildDistance == 1 && (!keepEngineCells || LeavesEngineCells(&slot, 1)))
+    forEachSlot([this, &cells](ShipSlot& slot) {
+        if (!partOn(&slot) && slot.buildDistance == 1)
             cells.push_back(&slot);
     });
+    int32_t const engineCellsKept = keepEngineCells ? std::min(1, EngineCellsLeftWith(nullptr, nullptr, 0)) : 0;
     AISettings const* tuning = GetSettings();
     int32_t const k = tuning ? int32_t(tuning->stupidityFactor * tuning->stupidity) : 0;
     int32_t const drop = tuning ? tuning->dropImprovementConst : 0;
@@ -755,6 +756,8 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             if (!CanBePlaced(part.Get(), cell, r))
                 continue;
             levelFits = true;
+            if (keepEngineCells && EngineCellsLeftWith(part.Get(), cell, r) < engineCellsKept)
+                continue;
             if (!trialShared) {
                 countPresent();
                 sharedFewestSlots = CalcLessAvailableSlots();

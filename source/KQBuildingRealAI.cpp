@@ -293,8 +293,8 @@ void BuildingRealAI::ProcessCheckANewPart()
     // While tiles are left untested a tested one is taken as a fresh one would be; once all
     // are, the best that fits.
     for (Ptr<TestedPart> const& tested : testedParts)
-        if (tested->fits && (m == -900 ? tested->value >= m : Accepts(*tested)) && tested->part &&
-            tested->part->state == ShipPart::OnHeap && tested->part->GetParent() == heap &&
+        if (tested->fits && (m == -900 ? tested->value >= m && KeepsEngineCells(*tested) : Accepts(*tested)) &&
+            tested->part && tested->part->state == ShipPart::OnHeap && tested->part->GetParent() == heap &&
             (!bestTestedPart || tested->value > bestTestedPart->value))
             bestTestedPart = tested;
     if (m == -900 && !bestTestedPart) {
@@ -312,9 +312,11 @@ void BuildingRealAI::ProcessCheckANewPart()
 
     Ptr<ShipPart> tile = faceUpEngineToTry(*heap, tuning);
     bool const engineFirst = tile != nullptr;
+    // Without an engine and none face up, only the face-down tiles may hold one.
+    bool const engineFaceDown = !engineFirst && WantsFirstEngine();
     bool preferred = true;
     for (int32_t i = 0; !engineFirst; ++i) {
-        bool const faceUp = (trustInRevealed >= 0) != (i > 10);
+        bool const faceUp = !engineFaceDown && (trustInRevealed >= 0) != (i > 10);
         tile = heap->GetRandomPart(&random, faceUp);
         if (!tile) {
             trustInRevealed -= trustInRevealed / 2;
@@ -403,10 +405,17 @@ bool BuildingRealAI::Accepts(const TestedPart& test)
     // and the last cells an engine could take are kept for one: two, for an engine drawn
     // may fit only one of them.
     ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
-    bool const engine = type && type->IsEngineType();
-    if (WantsFirstEngine())
-        return engine || (test.value >= expectedImprovement && LeavesEngineCells(test.slot.Get(), kEngineCellsKept));
-    return test.value >= expectedImprovement;
+    if (type && type->IsEngineType() && WantsFirstEngine())
+        return true;
+    return test.value >= expectedImprovement && KeepsEngineCells(test);
+}
+
+bool BuildingRealAI::KeepsEngineCells(const TestedPart& test)
+{
+    ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
+    if (!WantsFirstEngine() || (type && type->IsEngineType()))
+        return true;
+    return LeavesEngineCells(test.part.Get(), test.slot.Get(), test.rotation, kEngineCellsKept);
 }
 
 void BuildingRealAI::ProcessRevealThisPart()

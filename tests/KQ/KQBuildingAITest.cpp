@@ -799,6 +799,8 @@ TEST_F(EngineInHandTest, AnOpponentWithoutAnEngineTakesOneThatFitsWhateverItHope
         {{"#...#", ".HCH.", "#...#"}, true},
         {{"#.g.#", "gHCHg", "#...#"}, true},
         {{"#...#", ".HCH.", "#.E.#"}, false},
+        // An ingot weighs more than the engine pulls: the ship has no engine power either.
+        {{"#.I.#", ".HCH.", "#.E.#"}, true},
     };
     int tried = 0;
     for (auto const& info : list.opponents) {
@@ -809,6 +811,7 @@ TEST_F(EngineInHandTest, AnOpponentWithoutAnEngineTakesOneThatFitsWhateverItHope
             Ptr<KQ::Ship> s = drawn(cases[k].ship);
             Ptr<KQ::BuildingRealAI> b = seated(info->path, s);
             b->EvaluateShip();
+            EXPECT_EQ(s->GetEnginesMinMax().second > 0, !cases[k].taken);
             Ptr<KQ::ShipPart> const engine = tileOf("engine");
             ASSERT_TRUE(b->TestPart(engine));
             ASSERT_TRUE(b->currentTest);
@@ -864,6 +867,35 @@ TEST_F(EngineInHandTest, AShipWithoutAnEngineKeepsTwoCellsForOne)
         // With an engine on board every cell is free to take.
         put(*s, 2, 0, "engine", 0);
         EXPECT_TRUE(b->Accepts(tested));
+    }
+}
+
+TEST_F(EngineInHandTest, AShipWithoutAnEngineTakesNoTileThatSealsItsLastOpenConnector)
+{
+    // The cabin's one open side leads down a neck to six empty cells an engine could take.
+    // A tile with smooth sides in the neck would leave them empty but out of reach.
+    KQ::AIInfoList list;
+    list.LoadAIInfos();
+    auto const info = std::find_if(list.opponents.begin(), list.opponents.end(),
+                                   [](auto const& opponent) { return !opponent->turnBased; });
+    ASSERT_NE(info, list.opponents.end());
+    Ptr<KQ::Ship> s = drawn({"#C#", "#.#", "...", "..."});
+    Ptr<KQ::BuildingRealAI> b = seated((*info)->path, s);
+    ASSERT_TRUE(b->WantsFirstEngine());
+    b->expectedImprovement = 0;
+    struct Case {
+        int connectors;
+        bool taken;
+    };
+    for (Case const c : {Case{0, false}, Case{3, true}}) {
+        SCOPED_TRACE("connectors " + std::to_string(c.connectors));
+        KQ::BuildingRealAI::TestedPart tested(KQ::ShipPartHelper::CreateShipPart(
+            Manager::Get()->Get("cargo2"), c.connectors, c.connectors, c.connectors, c.connectors, nullptr));
+        tested.fits = true;
+        tested.slot = s->GetSlot(1, 1);
+        tested.value = 100;
+        EXPECT_EQ(b->Accepts(tested), c.taken);
+        EXPECT_EQ(b->KeepsEngineCells(tested), c.taken);
     }
 }
 
