@@ -846,6 +846,14 @@ bool BuildingAI::WantsFirstEngine()
     return ship && needs.openSpaceDemand > 0.0f && ship->GetEnginesMinMax().second <= 0;
 }
 
+bool BuildingAI::KeepsEnginePower(ShipPart* part)
+{
+    float const weight = part ? part->GetEnginePower() : 0.0f;
+    if (!ship || weight >= 0.0f || needs.openSpaceDemand <= 0.0f)
+        return true;
+    return float(ship->GetEnginesMinMax().second) + weight > 0.0f;
+}
+
 int32_t BuildingAI::EngineCellsLeftWith(ShipPart* part, ShipSlot* taken, int32_t rotation)
 {
     if (!ship)

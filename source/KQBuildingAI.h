@@ -97,6 +97,10 @@ public:
     // The ship has no engine power while an open space may come: without one it leaves at
     // the first open space with nothing, whatever else it carries.
     bool WantsFirstEngine();
+    // Whether the ship keeps engine power with the tile aboard while an open space may come:
+    // an ingot weighs it down. The speed value rates no power above a power of 1, so the
+    // ship's value alone does not refuse an ingot that outweighs the engines.
+    bool KeepsEnginePower(ShipPart* part);
     // The empty cells an engine could still take once the tile is on the cell in that
     // rotation (none: as the ship stands): cells the ship can still grow to, with nothing
     // behind them. A tile that turns its last open connectors away seals the ship: the cells

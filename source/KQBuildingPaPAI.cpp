@@ -726,6 +726,8 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     if (type->IsArtifactType() &&
         !((type->name == "artifactI" && singleWanted) || (type->name == "artifactX" && doubleWanted)))
         return;
+    if (!KeepsEnginePower(part.Get()))
+        return;
     int32_t const previous = chain.empty() ? base : chain.back()->shipValue;
     // Without an engine the ship leaves at the first open space with nothing, however well
     // built: its first engine is good enough whatever the hopes, and until one is in the

@@ -293,7 +293,7 @@ void BuildingRealAI::ProcessCheckANewPart()
     // While tiles are left untested a tested one is taken as a fresh one would be; once all
     // are, the best that fits.
     for (Ptr<TestedPart> const& tested : testedParts)
-        if (tested->fits && (m == -900 ? tested->value >= m && KeepsEngineCells(*tested) : Accepts(*tested)) &&
+        if (tested->fits && (m == -900 ? tested->value >= m && KeepsWayToFly(*tested) : Accepts(*tested)) &&
             tested->part && tested->part->state == ShipPart::OnHeap && tested->part->GetParent() == heap &&
             (!bestTestedPart || tested->value > bestTestedPart->value))
             bestTestedPart = tested;
@@ -407,11 +407,13 @@ bool BuildingRealAI::Accepts(const TestedPart& test)
     ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
     if (type && type->IsEngineType() && WantsFirstEngine())
         return true;
-    return test.value >= expectedImprovement && KeepsEngineCells(test);
+    return test.value >= expectedImprovement && KeepsWayToFly(test);
 }
 
-bool BuildingRealAI::KeepsEngineCells(const TestedPart& test)
+bool BuildingRealAI::KeepsWayToFly(const TestedPart& test)
 {
+    if (!KeepsEnginePower(test.part.Get()))
+        return false;
     ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
     if (!WantsFirstEngine() || (type && type->IsEngineType()))
         return true;
