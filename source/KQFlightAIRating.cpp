@@ -398,7 +398,11 @@ float FlightAI::finishRating(Player* rated, Ship& ship, ShipRating& r)
     if (r.openSpaces > 0.0f)
         r.Add(ResolveOpenSpaces(rated, r.openSpaces, (1.0f - r.leaveChance) * float(round)), 1.0f);
 
-    r.credits += character.lostTiles * float(ScoreLostTiles(rated));
+    r.credits += float(ScoreLostTiles(rated));
+    // A character that fears damage counts every tile it may lose, whole or in part and
+    // beyond what the class's insurance bounds, at the penalty again.
+    if (character.lostTiles != 1.0f && scoring.lostPartBonus == 0)
+        r.credits -= (character.lostTiles - 1.0f) * float(scoring.lostPartPenalty) * ship.GetLostPartsCountAI();
 
     // A player off the track, or a player count without rewards, earns nothing here.
     int32_t const ahead = lane->GetPlayerOrder(rated);

@@ -1,6 +1,6 @@
 // The characters in flight: over a range of prices, the rich opponent lands wherever the basic
 // one does and at prices the basic one passes, the angry one beats enemies that the basic one
-// lets go, and the safe one counts every tile it may lose three times.
+// lets go, and the safe one counts every tile it may lose three times, beyond the insurance too.
 #include "KQFlightAIFixture.h"
 
 #include "KQAISettings.h"
@@ -97,24 +97,38 @@ TEST_F(FlightAICharacterTest, TheAngryOpponentPowersItsCannonToBeatAnEnemyWhoseR
     EXPECT_TRUE(powers(tuning(1.0f, 1.0f, 4.0f)));
 }
 
-TEST_F(FlightAICharacterTest, TheSafeOpponentCountsATileItMayLoseThreeTimes)
+TEST_F(FlightAICharacterTest, TheSafeOpponentCountsEveryTileItMayLoseThreeTimesEvenBeyondTheInsurance)
 {
-    Ptr<KQ::Ship> s = board(0, {"CEH", "gb."});
-    // The class's insurance bounds what lost tiles cost.
+    Ptr<KQ::Ship> s = board(0, {"CEH", "gbg"});
+    // Class II: lost tiles cost 3 each, at most the insurance of 8.
     s->plan->type = KQ::ShipPlan::TypeII;
-    std::vector<KQ::Player*> const track = {seat(0).Get()};
-    auto const cost = [&](Ptr<KQ::AISettings> settings) {
-        Ptr<FlightAI> ai = aiWith(settings, track, nullptr);
-        float const whole = ai->RatePlayer(seat(0).Get(), FlightAI::ShipRating());
-        at(*s, 0, 1)->loosingProbability = 1.0f;
-        float const without = ai->RatePlayer(seat(0).Get(), FlightAI::ShipRating());
-        return whole - without;
+    rules().lostPartPenalty = 3;
+    // The cabin is never lost: the crew stays as it is.
+    std::vector<Ptr<KQ::ShipPart>> const tiles = {at(*s, 0, 1), at(*s, 1, 1), at(*s, 2, 1), at(*s, 1, 0)};
+    // What the rating falls by when one more tile may go, `gone` tiles gone already.
+    auto const cost = [&](Ptr<KQ::AISettings> settings, size_t gone) {
+        Ptr<FlightAI> ai = aiWith(settings, {seat(0).Get()}, nullptr);
+        auto const rating = [&](size_t lost) {
+            for (size_t k = 0; k < tiles.size(); ++k)
+                tiles[k]->loosingProbability = k < lost ? 1.0f : 0.0f;
+            return ai->RatePlayer(seat(0).Get(), FlightAI::ShipRating());
+        };
+        return rating(gone) - rating(gone + 1);
     };
-    float const basic = cost(nullptr);
-    ASSERT_GT(basic, 0.0f) << "the scoring must charge for a lost tile";
-    EXPECT_FLOAT_EQ(cost(tuning(1.0f, 3.0f, 0.0f)), 3.0f * basic);
-    // A tuning that would make a loss a gain weighs as the credits do.
-    EXPECT_FLOAT_EQ(cost(tuning(1.0f, -3.0f, 0.0f)), basic);
+    struct Case {
+        Ptr<KQ::AISettings> settings;
+        size_t gone;
+        float cost;
+    };
+    for (Case const& c : {Case{nullptr, 0, 3.0f}, Case{tuning(1.0f, 3.0f, 0.0f), 0, 9.0f},
+                          // Three tiles gone spent the insurance: the scoring charges no more.
+                          Case{nullptr, 3, 0.0f}, Case{tuning(1.0f, 3.0f, 0.0f), 3, 6.0f},
+                          // A tuning that would make a loss a gain weighs as the credits do.
+                          Case{tuning(1.0f, -3.0f, 0.0f), 0, 3.0f}}) {
+        SCOPED_TRACE(std::to_string(c.gone) + " gone, weight " +
+                     std::to_string(c.settings ? c.settings->flightLostTilesImportance : 1.0f));
+        EXPECT_FLOAT_EQ(cost(c.settings, c.gone), c.cost);
+    }
 }
 
 }  // namespace
