@@ -39,6 +39,8 @@ void usage(FILE* out)
         "                       (with --kind, every soak game is of that kind)\n"
         "  --expect-level-order a soak fails unless in every kind hard places better than medium\n"
         "                       and medium better than easy, their 95 % intervals apart\n"
+        "  --expect-engines     a soak fails unless at every kind, level and class at most 2 % of\n"
+        "                       the flights into a deck with an open space take off without power\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
         "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
@@ -47,7 +49,8 @@ void usage(FILE* out)
         "                       saved log and decision journal: the same scores and script state\n"
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
-        "replay came to the same end (and, with --expect-level-order, the levels placed in order).\n",
+        "replay came to the same end (and, with --expect-level-order, the levels placed in order;\n"
+        "with --expect-engines, the ships took off with engines).\n",
         out);
 }
 
@@ -137,6 +140,9 @@ struct SoakSetup {
     // The soak fails unless, in every kind, hard places better than medium and medium
     // better than easy, with their 95 % intervals apart.
     bool expectLevelOrder = false;
+    // The soak fails unless, at every kind, level and class, at most 2 % of the flights into
+    // a deck with an open space take off without engine power.
+    bool expectEngines = false;
 };
 
 // A soak game: kinds, seat mixes, classes and player counts varied from its seed.
@@ -327,6 +333,22 @@ struct SoakReport {
         return ordered;
     }
 
+    // Whether, at every kind, level and class, at most 2 % of the flights into a deck with an
+    // open space took off without engine power; says which did not.
+    bool EnginesKept() const
+    {
+        bool kept = true;
+        for (auto const& [key, t] : takeOffs)
+            if (t.engineless * 50 > t.openSpace) {
+                std::printf("%s, %s, class %s: %d of %d flights took off without engine power\n",
+                            std::get<0>(key).c_str(),
+                            autoplay::DifficultyName(KQ::AISettings::EDifficulty(std::get<1>(key))),
+                            className(KQ::ShipPlan::Type(std::get<2>(key))), t.engineless, t.openSpace);
+                kept = false;
+            }
+        return kept;
+    }
+
     void Print() const
     {
         std::printf("\ntake-offs with engine power 0, of flights whose deck holds an open space\n");
@@ -428,9 +450,10 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
                     t.scores / t.players, t.wins);
     report.Print();
     bool const inOrder = !setup.expectLevelOrder || report.LevelsInOrder();
+    bool const engines = !setup.expectEngines || report.EnginesKept();
     std::printf("\ngames: %ld, failed (not finished, or replayed to another end): %d, cpu seconds: %.1f\n", count,
                 failed, cpu);
-    return failed == 0 && inOrder ? 0 : 1;
+    return failed == 0 && inOrder && engines ? 0 : 1;
 }
 
 }  // namespace
@@ -516,6 +539,8 @@ int main(int argc, char** argv)
             soakSetup.levels = true;
         } else if (arg == "--expect-level-order") {
             soakSetup.expectLevelOrder = true;
+        } else if (arg == "--expect-engines") {
+            soakSetup.expectEngines = true;
         } else if (arg == "--slow-frames") {
             slowFrames = true;
         } else if (arg == "--event-log") {
