@@ -846,6 +846,15 @@ bool BuildingAI::WantsFirstEngine()
     return ship && needs.openSpaceDemand > 0.0f && ship->GetEnginesMinMax().second <= 0;
 }
 
+bool BuildingAI::GivesEnginePower(const ShipPart* part) const
+{
+    ShipPartType const* const type = part ? part->type.Get() : nullptr;
+    if (!type || !type->IsEngineType())
+        return false;
+    return !type->IsEnergyPowered() ||
+           (ship && (ship->getBatteryPartsCount() > 0 || ship->GetUsableBatteryCount() > 0));
+}
+
 bool BuildingAI::KeepsEnginePower(ShipPart* part)
 {
     float const weight = part ? part->GetEnginePower() : 0.0f;

@@ -389,7 +389,7 @@ Ptr<ShipPart> BuildingRealAI::faceUpEngineToTry(Heap& heap, AISettings const* tu
     int64_t const now = int64_t(s3eTimerGetUTC());
     for (Ptr<ShipPart> const& tile : heap.GetParts()) {
         ShipPartType const* const type = tile ? tile->getType(false) : nullptr;
-        if (type && type->IsEngineType() && tile->revealed && tile->state == ShipPart::OnHeap &&
+        if (type && GivesEnginePower(tile.Get()) && tile->revealed && tile->state == ShipPart::OnHeap &&
             now - tile->heapDropTime >= protectedMs && !isTested(tile.Get()))
             return tile;
     }
@@ -404,8 +404,7 @@ bool BuildingRealAI::Accepts(const TestedPart& test)
     // carries: the first engine's rating alone may fall short of a choosy opponent's hopes,
     // and the last cells an engine could take are kept for one: two, for an engine drawn
     // may fit only one of them.
-    ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
-    if (type && type->IsEngineType() && WantsFirstEngine())
+    if (GivesEnginePower(test.part.Get()) && WantsFirstEngine())
         return true;
     return test.value >= expectedImprovement && KeepsWayToFly(test);
 }
@@ -414,8 +413,7 @@ bool BuildingRealAI::KeepsWayToFly(const TestedPart& test)
 {
     if (!KeepsEnginePower(test.part.Get()))
         return false;
-    ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
-    if (!WantsFirstEngine() || (type && type->IsEngineType()))
+    if (!WantsFirstEngine() || GivesEnginePower(test.part.Get()))
         return true;
     return LeavesEngineCells(test.part.Get(), test.slot.Get(), test.rotation, kEngineCellsKept);
 }

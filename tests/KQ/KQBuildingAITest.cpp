@@ -877,6 +877,27 @@ TEST_F(EngineInHandTest, AShipWithoutAnEngineKeepsTwoCellsForOne)
     }
 }
 
+// A double engine gives power only from a battery: on a ship without a battery tile it is no
+// first engine, held to the hopes like any tile that brings no power.
+TEST_F(EngineInHandTest, ADoubleEngineIsAFirstEngineOnlyWithABatteryAboard)
+{
+    Kiln::String const opponent = realTimeOpponent();
+    ASSERT_FALSE(opponent.isEmpty());
+    struct Case {
+        std::vector<std::string> ship;
+        bool taken;
+    };
+    for (Case const& c : {Case{{"#...#", ".HCH.", "#...#"}, false}, Case{{"#...#", "bHCH.", "#...#"}, true}}) {
+        SCOPED_TRACE(c.ship[1]);
+        Ptr<KQ::Ship> s = drawn(c.ship);
+        Ptr<KQ::BuildingRealAI> b = seated(opponent, s);
+        b->EvaluateShip();
+        ASSERT_TRUE(b->TestPart(tileOf("engineDouble")));
+        b->expectedImprovement = 1000000;
+        EXPECT_EQ(b->Accepts(*b->currentTest), c.taken);
+    }
+}
+
 // An ingot weighs the ship down by its weight: it is taken only where the engines still
 // pull the ship with it aboard.
 TEST_F(EngineInHandTest, AnIngotThatOutweighsTheEnginesIsNotTaken)

@@ -548,17 +548,12 @@ FlightRecord& flightOf(Game& game, int32_t player, int32_t round)
     return made;
 }
 
-bool isEngine(const KQ::ShipPart* part)
-{
-    KQ::ShipPartType const* const type = part ? part->getType(false) : nullptr;
-    return type && type->IsEngineType();
-}
-
-// Whether the engine could go onto some empty cell of the ship, in any turn.
+// Whether the engine would give the ship power (a double one only with a battery aboard) and
+// could go onto some empty cell of the ship, in any turn.
 bool placeable(const KQ::BuildingAI& ai, KQ::ShipPart* engine)
 {
     KQ::Ship* const ship = ai.GetShip();
-    if (!ship || !isEngine(engine))
+    if (!ship || !ai.GivesEnginePower(engine))
         return false;
     for (Ptr<KQ::ShipSlot> const& slot : ship->slots)
         if (slot && !slot->HeldPart())
