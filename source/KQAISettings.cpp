@@ -123,6 +123,12 @@ bool AISettings::LoadPreferences(const Kiln::String& path)
     cargoConstant = file.GetValueAsFloat("cargoConstant");
     shieldConstant = file.GetValueAsFloat("shieldConstant");
     batteryConstant = file.GetValueAsFloat("batteryConstant");
+    auto const flight = [&file](const char* key, float neutral) {
+        return file.HasKey(key) ? file.GetValueAsFloat(key) : neutral;
+    };
+    flightCargoImportance = flight("flightCargoImportance", 1.0f);
+    flightLostTilesImportance = flight("flightLostTilesImportance", 1.0f);
+    flightFightWonBonus = flight("flightFightWonBonus", 0.0f);
     return true;
 }
 

@@ -57,6 +57,13 @@ public:
     float cargoConstant = 0.0f;
     float shieldConstant = 0.0f;
     float batteryConstant = 0.0f;
+    // ".aipref", flight: what the character weighs beyond the credits its flight decisions
+    // expect. The cargo's worth is multiplied, every tile it may lose costs it the penalty
+    // this many times, and a fight won counts this many credits more. Absent keys weigh as
+    // the credits do (1, 1, 0).
+    float flightCargoImportance = 1.0f;
+    float flightLostTilesImportance = 1.0f;
+    float flightFightWonBonus = 0.0f;
 
     // ".aiqual".
     float buildOptimism = 0.0f;

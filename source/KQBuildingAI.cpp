@@ -842,21 +842,58 @@ float BuildingAI::HowFits(const TypeTraits& traits, ShipSlot* slot)
 
 bool BuildingAI::WantsFirstEngine()
 {
-    return ship && needs.openSpaceDemand > 0.0f && ship->GetEnginesMinMax().second == 0;
+    // Ingots weigh the ship down: engines they outweigh give no power either.
+    return ship && needs.openSpaceDemand > 0.0f && ship->GetEnginesMinMax().second <= 0;
 }
 
-int32_t BuildingAI::EngineCellsLeftWith(const ShipSlot* taken) const
+bool BuildingAI::GivesEnginePower(const ShipPart* part) const
+{
+    ShipPartType const* const type = part ? part->type.Get() : nullptr;
+    if (!type || !type->IsEngineType())
+        return false;
+    return !type->IsEnergyPowered() ||
+           (ship && (ship->getBatteryPartsCount() > 0 || ship->GetUsableBatteryCount() > 0));
+}
+
+bool BuildingAI::KeepsEnginePower(ShipPart* part)
+{
+    float const weight = part ? part->GetEnginePower() : 0.0f;
+    if (!ship || weight >= 0.0f || needs.openSpaceDemand <= 0.0f)
+        return true;
+    return float(ship->GetEnginesMinMax().second) + weight > 0.0f;
+}
+
+int32_t BuildingAI::EngineCellsLeftWith(ShipPart* part, ShipSlot* taken, int32_t rotation)
 {
     if (!ship)
         return 0;
-    int32_t left = 0;
-    for (Ptr<ShipSlot> const& slot : ship->slots) {
-        if (!slot || slot.Get() == taken || partOn(slot.Get()))
-            continue;
-        ShipSlot* const behind = neighbour(slot.Get(), 2);
-        if (!behind || (behind != taken && !partOn(behind)))
-            ++left;
+    SlotMarks const standing = SaveSlotMarks();
+    Ptr<ShipSlot> const savedSlot = ship->testedSlot;
+    Ptr<ShipPart> const savedPart = ship->testedPart;
+    int32_t const savedRotation = part ? part->rotation : 0;
+    if (part && taken) {
+        part->rotation = rotation;
+        ship->testedSlot = taken;
+        ship->testedPart = part;
     }
+    EvaluateShipSlotsAccessibility();
+    int32_t left = 0;
+    forEachSlot([this, &left](ShipSlot& slot) {
+        if (slot.buildDistance < 1 || partOn(&slot))
+            return;
+        ShipSlot* const behind = neighbour(&slot, 2);
+        if (!behind || !partOn(behind))
+            ++left;
+    });
+    ship->testedSlot = savedSlot;
+    ship->testedPart = savedPart;
+    if (part)
+        part->rotation = savedRotation;
+    size_t i = 0;
+    forEachSlot([&](ShipSlot& cell) {
+        if (i < standing.size())
+            std::tie(cell.buildDistance, cell.accessCount) = standing[i++];
+    });
     return left;
 }
 

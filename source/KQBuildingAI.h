@@ -94,17 +94,26 @@ public:
     // AI remembers the pile by its number, once.
     void AdvPileSeen(AdventureCardPile* pile);
     const std::set<int>& GetSeenPiles() const { return seenPiles; }
-    // The ship has no engine power while an open space may come: without an engine it leaves
-    // at the first open space with nothing, whatever else it carries.
+    // The ship has no engine power while an open space may come: without one it leaves at
+    // the first open space with nothing, whatever else it carries.
     bool WantsFirstEngine();
-    // The empty cells an engine could still take, with nothing behind them, once a tile is
-    // on the given cell.
-    int32_t EngineCellsLeftWith(const ShipSlot* taken) const;
+    // Whether the tile gives the ship engine power: an engine, and a double engine only with
+    // a battery tile aboard to power it.
+    bool GivesEnginePower(const ShipPart* part) const;
+    // Whether the ship keeps engine power with the tile aboard while an open space may come:
+    // an ingot weighs it down. The speed value rates no power above a power of 1, so the
+    // ship's value alone does not refuse an ingot that outweighs the engines.
+    bool KeepsEnginePower(ShipPart* part);
+    // The empty cells an engine could still take once the tile is on the cell in that
+    // rotation (none: as the ship stands): cells the ship can still grow to, with nothing
+    // behind them. A tile that turns its last open connectors away seals the ship: the cells
+    // beyond are empty, yet no tile reaches them. The cells' marks are left as they were.
+    int32_t EngineCellsLeftWith(ShipPart* part, ShipSlot* taken, int32_t rotation);
     // Whether a tile other than an engine on the cell leaves the ship as many cells an engine
     // could take as are kept for one (fewer only where it had fewer before).
-    bool LeavesEngineCells(const ShipSlot* taken, int32_t kept) const
+    bool LeavesEngineCells(ShipPart* part, ShipSlot* taken, int32_t rotation, int32_t kept)
     {
-        return EngineCellsLeftWith(taken) >= std::min(kept, EngineCellsLeftWith(nullptr));
+        return EngineCellsLeftWith(part, taken, rotation) >= std::min(kept, EngineCellsLeftWith(nullptr, nullptr, 0));
     }
     FlightNeeds& GetFlightNeeds() { return needs; }
     const FlightNeeds& GetFlightNeeds() const { return needs; }

@@ -41,21 +41,6 @@ constexpr float kPendingEventsPatienceMs = 5000.0f;
 // Belt tiles still face down after this many looks are left out of the search.
 constexpr int kFaceUpWaits = 20;
 
-bool isEngine(const Ptr<ShipPart>& part)
-{
-    ShipPartType const* const type = part ? part->type.Get() : nullptr;
-    return type && type->IsEngineType();
-}
-
-// Whether the sequence ending in the placement places an engine.
-bool bringsEngine(const Ptr<BuildingPaPAI::TestedPart>& last)
-{
-    for (BuildingPaPAI::TestedPart const* t = last.Get(); t; t = t->parent.Get())
-        if (isEngine(t->part))
-            return true;
-    return false;
-}
-
 bool sessionLoading()
 {
     GameSession const* session = GetZUDezeSession();
@@ -294,7 +279,7 @@ bool BuildingPaPAI::storeBuysEngine()
         return false;
     EvaluateShipSlotsAccessibility();
     for (Ptr<ShipPart> const& part : beltParts) {
-        if (!isEngine(part) || !part->faceUp)
+        if (!GivesEnginePower(part.Get()) || !part->faceUp)
             continue;
         bool fits = false;
         forEachSlot([&](ShipSlot& slot) {
@@ -432,8 +417,9 @@ void BuildingPaPAI::ProcessCheckPoints()
     // A ship without an engine searches for the belt's engine before it turns up more tiles:
     // another player may take it meanwhile.
     bool const engineWaits =
-        WantsFirstEngine() && std::any_of(beltParts.begin(), beltParts.end(),
-                                          [](const Ptr<ShipPart>& part) { return isEngine(part) && part->faceUp; });
+        WantsFirstEngine() && std::any_of(beltParts.begin(), beltParts.end(), [this](const Ptr<ShipPart>& part) {
+            return GivesEnginePower(part.Get()) && part->faceUp;
+        });
     if (n <= 0 && storeBuysEngine())
         n = 1;
     if (n <= 0) {
@@ -513,7 +499,8 @@ void BuildingPaPAI::SetPartsToCheck()
     // level limits never leave them out.
     firstEngineWanted = WantsFirstEngine();
     if (firstEngineWanted)
-        std::stable_partition(partsToCheck.begin(), partsToCheck.end(), isEngine);
+        std::stable_partition(partsToCheck.begin(), partsToCheck.end(),
+                              [this](const Ptr<ShipPart>& part) { return GivesEnginePower(part.Get()); });
     if (partsToCheck.size() > kMaxPartsToCheck)
         partsToCheck.resize(kMaxPartsToCheck);
 }
@@ -640,7 +627,8 @@ void BuildingPaPAI::ProcessCheckNextLevel()
             }
             return;
         }
-        if (level.empty() && firstEngineWanted && std::any_of(parents.begin(), parents.end(), bringsEngine)) {
+        if (level.empty() && firstEngineWanted &&
+            std::any_of(parents.begin(), parents.end(), [this](const Ptr<TestedPart>& t) { return bringsEngine(t); })) {
             // No longer sequence, but a shorter one brings the first engine: it is placed now,
             // before another player takes the engine.
             bestTestedPart = bestSequence(parents);
@@ -677,11 +665,21 @@ void BuildingPaPAI::ProcessCheckNextLevel()
     intention = PlaceThePart;
 }
 
+bool BuildingPaPAI::bringsEngine(const Ptr<TestedPart>& last) const
+{
+    for (TestedPart const* t = last.Get(); t; t = t->parent.Get())
+        if (GivesEnginePower(t->part.Get()))
+            return true;
+    return false;
+}
+
 Ptr<BuildingPaPAI::TestedPart> BuildingPaPAI::bestSequence(const Level& level) const
 {
     // The earliest of equal best values; a ship without an engine takes the best sequence
     // that brings one, if any does.
-    bool const engineFound = firstEngineWanted && std::any_of(level.begin(), level.end(), bringsEngine);
+    bool const engineFound =
+        firstEngineWanted &&
+        std::any_of(level.begin(), level.end(), [this](const Ptr<TestedPart>& t) { return bringsEngine(t); });
     Ptr<TestedPart> best;
     for (Ptr<TestedPart> const& tested : level)
         if ((!engineFound || bringsEngine(tested)) && (!best || tested->value > best->value))
@@ -726,20 +724,23 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     if (type->IsArtifactType() &&
         !((type->name == "artifactI" && singleWanted) || (type->name == "artifactX" && doubleWanted)))
         return;
+    if (!KeepsEnginePower(part.Get()))
+        return;
     int32_t const previous = chain.empty() ? base : chain.back()->shipValue;
     // Without an engine the ship leaves at the first open space with nothing, however well
     // built: its first engine is good enough whatever the hopes, and until one is in the
     // sequence the last cells an engine could take are kept for it.
-    bool const engineless = firstEngineWanted && std::none_of(chain.begin(), chain.end(), [](const Ptr<TestedPart>& t) {
-                                return isEngine(t->part);
-                            });
-    bool const firstEngine = engineless && isEngine(part);
+    bool const engineless =
+        firstEngineWanted && std::none_of(chain.begin(), chain.end(),
+                                          [this](const Ptr<TestedPart>& t) { return GivesEnginePower(t->part.Get()); });
+    bool const firstEngine = engineless && GivesEnginePower(part.Get());
     bool const keepEngineCells = engineless && !firstEngine;
     std::vector<ShipSlot*> cells;
-    forEachSlot([this, &cells, keepEngineCells](ShipSlot& slot) {
-        if (!partOn(&slot) && slot.buildDistance == 1 && (!keepEngineCells || LeavesEngineCells(&slot, 1)))
+    forEachSlot([this, &cells](ShipSlot& slot) {
+        if (!partOn(&slot) && slot.buildDistance == 1)
             cells.push_back(&slot);
     });
+    int32_t const engineCellsKept = keepEngineCells ? std::min(1, EngineCellsLeftWith(nullptr, nullptr, 0)) : 0;
     AISettings const* tuning = GetSettings();
     int32_t const k = tuning ? int32_t(tuning->stupidityFactor * tuning->stupidity) : 0;
     int32_t const drop = tuning ? tuning->dropImprovementConst : 0;
@@ -755,6 +756,8 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             if (!CanBePlaced(part.Get(), cell, r))
                 continue;
             levelFits = true;
+            if (keepEngineCells && EngineCellsLeftWith(part.Get(), cell, r) < engineCellsKept)
+                continue;
             if (!trialShared) {
                 countPresent();
                 sharedFewestSlots = CalcLessAvailableSlots();
@@ -880,7 +883,8 @@ void BuildingPaPAI::BuildFirstPossible()
     // A ship without an engine places an engine first if one fits.
     std::vector<Ptr<ShipPart>> order = beltParts;
     if (WantsFirstEngine())
-        std::stable_partition(order.begin(), order.end(), isEngine);
+        std::stable_partition(order.begin(), order.end(),
+                              [this](const Ptr<ShipPart>& part) { return GivesEnginePower(part.Get()); });
     for (Ptr<ShipPart> const& part : order) {
         ShipPartType const* type = part ? part->type.Get() : nullptr;
         if (!type)

@@ -181,6 +181,8 @@ protected:
 private:
     void applyChain(const Ptr<TestedPart>& last);
     Ptr<TestedPart> bestSequence(const Level& level) const;
+    // Whether the sequence ending in the placement gives the ship engine power.
+    bool bringsEngine(const Ptr<TestedPart>& last) const;
     bool storeBuysEngine();
     // What the face-down pile and the belts still hold of each listed type, and of all.
     void countPresent();

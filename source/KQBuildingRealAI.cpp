@@ -293,8 +293,8 @@ void BuildingRealAI::ProcessCheckANewPart()
     // While tiles are left untested a tested one is taken as a fresh one would be; once all
     // are, the best that fits.
     for (Ptr<TestedPart> const& tested : testedParts)
-        if (tested->fits && (m == -900 ? tested->value >= m : Accepts(*tested)) && tested->part &&
-            tested->part->state == ShipPart::OnHeap && tested->part->GetParent() == heap &&
+        if (tested->fits && (m == -900 ? tested->value >= m && KeepsWayToFly(*tested) : Accepts(*tested)) &&
+            tested->part && tested->part->state == ShipPart::OnHeap && tested->part->GetParent() == heap &&
             (!bestTestedPart || tested->value > bestTestedPart->value))
             bestTestedPart = tested;
     if (m == -900 && !bestTestedPart) {
@@ -312,9 +312,11 @@ void BuildingRealAI::ProcessCheckANewPart()
 
     Ptr<ShipPart> tile = faceUpEngineToTry(*heap, tuning);
     bool const engineFirst = tile != nullptr;
+    // Without an engine and none face up, only the face-down tiles may hold one.
+    bool const engineFaceDown = !engineFirst && WantsFirstEngine();
     bool preferred = true;
     for (int32_t i = 0; !engineFirst; ++i) {
-        bool const faceUp = (trustInRevealed >= 0) != (i > 10);
+        bool const faceUp = !engineFaceDown && (trustInRevealed >= 0) != (i > 10);
         tile = heap->GetRandomPart(&random, faceUp);
         if (!tile) {
             trustInRevealed -= trustInRevealed / 2;
@@ -387,7 +389,7 @@ Ptr<ShipPart> BuildingRealAI::faceUpEngineToTry(Heap& heap, AISettings const* tu
     int64_t const now = int64_t(s3eTimerGetUTC());
     for (Ptr<ShipPart> const& tile : heap.GetParts()) {
         ShipPartType const* const type = tile ? tile->getType(false) : nullptr;
-        if (type && type->IsEngineType() && tile->revealed && tile->state == ShipPart::OnHeap &&
+        if (type && GivesEnginePower(tile.Get()) && tile->revealed && tile->state == ShipPart::OnHeap &&
             now - tile->heapDropTime >= protectedMs && !isTested(tile.Get()))
             return tile;
     }
@@ -402,11 +404,18 @@ bool BuildingRealAI::Accepts(const TestedPart& test)
     // carries: the first engine's rating alone may fall short of a choosy opponent's hopes,
     // and the last cells an engine could take are kept for one: two, for an engine drawn
     // may fit only one of them.
-    ShipPartType const* const type = test.part ? test.part->getType(false) : nullptr;
-    bool const engine = type && type->IsEngineType();
-    if (WantsFirstEngine())
-        return engine || (test.value >= expectedImprovement && LeavesEngineCells(test.slot.Get(), kEngineCellsKept));
-    return test.value >= expectedImprovement;
+    if (GivesEnginePower(test.part.Get()) && WantsFirstEngine())
+        return true;
+    return test.value >= expectedImprovement && KeepsWayToFly(test);
+}
+
+bool BuildingRealAI::KeepsWayToFly(const TestedPart& test)
+{
+    if (!KeepsEnginePower(test.part.Get()))
+        return false;
+    if (!WantsFirstEngine() || GivesEnginePower(test.part.Get()))
+        return true;
+    return LeavesEngineCells(test.part.Get(), test.slot.Get(), test.rotation, kEngineCellsKept);
 }
 
 void BuildingRealAI::ProcessRevealThisPart()

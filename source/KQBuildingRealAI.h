@@ -104,6 +104,9 @@ public:
     // Whether a tested tile is taken: it fits and improves the ship as much as is hoped, or
     // it is the first engine of a ship that has none while an open space may come.
     bool Accepts(const TestedPart& test);
+    // Whether the tested tile leaves the ship a way to fly: no ingot outweighs its engines,
+    // and a ship without an engine keeps the cells kept for one.
+    bool KeepsWayToFly(const TestedPart& test);
     // A second estimate of the build chances, by time; no step calls it.
     void DetermineShipSlotsBuildTime();
 

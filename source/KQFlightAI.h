@@ -282,6 +282,14 @@ public:
     bool MayDecide() const;
 
 private:
+    // The character's flight weights (its tuning's), for ratings of its own player; a player
+    // without tuning weighs every figure as credits.
+    struct CharacterWeights {
+        float cargo = 1.0f;
+        float lostTiles = 1.0f;
+        float fightWon = 0.0f;
+    };
+    CharacterWeights characterWeights(const Player* rated) const;
     // ChargeParts' trial: the parts powered so far, with their tokens.
     struct PoweringTrial;
     bool powerNext(PoweringTrial& trial);

@@ -358,6 +358,8 @@ void FlightAI::chargeForEnemies(PoweringTrial& trial, EventFlightTilesPowered& e
         if (id >= 0 && id < ShipRating::kPlayers)
             win.daysByPlayer[id] = float(dayCostOf(enemy->days));
     }
+    // A character that seeks fights counts a win for more than its reward.
+    win.credits += characterWeights(player.Get()).fightWon;
     float const strength = float(enemy->condition);
     float const lost = RateMyself(loss);
     float best = lost;

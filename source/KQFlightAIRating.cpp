@@ -314,6 +314,23 @@ void FlightAI::addComingCards(Player* rated, Ship& ship, ShipRating& r, const st
     figures = before;
 }
 
+FlightAI::CharacterWeights FlightAI::characterWeights(const Player* rated) const
+{
+    CharacterWeights weights;
+    Player const* const own = player.Get();
+    AISettings const* const tuning = own && rated == own ? own->aiSettings.Get() : nullptr;
+    if (!tuning)
+        return weights;
+    // A weight below 0 or not finite would turn a loss into a gain.
+    auto const usable = [](float value, float neutral) {
+        return std::isfinite(value) && value >= 0.0f ? value : neutral;
+    };
+    weights.cargo = usable(tuning->flightCargoImportance, 1.0f);
+    weights.lostTiles = usable(tuning->flightLostTilesImportance, 1.0f);
+    weights.fightWon = usable(tuning->flightFightWonBonus, 0.0f);
+    return weights;
+}
+
 float FlightAI::comingCardWeight() const
 {
     return std::max((11.0f - float(cardsLeft)) / 10.0f, 0.95f);
@@ -366,7 +383,9 @@ float FlightAI::finishRating(Player* rated, Ship& ship, ShipRating& r)
         shortfall -= taken;
     }
     shortfall = std::max(shortfall, 0);
-    r.credits += float(scoring.GetCargoValue(red, yellow, green, blue)) * (0.5f + 0.5f * (1.0f - r.leaveChance));
+    CharacterWeights const character = characterWeights(rated);
+    r.credits += character.cargo * float(scoring.GetCargoValue(red, yellow, green, blue)) *
+                 (0.5f + 0.5f * (1.0f - r.leaveChance));
     if (ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true))
         r.credits += float(yellow + red + ScoreCurrentMerchantExtraCredits(rated));
 
@@ -380,6 +399,10 @@ float FlightAI::finishRating(Player* rated, Ship& ship, ShipRating& r)
         r.Add(ResolveOpenSpaces(rated, r.openSpaces, (1.0f - r.leaveChance) * float(round)), 1.0f);
 
     r.credits += float(ScoreLostTiles(rated));
+    // A character that fears damage counts every tile it may lose, whole or in part and
+    // beyond what the class's insurance bounds, at the penalty again.
+    if (character.lostTiles != 1.0f && scoring.lostPartBonus == 0)
+        r.credits -= (character.lostTiles - 1.0f) * float(scoring.lostPartPenalty) * ship.GetLostPartsCountAI();
 
     // A player off the track, or a player count without rewards, earns nothing here.
     int32_t const ahead = lane->GetPlayerOrder(rated);

@@ -280,7 +280,10 @@ void FlightScene::EnemiesState::OneStep(float)
     case 4: {
         if (avatar)
             avatar->Clear();
-        Outcome const outcome = Compare(ship ? ship->GetCannonsPower() : 0.0f, strength);
+        float const firepower = ship ? ship->GetCannonsPower() : 0.0f;
+        Outcome const outcome = Compare(firepower, strength);
+        if (fightObserver && player)
+            fightObserver(*player, firepower, strength);
         outcomes.emplace_back(player, outcome);
         step = int32_t(outcome);
         if (scene->closeView) {

@@ -41,6 +41,9 @@ public:
     // The ship's cyan diplomat still aboard (not queued for removal), or null.
     static Ptr<Token> DiplomatToken(Ship& ship);
     static const char* EnemyName(EnemyType type);
+    // A driver's hook, told of every fight as it is decided: the player, the cannon power it
+    // brought and the enemy's strength.
+    static inline void (*fightObserver)(Player& player, float firepower, int32_t strength) = nullptr;
 
     EnemyType GetEnemyType() const { return enemyType; }
     int32_t GetStep() const { return step; }

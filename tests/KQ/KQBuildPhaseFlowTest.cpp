@@ -416,6 +416,9 @@ protected:
                 return part;
         return nullptr;
     }
+    // No open space is to come: the opponent does not look for its first engine, and its
+    // draws follow its trust in the face-up tiles alone.
+    void NoOpenSpaceToCome() { ai->GetFlightNeeds().openSpaceDemand = 0.0f; }
     void Tested(Ptr<KQ::ShipPart> const& part)
     {
         Ptr<KQ::BuildingRealAI::TestedPart> test = new KQ::BuildingRealAI::TestedPart(part);
@@ -492,6 +495,7 @@ TEST_F(OpponentStepsTest, SpecialTilesAreWorthWhatTheRoundsRulesSay)
 TEST_F(OpponentStepsTest, DrawsOfTestedTilesSwitchTheirKindAndProtectedTilesAreLeftAlone)
 {
     Start();
+    NoOpenSpaceToCome();
     Ptr<KQ::ShipPart> up = Tile(true);
     if (!up) {
         // Nobody turned a tile up yet: one of the pile's is.
@@ -544,6 +548,32 @@ TEST_F(OpponentStepsTest, DrawsOfTestedTilesSwitchTheirKindAndProtectedTilesAreL
     EXPECT_EQ(ai->trustInRevealed, -100);
 }
 
+// Without an engine, while an open space may come, and with no engine face up, the face-up
+// tiles cannot give the ship its engine: the opponent turns up a face-down tile, however much
+// it trusts the face-up ones.
+TEST_F(OpponentStepsTest, AShipWithoutAnEngineTurnsUpAFaceDownTileWhileNoEngineLiesFaceUp)
+{
+    Start();
+    ASSERT_TRUE(ai->WantsFirstEngine());
+    auto const notEngine = [](Ptr<KQ::ShipPart> const& part) { return !part->getType(false)->IsEngineType(); };
+    Ptr<KQ::ShipPart> up, down;
+    for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
+        if (!up && notEngine(part))
+            up = part;
+        else if (!down && !part->revealed)
+            down = part;
+    }
+    ASSERT_TRUE(up && down);
+    up->revealed = true;
+    KeepOnThePile({up, down});
+    ai->intention = KQ::BuildingRealAI::CheckANewPart;
+    ai->trustInRevealed = 30;
+    ai->expectedImprovement = -1000;
+    ai->ProcessCheckANewPart();
+    EXPECT_EQ(seat->GetPartInHand(), down.Get());
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::RevealThisPart);
+}
+
 // Eleven draws of the tested face-up tile switch to the face-down ones; a twelfth tested
 // draw lowers the expectations and waits 100 ms. The face-down tile not tested yet was put
 // back just now, so whichever face-down tile the twelfth draw meets, nothing is picked.
@@ -566,6 +596,7 @@ TEST_F(OpponentStepsTest, ATwelfthDrawOfATestedTileLowersTheExpectations)
         fresh->SetShip(seat->ship);
         fresh->currentScene = scene.Get();
         ai = fresh;
+        NoOpenSpaceToCome();
         Tested(up);
         Tested(tested);
         ai->intention = KQ::BuildingRealAI::CheckANewPart;

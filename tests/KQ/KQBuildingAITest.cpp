@@ -716,6 +716,16 @@ protected:
         tile->SetSize(200, 200);
         return tile;
     }
+    // The descriptor of the bundle's first real-time opponent; empty without one.
+    static Kiln::String realTimeOpponent()
+    {
+        KQ::AIInfoList list;
+        list.LoadAIInfos();
+        for (auto const& opponent : list.opponents)
+            if (!opponent->turnBased)
+                return opponent->path;
+        return Kiln::String();
+    }
     // The opponent of the descriptor, seated with the ship and the seen open space.
     Ptr<KQ::BuildingRealAI> seated(const Kiln::String& descriptor, Ptr<KQ::Ship> const& s)
     {
@@ -799,6 +809,8 @@ TEST_F(EngineInHandTest, AnOpponentWithoutAnEngineTakesOneThatFitsWhateverItHope
         {{"#...#", ".HCH.", "#...#"}, true},
         {{"#.g.#", "gHCHg", "#...#"}, true},
         {{"#...#", ".HCH.", "#.E.#"}, false},
+        // An ingot weighs more than the engine pulls: the ship has no engine power either.
+        {{"#.I.#", ".HCH.", "#.E.#"}, true},
     };
     int tried = 0;
     for (auto const& info : list.opponents) {
@@ -809,6 +821,7 @@ TEST_F(EngineInHandTest, AnOpponentWithoutAnEngineTakesOneThatFitsWhateverItHope
             Ptr<KQ::Ship> s = drawn(cases[k].ship);
             Ptr<KQ::BuildingRealAI> b = seated(info->path, s);
             b->EvaluateShip();
+            EXPECT_EQ(s->GetEnginesMinMax().second > 0, !cases[k].taken);
             Ptr<KQ::ShipPart> const engine = tileOf("engine");
             ASSERT_TRUE(b->TestPart(engine));
             ASSERT_TRUE(b->currentTest);
@@ -844,15 +857,12 @@ TEST_F(EngineInHandTest, AShipWithoutAnEngineKeepsTwoCellsForOne)
         // One: it is kept.
         {{"#...#", "gHCHg", "#H.H#"}, 2, 2, false},
     };
-    KQ::AIInfoList list;
-    list.LoadAIInfos();
-    auto const info = std::find_if(list.opponents.begin(), list.opponents.end(),
-                                   [](auto const& opponent) { return !opponent->turnBased; });
-    ASSERT_NE(info, list.opponents.end());
+    Kiln::String const opponent = realTimeOpponent();
+    ASSERT_FALSE(opponent.isEmpty());
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE("case " + std::to_string(k));
         Ptr<KQ::Ship> s = drawn(cases[k].ship);
-        Ptr<KQ::BuildingRealAI> b = seated((*info)->path, s);
+        Ptr<KQ::BuildingRealAI> b = seated(opponent, s);
         ASSERT_TRUE(b->WantsFirstEngine());
         KQ::BuildingRealAI::TestedPart tested(tileOf("cargo2"));
         tested.fits = true;
@@ -864,6 +874,77 @@ TEST_F(EngineInHandTest, AShipWithoutAnEngineKeepsTwoCellsForOne)
         // With an engine on board every cell is free to take.
         put(*s, 2, 0, "engine", 0);
         EXPECT_TRUE(b->Accepts(tested));
+    }
+}
+
+// A double engine gives power only from a battery: on a ship without a battery tile it is no
+// first engine, held to the hopes like any tile that brings no power.
+TEST_F(EngineInHandTest, ADoubleEngineIsAFirstEngineOnlyWithABatteryAboard)
+{
+    Kiln::String const opponent = realTimeOpponent();
+    ASSERT_FALSE(opponent.isEmpty());
+    struct Case {
+        std::vector<std::string> ship;
+        bool taken;
+    };
+    for (Case const& c : {Case{{"#...#", ".HCH.", "#...#"}, false}, Case{{"#...#", "bHCH.", "#...#"}, true}}) {
+        SCOPED_TRACE(c.ship[1]);
+        Ptr<KQ::Ship> s = drawn(c.ship);
+        Ptr<KQ::BuildingRealAI> b = seated(opponent, s);
+        b->EvaluateShip();
+        ASSERT_TRUE(b->TestPart(tileOf("engineDouble")));
+        b->expectedImprovement = 1000000;
+        EXPECT_EQ(b->Accepts(*b->currentTest), c.taken);
+    }
+}
+
+// An ingot weighs the ship down by its weight: it is taken only where the engines still
+// pull the ship with it aboard.
+TEST_F(EngineInHandTest, AnIngotThatOutweighsTheEnginesIsNotTaken)
+{
+    Kiln::String const opponent = realTimeOpponent();
+    ASSERT_FALSE(opponent.isEmpty());
+    struct Case {
+        std::vector<std::string> ship;
+        bool taken;
+    };
+    for (Case const& c : {Case{{"#...#", ".HCH.", "#.E.#"}, false}, Case{{"#...#", ".HCH.", "#EEE#"}, true}}) {
+        SCOPED_TRACE(c.ship.back());
+        Ptr<KQ::Ship> s = drawn(c.ship);
+        Ptr<KQ::BuildingRealAI> b = seated(opponent, s);
+        KQ::BuildingRealAI::TestedPart tested(tileOf("ingot"));
+        ASSERT_EQ(tested.part->GetEnginePower(), -2.0f);
+        tested.fits = true;
+        tested.slot = s->GetSlot(2, 0);
+        tested.value = 100;
+        b->expectedImprovement = 0;
+        EXPECT_EQ(b->Accepts(tested), c.taken);
+    }
+}
+
+TEST_F(EngineInHandTest, AShipWithoutAnEngineTakesNoTileThatSealsItsLastOpenConnector)
+{
+    // The cabin's one open side leads down a neck to six empty cells an engine could take.
+    // A tile with smooth sides in the neck would leave them empty but out of reach.
+    Kiln::String const opponent = realTimeOpponent();
+    ASSERT_FALSE(opponent.isEmpty());
+    Ptr<KQ::Ship> s = drawn({"#C#", "#.#", "...", "..."});
+    Ptr<KQ::BuildingRealAI> b = seated(opponent, s);
+    ASSERT_TRUE(b->WantsFirstEngine());
+    b->expectedImprovement = 0;
+    struct Case {
+        int connectors;
+        bool taken;
+    };
+    for (Case const c : {Case{0, false}, Case{3, true}}) {
+        SCOPED_TRACE("connectors " + std::to_string(c.connectors));
+        KQ::BuildingRealAI::TestedPart tested(KQ::ShipPartHelper::CreateShipPart(
+            Manager::Get()->Get("cargo2"), c.connectors, c.connectors, c.connectors, c.connectors, nullptr));
+        tested.fits = true;
+        tested.slot = s->GetSlot(1, 1);
+        tested.value = 100;
+        EXPECT_EQ(b->Accepts(tested), c.taken);
+        EXPECT_EQ(b->KeepsWayToFly(tested), c.taken);
     }
 }
 

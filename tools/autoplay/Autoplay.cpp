@@ -22,6 +22,7 @@
 #include "KQBuildingRealAI.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneEnemiesState.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -387,7 +388,6 @@ public:
                 flight.lostTiles = record.lostTiles;
                 flight.cargoCredits = record.GetCargo(record.flightRules);
             }
-            countFights(session, player->GetMsgName().c_str(), row);
             result.players.push_back(row);
         }
         for (PlayerResult& row : result.players) {
@@ -486,28 +486,6 @@ public:
         result.cardStates.push_back(std::move(state));
     }
 
-    // The fights of one player, read from the flight log: the lines that name the player
-    // (in its colour, as the log does) as beating the enemies, or beaten or held off by them.
-    static void countFights(KQ::GameSession& session, const std::string& named, PlayerResult& row)
-    {
-        if (!session.log || named.empty())
-            return;
-        for (int i = 0; i < session.log->GetEntriesCount(); ++i) {
-            Ptr<TEV::LogEntry> entry = session.log->GetEntry(i);
-            if (!entry)
-                continue;
-            std::string const text = entry->text.c_str();
-            size_t const at = text.find(named);
-            if (at == std::string::npos)
-                continue;
-            bool const won = text.find(" beats the ", at) != std::string::npos;
-            bool const fought = won || (text.rfind("The ", 0) == 0 && text.find(" beat ") != std::string::npos) ||
-                                text.find(" off; they fly on") != std::string::npos;
-            row.fights += fought ? 1 : 0;
-            row.fightsWon += won ? 1 : 0;
-        }
-    }
-
     bool finished = false;
     // Set while a campaign is played: missions end on the campaign map.
     bool campaign = false;
@@ -573,17 +551,12 @@ FlightRecord& flightOf(Game& game, int32_t player, int32_t round)
     return made;
 }
 
-bool isEngine(const KQ::ShipPart* part)
-{
-    KQ::ShipPartType const* const type = part ? part->getType(false) : nullptr;
-    return type && type->IsEngineType();
-}
-
-// Whether the engine could go onto some empty cell of the ship, in any turn.
+// Whether the engine would give the ship power (a double one only with a battery aboard) and
+// could go onto some empty cell of the ship, in any turn.
 bool placeable(const KQ::BuildingAI& ai, KQ::ShipPart* engine)
 {
     KQ::Ship* const ship = ai.GetShip();
-    if (!ship || !isEngine(engine))
+    if (!ship || !ai.GivesEnginePower(engine))
         return false;
     for (Ptr<KQ::ShipSlot> const& slot : ship->slots)
         if (slot && !slot->HeldPart())
@@ -593,8 +566,17 @@ bool placeable(const KQ::BuildingAI& ai, KQ::ShipPart* engine)
     return false;
 }
 
-// While the ships are built: which computer players have an engine in hand that fits, the
-// real-time ones in the tile they test, the turn-based ones on their belt.
+bool onBelt(const KQ::ShipPart* part)
+{
+    return part && part->faceUp &&
+           (part->state == KQ::ShipPart::OnBelt1 || part->state == KQ::ShipPart::OnBelt2 ||
+            part->state == KQ::ShipPart::OnBelt3);
+}
+
+// While the ships are built: which computer players could have taken an engine that fits.
+// Real-time: the engine in hand, or the one tested while it still lies free on the pile.
+// Turn-based: an engine on a belt during the player's own turn, with the points to take it.
+// An engine another player took first was never the player's to place.
 void noteEnginesInHand(Game& game, KQ::GameSession& session, int32_t round)
 {
     for (int i = 0; i < session.GetPlayersCount(); ++i) {
@@ -603,11 +585,16 @@ void noteEnginesInHand(Game& game, KQ::GameSession& session, int32_t round)
             continue;
         KQ::BuildingAI const& ai = *player->buildingAI;
         bool held = false;
-        if (auto const* real = dynamic_cast<KQ::BuildingRealAI const*>(&ai))
-            held = real->currentTest && real->currentTest->fits && placeable(ai, real->currentTest->part.Get());
-        else if (auto const* turn = dynamic_cast<KQ::BuildingPaPAI const*>(&ai))
-            for (Ptr<KQ::ShipPart> const& part : turn->beltParts)
-                held = held || placeable(ai, part.Get());
+        if (auto const* real = dynamic_cast<KQ::BuildingRealAI const*>(&ai)) {
+            KQ::ShipPart* const tested = real->currentTest ? real->currentTest->part.Get() : nullptr;
+            held = placeable(ai, player->GetPartInHand()) ||
+                   (tested && real->currentTest->fits && tested->state == KQ::ShipPart::OnHeap && tested->revealed &&
+                    placeable(ai, tested));
+        } else if (auto const* turn = dynamic_cast<KQ::BuildingPaPAI const*>(&ai)) {
+            if (turn->IsTurnRunning() && turn->points >= turn->DropCost())
+                for (Ptr<KQ::ShipPart> const& part : turn->beltParts)
+                    held = held || (onBelt(part.Get()) && placeable(ai, part.Get()));
+        }
         if (held)
             flightOf(game, player->GetID().value, round).heldPlaceableEngine = true;
     }
@@ -825,10 +812,25 @@ const char* saveAndLoadInFlight(Game& game, const Kiln::String& name)
     return nullptr;
 }
 
+// Every fight with an enemy, and the cannon power the player fires at it.
+void observeFight(KQ::Player& player, float firepower, int32_t strength)
+{
+    // A load replays the fights before the save: they were counted as they were fought.
+    KQ::GameSession const* session = KQ::GetZUDezeSession();
+    if (!g_game || !g_game->missionHandler || (session && session->IsLoading()))
+        return;
+    FlightRecord& flight = flightOf(*g_game, player.GetID().value, int32_t(g_game->missionHandler->currentRound));
+    ++flight.fights;
+    flight.fightsWon +=
+        KQ::FlightScene::EnemiesState::Compare(firepower, strength) == KQ::FlightScene::EnemiesState::Win ? 1 : 0;
+    flight.shotsFired += firepower;
+}
+
 void stopObserving()
 {
     TEV::State::playerStepObserver = nullptr;
     KQ::FlightScene::cardRevealObserver = nullptr;
+    KQ::FlightScene::EnemiesState::fightObserver = nullptr;
     g_game = nullptr;
 }
 
@@ -899,6 +901,7 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     g_stepSeconds = 0.0;
     g_stepDepth = 0;
     TEV::State::playerStepObserver = &observeStep;
+    KQ::FlightScene::EnemiesState::fightObserver = &observeFight;
     measureReadingCost();
     Reading const cpuStart = readClock();
     // Every game starts its day at the same moment, so that its moves carry the same times.

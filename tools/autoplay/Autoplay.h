@@ -82,6 +82,11 @@ struct FlightRecord {
     bool gaveUp = false;
     int32_t lostTiles = 0;
     int32_t cargoCredits = 0;
+    // The flight's fights with enemies (those the player met, that is, before another beat
+    // the enemy), those it won, and the shots fired: the cannon power it turned on them, summed.
+    int32_t fights = 0;
+    int32_t fightsWon = 0;
+    float shotsFired = 0.0f;
 };
 
 struct PlayerResult {
@@ -94,9 +99,6 @@ struct PlayerResult {
     int32_t place = 0;
     // One per round that came to its flight, in round order.
     std::vector<FlightRecord> flights;
-    // Enemies the player fought over the mission, and beat.
-    int32_t fights = 0;
-    int32_t fightsWon = 0;
 };
 
 struct GameResult {

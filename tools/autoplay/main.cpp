@@ -39,6 +39,8 @@ void usage(FILE* out)
         "                       (with --kind, every soak game is of that kind)\n"
         "  --expect-level-order a soak fails unless in every kind hard places better than medium\n"
         "                       and medium better than easy, their 95 % intervals apart\n"
+        "  --expect-engines     a soak fails unless at every kind, level and class at most 2 % of\n"
+        "                       the flights into a deck with an open space take off without power\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
         "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
@@ -47,7 +49,8 @@ void usage(FILE* out)
         "                       saved log and decision journal: the same scores and script state\n"
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
-        "replay came to the same end (and, with --expect-level-order, the levels placed in order).\n",
+        "replay came to the same end (and, with --expect-level-order, the levels placed in order;\n"
+        "with --expect-engines, the ships took off with engines).\n",
         out);
 }
 
@@ -137,6 +140,9 @@ struct SoakSetup {
     // The soak fails unless, in every kind, hard places better than medium and medium
     // better than easy, with their 95 % intervals apart.
     bool expectLevelOrder = false;
+    // The soak fails unless, at every kind, level and class, at most 2 % of the flights into
+    // a deck with an open space take off without engine power.
+    bool expectEngines = false;
 };
 
 // A soak game: kinds, seat mixes, classes and player counts varied from its seed.
@@ -254,9 +260,11 @@ struct SoakReport {
         Sample cargo;
         Sample lostTiles;
         Sample firepower;
-        // Per player: enemies fought and beaten per flight it took off for.
+        // Per flight taken off for, as cargo and tiles lost: enemies fought and beaten, and the
+        // cannon power fired at them.
         Sample foughtPerFlight;
         Sample wonPerFlight;
+        Sample shotsPerFlight;
         int flights = 0;
         int gaveUp = 0;
     };
@@ -275,12 +283,6 @@ struct SoakReport {
             places[{kind, int(p.difficulty)}].Add(p.place);
             Character& c = characters[{kind, int(p.character)}];
             c.place.Add(p.place);
-            int const flown = int(std::count_if(p.flights.begin(), p.flights.end(),
-                                                [](autoplay::FlightRecord const& f) { return f.tookOff; }));
-            if (flown > 0) {
-                c.foughtPerFlight.Add(double(p.fights) / flown);
-                c.wonPerFlight.Add(double(p.fightsWon) / flown);
-            }
             for (autoplay::FlightRecord const& f : p.flights) {
                 if (!f.tookOff)
                     continue;
@@ -288,10 +290,14 @@ struct SoakReport {
                 ++t.flights;
                 if (f.openSpaceAhead) {
                     ++t.openSpace;
-                    t.engineless += f.enginePower == 0 ? 1 : 0;
-                    t.enginelessHeld += f.enginePower == 0 && f.heldPlaceableEngine ? 1 : 0;
+                    // Ingots may outweigh the engines: below 0 the ship has no power either.
+                    t.engineless += f.enginePower <= 0 ? 1 : 0;
+                    t.enginelessHeld += f.enginePower <= 0 && f.heldPlaceableEngine ? 1 : 0;
                 }
                 c.firepower.Add(f.firepower);
+                c.foughtPerFlight.Add(f.fights);
+                c.wonPerFlight.Add(f.fightsWon);
+                c.shotsPerFlight.Add(f.shotsFired);
                 if (!f.scored)
                     continue;
                 ++c.flights;
@@ -327,6 +333,22 @@ struct SoakReport {
         return ordered;
     }
 
+    // Whether, at every kind, level and class, at most 2 % of the flights into a deck with an
+    // open space took off without engine power; says which did not.
+    bool EnginesKept() const
+    {
+        bool kept = true;
+        for (auto const& [key, t] : takeOffs)
+            if (t.engineless * 50 > t.openSpace) {
+                std::printf("%s, %s, class %s: %d of %d flights took off without engine power\n",
+                            std::get<0>(key).c_str(),
+                            autoplay::DifficultyName(KQ::AISettings::EDifficulty(std::get<1>(key))),
+                            className(KQ::ShipPlan::Type(std::get<2>(key))), t.engineless, t.openSpace);
+                kept = false;
+            }
+        return kept;
+    }
+
     void Print() const
     {
         std::printf("\ntake-offs with engine power 0, of flights whose deck holds an open space\n");
@@ -345,20 +367,21 @@ struct SoakReport {
                         sample.Mean() - sample.HalfWidth(), sample.Mean() + sample.HalfWidth());
         std::printf(
             "\nby kind and character: place (95 %% interval); per flight, each with its 95 %% interval: cargo "
-            "credits (rich), tiles lost (safe), fights and fights won (angry); firepower at take-off; flights "
-            "given up\n");
-        std::printf("%-14s %-10s %-8s %-16s %-14s %-14s %-14s %-14s %-10s %s\n", "kind", "character", "players",
-                    "place", "cargo $", "tiles lost", "fights", "won", "firepower", "gave up");
+            "credits (rich), tiles lost (safe), fights, fights won and shots fired (angry: the cannon power "
+            "turned on enemies); firepower at take-off; flights given up\n");
+        std::printf("%-14s %-10s %-8s %-16s %-14s %-14s %-14s %-14s %-14s %-10s %s\n", "kind", "character", "players",
+                    "place", "cargo $", "tiles lost", "fights", "won", "shots fired", "firepower", "gave up");
         for (auto const& [key, c] : characters) {
             double const flights = std::max(c.flights, 1);
             std::printf(
                 "%-14s %-10s %-8d %.2f (%.2f-%.2f) %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  "
-                "%-5.2f +-%-5.2f  %-10.2f %.1f%%\n",
+                "%-5.2f +-%-5.2f  %-5.2f +-%-5.2f  %-10.2f %.1f%%\n",
                 key.first.c_str(), autoplay::CharacterName(KQ::AIInfo::ECharacter(key.second)), c.place.n,
                 c.place.Mean(), c.place.Mean() - c.place.HalfWidth(), c.place.Mean() + c.place.HalfWidth(),
                 c.cargo.Mean(), c.cargo.HalfWidth(), c.lostTiles.Mean(), c.lostTiles.HalfWidth(),
                 c.foughtPerFlight.Mean(), c.foughtPerFlight.HalfWidth(), c.wonPerFlight.Mean(),
-                c.wonPerFlight.HalfWidth(), c.firepower.Mean(), 100.0 * c.gaveUp / flights);
+                c.wonPerFlight.HalfWidth(), c.shotsPerFlight.Mean(), c.shotsPerFlight.HalfWidth(), c.firepower.Mean(),
+                100.0 * c.gaveUp / flights);
         }
         std::printf("\ncomputer players' share of the game's work, by kind\n");
         for (auto const& [kind, seconds] : cpu)
@@ -427,9 +450,10 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
                     t.scores / t.players, t.wins);
     report.Print();
     bool const inOrder = !setup.expectLevelOrder || report.LevelsInOrder();
+    bool const engines = !setup.expectEngines || report.EnginesKept();
     std::printf("\ngames: %ld, failed (not finished, or replayed to another end): %d, cpu seconds: %.1f\n", count,
                 failed, cpu);
-    return failed == 0 && inOrder ? 0 : 1;
+    return failed == 0 && inOrder && engines ? 0 : 1;
 }
 
 }  // namespace
@@ -515,6 +539,8 @@ int main(int argc, char** argv)
             soakSetup.levels = true;
         } else if (arg == "--expect-level-order") {
             soakSetup.expectLevelOrder = true;
+        } else if (arg == "--expect-engines") {
+            soakSetup.expectEngines = true;
         } else if (arg == "--slow-frames") {
             slowFrames = true;
         } else if (arg == "--event-log") {
