@@ -38,6 +38,9 @@ RunningKQSessionArea::RunningKQSessionArea()
     nameLabel = new TEV::BMLabel("#roboto", 100.0f, 20.0f, 300.0f, 60.0f, "No Name", false);
     nameLabel->SetColor(Facts::kNameColour);
     nameLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    // One line that shrinks to the row: wrapped, a long name or notice runs into the row's rim.
+    nameLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    nameLabel->SetTextAutoresizing(true);
     Add(Ptr<TEV::Component>(nameLabel.Get()));
 
     flightsStrip = new SessionFlightsVisualInfo;
@@ -79,10 +82,7 @@ void RunningKQSessionArea::SetSize(float w, float h)
     settingsStrip->SetPosition(0.0f, stripY);
     settingsStrip->SetSize(SessionVisualPictures::kSettingsStripWidth, strip);
     settingsStrip->SetScaleXY(scale, scale);
-    const float nameX = SessionVisualPictures::kSettingsStripWidth * scale + 10.0f;
     const float flightsX = 700.0f;
-    nameLabel->SetPosition(nameX, h / 2.0f - 25.0f);
-    nameLabel->SetSize(flightsX - 10.0f - nameX, 50.0f);
     nameLabel->SetFontSize2Scale(40);
     flightsStrip->SetPosition(flightsX, stripY);
     flightsStrip->SetSize(SessionVisualPictures::kFlightsStripWidth, strip);
@@ -99,6 +99,20 @@ void RunningKQSessionArea::SetSize(float w, float h)
     exclamationMark->SetPosition(w - 40.0f, h / 2.0f);
     exclamationMark->SetSize(40.0f, 100.0f);
     TEV::RunningSessionArea::SetSize(w, h);
+    placeName();
+}
+
+void RunningKQSessionArea::placeName()
+{
+    const float h = GetHeight();
+    const float nameX = SessionVisualPictures::kSettingsStripWidth * kStripScale + 10.0f;
+    const float flightsX = flightsStrip->GetX();
+    const float statusX = statusLabel->GetX();
+    // Without its strips the row's notice takes their room, as far as the status.
+    const bool strips = settingsStrip->IsVisible();
+    const float x = strips ? nameX : 20.0f;
+    nameLabel->SetPosition(x, h / 2.0f - 25.0f);
+    nameLabel->SetSize((strips ? flightsX : statusX) - 10.0f - x, 50.0f);
 }
 
 void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSession> loaded)
@@ -118,6 +132,7 @@ void RunningKQSessionArea::LoadFromMultiplayerSession(Ptr<TEV::MultiplayerSessio
     // Without the mission's files the settings are not shown at all.
     settingsStrip->SetVisible(mission != Facts::Mission::Missing);
     flightsStrip->SetVisible(mission != Facts::Mission::Missing);
+    placeName();
     if (mission == Facts::Mission::Missing)
         return;
 

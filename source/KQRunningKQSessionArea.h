@@ -35,6 +35,9 @@ public:
     Ptr<TEV::CountDownTimer> countdownTimer;
     Ptr<TEV::CountDownTimerLabel> countdownLabel;
     Ptr<TEV::Area> exclamationMark;
+
+private:
+    void placeName();
 };
 
 }  // namespace KQ
