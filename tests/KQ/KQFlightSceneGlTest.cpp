@@ -49,6 +49,7 @@
 #include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVBillboard.h"
 #include "TEV/TEVScene.h"
@@ -674,6 +675,9 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
     for (int i = 0; i < 50; ++i)
         RunFlightFrame(*game);
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_projectile_impact.png", shot, CIwColour{5, 7, 13, 255}));
+    // While the meteor flies, the status bar says what is happening.
+    ASSERT_TRUE(scene->statusBar && scene->statusBar->GetLabel());
+    EXPECT_EQ(std::string(scene->statusBar->GetLabel()->GetText()), "Meteor 1 strikes.");
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_projectile_impact_ship.png").string(),
                                      zoomedOn(shot, ship, width, 4, 0.3f)));
     // The shield's glow reaches round the board but stops short of its numbers.
