@@ -329,6 +329,12 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight.png", shot, CIwColour{5, 7, 13, 255}));
+    // The number beside the deck says what it counts, just below it.
+    ASSERT_TRUE(scene->cardsLeftLabel);
+    auto* caption = dynamic_cast<TEV::BMLabel*>(scene->cardsLeftLabel->GetChildrenByName(Kiln::String("caption")));
+    ASSERT_TRUE(caption) << "under " << scene->cardsLeftLabel->GetText();
+    EXPECT_TRUE(caption->IsVisible());
+    EXPECT_EQ(std::string(caption->GetText()), "left");
     // The overlay help over the track: the deck, the card in play, the captains.
     ASSERT_TRUE(scene->helpScene);
     ShowHelpSettled(*scene->helpScene);
