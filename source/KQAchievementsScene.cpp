@@ -308,10 +308,11 @@ AchievementsScene::~AchievementsScene()
 
 void AchievementsScene::Show()
 {
+    TEV::AchievementsScene::Show();
+    // Once the screen stands: the banner of this achievement keeps clear of its bar and tabs.
     if (TEV::Achievements* achievements = TEV::GetAchievements())
         if (Ptr<TEV::Achievement> first = achievements->GetAchievement(Kiln::String("first_achievements")))
             first->AchieveObjective();
-    TEV::AchievementsScene::Show();
     analyticsTimer.interval = float(AchievementsSceneLook::kAnalyticsDelayMs);
     analyticsTimer.elapsed = 0.0f;
     analyticsTimer.repeat = false;
