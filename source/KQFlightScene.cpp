@@ -1292,6 +1292,13 @@ void FlightScene::moveXTo(TEV::Component* component, float x, bool animate)
     component->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
 }
 
+void FlightScene::GetNoticeKeepOut(std::vector<TEV::Component*>& out)
+{
+    GameSession* session = GetZUDezeSession();
+    if (auto* after = session ? dynamic_cast<AfterScoringState*>(session->GetCurrentState()) : nullptr)
+        after->GetButtons(out);
+}
+
 void FlightScene::SetupDetailUI(bool animate)
 {
     float const w = cardWidth;

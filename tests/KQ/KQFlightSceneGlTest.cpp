@@ -4,6 +4,7 @@
 // the revealed card. Kept as flight.png for people to look at.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
+#include "../TEV/TEVCoverCheck.h"
 
 #include "KQCardDetailScene.h"
 #include "KQHelpShot.h"
@@ -49,6 +50,8 @@
 #include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVPopupScene.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVBillboard.h"
@@ -751,7 +754,8 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
 // value under its picture, the name under the strip and the total at its right end; the
 // third seat gave up (cancel mark on its order, half-price cargo), the second earned a
 // mission bonus and delivered cargo. The buttons after the scores at the bottom. Kept as
-// flight_scores.png.
+// flight_scores.png; with an achievement's banner clear of the buttons as
+// flight_scores_banner.png.
 TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 {
     prepareFlight(4);
@@ -790,6 +794,25 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
+
+    // An achievement earned now shows its banner clear of the buttons (the Scores toggle
+    // under the status bar among them).
+    auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState());
+    ASSERT_TRUE(after && after->GetViewScoreButton());
+    std::vector<TEV::Component*> keepOut;
+    scene->GetNoticeKeepOut(keepOut);
+    EXPECT_NE(std::find(keepOut.begin(), keepOut.end(), after->GetViewScoreButton()), keepOut.end());
+    Ptr<TEV::Achievement> done = new TEV::Achievement(nullptr, Kiln::String("exp_aliens"), 1);
+    done->postDesc = Kiln::String("exp_aliens_post");
+    done->postImage = Kiln::String("exp_aliens.png");
+    game->ShowAchievementPopup(done.Get());
+    ASSERT_TRUE(game->GetPopupScene() && game->GetPopupScene()->GetCurrentPopup());
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    for (std::string const& cover : covercheck::noticeCovers(*game))
+        ADD_FAILURE() << cover;
+    ASSERT_TRUE(
+        shootScenes(*game, {scene, game->GetPopupScene()}, "flight_scores_banner.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // The experience page after an online game: the gained experience over three criteria (a
