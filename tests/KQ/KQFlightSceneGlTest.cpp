@@ -79,6 +79,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -675,6 +676,33 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
     float const width = game->GetVirtualScreen()->GetVirtualWidth();
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_projectile_warning_ship.png").string(),
                                      zoomedOn(shot, ship, width, 4, 0.3f)));
+    {
+        // The ring that marks this device's player is of a hue no player's colour has (a
+        // yellow opponent's ring would read as his).
+        KQ::FlightAvatar* mine = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get());
+        ASSERT_TRUE(mine && mine->GetPicture() && mine->GetPicture()->GetFrame());
+        TEV::Area& frame = *mine->GetPicture()->GetFrame();
+        CIwFVec2 const top =
+            frame.GetAnimWorldPosCenter2(CIwFVec2(frame.GetWidth() * 0.5f, frame.GetHeight() * 0.045f));
+        float const toPixels = float(shot.width) / width;
+        uint32_t const ring = shot.pixel(uint32_t(top.x * toPixels), uint32_t(top.y * toPixels));
+        auto const hue = [](int r, int g, int b) {
+            int const hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (hi == lo)
+                return -1.0f;
+            float const d = float(hi - lo);
+            float const h = hi == r ? std::fmod((g - b) / d, 6.0f) : hi == g ? (b - r) / d + 2.0f : (r - g) / d + 4.0f;
+            return std::fmod(h * 60.0f + 360.0f, 360.0f);
+        };
+        float const marked = hue(int(ring >> 24 & 0xFF), int(ring >> 16 & 0xFF), int(ring >> 8 & 0xFF));
+        // The players' discs: red, blue, green, yellow.
+        for (auto const& [r, g, b] : std::vector<std::tuple<int, int, int>>{
+                 {0xc8, 0x40, 0x40}, {0x3a, 0x70, 0xc0}, {0x40, 0xb0, 0x50}, {0xe0, 0xc0, 0x40}}) {
+            float const d = std::fabs(marked - hue(r, g, b));
+            EXPECT_GE(std::min(d, 360.0f - d), 30.0f)
+                << std::hex << "ring #" << (ring >> 8) << " against #" << r << g << b;
+        }
+    }
 
     ASSERT_TRUE(powering->TapTokenTile(ship.GetPart(11).Get()));
     powering->DialogConfirmed();
