@@ -15,10 +15,6 @@ const char* const kChatName = "a player's name in the chat's light blue on the s
 const std::vector<textfit::Excused> kExcused = {
     {"chat_window.png", "ONLINE", kFallbackLook},
     {"download-files-failed.png", "Error: the server is away", kFallbackLook},
-    {"friends_panel_framework.png", "Annika", kFallbackLook},
-    {"friends_panel_framework.png", "Find a player", kFallbackLook},
-    {"friends_panel_framework.png", "Last online more than a year ago", kFallbackLook},
-    {"friends_panel_framework.png", "Pip", kFallbackLook},
     {"lobby_chat.png", "<div color='00ccff'>&lt;b&gt;Zed&lt;/b&gt;</div>: Ready.", kChatName},
     {"profile_rename.png", "Profile already exists!", kFallbackLook},
     {"profile_sync.png", "12/30/2025", kFallbackLook},
