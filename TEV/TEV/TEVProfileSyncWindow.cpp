@@ -117,7 +117,7 @@ void ProfileServerItem::SetSelected(bool selected)
 {
     if (selected) {
         SetBgType(BG_COLOR);
-        SetBgColor(10, 200, 200, 255);
+        SetBgColor(0, 110, 120, 255);
     } else {
         SetBgType(BG_NONE);
         SetBgColor(255, 255, 255, 255);
