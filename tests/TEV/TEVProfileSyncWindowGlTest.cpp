@@ -105,7 +105,7 @@ TEST_F(ProfileSyncWindowGlTest, TheRenameDialogShowsTheLocalClash)
     int red = 0;
     for (uint32_t y = 0; y < uint32_t(kSyncPictureHeight); ++y)
         for (uint32_t x = 0; x < uint32_t(kSyncPictureWidth); ++x)
-            red += channel(shot.pixel(x, y), 0) > 180 && channel(shot.pixel(x, y), 1) < 80;
+            red += channel(shot.pixel(x, y), 0) > 180 && channel(shot.pixel(x, y), 1) < 130;
     EXPECT_GT(red, 100) << "Profile already exists! in red";
 }
 

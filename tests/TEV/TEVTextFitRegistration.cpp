@@ -14,9 +14,7 @@ const char* const kAvatarDisc = "a player's name on the plain avatar disc of his
 const char* const kChatName = "a player's name in the chat's light blue on the session tab's pale red";
 const std::vector<textfit::Excused> kExcused = {
     {"chat_window.png", "ONLINE", kFallbackLook},
-    {"download-files-failed.png", "Error: the server is away", kFallbackLook},
     {"lobby_chat.png", "<div color='00ccff'>&lt;b&gt;Zed&lt;/b&gt;</div>: Ready.", kChatName},
-    {"profile_rename.png", "Profile already exists!", kFallbackLook},
     {"session_panel_running.png", "ann", kAvatarDisc},
     {"session_panel_running.png", "bea", kAvatarDisc},
     {"session_panel_running.png", "dov", kAvatarDisc},
