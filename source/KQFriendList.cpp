@@ -66,6 +66,7 @@ Ptr<TEV::FriendListSettings> FriendList::CreateDefaultSettings()
     s->findHintColor = TEV::FriendListSettings::Rgb{120, 140, 150};
     s->myNameColor = CIwColour{0, 176, 242, 255};
     s->myNameOfflineColor = CIwColour{255, 50, 50, 255};
+    s->onlineStatusColor = CIwColour{255, 255, 255, 255};
     s->offlineStatusColor = CIwColour{255, 50, 50, 255};
     s->chatNameOffsetX = 40;
     s->showChatOnlineStatus = true;

@@ -62,6 +62,8 @@ Ptr<FriendListSettings> FriendList::CreateDefaultSettings()
     s->friendSubtextOfflineColor = CIwColour{100, 100, 100, 255};
     s->myNameColor = CIwColour{140, 67, 51, 255};
     s->findHintColor = FriendListSettings::Rgb{60, 40, 25};
+    s->onlineStatusColor = CIwColour{20, 90, 30, 255};
+    s->offlineStatusColor = CIwColour{140, 30, 30, 255};
     s->tabTextColor = CIwColour{0, 0, 0, 255};
     s->chatStatusTextColor = CIwColour{0, 0, 0, 255};
     s->ingameChatNameColor = CIwColour{0, 0, 0, 255};

@@ -13,7 +13,6 @@ const char* const kFallbackLook =
 const char* const kAvatarDisc = "a player's name on the plain avatar disc of his colour: portraits are to replace it";
 const char* const kChatName = "a player's name in the chat's light blue on the session tab's pale red";
 const std::vector<textfit::Excused> kExcused = {
-    {"chat_window.png", "ONLINE", kFallbackLook},
     {"lobby_chat.png", "<div color='00ccff'>&lt;b&gt;Zed&lt;/b&gt;</div>: Ready.", kChatName},
     {"session_panel_running.png", "ann", kAvatarDisc},
     {"session_panel_running.png", "bea", kAvatarDisc},
