@@ -30,7 +30,7 @@ constexpr int kAnalyticsDelayMs = 3500;
 constexpr float kPointsWidth = 200.0f;
 const CIwColour kGold{255, 204, 0, 255};
 const CIwColour kBlue{0, 172, 236, 255};
-const CIwColour kGrey{85, 105, 110, 255};
+const CIwColour kGrey{150, 172, 178, 255};
 
 Game* game()
 {
@@ -308,10 +308,11 @@ AchievementsScene::~AchievementsScene()
 
 void AchievementsScene::Show()
 {
+    TEV::AchievementsScene::Show();
+    // Once the screen stands: the banner of this achievement keeps clear of its bar and tabs.
     if (TEV::Achievements* achievements = TEV::GetAchievements())
         if (Ptr<TEV::Achievement> first = achievements->GetAchievement(Kiln::String("first_achievements")))
             first->AchieveObjective();
-    TEV::AchievementsScene::Show();
     analyticsTimer.interval = float(AchievementsSceneLook::kAnalyticsDelayMs);
     analyticsTimer.elapsed = 0.0f;
     analyticsTimer.repeat = false;
@@ -409,7 +410,7 @@ Ptr<TEV::Component> AchievementsScene::CreateTabLabel(const Kiln::String& catego
     if (selected)
         name->SetColor(0, 172, 236, 255);
     else
-        name->SetColor(77, 96, 100, 255);
+        name->SetColor(kGrey);
     tab->Add(Ptr<TEV::Component>(name.Get()));
     if (newCount > 0) {
         Ptr<TEV::Area> badge = TEV::Area::CreateImage("achievements/new_count.png");

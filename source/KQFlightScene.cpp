@@ -387,6 +387,18 @@ void FlightScene::loadResources()
     cardsLeftLabel->SetSize(kDecksLeft + 0.05f * cardWidth - 8.0f - kCardsLeftMargin, 100);
     cardsLeftLabel->SetHAlign(Kiln::TextStyle::HALIGN_RIGHT);
     cardsLeftLabel->SetColor(255, 216, 0, 255);
+    // Under the number, what it counts; a child, it hides and moves with it.
+    Ptr<TEV::BMLabel> caption =
+        new TEV::BMLabel("fonts/amorpheus.fnt", flightString("cards_left_caption").c_str(), false);
+    caption->SetName(Kiln::String("caption"));
+    caption->SetPosition(0.0f, 78.0f);
+    caption->SetSize(cardsLeftLabel->GetWidth(), 36.0f);
+    caption->SetFontSize2Scale(28);
+    caption->SetTextAutoresizing(true);
+    caption->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+    caption->SetHAlign(Kiln::TextStyle::HALIGN_RIGHT);
+    caption->SetColor(255, 216, 0, 255);
+    cardsLeftLabel->Add(Ptr<TEV::Component>(caption.Get()));
     cardsLeftLabel->SetLayersToAll(4);
     if (root)
         root->Add(cardsLeftLabel);
@@ -1293,6 +1305,13 @@ void FlightScene::moveXTo(TEV::Component* component, float x, bool animate)
     component->BeginAnimation();
     component->SetPosition(x, component->GetY());
     component->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
+}
+
+void FlightScene::GetNoticeKeepOut(std::vector<TEV::Component*>& out)
+{
+    GameSession* session = GetZUDezeSession();
+    if (auto* after = session ? dynamic_cast<AfterScoringState*>(session->GetCurrentState()) : nullptr)
+        after->GetButtons(out);
 }
 
 void FlightScene::SetupDetailUI(bool animate)

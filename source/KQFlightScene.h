@@ -166,6 +166,8 @@ public:
     // With a dialog open the key closes it; otherwise it opens the pause menu. Handled
     // either way.
     bool OnBackButtonTapped() override;
+    // After the scores, the pages' buttons: a banner must not hide them.
+    void GetNoticeKeepOut(std::vector<TEV::Component*>& out) override;
     // The framework scene, then the fast-forward button's fade toward what the current
     // state allows.
     bool update(float ms) override;

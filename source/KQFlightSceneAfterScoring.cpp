@@ -100,6 +100,14 @@ void slideIn(TEV::Area* button, float fromDx)
 
 }  // namespace
 
+void FlightScene::AfterScoringState::GetButtons(std::vector<TEV::Component*>& out) const
+{
+    for (TEV::Area* button : {viewScore.Get(), viewShips.Get(), action1.Get(), back2.Get(), action2.Get(), back3.Get(),
+                              action3.Get(), quitDuel.Get()})
+        if (button)
+            out.push_back(button);
+}
+
 FlightScene::AfterScoringState::AfterScoringState(FlightScene* owner, int32_t stageNumber)
     : VisualState(owner), stage(std::clamp(stageNumber, 1, 3))
 {

@@ -189,10 +189,13 @@ void FlightScene::ProjectileImpactState::setStatus(const Kiln::String& text)
         scene->statusBar->SetLabel(text, static_cast<TEV::Player*>(nullptr));
 }
 
-void FlightScene::ProjectileImpactState::clearStatus()
+void FlightScene::ProjectileImpactState::setStrikesStatus(bool replay)
 {
-    if (!preview && scene && scene->statusBar)
-        scene->statusBar->Clear();
+    if (!scene)
+        return;
+    char const* key = replay ? (meteors ? "stat_replay_asteroid_n" : "stat_replay_missile_n")
+                             : (meteors ? "stat_eval_asteroid_n" : "stat_eval_missile_n");
+    setStatus(scene->strings ? scene->strings->Msg(Kiln::String(key), int(index + 1)) : Kiln::String(key));
 }
 
 void FlightScene::ProjectileImpactState::Init()
@@ -483,8 +486,9 @@ void FlightScene::ProjectileImpactState::stepEvaluate()
         step = AfterPlayerStep;
         return;
     }
+    // Until a choice asks for its own words, the bar says which projectile comes.
     if (!(syncMode && showingResults))
-        clearStatus();
+        setStrikesStatus(false);
     if (FlightAvatar* avatar = currAvatar())
         avatar->Clear();
     blastingGuns.clear();
@@ -651,6 +655,9 @@ void FlightScene::ProjectileImpactState::stepImpact()
     metSlot = ship ? ship->GetFirstSlotInDirection(letter, line) : nullptr;
     bool const localDecision = syncMode && !showingResults && currIsLocalHuman();
     if (!preview && ship) {
+        // A choice's prompt has had its turn: the bar tells of the strike the picture shows.
+        if (showingResults || localDecision)
+            setStrikesStatus(syncMode && localDecisions && showingResults);
         if (showingResults)
             AnimImpact(ship, metSlot, kResultsFlight);
         else if (localDecision)
@@ -800,11 +807,7 @@ void FlightScene::ProjectileImpactState::stepSyncResults()
         SwitchAndStoreSubstate(new ProjectileSyncState(scene, index, waiting, meteors));
         return;
     }
-    if (scene) {
-        char const* key = localDecisions ? (meteors ? "stat_replay_asteroid_n" : "stat_replay_missile_n")
-                                         : (meteors ? "stat_eval_asteroid_n" : "stat_eval_missile_n");
-        setStatus(scene->strings ? scene->strings->Msg(Kiln::String(key), int(index + 1)) : Kiln::String(key));
-    }
+    setStrikesStatus(localDecisions);
     step = EvaluateStep;
 }
 

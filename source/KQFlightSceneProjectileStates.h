@@ -95,7 +95,8 @@ private:
     void unpowerTargets();
     void queueTargets(bool onlyLocalHuman);
     void setStatus(const Kiln::String& text);
-    void clearStatus();
+    // "Meteor n strikes." (or the shot's, or their replay's when `replay`).
+    void setStrikesStatus(bool replay);
     void avatarIcon(const char* icon);
 
     // The steps, by number.

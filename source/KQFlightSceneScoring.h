@@ -245,6 +245,8 @@ public:
     void ResolveSwitchToBuild();
 
     TEV::Area* GetViewScoreButton() const { return viewScore.Get(); }
+    // Every button the pages have made.
+    void GetButtons(std::vector<TEV::Component*>& out) const;
     TEV::Area* GetViewShipsButton() const { return viewShips.Get(); }
     TEV::Area* GetActionButton() const { return action1.Get(); }
     TEV::Area* GetQuitButton() const { return quitDuel.Get(); }

@@ -26,8 +26,8 @@ constexpr CIwColour kWhite{255, 255, 255, 255};
 // Blue as the game's own accents; a blue local user sees the others in yellow instead.
 constexpr CIwColour kNameBlue{0, 130, 200, 255};
 constexpr CIwColour kNameYellow{226, 186, 0, 255};
-constexpr CIwColour kNameBlueOffline{31, 100, 137, 255};
-constexpr CIwColour kNameYellowOffline{193, 141, 15, 255};
+constexpr CIwColour kNameBlueOffline{70, 140, 180, 255};
+constexpr CIwColour kNameYellowOffline{200, 160, 40, 255};
 constexpr CIwColour kTabText{253, 233, 116, 255};
 
 const CIwColour* row(const CIwColour (&table)[4], Kiln::Color color)
@@ -37,7 +37,7 @@ const CIwColour* row(const CIwColour (&table)[4], Kiln::Color color)
 
 constexpr CIwColour kNormal[4] = {{190, 0, 0, 255}, {0, 130, 200, 255}, {81, 182, 51, 255}, {226, 186, 0, 255}};
 constexpr CIwColour kHighlight[4] = {{255, 45, 62, 255}, {8, 168, 255, 255}, {75, 232, 25, 255}, {255, 226, 42, 255}};
-constexpr CIwColour kOffline[4] = {{153, 41, 41, 255}, {31, 100, 137, 255}, {79, 145, 59, 255}, {193, 141, 15, 255}};
+constexpr CIwColour kOffline[4] = {{215, 100, 100, 255}, {70, 140, 180, 255}, {100, 170, 80, 255}, {200, 160, 40, 255}};
 
 }  // namespace
 
@@ -57,15 +57,16 @@ Ptr<TEV::FriendListSettings> FriendList::CreateDefaultSettings()
     s->chatHeaderColor = CIwColour{255, 255, 255, 0};
     s->chatWindowColor = CIwColour{255, 255, 255, 255};
     s->friendNameColor = CIwColour{0, 176, 242, 255};
-    s->friendNameOfflineColor = CIwColour{39, 130, 158, 255};
+    s->friendNameOfflineColor = CIwColour{90, 150, 170, 255};
     s->friendSubtextColor = CIwColour{255, 255, 255, 255};
     s->friendSubtextOfflineColor = CIwColour{153, 153, 153, 255};
     s->chatStatusTextColor = CIwColour{255, 255, 255, 255};
     s->ingameChatNameColor = CIwColour{255, 255, 255, 255};
     s->buttonTextColor = CIwColour{0, 176, 242, 255};
-    s->findHintColor = TEV::FriendListSettings::Rgb{9, 99, 119};
+    s->findHintColor = TEV::FriendListSettings::Rgb{120, 140, 150};
     s->myNameColor = CIwColour{0, 176, 242, 255};
     s->myNameOfflineColor = CIwColour{255, 50, 50, 255};
+    s->onlineStatusColor = CIwColour{255, 255, 255, 255};
     s->offlineStatusColor = CIwColour{255, 50, 50, 255};
     s->chatNameOffsetX = 40;
     s->showChatOnlineStatus = true;

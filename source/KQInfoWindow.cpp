@@ -67,12 +67,12 @@ const TextStyle kTextStyles[] = {
     {"#roboto", 0, 211, 255, 40, Kiln::TextStyle::HALIGN_RIGHT},
     {"#roboto", 0, 211, 255, 30, Kiln::TextStyle::HALIGN_CENTER},
     {"#roboto", 0, 211, 255, 40, Kiln::TextStyle::HALIGN_LEFT},
-    {"#roboto_italic", 0, 140, 169, 40, Kiln::TextStyle::HALIGN_CENTER},
-    {"#roboto_italic", 0, 140, 169, 40, Kiln::TextStyle::HALIGN_LEFT},
+    {"#roboto_italic", 40, 160, 190, 40, Kiln::TextStyle::HALIGN_CENTER},
+    {"#roboto_italic", 40, 160, 190, 40, Kiln::TextStyle::HALIGN_LEFT},
     {"#roboto_italic", 0, 211, 255, 35, Kiln::TextStyle::HALIGN_CENTER},
     {"#roboto", 255, 255, 255, 50, Kiln::TextStyle::HALIGN_LEFT},
     {"#roboto", 0, 211, 255, 40, Kiln::TextStyle::HALIGN_LEFT},
-    {"fonts/amorpheus.fnt", 182, 0, 167, 70, Kiln::TextStyle::HALIGN_LEFT},
+    {"fonts/amorpheus.fnt", 214, 64, 200, 70, Kiln::TextStyle::HALIGN_LEFT},
 };
 
 void screenSize(float& width, float& height)

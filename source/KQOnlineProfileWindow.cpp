@@ -81,7 +81,7 @@ void OnlineProfileWindow::SetSize(float width, float height)
     TEV::UIOnlineProfileWindow::SetSize(width, height);
     place(opc::kGapAfterResize);
     if (TEV::UITextArea* title = textOf("game_title"))
-        title->SetTextColor(0, 177, 235, 255);
+        title->SetTextColor(0, 120, 190, 255);
 }
 
 void OnlineProfileWindow::UpdateData()

@@ -248,7 +248,7 @@ void PauseScene::loadResources()
         sessionIdText = new TEV::UITextArea(Kiln::String::Format("id: %d", int(session->GetSessionId())),
                                             TEV::UITextArea::TEXTFIT_NONE, nullptr);
         sessionIdText->SetSize(300.0f, 100.0f);
-        sessionIdText->SetTextColor(0, 204, 255, 90);
+        sessionIdText->SetTextColor(0, 204, 255, 200);
         if (TEV::BMLabel* label = sessionIdText->GetLabel())
             label->SetFontSize2Scale(30);
         sessionIdText->SetPosition(0.0f, h - 100.0f);

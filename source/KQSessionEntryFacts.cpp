@@ -42,7 +42,7 @@ namespace se = session_entry;
 
 const CIwColour SessionEntryFacts::kNameColour{0, 204, 255, 255};
 const CIwColour SessionEntryFacts::kMissionColour{248, 202, 3, 255};
-const CIwColour SessionEntryFacts::kMissionMissingColour{248, 52, 53, 255};
+const CIwColour SessionEntryFacts::kMissionMissingColour{255, 112, 112, 255};
 
 SessionEntryFacts::Settings SessionEntryFacts::ReadSettings(const Kiln::ConfigMapping* settings)
 {
@@ -139,7 +139,7 @@ CIwColour SessionEntryFacts::StatusColour(Status status)
 {
     switch (status) {
     case Status::Finished:
-        return CIwColour{100, 100, 100, 255};
+        return CIwColour{128, 128, 128, 255};
     case Status::Unfinished:
         return CIwColour{200, 240, 162, 255};
     case Status::NobodyOnTurn:

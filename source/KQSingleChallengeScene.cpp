@@ -326,7 +326,7 @@ void SingleChallengeScene::CreateMissionButtons()
         Kiln::String text = strings ? strings->Msg(Kiln::String("total_domination")) : Kiln::String("total_domination");
         text = text + Kiln::String::Format(" %d", CalcTotalDomination());
         Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 750.0f, 150.0f, text.c_str(), false);
-        label->SetColor(235, 165, 43, 255);
+        label->SetColor(250, 190, 70, 255);
         label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
         label->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);

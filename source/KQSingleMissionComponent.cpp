@@ -360,7 +360,7 @@ Ptr<TEV::BMLabel> SingleMissionComponent::CreateNameLabel(size_t difficulty, boo
         return label;
 
     static const char* const kKeys[] = {"mission_easy", "mission_medium", "mission_hard"};
-    static constexpr CIwColour kColours[] = {{1, 149, 5, 255}, {189, 144, 4, 255}, {205, 2, 3, 255}};
+    static constexpr CIwColour kColours[] = {{1, 149, 5, 255}, {189, 144, 4, 255}, {255, 96, 96, 255}};
     size_t const k = std::min<size_t>(difficulty, 2);
     Ptr<TEV::StringManager> strings = game ? game->GetStringManager(Kiln::String("voidrelicsStrings")) : nullptr;
     Kiln::String level = strings ? strings->Msg(Kiln::String(kKeys[k])) : Kiln::String(kKeys[k]);

@@ -641,17 +641,18 @@ Ptr<TEV::Area> CyanAlienHelper::CreateAlienDescriptionBtn(bool narrow) const
         label.SetTextAutoresizing(true);
     };
     Ptr<TEV::BMLabel> caption = new TEV::BMLabel("#roboto", 0, 0, 800, 40, GetAlienCaption().c_str(), false);
-    caption->SetColor(44, 206, 242, 255);
+    // White below the plate's gloss band: read on the dark plate and on the chosen row's blue.
+    caption->SetColor(255, 255, 255, 255);
     align(*caption);
     caption->SetFontSize2Scale(40);
-    panel->Add(caption, 70, 60);
+    panel->Add(caption, 70, 80);
     // The narrow row keeps its right end (from x 850) for the alien's picture.
     Ptr<TEV::BMLabel> description =
         new TEV::BMLabel("#roboto", 0, 0, narrow ? 750.0f : 950.0f, 160, GetAlienDescription().c_str(), false);
     description->SetFontSize2Scale(35);
     description->SetLinesOffset(15);
     align(*description);
-    panel->Add(description, 70, caption->GetHeight() + 75);
+    panel->Add(description, 70, caption->GetHeight() + 95);
     return panel;
 }
 

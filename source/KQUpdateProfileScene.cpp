@@ -1033,14 +1033,14 @@ void UpdateProfileScene::LoadDeleteCornfirmationResources()
     confirmQuestion = addLabel(window, "fonts/amorpheus.fnt", "prof_delete_this_profile", 550, 100, 800, 100, true);
     confirmQuestion->SetFontSize2Scale(70);
     confirmQuestion->SetTextAutoresizing(true);
-    confirmQuestion->SetColor(200, 20, 0, 255);
+    confirmQuestion->SetColor(255, 96, 80, 255);
     confirmName = addLabel(window, "fonts/amorpheus.fnt", nullptr, 550, 200, 800, 100, true);
     confirmName->SetFontSize2Scale(50);
     confirmName->SetTextAutoresizing(true);
     confirmName->SetColor(0, 190, 220, 255);
 
     addCaptionedButton(window, "prof_delete", 800, 330, 350, 170, 50, deleteButton, deleteLabel);
-    deleteLabel->SetColor(200, 40, 40, 255);
+    deleteLabel->SetColor(255, 112, 112, 255);
     addCaptionedButton(window, "prof_cancel", 300, 330, 350, 170, 50, cancelButton, cancelLabel);
     cancelLabel->SetColor(0, 190, 220, 255);
 

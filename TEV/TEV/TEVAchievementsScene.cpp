@@ -198,8 +198,6 @@ void AchievementsScene::Show()
     std::vector<Ptr<Achievement>> const visible =
         provider ? provider->GetVisibleAchievementsList() : std::vector<Ptr<Achievement>>();
     adapters.clear();
-    int total = 0;
-    int completed = 0;
     for (const Ptr<Achievement>& achievement : visible) {
         if (!achievement->IsVisible())
             continue;
@@ -212,17 +210,31 @@ void AchievementsScene::Show()
             adapter->AddAchiev(achievement);
             adapters.push_back(adapter);
         }
-        ++total;
-        completed += achievement->IsCompleted() ? 1 : 0;
     }
+    placeTotalProgressBar();
+    SelectTab(0);
+    shown = true;
+}
 
+void AchievementsScene::placeTotalProgressBar()
+{
+    Component* root = GetRoot();
+    Achievements* provider = GetAchievements();
+    if (!root)
+        return;
+    int total = 0;
+    int completed = 0;
+    if (provider)
+        for (const Ptr<Achievement>& achievement : provider->GetVisibleAchievementsList())
+            if (achievement && achievement->IsVisible()) {
+                ++total;
+                completed += achievement->IsCompleted() ? 1 : 0;
+            }
     if (totalProgressBar)
         totalProgressBar->RemoveFromParent();
     totalProgressBar = CreateTotalProgressBar(completed, total);
     if (totalProgressBar)
         root->Add(totalProgressBar);
-    SelectTab(0);
-    shown = true;
 }
 
 void AchievementsScene::SelectTab(int index)
@@ -320,7 +332,22 @@ void AchievementsScene::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln
         return;
     for (const Ptr<AchievementsAdapter>& adapter : adapters)
         ++adapter->version;
+    // The count of completed ones may have changed with the event.
+    if (shown) {
+        DefaultGroup const group;
+        placeTotalProgressBar();
+    }
     SelectTab(currentTab);
+}
+
+void AchievementsScene::GetNoticeKeepOut(std::vector<Component*>& out)
+{
+    for (Component* entry : {totalProgressBar.Get(), closeButton.Get()})
+        if (entry)
+            out.push_back(entry);
+    for (const Ptr<Component>& tab : tabLabels)
+        if (tab)
+            out.push_back(tab.Get());
 }
 
 bool AchievementsScene::OnBackButtonTapped()

@@ -68,6 +68,9 @@ public:
     bool OnBackButtonTapped() override;
     void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
+    // The total bar, the tabs and the close button: opening the screen earns an achievement
+    // whose banner would hide them.
+    void GetNoticeKeepOut(std::vector<Component*>& out) override;
 
     // Fills the tabs from the provider's visible achievements and fades in on the first.
     virtual void Show();
@@ -113,6 +116,10 @@ protected:
     float screenHeight = 0.0f;
     // Wider than 1.4 : 1.
     bool wide = false;
+
+private:
+    // The total bar made again from the provider's counts, in place of the old one.
+    void placeTotalProgressBar();
 };
 
 }  // namespace TEV

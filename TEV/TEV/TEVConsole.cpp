@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +71,34 @@ void Console::DrawPopup()
     }
 }
 
+namespace {
+
+// A console window keeps this far inside the display.
+constexpr float kDisplayEdge = 4.0f;
+
+// No wider or taller than the display: on a small window the console's windows would
+// otherwise open past its edges, their title bars and close boxes out of reach.
+void fitNextWindow()
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(std::max(display.x - 2.0f * kDisplayEdge, 1.0f),
+                                                                   std::max(display.y - 2.0f * kDisplayEdge, 1.0f)));
+}
+
+// And moved back inside it, whatever place it had.
+bool keepInside(bool open)
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 inside(std::clamp(pos.x, kDisplayEdge, std::max(display.x - size.x - kDisplayEdge, kDisplayEdge)),
+                        std::clamp(pos.y, kDisplayEdge, std::max(display.y - size.y - kDisplayEdge, kDisplayEdge)));
+    if (inside.x != pos.x || inside.y != pos.y)
+        ImGui::SetWindowPos(inside);
+    return open;
+}
+
+}  // namespace
+
 bool Console::BeginTab(const char* name, bool defaultOpen)
 {
     _lastTabDisplayed = false;
@@ -81,13 +110,15 @@ bool Console::BeginTab(const char* name, bool defaultOpen)
         std::snprintf(title, sizeof title, "Debug Console (FPS: %.2f/%d)###DebugConsole",
                       double(ImGui::GetIO().Framerate), game ? game->requestedFrameRate : 60);
         _lastTabDisplayed = true;
-        return ImGui::Begin(title, &_displayed, ImGuiWindowFlags_MenuBar | kTabFlags);
+        fitNextWindow();
+        return keepInside(ImGui::Begin(title, &_displayed, ImGuiWindowFlags_MenuBar | kTabFlags));
     }
     const auto it = _tabs.try_emplace(Kiln::String(name), defaultOpen).first;
     if (!it->second)
         return false;
     _lastTabDisplayed = true;
-    return ImGui::Begin(name, &it->second, kTabFlags);
+    fitNextWindow();
+    return keepInside(ImGui::Begin(name, &it->second, kTabFlags));
 }
 
 void Console::EndTab()

@@ -13,7 +13,7 @@ namespace TEV {
 namespace {
 
 constexpr CIwColour kNormalTimeColour{0, 204, 255, 255};
-constexpr CIwColour kReserveTimeColour{255, 50, 50, 255};
+constexpr CIwColour kReserveTimeColour{255, 112, 112, 255};
 constexpr int kTimerFontSize = 45;
 
 uint8_t channelOf(float value)

@@ -113,7 +113,7 @@ void DownloadAddtionalFilesScene::OnFailed(const Kiln::String& message)
 {
     if (!title)
         return;
-    title->SetColor(255, 10, 10, 255);
+    title->SetColor(255, 96, 96, 255);
     title->SetMultiline(Kiln::TextStyle::Multiline(0));
     title->SetTextAutoresizing(true);
     title->SetText(Kiln::String::Format("Error: %s", message.c_str()).c_str());

@@ -55,9 +55,15 @@ Ptr<FriendListSettings> FriendList::CreateDefaultSettings()
     s->friendHighlightColor = CIwColour{255, 255, 241, 255};
     s->chatListColor = CIwColour{249, 236, 221, 255};
     s->friendNameColor = CIwColour{140, 67, 51, 255};
-    s->friendNameOfflineColor = CIwColour{183, 140, 126, 255};
+    // Offline reads paler than online, yet still on the light rows; the own name and the
+    // search hint are dark on the panel's tan.
+    s->friendNameOfflineColor = CIwColour{125, 85, 70, 255};
     s->friendSubtextColor = CIwColour{0, 0, 0, 255};
-    s->friendSubtextOfflineColor = CIwColour{160, 160, 160, 255};
+    s->friendSubtextOfflineColor = CIwColour{100, 100, 100, 255};
+    s->myNameColor = CIwColour{140, 67, 51, 255};
+    s->findHintColor = FriendListSettings::Rgb{60, 40, 25};
+    s->onlineStatusColor = CIwColour{20, 90, 30, 255};
+    s->offlineStatusColor = CIwColour{140, 30, 30, 255};
     s->tabTextColor = CIwColour{0, 0, 0, 255};
     s->chatStatusTextColor = CIwColour{0, 0, 0, 255};
     s->ingameChatNameColor = CIwColour{0, 0, 0, 255};

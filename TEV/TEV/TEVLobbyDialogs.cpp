@@ -91,6 +91,10 @@ void ConfirmDialog::InitUI()
     content->SetBgColor(41, 80, 109, 255);
     for (UITextButton* button : {submitButton.Get(), noButton.Get()})
         SetFlatButtonLook(button, CIwColour{18, 54, 82, 255}, 15);
+    if (textArea) {
+        const CIwColour ink = InkOn(content->GetBgColor());
+        textArea->SetTextColor(ink.r, ink.g, ink.b, ink.a);
+    }
 }
 
 // ---- SlotTypeAdapter ----

@@ -117,7 +117,7 @@ void ProfileServerItem::SetSelected(bool selected)
 {
     if (selected) {
         SetBgType(BG_COLOR);
-        SetBgColor(10, 200, 200, 255);
+        SetBgColor(0, 110, 120, 255);
     } else {
         SetBgType(BG_NONE);
         SetBgColor(255, 255, 255, 255);
@@ -230,7 +230,7 @@ RenameDialog::RenameDialog(Profile* renamed, Type kind) : profile(renamed), type
     if (BMLabel* label = titleText->GetLabel())
         label->SetFontSize2Scale(35);
     errorLabel = profilesync::text(this, "Profile already exists!", UITextArea::TEXTFIT_NONE);
-    errorLabel->SetTextColor(255, 0, 0, 255);
+    errorLabel->SetTextColor(255, 96, 96, 255);
     if (BMLabel* label = errorLabel->GetLabel()) {
         label->SetFontSize2Scale(30);
         label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);

@@ -42,8 +42,10 @@ public:
     bool IsSubmitted() const { return submitted; }
 
     // The flat look of a dialog's buttons: a colour background that the pressed and
-    // disabled states start from, black text shrunk into the padding.
+    // disabled states start from, text shrunk into the padding in the ink that reads on it.
     static void SetFlatButtonLook(UITextButton* button, const CIwColour& colour, float padding);
+    // Black or white, whichever stands out more from a face of this colour.
+    static CIwColour InkOn(const CIwColour& face);
 
 protected:
     void Init();

@@ -3,6 +3,7 @@
 // newly reached). Kept as achievements_narrow.png and achievements_wide.png; the banner of a
 // completed achievement as achievement_popup.png.
 #include "KQCanvasGameGlFixture.h"
+#include "../TEV/TEVCoverCheck.h"
 
 #include "KQAchievements.h"
 #include "KQAchievementsScene.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,30 @@ TEST_F(NarrowScreen, TwoTabsAndARowOfEachState)
 TEST_F(WideScreen, TwoTabsAndARowOfEachStateInTwoColumns)
 {
     shoot(true, "achievements_wide.png");
+}
+
+// Opening the screen earns its own achievement: the banner that says so leaves the total bar
+// (and every other entry the screen keeps clear) uncovered. Kept as
+// achievements_trophy_banner.png.
+TEST_F(NarrowScreen, TheBannerOfTheScreensOwnAchievementLeavesTheTotalBarClear)
+{
+    fill();
+    achievements->GetAchievement(Kiln::String("first_achievements"))->invisible = false;
+    scene = new KQ::AchievementsScene(false);
+    game->AddScene(scene.Get());
+    scene->Show();
+    TEV::PopupScene* popups = game->GetPopupScene();
+    ASSERT_NE(popups, nullptr);
+    ASSERT_NE(popups->GetCurrentPopup(), nullptr) << "the banner of the screen's own achievement";
+    settle();
+    settle();
+    std::vector<TEV::Component*> keepOut;
+    scene->GetNoticeKeepOut(keepOut);
+    EXPECT_NE(std::find(keepOut.begin(), keepOut.end(), scene->GetTotalProgressBar()), keepOut.end());
+    for (std::string const& cover : covercheck::noticeCovers(*game))
+        ADD_FAILURE() << cover;
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), popups}, "achievements_trophy_banner.png", shot));
 }
 
 }  // namespace

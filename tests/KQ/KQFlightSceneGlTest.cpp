@@ -4,6 +4,7 @@
 // the revealed card. Kept as flight.png for people to look at.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
+#include "../TEV/TEVCoverCheck.h"
 
 #include "KQCardDetailScene.h"
 #include "KQHelpShot.h"
@@ -50,6 +51,9 @@
 #include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVPopupScene.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVBillboard.h"
 #include "TEV/TEVScene.h"
@@ -76,6 +80,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -329,6 +334,12 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight.png", shot, CIwColour{5, 7, 13, 255}));
+    // The number beside the deck says what it counts, just below it.
+    ASSERT_TRUE(scene->cardsLeftLabel);
+    auto* caption = dynamic_cast<TEV::BMLabel*>(scene->cardsLeftLabel->GetChildrenByName(Kiln::String("caption")));
+    ASSERT_TRUE(caption) << "under " << scene->cardsLeftLabel->GetText();
+    EXPECT_TRUE(caption->IsVisible());
+    EXPECT_EQ(std::string(caption->GetText()), "left");
     // The overlay help over the track: the deck, the card in play, the captains.
     ASSERT_TRUE(scene->helpScene);
     ShowHelpSettled(*scene->helpScene);
@@ -703,6 +714,33 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
     float const width = game->GetVirtualScreen()->GetVirtualWidth();
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_projectile_warning_ship.png").string(),
                                      zoomedOn(shot, ship, width, 4, 0.3f)));
+    {
+        // The ring that marks this device's player is of a hue no player's colour has (a
+        // yellow opponent's ring would read as his).
+        KQ::FlightAvatar* mine = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get());
+        ASSERT_TRUE(mine && mine->GetPicture() && mine->GetPicture()->GetFrame());
+        TEV::Area& frame = *mine->GetPicture()->GetFrame();
+        CIwFVec2 const top =
+            frame.GetAnimWorldPosCenter2(CIwFVec2(frame.GetWidth() * 0.5f, frame.GetHeight() * 0.045f));
+        float const toPixels = float(shot.width) / width;
+        uint32_t const ring = shot.pixel(uint32_t(top.x * toPixels), uint32_t(top.y * toPixels));
+        auto const hue = [](int r, int g, int b) {
+            int const hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (hi == lo)
+                return -1.0f;
+            float const d = float(hi - lo);
+            float const h = hi == r ? std::fmod((g - b) / d, 6.0f) : hi == g ? (b - r) / d + 2.0f : (r - g) / d + 4.0f;
+            return std::fmod(h * 60.0f + 360.0f, 360.0f);
+        };
+        float const marked = hue(int(ring >> 24 & 0xFF), int(ring >> 16 & 0xFF), int(ring >> 8 & 0xFF));
+        // The players' discs: red, blue, green, yellow.
+        for (auto const& [r, g, b] : std::vector<std::tuple<int, int, int>>{
+                 {0xc8, 0x40, 0x40}, {0x3a, 0x70, 0xc0}, {0x40, 0xb0, 0x50}, {0xe0, 0xc0, 0x40}}) {
+            float const d = std::fabs(marked - hue(r, g, b));
+            EXPECT_GE(std::min(d, 360.0f - d), 30.0f)
+                << std::hex << "ring #" << (ring >> 8) << " against #" << r << g << b;
+        }
+    }
 
     ASSERT_TRUE(powering->TapTokenTile(ship.GetPart(11).Get()));
     powering->DialogConfirmed();
@@ -712,6 +750,9 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
     for (int i = 0; i < 50; ++i)
         RunFlightFrame(*game);
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_projectile_impact.png", shot, CIwColour{5, 7, 13, 255}));
+    // While the meteor flies, the status bar says what is happening.
+    ASSERT_TRUE(scene->statusBar && scene->statusBar->GetLabel());
+    EXPECT_EQ(std::string(scene->statusBar->GetLabel()->GetText()), "Meteor 1 strikes.");
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_projectile_impact_ship.png").string(),
                                      zoomedOn(shot, ship, width, 4, 0.3f)));
     // The shield's glow reaches round the board but stops short of its numbers.
@@ -779,7 +820,8 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
 // value under its picture, the name under the strip and the total at its right end; the
 // third seat gave up (cancel mark on its order, half-price cargo), the second earned a
 // mission bonus and delivered cargo. The buttons after the scores at the bottom. Kept as
-// flight_scores.png.
+// flight_scores.png; with an achievement's banner clear of the buttons as
+// flight_scores_banner.png.
 TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 {
     prepareFlight(4);
@@ -818,6 +860,25 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
+
+    // An achievement earned now shows its banner clear of the buttons (the Scores toggle
+    // under the status bar among them).
+    auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState());
+    ASSERT_TRUE(after && after->GetViewScoreButton());
+    std::vector<TEV::Component*> keepOut;
+    scene->GetNoticeKeepOut(keepOut);
+    EXPECT_NE(std::find(keepOut.begin(), keepOut.end(), after->GetViewScoreButton()), keepOut.end());
+    Ptr<TEV::Achievement> done = new TEV::Achievement(nullptr, Kiln::String("exp_aliens"), 1);
+    done->postDesc = Kiln::String("exp_aliens_post");
+    done->postImage = Kiln::String("exp_aliens.png");
+    game->ShowAchievementPopup(done.Get());
+    ASSERT_TRUE(game->GetPopupScene() && game->GetPopupScene()->GetCurrentPopup());
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    for (std::string const& cover : covercheck::noticeCovers(*game))
+        ADD_FAILURE() << cover;
+    ASSERT_TRUE(
+        shootScenes(*game, {scene, game->GetPopupScene()}, "flight_scores_banner.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // The experience page after an online game: the gained experience over three criteria (a

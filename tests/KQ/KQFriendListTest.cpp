@@ -92,7 +92,7 @@ TEST_F(KQFriendListTest, GetNextColorGivesEachPlayerColourItsSubstitute)
         for (const auto& [from, to] : cases)
             EXPECT_EQ(panel->GetNextColor(from), to) << int(from) << " round " << round;
     EXPECT_EQ(Rgba(FriendList::GetCIwColor(Kiln::COLOR_VIOLET)), "255,255,255,255");
-    EXPECT_EQ(Rgba(FriendList::GetCIwOfflineColor(Kiln::COLOR_RED)), "153,41,41,255");
+    EXPECT_EQ(Rgba(FriendList::GetCIwOfflineColor(Kiln::COLOR_RED)), "215,100,100,255");
 }
 
 TEST_F(KQFriendListTest, FriendsShowInTheirColoursAndOneWithTheOwnColourInItsSubstitute)
@@ -122,7 +122,7 @@ TEST_F(KQFriendListTest, FriendsShowInTheirColoursAndOneWithTheOwnColourInItsSub
         EXPECT_EQ(Rgba(panel->GetFriendNameColor(11)), list) << own;
         EXPECT_EQ(Rgba(panel->GetFriendNameColor(99)), list) << "any user, " << own;
         EXPECT_EQ(Rgba(panel->GetFriendNameOfflineColor(11)),
-                  own == Kiln::COLOR_BLUE ? "193,141,15,255" : "31,100,137,255")
+                  own == Kiln::COLOR_BLUE ? "200,160,40,255" : "70,140,180,255")
             << own;
         // No relation: green.
         EXPECT_EQ(Rgba(panel->GetFriendNameSelectedColor(99, true)), "75,232,25,255") << own;

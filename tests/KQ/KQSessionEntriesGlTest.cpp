@@ -565,8 +565,8 @@ TEST_F(SessionEntriesGlTest, TheBackgroundTellsJoinedAndClosedSessionsAndAMissin
         SCOPED_TRACE(name);
         entry->LoadFromMultiplayerSession(Open(std::string("multiplayermission: '") + name + "', speed: 4"), false);
         EXPECT_STREQ(entry->nameLabel->GetText(), "Mission is not downloaded yet...");
-        EXPECT_EQ(colourOf(entry->nameLabel).r, 248);
-        EXPECT_EQ(colourOf(entry->nameLabel).g, 52);
+        EXPECT_EQ(colourOf(entry->nameLabel).r, 255);
+        EXPECT_EQ(colourOf(entry->nameLabel).g, 112);
         EXPECT_EQ(picture(entry.Get()), "multiplayerMenu/session_red.png");
         for (TEV::Area* part :
              {entry->gameTypeIcon.Get(), entry->speedIcon.Get(), entry->deckIcon.Get(), entry->flightControlIcon.Get(),
@@ -639,7 +639,7 @@ TEST_F(SessionEntriesGlTest, TheRunningStatusSaysWhatTheGameWaitsFor)
         {"finished kind",
          Running(annIdle, 2, MultiplayerSession::Finished),
          "Game over",
-         {100, 100, 100},
+         {128, 128, 128},
          false,
          false,
          false,
@@ -780,7 +780,7 @@ TEST_F(SessionEntriesGlTest, RunningEntriesShowTheSettingsTheLockAndNothingForAM
     row->LoadFromMultiplayerSession(missing);
     for (TEV::BMLabel* name : {entry->nameLabel.Get(), row->nameLabel.Get()}) {
         EXPECT_STREQ(name->GetText(), "Mission is not downloaded yet...");
-        EXPECT_EQ(colourOf(name).g, 52);
+        EXPECT_EQ(colourOf(name).g, 112);
     }
     EXPECT_FALSE(entry->settingsStrip->IsVisible());
     EXPECT_FALSE(entry->flightsStrip->IsVisible());

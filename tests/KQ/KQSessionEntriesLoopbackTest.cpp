@@ -219,7 +219,7 @@ TEST_F(SessionEntriesLoopbackTest, TheListedSessionsShowOnTheirEntriesAndUpdates
     EXPECT_FALSE(theirs->countdownTimer->IsVisible());
     EXPECT_FALSE(theirs->exclamationMark->IsVisible());
     EXPECT_EQ(TextOf(*done->statusLabel), "Game over");
-    EXPECT_EQ(GreenOf(*done->statusLabel), 100);
+    EXPECT_EQ(GreenOf(*done->statusLabel), 128);
 
     // The server changes the open session's settings and starts the player's turn in the
     // other game: the same entries show the new sessions.

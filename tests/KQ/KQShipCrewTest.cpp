@@ -325,8 +325,10 @@ TEST_F(ShipCrewTest, TheAlienPanelHoldsTheCaptionOverTheDescription)
         auto* caption = static_cast<TEV::BMLabel*>(panel->GetChildren()[0].Get());
         auto* description = static_cast<TEV::BMLabel*>(panel->GetChildren()[1].Get());
         EXPECT_FLOAT_EQ(caption->GetX(), 70.0f);
-        EXPECT_FLOAT_EQ(caption->GetY(), 60.0f);
-        EXPECT_FLOAT_EQ(description->GetY(), caption->GetHeight() + 75.0f);
+        // Below the plate's gloss band.
+        EXPECT_FLOAT_EQ(caption->GetY(), 80.0f);
+        EXPECT_FLOAT_EQ(description->GetY(), caption->GetHeight() + 95.0f);
+        EXPECT_LE(description->GetY() + description->GetHeight(), panel->GetHeight());
         // The narrow row's description ends before the picture at its right (from x 850).
         EXPECT_LE(description->GetX() + description->GetWidth(), narrow ? 830.0f : 1100.0f) << narrow;
     }

@@ -70,7 +70,7 @@ protected:
         ImGui_TEV_SetRenderer(nullptr);
         GlFixture::TearDown();
     }
-    void frame(bool open)
+    void frame(bool open, ImVec2 display = ImVec2(kShotWidth, kShotHeight))
     {
         renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
         Kiln::Camera2D* camera = game->GetCamera();
@@ -78,7 +78,7 @@ protected:
         const glm::mat4 projView = camera->projCur * camera->viewCur;
         renderer->currentState.SetProjViewTransform(&projView[0][0]);
         ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(kShotWidth, kShotHeight);
+        io.DisplaySize = display;
         io.DisplayFramebufferScale = ImVec2(1, 1);
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::NewFrame();
@@ -210,6 +210,38 @@ TEST_F(DevConsoleGlTest, TheConsoleShowsItsLinesAndTheInspectorTheSceneTree)
     for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
         if (window != toast && window->Active && !window->Hidden && !(window->Flags & ImGuiWindowFlags_ChildWindow))
             EXPECT_FALSE(toast->Rect().Overlaps(window->Rect())) << "the toast over " << window->Name;
+}
+
+// On a window smaller than the console's windows would like, each of them opens inside it
+// (shrunk and moved in), so its title bar and close box can be reached.
+TEST_F(DevConsoleGlTest, EveryConsoleWindowStaysInsideASmallWindow)
+{
+    game = new TEV::test::TestGame(kShotWidth, kShotHeight);
+    game->SetRenderer(renderer.Get());
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    TEV::test::RunFrame(scene->GetRoot());
+    game->SetProfiles(new TEV::Profiles);
+    data = std::make_unique<TEV::ConsoleData>();
+    for (const char* tab : {"Console", "Components", "Profiles", "ScreenInsets"})
+        TEV::Console::_tabs[tab] = true;
+    game->debugConsoleVisible = true;
+    const ImVec2 small(420, 300);
+    for (int i = 0; i < 4; ++i)
+        frame(false, small);
+    int shown = 0;
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if (!window->WasActive || window->Hidden ||
+            (window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
+            continue;
+        ++shown;
+        SCOPED_TRACE(window->Name);
+        EXPECT_GE(window->Pos.x, 0.0f);
+        EXPECT_GE(window->Pos.y, 0.0f);
+        EXPECT_LE(window->Pos.x + window->Size.x, small.x);
+        EXPECT_LE(window->Pos.y + window->Size.y, small.y);
+    }
+    EXPECT_GE(shown, 5) << "the main window and its four tabs";
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ TEST_F(ProfileSyncWindowGlTest, ThreeBackupsWithTheSecondSelected)
     settle();
     kgfx::test::Image shot;
     ASSERT_TRUE(shoot({scene.Get(), windowScene.Get()}, "profile_sync.png", shot));
-    // The window, centred, starts at (50, 50): the selected row (200 to 400) is cyan, the
+    // The window, centred, starts at (50, 50): the selected row (200 to 400) is dark teal, the
     // others show the window's colour.
-    expectColour(shot.pixel(60, 50 + 300), 0x0AC8C8FF, "the selected row");
+    expectColour(shot.pixel(60, 50 + 300), 0x006E78FF, "the selected row");
     expectColour(shot.pixel(60, 50 + 100), 0x282C3CFF, "an unselected row");
     EXPECT_GT(inkIn(shot, 60, 50 + 220, 480, 50 + 380, shot.pixel(60, 50 + 300)), 300) << "the selected name";
     EXPECT_GT(inkIn(shot, 60, 50 + 420, 480, 50 + 580, shot.pixel(60, 50 + 100)), 300) << "the third name";
@@ -105,7 +105,7 @@ TEST_F(ProfileSyncWindowGlTest, TheRenameDialogShowsTheLocalClash)
     int red = 0;
     for (uint32_t y = 0; y < uint32_t(kSyncPictureHeight); ++y)
         for (uint32_t x = 0; x < uint32_t(kSyncPictureWidth); ++x)
-            red += channel(shot.pixel(x, y), 0) > 180 && channel(shot.pixel(x, y), 1) < 80;
+            red += channel(shot.pixel(x, y), 0) > 180 && channel(shot.pixel(x, y), 1) < 130;
     EXPECT_GT(red, 100) << "Profile already exists! in red";
 }
 

@@ -13,23 +13,7 @@ const char* const kFallbackLook =
 const char* const kAvatarDisc = "a player's name on the plain avatar disc of his colour: portraits are to replace it";
 const char* const kChatName = "a player's name in the chat's light blue on the session tab's pale red";
 const std::vector<textfit::Excused> kExcused = {
-    {"chat_window.png", "ONLINE", kFallbackLook},
-    {"create_session.png", "X", kFallbackLook},
-    {"download-files-failed.png", "Error: the server is away", kFallbackLook},
-    {"friends_panel_framework.png", "Annika", kFallbackLook},
-    {"friends_panel_framework.png", "Find a player", kFallbackLook},
-    {"friends_panel_framework.png", "Last online more than a year ago", kFallbackLook},
-    {"friends_panel_framework.png", "Pip", kFallbackLook},
     {"lobby_chat.png", "<div color='00ccff'>&lt;b&gt;Zed&lt;/b&gt;</div>: Ready.", kChatName},
-    {"profile_rename.png", "Profile already exists!", kFallbackLook},
-    {"profile_sync.png", "12/30/2025", kFallbackLook},
-    {"profile_sync.png", "Bea&apos;s second run", kFallbackLook},
-    {"profile_sync.png", "phone", kFallbackLook},
-    {"session_detail_kick.png",
-     "Do you really want to kick &lt;b&gt;Zed&lt;/b&gt; from Ann&apos;s &lt;i&gt;Friday&lt;/i&gt; flight?",
-     kFallbackLook},
-    {"session_detail_kick.png", "No", kFallbackLook},
-    {"session_detail_kick.png", "Yes", kFallbackLook},
     {"session_panel_running.png", "ann", kAvatarDisc},
     {"session_panel_running.png", "bea", kAvatarDisc},
     {"session_panel_running.png", "dov", kAvatarDisc},
