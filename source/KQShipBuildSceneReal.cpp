@@ -331,8 +331,11 @@ ShipBuildSceneReal::BuildInitState::~BuildInitState()
 
 void ShipBuildSceneReal::BuildInitState::dropWaitingLabel()
 {
-    if (waitingLabel)
-        waitingLabel->RemoveFromParent();
+    if (!waitingLabel)
+        return;
+    waitingLabel->RemoveFromParent();
+    if (ShipBuildSceneReal* scene = GetOuter(); scene && scene->waitingNotice == waitingLabel)
+        scene->waitingNotice = nullptr;
     waitingLabel = nullptr;
 }
 
@@ -348,7 +351,12 @@ void ShipBuildSceneReal::BuildInitState::SetStateUI(bool on)
     Kiln::String const text = table ? table->Msg(Kiln::String("wait_for_others_to_load_build"))
                                     : Kiln::String("wait_for_others_to_load_build");
     TEV::RegistrationPause const noIds;
+    // An init state made again (its predecessor still held as the session's previous state)
+    // takes the notice's place: never two of them over each other.
+    if (scene->waitingNotice)
+        scene->waitingNotice->RemoveFromParent();
     waitingLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, root->GetWidth() - 300.0f, 700.0f, text.c_str(), false);
+    scene->waitingNotice = waitingLabel;
     waitingLabel->SetPivot(0.5f, 0.5f);
     waitingLabel->SetFontSize2Scale(50);
     waitingLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);

@@ -141,6 +141,8 @@ private:
     Ptr<TEV::BMLabel> promptLabel;
     Kiln::String promptKey;
     Ptr<TEV::StringManager> tutSManager;
+    // The loading notice on screen: one for the scene, whichever init state made it.
+    Ptr<TEV::BMLabel> waitingNotice;
     bool lastTenSecCountdownStarted = false;
     // Whether the session replayed its event log at the previous frame.
     bool wasLoading = false;

@@ -12,16 +12,12 @@ const char* const kAccentOnFace =
 const char* const kDimmed =
     "an entry dimmed on purpose (unearned, not chosen, over): its dimmed look is to stay readable";
 const char* const kDisabled = "a disabled button's caption, faded on purpose";
-const char* const kTwoWaiting = "the build scene's waiting notice shows twice at one place in these pictures' start-up";
 const char* const kHelpOver = "the help overlay's texts over the screen they explain, which its shade only dims";
 const char* const kDeveloperList = "the developer's script list, in the engine's plain colours";
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kAccentOnFace},
-    {"build_scene.png", "Waiting for the other players to load...", kTwoWaiting},
-    {"build_scene_enemy.png", "Waiting for the other players to load...", kTwoWaiting},
     {"flight_card_help.png", "2<img src=\"flightScene/dialog_human.png\" h='f'  />", kHelpOver},
     {"flight_junkyard.png", "4$", kAccentOnFace},
-    {"help_build_scene.png", "Waiting for the other players to load...", kTwoWaiting},
     {"help_lobby.png", "Waiting for the next turn", kHelpOver},
     {"online_building_B.png", "ann_online", kAccentOnFace},
     {"pause_campaign.png", "Give up the flight", kDisabled},
