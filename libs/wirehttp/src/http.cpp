@@ -18,6 +18,7 @@
 #include <boost/url/url.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <variant>
 
 namespace wirehttp {
@@ -532,11 +534,15 @@ boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared
     }
 }
 
-// Between the build that waits and the task that starts.
+// Between the build that waits and the task that starts. The build first watches `started`
+// for a moment, since the network thread usually starts the task within microseconds, and
+// sleeps on the condition only after that; the task wakes it only when it sleeps.
 struct Handoff {
+    std::atomic<bool> started{false};
     std::mutex mutex;
     std::condition_variable changed;
-    bool started = false;
+    // Under the mutex.
+    bool sleeping = false;
     bool gone = false;
 };
 
@@ -544,15 +550,18 @@ struct Handoff {
 Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handoff> handoff, HttpRequestBuilder copy)
 {
     return [shared, handoff, copy = std::move(copy)]() -> boost::asio::awaitable<void> {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> guard(handoff->mutex);
             if (handoff->gone) {
                 WIREHTTP_LOG(Level::Error, kHttpTarget, "Failed to transfer abort handle");
                 co_return;
             }
-            handoff->started = true;
+            handoff->started.store(true, std::memory_order_release);
+            wake = handoff->sleeping;
         }
-        handoff->changed.notify_all();
+        if (wake)
+            handoff->changed.notify_one();
         // A failure that escapes the procedure still ends the request, unless it was stopped.
         std::string escaped;
         try {
@@ -578,6 +587,9 @@ using wirehttp::log::Level;
 namespace {
 
 constexpr const char* kHttpApiTarget = "wirehttp::http";
+// How long a build watches for its task's start before it sleeps until then: a sleep and its
+// wake-up cost more than the start takes on a network thread that is free.
+constexpr std::chrono::microseconds kBuildWatch{200};
 
 std::string_view view(const char* text)
 {
@@ -770,11 +782,17 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
         WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Failed to spawn HttpRequest task");
         return nullptr;
     }
-    {
+    auto const watchUntil = std::chrono::steady_clock::now() + kBuildWatch;
+    while (!handoff->started.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < watchUntil)
+        std::this_thread::yield();
+    if (!handoff->started.load(std::memory_order_acquire)) {
         // Bounded, so that a network thread that no longer turns cannot hang the caller.
         std::unique_lock<std::mutex> lock(handoff->mutex);
-        bool const started =
-            handoff->changed.wait_for(lock, wirehttp::GetSettings().requestDeadline, [&] { return handoff->started; });
+        handoff->sleeping = true;
+        bool const started = handoff->changed.wait_for(lock, wirehttp::GetSettings().requestDeadline, [&] {
+            return handoff->started.load(std::memory_order_acquire);
+        });
+        handoff->sleeping = false;
         if (!started) {
             handoff->gone = true;
             lock.unlock();
