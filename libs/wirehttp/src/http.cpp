@@ -246,6 +246,9 @@ inline const char* stateDebug(const RequestState& state)
 struct HttpRequestShared {
     std::mutex mutex;
     RequestState state;
+    // The state's index, for the caller's polls of it, which then never wait for the network
+    // thread's lock (a game polls every frame, a tight loop far more often).
+    std::atomic<uint8_t> stateIndex{0};
     // Set by a cancel before the abort: the procedure changes nothing after it.
     std::atomic<bool> cancelled{false};
 };
@@ -259,6 +262,7 @@ void set_state(HttpRequestShared& shared, RequestState next)
         if (shared.cancelled.load() || shared.state.index() >= 3)
             return;
         shared.state = std::move(next);
+        shared.stateIndex.store(uint8_t(shared.state.index()), std::memory_order_release);
     } catch (const std::system_error& e) {
         WIREHTTP_LOG(Level::Error, kHttpTarget, "Failed to change request state to ", stateDebug(next), ": ", e.what());
     }
@@ -454,10 +458,15 @@ boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
     co_return Hop::Fail(headFailure(other, shown, "the connection was closed before the response"));
 }
 
-boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, HttpRequestBuilder builder)
+// The builder is the start task's copy, which outlives the procedure.
+boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, const HttpRequestBuilder& builder)
 {
     HttpClient& client = HTTP_CLIENT();
-    Settings const settings = GetSettings();
+    // The times in force when the request starts.
+    struct {
+        Millis requestDeadline;
+        int maxRedirects;
+    } const settings{GetSettings().requestDeadline, GetSettings().maxRedirects};
     using Kind = HttpRequestBuilder::Body::Kind;
 
     boost::urls::url url = builder.uri;
@@ -808,10 +817,10 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
 
 int32_t tevhttp_request_state(const HttpRequest* request)
 {
-    return readState<int32_t>(request, COMPLETE_ERROR, [](const wirehttp::RequestState& state) -> int32_t {
-        static const int32_t kCodes[] = {INITIALIZING, EXECUTING, DOWNLOADING, COMPLETE_ERROR, COMPLETE_SUCCESS};
-        return kCodes[state.index()];
-    });
+    if (nullRequest(request))
+        return COMPLETE_ERROR;
+    static const int32_t kCodes[] = {INITIALIZING, EXECUTING, DOWNLOADING, COMPLETE_ERROR, COMPLETE_SUCCESS};
+    return kCodes[request->shared->stateIndex.load(std::memory_order_acquire)];
 }
 
 int32_t tevhttp_request_http_status(const HttpRequest* request)
