@@ -3,6 +3,7 @@
 #ifndef WIRESOCKET_WEBSOCKET_DRIVER_H
 #define WIRESOCKET_WEBSOCKET_DRIVER_H
 
+#include "await.h"
 #include "byte_stream.h"
 #include "logging.h"
 #include "runtime.h"
@@ -78,7 +79,7 @@ struct Channel {
     std::atomic<bool> wakeQueued{false};
 
     // Network thread only: the driver waits here for a command or an incoming frame.
-    std::unique_ptr<boost::asio::steady_timer> wake;
+    std::unique_ptr<wirehttp::Notice> wake;
     bool woken = false;
 
     std::string Name() const { return "WS" + std::to_string(id); }
@@ -87,7 +88,7 @@ struct Channel {
     {
         woken = true;
         if (wake)
-            wake->cancel();
+            wake->Notify();
     }
 
     // False when the caller has released its end, or the event would pass the queue's bound
