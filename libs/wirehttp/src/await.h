@@ -163,6 +163,17 @@ public:
         waiter.reset();
     }
 
+    // The waiter runs at once, inside this call, until its next wait: for a notifier that
+    // expects it, which saves the loop a turn (and a look at its sockets) per notice.
+    void NotifyNow()
+    {
+        if (!waiter)
+            return;
+        boost::asio::any_completion_handler<void()> handler = std::move(*waiter);
+        waiter.reset();
+        std::move(handler)();
+    }
+
 private:
     boost::asio::any_io_executor executor;
     std::optional<boost::asio::any_completion_handler<void()>> waiter;

@@ -84,11 +84,13 @@ struct Channel {
 
     std::string Name() const { return "WS" + std::to_string(id); }
 
+    // The driver, when it waits, runs inside this call until it waits again: the reader and
+    // the wake-ups the caller queues expect that.
     void Wake()
     {
         woken = true;
         if (wake)
-            wake->Notify();
+            wake->NotifyNow();
     }
 
     // False when the caller has released its end, or the event would pass the queue's bound

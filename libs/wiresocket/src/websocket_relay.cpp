@@ -111,10 +111,16 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
             }
         }
         slot->frame = std::move(frame);
+        // The driver usually takes the frame inside the wake-up; the next read waits only
+        // while it has not.
         channel->Wake();
-        co_await slot->taken.AsyncWait(boost::asio::use_awaitable);
         if (slot->stop)
             co_return;
+        if (slot->frame) {
+            co_await slot->taken.AsyncWait(boost::asio::use_awaitable);
+            if (slot->stop)
+                co_return;
+        }
     }
 }
 
@@ -124,8 +130,24 @@ boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, 
     if (out.empty())
         co_return std::nullopt;
     boost::system::error_code ec;
-    co_await boost::asio::async_write(*connection.stream, boost::asio::buffer(out),
-                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    size_t written = 0;
+    if (!connection.stream->Tls()) {
+        // A plain socket mostly takes a batch whole at once: written straight away, without
+        // the loop's turn an asynchronous write that completes at once costs.
+        tcp::socket& socket = connection.stream->Socket();
+        if (!socket.non_blocking())
+            socket.non_blocking(true, ec);
+        if (!ec)
+            written = socket.write_some(boost::asio::buffer(out), ec);
+        if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again)
+            ec = {};
+        if (ec)
+            written = out.size();
+    }
+    if (written < out.size())
+        co_await boost::asio::async_write(*connection.stream,
+                                          boost::asio::buffer(out.data() + written, out.size() - written),
+                                          boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     out.clear();
     if (ec)
         co_return Failure{label, {wirehttp::IoError::FromErrorCode(ec).Display()}};
