@@ -1,10 +1,11 @@
 // Waiting on the network thread: counting permits handed out first come, first served, each
-// wait bounded by a delay of its own, and a value that another thread delivers later. Both
-// are used from coroutines of the network thread only; a cancelled coroutine's wait ends at
-// once with operation_aborted.
+// wait bounded by a delay of its own, a value that another thread delivers later, and a
+// notice from the same thread. All are used from coroutines of the network thread only; a cancelled coroutine's wait
+// ends at once with operation_aborted.
 #ifndef WIREHTTP_AWAIT_H
 #define WIREHTTP_AWAIT_H
 
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/post.hpp>
@@ -135,6 +136,47 @@ public:
 private:
     boost::asio::steady_timer timer;
     std::optional<T> value;
+};
+
+// A coroutine's wait for a notice from its own thread, with no timer: a timer that waits for
+// ever still sets the loop's system timer each time it starts, once a round trip on a busy
+// connection. A notice that comes while nobody waits goes nowhere, as a timer's cancel does.
+class Notice {
+public:
+    explicit Notice(const boost::asio::any_io_executor& executor) : executor(executor) {}
+    Notice(const Notice&) = delete;
+    Notice& operator=(const Notice&) = delete;
+
+    // Completes at the next Notify, as a handler posted then.
+    template <class Token>
+    auto AsyncWait(Token&& token)
+    {
+        return boost::asio::async_initiate<Token, void()>([this](auto handler) { waiter.emplace(std::move(handler)); },
+                                                          token);
+    }
+
+    void Notify()
+    {
+        if (!waiter)
+            return;
+        boost::asio::post(executor, [handler = std::move(*waiter)]() mutable { std::move(handler)(); });
+        waiter.reset();
+    }
+
+    // The waiter runs at once, inside this call, until its next wait: for a notifier that
+    // expects it, which saves the loop a turn (and a look at its sockets) per notice.
+    void NotifyNow()
+    {
+        if (!waiter)
+            return;
+        boost::asio::any_completion_handler<void()> handler = std::move(*waiter);
+        waiter.reset();
+        std::move(handler)();
+    }
+
+private:
+    boost::asio::any_io_executor executor;
+    std::optional<boost::asio::any_completion_handler<void()>> waiter;
 };
 
 }  // namespace wirehttp

@@ -18,6 +18,7 @@
 #include <boost/url/url.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <variant>
 
 namespace wirehttp {
@@ -244,6 +246,9 @@ inline const char* stateDebug(const RequestState& state)
 struct HttpRequestShared {
     std::mutex mutex;
     RequestState state;
+    // The state's index, for the caller's polls of it, which then never wait for the network
+    // thread's lock (a game polls every frame, a tight loop far more often).
+    std::atomic<uint8_t> stateIndex{0};
     // Set by a cancel before the abort: the procedure changes nothing after it.
     std::atomic<bool> cancelled{false};
 };
@@ -257,6 +262,7 @@ void set_state(HttpRequestShared& shared, RequestState next)
         if (shared.cancelled.load() || shared.state.index() >= 3)
             return;
         shared.state = std::move(next);
+        shared.stateIndex.store(uint8_t(shared.state.index()), std::memory_order_release);
     } catch (const std::system_error& e) {
         WIREHTTP_LOG(Level::Error, kHttpTarget, "Failed to change request state to ", stateDebug(next), ": ", e.what());
     }
@@ -452,10 +458,15 @@ boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
     co_return Hop::Fail(headFailure(other, shown, "the connection was closed before the response"));
 }
 
-boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, HttpRequestBuilder builder)
+// The builder is the start task's copy, which outlives the procedure.
+boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, const HttpRequestBuilder& builder)
 {
     HttpClient& client = HTTP_CLIENT();
-    Settings const settings = GetSettings();
+    // The times in force when the request starts.
+    struct {
+        Millis requestDeadline;
+        int maxRedirects;
+    } const settings{GetSettings().requestDeadline, GetSettings().maxRedirects};
     using Kind = HttpRequestBuilder::Body::Kind;
 
     boost::urls::url url = builder.uri;
@@ -532,11 +543,15 @@ boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared
     }
 }
 
-// Between the build that waits and the task that starts.
+// Between the build that waits and the task that starts. The build first watches `started`
+// for a moment, since the network thread usually starts the task within microseconds, and
+// sleeps on the condition only after that; the task wakes it only when it sleeps.
 struct Handoff {
+    std::atomic<bool> started{false};
     std::mutex mutex;
     std::condition_variable changed;
-    bool started = false;
+    // Under the mutex.
+    bool sleeping = false;
     bool gone = false;
 };
 
@@ -544,15 +559,18 @@ struct Handoff {
 Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handoff> handoff, HttpRequestBuilder copy)
 {
     return [shared, handoff, copy = std::move(copy)]() -> boost::asio::awaitable<void> {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> guard(handoff->mutex);
             if (handoff->gone) {
                 WIREHTTP_LOG(Level::Error, kHttpTarget, "Failed to transfer abort handle");
                 co_return;
             }
-            handoff->started = true;
+            handoff->started.store(true, std::memory_order_release);
+            wake = handoff->sleeping;
         }
-        handoff->changed.notify_all();
+        if (wake)
+            handoff->changed.notify_one();
         // A failure that escapes the procedure still ends the request, unless it was stopped.
         std::string escaped;
         try {
@@ -578,6 +596,9 @@ using wirehttp::log::Level;
 namespace {
 
 constexpr const char* kHttpApiTarget = "wirehttp::http";
+// How long a build watches for its task's start before it sleeps until then: a sleep and its
+// wake-up cost more than the start takes on a network thread that is free.
+constexpr std::chrono::microseconds kBuildWatch{200};
 
 std::string_view view(const char* text)
 {
@@ -770,11 +791,17 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
         WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Failed to spawn HttpRequest task");
         return nullptr;
     }
-    {
+    auto const watchUntil = std::chrono::steady_clock::now() + kBuildWatch;
+    while (!handoff->started.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < watchUntil)
+        std::this_thread::yield();
+    if (!handoff->started.load(std::memory_order_acquire)) {
         // Bounded, so that a network thread that no longer turns cannot hang the caller.
         std::unique_lock<std::mutex> lock(handoff->mutex);
-        bool const started =
-            handoff->changed.wait_for(lock, wirehttp::GetSettings().requestDeadline, [&] { return handoff->started; });
+        handoff->sleeping = true;
+        bool const started = handoff->changed.wait_for(lock, wirehttp::GetSettings().requestDeadline, [&] {
+            return handoff->started.load(std::memory_order_acquire);
+        });
+        handoff->sleeping = false;
         if (!started) {
             handoff->gone = true;
             lock.unlock();
@@ -790,10 +817,10 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
 
 int32_t tevhttp_request_state(const HttpRequest* request)
 {
-    return readState<int32_t>(request, COMPLETE_ERROR, [](const wirehttp::RequestState& state) -> int32_t {
-        static const int32_t kCodes[] = {INITIALIZING, EXECUTING, DOWNLOADING, COMPLETE_ERROR, COMPLETE_SUCCESS};
-        return kCodes[state.index()];
-    });
+    if (nullRequest(request))
+        return COMPLETE_ERROR;
+    static const int32_t kCodes[] = {INITIALIZING, EXECUTING, DOWNLOADING, COMPLETE_ERROR, COMPLETE_SUCCESS};
+    return kCodes[request->shared->stateIndex.load(std::memory_order_acquire)];
 }
 
 int32_t tevhttp_request_http_status(const HttpRequest* request)

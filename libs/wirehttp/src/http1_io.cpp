@@ -87,6 +87,21 @@ boost::asio::awaitable<StepResult> H1ReadBody(ByteStream& stream, H1Io io, std::
     namespace http = boost::beast::http;
     using Stage = SendRequestError::Stage;
     io.parser.body_limit(limit);
+    // A small answer came whole with its head: parsed here, without the loop's turn that an
+    // asynchronous read which completes at once costs.
+    boost::system::error_code parsed;
+    while (!parsed && io.buffer.size() > 0 && !io.parser.is_done()) {
+        size_t const used = io.parser.put(io.buffer.data(), parsed);
+        if (parsed == http::error::need_more)
+            parsed = {};
+        io.buffer.consume(used);
+        if (used == 0)
+            break;
+    }
+    if (parsed == http::error::body_limit)
+        co_return StepResult::Fail(Stage::Other, parsed, BodyLimitText(limit));
+    if (parsed)
+        co_return StepResult::Fail(Stage::Other, parsed, parsed.message());
     if (!io.parser.is_done()) {
         // Each read asks for what the buffer has room for: without room made here, a body is
         // read a few hundred bytes at a time, one poll of the reactor each.

@@ -270,6 +270,11 @@ void H2Session::GoAway()
                           NGHTTP2_NO_ERROR, nullptr, 0);
 }
 
+bool H2Session::WantsWrite() const
+{
+    return nghttp2_session_want_write(session);
+}
+
 bool H2Session::Wants() const
 {
     return nghttp2_session_want_read(session) || nghttp2_session_want_write(session);
@@ -479,7 +484,8 @@ boost::asio::awaitable<void> H2Connection::readLoop([[maybe_unused]] std::shared
 
 void H2Connection::flush()
 {
-    if (writing || dead)
+    // Most reads leave nothing to answer: no writer for them.
+    if (writing || dead || (!closeSent && !session.WantsWrite()))
         return;
     writing = true;
     boost::asio::co_spawn(stream->get_executor(), writeLoop(shared_from_this()), [](std::exception_ptr) {});

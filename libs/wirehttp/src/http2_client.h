@@ -76,6 +76,8 @@ public:
     void GoAway();
     // The session still has something to read or write.
     bool Wants() const;
+    // The session has something to write.
+    bool WantsWrite() const;
     bool GoingAway() const { return goingAway; }
     size_t ActiveStreams() const { return streams.size(); }
     // The server's limit of streams at once.

@@ -27,6 +27,7 @@ std::string BodyLimitText(size_t limit)
 
 H1Connection::~H1Connection()
 {
+    watchdog.reset();
     EndConnection(std::move(stream));
 }
 
@@ -36,11 +37,15 @@ namespace {
 class H1Exchange : public Exchange {
 public:
     H1Exchange(ConnectionPool& pool, Origin origin, std::unique_ptr<H1Connection> connection)
-        : pool(pool),
-          origin(std::move(origin)),
-          connection(std::move(connection)),
-          watchdog(this->connection->Socket().get_executor())
+        : pool(pool), origin(std::move(origin)), connection(std::move(connection))
     {
+        if (!this->connection->watchdog)
+            this->connection->watchdog = std::make_unique<Watchdog>(this->connection->Socket().get_executor());
+    }
+    ~H1Exchange() override
+    {
+        if (connection)
+            connection->watchdog->Disarm();
     }
 
     boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
@@ -57,11 +62,12 @@ public:
 
     void Finish(bool whole) override
     {
-        watchdog.Disarm();
         // Another request may follow on it only when this one's answer was read to its end
         // and nothing else came after it.
         if (!connection)
             return;
+        Watchdog& watchdog = *connection->watchdog;
+        watchdog.Disarm();
         SSL* const tls = connection->stream->Tls();
         bool const drained = buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
         if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
@@ -70,12 +76,11 @@ public:
     }
 
 private:
-    H1Io io() { return {connection->Socket(), watchdog, buffer, parser}; }
+    H1Io io() { return {connection->Socket(), *connection->watchdog, buffer, parser}; }
 
     ConnectionPool& pool;
     Origin origin;
     std::unique_ptr<H1Connection> connection;
-    Watchdog watchdog;
     boost::beast::flat_buffer buffer;
     ResponseParser parser;
 };

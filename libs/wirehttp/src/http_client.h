@@ -27,6 +27,7 @@
 namespace wirehttp {
 
 class H2Connection;
+class Watchdog;
 
 struct Origin {
     std::string scheme;
@@ -49,6 +50,8 @@ struct H1Connection {
     boost::asio::ip::tcp::socket& Socket() { return stream->Socket(); }
 
     std::unique_ptr<ByteStream> stream;
+    // The deadline of the request on it, kept for the next one.
+    std::unique_ptr<Watchdog> watchdog;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
 };
 

@@ -196,6 +196,10 @@ void AbortHandle::Abort() const
 {
     if (!state || state->aborted.exchange(true))
         return;
+    // A task that has ended has nothing to stop: no wake-up of the network thread for it (every
+    // request's delete comes here).
+    if (state->finished.load())
+        return;
     std::shared_ptr<State> const s = state;
     boost::asio::post(*s->context, [s] {
         if (s->started && !s->finished.load())

@@ -65,13 +65,38 @@ ConnectionErrorKind RequestKind(SendRequestError::Stage stage, const boost::syst
     return send_request_error_kind({stage, io, ec.message()});
 }
 
+Watchdog::~Watchdog()
+{
+    state->socket = nullptr;
+    state->timer.cancel();
+}
+
 void Watchdog::Arm(boost::asio::ip::tcp::socket& socket, std::chrono::steady_clock::time_point deadline)
 {
     state->socket = &socket;
+    state->deadline = deadline;
+    state->fired = false;
+    if (state->waiting && state->timer.expiry() <= deadline)
+        return;
+    // A wait for a later time is cancelled by the new expiry; its handler leaves the state alone.
     state->timer.expires_at(deadline);
+    wait(state);
+}
+
+void Watchdog::wait(const std::shared_ptr<State>& state)
+{
+    state->waiting = true;
     state->timer.async_wait([s = state](boost::system::error_code ec) {
-        if (ec || !s->socket)
+        if (ec)
             return;
+        s->waiting = false;
+        if (!s->socket)
+            return;
+        if (std::chrono::steady_clock::now() < s->deadline) {
+            s->timer.expires_at(s->deadline);
+            wait(s);
+            return;
+        }
         s->fired = true;
         boost::system::error_code ignored;
         s->socket->cancel(ignored);
@@ -81,7 +106,6 @@ void Watchdog::Arm(boost::asio::ip::tcp::socket& socket, std::chrono::steady_clo
 void Watchdog::Disarm()
 {
     state->socket = nullptr;
-    state->timer.cancel();
 }
 
 }  // namespace wirehttp

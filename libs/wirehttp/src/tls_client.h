@@ -35,16 +35,21 @@ std::string TlsErrorText(const boost::system::error_code& ec, SSL* ssl);
 // The kind of a failure at the stage, from the socket's error.
 ConnectionErrorKind RequestKind(SendRequestError::Stage stage, const boost::system::error_code& ec);
 
-// Ends what its socket is doing when the deadline passes; never outlives its use.
+// Ends what its socket is doing when the deadline passes; never outlives its use. One kept
+// with a connection serves its requests in turn: a later deadline than the one its timer
+// waits for is taken up when that wait ends, and a disarmed watchdog leaves its wait to end
+// by itself, so that a request on a kept connection neither sets the loop's system timer nor
+// costs the loop a turn for a cancelled wait.
 class Watchdog {
 public:
     explicit Watchdog(const boost::asio::any_io_executor& executor) : state(std::make_shared<State>(executor)) {}
-    ~Watchdog() { Disarm(); }
+    ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
     void Arm(boost::asio::ip::tcp::socket& socket, std::chrono::steady_clock::time_point deadline);
     void Disarm();
+    // Whether the deadline of the last Arm passed while it was armed.
     bool Fired() const { return state->fired; }
 
 private:
@@ -52,8 +57,11 @@ private:
         explicit State(const boost::asio::any_io_executor& executor) : timer(executor) {}
         boost::asio::steady_timer timer;
         boost::asio::ip::tcp::socket* socket = nullptr;
+        std::chrono::steady_clock::time_point deadline;
         bool fired = false;
+        bool waiting = false;
     };
+    static void wait(const std::shared_ptr<State>& state);
     std::shared_ptr<State> state;
 };
 

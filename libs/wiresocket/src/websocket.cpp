@@ -99,7 +99,7 @@ boost::asio::awaitable<void> drive(std::shared_ptr<Channel> channel)
 {
     using Stage = wirehttp::SendRequestError::Stage;
     auto const executor = co_await boost::asio::this_coro::executor;
-    channel->wake = std::make_unique<boost::asio::steady_timer>(executor);
+    channel->wake = std::make_unique<wirehttp::Notice>(executor);
     WsHttpClient& client = HTTP_CLIENT();
     auto const deadline = std::chrono::steady_clock::now() + wirehttp::GetSettings().websocketRequestTimeout;
     std::optional<HandshakeFailure> failed;

@@ -3,6 +3,7 @@
 #ifndef WIRESOCKET_WEBSOCKET_DRIVER_H
 #define WIRESOCKET_WEBSOCKET_DRIVER_H
 
+#include "await.h"
 #include "byte_stream.h"
 #include "logging.h"
 #include "runtime.h"
@@ -74,18 +75,22 @@ struct Channel {
     std::atomic<bool> appGone{false};
     std::atomic<bool> driverGone{false};
     std::atomic<uint64_t> lastPoll{0};
+    // A wake-up for the commands is queued on the network thread and has not run yet.
+    std::atomic<bool> wakeQueued{false};
 
     // Network thread only: the driver waits here for a command or an incoming frame.
-    std::unique_ptr<boost::asio::steady_timer> wake;
+    std::unique_ptr<wirehttp::Notice> wake;
     bool woken = false;
 
     std::string Name() const { return "WS" + std::to_string(id); }
 
+    // The driver, when it waits, runs inside this call until it waits again: the reader and
+    // the wake-ups the caller queues expect that.
     void Wake()
     {
         woken = true;
         if (wake)
-            wake->cancel();
+            wake->NotifyNow();
     }
 
     // False when the caller has released its end, or the event would pass the queue's bound
@@ -121,7 +126,14 @@ struct Channel {
         if (driverGone.load())
             return false;
         commands.push(new WsSenderMessage(std::move(command)));
-        boost::asio::post(context, [self] { self->Wake(); });
+        // One wake-up serves every command pushed before it runs: a send and its flush wake
+        // the network thread once. Both ends swap the flag, so that what was pushed before a
+        // swap that found it set is seen by the driver the queued wake-up resumes.
+        if (!wakeQueued.exchange(true, std::memory_order_acq_rel))
+            boost::asio::post(context, [self] {
+                self->wakeQueued.exchange(false, std::memory_order_acq_rel);
+                self->Wake();
+            });
         return true;
     }
 };

@@ -36,16 +36,13 @@ struct Incoming {
 // What the reader of one connection left for the driver: a frame, the end of the stream, or
 // a read error. The reader reads the next frame only once the driver has taken this one.
 struct ReaderSlot {
-    explicit ReaderSlot(const boost::asio::any_io_executor& executor) : taken(executor)
-    {
-        taken.expires_at(boost::asio::steady_timer::time_point::max());
-    }
+    explicit ReaderSlot(const boost::asio::any_io_executor& executor) : taken(executor) {}
     std::optional<Incoming> frame;
     bool ended = false;
     bool endOfStream = false;
     std::string error;
     bool stop = false;
-    boost::asio::steady_timer taken;
+    wirehttp::Notice taken;
 };
 
 // A connection's stream and the bytes read ahead of the frame being read.
@@ -114,12 +111,16 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
             }
         }
         slot->frame = std::move(frame);
+        // The driver usually takes the frame inside the wake-up; the next read waits only
+        // while it has not.
         channel->Wake();
-        boost::system::error_code ec;
-        slot->taken.expires_at(boost::asio::steady_timer::time_point::max());
-        co_await slot->taken.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
         if (slot->stop)
             co_return;
+        if (slot->frame) {
+            co_await slot->taken.AsyncWait(boost::asio::use_awaitable);
+            if (slot->stop)
+                co_return;
+        }
     }
 }
 
@@ -129,8 +130,24 @@ boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, 
     if (out.empty())
         co_return std::nullopt;
     boost::system::error_code ec;
-    co_await boost::asio::async_write(*connection.stream, boost::asio::buffer(out),
-                                      boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    size_t written = 0;
+    if (!connection.stream->Tls()) {
+        // A plain socket mostly takes a batch whole at once: written straight away, without
+        // the loop's turn an asynchronous write that completes at once costs.
+        tcp::socket& socket = connection.stream->Socket();
+        if (!socket.non_blocking())
+            socket.non_blocking(true, ec);
+        if (!ec)
+            written = socket.write_some(boost::asio::buffer(out), ec);
+        if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again)
+            ec = {};
+        if (ec)
+            written = out.size();
+    }
+    if (written < out.size())
+        co_await boost::asio::async_write(*connection.stream,
+                                          boost::asio::buffer(out.data() + written, out.size() - written),
+                                          boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     out.clear();
     if (ec)
         co_return Failure{label, {wirehttp::IoError::FromErrorCode(ec).Display()}};
@@ -156,7 +173,7 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
         ~StopReader()
         {
             slot->stop = true;
-            slot->taken.cancel();
+            slot->taken.Notify();
             boost::system::error_code ignored;
             connection.stream->Socket().cancel(ignored);
         }
@@ -196,9 +213,7 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
         nextCommand();
         while (!held && !commandsClosed && !slot->frame && !slot->ended) {
             channel->woken = false;
-            channel->wake->expires_at(boost::asio::steady_timer::time_point::max());
-            boost::system::error_code ec;
-            co_await channel->wake->async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            co_await channel->wake->AsyncWait(boost::asio::use_awaitable);
             nextCommand();
         }
         bool const incomingReady = slot->frame || slot->ended;
@@ -213,7 +228,7 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
             }
             Incoming frame = std::move(*slot->frame);
             slot->frame.reset();
-            slot->taken.cancel();
+            slot->taken.Notify();
             std::string invalid;
             switch (assembler.Take(frame.fin, frame.opcode, frame.payload, messageLimit, invalid)) {
             case MessageAssembler::Step::Invalid:

@@ -306,6 +306,44 @@ TEST_P(WireHttp, AKeptAliveConnectionServesTheNextRequestUntilItIdlesOut)
     run("/3", true);
 }
 
+// A kept connection's deadline timer serves its requests in turn: a request on it that is
+// never answered still ends at its own deadline, whether that comes after the deadline of the
+// request before it (the timer takes it up later) or before it (the timer is set again).
+TEST_P(WireHttp, EachRequestOnAKeptConnectionHasItsOwnDeadline)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds first;
+        std::chrono::milliseconds second;
+    };
+    for (Case const c : {Case{"a later deadline", 400ms, 700ms}, Case{"an earlier deadline", 20000ms, 700ms}}) {
+        SCOPED_TRACE(c.name);
+        SettingsScope settings;
+        settings->requestDeadline = c.first;
+        auto const s = server();
+        {
+            Builder const builder(tevhttp_new_request_builder(url(*s, "/1").c_str(), "GET"));
+            Request const request(tevhttp_request_builder_build(builder.get()));
+            ASSERT_TRUE(s->Accept());
+            ASSERT_FALSE(s->ReadRequest().empty());
+            s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+            ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+        }
+        settings->requestDeadline = c.second;
+        Builder const builder(tevhttp_new_request_builder(url(*s, "/2").c_str(), "GET"));
+        auto const start = std::chrono::steady_clock::now();
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        // The kept connection takes it and nothing answers.
+        ASSERT_FALSE(s->ReadRequest().empty());
+        ASSERT_EQ(waitFinal(request.get(), 10000ms), COMPLETE_ERROR);
+        auto const took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, c.second - 50ms);
+        EXPECT_LT(took, 5000ms);
+        EXPECT_NE(errorOf(request.get()).find("operation timed out"), std::string::npos) << errorOf(request.get());
+    }
+}
+
 TEST_P(WireHttp, APooledConnectionTheServerDropsIsRetriedOnceOnANewOne)
 {
     auto const s = server();
