@@ -988,16 +988,20 @@ TEST_F(CampaignMapViewsTest, ADamagedAutosaveIsKeptAndToldBeforeANewCampaignBegi
     std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     std::string const whole = slurp(folder + "autosavecampaign.ccamp");
     ASSERT_GT(whole.size(), 20u);
+    // The map shown afresh, as at the next start, with no campaign loaded: what it tells.
+    auto const reopenMap = [&] {
+        game->ClearScenes();
+        game->CloseMessageWindow();
+        game->campaignStructure = nullptr;
+        showMap();
+        return game->GetMessageWindow();
+    };
     for (const std::string& damaged : {whole.substr(0, whole.size() / 2), std::string("\x01\x02 rubbish\n")}) {
         SCOPED_TRACE(damaged.size());
         plant(folder + "autosavecampaign.ccamp", damaged);
         std::filesystem::remove(home / (folder + "autosavecampaign.ccamp.prev"));
         std::filesystem::remove(home / (folder + "autosavecampaign.ccamp.bak"));
-        game->ClearScenes();
-        game->CloseMessageWindow();
-        game->campaignStructure = nullptr;
-        showMap();
-        KQ::Game::MessageWindow const told = game->GetMessageWindow();
+        KQ::Game::MessageWindow const told = reopenMap();
         EXPECT_TRUE(told.shown);
         EXPECT_EQ(told.title, text("campaign_damaged_title"));
         EXPECT_EQ(slurp(folder + "autosavecampaign.ccamp.bak"), damaged);
@@ -1014,11 +1018,7 @@ TEST_F(CampaignMapViewsTest, ADamagedAutosaveIsKeptAndToldBeforeANewCampaignBegi
     game->SaveCampaign(Kiln::String("autosavecampaign"));
     std::string const cut = slurp(folder + "autosavecampaign.ccamp").substr(0, 30);
     plant(folder + "autosavecampaign.ccamp", cut);
-    game->ClearScenes();
-    game->CloseMessageWindow();
-    game->campaignStructure = nullptr;
-    showMap();
-    KQ::Game::MessageWindow const told = game->GetMessageWindow();
+    KQ::Game::MessageWindow const told = reopenMap();
     EXPECT_TRUE(told.shown);
     EXPECT_EQ(told.text, text("campaign_earlier_text"));
     ASSERT_NE(game->campaignStructure, nullptr);

@@ -22,14 +22,7 @@ protected:
     Ptr<FlightAI> aiWith(Ptr<KQ::AISettings> tuning, std::vector<KQ::Player*> const& track, Ptr<AdventureCard> current)
     {
         seat(0)->aiSettings = tuning;
-        Ptr<FlightAI> ai = new FlightAI(seat(0).Get());
-        ai->cardsLeft = 0;
-        ai->knownCards.clear();
-        ai->possibleCards.clear();
-        ai->currentCard = current;
-        ai->UpdatePlayerPositions(track);
-        takeSent();
-        return ai;
+        return aiOn(track, current);
     }
     static Ptr<KQ::AISettings> tuning(float cargo, float lostTiles, float fightWon)
     {

@@ -26,19 +26,6 @@ using KQ::TokenType;
 
 class FlightAIDecisionTest : public FlightAITest {
 protected:
-    // The AI of the first seat over the track given front first, with no card to come.
-    Ptr<FlightAI> aiOn(std::vector<KQ::Player*> const& track, Ptr<AdventureCard> current = nullptr)
-    {
-        Ptr<FlightAI> ai = new FlightAI(seat(0).Get());
-        ai->cardsLeft = 0;
-        ai->knownCards.clear();
-        ai->possibleCards.clear();
-        ai->currentCard = current;
-        ai->UpdatePlayerPositions(track);
-        takeSent();
-        return ai;
-    }
-
     // Runs the decision and answers its one event, with the ship and the track checked to be
     // as they were.
     template <class E>

@@ -113,6 +113,18 @@ protected:
         sent.swap(session->sent);
         return sent;
     }
+    // The AI of the first seat over the track given front first, with no card to come.
+    Ptr<KQ::FlightAI> aiOn(std::vector<KQ::Player*> const& track, Ptr<KQ::AdventureCard> current = nullptr)
+    {
+        Ptr<KQ::FlightAI> ai = new KQ::FlightAI(seat(0).Get());
+        ai->cardsLeft = 0;
+        ai->knownCards.clear();
+        ai->possibleCards.clear();
+        ai->currentCard = current;
+        ai->UpdatePlayerPositions(track);
+        takeSent();
+        return ai;
+    }
 
     Ptr<KQ::Game> game;
     Ptr<RecordingFlightSession> session;

@@ -132,6 +132,18 @@ std::vector<uint8_t> bytes(const std::string& text)
 }
 
 // More interim heads than any server sends before its answer.
+// One GET on a new connection, answered with an empty body: the connection stays in the pool
+// for the requests after it.
+void keepAConnection(WsServer& s, const std::string& url)
+{
+    Builder const builder(tevhttp_new_request_builder(url.c_str(), "GET"));
+    Request const request(tevhttp_request_builder_build(builder.get()));
+    ASSERT_TRUE(s.Accept());
+    ASSERT_FALSE(s.ReadRequest().empty());
+    s.SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
+}
+
 std::string interimFlood()
 {
     std::string flood;
@@ -322,14 +334,7 @@ TEST_P(WireHttp, EachRequestOnAKeptConnectionHasItsOwnDeadline)
         SettingsScope settings;
         settings->requestDeadline = c.first;
         auto const s = server();
-        {
-            Builder const builder(tevhttp_new_request_builder(url(*s, "/1").c_str(), "GET"));
-            Request const request(tevhttp_request_builder_build(builder.get()));
-            ASSERT_TRUE(s->Accept());
-            ASSERT_FALSE(s->ReadRequest().empty());
-            s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
-            ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
-        }
+        ASSERT_NO_FATAL_FAILURE(keepAConnection(*s, url(*s, "/1")));
         settings->requestDeadline = c.second;
         Builder const builder(tevhttp_new_request_builder(url(*s, "/2").c_str(), "GET"));
         auto const start = std::chrono::steady_clock::now();
@@ -347,14 +352,7 @@ TEST_P(WireHttp, EachRequestOnAKeptConnectionHasItsOwnDeadline)
 TEST_P(WireHttp, APooledConnectionTheServerDropsIsRetriedOnceOnANewOne)
 {
     auto const s = server();
-    {
-        Builder const builder(tevhttp_new_request_builder(url(*s, "/1").c_str(), "GET"));
-        Request const request(tevhttp_request_builder_build(builder.get()));
-        ASSERT_TRUE(s->Accept());
-        ASSERT_FALSE(s->ReadRequest().empty());
-        s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
-        ASSERT_EQ(waitFinal(request.get()), COMPLETE_SUCCESS) << errorOf(request.get());
-    }
+    ASSERT_NO_FATAL_FAILURE(keepAConnection(*s, url(*s, "/1")));
     Builder const builder(tevhttp_new_request_builder(url(*s, "/2").c_str(), "GET"));
     Request const request(tevhttp_request_builder_build(builder.get()));
     // The request reaches the kept connection, which ends without an answer.
@@ -387,11 +385,7 @@ TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
             tevhttp_request_builder_set_param(builder.get(), "buy", "1");
         return Request(tevhttp_request_builder_build(builder.get()));
     };
-    Request const first = run("GET", "/1");
-    ASSERT_TRUE(s->Accept());
-    ASSERT_FALSE(s->ReadRequest().empty());
-    s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
-    ASSERT_EQ(waitFinal(first.get()), COMPLETE_SUCCESS) << errorOf(first.get());
+    ASSERT_NO_FATAL_FAILURE(keepAConnection(*s, url(*s, "/1")));
     // The server took the POST and ended the kept connection without an answer: it may have
     // acted on it, so the request fails instead of going out again.
     Request const post = run("POST", "/buy");
@@ -500,15 +494,7 @@ protected:
 
 TEST_F(WireHttpTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
 {
-    struct Case {
-        const char* name;
-        const char* says;
-    } const cases[] = {
-        {"wrong-name", "the certificate's name does not match 127.0.0.1"},
-        {"self-signed", "self-signed certificate"},
-        {"expired", "certificate has expired"},
-    };
-    for (const auto& [name, says] : cases) {
+    for (const auto& [name, says] : kCertificateFaults) {
         SCOPED_TRACE(name);
         WsServer s(dir + "/" + name + ".pem", dir + "/" + name + ".key");
         std::string const url = "https://127.0.0.1:" + std::to_string(s.Port()) + "/";

@@ -151,6 +151,17 @@ void DrainLog();
 // .pem and .key), made here when the build's fixture has not made it; "" when it cannot be.
 std::string TestCertificates();
 
+// The test certificates that do not prove the peer, each with what the refusal says of it.
+struct CertificateFault {
+    const char* name;
+    const char* says;
+};
+inline constexpr CertificateFault kCertificateFaults[] = {
+    {"wrong-name", "the certificate's name does not match 127.0.0.1"},
+    {"self-signed", "self-signed certificate"},
+    {"expired", "certificate has expired"},
+};
+
 // Runs the coroutine on the network thread; nothing when it has not ended within the limit.
 template <class T>
 std::optional<T> RunOnNetwork(std::function<boost::asio::awaitable<T>()> make, Millis limit = 20000ms)

@@ -118,15 +118,7 @@ TEST_F(WireWebSocketTls, EveryEndSendsACloseNotifyAndASilentPeerHoldsNeitherTheC
 
 TEST_F(WireWebSocketTls, CertificatesThatDoNotProveThePeerFailWithAMarker)
 {
-    struct Case {
-        const char* name;
-        const char* says;
-    } const cases[] = {
-        {"wrong-name", "the certificate's name does not match 127.0.0.1"},
-        {"self-signed", "self-signed certificate"},
-        {"expired", "certificate has expired"},
-    };
-    for (const auto& [name, says] : cases) {
+    for (const auto& [name, says] : kCertificateFaults) {
         SCOPED_TRACE(name);
         WsServer server(dir + "/" + name + ".pem", dir + "/" + name + ".key");
         WsClient* const client = websocket_connect(server.Url("/?token=secret").c_str());
