@@ -66,6 +66,8 @@ void Avatar::SetOnlineState(OnlineState state)
     layOutName();
     label->SetBgType(BG_COLOR);
     label->SetBgColor(GetStripColor(state));
+    // The strips are dark: the name in black would not stand out.
+    SetTextColor(TextColourOn(GetStripColor(state)));
 }
 
 void Avatar::SetOnlineState(Kiln::KilnOnlineState::OnlineState account, bool sameSession)

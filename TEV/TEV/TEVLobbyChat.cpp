@@ -17,6 +17,7 @@
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnTextBase.h"
 #include "Kiln/KilnTextSimple.h"
+#include "Kiln/KilnUtils.h"
 
 #include <algorithm>
 
@@ -31,6 +32,9 @@ constexpr CIwColour kSendColour{128, 82, 21, 255};
 constexpr CIwColour kEvenLineColour{0, 0, 0, 40};
 constexpr CIwColour kOddLineColour{0, 0, 0, 0};
 constexpr CIwColour kTextColour{0, 0, 0, 255};
+constexpr CIwColour kNameColour{0, 204, 255, 255};
+// The lines' letters are large (40 units): 3 : 1 reads.
+constexpr float kNameContrast = 3.0f;
 constexpr float kTitleHeight = 100.0f;
 constexpr float kMargin = 20.0f;
 constexpr float kInputHeight = 100.0f;
@@ -55,6 +59,19 @@ ChatCommunicationData* gameChatData()
     return provider && provider->Is(ChatCommunicationData::CLASS_NAME)
                ? static_cast<ChatCommunicationData*>(provider.Get())
                : nullptr;
+}
+
+// The senders' names' colour on a list of that face, even lines shaded on it: the light blue
+// where it reads on both, else a lighter shade of it.
+Kiln::String nameColourOn(const Component* list)
+{
+    const auto* face = dynamic_cast<const Area*>(list);
+    if (!face || face->GetBgType() != Area::BG_COLOR || face->GetBgColor().a != 255)
+        return Kiln::Utils::GetColorAsHex(kNameColour);
+    const CIwColour ground = face->GetBgColor();
+    const auto shaded = [](uint8_t c) { return uint8_t(c * (255 - kEvenLineColour.a) / 255); };
+    const CIwColour even{shaded(ground.r), shaded(ground.g), shaded(ground.b), 255};
+    return Kiln::Utils::GetColorAsHex(UIComponent::ReadableShadeOn(kNameColour, {ground, even}, kNameContrast));
 }
 
 }  // namespace lobby_chat
@@ -91,6 +108,7 @@ Ptr<Component> ChatAdapter::GetComponent(int index, Component* reuse, Component*
     if (BMLabel* label = view->GetLabel())
         label->SetFontSize2Scale(kFontSize);
     const bool inRange = index >= 0 && size_t(index) < messages.size();
+    nameColour = lobby_chat::nameColourOn(container);
     view->SetText(inRange ? CreateMsgText(messages[size_t(index)]).c_str() : "");
     if (BMLabel* label = view->GetLabel(); label && label->GetTextObject()) {
         const float textHeight = label->GetTextObject()->GetTextHeight();
@@ -152,8 +170,8 @@ Kiln::String ChatAdapter::CreateMsgText(const NetChatMessage& message)
     Game* game = GetTEVGame();
     const Kiln::String body = game ? game->LocalizeServerMsg(message) : message.text;
     // A login is the user's own text: it shows as typed, never as markup.
-    return Kiln::String("<div color='00ccff'>") + Kiln::String::escapeHTML(sender.c_str()) + Kiln::String("</div>: ") +
-           (message.customData ? body : Kiln::String::escapeHTML(body.c_str()));
+    return Kiln::String("<div color='") + nameColour + Kiln::String("'>") + Kiln::String::escapeHTML(sender.c_str()) +
+           Kiln::String("</div>: ") + (message.customData ? body : Kiln::String::escapeHTML(body.c_str()));
 }
 
 void ChatAdapter::Clear(bool notify)

@@ -78,6 +78,9 @@ public:
     int32_t chatType = CHAT_LOBBY;
     std::vector<NetChatMessage> messages;
     std::vector<int> oldPositions;
+    // The senders' names' colour, as the markup writes it: the light blue, or a shade of it
+    // that reads on the list the lines are drawn on.
+    Kiln::String nameColour{"00ccff"};
 
 private:
     void append(const NetChatMessage& message);

@@ -104,8 +104,11 @@ void UICheckBox::UpdateUIState()
         ClearAcceptingEvent();
     }
     const bool lit = pressed || checked;
-    if (GetBgType() == BG_COLOR)
+    if (GetBgType() == BG_COLOR) {
         Area::SetBgColor(!IsEnabled() ? CIwColour{100, 100, 100, 255} : (lit ? checkedBgColor : normalBgColor));
+        // The tripled face may be as light as the caption chosen for the normal one.
+        ShowInk(IsEnabled() && lit ? ReadableInkOn(GetTextColor(), checkedBgColor) : GetTextColor());
+    }
     // SetName fills the id only while it is empty: "UICHECKBOX" stays.
     SetName(!IsEnabled() ? "disabled" : (lit ? "checked" : "unchecked"));
     UpdateLabel(padding);

@@ -34,15 +34,57 @@ CIwColour UIComponent::MultipliedColour(const CIwColour& colour, int factor)
     return CIwColour{channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
 }
 
-CIwColour UIComponent::TextColourOn(const CIwColour& face)
+namespace {
+
+float luminanceOf(const CIwColour& colour)
 {
     const auto linear = [](uint8_t v) {
         const float c = float(v) / 255.0f;
         return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
     };
-    const float luminance = 0.2126f * linear(face.r) + 0.7152f * linear(face.g) + 0.0722f * linear(face.b);
+    return 0.2126f * linear(colour.r) + 0.7152f * linear(colour.g) + 0.0722f * linear(colour.b);
+}
+
+}  // namespace
+
+CIwColour UIComponent::TextColourOn(const CIwColour& face)
+{
     // Where black and white stand out equally: (1 + 0.05) / (L + 0.05) = (L + 0.05) / 0.05.
-    return luminance > 0.179f ? CIwColour{0, 0, 0, 255} : CIwColour{255, 255, 255, 255};
+    return luminanceOf(face) > 0.179f ? CIwColour{0, 0, 0, 255} : CIwColour{255, 255, 255, 255};
+}
+
+float UIComponent::Contrast(const CIwColour& a, const CIwColour& b)
+{
+    const float la = luminanceOf(a), lb = luminanceOf(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+CIwColour UIComponent::ReadableInkOn(const CIwColour& ink, const CIwColour& face)
+{
+    constexpr float kReadable = 4.5f;
+    if (Contrast(ink, face) >= kReadable)
+        return ink;
+    const CIwColour other = TextColourOn(face);
+    return CIwColour{other.r, other.g, other.b, ink.a};
+}
+
+CIwColour UIComponent::ReadableShadeOn(const CIwColour& ink, std::initializer_list<CIwColour> grounds, float ratio)
+{
+    const auto reads = [&](const CIwColour& c) {
+        return std::all_of(grounds.begin(), grounds.end(),
+                           [&](const CIwColour& ground) { return Contrast(c, ground) >= ratio; });
+    };
+    const bool lighter = grounds.size() == 0 || luminanceOf(ink) >= luminanceOf(*grounds.begin());
+    const int end = lighter ? 255 : 0;
+    // In steps of a sixteenth: enough to stop close to the least shift.
+    constexpr int kSteps = 16;
+    for (int step = 0; step <= kSteps; ++step) {
+        const auto towards = [&](uint8_t v) { return uint8_t(v + (end - int(v)) * step / kSteps); };
+        const CIwColour shade{towards(ink.r), towards(ink.g), towards(ink.b), ink.a};
+        if (reads(shade))
+            return shade;
+    }
+    return CIwColour{uint8_t(end), uint8_t(end), uint8_t(end), ink.a};
 }
 
 void UIComponent::StartSceneDrag(float x, float y)

@@ -16,6 +16,7 @@
 #include "TEV/TEVUIListener.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -55,6 +56,16 @@ public:
     static CIwColour MultipliedColour(const CIwColour& colour, int factor);
     // Black or white, whichever reads better on a face of this colour.
     static CIwColour TextColourOn(const CIwColour& face);
+    // How far apart two colours' luminances stand: 1 (alike) to 21 (black and white).
+    static float Contrast(const CIwColour& a, const CIwColour& b);
+    // The ink where it reads on the face (4.5 : 1), else black or white: the caption of a
+    // face that lights up when pressed or checked.
+    static CIwColour ReadableInkOn(const CIwColour& ink, const CIwColour& face);
+    // The ink, or the least shift of it away from the grounds (towards white for an ink
+    // lighter than the first ground, else towards black) that keeps `ratio` on every ground;
+    // white or black when none does. Keeps a colour's hue where it can, for a colour that
+    // comes from elsewhere and is drawn on a ground it was not chosen for.
+    static CIwColour ReadableShadeOn(const CIwColour& ink, std::initializer_list<CIwColour> grounds, float ratio);
 
     // ---- Listeners ----
     // At most once per event name; names are compared by address.

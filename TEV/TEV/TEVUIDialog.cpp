@@ -2,8 +2,6 @@
 
 #include "TEV/TEVUITextButton.h"
 
-#include <cmath>
-
 namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(UIDialogSubmitEvent, "UIDialogSubmitEvent");
@@ -77,13 +75,7 @@ void UIDialog::SetFlatButtonLook(UITextButton* button, const CIwColour& colour, 
 
 CIwColour UIDialog::InkOn(const CIwColour& face)
 {
-    // Relative luminance; black and white contrast alike with a face of about 0.18.
-    auto linear = [](uint8_t channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double luminance = 0.2126 * linear(face.r) + 0.7152 * linear(face.g) + 0.0722 * linear(face.b);
-    return luminance > 0.18 ? CIwColour{0, 0, 0, 255} : CIwColour{255, 255, 255, 255};
+    return TextColourOn(face);
 }
 
 void UIDialog::Submit()

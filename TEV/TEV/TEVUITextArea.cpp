@@ -100,8 +100,17 @@ bool UITextArea::IsOwnPart(const Component* child) const
 void UITextArea::SetTextColor(CIwColour colour)
 {
     textColor = colour;
+    inkShown = false;
     if (label)
         label->SetColor(colour);
+}
+
+void UITextArea::ShowInk(const CIwColour& ink)
+{
+    const bool other = ink.r != textColor.r || ink.g != textColor.g || ink.b != textColor.b || ink.a != textColor.a;
+    if (label && (other || inkShown))
+        label->SetColor(ink);
+    inkShown = other;
 }
 
 void UITextArea::SetTextColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)

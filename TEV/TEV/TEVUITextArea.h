@@ -88,12 +88,17 @@ public:
 protected:
     // Relayout, then black opaque text.
     void Init();
+    // The label shows this ink for now (a lit face's readable one); the text colour again
+    // gives it back, and SetTextColor keeps working as before.
+    void ShowInk(const CIwColour& ink);
 
     Kiln::String text;
     Kiln::TextMode textMode = Kiln::TEXT_MODE_MARKUP;
     Kiln::String fontName;
     Ptr<BMLabel> label;
     CIwColour textColor{0, 0, 0, 255};
+    // The label shows another ink than textColor (ShowInk).
+    bool inkShown = false;
     Ptr<UIScrollArea> scrollArea;
     TextfitType textFit = TEXTFIT_NONE;
     LayoutPadding padding;

@@ -98,6 +98,8 @@ void UITextButton::UpdateUIState()
             SetTexture(normalTexture.Get());
         if (hasNormalTextColor)
             UITextArea::SetTextColor(normalTextColor);
+        else
+            ShowInk(GetTextColor());
         if (pressedTextPadding.value != 0.0f && textShifted) {
             textShifted = false;
             SetPaddingTop(LayoutSize(padding.top.GetValue(h) - shift, false));
@@ -108,6 +110,9 @@ void UITextButton::UpdateUIState()
             SetTexture(pressedTexture.Get());
         if (hasPressedTextColor)
             UITextArea::SetTextColor(pressedTextColor);
+        else if (GetBgType() == BG_COLOR)
+            // The doubled face may be as light as the caption chosen for the normal one.
+            ShowInk(ReadableInkOn(GetTextColor(), GetBgColor()));
         if (pressedTextPadding.value != 0.0f && !textShifted) {
             textShifted = true;
             SetPaddingTop(LayoutSize(padding.top.GetValue(h) + shift, false));
@@ -118,6 +123,8 @@ void UITextButton::UpdateUIState()
             SetTexture(disabledTexture.Get());
         if (hasDisabledTextColor)
             UITextArea::SetTextColor(disabledTextColor);
+        else
+            ShowInk(GetTextColor());
         break;
     }
 

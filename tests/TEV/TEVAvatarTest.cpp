@@ -104,6 +104,8 @@ TEST_F(AvatarTest, EachStateColoursTheStrip)
         EXPECT_EQ(avatar->GetOnlineState(), c.state);
         EXPECT_EQ(strip()->GetBgType(), Area::BG_COLOR) << c.state;
         EXPECT_EQ(stripColour(), c.colour) << c.state;
+        // The strips are dark: the name on them is white.
+        EXPECT_EQ(ColourText(strip()->GetTextObject()->GetColor()), "255,255,255,255") << c.state;
     }
 }
 

@@ -291,6 +291,50 @@ TEST_F(UIButtonsTest, WhileTheFingerIsDownTheBoxLooksCheckedButKeepsItsIcon)
     EXPECT_EQ(Take(log), Log{});
 }
 
+// A face that lights up when pressed or checked may grow as light as the caption chosen for
+// the normal face: while lit, the caption takes black or white, unless a pressed colour was
+// given or the caption reads on the lit face anyway.
+TEST_F(UIButtonsTest, ALitFaceKeepsItsCaptionReadable)
+{
+    const auto ink = [](UITextArea& widget) { return ColourText(widget.GetLabel()->GetTextObject()->GetColor()); };
+    const struct {
+        const char* what;
+        CIwColour caption;
+        bool pressedColour;
+        const char* lit;
+    } cases[] = {
+        {"white on a face that doubles to light blue", {255, 255, 255, 255}, false, "0,0,0,255"},
+        {"black, which reads on the doubled face", {0, 0, 0, 255}, false, "0,0,0,255"},
+        {"half-clear orange, which does not", {255, 160, 40, 200}, false, "0,0,0,200"},
+        {"white with a pressed colour of its own", {255, 255, 255, 255}, true, "9,9,9,255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        buttonWidget->SetTextColor(c.caption);
+        if (c.pressedColour)
+            buttonWidget->SetPressedTextColor(CIwColour{9, 9, 9, 255});
+        const std::string normal = ColourText(c.caption);
+        button(true, 60, 40);
+        EXPECT_EQ(ink(*buttonWidget), c.lit);
+        button(false, 60, 40);
+        EXPECT_EQ(ink(*buttonWidget), normal);
+        EXPECT_EQ(ColourText(buttonWidget->GetTextColor()), normal);
+    }
+    Take(log);
+
+    // The box: white on (40, 60, 80), which triples to (120, 180, 240).
+    box->SetBgColor(40, 60, 80, 255);
+    box->SetTextColor(255, 255, 255, 255);
+    box->SetChecked(true);
+    EXPECT_EQ(ink(*box), "0,0,0,255");
+    box->SetChecked(false);
+    EXPECT_EQ(ink(*box), "255,255,255,255");
+    // Disabled, it is grey whatever its state, and the caption is its own again.
+    box->SetChecked(true);
+    box->Disable();
+    EXPECT_EQ(ink(*box), "255,255,255,255");
+}
+
 // ---- The normal look taken from what the button shows ----
 
 class UIButtonTexturesTest : public texttest::TextDrawFixture {};

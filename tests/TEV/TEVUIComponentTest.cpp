@@ -73,6 +73,60 @@ TEST(UIComponentIdentityTest, PressedAndCheckedColoursAreCappedMultiples)
         EXPECT_EQ(TEV::test::ColourText(TEV::UIComponent::MultipliedColour(c.in, c.factor)), c.out) << c.out;
 }
 
+TEST(UIComponentIdentityTest, ContrastAndReadableShades)
+{
+    using TEV::UIComponent;
+    const CIwColour black{0, 0, 0, 255}, white{255, 255, 255, 255}, grey{119, 119, 119, 255};
+    EXPECT_NEAR(UIComponent::Contrast(black, white), 21.0f, 0.01f);
+    EXPECT_NEAR(UIComponent::Contrast(white, black), 21.0f, 0.01f);
+    EXPECT_NEAR(UIComponent::Contrast(grey, grey), 1.0f, 0.001f);
+    EXPECT_NEAR(UIComponent::Contrast(grey, white), 4.48f, 0.02f);
+
+    // A shade keeps the ratio on every ground, moving each channel one way only, and no
+    // further than needed: it stops short of white or black where a shade between reads.
+    const CIwColour paleRed{212, 106, 106, 255}, darkerRed{178, 89, 89, 255}, navy{20, 24, 60, 255};
+    const CIwColour lightBlue{0, 204, 255, 255}, violet{60, 40, 200, 128};
+    enum Way { Kept, Lighter, Darker, White };
+    const struct {
+        const char* what;
+        CIwColour ink;
+        std::initializer_list<CIwColour> grounds;
+        float ratio;
+        Way way;
+    } cases[] = {
+        {"an ink that reads stays", lightBlue, {navy}, 4.5f, Kept},
+        {"a light ink on two mid grounds grows lighter", lightBlue, {paleRed, darkerRed}, 3.0f, Lighter},
+        {"a dark ink on a light ground grows darker", violet, {white}, 12.0f, Darker},
+        {"where no shade reads, the far end", lightBlue, {paleRed}, 4.5f, White},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CIwColour out = UIComponent::ReadableShadeOn(c.ink, c.grounds, c.ratio);
+        EXPECT_EQ(out.a, c.ink.a);
+        const std::string text = TEV::test::ColourText(out);
+        switch (c.way) {
+        case Kept:
+            EXPECT_EQ(text, TEV::test::ColourText(c.ink));
+            break;
+        case Lighter:
+        case Darker: {
+            const int sign = c.way == Lighter ? 1 : -1;
+            EXPECT_GE(sign * (out.r - c.ink.r), 0);
+            EXPECT_GE(sign * (out.g - c.ink.g), 0);
+            EXPECT_GE(sign * (out.b - c.ink.b), 0);
+            EXPECT_GT(sign * (out.r + out.g + out.b - c.ink.r - c.ink.g - c.ink.b), 0);
+            EXPECT_NE(text, c.way == Lighter ? "255,255,255,255" : "0,0,0,128");
+            for (const CIwColour& ground : c.grounds)
+                EXPECT_GE(UIComponent::Contrast(out, ground), c.ratio);
+            break;
+        }
+        case White:
+            EXPECT_EQ(text, "255,255,255,255");
+            break;
+        }
+    }
+}
+
 TEST_F(UIComponentTest, ListenersHearInRegistrationOrderOncePerName)
 {
     Ptr<TEV::UIComponent> widget = new TEV::UIComponent;
