@@ -26,6 +26,7 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace KQ {
@@ -46,9 +47,11 @@ constexpr const char* kRotationHandImage = "tutorial/hand_rot.png";
 constexpr uint8_t kHandAlpha = 180;
 constexpr int kHandLayer = 5;
 constexpr int kDemoTileLayer = 4;
-// Where the pointing hand's fingertip is, as shares of its picture (it points down).
-constexpr float kFingertipX = 0.42f;
-constexpr float kFingertipY = 0.94f;
+// Where the pointing hands' fingertips are, as shares of their pictures (they point down).
+const CIwFVec2 kFingertip(0.42f, 0.94f);
+const CIwFVec2 kRotationFingertip(0.43f, 0.88f);
+// A pointing hand's box reaches at most this share of its target into it.
+constexpr float kHandReach = 0.2f;
 // A demonstration tile hangs this far below its hand's origin.
 constexpr float kCarryOffset = 200.0f;
 // The dimmed pile tiles' grey.
@@ -309,6 +312,43 @@ void TutStatesHelper::WantDragThisPartInit(ShipPart* tile)
     tile->SetBuildingAcceptEvents();
 }
 
+void TutStatesHelper::PointHandAt(TEV::Area& hand, CIwFVec2 fingertip, TEV::Component& target, TEV::Component& root)
+{
+    // The target's box in the root's units.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (CIwFVec2 const& corner :
+         {CIwFVec2(0.0f, 0.0f), CIwFVec2(target.GetWidth(), 0.0f), CIwFVec2(0.0f, target.GetHeight()),
+          CIwFVec2(target.GetWidth(), target.GetHeight())}) {
+        CIwFVec2 const at = root.GetModelPos2(target.GetWorldPosCenter2(corner));
+        x0 = std::min(x0, at.x), y0 = std::min(y0, at.y), x1 = std::max(x1, at.x), y1 = std::max(y1, at.y);
+    }
+    float const w = hand.GetWidth(), h = hand.GetHeight();
+    // The pulse grows the hand about its middle.
+    float const pulse = hand.HasVisualState(TEV::Component::VS_PULSING)
+                            ? std::max(1.0f, hand.GetVisualStateParams().GetPulsingHighMultiplier())
+                            : 1.0f;
+    // How far the pulsing box reaches past the fingertip as it rests.
+    float const beyondTip = h * (0.5f * pulse + 0.5f - fingertip.y);
+    float const reach = tutorialStates::kHandReach * (y1 - y0);
+    // The fingertip's distance from the hand's middle.
+    float const tipX = (fingertip.x - 0.5f) * w, tipY = (fingertip.y - 0.5f) * h;
+
+    float sy = 1.0f;
+    float cy = y0 + reach - beyondTip - tipY;
+    if (cy - 0.5f * h * pulse < 0.0f) {
+        sy = -1.0f;
+        cy = y1 - reach + beyondTip + tipY;
+    }
+    // Mirrored, the hand's wider side lies left of the fingertip.
+    float const half = 0.5f * w * pulse;
+    float const sx = (x0 + x1) * 0.5f - tipX + half > root.GetWidth() ? -1.0f : 1.0f;
+    // On the screen where it can be, the fingertip sliding along the target's edge for it.
+    float cx = std::clamp((x0 + x1) * 0.5f - sx * tipX, half, std::max(half, root.GetWidth() - half));
+    cx = std::clamp(cx, x0 - sx * tipX, x1 - sx * tipX);
+    hand.SetScaleXY(sx, sy);
+    hand.SetPosition(cx, cy);
+}
+
 // ---- The lessons ---------------------------------------------------------------------------
 
 namespace {
@@ -548,10 +588,9 @@ void BTRotate1PartState::SetStateUI(bool on)
         tile->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
     scene->ShowInstructionLabel(Kiln::String("tap_to_rotate"));
     rotationHand = makePointingHand(scene->GetRoot(), tutorialStates::kRotationHandImage, 346.0f);
-    if (tile && scene->GetRoot()) {
-        CIwFVec2 const at = scene->GetRoot()->GetModelPos2(Ptr<TEV::Component>(tile));
-        rotationHand->SetPosition(at.x + 140.0f, at.y - 80.0f);
-    }
+    // Beside the tile, not over it: the player must see the tile turn.
+    if (tile && scene->GetRoot())
+        TutStatesHelper::PointHandAt(*rotationHand, tutorialStates::kRotationFingertip, *tile, *scene->GetRoot());
 }
 
 bool BTRotate1PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
@@ -610,11 +649,8 @@ void BTFMove1PartState::placeHand()
     Ptr<ShipSlot> const cell = ship ? ship->GetSlot(targetCell) : nullptr;
     if (!hand || !cell || !scene->GetRoot())
         return;
-    // The fingertip on the cell's middle; the hand is placed by its own middle.
-    CIwFVec2 const middle = scene->GetRoot()->GetModelPos2(
-        cell->GetWorldPosCenter2(CIwFVec2(cell->GetWidth() * 0.5f, cell->GetHeight() * 0.5f)));
-    hand->SetPosition(middle.x - (tutorialStates::kFingertipX - 0.5f) * hand->GetWidth(),
-                      middle.y - (tutorialStates::kFingertipY - 0.5f) * hand->GetHeight());
+    // The fingertip at the cell's edge, the hand beside it: the cell stays in sight.
+    TutStatesHelper::PointHandAt(*hand, tutorialStates::kFingertip, *cell, *scene->GetRoot());
 }
 
 bool BTFMove1PartState::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)

@@ -94,6 +94,12 @@ public:
     // A hidden pile tile with pile-wide touch margins becomes the invisible target of the
     // player's next touch on the pile.
     static void WantDragThisPartInit(ShipPart* tile);
+    // Places a pointing hand, whose picture points down with its fingertip at `fingertip`
+    // (shares of its size), at the edge of the target, so that the target stays in sight:
+    // above it, its box reaching at most a fifth of the target into it at the top of its
+    // pulse; turned to point up from below where the root's top leaves no room above;
+    // mirrored where the root's right edge would cut it.
+    static void PointHandAt(TEV::Area& hand, CIwFVec2 fingertip, TEV::Component& target, TEV::Component& root);
 };
 
 // The first lesson: the player drags tile 1 from the pile onto the ship. A hand shows it

@@ -209,7 +209,8 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
 
 // The building tutorial's first lesson: the tutorial's plan, the pile dimmed but for the
 // tile to take, the hand carrying its demonstration tile down to the ship, the instruction
-// panel; no hourglass and no finish-order tokens. Then the ghost cabin of the fifth lesson,
+// panel; no hourglass and no finish-order tokens. Then the third lesson's hand beside the
+// cell it points at, the ghost cabin of the fifth lesson,
 // the ghost gun of the eighth, the ghost engine of the ninth and free building.
 TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
 {
@@ -240,9 +241,20 @@ TEST_F(BuildSceneGlTest, TheTutorialsFirstLessonsShowTheirHandAndTheGhostCabin)
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson1.png", shot, CIwColour{16, 20, 32, 255}));
 
-    // The fifth lesson's hint once the cabin is turned up: its ghost flashing on cell 7.
+    // The third lesson's hand points at its target cell from above it, the cell in sight.
     // The first lesson's views go with it.
     lesson->SetStateUI(false);
+    Ptr<KQ::BTFMove1PartState> moveLesson = new KQ::BTFMove1PartState(scene.Get(), nullptr);
+    session->SetState(moveLesson, true);
+    ASSERT_TRUE(moveLesson->hand);
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->GetRoot()->UpdateComponent(50.0f);
+    }
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "tutorial_lesson3.png", shot, CIwColour{16, 20, 32, 255}));
+    moveLesson->SetStateUI(false);
+
+    // The fifth lesson's hint once the cabin is turned up: its ghost flashing on cell 7.
     Ptr<KQ::BTPlace2PartState> cabinLesson = new KQ::BTPlace2PartState(scene.Get(), scene->tutorialParts[1]);
     cabinLesson->warehousePageShown = true;
     session->SetState(cabinLesson, true);

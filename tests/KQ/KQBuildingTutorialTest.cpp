@@ -572,6 +572,14 @@ protected:
         return false;
     }
     bool DropTile1On(int cell) { return DropOn(Tile1(), cell); }
+    // Tile 1, on the ship in the turning lesson, tapped twice: the moving lesson follows.
+    void TurnTile1Twice()
+    {
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(Tile1()->RotatePart(true));
+            Frames(3);
+        }
+    }
     void Tile1BackOnThePile()
     {
         KQ::ShipPart* tile = Tile1();
@@ -609,6 +617,44 @@ protected:
                 return int(index);
         }
         return -1;
+    }
+    struct Box {
+        float x0, y0, x1, y1;
+        float Area() const { return std::max(0.0f, x1 - x0) * std::max(0.0f, y1 - y0); }
+        bool Holds(CIwFVec2 p) const { return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1; }
+    };
+    // A component's box in world units where it is shown (a moving hand where it is now,
+    // not where it is going), of its model size grown about its middle by `grow` (the top of
+    // a pulse, which the shown size may be part way to). The root is not scaled.
+    static Box BoxOf(TEV::Component& component, float grow = 1.0f)
+    {
+        float const w = component.GetWidth(), h = component.GetHeight();
+        CIwFVec2 const middle = component.GetAnimWorldPosCenter2(CIwFVec2(w / 2, h / 2));
+        float const hw = w / 2 * std::abs(component.GetScaleX()) * grow;
+        float const hh = h / 2 * std::abs(component.GetScaleY()) * grow;
+        return {middle.x - hw, middle.y - hh, middle.x + hw, middle.y + hh};
+    }
+    // A hand must leave what it points at to be seen: its box, at the top of its pulse,
+    // covers neither the target's middle nor a third of the target, and stays on the screen.
+    void ExpectBesideItsTarget(TEV::Area* hand, TEV::Component* target, const char* what) const
+    {
+        SCOPED_TRACE(what);
+        ASSERT_NE(hand, nullptr);
+        ASSERT_NE(target, nullptr);
+        scene->GetRoot()->UpdateComponent(0.0f);
+        float const pulse = hand->HasVisualState(TEV::Component::VS_PULSING)
+                                ? hand->GetVisualStateParams().GetPulsingHighMultiplier()
+                                : 1.0f;
+        Box const h = BoxOf(*hand, std::max(1.0f, pulse));
+        Box const t = BoxOf(*target);
+        Box const both{std::max(h.x0, t.x0), std::max(h.y0, t.y0), std::min(h.x1, t.x1), std::min(h.y1, t.y1)};
+        EXPECT_FALSE(h.Holds({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2})) << "the hand covers its target's middle";
+        EXPECT_LT(both.Area(), t.Area() / 3)
+            << "the hand hides " << int(100 * both.Area() / t.Area()) << " % of its target";
+        Box const screen = BoxOf(*scene->GetRoot());
+        EXPECT_TRUE(screen.Holds({h.x0, h.y0}) && screen.Holds({h.x1, h.y1}))
+            << "the hand leaves the screen: " << h.x0 << "," << h.y0 << ".." << h.x1 << "," << h.y1 << " on "
+            << screen.x0 << "," << screen.y0 << ".." << screen.x1 << "," << screen.y1;
     }
     // The hands and demonstration tiles the lessons put on the root.
     int HandsOnTheRoot() const
@@ -702,14 +748,81 @@ TEST_F(FirstLessonsTest, DragPutTurnMoveAndTakeBackTheFirstTile)
     EXPECT_EQ(HandsOnTheRoot(), 0);
 }
 
+// Each of the first lessons' hands, where it first shows: beside what it points at, which
+// stays in sight; the pointing hands' fingertips on it.
+TEST_F(FirstLessonsTest, EachLessonsHandLeavesItsTargetInSight)
+{
+    ToTheFirstLesson();
+    auto* lesson1 = Current<KQ::BTPlace1PartState>();
+    ASSERT_NE(lesson1, nullptr);
+    ExpectBesideItsTarget(lesson1->hand1.Get(), Tile1(), "the first lesson's hand over the pile");
+
+    ASSERT_TRUE(DropTile1On(13));
+    auto* lesson2 = Current<KQ::BTRotate1PartState>();
+    ASSERT_NE(lesson2, nullptr);
+    ExpectBesideItsTarget(lesson2->rotationHand.Get(), Tile1(), "the turning hand");
+
+    TurnTile1Twice();
+    auto* lesson3 = Current<KQ::BTFMove1PartState>();
+    ASSERT_NE(lesson3, nullptr);
+    ExpectBesideItsTarget(lesson3->hand.Get(), Me()->ship->GetSlot(17).Get(), "the moving lesson's first cell");
+    EXPECT_EQ(CellUnderTheFingertip(lesson3->hand.Get()), 17);
+    ASSERT_TRUE(DropTile1On(17));
+    ExpectBesideItsTarget(lesson3->hand.Get(), Me()->ship->GetSlot(11).Get(), "the moving lesson's second cell");
+    EXPECT_EQ(CellUnderTheFingertip(lesson3->hand.Get()), 11);
+
+    ASSERT_TRUE(DropTile1On(11));
+    auto* lesson4 = Current<KQ::BTMove1PartState>();
+    ASSERT_NE(lesson4, nullptr);
+    ExpectBesideItsTarget(lesson4->hand.Get(), Tile1(), "the hand that takes the tile back");
+}
+
+// Near the screen's top a pointing hand comes from below, turned up; near its right edge it
+// is mirrored; its fingertip stays at the target's edge.
+TEST_F(FirstLessonsTest, APointingHandTurnsAwayFromTheScreensEdges)
+{
+    Load();
+    TEV::Component* root = scene->GetRoot();
+    float const right = root->GetWidth() - 150.0f;
+    const struct {
+        const char* what;
+        float x, y;
+        float scaleX, scaleY;
+    } cases[] = {
+        {"in the middle", 700.0f, 1000.0f, 1.0f, 1.0f}, {"at the top", 700.0f, 10.0f, 1.0f, -1.0f},
+        {"at the right", right, 1000.0f, -1.0f, 1.0f},  {"in the top right corner", right, 10.0f, -1.0f, -1.0f},
+        {"at the left", 10.0f, 1000.0f, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<TEV::Area> target = TEV::Area::CreateColor(200, 40, 40, 255);
+        target->SetSize(145.0f, 145.0f);
+        target->SetPosition(c.x, c.y);
+        root->Add(Ptr<TEV::Component>(target.Get()));
+        Ptr<TEV::Area> hand = TEV::Area::CreateColor(255, 255, 255, 128);
+        hand->SetSize(286.0f, 218.0f);
+        hand->SetPivot(0.5f, 0.5f);
+        hand->SetVisualState(TEV::Component::VS_PULSING, false);
+        root->Add(Ptr<TEV::Component>(hand.Get()));
+        KQ::TutStatesHelper::PointHandAt(*hand, CIwFVec2(0.42f, 0.94f), *target, *root);
+        EXPECT_EQ(hand->GetScaleX(), c.scaleX);
+        EXPECT_EQ(hand->GetScaleY(), c.scaleY);
+        ExpectBesideItsTarget(hand.Get(), target.Get(), c.what);
+        CIwFVec2 const tip = hand->GetWorldPosCenter2(CIwFVec2(0.42f * 286.0f, 0.94f * 218.0f));
+        Box const t = BoxOf(*target);
+        EXPECT_GE(tip.x, t.x0);
+        EXPECT_LE(tip.x, t.x1);
+        EXPECT_LT(std::abs(tip.y - (c.scaleY > 0 ? t.y0 : t.y1)), 145.0f / 4) << "the fingertip at the edge";
+        target->RemoveFromParent();
+        hand->RemoveFromParent();
+    }
+}
+
 TEST_F(FirstLessonsTest, WithCellThirteenFreeTheFirstMoveTargetIsThirteen)
 {
     ToTheFirstLesson();
     ASSERT_TRUE(DropTile1On(11));
-    ASSERT_TRUE(Tile1()->RotatePart(true));
-    Frames(3);
-    ASSERT_TRUE(Tile1()->RotatePart(true));
-    Frames(3);
+    TurnTile1Twice();
     auto* lesson3 = Current<KQ::BTFMove1PartState>();
     ASSERT_NE(lesson3, nullptr);
     EXPECT_EQ(lesson3->targetCell, 13);
