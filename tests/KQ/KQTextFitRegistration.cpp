@@ -15,7 +15,6 @@ const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kAccentOnFace},
     {"flight_card_help.png", "2<img src=\"flightScene/dialog_human.png\" h='f'  />", kHelpOver},
     {"help_lobby.png", "Waiting for the next turn", kHelpOver},
-    {"online_building_B.png", "ann_online", kAccentOnFace},
     {"pause_campaign.png", "Give up the flight", kDisabled},
     {"profile_create.png", "Create", kAccentOnFace},
 };
