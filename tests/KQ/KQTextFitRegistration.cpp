@@ -13,7 +13,6 @@ const char* const kDisabled = "a disabled button's caption, faded on purpose";
 const char* const kHelpOver = "the help overlay's texts over the screen they explain, which its shade only dims";
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kAccentOnFace},
-    {"flight_card_help.png", "2<img src=\"flightScene/dialog_human.png\" h='f'  />", kHelpOver},
     {"help_lobby.png", "Waiting for the next turn", kHelpOver},
     {"pause_campaign.png", "Give up the flight", kDisabled},
     {"profile_create.png", "Create", kAccentOnFace},
