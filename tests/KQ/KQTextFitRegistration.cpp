@@ -10,10 +10,8 @@ namespace {
 const char* const kAccentOnFace =
     "the game's accent colour on a face of nearly its brightness: the face or the text is to be given another shade";
 const char* const kDisabled = "a disabled button's caption, faded on purpose";
-const char* const kHelpOver = "the help overlay's texts over the screen they explain, which its shade only dims";
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kAccentOnFace},
-    {"help_lobby.png", "Waiting for the next turn", kHelpOver},
     {"pause_campaign.png", "Give up the flight", kDisabled},
     {"profile_create.png", "Create", kAccentOnFace},
 };
