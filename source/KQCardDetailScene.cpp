@@ -26,6 +26,10 @@ namespace {
 
 constexpr float kCardRatio = 369.0f / 240.0f;
 constexpr float kEntryGap = 20.0f;
+// Each text on a dark plate of its own: over the flight the shade only dims, the avatars'
+// bubbles and the ships would show through between its letters. The plates keep apart.
+constexpr CIwColour kTextPlate{8, 12, 22, 230};
+constexpr float kTextPlatePad = 8.0f;
 
 void fade(TEV::Component* component, uint8_t alpha)
 {
@@ -192,9 +196,17 @@ void CardDetailScene::AddHelpString(const Kiln::String& value)
     label->SetText(value, Kiln::TEXT_MODE_MARKUP);
     label->CheckMinimalRealHeight();
     // As tall as its lines, at the font size asked for.
-    float const textHeight = label->GetTextObject() ? label->GetTextObject()->GetTextHeight() : 0.0f;
+    Kiln::TextSimple* const laid = label->GetTextObject();
+    float const textHeight = laid ? laid->GetTextHeight() : 0.0f;
     label->SetSize(helpColumn->GetWidth(), std::max(textHeight, 45.0f));
-    helpColumn->Add(label);
+    float const textWidth = laid && laid->GetTextWidth() > 0.0f ? laid->GetTextWidth() : label->GetWidth();
+    Ptr<TEV::Area> plate = TEV::Area::CreateColor(kTextPlate.r, kTextPlate.g, kTextPlate.b, kTextPlate.a);
+    plate->AcceptTap(false);
+    plate->SetPosition(-kTextPlatePad, helpY - kTextPlatePad);
+    plate->SetSize(textWidth + 2.0f * kTextPlatePad, label->GetHeight() + 2.0f * kTextPlatePad);
+    label->SetPosition(kTextPlatePad, kTextPlatePad);
+    plate->Add(label);
+    helpColumn->Add(plate);
     helpY += label->GetHeight() + kEntryGap;
 }
 
@@ -476,9 +488,11 @@ std::vector<Kiln::String> CardDetailScene::GetHelpTexts() const
     std::vector<Kiln::String> texts;
     if (!helpColumn)
         return texts;
+    // A text stands on its plate.
     for (Ptr<TEV::Component> const& child : helpColumn->GetChildren())
-        if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get()))
-            texts.push_back(Kiln::String(label->GetText()));
+        for (Ptr<TEV::Component> const& on : child->GetChildren())
+            if (auto* label = dynamic_cast<TEV::BMLabel*>(on.Get()))
+                texts.push_back(Kiln::String(label->GetText()));
     return texts;
 }
 

@@ -123,7 +123,9 @@ void DialogCharWindow::InitPortrait(const Kiln::String& image, const CIwColour& 
     // The band below kept free for the answer menu.
     float const menuBand = BiggerHeight(sh * 0.32f, 1.0f);
     float const h = b + 384.0f;
-    SetPosition(0.0f, sh - menuBand - h - 50.0f);
+    // A band above the menu's too: over the tutorial's building the bubble then ends above the
+    // name over the player's avatar.
+    SetPosition(0.0f, sh - menuBand - h - 110.0f);
     SetSize(sw, h);
 
     panel = new TEV::MultiArea(kPanel);

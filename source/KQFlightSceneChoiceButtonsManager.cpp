@@ -9,6 +9,7 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVArrow.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVComponent.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace KQ {
@@ -46,6 +48,20 @@ void fadeComponent(TEV::Component& c, uint8_t from, uint8_t to)
 TEV::Component* contentOf(DialogBubble* bubble)
 {
     return bubble && !bubble->GetChildren().empty() ? bubble->GetChildren().back().Get() : nullptr;
+}
+
+// The texts of a button's content in the ink its bubble's face asks for: the bubble's own dark
+// ink on the light faces, white on the black face of a row that cannot be chosen.
+void inkTexts(TEV::Component& content, const char* colour)
+{
+    CIwColour const ink = std::strcmp(colour, FlightScene::ChoiceButtonsManager::kBlack) == 0
+                              ? CIwColour{255, 255, 255, 255}
+                              : CIwColour{20, 20, 30, 255};
+    if (auto* label = dynamic_cast<TEV::BMLabel*>(&content))
+        label->SetColor(ink);
+    for (Ptr<TEV::Component> const& child : content.GetChildren())
+        if (child)
+            inkTexts(*child, colour);
 }
 
 }  // namespace
@@ -88,6 +104,7 @@ FlightScene::ChoiceButtonsManager::ChoiceButtonsManager(FlightScene* flight,
         DialogBubble* bubble = nullptr;
         Ptr<TEV::Component> button = newButton(buttonHeight, bubble);
         bubble->Add(content);
+        inkTexts(*content, kGray);
         bubble->SetBubbleWidth(content->GetWidth() * content->GetScaleX() - 70.0f, false, false);
         button->SetSize(bubble->GetWidth(), bubble->GetHeight());
         content->CenterX();
@@ -407,8 +424,12 @@ int FlightScene::ChoiceButtonsManager::GetSelectionByPlayer(const Player* player
 
 void FlightScene::ChoiceButtonsManager::SetButtonColor(int index, const char* colour)
 {
-    if (DialogBubble* bubble = GetBubble(index))
-        bubble->SetColor(Kiln::String(colour ? colour : kGray));
+    DialogBubble* bubble = GetBubble(index);
+    if (!bubble)
+        return;
+    bubble->SetColor(Kiln::String(colour ? colour : kGray));
+    if (TEV::Component* content = contentOf(bubble))
+        inkTexts(*content, colour ? colour : kGray);
 }
 
 void FlightScene::ChoiceButtonsManager::DisableButton(int index)

@@ -606,14 +606,16 @@ void HelpScene::adjustLobby()
     bool const sessionDetailed = lobby->IsSessionDetailed();
     bool const missionDetailed = lobby->IsMissionDetailed();
 
-    setVisible("lobby_games_in_progress", running && !creating);
     struct Placed {
         const char* id;
         float y;
         bool visible;
     };
     for (Placed const& p :
-         {Placed{"lobby_tap_to_create_new_game", y + 170.0f, !creating},
+         {// Just under the running list, at the right of the chat's tab: on the list it would lie
+          // over its rows' texts, on the new-game button it would read as the button's.
+          Placed{"lobby_games_in_progress", y + 12.0f, running && !creating},
+          Placed{"lobby_tap_to_create_new_game", y + 170.0f, !creating},
           Placed{"arrow_new_game", y + 120.0f, !creating}, Placed{"lobby_new_games", y + 400.0f, !creating},
           Placed{"lobby_tap_to_see_details", y + 470.0f, !creating},
           // Each arrow just above its text's plate, level with what it points at.

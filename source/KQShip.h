@@ -384,6 +384,9 @@ public:
     void scalePlayerNameLabel(float scale, bool below = false) const;
     // The owner's name above the avatar, in the owner's colour.
     void CreatePlayerNameLabel();
+    // The name's ink for a colour (0xAABBGGRR): a dark one is lifted towards white until it
+    // stands out from the dark board by 4.5 : 1 at least, a light one is kept.
+    static CIwColour NameInk(uint32_t abgr);
     void CreateOrdinalTokenSlot();
     // The finish-order slot at the given scale: beside the grid's bottom left corner, or
     // under the grid (a miniature's box has room below, not beside).

@@ -23,6 +23,7 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -262,14 +263,34 @@ void Ship::CreatePlayerNameLabel()
     // form would show its markup as letters here.
     playerNameLabel->SetText(owner->name, Kiln::TEXT_MODE_PLAIN);
     playerNameLabel->SetPivot(0.5f, 0.5f);
-    uint32_t const rgb = owner->GetPlayerColorAsIwColour();
-    playerNameLabel->SetColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255);
+    playerNameLabel->SetColor(NameInk(owner->GetPlayerColorAsIwColour()));
     playerNameLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     playerNameLabel->SetVAlign(Kiln::TextStyle::VALIGN_BOTTOM);
     playerNameLabel->SetFontSize2Scale(60);
     playerNameLabel->SetTextAutoresizing(true);
     avatar->Add(Ptr<TEV::Component>(playerNameLabel.Get()), avatar->GetWidth() * 0.5f, -60.0f);
     scalePlayerNameLabel(wideCanvasScale());
+}
+
+CIwColour Ship::NameInk(uint32_t abgr)
+{
+    auto const linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    auto const mix = [abgr](int shift, float toWhite) {
+        float const c = float((abgr >> shift) & 0xFF);
+        return c + (255.0f - c) * toWhite;
+    };
+    // The board's own luminance (about 0.007) makes 4.5 : 1 a luminance of 0.21; a little more
+    // keeps it over the board's lighter clouds.
+    constexpr float kLeast = 0.24f;
+    float toWhite = 0.0f;
+    for (int step = 0; step < 20; ++step, toWhite += 0.05f) {
+        float const l = 0.2126f * linear(mix(0, toWhite) / 255.0f) + 0.7152f * linear(mix(8, toWhite) / 255.0f) +
+                        0.0722f * linear(mix(16, toWhite) / 255.0f);
+        if (l >= kLeast)
+            break;
+    }
+    return CIwColour{uint8_t(std::lround(mix(0, toWhite))), uint8_t(std::lround(mix(8, toWhite))),
+                     uint8_t(std::lround(mix(16, toWhite))), 255};
 }
 
 // ---- Finish-order slot ---------------------------------------------------------------------

@@ -550,6 +550,29 @@ private:
                 fail("in " + picture + ": the notice (" + covercheck::said(n) + ") covers the miniature of " +
                      player->GetMsgName().c_str() + " (" + covercheck::said(m) + ")");
         }
+        // A dialogue's bubble leaves the names over the players' avatars in sight.
+        KQ::Game* kq = KQ::GetZUDeze();
+        KQ::Dialog* dialog = kq && kq->campaignScriptHandler ? kq->campaignScriptHandler->GetDialogIfAny() : nullptr;
+        KQ::DialogCharWindow* speaker = dialog ? dialog->GetCharWindow(dialog->GetCurrentSpeaker()) : nullptr;
+        TEV::Area* bubble = speaker ? speaker->GetBubble() : nullptr;
+        for (KQ::Player* player : KQ::ShipBuildSceneBase::SessionPlayers()) {
+            TEV::BMLabel* name = player->ship ? player->ship->playerNameLabel.Get() : nullptr;
+            Kiln::TextSimple* letters = name ? name->GetTextObject() : nullptr;
+            if (!bubble || !covercheck::shown(*bubble) || !letters || !covercheck::shown(*name) ||
+                !bubble->GetCamera() || !name->GetCamera())
+                continue;
+            letters->SetPosition(0.0f, 0.0f);
+            letters->SetSize(name->GetWidth(), name->GetHeight());
+            kgfx::test::Image frame;
+            frame.width = frame.height = 1000;
+            textfit::PixelBox const b = textfit::onPicture(*bubble, bubble->GetCamera(), 0.0f, 0.0f, bubble->GetWidth(),
+                                                           bubble->GetHeight(), frame);
+            textfit::PixelBox const n = textfit::onPicture(
+                *name, name->GetCamera(), letters->GetTextX(), letters->GetTextY(),
+                letters->GetTextX() + letters->GetTextWidth(), letters->GetTextY() + letters->GetTextHeight(), frame);
+            if (b.x0 < n.x1 && n.x0 < b.x1 && b.y0 < n.y1 && n.y0 < b.y1 && coversSeen.insert("name").second)
+                fail("in " + picture + ": the dialogue's bubble covers the name of " + player->name.c_str());
+        }
         if (!building->heap || !covercheck::shown(*building->heap))
             return;
         for (const Ptr<KQ::ShipPart>& tile : building->heap->GetParts()) {

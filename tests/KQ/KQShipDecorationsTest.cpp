@@ -10,6 +10,7 @@
 #include "TEV/TEVBMLabel.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,42 @@ TEST_F(ShipDecorationsTest, LayersAndTapsReachEveryTileOfTheKind)
         bool const engine = part->getType(false) == Manager::Get()->Get("engine");
         EXPECT_EQ(part->IsAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, 0, 0), engine);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The owner's name takes the owner's colour, lifted where the dark board would swallow it:
+// every seat colour keeps 4.5 : 1 with the board, a light one is shown as it is, and a lifted
+// one keeps its hue.
+TEST(ShipNameInkTest, EverySeatColourStandsOutFromTheBoard)
+{
+    auto const linear = [](int c) {
+        double const v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    auto const luminance = [&](CIwColour c) {
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    CIwColour const board{16, 20, 32, 255};
+    for (int c = Kiln::COLOR_RED; c <= Kiln::COLOR_CYAN; ++c) {
+        uint32_t const abgr = Kiln::Utils::GetColorAsIwColour(Kiln::Color(c));
+        CIwColour const own{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), 255};
+        CIwColour const ink = KQ::Ship::NameInk(abgr);
+        SCOPED_TRACE(Kiln::Utils::GetColorAsString(Kiln::Color(c)).c_str());
+        EXPECT_GE((luminance(ink) + 0.05) / (luminance(board) + 0.05), 4.5);
+        if (luminance(own) >= 0.24) {
+            EXPECT_TRUE(ink.r == own.r && ink.g == own.g && ink.b == own.b) << "a light colour is kept";
+        }
+        // Lifted towards white: the strongest channel stays the strongest.
+        uint8_t const top = std::max({own.r, own.g, own.b});
+        EXPECT_EQ(ink.r == std::max({ink.r, ink.g, ink.b}), own.r == top);
+        EXPECT_EQ(ink.b == std::max({ink.r, ink.g, ink.b}), own.b == top);
+    }
+    // Blue, the darkest seat colour, is lifted.
+    uint32_t const blue = Kiln::Utils::GetColorAsIwColour(Kiln::COLOR_BLUE);
+    EXPECT_GT(KQ::Ship::NameInk(blue).r, uint8_t(blue));
 }
 
 }  // namespace

@@ -7,26 +7,12 @@ namespace {
 
 // Texts known to fail the legibility check, each with its reason; a new failure is never added
 // here to make a test pass without one.
-const char* const kAccentOnFace =
-    "the game's accent colour on a face of nearly its brightness: the face or the text is to be given another shade";
-const char* const kDimmed =
-    "an entry dimmed on purpose (unearned, not chosen, over): its dimmed look is to stay readable";
-const char* const kDisabled = "a disabled button's caption, faded on purpose";
-const char* const kHelpOver = "the help overlay's texts over the screen they explain, which its shade only dims";
-const char* const kDeveloperList = "the developer's script list, in the engine's plain colours";
+// A control that cannot be used needs no contrast: its caption is dimmed with it on purpose.
+const char* const kDisabled = "a disabled button's caption, faded with its button on purpose";
 const std::vector<textfit::Excused> kExcused = {
-    {"account_create.png", "Create", kAccentOnFace},
-    {"flight_card_help.png", "2<img src=\"flightScene/dialog_human.png\" h='f'  />", kHelpOver},
-    {"flight_junkyard.png", "4$", kAccentOnFace},
-    {"help_lobby.png", "Waiting for the next turn", kHelpOver},
-    {"online_building_B.png", "ann_online", kAccentOnFace},
+    {"account_create.png", "Create", kDisabled},
     {"pause_campaign.png", "Give up the flight", kDisabled},
-    {"profile_create.png", "Create", kAccentOnFace},
-    {"script_list.png", "labDlg", kDeveloperList},
-    {"setup_advanced_decks.png", "The rough deck with the expansion's hardest cards.", kDimmed},
-    {"setup_advanced_decks.png", "Rough Void Relics deck", kDimmed},
-    {"setup_plan_picker.png", "This flight is not played.", kDimmed},
-    {"setup_plan_picker.png", "No flight", kDimmed},
+    {"profile_create.png", "Create", kDisabled},
 };
 
 void check(const DrawnScenes& drawn)

@@ -5,7 +5,8 @@
 // purpose. A label that wraps is measured after wrapping, so its lines must still fit.
 // On the picture itself, each text that shows must stand out from what is drawn under it
 // (the scene drawn again with every text left out gives what lies under the letters), and
-// no two texts that show may lie over each other.
+// no two texts that show may lie over each other. A row a list folds into its edge (squeezed
+// and faded there, the list's sign of more rows) is read once scrolled in, not folded.
 #ifndef SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 #define SKELDON_TESTS_TEV_TEXT_FIT_CHECK_H
 
@@ -258,6 +259,8 @@ struct Shown {
     // Under a later face that covers it wholly (a dimmed screen behind a dialog): it is not
     // read, but a text drawn over it still lies over it.
     bool shaded = false;
+    // In a row its list folds at its edge: not read there either.
+    bool folded = false;
 };
 
 // A component drawn with a face of its own (a colour or a picture), where it lies on the
@@ -298,7 +301,8 @@ inline PixelBox onPicture(TEV::Component& component, Kiln::Camera* camera, float
 }
 
 inline void gatherShown(TEV::Component& component, int alpha, Kiln::Camera* fallback, PixelBox clip,
-                        const TEV::Component* scroller, const kgfx::test::Image& shot, ShownTree& out)
+                        const TEV::Component* scroller, const kgfx::test::Image& shot, ShownTree& out,
+                        bool folded = false)
 {
     if (!component.IsVisible())
         return;
@@ -318,6 +322,11 @@ inline void gatherShown(TEV::Component& component, int alpha, Kiln::Camera* fall
                 std::min(clip.y1, frame.y1)};
         scroller = &component;
     }
+    // A list squeezes only the rows its edge cuts.
+    if (scroller && component.Is(TEV::ScrollItem::CLASS_NAME) &&
+        (component.animatedValues[TEV::Component::PARAM_SCALE_X] < 0.999f ||
+         component.animatedValues[TEV::Component::PARAM_SCALE_Y] < 0.999f))
+        folded = true;
     // Drawing sorts by scene, then by layer, then by the walk's order.
     const size_t order =
         out.scene << 40 | size_t(component.GetDrawLayer() - TEV::Component::kLowestLayer) << 32 | out.drawn++;
@@ -345,6 +354,7 @@ inline void gatherShown(TEV::Component& component, int alpha, Kiln::Camera* fall
             shown.text = text->GetText().c_str();
             shown.scroller = scroller;
             shown.order = order;
+            shown.folded = folded;
             shown.linePixels = (ink.y1 - ink.y0) / float(lines) * 4.0f / 3.0f;
             shown.x0 = int(std::floor(std::max({ink.x0, clip.x0, 0.0f})));
             shown.y0 = int(std::floor(std::max({ink.y0, clip.y0, 0.0f})));
@@ -356,7 +366,7 @@ inline void gatherShown(TEV::Component& component, int alpha, Kiln::Camera* fall
     }
     for (const Ptr<TEV::Component>& child : component.GetChildren())
         if (child)
-            gatherShown(*child, alpha, camera, clip, scroller, shot, out);
+            gatherShown(*child, alpha, camera, clip, scroller, shot, out, folded);
 }
 
 // The labels of the drawn scenes whose letters lie on the picture, in drawing order.
@@ -506,8 +516,9 @@ inline std::vector<Misfit> unreadable(Kiln::BaseGame& game, const std::vector<Ki
         if (inkIn(shot, bare, s.x0, s.y0, s.x1, s.y1) < kInkSeen)
             continue;
         seen.push_back(i);
-        // A picture in a text is not a letter: its contrast is judged by eye.
-        if (s.shaded || s.text.find("<img") != std::string::npos)
+        // A shaded or folded text is not read here; a picture in a text is not a letter: its
+        // contrast is judged by eye.
+        if (s.shaded || s.folded || s.text.find("<img") != std::string::npos)
             continue;
         const Standing st = standing(s, shot, bare);
         if (st.letters > 0 && st.faintShare > kFaintShare) {

@@ -154,6 +154,31 @@ TEST_F(LegibilityCheckTest, FaintTextsAreNamedWithTheirContrast)
     }
 }
 
+// A list folds the row its edge cuts (squeezed and faded, its sign of more rows): that row is
+// read once scrolled in, while a whole row of the same faint colours is named.
+TEST_F(LegibilityCheckTest, ARowFoldedAtItsListsEdgeIsNotReadThere)
+{
+    const CIwColour blue{30, 60, 150, 255}, darkBlue{20, 30, 90, 255};
+    ASSERT_NE(newScene(), nullptr);
+    TEV::Component* root = scene->GetRoot();
+    const float sx = root->GetWidth() / float(kFitPictureWidth);
+    root->Add(RC(plate(0, 0, 400, 300, blue)));
+    Ptr<TEV::ScrollArea> list = new TEV::ScrollArea;
+    list->SetBgType(TEV::Area::BG_NONE);
+    list->SetSize(360 * sx, 100 * sx);
+    list->SetPosition(20 * sx, 20 * sx);
+    for (const char* name : {"whole", "folded"}) {
+        Ptr<TEV::BMLabel> row = caption(name, name, 0, 0, 24, darkBlue);
+        list->AddScrollItem(RC(row));
+    }
+    root->Add(RC(list));
+    list->ArrangeComponentsToFirst();
+    ASSERT_LT(list->GetScrollItem(1)->GetScaleY(), 1.0f) << "the second row is cut by the list's edge";
+    const std::vector<textfit::Misfit> found = unreadableNow();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text, "whole") << found[0].label;
+}
+
 TEST_F(LegibilityCheckTest, TextsOverTextsThatShowAreNamed)
 {
     const CIwColour dark{10, 10, 30, 255}, white{255, 255, 255, 255};
