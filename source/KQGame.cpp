@@ -549,8 +549,9 @@ void Game::init()
     // The game's achievements, unless a test registered its own.
     if (!TEV::GetAchievements()) {
         Ptr<Achievements> achievements = new Achievements;
-        S3E_TRACE("GAME", "Achievements: %d read from the bundle",
-                  int(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile))));
+        // Read whether or not the trace has an output: a trace's arguments run only when it has.
+        int const read = int(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile)));
+        S3E_TRACE("GAME", "Achievements: %d read from the bundle", read);
         AddDataProvider(achievements.Get());
     }
     // Other users' profile details for the profile card, and the more-games list (which asks

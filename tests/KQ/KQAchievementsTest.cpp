@@ -30,6 +30,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
 
+#include "s3eDebug.h"
 #include "s3eFile.h"
 
 #include <gtest/gtest.h>
@@ -495,6 +496,29 @@ TEST_F(GameAchievementsTest, EachTileKindCountsOnce)
     EXPECT_EQ(kinds->progress, 5);
     EXPECT_TRUE(kinds->alien && kinds->engine && kinds->cabin && kinds->battery && kinds->cannon);
     EXPECT_FALSE(kinds->cargo || kinds->shield || kinds->pipe);
+}
+
+// The start-up reads the bundle's achievements whatever the trace shows: a player's build
+// with its game channel off still has every achievement.
+class GameStartAchievementsTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void TearDown() override
+    {
+        s3eDebugTraceChannelOverrideReset("GAME");
+        GameSessionFixture::TearDown();
+    }
+};
+
+TEST_F(GameStartAchievementsTest, TheStartUpReadsTheBundlesAchievementsWithTheTraceOff)
+{
+    s3eFileReadConfig();
+    s3eDebugTraceChannelOverride("GAME", S3E_FALSE);
+    ASSERT_EQ(TEV::GetAchievements(), nullptr);
+    game->init();
+    TEV::Achievements const* achievements = TEV::GetAchievements();
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_GT(achievements->GetCount(), 10u);
+    EXPECT_NE(achievements->GetAchievement("first_flight"), nullptr);
 }
 
 }  // namespace

@@ -109,9 +109,11 @@ protected:
         ASSERT_NE(dynamic_cast<KQ::BTPlace1PartState*>(session->GetCurrentState()), nullptr);
     }
     // The log in a fresh session that replays it as a saved game comes back, with the seed
-    // the game began with.
-    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log, const Kiln::Random& seed)
+    // the game began with. Like a save file, it takes the seed the mission drew at its start:
+    // one read before that start would be the clock's of another moment.
+    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log)
     {
+        Kiln::Random const seed(game->GetRandom().seed);
         game->ClearScenes();
         game->SetMainScene(nullptr);
         scene = nullptr;
@@ -411,7 +413,6 @@ TEST_F(BuildingTutorialTest, StartedTheInstructorPlaysItsScriptThroughItsOwnStep
 // ids: the saved tutorial comes back with the same ship, and no tutorial step is counted twice.
 TEST_F(BuildingTutorialTest, APlayedScriptReplaysFromItsLogOntoTheSameTiles)
 {
-    Kiln::Random const seed = game->GetRandom();
     RecordingAnalytics analytics;
     game->GetAnalytics().SetSink(&analytics);
     ToTheFirstLesson();
@@ -427,7 +428,7 @@ TEST_F(BuildingTutorialTest, APlayedScriptReplaysFromItsLogOntoTheSameTiles)
     std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
     ASSERT_FALSE(log.empty());
 
-    ReplayInAFreshSession(log, seed);
+    ReplayInAFreshSession(log);
     EXPECT_EQ(InstructorShip(), played);
     EXPECT_EQ(analytics.named("TutorialStep").size(), 2u) << "nothing counted in the replay";
     EXPECT_TRUE(Instructor()->IsPaused()) << "the replay starts nothing";
@@ -1555,7 +1556,6 @@ TEST_F(LaterLessonsTest, FreeBuildingOpensTheGameAndFollowsTheTokens)
 // then its log replayed in a fresh session gives the same ships on the same tiles.
 TEST_F(LaterLessonsTest, TheWholeTutorialPlayedThenReplayedFromItsLog)
 {
-    Kiln::Random const seed = game->GetRandom();
     ToTheFirstLesson();
     // Dragging, turning, moving and taking back the first tile.
     ASSERT_TRUE(DropOn(Tile(1), 13));
@@ -1657,7 +1657,7 @@ TEST_F(LaterLessonsTest, TheWholeTutorialPlayedThenReplayedFromItsLog)
     EXPECT_EQ(played.size(), 15u) << "eight tiles and the cabin of the player, six of the instructor's";
     std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
     size_t const stepsPlayed = Steps().size();
-    ReplayInAFreshSession(log, seed);
+    ReplayInAFreshSession(log);
     EXPECT_EQ(ships(), played);
     EXPECT_EQ(Steps().size(), stepsPlayed) << "nothing counted again";
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished) << "the replay ends building too";

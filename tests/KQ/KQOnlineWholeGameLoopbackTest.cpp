@@ -15,6 +15,7 @@
 #include "KQFlightSceneScoring.h"
 #include "KQFriendList.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
@@ -43,6 +44,7 @@
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
 #include "NetFakesChatService.h"
@@ -128,6 +130,28 @@ public:
         KQ::Game::FinishMission();
     }
 
+    // Each time the device, connected again, asks the server for its running session: where
+    // it stood and whether the reconnect scene was up while it waited. The answer can come in
+    // the same frame and take the scene down again, so this is noted where the scene is shown,
+    // not looked for between frames.
+    struct SessionAsk {
+        bool inFlight = false;
+        bool inRealTimeBuilding = false;
+        bool reconnectSceneUp = false;
+    };
+    Kiln::SessionId HandleServerConnectedActions() override
+    {
+        Kiln::SessionId const id = KQ::Game::HandleServerConnectedActions();
+        if (id != Kiln::NetMessage::NO_SESSION_ID) {
+            Ptr<Kiln::BaseScene> const shown = getCurrentScene();
+            sessionAsks.push_back({shown && shown->Is(KQ::FlightScene::CLASS_NAME),
+                                   shown && shown->Is(KQ::ShipBuildSceneReal::CLASS_NAME),
+                                   GetReconnectScene() != nullptr});
+        }
+        return id;
+    }
+
+    std::vector<SessionAsk> sessionAsks;
     bool finished = false;
     std::string scores;
     // The session's flight log at the end, one entry a line.
@@ -791,16 +815,21 @@ TEST_F(OnlineWholeGameLoopbackTest, ADeviceDroppedInFlightComesBackCatchesUpAndE
     // B's logins after the drop find the way to its server again.
     login->Script(std::vector<netfakes::LoginReply>(4, netfakes::LoginReply::Login(LoginAnswer(b))));
     size_t const loggedBefore = b.Session()->GetEventSaver().events.size();
+    size_t const asksBefore = b.game->sessionAsks.size();
     ASSERT_TRUE(serverB->CloseClient());
-    bool reconnectShown = false;
-    ASSERT_TRUE(PlayUntil(
-        [&] {
-            reconnectShown = reconnectShown || b.game->GetReconnectScene() != nullptr;
-            return lobbyService->LoadsAnswered(kBea) >= 2;
-        },
-        20000))
+    ASSERT_TRUE(PlayUntil([&] { return lobbyService->LoadsAnswered(kBea) >= 2; }, 20000))
         << "B asks for the session again: " << b.Describe();
-    EXPECT_TRUE(reconnectShown) << "the reconnect scene while B waited for the server";
+    ASSERT_GT(b.game->sessionAsks.size(), asksBefore);
+    // B's client tries again a few seconds after the drop; a short flight may be over by then,
+    // and the real-time building of the next round shows no connection scene.
+    for (size_t k = asksBefore; k < b.game->sessionAsks.size(); ++k) {
+        DeviceGame::SessionAsk const& ask = b.game->sessionAsks[k];
+        if (ask.inFlight) {
+            EXPECT_TRUE(ask.reconnectSceneUp) << "the reconnect scene while B waited for the server";
+        } else {
+            EXPECT_TRUE(ask.inRealTimeBuilding) << "B waited for the server outside the flight and the next building";
+        }
+    }
     EXPECT_GE(serverB->Connections(), 2);
     ASSERT_TRUE(PlayToTheEnd(60000)) << a.Describe() << "; " << b.Describe();
     EXPECT_EQ(b.game->scores, a.game->scores);
