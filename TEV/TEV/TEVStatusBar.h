@@ -45,6 +45,10 @@ public:
     // An image background at its own size.
     void Init(const Kiln::String& image, float width, float height);
 
+    // Narrower or wider, keeping its left edge: the text's box and the timer follow the right
+    // end. For a bar that must end before a button placed after it was made.
+    void SetBarWidth(float width);
+
     // The text (markup) about one player, none, or several; the timer label follows them.
     void SetLabel(const char* text, Player* player);
     void SetLabel(const Kiln::String& text, Player* player);

@@ -18,6 +18,7 @@
 #include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightScene.h"
+#include "KQHelpScene.h"
 #include "KQParalaxPlane.h"
 #include "KQFriendList.h"
 #include "KQPredefinedMsgsComponent.h"
@@ -814,6 +815,68 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
         RunFlightFrame(*game);
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_aliens_list.png", shot, CIwColour{5, 7, 13, 255}));
 }
+
+// The same flight in the small windows a player has, portrait and landscape.
+class FlightSceneSizesGlTest : public FlightSceneGlTest, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(GetParam().first, GetParam().second);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+    }
+    std::string picture(const char* stem) const
+    {
+        return std::string(stem) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
+               ".png";
+    }
+};
+
+// The prompt of the alien placement is read whole in every window, however narrow or low:
+// kept as flight_aliens_480x800.png, flight_aliens_1000x500.png and the others.
+TEST_P(FlightSceneSizesGlTest, TheAlienPromptIsWhole)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::Player& person = *session->GetKQPlayer(0);
+    person.RemoveAI();
+    session->SetThisPlayer(&person);
+    std::vector<Ptr<KQ::ShipPart>> const tiles =
+        PutTilesInFreeCells(*person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2"});
+    ASSERT_EQ(tiles.size(), 5u);
+    game->StartFlightPhase();
+    auto* state = static_cast<KQ::FlightScene::SwitchingAliensState*>(nullptr);
+    for (int i = 0; i < 240 && !state; ++i) {
+        RunFlightFrame(*game);
+        state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
+        if (state && state->GetPlayer() != &person)
+            state = nullptr;
+    }
+    ASSERT_NE(state, nullptr);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    state->TapCabin(tiles[1].Get());
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(scene->statusBar && scene->statusBar->GetLabel());
+    EXPECT_NE(std::string(scene->statusBar->GetLabel()->GetText()).find("bubble"), std::string::npos);
+    // The bar ends before the help's ? button, which keeps its least size on the device.
+    ASSERT_TRUE(scene->helpScene && scene->helpScene->GetHelpButton());
+    EXPECT_LE(scene->statusBar->GetX() + scene->statusBar->GetWidth(), scene->helpScene->GetHelpButton()->GetX())
+        << "the status bar runs under the ? button";
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene, scene->helpScene.Get()}, picture("flight_aliens").c_str(), shot,
+                            CIwColour{5, 7, 13, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FlightSceneSizesGlTest,
+                         testing::Values(std::pair<int, int>{480, 800}, std::pair<int, int>{540, 720},
+                                         std::pair<int, int>{360, 800}, std::pair<int, int>{1000, 500},
+                                         std::pair<int, int>{800, 360}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // The table of the flight's scores as the players read it once every column has counted up:
 // a row per player starting at the avatar, the category pictures above the columns, each
