@@ -870,6 +870,43 @@ TEST_P(FlightSceneSizesGlTest, TheAlienPromptIsWhole)
                             CIwColour{5, 7, 13, 255}));
 }
 
+// Four players with names a player gives, some long and some alike: the track, the scores
+// and the ships side by side after them show each name whole and apart from the others.
+// Kept as flight_names_*.png.
+TEST_P(FlightSceneSizesGlTest, PlayersNamesStandWholeAndApart)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    char const* const names[] = {"Rookie Rex", "Ada", "Rex", "Penny Hoard"};
+    for (int i = 0; i < 4; ++i)
+        session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_names_track").c_str(), shot, CIwColour{5, 7, 13, 255}));
+    scene->EndFlight();
+    ASSERT_TRUE(scene->scoreRecorded);
+    Kiln::TapGestureEvent tap;
+    ASSERT_NE(session->GetCurrentState(), nullptr);
+    session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
+    for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState());
+    ASSERT_NE(after, nullptr);
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_names_scores").c_str(), shot, CIwColour{5, 7, 13, 255}));
+    ASSERT_TRUE(after->GetViewShipsButton());
+    after->ProcessEvent(Ptr<TEV::Component>(after->GetViewShipsButton()), &tap);
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_names_ships").c_str(), shot, CIwColour{5, 7, 13, 255}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, FlightSceneSizesGlTest,
                          testing::Values(std::pair<int, int>{480, 800}, std::pair<int, int>{540, 720},
                                          std::pair<int, int>{360, 800}, std::pair<int, int>{1000, 500},
