@@ -269,11 +269,7 @@ void MainMenuScene::loadResources()
 
     bool const oldIPad = firstGenerationIPad();
     buildCentre(oldIPad);
-    // A window wider than the centre view sees the space beside it from the start.
-    if (screenWidth() > 1536) {
-        makeLeftBackground();
-        makeRightBackground();
-    }
+    makeSidesSeenFromTheCentre();
     Shown const shown = shownProfile();
     buildHeader(shown, oldIPad);
     for (const char* hint : {"DYK_hint_cockpit_swipe", "DYK_hint_cockpit_avatar", "DYK_hint_cockpit_box"})
@@ -876,14 +872,39 @@ void MainMenuScene::buildFrame(const Frame& frame, TEV::Component* behind, Ptr<T
     root->AddAfter(middle, bottom.Get());
 }
 
+void MainMenuScene::makeLeftFrame()
+{
+    makeLeftBackground();
+    if (!leftTop)
+        buildFrame(Frame{"mainMenu/leftTop.png", "mainMenu/leftBottom.png", "mainMenu/leftMiddle.png", 0, 1024, 0, 104},
+                   bgLeft.Get(), leftTop, leftBottom, leftMiddle);
+}
+
+void MainMenuScene::makeRightFrame()
+{
+    makeRightBackground();
+    if (!rightTop)
+        buildFrame(
+            Frame{"mainMenu/rightTop.png", "mainMenu/rightBottom.png", "mainMenu/rightMiddle.png", 2560, 994, 3457, 97},
+            bgRight.Get(), rightTop, rightBottom, rightMiddle);
+}
+
+void MainMenuScene::makeSidesSeenFromTheCentre()
+{
+    // A window wider than the centre view sees the side panels' edges, and the labels on
+    // them, from the start: they stand on their frames, not on the bare space.
+    if (screenWidth() <= 1536)
+        return;
+    makeLeftFrame();
+    makeRightFrame();
+}
+
 void MainMenuScene::LoadLeftSideResources()
 {
     leftSideLoaded = true;
     TEV::Component* root = GetRoot();
     float const d = notch();
-    makeLeftBackground();
-    buildFrame(Frame{"mainMenu/leftTop.png", "mainMenu/leftBottom.png", "mainMenu/leftMiddle.png", 0, 1024, 0, 104},
-               bgLeft.Get(), leftTop, leftBottom, leftMiddle);
+    makeLeftFrame();
 
     Shown const shown = shownProfile();
     if (!accountBox) {
@@ -945,10 +966,7 @@ void MainMenuScene::LoadRightSideResources()
     rightSideLoaded = true;
     TEV::Component* root = GetRoot();
     float const H = root->GetHeight();
-    makeRightBackground();
-    buildFrame(
-        Frame{"mainMenu/rightTop.png", "mainMenu/rightBottom.png", "mainMenu/rightMiddle.png", 2560, 994, 3457, 97},
-        bgRight.Get(), rightTop, rightBottom, rightMiddle);
+    makeRightFrame();
     if (!rateUsDisplay) {
         rateUsDisplay = image("mainMenu/RateUsDisplay.png", 2874, 500, 732, 319);
         rateUsDisplay->AcceptTap(false);
@@ -1819,10 +1837,7 @@ void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& virtualScreen
     TEV::Scene::OnScreenSizeChanged(virtualScreen);
     if (TEV::Component* root = GetRoot(); root && loaded) {
         root->SetSize(kRootWidth, float(virtualScreen.virtualScreenHeight) + kRootExtraHeight);
-        if (float(virtualScreen.virtualScreenWidth) > 1536) {
-            makeLeftBackground();
-            makeRightBackground();
-        }
+        makeSidesSeenFromTheCentre();
         placeCamera();
     }
 }

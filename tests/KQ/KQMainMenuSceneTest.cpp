@@ -1497,6 +1497,23 @@ TEST_F(MainMenuDesktopGlTest, TheWelcomeWaitsForTheFirstProfileWindow)
     expectWelcomeAfterTheFirstProfileWindow(*game, profiles, menu);
 }
 
+// A window wider than the centre sees the side panels beside it from the start: their labels
+// stand on the panels' frames, not on the bare space behind them.
+TEST_F(MainMenuLandscapeGlTest, TheSidePanelsSeenBesideTheCentreHaveTheirFrames)
+{
+    shoot("main_menu_landscape.png", false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(menu->IsLeftSideLoaded()) << "not visited yet";
+    ASSERT_TRUE(menu->GetSideFrameTop(false)) << "the left panel's frame";
+    ASSERT_TRUE(menu->GetSideFrameTop(true)) << "the right panel's frame";
+    for (bool const right : {false, true}) {
+        TEV::Area const& frame = *menu->GetSideFrameTop(right);
+        EXPECT_TRUE(frame.IsVisible());
+        EXPECT_GT(frame.modelValues.colour.a, 0);
+    }
+}
+
 TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)
 {
     for (bool const multiplayer : {false, true}) {
