@@ -50,7 +50,12 @@ protected:
         scene = table.scene.Get();
         // The game's frame keeps the scene as its main one, as a started mission's.
         game->changeScene(Ptr<Kiln::BaseScene>(scene));
-        for (int i = 0; i < 3000 && !playing(); ++i) {
+        nextTurn();
+    }
+    // Frames until a person's turn is begun, the device handed over when it is asked for.
+    void nextTurn()
+    {
+        for (int i = 0; i < 6000 && !playing(); ++i) {
             frame();
             if (scene->nextPlayerScene && scene->nextPlayerScene->IsShown())
                 scene->nextPlayerScene->OnTapped();
@@ -165,8 +170,9 @@ void TurnBuildMouseTest::dragOffTheBelts()
         int heldMs;
         int steps;
         float aslant;  // of the way along the belt, beside the way to the ship
-        int firstPx = 0;  // moves of two pixels towards the ship first, then on in steps
-        int alongPx = 0;  // moves of three pixels along the belt first, as a hand's jitter
+        int firstPx = 0;         // moves of two pixels towards the ship first, then on in steps
+        int alongPx = 0;         // moves of three pixels along the belt first, as a hand's jitter
+        bool laterTurn = false;  // in the person's next turn, the others' turns played between
     };
     Case const cases[] = {
         {"moved at once", 0, 0, 10, 0.0f},
@@ -182,11 +188,22 @@ void TurnBuildMouseTest::dragOffTheBelts()
         {"a jitter along the belt, then onto the ship", 0, 0, 10, 0.0f, 0, 3},
         {"turned by a click", 3, 0, 10, 0.0f},
         {"turned by a click, a few pixels first", 3, 0, 10, 0.0f, 3},
+        {"in a later turn", 0, 0, 10, 0.0f, 0, 0, true},
+        {"in a later turn, turned by a click", 3, 0, 10, 0.0f, 0, 0, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         firstTurn();
         ASSERT_TRUE(playing());
+        if (c.laterTurn) {
+            // The clock runs out: the turn ends whatever is left to spend.
+            scene->EndTurnOutOfTime();
+            for (int i = 0; i < 50 && playing(); ++i)
+                frame();
+            ASSERT_FALSE(playing()) << "the turn ended";
+            nextTurn();
+            ASSERT_TRUE(playing());
+        }
         KQ::ShipPartsBelt* belt = c.belt == 0                  ? scene->ordinalBelt.Get()
                                   : c.belt == 1 || c.belt == 3 ? scene->newBelt.Get()
                                                                : scene->playersBelt.Get();
