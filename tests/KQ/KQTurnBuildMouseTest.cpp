@@ -162,6 +162,28 @@ INSTANTIATE_TEST_SUITE_P(Windows, TurnBuildMouseSingleTest,
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
+// A click on the hand-over screen gives the board to the next person, wherever the window
+// is clicked and wherever the pointer was before.
+TEST_F(TurnBuildMouseTest, AClickOnTheHandOverScreenGivesTheBoardToTheNextPerson)
+{
+    firstTurn();
+    ASSERT_TRUE(playing());
+    scene->EndTurnOutOfTime();
+    for (int i = 0; i < 600 && !(scene->nextPlayerScene && scene->nextPlayerScene->IsShown()); ++i)
+        frame();
+    ASSERT_TRUE(scene->nextPlayerScene && scene->nextPlayerScene->IsShown());
+    for (int i = 0; i < 60; ++i)
+        frame();
+    std::pair<int, int> const centre{windowWidth / 2, windowHeight / 2};
+    mouse(SDL_MOUSEMOTION, {windowWidth - 5, windowHeight - 5});
+    mouse(SDL_MOUSEBUTTONDOWN, centre);
+    mouse(SDL_MOUSEBUTTONUP, centre);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_FALSE(scene->nextPlayerScene->IsShown()) << "the click answered";
+    EXPECT_TRUE(playing());
+}
+
 void TurnBuildMouseTest::dragOffTheBelts()
 {
     struct Case {
