@@ -103,6 +103,9 @@ bool firstGenerationIPad()
 // (under the menu, which comes down to it).
 constexpr float kHintHeight = 165.0f;
 constexpr float kLandscapeHintFromBottom = 470.0f;
+// The notice mark: half its drawn width, and its scale over its picture's size.
+constexpr float kNoticeMarkHalf = 38.4f;
+constexpr float kNoticeMarkScale = 1.2f;
 
 void layer(TEV::Component& c, int n)
 {
@@ -1514,7 +1517,8 @@ bool MainMenuScene::ShouldShowCloudInfoNotif() const
 
 void MainMenuScene::makeNoticeMark(TEV::Component* on, float x, float y)
 {
-    noticeMark = image("common/games_count.png", x, y, 64, 64);
+    noticeMark = image("common/games_count.png", x, y, 2 * kNoticeMarkHalf / kNoticeMarkScale,
+                       2 * kNoticeMarkHalf / kNoticeMarkScale);
     noticeMark->SetPivot(0.5f, 0.5f);
     layer(*noticeMark, 7);
     Ptr<TEV::BMLabel> sign =
@@ -1523,9 +1527,18 @@ void MainMenuScene::makeNoticeMark(TEV::Component* on, float x, float y)
     sign->SetTextAutoresizing(false);
     layer(*sign, 7);
     noticeMark->Add(Ptr<TEV::Component>(sign.Get()));
-    noticeMark->SetScaleXY(1.2f, 1.2f);
+    noticeMark->SetScaleXY(kNoticeMarkScale, kNoticeMarkScale);
     noticeMark->SetVisualState(4, false);
     on->Add(Ptr<TEV::Component>(noticeMark.Get()));
+}
+
+float MainMenuScene::nameMarkX() const
+{
+    // Beside the name's first letter, never over it: a long name fills its label.
+    Kiln::TextSimple* letters = profileNameLabel ? profileNameLabel->GetTextObject() : nullptr;
+    float const width = letters ? letters->GetTextWidth() : 0.0f;
+    float const left = profileNameLabel && std::isfinite(width) ? (profileNameLabel->GetWidth() - width) / 2 : 0.0f;
+    return std::min(10.0f, left - kNoticeMarkHalf - 4.0f);
 }
 
 void MainMenuScene::dropNoticeMark()
@@ -1542,12 +1555,12 @@ void MainMenuScene::InitiateUnseenStatistics()
         return;
     if (ShouldShowUnseenStatisticsMark()) {
         notice = NOTICE_STATISTICS;
-        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+        makeNoticeMark(profileNameLabel.Get(), nameMarkX(), 60);
         if (screen == SCREEN_LEFT)
             MoveUnseenStatisticsMarkToLeft(false);
     } else if (ShouldShowOnlineInfoNotif()) {
         notice = NOTICE_ONLINE;
-        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+        makeNoticeMark(profileNameLabel.Get(), nameMarkX(), 60);
     } else if (ShouldShowCloudInfoNotif() && accountNameLabel) {
         notice = NOTICE_CLOUD;
         makeNoticeMark(accountNameLabel.Get(), accountNameLabel->GetWidth(), 70);
@@ -2013,6 +2026,8 @@ void MainMenuScene::UpdateData()
     if (profileNameLabel) {
         profileNameLabel->SetFontSize2Scale(52);
         profileNameLabel->SetText(CutName(shown.name).c_str());
+        if (noticeMark && noticeMark->GetParent() == profileNameLabel.Get())
+            noticeMark->SetPosition(nameMarkX(), noticeMark->GetY());
     }
     if (headerNameLabel)
         headerNameLabel->SetText(CutName(shown.name).c_str());

@@ -467,6 +467,8 @@ private:
     Ptr<TEV::Area> noticeMark;
     Notice notice = NOTICE_NONE;
     void makeNoticeMark(TEV::Component* on, float x, float y);
+    // Where the mark on the profile's name stands in the name's label.
+    float nameMarkX() const;
     void dropNoticeMark();
     bool newsShown = false;
     // The consent window follows the synchronisation dialog's OK.
