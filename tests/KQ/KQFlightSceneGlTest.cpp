@@ -174,6 +174,20 @@ protected:
             session->GetKQPlayer(i)->SetColor(colours[i]);
     }
 
+    // The flight started and run to the alien placement of this device's person; null when
+    // it did not come.
+    KQ::FlightScene::SwitchingAliensState* flyToThePersonsAliens(KQ::Player& person)
+    {
+        game->StartFlightPhase();
+        for (int i = 0; i < 240; ++i) {
+            RunFlightFrame(*game);
+            auto* state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
+            if (state && state->GetPlayer() == &person)
+                return state;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<FlightShotGame> game;
     Ptr<KQ::GameSession> session;
@@ -784,14 +798,7 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
         *person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2", "battery2", "alienSpec"});
     ASSERT_EQ(tiles.size(), 7u);
     PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"cabin", "alienSpec"});
-    game->StartFlightPhase();
-    auto* state = static_cast<KQ::FlightScene::SwitchingAliensState*>(nullptr);
-    for (int i = 0; i < 240 && !state; ++i) {
-        RunFlightFrame(*game);
-        state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
-        if (state && state->GetPlayer() != &person)
-            state = nullptr;
-    }
+    KQ::FlightScene::SwitchingAliensState* state = flyToThePersonsAliens(person);
     ASSERT_NE(state, nullptr);
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
@@ -845,14 +852,7 @@ TEST_P(FlightSceneSizesGlTest, TheAlienPromptIsWhole)
     std::vector<Ptr<KQ::ShipPart>> const tiles =
         PutTilesInFreeCells(*person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2"});
     ASSERT_EQ(tiles.size(), 5u);
-    game->StartFlightPhase();
-    auto* state = static_cast<KQ::FlightScene::SwitchingAliensState*>(nullptr);
-    for (int i = 0; i < 240 && !state; ++i) {
-        RunFlightFrame(*game);
-        state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
-        if (state && state->GetPlayer() != &person)
-            state = nullptr;
-    }
+    KQ::FlightScene::SwitchingAliensState* state = flyToThePersonsAliens(person);
     ASSERT_NE(state, nullptr);
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
