@@ -92,10 +92,6 @@ constexpr const char* kSetOrderKey = "set_order";
 constexpr int kNebulaCount = 3;
 // A status bar wider than this for its height takes the long background.
 constexpr float kLongStatusBarRatio = 11.33f;
-// Screens at least this many times as tall as wide give the status line two lines' height,
-// this many times its one line's.
-constexpr float kTwoLineStatusRatio = 1.6f;
-constexpr float kTwoLineStatusHeight = 1.6f;
 constexpr int kNebulaPictures = 6;
 constexpr int kClassicNebulaPictures = 3;
 // A nebula picture's size on the plane of the design canvas.
@@ -322,10 +318,7 @@ void FlightScene::loadResources()
     float const barMargin = std::max(12.0f, 0.01f * rootWidth);
     float const barWidth = rootWidth - avatar - 12.0f - barMargin;
     float const barScale = TEV::StatusBar::ScaleFor(rootWidth, rootHeight);
-    // A tall, narrow screen has height to spare and little width: there the line has room for
-    // two, so that a long prompt wraps rather than shrinking past reading.
-    float const barLines = rootHeight > kTwoLineStatusRatio * rootWidth ? 2.0f : 1.0f;
-    float const barHeight = TEV::StatusBar::kDefaultHeight * barScale * (barLines > 1.0f ? kTwoLineStatusHeight : 1.0f);
+    float const barHeight = TEV::StatusBar::LineHeightFor(rootWidth, rootHeight);
     statusBar->Init(Kiln::String(barWidth / barHeight > kLongStatusBarRatio ? "common/statusbar_background.png"
                                                                             : "common/statusbar_background_short.png"),
                     barWidth, barHeight);

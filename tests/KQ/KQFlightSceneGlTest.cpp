@@ -868,6 +868,19 @@ TEST_P(FlightSceneSizesGlTest, TheAlienPromptIsWhole)
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene, scene->helpScene.Get()}, picture("flight_aliens").c_str(), shot,
                             CIwColour{5, 7, 13, 255}));
+    // An achievement's banner comes in below the line, however tall the line is.
+    Ptr<TEV::Achievement> done = new TEV::Achievement(nullptr, Kiln::String("exp_aliens"), 1);
+    done->postDesc = Kiln::String("exp_aliens_post");
+    done->postImage = Kiln::String("exp_aliens.png");
+    game->ShowAchievementPopup(done.Get());
+    ASSERT_TRUE(game->GetPopupScene() && game->GetPopupScene()->GetCurrentPopup());
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    TEV::Component& banner = *game->GetPopupScene()->GetCurrentPopup();
+    covercheck::OnPicture const drawn = covercheck::onPicture(banner);
+    covercheck::OnPicture const line = covercheck::onPicture(*scene->statusBar);
+    EXPECT_FALSE(drawn.Meets(line)) << covercheck::said(drawn) << " and " << covercheck::said(line) << ": "
+                                    << "the banner covers the line";
 }
 
 // Four players with names a player gives, some long and some alike: the track, the scores
