@@ -93,8 +93,9 @@ AchievementPopup::AchievementPopup(TEV::Achievement* achievement) : TEV::Area(BG
         CheckMinimalRealSize();
         // Below the line of what to do across the top of the flight (and of any scene that
         // has one), which the banner would hide for its seconds.
-        float const lineScale = screen ? TEV::StatusBar::ScaleFor(W, std::trunc(screen->GetVirtualHeight())) : 1.0f;
-        float const line = 2.0f * kLineMargin + TEV::StatusBar::kDefaultHeight * lineScale;
+        float const line =
+            2.0f * kLineMargin + (screen ? TEV::StatusBar::LineHeightFor(W, std::trunc(screen->GetVirtualHeight()))
+                                         : TEV::StatusBar::kDefaultHeight);
         SetPosition(GetX(), line + GetFinalScaledHeight() * 0.5f + IphoneXHelper::GetOffsetB());
     }
     if (resources)

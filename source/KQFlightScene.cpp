@@ -314,9 +314,11 @@ void FlightScene::loadResources()
             game->AddFriendsScene(false);
     // The status line across the top, beside the help button's corner.
     statusBar = new TEV::StatusBar(game && game->missionHandler && game->missionHandler->IsTimerShown());
-    float const barWidth = rootWidth - avatar - 24.0f;
+    // A hundredth of a wide screen from its edge, clear of a phone's rounded corners.
+    float const barMargin = std::max(12.0f, 0.01f * rootWidth);
+    float const barWidth = rootWidth - avatar - 12.0f - barMargin;
     float const barScale = TEV::StatusBar::ScaleFor(rootWidth, rootHeight);
-    float const barHeight = TEV::StatusBar::kDefaultHeight * barScale;
+    float const barHeight = TEV::StatusBar::LineHeightFor(rootWidth, rootHeight);
     statusBar->Init(Kiln::String(barWidth / barHeight > kLongStatusBarRatio ? "common/statusbar_background.png"
                                                                             : "common/statusbar_background_short.png"),
                     barWidth, barHeight);
@@ -324,7 +326,7 @@ void FlightScene::loadResources()
         text->SetFontSize2Scale(int(std::lround(float(TEV::StatusBar::kTextFontSize) * barScale)));
     statusBar->SetDrawLayer(7);
     statusBar->SetAnimLayer(7);
-    statusBar->SetPosition(12, 12);
+    statusBar->SetPosition(barMargin, 12);
     if (root)
         root->Add(statusBar);
     // The overview keeps the leader's bow clear of the line.
@@ -492,6 +494,13 @@ void FlightScene::loadResources()
     if (game) {
         helpScene = new HelpScene(Ptr<TEV::Scene>(this));
         game->AddScene(helpScene.Get());
+        // The help's ? button keeps its least size on the device: the status line ends
+        // before it, so that a long text does not run under it.
+        if (TEV::Area const* button = helpScene->GetHelpButton(); button && statusBar) {
+            float const room = button->GetX() - 12.0f - statusBar->GetX();
+            if (room < statusBar->GetWidth())
+                statusBar->SetBarWidth(std::max(0.0f, room));
+        }
     }
 
     if (!session)

@@ -108,8 +108,11 @@ FlightScene::InfoPanel::InfoPanel(FlightScene* owner) : scene(owner)
     centreImage->SetSize(width, GetHeight() - 80.0f);
     Add(centreImage);
 
-    nameLabel =
-        panelLabel("#roboto", 0, 33, width, d, 50, Kiln::TextStyle::HALIGN_CENTER, Kiln::TextStyle::VALIGN_BOTTOM);
+    // Collapsed, the panel stands on the screen's bottom edge: its name keeps a hundredth of
+    // the screen's height above it, clear of a tall phone's rounded corners.
+    float const nameLift = std::max(0.0f, 0.01f * (screen ? screen->GetVirtualHeight() : 0.0f) - 17.0f);
+    nameLabel = panelLabel("#roboto", 0, 33.0f - nameLift, width, d, 50, Kiln::TextStyle::HALIGN_CENTER,
+                           Kiln::TextStyle::VALIGN_BOTTOM);
     Add(nameLabel);
     creditsLabel = panelLabel("fonts/amorpheus.fnt", 70, 32, 200, d + 6, 56, Kiln::TextStyle::HALIGN_LEFT,
                               Kiln::TextStyle::VALIGN_MIDDLE);

@@ -241,7 +241,9 @@ void FlightScene::SabotageState::stepSumUp()
         if (player->ship)
             player->ship->ResetAxisHighlights(true);
         lostParts = breakingState ? breakingState->GetBrokenCount() : 0;
-        if (FlightAvatar* avatar = sabotageAvatar(scene, player)) {
+        // Three misses broke nothing: the bubble keeps saying so rather than a loss of none.
+        FlightAvatar* avatar = lostParts > 0 ? sabotageAvatar(scene, player) : nullptr;
+        if (avatar) {
             avatar->Clear();
             avatar->AppendText(Kiln::String::Format("-%d", int(lostParts)), true);
             avatar->AppendIcon("flightScene/dialog_lost_part.png", true, false);

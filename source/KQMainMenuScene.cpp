@@ -103,6 +103,9 @@ bool firstGenerationIPad()
 // (under the menu, which comes down to it).
 constexpr float kHintHeight = 165.0f;
 constexpr float kLandscapeHintFromBottom = 470.0f;
+// The notice mark: half its drawn width, and its scale over its picture's size.
+constexpr float kNoticeMarkHalf = 38.4f;
+constexpr float kNoticeMarkScale = 1.2f;
 
 void layer(TEV::Component& c, int n)
 {
@@ -269,11 +272,7 @@ void MainMenuScene::loadResources()
 
     bool const oldIPad = firstGenerationIPad();
     buildCentre(oldIPad);
-    // A window wider than the centre view sees the space beside it from the start.
-    if (screenWidth() > 1536) {
-        makeLeftBackground();
-        makeRightBackground();
-    }
+    makeSidesSeenFromTheCentre();
     Shown const shown = shownProfile();
     buildHeader(shown, oldIPad);
     for (const char* hint : {"DYK_hint_cockpit_swipe", "DYK_hint_cockpit_avatar", "DYK_hint_cockpit_box"})
@@ -876,14 +875,39 @@ void MainMenuScene::buildFrame(const Frame& frame, TEV::Component* behind, Ptr<T
     root->AddAfter(middle, bottom.Get());
 }
 
+void MainMenuScene::makeLeftFrame()
+{
+    makeLeftBackground();
+    if (!leftTop)
+        buildFrame(Frame{"mainMenu/leftTop.png", "mainMenu/leftBottom.png", "mainMenu/leftMiddle.png", 0, 1024, 0, 104},
+                   bgLeft.Get(), leftTop, leftBottom, leftMiddle);
+}
+
+void MainMenuScene::makeRightFrame()
+{
+    makeRightBackground();
+    if (!rightTop)
+        buildFrame(
+            Frame{"mainMenu/rightTop.png", "mainMenu/rightBottom.png", "mainMenu/rightMiddle.png", 2560, 994, 3457, 97},
+            bgRight.Get(), rightTop, rightBottom, rightMiddle);
+}
+
+void MainMenuScene::makeSidesSeenFromTheCentre()
+{
+    // A window wider than the centre view sees the side panels' edges, and the labels on
+    // them, from the start: they stand on their frames, not on the bare space.
+    if (screenWidth() <= 1536)
+        return;
+    makeLeftFrame();
+    makeRightFrame();
+}
+
 void MainMenuScene::LoadLeftSideResources()
 {
     leftSideLoaded = true;
     TEV::Component* root = GetRoot();
     float const d = notch();
-    makeLeftBackground();
-    buildFrame(Frame{"mainMenu/leftTop.png", "mainMenu/leftBottom.png", "mainMenu/leftMiddle.png", 0, 1024, 0, 104},
-               bgLeft.Get(), leftTop, leftBottom, leftMiddle);
+    makeLeftFrame();
 
     Shown const shown = shownProfile();
     if (!accountBox) {
@@ -945,10 +969,7 @@ void MainMenuScene::LoadRightSideResources()
     rightSideLoaded = true;
     TEV::Component* root = GetRoot();
     float const H = root->GetHeight();
-    makeRightBackground();
-    buildFrame(
-        Frame{"mainMenu/rightTop.png", "mainMenu/rightBottom.png", "mainMenu/rightMiddle.png", 2560, 994, 3457, 97},
-        bgRight.Get(), rightTop, rightBottom, rightMiddle);
+    makeRightFrame();
     if (!rateUsDisplay) {
         rateUsDisplay = image("mainMenu/RateUsDisplay.png", 2874, 500, 732, 319);
         rateUsDisplay->AcceptTap(false);
@@ -1496,7 +1517,8 @@ bool MainMenuScene::ShouldShowCloudInfoNotif() const
 
 void MainMenuScene::makeNoticeMark(TEV::Component* on, float x, float y)
 {
-    noticeMark = image("common/games_count.png", x, y, 64, 64);
+    noticeMark = image("common/games_count.png", x, y, 2 * kNoticeMarkHalf / kNoticeMarkScale,
+                       2 * kNoticeMarkHalf / kNoticeMarkScale);
     noticeMark->SetPivot(0.5f, 0.5f);
     layer(*noticeMark, 7);
     Ptr<TEV::BMLabel> sign =
@@ -1505,9 +1527,18 @@ void MainMenuScene::makeNoticeMark(TEV::Component* on, float x, float y)
     sign->SetTextAutoresizing(false);
     layer(*sign, 7);
     noticeMark->Add(Ptr<TEV::Component>(sign.Get()));
-    noticeMark->SetScaleXY(1.2f, 1.2f);
+    noticeMark->SetScaleXY(kNoticeMarkScale, kNoticeMarkScale);
     noticeMark->SetVisualState(4, false);
     on->Add(Ptr<TEV::Component>(noticeMark.Get()));
+}
+
+float MainMenuScene::nameMarkX() const
+{
+    // Beside the name's first letter, never over it: a long name fills its label.
+    Kiln::TextSimple* letters = profileNameLabel ? profileNameLabel->GetTextObject() : nullptr;
+    float const width = letters ? letters->GetTextWidth() : 0.0f;
+    float const left = profileNameLabel && std::isfinite(width) ? (profileNameLabel->GetWidth() - width) / 2 : 0.0f;
+    return std::min(10.0f, left - kNoticeMarkHalf - 4.0f);
 }
 
 void MainMenuScene::dropNoticeMark()
@@ -1524,12 +1555,12 @@ void MainMenuScene::InitiateUnseenStatistics()
         return;
     if (ShouldShowUnseenStatisticsMark()) {
         notice = NOTICE_STATISTICS;
-        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+        makeNoticeMark(profileNameLabel.Get(), nameMarkX(), 60);
         if (screen == SCREEN_LEFT)
             MoveUnseenStatisticsMarkToLeft(false);
     } else if (ShouldShowOnlineInfoNotif()) {
         notice = NOTICE_ONLINE;
-        makeNoticeMark(profileNameLabel.Get(), 10, 60);
+        makeNoticeMark(profileNameLabel.Get(), nameMarkX(), 60);
     } else if (ShouldShowCloudInfoNotif() && accountNameLabel) {
         notice = NOTICE_CLOUD;
         makeNoticeMark(accountNameLabel.Get(), accountNameLabel->GetWidth(), 70);
@@ -1819,10 +1850,7 @@ void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& virtualScreen
     TEV::Scene::OnScreenSizeChanged(virtualScreen);
     if (TEV::Component* root = GetRoot(); root && loaded) {
         root->SetSize(kRootWidth, float(virtualScreen.virtualScreenHeight) + kRootExtraHeight);
-        if (float(virtualScreen.virtualScreenWidth) > 1536) {
-            makeLeftBackground();
-            makeRightBackground();
-        }
+        makeSidesSeenFromTheCentre();
         placeCamera();
     }
 }
@@ -1998,6 +2026,8 @@ void MainMenuScene::UpdateData()
     if (profileNameLabel) {
         profileNameLabel->SetFontSize2Scale(52);
         profileNameLabel->SetText(CutName(shown.name).c_str());
+        if (noticeMark && noticeMark->GetParent() == profileNameLabel.Get())
+            noticeMark->SetPosition(nameMarkX(), noticeMark->GetY());
     }
     if (headerNameLabel)
         headerNameLabel->SetText(CutName(shown.name).c_str());

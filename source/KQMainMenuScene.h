@@ -254,6 +254,8 @@ public:
     bool IsWelcomeWaiting() const { return welcomeWaits; }
     bool IsLeftSideLoaded() const { return leftSideLoaded; }
     bool IsRightSideLoaded() const { return rightSideLoaded; }
+    // The top piece of the left or the right side panel's frame, once built.
+    TEV::Area* GetSideFrameTop(bool right) const { return right ? rightTop.Get() : leftTop.Get(); }
     Avatar* GetAvatar() const { return avatar.Get(); }
     TEV::BMLabel* GetProfileNameLabel() const { return profileNameLabel.Get(); }
     TEV::BMLabel* GetHeaderNameLabel() const { return headerNameLabel.Get(); }
@@ -310,6 +312,11 @@ private:
     };
     void buildFrame(const Frame& frame, TEV::Component* behind, Ptr<TEV::Area>& top, Ptr<TEV::Area>& bottom,
                     Ptr<TEV::Area>& middle);
+    // Each side panel's space and frame; made once.
+    void makeLeftFrame();
+    void makeRightFrame();
+    // A window wider than the centre view sees the side panels beside it.
+    void makeSidesSeenFromTheCentre();
     // What the header shows of the active profile, or the placeholders without one.
     struct Shown {
         Kiln::String name;
@@ -460,6 +467,8 @@ private:
     Ptr<TEV::Area> noticeMark;
     Notice notice = NOTICE_NONE;
     void makeNoticeMark(TEV::Component* on, float x, float y);
+    // Where the mark on the profile's name stands in the name's label.
+    float nameMarkX() const;
     void dropNoticeMark();
     bool newsShown = false;
     // The consent window follows the synchronisation dialog's OK.

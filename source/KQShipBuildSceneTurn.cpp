@@ -7,6 +7,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeapTurn.h"
+#include "KQHelpScene.h"
 #include "KQInfoWindow.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
@@ -216,8 +217,11 @@ void ShipBuildSceneTurn::createStatusBar()
     statusBar->SetDrawLayer(7);
     statusBar->SetAnimLayer(7);
     float const left = clock->GetX() + clock->GetWidth() + 15.0f;
-    // The pause button stands in the top right corner, as large as the clock.
-    float const right = root->GetWidth() - clock->GetHeight() - 15.0f;
+    // The pause button stands in the top right corner, as large as the clock, and the help's
+    // ? button left of it: a long text on the bar must not run under either.
+    float right = root->GetWidth() - clock->GetHeight() - 15.0f;
+    if (TEV::Area const* help = helpScene ? helpScene->GetHelpButton() : nullptr)
+        right = std::min(right, help->GetX() - 15.0f);
     statusBar->Init(Kiln::String("common/statusbar_background.png"), std::max(0.0f, right - left), clock->GetHeight());
     root->Add(Ptr<TEV::Component>(statusBar.Get()), left, SafeOffsetTop() + 15.0f);
 }

@@ -11,6 +11,7 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TEV {
@@ -66,6 +67,22 @@ void StatusBar::makeLabel(float width, float height)
     label->SetPivot(0.5f, 0.5f);
     // After the background, so that it draws over it.
     Add(label);
+}
+
+void StatusBar::SetBarWidth(float width)
+{
+    if (!background)
+        return;
+    const float change = width - background->GetWidth();
+    SetSize(width, GetHeight());
+    background->SetSize(width, background->GetHeight());
+    if (label) {
+        // Centred on its position: half the change keeps its left edge.
+        label->SetSize(std::max(0.0f, label->GetWidth() + change), label->GetHeight());
+        label->SetPosition(label->GetX() + change / 2, label->GetY());
+    }
+    if (timerLabel)
+        timerLabel->SetPosition(timerLabel->GetX() + change, timerLabel->GetY());
 }
 
 void StatusBar::SetLabel(const char* text, Player* player)

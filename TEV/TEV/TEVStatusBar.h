@@ -34,6 +34,15 @@ public:
     // A wide canvas is drawn smaller on a window of the same height: a line across its top
     // is this many times the default height, to stay as readable as on a tall one.
     static float ScaleFor(float canvasWidth, float canvasHeight) { return canvasWidth > canvasHeight ? 1.5f : 1.0f; }
+    // A tall, narrow canvas has height to spare and little width: a line across its top has
+    // room for two there, so that a long text wraps rather than shrinking past reading.
+    static constexpr float kTwoLineRatio = 1.6f;
+    static constexpr float kTwoLineHeight = 1.6f;
+    static float LineHeightFor(float canvasWidth, float canvasHeight)
+    {
+        return kDefaultHeight * ScaleFor(canvasWidth, canvasHeight) *
+               (canvasHeight > kTwoLineRatio * canvasWidth ? kTwoLineHeight : 1.0f);
+    }
 
     // showTimer: whether a timer label may be made at all.
     explicit StatusBar(bool showTimer);
@@ -44,6 +53,10 @@ public:
     void Init(float width, float height, CIwColour colour, float x, float y);
     // An image background at its own size.
     void Init(const Kiln::String& image, float width, float height);
+
+    // Narrower or wider, keeping its left edge: the text's box and the timer follow the right
+    // end. For a bar that must end before a button placed after it was made.
+    void SetBarWidth(float width);
 
     // The text (markup) about one player, none, or several; the timer label follows them.
     void SetLabel(const char* text, Player* player);

@@ -84,10 +84,9 @@ TEST_F(AchievementPopupTest, TheTextsAndThePlaceBelowTheStatusLine)
         // The status line stands 12 below the top, as tall as the canvas's shape makes it
         // (without a screen, a tall one's).
         Kiln::VirtualScreen const* screen = game->GetVirtualScreen();
-        float const line = 24.0f + TEV::StatusBar::kDefaultHeight *
-                                       (screen ? TEV::StatusBar::ScaleFor(std::trunc(screen->GetVirtualWidth()),
-                                                                          std::trunc(screen->GetVirtualHeight()))
-                                               : 1.0f);
+        float const line = 24.0f + (screen ? TEV::StatusBar::LineHeightFor(std::trunc(screen->GetVirtualWidth()),
+                                                                           std::trunc(screen->GetVirtualHeight()))
+                                           : TEV::StatusBar::kDefaultHeight);
         EXPECT_FLOAT_EQ(popup->GetY() - popup->GetFinalScaledHeight() * 0.5f, line + c.offset);
     }
 }

@@ -4,6 +4,7 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
@@ -646,7 +647,20 @@ TEST_P(FlightSabotageDiceTest, ThrowsUntilATileIsHit)
 
     ASSERT_TRUE(runUntil([&] { return state->GetStep() >= Sabotage::SumUp; }, 60 * 120));
     EXPECT_EQ(state->GetTriesLeft(), c.triesLeft);
-    ASSERT_TRUE(runUntil([&] { return session->GetCurrentState() != state; }, 60 * 120));
+    // What the target's bubble says to the end of the card: a loss only where tiles broke off.
+    KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(target);
+    ASSERT_NE(avatar, nullptr);
+    std::vector<std::string> said;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            std::string const now = avatar->GetText().c_str();
+            if (said.empty() || said.back() != now)
+                said.push_back(now);
+            return session->GetCurrentState() != state;
+        },
+        60 * 120));
+    for (std::string const& line : said)
+        EXPECT_EQ(line.find("-0"), std::string::npos) << "a loss of nothing: " << line;
     // The state is gone: only what it left behind is read from here on.
     int const lost = tilesBefore - tilesOf(*target->ship);
     std::string const missLine = scene->strings->Msg("sabotage_miss", target).c_str();

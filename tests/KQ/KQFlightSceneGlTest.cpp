@@ -18,6 +18,7 @@
 #include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightScene.h"
+#include "KQHelpScene.h"
 #include "KQParalaxPlane.h"
 #include "KQFriendList.h"
 #include "KQPredefinedMsgsComponent.h"
@@ -171,6 +172,20 @@ protected:
         Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
         for (int i = 0; i < 4 && i < session->GetPlayersCount(); ++i)
             session->GetKQPlayer(i)->SetColor(colours[i]);
+    }
+
+    // The flight started and run to the alien placement of this device's person; null when
+    // it did not come.
+    KQ::FlightScene::SwitchingAliensState* flyToThePersonsAliens(KQ::Player& person)
+    {
+        game->StartFlightPhase();
+        for (int i = 0; i < 240; ++i) {
+            RunFlightFrame(*game);
+            auto* state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
+            if (state && state->GetPlayer() == &person)
+                return state;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<texttest::ManagerScope> managerScope;
@@ -783,14 +798,7 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
         *person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2", "battery2", "alienSpec"});
     ASSERT_EQ(tiles.size(), 7u);
     PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"cabin", "alienSpec"});
-    game->StartFlightPhase();
-    auto* state = static_cast<KQ::FlightScene::SwitchingAliensState*>(nullptr);
-    for (int i = 0; i < 240 && !state; ++i) {
-        RunFlightFrame(*game);
-        state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
-        if (state && state->GetPlayer() != &person)
-            state = nullptr;
-    }
+    KQ::FlightScene::SwitchingAliensState* state = flyToThePersonsAliens(person);
     ASSERT_NE(state, nullptr);
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
@@ -814,6 +822,111 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
         RunFlightFrame(*game);
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_aliens_list.png", shot, CIwColour{5, 7, 13, 255}));
 }
+
+// The same flight in the small windows a player has, portrait and landscape.
+class FlightSceneSizesGlTest : public FlightSceneGlTest, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(GetParam().first, GetParam().second);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+    }
+    std::string picture(const char* stem) const
+    {
+        return std::string(stem) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
+               ".png";
+    }
+};
+
+// The prompt of the alien placement is read whole in every window, however narrow or low:
+// kept as flight_aliens_480x800.png, flight_aliens_1000x500.png and the others.
+TEST_P(FlightSceneSizesGlTest, TheAlienPromptIsWhole)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::Player& person = *session->GetKQPlayer(0);
+    person.RemoveAI();
+    session->SetThisPlayer(&person);
+    std::vector<Ptr<KQ::ShipPart>> const tiles =
+        PutTilesInFreeCells(*person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2"});
+    ASSERT_EQ(tiles.size(), 5u);
+    KQ::FlightScene::SwitchingAliensState* state = flyToThePersonsAliens(person);
+    ASSERT_NE(state, nullptr);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    state->TapCabin(tiles[1].Get());
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(scene->statusBar && scene->statusBar->GetLabel());
+    EXPECT_NE(std::string(scene->statusBar->GetLabel()->GetText()).find("bubble"), std::string::npos);
+    // The bar ends before the help's ? button, which keeps its least size on the device.
+    ASSERT_TRUE(scene->helpScene && scene->helpScene->GetHelpButton());
+    EXPECT_LE(scene->statusBar->GetX() + scene->statusBar->GetWidth(), scene->helpScene->GetHelpButton()->GetX())
+        << "the status bar runs under the ? button";
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene, scene->helpScene.Get()}, picture("flight_aliens").c_str(), shot,
+                            CIwColour{5, 7, 13, 255}));
+    // An achievement's banner comes in below the line, however tall the line is.
+    Ptr<TEV::Achievement> done = new TEV::Achievement(nullptr, Kiln::String("exp_aliens"), 1);
+    done->postDesc = Kiln::String("exp_aliens_post");
+    done->postImage = Kiln::String("exp_aliens.png");
+    game->ShowAchievementPopup(done.Get());
+    ASSERT_TRUE(game->GetPopupScene() && game->GetPopupScene()->GetCurrentPopup());
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    TEV::Component& banner = *game->GetPopupScene()->GetCurrentPopup();
+    covercheck::OnPicture const drawn = covercheck::onPicture(banner);
+    covercheck::OnPicture const line = covercheck::onPicture(*scene->statusBar);
+    EXPECT_FALSE(drawn.Meets(line)) << covercheck::said(drawn) << " and " << covercheck::said(line) << ": "
+                                    << "the banner covers the line";
+}
+
+// Four players with names a player gives, some long and some alike: the track, the scores
+// and the ships side by side after them show each name whole and apart from the others.
+// Kept as flight_names_*.png.
+TEST_P(FlightSceneSizesGlTest, PlayersNamesStandWholeAndApart)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    char const* const names[] = {"Rookie Rex", "Ada", "Rex", "Penny Hoard"};
+    for (int i = 0; i < 4; ++i)
+        session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_names_track").c_str(), shot, CIwColour{5, 7, 13, 255}));
+    scene->EndFlight();
+    ASSERT_TRUE(scene->scoreRecorded);
+    Kiln::TapGestureEvent tap;
+    ASSERT_NE(session->GetCurrentState(), nullptr);
+    session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
+    for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState());
+    ASSERT_NE(after, nullptr);
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_names_scores").c_str(), shot, CIwColour{5, 7, 13, 255}));
+    ASSERT_TRUE(after->GetViewShipsButton());
+    after->ProcessEvent(Ptr<TEV::Component>(after->GetViewShipsButton()), &tap);
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_names_ships").c_str(), shot, CIwColour{5, 7, 13, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FlightSceneSizesGlTest,
+                         testing::Values(std::pair<int, int>{480, 800}, std::pair<int, int>{540, 720},
+                                         std::pair<int, int>{360, 800}, std::pair<int, int>{1000, 500},
+                                         std::pair<int, int>{800, 360}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // The table of the flight's scores as the players read it once every column has counted up:
 // a row per player starting at the avatar, the category pictures above the columns, each

@@ -671,6 +671,49 @@ TEST_F(FlightScoringTest, ACampaignFlightTheLocalPlayerGaveUpShowsOnlyItsRow)
     EXPECT_TRUE(game->finished) << "without a landing for a ship that gave up, the mission goes on";
 }
 
+// A flight whose lost tiles take the total below zero. Where scores never fall below zero
+// the row's total says "0$", as the recorded score does; in a campaign, where they may, it
+// says the sum with its sign.
+class FlightScoringBelowZeroTest : public FlightScoringTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlightScoringBelowZeroTest, TheTotalShowsTheRecordedScore)
+{
+    bool const campaign = GetParam();
+    FlightScene* scene = startFlight(2);
+    ASSERT_NE(scene, nullptr);
+    game->missionHandler->description.isCampaignMission = campaign;
+    Ptr<KQ::Player> me = session->GetKQPlayer(0);
+    me->RemoveAI();
+    session->SetThisPlayer(me.Get());
+    scene->EndFlight();
+    ASSERT_TRUE(scene->scoreRecorded);
+    KQ::PlayerScore& score = me->scores.back();
+    // Nothing earned: the lost tiles and the finishing order count.
+    KQ::PlayerScore bare;
+    bare.flightRules = score.flightRules;
+    bare.classRules = score.classRules;
+    score = bare;
+    // More lost than the finishing order gives.
+    score.lostTiles = 12;
+    score.insurance = 100;
+    ASSERT_LT(score.GetLostTiles(score.flightRules), 0);
+    ChainEnd const end = runToTheChoices(*game, *session, *scene);
+    ASSERT_NE(end.after, nullptr);
+    TEV::AnimNumLabel* total = end.table->GetTotalLabel(me.Get());
+    ASSERT_NE(total, nullptr);
+    int32_t const recorded = me->GetLastScore().GetTotal();
+    if (campaign)
+        EXPECT_LT(recorded, 0);
+    else
+        EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(std::string(total->GetText()), std::to_string(recorded) + "$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, FlightScoringBelowZeroTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Campaign") : std::string("CustomGame");
+                         });
+
 // ---- The quick duel's vote ---------------------------------------------------------------------------
 
 enum class Vote { LocalContinue, LocalQuit, RemoteContinue, RemoteStop };

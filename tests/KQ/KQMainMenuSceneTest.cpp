@@ -1497,6 +1497,57 @@ TEST_F(MainMenuDesktopGlTest, TheWelcomeWaitsForTheFirstProfileWindow)
     expectWelcomeAfterTheFirstProfileWindow(*game, profiles, menu);
 }
 
+// The notice mark on the profile's name (a long one, cut) stands beside its letters, not
+// over the first of them, in a tall and in a wide window.
+void expectTheNoticeMarkBesideTheName(KQ::MainMenuScene& menu)
+{
+    TEV::BMLabel* name = menu.GetProfileNameLabel();
+    TEV::Area* mark = menu.GetNoticeMark();
+    ASSERT_TRUE(name && mark);
+    ASSERT_EQ(mark->GetParent(), name);
+    // The name's laid-out letters in its own units, as drawing lays them out in its box.
+    Kiln::TextSimple* letters = name->GetTextObject();
+    ASSERT_TRUE(letters);
+    letters->SetPosition(0.0f, 0.0f);
+    letters->SetSize(name->GetWidth(), name->GetHeight());
+    float const inkLeft = letters->GetTextX();
+    float const markRight = mark->GetX() + mark->GetWidth() * mark->GetScaleX() * (1.0f - mark->GetPivot().x);
+    EXPECT_LE(markRight, inkLeft) << "the mark covers the start of \"" << name->GetText() << "\"";
+}
+
+TEST_F(MainMenuGlTest, TheNoticeMarkStandsBesideTheProfilesName)
+{
+    shoot("main_menu_center.png");
+    if (HasFatalFailure())
+        return;
+    expectTheNoticeMarkBesideTheName(*menu);
+}
+
+TEST_F(MainMenuLandscapeGlTest, TheNoticeMarkStandsBesideTheProfilesName)
+{
+    shoot("main_menu_landscape.png");
+    if (HasFatalFailure())
+        return;
+    expectTheNoticeMarkBesideTheName(*menu);
+}
+
+// A window wider than the centre sees the side panels beside it from the start: their labels
+// stand on the panels' frames, not on the bare space behind them.
+TEST_F(MainMenuLandscapeGlTest, TheSidePanelsSeenBesideTheCentreHaveTheirFrames)
+{
+    shoot("main_menu_landscape.png", false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(menu->IsLeftSideLoaded()) << "not visited yet";
+    ASSERT_TRUE(menu->GetSideFrameTop(false)) << "the left panel's frame";
+    ASSERT_TRUE(menu->GetSideFrameTop(true)) << "the right panel's frame";
+    for (bool const right : {false, true}) {
+        TEV::Area const& frame = *menu->GetSideFrameTop(right);
+        EXPECT_TRUE(frame.IsVisible());
+        EXPECT_GT(frame.modelValues.colour.a, 0);
+    }
+}
+
 TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)
 {
     for (bool const multiplayer : {false, true}) {

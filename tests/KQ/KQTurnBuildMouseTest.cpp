@@ -1,6 +1,7 @@
-// Turn-based building under the window system's mouse, in small portrait and landscape windows: a
-// tile on a belt is pulled off it towards the ship by a press and a move, with or without
-// holding still first, through the platform, the gesture engine and the scene.
+// Turn-based building under the window system's mouse, in small portrait and landscape windows,
+// passed from hand to hand or against computers: a tile on a belt (laid there, or turned from
+// the pile by a click) is pulled off it towards the ship by a press and a move, with or
+// without holding still first, through the platform, the gesture engine and the scene.
 #include "KQTurnTable.h"
 #include "KQWindowGameFixture.h"
 
@@ -37,22 +38,32 @@ protected:
             table.session->update(20);
         }
     }
-    // Two persons passing the device, the first one's turn begun.
+    // The persons' first turn begun: two passing the device, or one against computers.
     void firstTurn()
     {
         TurnTable::Setup how;
-        how.computers = 0;
-        how.persons = 1;
-        how.passAndPlay = true;
+        how.computers = computers;
+        how.persons = passAndPlay ? 1 : 0;
+        how.passAndPlay = passAndPlay;
         how.allComputers = false;
         table.Load(*game, how);
         scene = table.scene.Get();
         // The game's frame keeps the scene as its main one, as a started mission's.
         game->changeScene(Ptr<Kiln::BaseScene>(scene));
-        for (int i = 0; i < 300 && !playing(); ++i) {
+        nextTurn();
+    }
+    // Frames until a person's turn is begun, the device handed over when it is asked for.
+    void nextTurn()
+    {
+        for (int i = 0; i < 6000 && !playing(); ++i) {
             frame();
             if (scene->nextPlayerScene && scene->nextPlayerScene->IsShown())
                 scene->nextPlayerScene->OnTapped();
+            // Against computers this device's person picks the plan offered.
+            KQ::Player* me = table.session->GetKQThisPlayer().Get();
+            if (auto* choose = dynamic_cast<KQ::ShipBuildSceneBase::ChoosePlanState*>(table.session->GetCurrentState()))
+                if (me && !me->ship)
+                    choose->Confirm();
         }
     }
     void dragOffTheBelts();
@@ -76,9 +87,29 @@ protected:
         }
         return nullptr;
     }
+    // A face-down tile of the pile turned by a click on it, as a player turns one: it goes to
+    // the new belt.
+    Ptr<KQ::ShipPart> tileTurnedByAClick()
+    {
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
+            if (part->faceUp)
+                continue;
+            std::pair<int, int> const at = WindowPixelOf(*part);
+            mouse(SDL_MOUSEBUTTONDOWN, at);
+            mouse(SDL_MOUSEBUTTONUP, at);
+            for (int i = 0; i < 60; ++i)
+                frame();
+            // The pile's tiles lie over each other: the click turns the one on top.
+            return scene->newBelt->GetParts().empty() ? nullptr : scene->newBelt->GetParts().front();
+        }
+        return nullptr;
+    }
 
     int windowWidth = 540;
     int windowHeight = 720;
+    // Two persons passing the device, or one person against computers.
+    bool passAndPlay = true;
+    int computers = 0;
     TurnTable table;
     KQ::ShipBuildSceneTurn* scene = nullptr;
 };
@@ -90,6 +121,19 @@ protected:
     {
         windowWidth = 720;
         windowHeight = 540;
+    }
+};
+
+// One person against three computers, as a single-player turn-based game, in the window sizes
+// a player has.
+class TurnBuildMouseSingleTest : public TurnBuildMouseTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    TurnBuildMouseSingleTest()
+    {
+        windowWidth = GetParam().first;
+        windowHeight = GetParam().second;
+        passAndPlay = false;
+        computers = 3;
     }
 };
 
@@ -106,29 +150,86 @@ TEST_F(TurnBuildMouseLandscapeTest, ABeltTileIsDraggedOffByAPressAndAMoveWithout
     dragOffTheBelts();
 }
 
+TEST_P(TurnBuildMouseSingleTest, ABeltTileIsDraggedOffByAPressAndAMoveWithoutHolding)
+{
+    dragOffTheBelts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TurnBuildMouseSingleTest,
+                         ::testing::Values(std::pair<int, int>{540, 720}, std::pair<int, int>{1000, 500},
+                                           std::pair<int, int>{480, 800}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// A click on the hand-over screen gives the board to the next person, wherever the window
+// is clicked and wherever the pointer was before.
+TEST_F(TurnBuildMouseTest, AClickOnTheHandOverScreenGivesTheBoardToTheNextPerson)
+{
+    firstTurn();
+    ASSERT_TRUE(playing());
+    scene->EndTurnOutOfTime();
+    for (int i = 0; i < 600 && !(scene->nextPlayerScene && scene->nextPlayerScene->IsShown()); ++i)
+        frame();
+    ASSERT_TRUE(scene->nextPlayerScene && scene->nextPlayerScene->IsShown());
+    for (int i = 0; i < 60; ++i)
+        frame();
+    std::pair<int, int> const centre{windowWidth / 2, windowHeight / 2};
+    mouse(SDL_MOUSEMOTION, {windowWidth - 5, windowHeight - 5});
+    mouse(SDL_MOUSEBUTTONDOWN, centre);
+    mouse(SDL_MOUSEBUTTONUP, centre);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_FALSE(scene->nextPlayerScene->IsShown()) << "the click answered";
+    EXPECT_TRUE(playing());
+}
+
 void TurnBuildMouseTest::dragOffTheBelts()
 {
     struct Case {
         const char* what;
-        int belt;  // 0 the shared belt, 1 the new one, 2 the players'
+        int belt;  // 0 the shared belt, 1 the new one, 2 the players', 3 the new one by a click on the pile
         int heldMs;
         int steps;
         float aslant;  // of the way along the belt, beside the way to the ship
+        int firstPx = 0;         // moves of two pixels towards the ship first, then on in steps
+        int alongPx = 0;         // moves of three pixels along the belt first, as a hand's jitter
+        bool laterTurn = false;  // in the person's next turn, the others' turns played between
     };
     Case const cases[] = {
-        {"moved at once", 0, 0, 10, 0.0f},          {"held first", 0, 300, 10, 0.0f},
-        {"moved slowly", 0, 0, 60, 0.0f},           {"aslant", 0, 0, 10, 0.8f},
-        {"slowly aslant", 0, 0, 60, 0.8f},          {"from the new belt", 1, 0, 10, 0.0f},
+        {"moved at once", 0, 0, 10, 0.0f},
+        {"held first", 0, 300, 10, 0.0f},
+        {"moved slowly", 0, 0, 60, 0.0f},
+        {"aslant", 0, 0, 10, 0.8f},
+        {"slowly aslant", 0, 0, 60, 0.8f},
+        {"from the new belt", 1, 0, 10, 0.0f},
         {"from the players' belt", 2, 0, 10, 0.0f},
+        {"steeply aslant", 0, 0, 10, 1.5f},
+        {"a few pixels, then onto the ship", 0, 0, 10, 0.0f, 3},
+        {"a few pixels aslant, then onto the ship", 0, 0, 10, 0.8f, 3},
+        {"a jitter along the belt, then onto the ship", 0, 0, 10, 0.0f, 0, 3},
+        {"turned by a click", 3, 0, 10, 0.0f},
+        {"turned by a click, a few pixels first", 3, 0, 10, 0.0f, 3},
+        {"in a later turn", 0, 0, 10, 0.0f, 0, 0, true},
+        {"in a later turn, turned by a click", 3, 0, 10, 0.0f, 0, 0, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         firstTurn();
         ASSERT_TRUE(playing());
-        KQ::ShipPartsBelt* belt = c.belt == 0   ? scene->ordinalBelt.Get()
-                                  : c.belt == 1 ? scene->newBelt.Get()
-                                                : scene->playersBelt.Get();
-        Ptr<KQ::ShipPart> const tile = tileOnTheBelt(*belt);
+        if (c.laterTurn) {
+            // The clock runs out: the turn ends whatever is left to spend.
+            scene->EndTurnOutOfTime();
+            for (int i = 0; i < 50 && playing(); ++i)
+                frame();
+            ASSERT_FALSE(playing()) << "the turn ended";
+            nextTurn();
+            ASSERT_TRUE(playing());
+        }
+        KQ::ShipPartsBelt* belt = c.belt == 0                  ? scene->ordinalBelt.Get()
+                                  : c.belt == 1 || c.belt == 3 ? scene->newBelt.Get()
+                                                               : scene->playersBelt.Get();
+        Ptr<KQ::ShipPart> const tile = c.belt == 3 ? tileTurnedByAClick() : tileOnTheBelt(*belt);
         ASSERT_TRUE(tile);
         ASSERT_TRUE(scene->thisShip);
         std::pair<int, int> const from = WindowPixelOf(*tile);
@@ -141,6 +242,13 @@ void TurnBuildMouseTest::dragOffTheBelts()
         mouse(SDL_MOUSEBUTTONDOWN, from);
         for (int ms = 0; ms < c.heldMs; ms += 20)
             frame();
+        for (int px = 1; px <= c.alongPx; ++px)
+            mouse(SDL_MOUSEMOTION,
+                  {from.first + (belt->IsVertical() ? 0 : 3 * px), from.second + (belt->IsVertical() ? 3 * px : 0)});
+        float const way = std::hypot(float(to.first - from.first), float(to.second - from.second));
+        for (int px = 1; px <= c.firstPx; ++px)
+            mouse(SDL_MOUSEMOTION, {from.first + int(std::lround(float(px * 2 * (to.first - from.first)) / way)),
+                                    from.second + int(std::lround(float(px * 2 * (to.second - from.second)) / way))});
         for (int k = 1; k <= c.steps; ++k)
             mouse(SDL_MOUSEMOTION, {from.first + (to.first - from.first) * k / c.steps,
                                     from.second + (to.second - from.second) * k / c.steps});

@@ -183,6 +183,20 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     }
     scene->helpScene->HideHelp();
 
+    // The help's ? button keeps clear of the status bar, so that a long name on turn does not
+    // run into it. Kept as turn_build_status_help.png.
+    {
+        TEV::Area const& button = *scene->helpScene->GetHelpButton();
+        TEV::StatusBar const& bar = *scene->statusBar;
+        EXPECT_LE(bar.GetX() + bar.GetWidth(), button.GetX()) << "the status bar runs under the ? button";
+        onTurn->SetName(Kiln::String("Penny Hoard"));
+        scene->ShowTurnPoints(onTurn, 7);
+        Settle();
+        kgfx::test::Image status;
+        ASSERT_TRUE(shootScenes(*game, {scene.Get(), scene->helpScene.Get()}, "turn_build_status_help.png", status,
+                                CIwColour{16, 20, 32, 255}));
+    }
+
     // A tile taken back off the ship shows the points it would give back, and a tap on a
     // pile not seen yet asks whether to pay for the look, over the board.
     points.SetPointsCount(5, 7, 3, 10, true);
