@@ -172,13 +172,15 @@ TEST_F(WebViewTest, ALocalPageIsShownAsTextWithItsLinksAndItsBridgeMessages)
 }
 
 // The text's blocks: headings with their level, list items with their depth and number,
-// paragraphs between; an item outside a list is a bullet.
+// paragraphs between; an item outside a list is a bullet. A paragraph that is only a link is
+// left to the link list, one with words around its link is not.
 TEST_F(WebViewTest, APageIsShownInItsHeadingsParagraphsAndListItems)
 {
     put(bundle / "blocks.html",
         "<h2>Scoring</h2><p>Counted:</p><ol><li>place</li><li>looks<ul><li>connectors</li></ul></li>"
         "<li>cargo</li></ol><h3>Lost <b>tiles</b></h3>cost credits<li>stray</li><h7>no heading</h7>"
-        "<ul><li>after</li></ul>");
+        "<ul><li>after</li></ul><p> <a href=\"rules.html\">Rules</a> </p><p>See <a href=\"more.html\">more</a></p>"
+        "<p><a href=\"open.html\">never closed</p>");
     ASSERT_EQ(s3eWebViewShow(view, 0, 0, 300, 400, 0), S3E_RESULT_SUCCESS);
     ASSERT_EQ(s3eWebViewNavigate(view, "rom://blocks.html"), S3E_RESULT_SUCCESS);
     const s3eWebViewDrawPage* page = nullptr;
@@ -188,12 +190,13 @@ TEST_F(WebViewTest, APageIsShownInItsHeadingsParagraphsAndListItems)
         std::string text;
     };
     const Block expected[] = {
-        {S3E_WEBVIEW_BLOCK_HEADING, 2, 0, "Scoring"},      {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "Counted:"},
-        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 1, "place"},      {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 2, "looks"},
-        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 2, 0, "connectors"}, {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 3, "cargo"},
-        {S3E_WEBVIEW_BLOCK_HEADING, 3, 0, "Lost tiles"},   {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "cost credits"},
-        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 0, "stray"},      {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "no heading"},
-        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 0, "after"}};
+        {S3E_WEBVIEW_BLOCK_HEADING, 2, 0, "Scoring"},       {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "Counted:"},
+        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 1, "place"},       {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 2, "looks"},
+        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 2, 0, "connectors"},  {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 3, "cargo"},
+        {S3E_WEBVIEW_BLOCK_HEADING, 3, 0, "Lost tiles"},    {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "cost credits"},
+        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 0, "stray"},       {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "no heading"},
+        {S3E_WEBVIEW_BLOCK_LIST_ITEM, 1, 0, "after"},       {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "See more"},
+        {S3E_WEBVIEW_BLOCK_PARAGRAPH, 0, 0, "never closed"}};
     ASSERT_EQ(page->m_BlockCount, int32(std::size(expected)));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].text);
@@ -203,9 +206,10 @@ TEST_F(WebViewTest, APageIsShownInItsHeadingsParagraphsAndListItems)
         EXPECT_EQ(b.m_Number, expected[i].number);
         EXPECT_STREQ(b.m_Text, expected[i].text.c_str());
     }
-    EXPECT_STREQ(
-        page->m_Text,
-        "Scoring\nCounted:\nplace\nlooks\nconnectors\ncargo\nLost tiles\ncost credits\nstray\nno heading\nafter");
+    EXPECT_STREQ(page->m_Text,
+                 "Scoring\nCounted:\nplace\nlooks\nconnectors\ncargo\nLost tiles\ncost credits\nstray\nno "
+                 "heading\nafter\nRules\nSee "
+                 "more\nnever closed");
 }
 
 TEST_F(WebViewTest, AddressesAreTriedAsTheyAreWrittenOrFail)

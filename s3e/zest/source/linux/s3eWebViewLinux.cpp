@@ -48,7 +48,8 @@ struct s3eWebViewPageBlock {
 
 struct s3eWebViewPage {
     std::string title;
-    std::string text;  // the blocks' texts, one after the other
+    std::string text;  // the page's texts, block after block
+    // The blocks drawn as text; one that is only links is drawn in the link list alone.
     std::vector<s3eWebViewPageBlock> blocks;
     std::vector<s3eWebViewLink> links;
     std::vector<std::string> scripts;
@@ -339,13 +340,20 @@ s3eWebViewPage wvParsePage(const std::string& html, const std::string& address)
     // list without numbers; -1 for a numbered one before its first item).
     int32 kind = S3E_WEBVIEW_BLOCK_PARAGRAPH, level = 0, number = 0;
     std::vector<int32> lists;
+    // Whether the block being gathered has text outside a link: a block that is only links is
+    // left to the link list under the text, or the reader sees the same words twice.
+    // Words of a link still open are not listed yet, so they count as plain text.
+    bool plainText = false, linkedText = false, openLinkText = false;
     auto endBlock = [&] {
         const std::string text = wvTidy(raw);
         raw.clear();
+        const bool onlyLinks = linkedText && !plainText && !openLinkText;
+        plainText = linkedText = openLinkText = false;
         if (text.empty())
             return;
-        page.blocks.push_back({kind, level, number, text});
         page.text += (page.text.empty() ? "" : "\n") + text;
+        if (!onlyLinks)
+            page.blocks.push_back({kind, level, number, text});
     };
     std::string linkText;
     std::string linkHref;
@@ -354,8 +362,11 @@ s3eWebViewPage wvParsePage(const std::string& html, const std::string& address)
     size_t i = 0;
     auto addText = [&](const std::string& t) {
         raw += t;
+        const bool words = !wvTidy(t).empty();
         if (inLink)
             linkText += t;
+        bool& seen = inLink ? openLinkText : plainText;
+        seen = seen || words;
     };
     while (i < html.size()) {
         if (html[i] != '<') {
@@ -412,6 +423,8 @@ s3eWebViewPage wvParsePage(const std::string& html, const std::string& address)
                 std::replace(t.begin(), t.end(), '\n', ' ');
                 const std::string target = wvResolve(address, linkHref);
                 page.links.push_back({t.empty() ? linkHref : t, target});
+                linkedText = linkedText || openLinkText;
+                openLinkText = false;
             }
             continue;
         }
