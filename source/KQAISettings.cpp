@@ -94,6 +94,34 @@ void AISettings::LoadFromConfigs(const Kiln::String& basePath)
     LoadDelays(path);
 }
 
+const std::vector<AISettings::PreferenceKey>& AISettings::PreferenceKeys()
+{
+    static const std::vector<PreferenceKey> keys = {
+        {"daysLostImportance", &AISettings::daysLostImportance, 0.0f},
+        {"crewLostImportance", &AISettings::crewLostImportance, 0.0f},
+        {"goodsLostImportance", &AISettings::goodsLostImportance, 0.0f},
+        {"goodsGainImportance", &AISettings::goodsGainImportance, 0.0f},
+        {"sabotageImportance", &AISettings::sabotageImportance, 0.0f},
+        {"strengthValueConst", &AISettings::strengthValueConst, 0.0f},
+        {"bigMeteorProtectConstant", &AISettings::bigMeteorProtectConstant, 0.0f},
+        {"speedConstant", &AISettings::speedConstant, 0.0f},
+        {"crewLostConstant", &AISettings::crewLostConstant, 0.0f},
+        {"crewConstant", &AISettings::crewConstant, 0.0f},
+        {"cargoConstant", &AISettings::cargoConstant, 0.0f},
+        {"shieldConstant", &AISettings::shieldConstant, 0.0f},
+        {"batteryConstant", &AISettings::batteryConstant, 0.0f},
+        // The character's: absent, they weigh as the credits do and no behaviour is on.
+        {"flightCargoImportance", &AISettings::flightCargoImportance, 1.0f},
+        {"flightLostTilesImportance", &AISettings::flightLostTilesImportance, 1.0f},
+        {"flightFightWonBonus", &AISettings::flightFightWonBonus, 0.0f},
+        {"flightDefendsEveryHit", &AISettings::flightDefendsEveryHit, 0.0f},
+        {"flightFiresEveryCannon", &AISettings::flightFiresEveryCannon, 0.0f},
+        {"flightTakesEveryCargo", &AISettings::flightTakesEveryCargo, 0.0f},
+        {"openConnectorsImportance", &AISettings::openConnectorsImportance, 1.0f},
+    };
+    return keys;
+}
+
 bool AISettings::LoadPreferences(const Kiln::String& path)
 {
     Ptr<Kiln::Config> const tree = loadTuningFile(path);
@@ -110,25 +138,8 @@ bool AISettings::LoadPreferences(const Kiln::String& path)
             hitsImportance[row][col] = hasCell ? table[row][col].AsFloat() : 0.0f;
         }
     }
-    daysLostImportance = file.GetValueAsFloat("daysLostImportance");
-    crewLostImportance = file.GetValueAsFloat("crewLostImportance");
-    goodsLostImportance = file.GetValueAsFloat("goodsLostImportance");
-    goodsGainImportance = file.GetValueAsFloat("goodsGainImportance");
-    sabotageImportance = file.GetValueAsFloat("sabotageImportance");
-    strengthValueConst = file.GetValueAsFloat("strengthValueConst");
-    bigMeteorProtectConstant = file.GetValueAsFloat("bigMeteorProtectConstant");
-    speedConstant = file.GetValueAsFloat("speedConstant");
-    crewLostConstant = file.GetValueAsFloat("crewLostConstant");
-    crewConstant = file.GetValueAsFloat("crewConstant");
-    cargoConstant = file.GetValueAsFloat("cargoConstant");
-    shieldConstant = file.GetValueAsFloat("shieldConstant");
-    batteryConstant = file.GetValueAsFloat("batteryConstant");
-    auto const flight = [&file](const char* key, float neutral) {
-        return file.HasKey(key) ? file.GetValueAsFloat(key) : neutral;
-    };
-    flightCargoImportance = flight("flightCargoImportance", 1.0f);
-    flightLostTilesImportance = flight("flightLostTilesImportance", 1.0f);
-    flightFightWonBonus = flight("flightFightWonBonus", 0.0f);
+    for (PreferenceKey const& key : PreferenceKeys())
+        this->*key.field = file.HasKey(key.name) ? file.GetValueAsFloat(key.name) : key.absent;
     return true;
 }
 

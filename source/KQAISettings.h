@@ -8,6 +8,7 @@
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KQ {
 
@@ -20,9 +21,9 @@ public:
 
     // The base path + ".aipref", ".aiqual" and ".aispeed".
     void LoadFromConfigs(const Kiln::String& basePath);
-    // Each overwrites every field of its file, a missing key with 0 (the delay file's
-    // "dropedPartProtectedTime" only when present). A file that does not load as a mapping
-    // changes nothing and leaves a trace line.
+    // Each overwrites every field of its file, a missing key with 0 (the character's keys of
+    // ".aipref" with their neutral value, the delay file's "dropedPartProtectedTime" only when
+    // present). A file that does not load as a mapping changes nothing and leaves a trace line.
     bool LoadPreferences(const Kiln::String& path);
     bool LoadQuality(const Kiln::String& path);
     bool LoadDelays(const Kiln::String& path);
@@ -33,6 +34,15 @@ public:
     bool ModifyBuildQuality(float factor);
     // Speed and then quality, both with the factor.
     bool ModifyBuildDifficulty(float factor);
+
+    // The number keys of ".aipref" ("hitsImportance", a table, aside): the field each fills
+    // and what it holds when the file lacks the key.
+    struct PreferenceKey {
+        const char* name;
+        float AISettings::*field;
+        float absent;
+    };
+    static const std::vector<PreferenceKey>& PreferenceKeys();
 
     Kiln::String idName;
     // Nothing reads them before a scaling; 1 stands for "not scaled".
@@ -64,6 +74,17 @@ public:
     float flightCargoImportance = 1.0f;
     float flightLostTilesImportance = 1.0f;
     float flightFightWonBonus = 0.0f;
+    // ".aipref", building: how many times the quality's sanction an open connector costs the
+    // character (absent: once). A careful builder keeps its sides smooth against meteors.
+    float openConnectorsImportance = 1.0f;
+    // ".aipref", flight behaviour, 1 for on (absent: off). The careful one takes every defence
+    // against a hit that would cost a tile and powers its cannons to escape pirates and a
+    // combat zone's shots; the fighter turns every cannon its batteries can power on an enemy,
+    // whatever the odds; the trader takes every cargo that raises the worth of what it
+    // carries, on planets, at stations and from smugglers it beats.
+    float flightDefendsEveryHit = 0.0f;
+    float flightFiresEveryCannon = 0.0f;
+    float flightTakesEveryCargo = 0.0f;
 
     // ".aiqual".
     float buildOptimism = 0.0f;

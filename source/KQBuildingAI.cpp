@@ -1063,7 +1063,12 @@ int32_t BuildingAI::CountOpenConnectorsValue() const
 {
     if (!ship || !plan)
         return 0;
-    float const sanction = settings ? float(settings->openConnectorsSanction) : 0.0f;
+    // A weight below 0 or not finite would make open connectors a gain.
+    float const importance =
+        settings && std::isfinite(settings->openConnectorsImportance) && settings->openConnectorsImportance >= 0.0f
+            ? settings->openConnectorsImportance
+            : 1.0f;
+    float const sanction = settings ? float(settings->openConnectorsSanction) * importance : 0.0f;
     float const stardust = needs.expectedStardust;
     float const* meteors = needs.GetSmallMeteorHits();
     // The meteor side a connector facing the direction is hit from: front for up, right,

@@ -352,9 +352,14 @@ void FlightAI::AcceptOrReject()
     if (ownShip() && card &&
         (card->type == AdventureCard::Smugglers || card->type == AdventureCard::AbandonedStation)) {
         Ptr<EventFlightCargo> const snapshot = CreateCargoEvent(player.Get());
+        bool const trader = characterWeights(player.Get()).takesEveryCargo;
+        int32_t const carried = trader ? ScoreCurrentCargo(player.Get()) : 0;
         lane->AdvancePlayer(player.Get(), -std::abs(days));
         LoadCargo(player.Get(), cargo);
         offer = RateMyself(ShipRating());
+        // The trader takes whatever raises the worth of its holds, days or not.
+        if (trader && ScoreCurrentCargo(player.Get()) > carried)
+            offer = std::max(offer, now + 1.0f);
         RestoreCargoFromEvent(*snapshot);
     }
     if (offer > now)

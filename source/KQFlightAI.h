@@ -288,12 +288,17 @@ private:
         float cargo = 1.0f;
         float lostTiles = 1.0f;
         float fightWon = 0.0f;
+        bool defendsEveryHit = false;
+        bool firesEveryCannon = false;
+        bool takesEveryCargo = false;
     };
     CharacterWeights characterWeights(const Player* rated) const;
     // ChargeParts' trial: the parts powered so far, with their tokens.
     struct PoweringTrial;
     bool powerNext(PoweringTrial& trial);
     void unpowerAll(PoweringTrial& trial);
+    // Unpowers the trial and puts its first count powerings into the event.
+    void powerChosen(PoweringTrial& trial, size_t count, EventFlightTilesPowered& event);
     void chargeForOpenSpace(PoweringTrial& trial, EventFlightTilesPowered& event);
     void chargeForCombatZone(PoweringTrial& trial, EventFlightTilesPowered& event);
     void chargeForEnemies(PoweringTrial& trial, EventFlightTilesPowered& event);

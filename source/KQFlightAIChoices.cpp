@@ -102,17 +102,29 @@ void FlightAI::PickPlanet(const std::vector<int>& freePlanets, const std::vector
         std::vector<Player*> landers = {self};
         std::vector<Player*> const others = landersFrom(1);
         landers.insert(landers.end(), others.begin(), others.end());
+        // The trader lands wherever its holds gain worth: the best of those planets.
+        bool const trader = characterWeights(self).takesEveryCargo;
+        int32_t const carried = trader ? ScoreCurrentCargo(self) : 0;
+        float bestGaining = -999999.0f;
+        int gaining = -1;
         for (int index : free) {
             moveLanders(landers);
             LoadCargo(self, card->planets[size_t(index)]);
             float const rating = RateMyself(ShipRating());
+            bool const gains = trader && ScoreCurrentCargo(self) > carried;
             RestoreCargoFromEvent(*snapshot);
             // Passing wins a tie, and the earlier planet a tie between planets.
             if (rating > best) {
                 best = rating;
                 choice = index;
             }
+            if (gains && rating > bestGaining) {
+                bestGaining = rating;
+                gaining = index;
+            }
         }
+        if (choice < 0)
+            choice = gaining;
     }
     SendEvent(choiceOrPass(choice));
 }

@@ -321,7 +321,8 @@ void FlightAI::chargeForCombatZone(PoweringTrial& trial, EventFlightTilesPowered
     default:
         break;
     }
-    if (powered < penalty)
+    // The careful character escapes a zone's shots whatever the batteries are worth.
+    if (powered < penalty && !(line.penalty == Zone::PenaltyFire && characterWeights(player.Get()).defendsEveryHit))
         return;
     for (auto const& [part, token] : trial.powered)
         event.PowerPart(gridIndexOf(part.Get()), token.Get());
@@ -358,9 +359,38 @@ void FlightAI::chargeForEnemies(PoweringTrial& trial, EventFlightTilesPowered& e
         if (id >= 0 && id < ShipRating::kPlayers)
             win.daysByPlayer[id] = float(dayCostOf(enemy->days));
     }
+    CharacterWeights const character = characterWeights(player.Get());
     // A character that seeks fights counts a win for more than its reward.
-    win.credits += characterWeights(player.Get()).fightWon;
+    win.credits += character.fightWon;
     float const strength = float(enemy->condition);
+    // Powers the next tiles until the guns beat the enemy or none is left.
+    auto const powerPast = [&] {
+        while (ship.GetCannonsPower() <= strength && powerNext(trial)) {
+        }
+    };
+    if (character.firesEveryCannon) {
+        // It fires whatever the odds: every battery goes into a gun, a catapult is loaded
+        // only while the enemy still stands.
+        while (trial.next < trial.parts.size() && !isCatapult(trial.parts[trial.next].Get()) &&
+               trial.batteriesUsed < trial.batteries.size())
+            powerNext(trial);
+        powerPast();
+        powerChosen(trial, trial.powered.size(), event);
+        return;
+    }
+    if (character.defendsEveryHit && dynamic_cast<AdventureCardPirates*>(enemy)) {
+        // Pirates that are not beaten shoot: it beats them, or holds them to a draw, whenever
+        // its guns can, and keeps its batteries for its shields when they cannot.
+        powerPast();
+        powerChosen(trial, ship.GetCannonsPower() >= strength ? trial.powered.size() : 0, event);
+        return;
+    }
+    if (character.takesEveryCargo && dynamic_cast<AdventureCardSmugglers*>(enemy) && win.cargoGain > 0.0f) {
+        // Smugglers beaten hand over their cargo: it beats them whenever its guns can.
+        powerPast();
+        powerChosen(trial, ship.GetCannonsPower() > strength ? trial.powered.size() : 0, event);
+        return;
+    }
     float const lost = RateMyself(loss);
     float best = lost;
     size_t choice = 0;
@@ -380,8 +410,13 @@ void FlightAI::chargeForEnemies(PoweringTrial& trial, EventFlightTilesPowered& e
         if (won >= best)
             choice = trial.powered.size();
     }
+    powerChosen(trial, choice, event);
+}
+
+void FlightAI::powerChosen(PoweringTrial& trial, size_t count, EventFlightTilesPowered& event)
+{
     unpowerAll(trial);
-    for (size_t i = 0; i < choice; ++i)
+    for (size_t i = 0; i < count && i < trial.powered.size(); ++i)
         event.PowerPart(gridIndexOf(trial.powered[i].first.Get()), trial.powered[i].second.Get());
 }
 
@@ -463,6 +498,10 @@ void FlightAI::ChargePartsProjectileDefense(std::vector<Ptr<ShipPart>> parts, Pt
             if (std::find(queuedBefore.begin(), queuedBefore.end(), token) == queuedBefore.end())
                 ship->ClearTokenToRemove(token, false);
 
+        // The careful character takes the best defence there is whenever the hit costs a tile.
+        bool const defendAnyway = !marked.empty() && characterWeights(player.Get()).defendsEveryHit;
+        if (defendAnyway)
+            best = -999999.0f;
         DefenseOption chosen;
         for (Ptr<ShipPart> const& part : parts) {
             if (!part)

@@ -328,6 +328,9 @@ FlightAI::CharacterWeights FlightAI::characterWeights(const Player* rated) const
     weights.cargo = usable(tuning->flightCargoImportance, 1.0f);
     weights.lostTiles = usable(tuning->flightLostTilesImportance, 1.0f);
     weights.fightWon = usable(tuning->flightFightWonBonus, 0.0f);
+    weights.defendsEveryHit = tuning->flightDefendsEveryHit > 0.5f;
+    weights.firesEveryCannon = tuning->flightFiresEveryCannon > 0.5f;
+    weights.takesEveryCargo = tuning->flightTakesEveryCargo > 0.5f;
     return weights;
 }
 

@@ -381,6 +381,7 @@ protected:
         part->SetSize(200, 200);
         s.GetSlot(column, row)->PutPart(part);
     }
+    Ptr<KQ::BuildingRealAI> cabinAtTheBorder(Ptr<KQ::Ship>& s);
     Ptr<KQ::BuildingRealAI> realAI(Ptr<KQ::Ship> const& s)
     {
         player = new KQ::Player;
@@ -455,24 +456,33 @@ TEST_F(ShipValueTest, EachTermWeighsItsSumAgainstTheComingCards)
     EXPECT_FLOAT_EQ(engine, 0.0f);
 }
 
-// Open connectors are counted at the grid's border by column and row, the border column
-// included: a connector facing out of the last column is open, not joined to the next row.
-TEST_F(ShipValueTest, OpenConnectorsCostAlongEveryBorderAndMarksCostTheirCells)
+// A cabin in the top right of a 3 x 2 grid, every other cell free: no connector up, one facing
+// out to the right, universal left and down; a sanction of 10, stardust 1.25 and small meteors
+// 0.37 from the right expected.
+Ptr<KQ::BuildingRealAI> ShipValueTest::cabinAtTheBorder(Ptr<KQ::Ship>& s)
 {
-    Ptr<KQ::Ship> s = drawn({
+    s = drawn({
         "...",
         "...",
     });
-    // Top right: no connector up, one facing out to the right, universal left and down.
     putWith(*s, 2, 0, "cabin", 3, 0, 1, 3);
     Ptr<KQ::BuildingRealAI> b = realAI(s);
     tuning->openConnectorsSanction = 10;
     KQ::FlightNeeds& needs = b->GetFlightNeeds();
     needs.expectedStardust = 1.25f;
     needs.smallMeteorHits[KQ::FlightNeeds::Right] = 0.37f;
-    needs.smallMeteorHits[KQ::FlightNeeds::Left] = 0.2f;
     for (uint32_t i = 0; i < s->slots.size(); ++i)
         s->slots[i]->buildDistance = s->slots[i]->HeldPart() ? 0 : 1;
+    return b;
+}
+
+// Open connectors are counted at the grid's border by column and row, the border column
+// included: a connector facing out of the last column is open, not joined to the next row.
+TEST_F(ShipValueTest, OpenConnectorsCostAlongEveryBorderAndMarksCostTheirCells)
+{
+    Ptr<KQ::Ship> s;
+    Ptr<KQ::BuildingRealAI> b = cabinAtTheBorder(s);
+    b->GetFlightNeeds().smallMeteorHits[KQ::FlightNeeds::Left] = 0.2f;
     // -5 for the side without a connector under the border, trunc(12.5) + trunc(3.7) for the
     // connector facing out.
     EXPECT_EQ(b->CountOpenConnectorsValue(), -5 + 12 + 3);
@@ -482,6 +492,25 @@ TEST_F(ShipValueTest, OpenConnectorsCostAlongEveryBorderAndMarksCostTheirCells)
     // A cell that may not be built costs 700.
     s->GetSlot(0, 1)->buildDistance = -2;
     EXPECT_EQ(b->CountOpenConnectorsValue(), 324 + 700);
+}
+
+// A careful character weighs each open connector its importance times the sanction; a weight
+// that would make open connectors a gain weighs once.
+TEST_F(ShipValueTest, AnOpenConnectorCostsTheCharactersImportanceTimesTheSanction)
+{
+    Ptr<KQ::Ship> s;
+    Ptr<KQ::BuildingRealAI> b = cabinAtTheBorder(s);
+    struct Case {
+        float importance;
+        int32_t value;
+    };
+    // -5 for the side without a connector under the border, whatever the weight;
+    // trunc(1.25 x) + trunc(0.37 x) for the connector facing out, x the sanction times the
+    // importance.
+    for (Case const c : {Case{1.0f, -5 + 12 + 3}, Case{4.0f, -5 + 50 + 14}, Case{-4.0f, -5 + 12 + 3}}) {
+        tuning->openConnectorsImportance = c.importance;
+        EXPECT_EQ(b->CountOpenConnectorsValue(), c.value) << "importance " << c.importance;
+    }
 }
 
 TEST_F(ShipValueTest, CellsAreReachedThroughConnectorsAndBlockedByBarrels)

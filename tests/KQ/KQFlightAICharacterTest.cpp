@@ -7,6 +7,7 @@
 #include "KQFlightEvents.h"
 #include "KQShipPart.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,21 @@ protected:
         settings->flightLostTilesImportance = lostTiles;
         settings->flightFightWonBonus = fightWon;
         return settings;
+    }
+    // A tuning with one flight behaviour switched on.
+    static Ptr<KQ::AISettings> behaviour(float KQ::AISettings::*flag)
+    {
+        Ptr<KQ::AISettings> settings = new KQ::AISettings;
+        (*settings).*flag = 1.0f;
+        return settings;
+    }
+    // How many tiles the powering event sent powers.
+    size_t poweredBy(Ptr<FlightAI> ai, std::function<void()> const& decide)
+    {
+        (void)ai;
+        decide();
+        Ptr<KQ::EventFlightTilesPowered> const event = sentOne<KQ::EventFlightTilesPowered>();
+        return event ? event->poweredTiles.size() : 99u;
     }
     // The one event the decision sent, of that kind, or null.
     template <class E>
@@ -122,6 +138,101 @@ TEST_F(FlightAICharacterTest, TheSafeOpponentCountsEveryTileItMayLoseThreeTimesE
                      std::to_string(c.settings ? c.settings->flightLostTilesImportance : 1.0f));
         EXPECT_FLOAT_EQ(cost(c.settings, c.gone), c.cost);
     }
+}
+
+TEST_F(FlightAICharacterTest, TheAngryOpponentFiresEveryCannonItCanPowerWhateverTheOdds)
+{
+    // Two forward double cannons and two batteries; the pirates shoot nothing and pay 3.
+    Ptr<KQ::Ship> s = board(0, {"GGb", "CE."});
+    s->GetTokenManager()->AddBatteries(at(*s, 2, 0), 2, KQ::TokenBattery::NormalBattery);
+    board(1, {"CE."});
+    auto pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
+    pirates->rewardCredits = 3;
+    pirates->days = 0;
+    pirates->fire = Kiln::String();
+    std::vector<KQ::Player*> const track = {seat(0).Get(), seat(1).Get()};
+    auto const powered = [&](Ptr<KQ::AISettings> settings, int strength) {
+        pirates->condition = strength;
+        Ptr<FlightAI> ai = aiWith(settings, track, pirates);
+        return poweredBy(ai, [&] { ai->ChargeParts({at(*s, 0, 0), at(*s, 1, 0)}); });
+    };
+    struct Case {
+        int strength;
+        size_t basic;
+        size_t angry;
+    };
+    // One cannon beats strength 1; nothing beats 9: the basic opponent keeps its batteries.
+    for (Case const c : {Case{1, 1, 2}, Case{9, 0, 2}}) {
+        EXPECT_EQ(powered(nullptr, c.strength), c.basic) << "strength " << c.strength;
+        EXPECT_EQ(powered(behaviour(&KQ::AISettings::flightFiresEveryCannon), c.strength), c.angry)
+            << "strength " << c.strength;
+    }
+}
+
+TEST_F(FlightAICharacterTest, TheSafeOpponentTakesEveryDefenceAgainstAHitThatCostsATile)
+{
+    // The one battery is the double engine's only power before an open space: the basic
+    // opponent keeps it and lets the gun go; a lost tile costs nothing in this class.
+    Ptr<KQ::Ship> s = board(0, {"gCs", "Db."});
+    s->GetTokenManager()->AddBatteries(at(*s, 1, 1), 1, KQ::TokenBattery::NormalBattery);
+    board(1, {"CE."});
+    rules().lostPartPenalty = 0;
+    std::vector<KQ::Player*> const track = {seat(1).Get(), seat(0).Get()};
+    auto const shields = [&](Ptr<KQ::AISettings> settings, Ptr<KQ::ShipSlot> hit) {
+        Ptr<FlightAI> ai = aiWith(settings, track, nullptr);
+        ai->cardsLeft = 1;
+        ai->knownCards = {card(AdventureCard::OpenSpace, 2)};
+        return poweredBy(ai, [&] { ai->ChargePartsProjectileDefense({at(*s, 2, 0)}, hit, Kiln::String(), true); });
+    };
+    Ptr<KQ::AISettings> const safe = behaviour(&KQ::AISettings::flightDefendsEveryHit);
+    EXPECT_EQ(shields(nullptr, s->GetSlot(0, 0)), 0u) << "the fixture's battery must be worth more than the gun";
+    EXPECT_EQ(shields(safe, s->GetSlot(0, 0)), 1u);
+    // A hit on an empty cell costs no tile: the safe opponent keeps its battery too.
+    EXPECT_EQ(shields(safe, s->GetSlot(2, 1)), 0u);
+}
+
+TEST_F(FlightAICharacterTest, TheRichOpponentTakesEveryCargoThatRaisesTheWorthOfItsHolds)
+{
+    // Blue cargo for six days: the basic opponent passes on the planet and the station.
+    Ptr<KQ::Ship> s = board(0, {"GCH", "bE."});
+    s->GetTokenManager()->AddBatteries(at(*s, 0, 1), 1, KQ::TokenBattery::NormalBattery);
+    board(1, {"CE."});
+    board(2, {"CE."});
+    std::vector<KQ::Player*> const track = {seat(0).Get(), seat(1).Get(), seat(2).Get()};
+    Ptr<KQ::AISettings> const rich = behaviour(&KQ::AISettings::flightTakesEveryCargo);
+    auto planets = card<KQ::AdventureCardPlanets>(AdventureCard::Planets, 1);
+    planets->planets = {Kiln::String("b1")};
+    planets->days = 6;
+    auto const lands = [&](Ptr<KQ::AISettings> settings) {
+        Ptr<FlightAI> ai = aiWith(settings, track, planets);
+        ai->PickPlanet({0}, {});
+        return sentOne<KQ::EventFlightChoicePicked>() != nullptr;
+    };
+    EXPECT_FALSE(lands(nullptr)) << "the fixture's planet must cost the basic opponent more than it brings";
+    EXPECT_TRUE(lands(rich));
+    auto station = card<KQ::AdventureCardAbandonedStation>(AdventureCard::AbandonedStation, 2);
+    station->cargo = "b1";
+    station->days = 6;
+    auto const accepts = [&](Ptr<KQ::AISettings> settings) {
+        Ptr<FlightAI> ai = aiWith(settings, track, station);
+        ai->AcceptOrReject();
+        return sentOne<KQ::EventFlightAccept>() != nullptr;
+    };
+    EXPECT_FALSE(accepts(nullptr)) << "the fixture's station must cost the basic opponent more than it brings";
+    EXPECT_TRUE(accepts(rich));
+    // Smugglers with blue cargo for six days, no loss when they win: only the rich opponent
+    // powers its cannon to beat them.
+    auto smugglers = card<KQ::AdventureCardSmugglers>(AdventureCard::Smugglers, 3);
+    smugglers->condition = 1;
+    smugglers->payout = 0;
+    smugglers->rewardCargo = "b1";
+    smugglers->days = 6;
+    auto const fights = [&](Ptr<KQ::AISettings> settings) {
+        Ptr<FlightAI> ai = aiWith(settings, track, smugglers);
+        return poweredBy(ai, [&] { ai->ChargeParts({at(*s, 0, 0)}); });
+    };
+    EXPECT_EQ(fights(nullptr), 0u) << "the fixture's smugglers must cost the basic opponent more than they bring";
+    EXPECT_EQ(fights(rich), 1u);
 }
 
 }  // namespace

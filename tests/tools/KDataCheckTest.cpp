@@ -566,7 +566,8 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                  toolstest::plant(at / "localization_strings/ai_strings_EN.yaml", "rex: Rex\n");
              toolstest::plant(t.bundle / "aiConfigs/default/rexPaP.ai", "idName: rex_pap\nsettings: aiConfigs/t\n");
              for (char const* suffix : {".aipref", ".aiqual", ".aispeed"})
-                 toolstest::plant(t.bundle / (std::string("aiConfigs/t") + suffix), "a: 1\n");
+                 toolstest::plant(t.bundle / (std::string("aiConfigs/t") + suffix),
+                                  std::string(suffix) == ".aipref" ? "batteryConstant: 1\n" : "a: 1\n");
          },
          "bundle aiConfigs/default/rexPaP.ai: names the key \"rex_desc\" of \"aiStrings\", which "
          "\"localization_strings/ai_strings_EN.yaml\" lacks"},
@@ -586,6 +587,12 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                               "- {name: guru, image: common/button.png, color: [1, 2, 300, 255]}\n");
          },
          "bundle campaign/characters.yaml entry 0: has no \"color\" of four numbers from 0 to 255"},
+        {"a misspelt weight of an opponent",
+         [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/t.aipref", "flightFiresEveryCanon: 1\n"); },
+         "bundle aiConfigs/t.aipref: has the key \"flightFiresEveryCanon\", which no opponent reads"},
+        {"a weight that is no number",
+         [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/t.aipref", "flightFiresEveryCannon: yes\n"); },
+         "bundle aiConfigs/t.aipref: gives \"flightFiresEveryCannon\" no number"},
         {"an opponent descriptor that is no mapping",
          [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/default/bad.ai", "- one\n- two\n"); },
          "bundle aiConfigs/default/bad.ai: is not an opponent descriptor (a mapping)"},

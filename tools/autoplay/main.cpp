@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -41,6 +42,11 @@ void usage(FILE* out)
         "                       and medium better than easy, their 95 % intervals apart\n"
         "  --expect-engines     a soak fails unless at every kind, level and class at most 2 % of\n"
         "                       the flights into a deck with an open space take off without power\n"
+        "  --expect-characters LIST\n"
+        "                       a soak fails unless in every kind each character listed (rich,\n"
+        "                       safe, angry) plays as named against the basic one, the 95 % intervals\n"
+        "                       apart: the rich ends with more cargo credits, the safe loses fewer\n"
+        "                       tiles, the angry beats more enemies and fires more shots\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
         "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
@@ -50,7 +56,8 @@ void usage(FILE* out)
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
         "replay came to the same end (and, with --expect-level-order, the levels placed in order;\n"
-        "with --expect-engines, the ships took off with engines).\n",
+        "with --expect-engines, the ships took off with engines; with --expect-characters, the\n"
+        "characters played as named).\n",
         out);
 }
 
@@ -143,6 +150,9 @@ struct SoakSetup {
     // The soak fails unless, at every kind, level and class, at most 2 % of the flights into
     // a deck with an open space take off without engine power.
     bool expectEngines = false;
+    // The soak fails unless, in every kind, each of these characters' promised figures lies
+    // apart from the basic character's, their 95 % intervals apart.
+    std::vector<KQ::AIInfo::ECharacter> expectCharacters;
 };
 
 // A soak game: kinds, seat mixes, classes and player counts varied from its seed.
@@ -349,6 +359,42 @@ struct SoakReport {
         return kept;
     }
 
+    // Whether, in every kind, each listed character's promised figures lie apart from the
+    // basic character's (95 % intervals): more cargo credits for the rich, fewer tiles lost
+    // for the safe, more fights won and shots fired for the angry. Says which did not.
+    bool CharactersAsNamed(const std::vector<KQ::AIInfo::ECharacter>& expected) const
+    {
+        auto const above = [](Sample const& higher, Sample const& lower) {
+            return higher.n > 1 && lower.n > 1 && higher.Mean() - higher.HalfWidth() > lower.Mean() + lower.HalfWidth();
+        };
+        std::set<std::string> kinds;
+        for (auto const& entry : characters)
+            kinds.insert(entry.first.first);
+        bool named = true;
+        for (std::string const& kind : kinds) {
+            auto const basic = characters.find({kind, int(KQ::AIInfo::Basic)});
+            for (KQ::AIInfo::ECharacter character : expected) {
+                auto const own = characters.find({kind, int(character)});
+                bool apart = basic != characters.end() && own != characters.end();
+                if (apart) {
+                    Character const& b = basic->second;
+                    Character const& c = own->second;
+                    apart = character == KQ::AIInfo::Rich   ? above(c.cargo, b.cargo)
+                            : character == KQ::AIInfo::Safe ? above(b.lostTiles, c.lostTiles)
+                            : character == KQ::AIInfo::Angry
+                                ? above(c.wonPerFlight, b.wonPerFlight) && above(c.shotsPerFlight, b.shotsPerFlight)
+                                : false;
+                }
+                if (!apart) {
+                    std::printf("%s: the %s character does not play as named against the basic one\n", kind.c_str(),
+                                autoplay::CharacterName(character));
+                    named = false;
+                }
+            }
+        }
+        return named;
+    }
+
     void Print() const
     {
         std::printf("\ntake-offs with engine power 0, of flights whose deck holds an open space\n");
@@ -451,9 +497,10 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
     report.Print();
     bool const inOrder = !setup.expectLevelOrder || report.LevelsInOrder();
     bool const engines = !setup.expectEngines || report.EnginesKept();
+    bool const characters = setup.expectCharacters.empty() || report.CharactersAsNamed(setup.expectCharacters);
     std::printf("\ngames: %ld, failed (not finished, or replayed to another end): %d, cpu seconds: %.1f\n", count,
                 failed, cpu);
-    return failed == 0 && inOrder && engines ? 0 : 1;
+    return failed == 0 && inOrder && engines && characters ? 0 : 1;
 }
 
 }  // namespace
@@ -541,6 +588,18 @@ int main(int argc, char** argv)
             soakSetup.expectLevelOrder = true;
         } else if (arg == "--expect-engines") {
             soakSetup.expectEngines = true;
+        } else if (arg == "--expect-characters") {
+            for (std::string const& name : splitList(value("--expect-characters"))) {
+                KQ::AIInfo::ECharacter character{};
+                if (!autoplay::ParseCharacter(name, character) ||
+                    (character != KQ::AIInfo::Rich && character != KQ::AIInfo::Safe &&
+                     character != KQ::AIInfo::Angry)) {
+                    std::fprintf(stderr, "autoplay: --expect-characters takes rich, safe and angry, not %s\n",
+                                 name.c_str());
+                    return 2;
+                }
+                soakSetup.expectCharacters.push_back(character);
+            }
         } else if (arg == "--slow-frames") {
             slowFrames = true;
         } else if (arg == "--event-log") {

@@ -4,6 +4,7 @@
 #include "DeckScript.h"
 #include "ScriptTree.h"
 
+#include "KQAISettings.h"
 #include "KQCampaignScriptHooks.h"
 
 #include "Kiln/KilnConfig.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +310,7 @@ public:
         checkPileConfigs();
         checkChallenges();
         checkOpponents();
+        checkPreferences();
         checkCharacters();
         checkTables();
         checkLanguageFlags();
@@ -1651,6 +1654,48 @@ private:
         for (auto const& [where, id] : opponentIds)
             if (!ids.count(id))
                 problem(where, "names the opponent \"" + id + "\", which no descriptor of \"aiConfigs/\" has");
+    }
+
+    // The opponents' weights (".aipref" files in "aiConfigs/"): a mapping whose every key is
+    // one the opponents read, each a number but the table "hitsImportance". A misspelt key
+    // would leave its weight or its character's behaviour at the default without a word.
+    void checkPreferences()
+    {
+        std::error_code e;
+        if (!fs::is_directory(bundle / "aiConfigs", e))
+            return;
+        std::vector<fs::path> files;
+        for (fs::directory_entry const& f : fs::directory_iterator(bundle / "aiConfigs", e))
+            if (f.is_regular_file() && f.path().extension() == ".aipref")
+                files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        std::set<std::string> known;
+        for (KQ::AISettings::PreferenceKey const& key : KQ::AISettings::PreferenceKeys())
+            known.insert(key.name);
+        for (fs::path const& f : files) {
+            std::string const where = "bundle aiConfigs/" + f.filename().string();
+            std::string text;
+            Ptr<Kiln::Config> const tree =
+                readFile(f, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+            if (!tree || !tree->IsMap()) {
+                problem(where, "is not a mapping of weights");
+                continue;
+            }
+            for (auto const& [key, value] : tree->AsMap()) {
+                std::string const name = key.c_str();
+                if (name == "hitsImportance")
+                    continue;
+                if (!known.count(name)) {
+                    problem(where, "has the key \"" + name + "\", which no opponent reads");
+                    continue;
+                }
+                std::string const number = value && value->IsScalar() ? value->AsString().c_str() : "";
+                char* end = nullptr;
+                std::strtod(number.c_str(), &end);
+                if (number.empty() || !end || *end != 0)
+                    problem(where, "gives \"" + name + "\" no number");
+            }
+        }
     }
 
     // The dialogue's cast: a list of characters, each with a name, a portrait in the bundle
