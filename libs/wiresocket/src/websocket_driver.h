@@ -78,7 +78,7 @@ struct Channel {
     // A wake-up for the commands is queued on the network thread and has not run yet.
     std::atomic<bool> wakeQueued{false};
 
-    // Network thread only: the driver waits here for a command or an incoming frame.
+    // Holding the loop's lock only: the driver waits here for a command or an incoming frame.
     std::unique_ptr<wirehttp::Notice> wake;
     bool woken = false;
 
@@ -121,19 +121,24 @@ struct Channel {
     }
 
     // On the caller's thread: false when the driver has ended.
-    bool PushCommand(WsSenderMessage command, boost::asio::io_context& context, const std::shared_ptr<Channel>& self)
+    bool PushCommand(WsSenderMessage command, wirehttp::NetworkThread& network, const std::shared_ptr<Channel>& self)
     {
         if (driverGone.load())
             return false;
         commands.push(new WsSenderMessage(std::move(command)));
         // One wake-up serves every command pushed before it runs: a send and its flush wake
         // the network thread once. Both ends swap the flag, so that what was pushed before a
-        // swap that found it set is seen by the driver the queued wake-up resumes.
-        if (!wakeQueued.exchange(true, std::memory_order_acq_rel))
-            boost::asio::post(context, [self] {
+        // swap that found it set is seen by the driver the queued wake-up resumes. When the
+        // loop is free the driver takes the command at once on this thread, and the network
+        // thread is woken only by what comes back.
+        if (!wakeQueued.exchange(true, std::memory_order_acq_rel)) {
+            auto wakeDriver = [self] {
                 self->wakeQueued.exchange(false, std::memory_order_acq_rel);
                 self->Wake();
-            });
+            };
+            if (!network.RunHere(wakeDriver))
+                boost::asio::post(network.Executor(), wakeDriver);
+        }
         return true;
     }
 };
