@@ -103,10 +103,10 @@ std::shared_ptr<H2Connection> ConnectionPool::TakeH2(const Origin& origin)
     return nullptr;
 }
 
-bool ConnectionPool::Holds(const Origin& origin) const
+bool ConnectionPool::HoldsIdle(const Origin& origin) const
 {
     auto const it = origins.find(origin);
-    return it != origins.end() && (!it->second.idle.empty() || !it->second.shared.empty());
+    return it != origins.end() && !it->second.idle.empty();
 }
 
 namespace {

@@ -69,9 +69,9 @@ public:
     // lifetime or the peer ends it; the oldest idle one goes when the origin has too many.
     void PutH1(const Origin& origin, std::unique_ptr<H1Connection> connection);
     void AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection);
-    // Whether the pool holds an idle or a shared connection to the origin (which a take may
-    // still find ended).
-    bool Holds(const Origin& origin) const;
+    // Whether the pool holds an idle HTTP/1.1 connection to the origin (which a take may still
+    // find ended).
+    bool HoldsIdle(const Origin& origin) const;
     // The origins the pool holds an entry for (tests).
     size_t OriginCount() const { return origins.size(); }
 
