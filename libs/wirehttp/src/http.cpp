@@ -556,13 +556,16 @@ struct Handoff {
     bool gone = false;
 };
 
-// Whether a request to the URL finds an idle HTTP/1.1 connection to its origin: only such a
-// start, which writes the request itself, is worth running on the caller's thread. A stream
-// of a shared HTTP/2 connection is written by the connection's own writer on the network
-// thread, which the start would wake anyway. Holding the loop's lock.
+// Whether a request to the URL finds an idle plain HTTP/1.1 connection to its origin: only
+// such a start, which writes the request straight to the socket, is worth running on the
+// caller's thread. A TLS write completes through the network thread, and a stream of a
+// shared HTTP/2 connection is written by the connection's writer there: the start would wake
+// the network thread anyway. Holding the loop's lock.
 bool KeptConnectionFor(const boost::urls::url_view& url)
 {
-    return url.has_scheme() && HTTP_CLIENT().pool.HoldsIdle(originOf(url));
+    if (!url.has_scheme() || wirehttp::AsciiLower(url.scheme()) != "http")
+        return false;
+    return HTTP_CLIENT().pool.HoldsIdle(originOf(url));
 }
 
 // The start task: tells the waiting build that the request has started, then runs it.

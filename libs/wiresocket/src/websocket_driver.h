@@ -77,6 +77,10 @@ struct Channel {
     std::atomic<uint64_t> lastPoll{0};
     // A wake-up for the commands is queued on the network thread and has not run yet.
     std::atomic<bool> wakeQueued{false};
+    // The driver's writes go straight to a plain socket: a caller's thread that finds the loop
+    // free wakes the driver itself. Over TLS a write completes through the network thread,
+    // which the caller would wake anyway.
+    std::atomic<bool> directWrites{false};
 
     // Holding the loop's lock only: the driver waits here for a command or an incoming frame.
     std::unique_ptr<wirehttp::Notice> wake;
@@ -129,14 +133,14 @@ struct Channel {
         // One wake-up serves every command pushed before it runs: a send and its flush wake
         // the network thread once. Both ends swap the flag, so that what was pushed before a
         // swap that found it set is seen by the driver the queued wake-up resumes. When the
-        // loop is free the driver takes the command at once on this thread, and the network
-        // thread is woken only by what comes back.
+        // loop is free and the socket plain, the driver takes the command at once on this
+        // thread, and the network thread is woken only by what comes back.
         if (!wakeQueued.exchange(true, std::memory_order_acq_rel)) {
             auto wakeDriver = [self] {
                 self->wakeQueued.exchange(false, std::memory_order_acq_rel);
                 self->Wake();
             };
-            if (!network.RunHere(wakeDriver))
+            if (!directWrites.load() || !network.RunHere(wakeDriver))
                 boost::asio::post(network.Executor(), wakeDriver);
         }
         return true;
