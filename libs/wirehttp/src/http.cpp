@@ -563,9 +563,14 @@ struct Handoff {
 // the network thread anyway. Holding the loop's lock.
 bool KeptConnectionFor(const boost::urls::url_view& url)
 {
-    if (!url.has_scheme() || wirehttp::AsciiLower(url.scheme()) != "http")
-        return false;
     return HTTP_CLIENT().pool.HoldsIdle(originOf(url));
+}
+
+// Whether the URL names a plain HTTP origin, the only kind whose start may run on the caller's
+// thread; asked before the loop's lock is, so that no other request waits for it.
+bool PlainUrl(const boost::urls::url_view& url)
+{
+    return url.has_scheme() && wirehttp::AsciiLower(url.scheme()) == "http";
 }
 
 // The start task: tells the waiting build that the request has started, then runs it.
@@ -800,9 +805,12 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
     wirehttp::AbortHandle abort;
     // A request onto a kept connection starts here when the loop is free, up to its write: the
     // network thread is then woken by the answer alone. Any other starts on the network thread.
-    bool const spawned =
-        wirehttp::GetNetworkThread().SpawnHere(wirehttp::exec::StartTask(shared, handoff, std::move(copy)), &abort,
-                                               [builder] { return wirehttp::exec::KeptConnectionFor(builder->uri); });
+    wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
+    wirehttp::Task task = wirehttp::exec::StartTask(shared, handoff, std::move(copy));
+    bool const spawned = wirehttp::exec::PlainUrl(builder->uri)
+                             ? network.SpawnHere(std::move(task), &abort,
+                                                 [builder] { return wirehttp::exec::KeptConnectionFor(builder->uri); })
+                             : network.Spawn(std::move(task), &abort);
     if (!spawned) {
         WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Failed to spawn HttpRequest task");
         return nullptr;
