@@ -73,19 +73,18 @@ public:
         Watchdog& watchdog = *connection->watchdog;
         watchdog.Disarm();
         SSL* const tls = connection->stream->Tls();
-        bool const drained = buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
+        bool const drained = connection->buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
         if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
             pool.PutH1(origin, std::move(connection));
         connection.reset();
     }
 
 private:
-    H1Io io() { return {connection->Socket(), *connection->watchdog, buffer, parser}; }
+    H1Io io() { return {connection->Socket(), *connection->watchdog, connection->buffer, parser}; }
 
     ConnectionPool& pool;
     Origin origin;
     std::unique_ptr<H1Connection> connection;
-    boost::beast::flat_buffer buffer;
     ResponseParser parser;
 };
 

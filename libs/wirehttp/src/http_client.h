@@ -13,6 +13,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,9 @@ struct H1Connection {
     std::unique_ptr<ByteStream> stream;
     // The deadline of the request on it, kept for the next one.
     std::unique_ptr<Watchdog> watchdog;
+    // What its reads take in, kept with its room for the next request: a fresh buffer for
+    // each would be a large allocation made on one thread and freed on another.
+    boost::beast::flat_buffer buffer;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
 };
 

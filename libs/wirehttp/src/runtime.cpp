@@ -219,22 +219,14 @@ Hold::~Hold()
     lock().unlock();
 }
 
-TryHold::TryHold(std::chrono::microseconds patience)
+TryHold::TryHold()
 {
     if (held) {
         this->held = true;
         return;
     }
-    if (!lock().try_lock()) {
-        if (patience.count() <= 0)
-            return;
-        auto const until = std::chrono::steady_clock::now() + patience;
-        do {
-            if (std::chrono::steady_clock::now() >= until)
-                return;
-            std::this_thread::yield();
-        } while (!lock().try_lock());
-    }
+    if (!lock().try_lock())
+        return;
     loop::held = true;
     this->held = true;
     took = true;

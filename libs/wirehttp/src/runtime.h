@@ -155,11 +155,10 @@ private:
     bool took = false;
 };
 
-// Holds the lock when it was free (or this thread held it already), or came free within the
-// patience: a network thread that is busy is mostly ending a handler, a few microseconds.
+// Holds the lock when it was free (or this thread held it already); never waits.
 class TryHold {
 public:
-    explicit TryHold(std::chrono::microseconds patience = {});
+    TryHold();
     ~TryHold();
     TryHold(const TryHold&) = delete;
     TryHold& operator=(const TryHold&) = delete;
@@ -235,11 +234,12 @@ public:
     // also by the request.
     bool SpawnHere(Task task, AbortHandle* abort, const std::function<bool()>& worth);
     // Runs the work at once on this thread holding the loop's lock, when nothing else holds
-    // it or it comes free within a moment; false, and nothing runs, when the loop stays busy.
+    // it; false, and nothing runs, when the loop is busy. Work handed over to a busy network
+    // thread costs it no wake-up: it takes the work after the handler it runs.
     template <class Work>
     bool RunHere(Work&& work)
     {
-        loop::TryHold hold(kHandOverPatience);
+        loop::TryHold hold;
         if (!hold)
             return false;
         // A failure of the work stays in the transport, as on the network thread.
@@ -259,10 +259,6 @@ public:
     bool IsCurrent() const;
 
 private:
-    // How long a caller watches a busy loop come free before it hands its work over: the
-    // network thread mostly ends its handler within that, and a hand-over costs it a wake-up.
-    static constexpr std::chrono::microseconds kHandOverPatience{30};
-
     friend NetworkThread& GetNetworkThread();
     NetworkThread() = default;
     void Run();
