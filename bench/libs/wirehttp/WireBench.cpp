@@ -291,13 +291,50 @@ struct BodyServer {
     std::vector<std::thread> peers;
 };
 
+double SecondsOn(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The processor-time clock of the transport's network thread, read from the thread itself.
+clockid_t NetworkThreadClock()
+{
+    wirehttp::EnsureInitialized();
+    auto found = std::make_shared<std::promise<clockid_t>>();
+    std::future<clockid_t> clock = found->get_future();
+    wirehttp::GetNetworkThread().Spawn([found]() -> boost::asio::awaitable<void> {
+        clockid_t id{};
+        pthread_getcpuclockid(pthread_self(), &id);
+        found->set_value(id);
+        co_return;
+    });
+    if (clock.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        return CLOCK_THREAD_CPUTIME_ID;
+    return clock.get();
+}
+
+// The processor time a client's network work took per iteration, in microseconds: the
+// transport's network thread's and the caller's inside the calls that hand work over (which
+// start it on the caller's thread when the loop is free), or a blocking client's own thread's.
+void ReportNetworkCpu(benchmark::State& state, double seconds)
+{
+    state.counters["net_cpu_us"] = benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
+}
+
 // GETs of the url through the transport, its connection kept in the pool between iterations,
 // polled as the game polls them (here without a frame's wait between polls).
 void TransportGets(benchmark::State& state, const std::string& url, size_t bodySize)
 {
     HttpRequestBuilder* const builder = tevhttp_new_request_builder(url.c_str(), "GET");
+    clockid_t const network = NetworkThreadClock();
+    double const cpuStart = SecondsOn(network);
+    double callerCpu = 0;
     for (auto _ : state) {
+        double const before = SecondsOn(CLOCK_THREAD_CPUTIME_ID);
         HttpRequest* const request = tevhttp_request_builder_build(builder);
+        callerCpu += SecondsOn(CLOCK_THREAD_CPUTIME_ID) - before;
         int32_t status = tevhttp_request_state(request);
         while (status != COMPLETE_SUCCESS && status != COMPLETE_ERROR) {
             std::this_thread::yield();
@@ -307,6 +344,7 @@ void TransportGets(benchmark::State& state, const std::string& url, size_t bodyS
             state.SkipWithError("the GET failed");
         tevhttp_request_delete(request);
     }
+    ReportNetworkCpu(state, SecondsOn(network) - cpuStart + callerCpu);
     tevhttp_request_builder_delete(builder);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bodySize));
 }
@@ -373,6 +411,7 @@ void PlainGets(benchmark::State& state, const Channel& channel, size_t bodySize)
     std::string const request = "GET /body HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n\r\n";
     std::vector<char> buffer(65536);
     std::string answer;
+    double const cpuStart = SecondsOn(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         if (!channel.Write(request.data(), request.size()))
             state.SkipWithError("the request was not sent");
@@ -393,6 +432,7 @@ void PlainGets(benchmark::State& state, const Channel& channel, size_t bodySize)
         }
         benchmark::DoNotOptimize(answer.data());
     }
+    ReportNetworkCpu(state, SecondsOn(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bodySize));
 }
 
@@ -647,37 +687,6 @@ struct EchoServer {
     std::vector<std::thread> peers;
 };
 
-double SecondsOn(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// The processor-time clock of the transport's network thread, read from the thread itself.
-clockid_t NetworkThreadClock()
-{
-    wirehttp::EnsureInitialized();
-    auto found = std::make_shared<std::promise<clockid_t>>();
-    std::future<clockid_t> clock = found->get_future();
-    wirehttp::GetNetworkThread().Spawn([found]() -> boost::asio::awaitable<void> {
-        clockid_t id{};
-        pthread_getcpuclockid(pthread_self(), &id);
-        found->set_value(id);
-        co_return;
-    });
-    if (clock.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
-        return CLOCK_THREAD_CPUTIME_ID;
-    return clock.get();
-}
-
-// The processor time the thread that does a client's network work spent per iteration, in
-// microseconds: the transport's network thread, or a blocking client's own thread.
-void ReportNetworkCpu(benchmark::State& state, double seconds)
-{
-    state.counters["net_cpu_us"] = benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
-}
-
 // Polls until an event other than "none" comes, at most a few seconds.
 WsEvent* nextEvent(WsClient* client)
 {
@@ -692,9 +701,9 @@ WsEvent* nextEvent(WsClient* client)
 }
 
 // One message of the size out through the transport's websocket and its echo back, polled as
-// the game polls (here without a frame's wait between polls). Its counter is the network
-// thread's processor time per round trip (the polling thread's spin is left out: a game polls
-// once a frame).
+// the game polls (here without a frame's wait between polls). Its counter is the processor
+// time of the network work per round trip: the network thread's and the caller's inside its
+// send and flush (the polling thread's spin is left out: a game polls once a frame).
 void BM_WebsocketRoundTrip(benchmark::State& state)
 {
     EchoServer server;
@@ -710,15 +719,18 @@ void BM_WebsocketRoundTrip(benchmark::State& state)
     std::vector<uint8_t> const payload(size_t(state.range(0)), 0x5A);
     clockid_t const network = NetworkThreadClock();
     double const cpuStart = SecondsOn(network);
+    double callerCpu = 0;
     for (auto _ : state) {
+        double const before = SecondsOn(CLOCK_THREAD_CPUTIME_ID);
         websocket_send_binary(client, payload.data(), payload.size());
         websocket_flush(client);
+        callerCpu += SecondsOn(CLOCK_THREAD_CPUTIME_ID) - before;
         WsEvent* const echo = nextEvent(client);
         if (echo->event_type != 4 || echo->msg_len != payload.size())
             state.SkipWithError("no echo");
         websocket_free_event(echo);
     }
-    ReportNetworkCpu(state, SecondsOn(network) - cpuStart);
+    ReportNetworkCpu(state, SecondsOn(network) - cpuStart + callerCpu);
     websocket_close(client);
     websocket_free(client);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));

@@ -1,6 +1,8 @@
-/* The native HTTP and websocket transport's C interface. Everything runs on the library's
- * own network thread; these calls hand work to it or take results from it and return at
- * once. No type of the libraries beneath it shows here. */
+/* The native HTTP and websocket transport's C interface. The work runs on the library's own
+ * network thread; these calls hand work to it or take results from it and return at once (a
+ * request onto a kept plain connection, or a command to a plain websocket, that finds the
+ * network thread idle is started by the call itself, up to its write). No type of the
+ * libraries beneath it shows here. */
 #ifndef WIREHTTP_H
 #define WIREHTTP_H
 

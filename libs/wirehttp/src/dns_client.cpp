@@ -131,7 +131,7 @@ DnsAnswer ReadDnsAnswer(bool ipv6, const unsigned char* data, size_t size, size_
 
 struct DnsResolver::Core : std::enable_shared_from_this<Core> {
     struct Watch {
-        Watch(boost::asio::io_context& context, int fd) : descriptor(context, fd), fd(fd) {}
+        Watch(const boost::asio::any_io_executor& executor, int fd) : descriptor(executor, fd), fd(fd) {}
         boost::asio::posix::stream_descriptor descriptor;
         int fd;
         bool read = false;
@@ -165,10 +165,10 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
         std::chrono::steady_clock::time_point expiry;
     };
 
-    Core(boost::asio::io_context& context, DnsOptions options)
-        : context(context),
+    Core(const boost::asio::any_io_executor& executor, DnsOptions options)
+        : executor(executor),
           options(std::move(options)),
-          timer(context),
+          timer(executor),
           requests(std::make_shared<Permits>(std::max<size_t>(this->options.concurrentRequests, 1)))
     {
     }
@@ -282,7 +282,7 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
         if (closing)
             return;
         if (found == watches.end())
-            found = watches.emplace(fd, std::make_shared<Watch>(context, fd)).first;
+            found = watches.emplace(fd, std::make_shared<Watch>(executor, fd)).first;
         found->second->read = readable;
         found->second->write = writable;
         Arm(found->second);
@@ -426,8 +426,8 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
             requests->Release();
             co_return DnsLookup{std::move(*cached), std::nullopt};
         }
-        auto const executor = co_await boost::asio::this_coro::executor;
-        auto const pending = std::make_shared<Pending>(executor, shared_from_this(), name);
+        auto const pending =
+            std::make_shared<Pending>(co_await boost::asio::this_coro::executor, shared_from_this(), name);
         ++sent;
         for (bool const ipv6 : {false, true})
             ares_query(channel, name.c_str(), kClassIn, ipv6 ? kTypeAaaa : kTypeA, &Core::QueryDone,
@@ -436,7 +436,7 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
         co_return co_await pending->arrival.Wait();
     }
 
-    boost::asio::io_context& context;
+    boost::asio::any_io_executor executor;
     DnsOptions options;
     ares_channel channel = nullptr;
     size_t serverCount = 0;
@@ -448,8 +448,8 @@ struct DnsResolver::Core : std::enable_shared_from_this<Core> {
     size_t sent = 0;
 };
 
-DnsResolver::DnsResolver(boost::asio::io_context& context, DnsOptions options)
-    : core(std::make_shared<Core>(context, std::move(options)))
+DnsResolver::DnsResolver(const boost::asio::any_io_executor& executor, DnsOptions options)
+    : core(std::make_shared<Core>(executor, std::move(options)))
 {
     core->Open();
 }
@@ -473,7 +473,7 @@ size_t DnsResolver::LookupsSent() const
 DnsResolver& GetDnsResolver()
 {
     static DnsResolver* const resolver =
-        new DnsResolver(GetNetworkThread().Context(), DnsOptionsFromSettings(GetSettings()));
+        new DnsResolver(GetNetworkThread().Executor(), DnsOptionsFromSettings(GetSettings()));
     return *resolver;
 }
 

@@ -8,7 +8,7 @@
 #include "tcp_connector.h"
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/io_context.hpp>
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/ip/address.hpp>
 
 #include <cstddef>
@@ -71,9 +71,9 @@ DnsAnswer ReadDnsAnswer(bool ipv6, const unsigned char* data, size_t size, size_
 
 class DnsResolver {
 public:
-    // The resolver's sockets and timers run on the context, which must be the network thread's
-    // (or, in tests, a context run by one thread).
-    DnsResolver(boost::asio::io_context& context, DnsOptions options);
+    // The resolver's sockets and timers run on the executor, which must be the network thread's
+    // (or, in tests, one of a context run by one thread).
+    DnsResolver(const boost::asio::any_io_executor& executor, DnsOptions options);
     ~DnsResolver();
     DnsResolver(const DnsResolver&) = delete;
     DnsResolver& operator=(const DnsResolver&) = delete;

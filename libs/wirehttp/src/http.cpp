@@ -284,7 +284,8 @@ struct HttpRequest {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The request procedure, on the network thread.
+// The request procedure, on the network thread (or its start on a caller's thread that holds
+// the loop's lock).
 
 namespace wirehttp {
 
@@ -295,11 +296,11 @@ namespace http = boost::beast::http;
 using Clock = std::chrono::steady_clock;
 using Stage = SendRequestError::Stage;
 
-// The HTTP module's client, made on first use on the network thread: the connector without
-// TCP no-delay, the transport's TLS defaults and the pool.
+// The HTTP module's client, made on first use holding the loop's lock: the connector, the
+// transport's TLS defaults and the pool.
 HttpClient& HTTP_CLIENT()
 {
-    thread_local HttpClient* client = new HttpClient;
+    static HttpClient* const client = new HttpClient;
     return *client;
 }
 
@@ -555,6 +556,23 @@ struct Handoff {
     bool gone = false;
 };
 
+// Whether a request to the URL finds an idle plain HTTP/1.1 connection to its origin: only
+// such a start, which writes the request straight to the socket, is worth running on the
+// caller's thread. A TLS write completes through the network thread, and a stream of a
+// shared HTTP/2 connection is written by the connection's writer there: the start would wake
+// the network thread anyway. Holding the loop's lock.
+bool KeptConnectionFor(const boost::urls::url_view& url)
+{
+    return HTTP_CLIENT().pool.HoldsIdle(originOf(url));
+}
+
+// Whether the URL names a plain HTTP origin, the only kind whose start may run on the caller's
+// thread; asked before the loop's lock is, so that no other request waits for it.
+bool PlainUrl(const boost::urls::url_view& url)
+{
+    return url.has_scheme() && wirehttp::AsciiLower(url.scheme()) == "http";
+}
+
 // The start task: tells the waiting build that the request has started, then runs it.
 Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handoff> handoff, HttpRequestBuilder copy)
 {
@@ -785,8 +803,14 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
     auto handoff = std::make_shared<wirehttp::exec::Handoff>();
     HttpRequestBuilder copy = *builder;
     wirehttp::AbortHandle abort;
-    bool const spawned =
-        wirehttp::GetNetworkThread().Spawn(wirehttp::exec::StartTask(shared, handoff, std::move(copy)), &abort);
+    // A request onto a kept connection starts here when the loop is free, up to its write: the
+    // network thread is then woken by the answer alone. Any other starts on the network thread.
+    wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
+    wirehttp::Task task = wirehttp::exec::StartTask(shared, handoff, std::move(copy));
+    bool const spawned = wirehttp::exec::PlainUrl(builder->uri)
+                             ? network.SpawnHere(std::move(task), &abort,
+                                                 [builder] { return wirehttp::exec::KeptConnectionFor(builder->uri); })
+                             : network.Spawn(std::move(task), &abort);
     if (!spawned) {
         WIREHTTP_LOG(Level::Error, kHttpApiTarget, "Failed to spawn HttpRequest task");
         return nullptr;
@@ -908,7 +932,10 @@ void tevhttp_request_delete(HttpRequest* request)
     if (nullRequest(request))
         return;
     request->shared->cancelled = true;
-    request->abort.Abort();
+    // A request in its final state changes nothing more and ends on its own: its task has only
+    // its last steps to run, which an abort would interrupt at the cost of a turn of the loop.
+    if (tevhttp_request_state(request) != COMPLETE_SUCCESS && tevhttp_request_state(request) != COMPLETE_ERROR)
+        request->abort.Abort();
     delete request;
 }
 

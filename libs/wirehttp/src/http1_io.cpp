@@ -6,9 +6,14 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/http/error.hpp>
+#include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+
+#include <string>
 
 namespace wirehttp {
 
@@ -16,14 +21,63 @@ namespace {
 
 // The most one read of a body takes: what the parser's reads ask for at most.
 constexpr size_t kBodyReadSize = 65536;
+// The room the first read of an answer has: a head and a small body in one read, where the
+// buffer's own start of 512 bytes takes three.
+constexpr size_t kHeadReadSize = 16384;
+
+}  // namespace
+
+namespace {
+
+// The most body a request written straight to a plain socket carries: one copy of it into the
+// request's bytes costs less than the loop's turns it saves only while it is small.
+constexpr size_t kDirectWriteBody = 65536;
+
+// The request's bytes, head and body, as the serializer writes them.
+std::string serialized(OutgoingRequest& request, boost::system::error_code& ec)
+{
+    std::string out;
+    boost::beast::http::serializer<true, OutgoingRequest::body_type> serializer(request);
+    do {
+        serializer.next(ec, [&](boost::system::error_code&, const auto& buffers) {
+            size_t taken = 0;
+            for (auto const piece : boost::beast::buffers_range_ref(buffers)) {
+                out.append(static_cast<const char*>(piece.data()), piece.size());
+                taken += piece.size();
+            }
+            serializer.consume(taken);
+        });
+    } while (!ec && !serializer.is_done());
+    return out;
+}
 
 }  // namespace
 
 boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request, size_t* written)
 {
     boost::system::error_code ec;
-    size_t const sent = co_await boost::beast::http::async_write(
-        stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    if (stream.Tls() || request.body().size() > kDirectWriteBody) {
+        size_t const sent = co_await boost::beast::http::async_write(
+            stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+        if (written)
+            *written = sent;
+        co_return ec;
+    }
+    // A plain socket mostly takes a small request whole at once: written straight away, without
+    // the turn of the loop an asynchronous write that completes at once costs, which on a
+    // caller's thread that runs the request's start would also wake the network thread.
+    std::string const bytes = serialized(request, ec);
+    size_t sent = 0;
+    boost::asio::ip::tcp::socket& socket = stream.Socket();
+    if (!ec && !socket.non_blocking())
+        socket.non_blocking(true, ec);
+    if (!ec)
+        sent = socket.write_some(boost::asio::buffer(bytes), ec);
+    if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again)
+        ec = {};
+    if (!ec && sent < bytes.size())
+        sent += co_await boost::asio::async_write(stream, boost::asio::buffer(bytes.data() + sent, bytes.size() - sent),
+                                                  boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     if (written)
         *written = sent;
     co_return ec;
@@ -33,6 +87,7 @@ boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream,
                                                              boost::beast::http::basic_parser<false>& parser)
 {
     boost::system::error_code ec;
+    buffer.reserve(kHeadReadSize);
     co_await boost::beast::http::async_read_header(stream, buffer, parser,
                                                    boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     co_return ec;

@@ -320,7 +320,6 @@ public:
             co_return StepResult::Unsent(Stage::Http2, {}, nghttp2_strerror(submitted));
         }
         id = submitted;
-        c.idle.cancel();
         c.flush();
 
         StepResult const waited = co_await waitFor([&] { return stream->headDone; }, deadline);
@@ -573,11 +572,31 @@ void H2Connection::armIdle()
     if (dead)
         return;
     auto const left = std::chrono::duration_cast<Millis>(limits.lifetime - (Clock::now() - created));
-    idle.expires_after(std::max(Millis(0), std::min(limits.idleKeepAlive, left)));
+    idleEnd = Clock::now() + std::max(Millis(0), std::min(limits.idleKeepAlive, left));
+    // A wait that runs out sooner is left to run and looks again then: cheaper than a cancel
+    // and a new wait for every stream, each a turn of the loop.
+    if (idleWaiting && idle.expiry() <= idleEnd)
+        return;
+    waitIdle();
+}
+
+void H2Connection::waitIdle()
+{
+    idleWaiting = true;
+    idle.expires_at(idleEnd);
     idle.async_wait([weak = weak_from_this()](boost::system::error_code ec) {
         auto self = weak.lock();
-        if (ec || !self || self->session.ActiveStreams() > 0)
+        // A cancelled wait was taken over by a new one, or the connection failed.
+        if (ec || !self)
             return;
+        self->idleWaiting = false;
+        // Streams still open arm it again when the last of them is done.
+        if (self->session.ActiveStreams() > 0 || self->dead)
+            return;
+        if (Clock::now() < self->idleEnd) {
+            self->waitIdle();
+            return;
+        }
         self->close();
     });
 }

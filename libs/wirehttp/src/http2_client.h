@@ -136,7 +136,9 @@ private:
     void end();
     // A GOAWAY, then the end once it is out or the disconnect time has passed.
     void close();
+    // Ends the connection once it has idled for its keep-alive (or outlived its lifetime).
     void armIdle();
+    void waitIdle();
 
     // Null once it has ended.
     std::unique_ptr<ByteStream> stream;
@@ -144,6 +146,9 @@ private:
     Limits limits;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
     boost::asio::steady_timer idle;
+    // When the connection's idling ends it, and whether the idle timer waits.
+    std::chrono::steady_clock::time_point idleEnd;
+    bool idleWaiting = false;
     boost::asio::steady_timer closing;
     bool reading = false;
     bool writing = false;

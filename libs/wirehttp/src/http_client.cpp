@@ -2,8 +2,10 @@
 
 #include "http1_io.h"
 #include "http2_client.h"
+#include "runtime.h"
 #include "tls_client.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -12,6 +14,8 @@
 #include <openssl/ssl.h>
 
 #include <cerrno>
+
+#include <sys/socket.h>
 
 namespace wirehttp {
 
@@ -69,28 +73,22 @@ public:
         Watchdog& watchdog = *connection->watchdog;
         watchdog.Disarm();
         SSL* const tls = connection->stream->Tls();
-        bool const drained = buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
+        bool const drained = connection->buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
         if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
             pool.PutH1(origin, std::move(connection));
         connection.reset();
     }
 
 private:
-    H1Io io() { return {connection->Socket(), *connection->watchdog, buffer, parser}; }
+    H1Io io() { return {connection->Socket(), *connection->watchdog, connection->buffer, parser}; }
 
     ConnectionPool& pool;
     Origin origin;
     std::unique_ptr<H1Connection> connection;
-    boost::beast::flat_buffer buffer;
     ResponseParser parser;
 };
 
 }  // namespace
-
-ConnectionPool::Idle::Idle(std::unique_ptr<H1Connection> c)
-    : connection(std::move(c)), timer(connection->Socket().get_executor())
-{
-}
 
 std::shared_ptr<H2Connection> ConnectionPool::TakeH2(const Origin& origin)
 {
@@ -104,6 +102,26 @@ std::shared_ptr<H2Connection> ConnectionPool::TakeH2(const Origin& origin)
     return nullptr;
 }
 
+bool ConnectionPool::HoldsIdle(const Origin& origin) const
+{
+    auto const it = origins.find(origin);
+    return it != origins.end() && !it->second.idle.empty();
+}
+
+namespace {
+
+// Whether the peer has sent an idle connection nothing, not even its close: anything it sent
+// ends the connection. Looked at when the connection is taken rather than watched while it
+// idles, since a watch would have to be cancelled on the take, a turn of the loop.
+bool quiet(tcp::socket& socket)
+{
+    char byte = 0;
+    ssize_t const got = ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+}  // namespace
+
 std::unique_ptr<H1Connection> ConnectionPool::TakeH1(const Origin& origin)
 {
     auto const it = origins.find(origin);
@@ -113,11 +131,7 @@ std::unique_ptr<H1Connection> ConnectionPool::TakeH1(const Origin& origin)
     while (!idle.empty()) {
         std::shared_ptr<Idle> const entry = idle.back();
         idle.pop_back();
-        entry->taken = true;
-        entry->timer.cancel();
-        boost::system::error_code ignored;
-        entry->connection->Socket().cancel(ignored);
-        if (Clock::now() - entry->connection->created < config.pooledLifetime)
+        if (Clock::now() < entry->end && quiet(entry->connection->Socket()))
             return std::move(entry->connection);
         entry->connection.reset();
     }
@@ -133,29 +147,53 @@ void ConnectionPool::PutH1(const Origin& origin, std::unique_ptr<H1Connection> c
     while (idle.size() >= config.connectionLimit) {
         drop(origin, idle.front());
     }
-    auto const entry = std::make_shared<Idle>(std::move(connection));
-    idle.push_back(entry);
     auto const left = std::chrono::duration_cast<Millis>(config.pooledLifetime - age);
-    entry->timer.expires_after(std::min(config.pooledIdleKeepAlive, left));
-    entry->timer.async_wait([this, origin, entry](boost::system::error_code ec) {
-        if (!ec && !entry->taken)
-            drop(origin, entry);
+    auto const end = Clock::now() + std::min(config.pooledIdleKeepAlive, left);
+    auto const executor = connection->Socket().get_executor();
+    idle.push_back(std::make_shared<Idle>(Idle{std::move(connection), end}));
+    watch(executor, end);
+}
+
+void ConnectionPool::watch(const boost::asio::any_io_executor& executor, Clock::time_point end)
+{
+    if (!timer)
+        timer.emplace(executor);
+    if (timerWaiting && timer->expiry() <= end)
+        return;
+    // A wait for a later time is cancelled by the new expiry; its handler leaves the pool alone.
+    timer->expires_at(end);
+    timerWaiting = true;
+    timer->async_wait([this](boost::system::error_code ec) {
+        if (ec)
+            return;
+        timerWaiting = false;
+        expire();
     });
-    // Anything the peer sends an idle connection, its close included, ends it.
-    entry->connection->Socket().async_wait(tcp::socket::wait_read, [this, origin, entry](boost::system::error_code) {
-        if (!entry->taken)
-            drop(origin, entry);
-    });
+}
+
+void ConnectionPool::expire()
+{
+    auto const now = Clock::now();
+    std::optional<Clock::time_point> next;
+    std::optional<boost::asio::any_io_executor> executor;
+    for (auto& [origin, held] : origins) {
+        std::erase_if(held.idle, [&](const std::shared_ptr<Idle>& entry) { return entry->end <= now; });
+        for (auto const& entry : held.idle) {
+            if (!next || entry->end < *next) {
+                next = entry->end;
+                executor = entry->connection->Socket().get_executor();
+            }
+        }
+    }
+    if (next)
+        watch(*executor, *next);
 }
 
 void ConnectionPool::drop(const Origin& origin, const std::shared_ptr<Idle>& entry)
 {
-    entry->taken = true;
-    entry->timer.cancel();
     auto const it = origins.find(origin);
     if (it != origins.end())
         std::erase(it->second.idle, entry);
-    entry->connection.reset();
 }
 
 void ConnectionPool::AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection)
@@ -195,6 +233,11 @@ boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::
             co_return lease;
         }
     }
+    // A new connection is opened by the network thread: a request started on a caller's thread
+    // goes over to it here, since what follows (the resolvers, the connection races, the TLS
+    // set-up, whose first run reads the system's trust store) is no work for a caller's frame.
+    if (!GetNetworkThread().IsCurrent())
+        co_await boost::asio::post(GetNetworkThread().Executor(), boost::asio::use_awaitable);
     bool const secure = origin.scheme == "https" || origin.scheme == "wss";
     if (secure && !tls && tlsRefused) {
         lease.kind = ConnectionErrorKind::InternalError;

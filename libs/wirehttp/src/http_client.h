@@ -13,6 +13,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,9 @@ struct H1Connection {
     std::unique_ptr<ByteStream> stream;
     // The deadline of the request on it, kept for the next one.
     std::unique_ptr<Watchdog> watchdog;
+    // What its reads take in, kept with its room for the next request: a fresh buffer for
+    // each would be a large allocation made on one thread and freed on another.
+    boost::beast::flat_buffer buffer;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
 };
 
@@ -69,15 +73,17 @@ public:
     // lifetime or the peer ends it; the oldest idle one goes when the origin has too many.
     void PutH1(const Origin& origin, std::unique_ptr<H1Connection> connection);
     void AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection);
+    // Whether the pool holds an idle HTTP/1.1 connection to the origin (which a take may still
+    // find ended).
+    bool HoldsIdle(const Origin& origin) const;
     // The origins the pool holds an entry for (tests).
     size_t OriginCount() const { return origins.size(); }
 
 private:
     struct Idle {
-        explicit Idle(std::unique_ptr<H1Connection> c);
         std::unique_ptr<H1Connection> connection;
-        boost::asio::steady_timer timer;
-        bool taken = false;
+        // When it has idled too long or outlived its lifetime.
+        std::chrono::steady_clock::time_point end;
     };
     struct PerOrigin {
         std::deque<std::shared_ptr<Idle>> idle;
@@ -85,9 +91,18 @@ private:
     };
     void drop(const Origin& origin, const std::shared_ptr<Idle>& entry);
     void prune();
+    // Sets the pool's one timer for the end, unless it runs out before it already.
+    void watch(const boost::asio::any_io_executor& executor, std::chrono::steady_clock::time_point end);
+    // Ends the idle connections whose time is up, and watches for the next end.
+    void expire();
 
     const ConnectorConfig& config;
     std::map<Origin, PerOrigin> origins;
+    // The idle connections' one timer, left to run out when one is taken: a cancel would cost a
+    // turn of the loop, and a wake-up of the network thread when the taker runs on a caller's
+    // thread.
+    std::optional<boost::asio::steady_timer> timer;
+    bool timerWaiting = false;
 };
 
 // A connection for one exchange, or why there is none.

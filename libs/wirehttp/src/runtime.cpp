@@ -183,11 +183,70 @@ std::shared_ptr<const CryptoProvider> DefaultCryptoProvider()
     return installedProvider();
 }
 
+namespace loop {
+
+namespace {
+
+std::mutex& lock()
+{
+    static std::mutex* const made = new std::mutex;
+    return *made;
+}
+
+thread_local bool held = false;
+
+}  // namespace
+
+bool Held()
+{
+    return held;
+}
+
+Hold::Hold()
+{
+    if (held)
+        return;
+    lock().lock();
+    held = true;
+    took = true;
+}
+
+Hold::~Hold()
+{
+    if (!took)
+        return;
+    held = false;
+    lock().unlock();
+}
+
+TryHold::TryHold()
+{
+    if (held) {
+        this->held = true;
+        return;
+    }
+    if (!lock().try_lock())
+        return;
+    loop::held = true;
+    this->held = true;
+    took = true;
+}
+
+TryHold::~TryHold()
+{
+    if (!took)
+        return;
+    loop::held = false;
+    lock().unlock();
+}
+
+}  // namespace loop
+
 struct AbortHandle::State {
-    boost::asio::io_context* context = nullptr;
+    boost::asio::any_io_executor executor;
     std::atomic<bool> aborted{false};
     std::atomic<bool> finished{false};
-    // Touched on the network thread only.
+    // Touched holding the loop's lock only.
     bool started = false;
     boost::asio::cancellation_signal signal;
 };
@@ -201,10 +260,13 @@ void AbortHandle::Abort() const
     if (state->finished.load())
         return;
     std::shared_ptr<State> const s = state;
-    boost::asio::post(*s->context, [s] {
+    auto const emit = [s] {
         if (s->started && !s->finished.load())
             s->signal.emit(boost::asio::cancellation_type::terminal);
-    });
+    };
+    // At once when the loop is free, without waking the network thread for it.
+    if (!GetNetworkThread().RunHere(emit))
+        boost::asio::post(s->executor, emit);
 }
 
 bool AbortHandle::IsAborted() const
@@ -219,19 +281,29 @@ bool AbortHandle::IsFinished() const
 
 bool NetworkThread::Spawn(Task task, AbortHandle* abort)
 {
+    return spawn(std::move(task), abort, nullptr);
+}
+
+bool NetworkThread::SpawnHere(Task task, AbortHandle* abort, const std::function<bool()>& worth)
+{
+    return spawn(std::move(task), abort, &worth);
+}
+
+bool NetworkThread::spawn(Task task, AbortHandle* abort, const std::function<bool()>* worth)
+{
     if (!running.load() || !task)
         return false;
     auto state = std::make_shared<AbortHandle::State>();
-    state->context = &context;
+    state->executor = executor;
     if (abort)
         abort->state = state;
-    boost::asio::post(context, [this, state, task = std::move(task)]() mutable {
+    auto start = [this, state, task = std::move(task)]() mutable {
         if (state->aborted.load()) {
             state->finished = true;
             return;
         }
         state->started = true;
-        boost::asio::co_spawn(context, std::move(task),
+        boost::asio::co_spawn(executor, std::move(task),
                               boost::asio::bind_cancellation_slot(state->signal.slot(), [state](std::exception_ptr e) {
                                   state->finished = true;
                                   if (!e || state->aborted.load())
@@ -246,7 +318,17 @@ bool NetworkThread::Spawn(Task task, AbortHandle* abort)
                                       WIREHTTP_LOG(log::Level::Error, kTarget, "A network task failed");
                                   }
                               }));
-    });
+    };
+    bool started = false;
+    if (worth)
+        RunHere([&] {
+            if (*worth && !(*worth)())
+                return;
+            started = true;
+            start();
+        });
+    if (!started)
+        boost::asio::post(executor, std::move(start));
     return true;
 }
 
@@ -264,12 +346,20 @@ void NetworkThread::Run()
         try {
             context.run();
         } catch (const std::exception& failure) {
-            WIREHTTP_LOG(log::Level::Error, kTarget, "The network loop lost a handler: ", failure.what());
+            ReportLostHandler(failure.what());
         } catch (...) {
-            WIREHTTP_LOG(log::Level::Error, kTarget, "The network loop lost a handler");
+            ReportLostHandler(nullptr);
         }
         context.restart();
     }
+}
+
+void NetworkThread::ReportLostHandler(const char* what)
+{
+    if (what)
+        WIREHTTP_LOG(log::Level::Error, kTarget, "The network loop lost a handler: ", what);
+    else
+        WIREHTTP_LOG(log::Level::Error, kTarget, "The network loop lost a handler");
 }
 
 namespace {

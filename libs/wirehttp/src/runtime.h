@@ -1,12 +1,18 @@
 // The library's process-wide start: its logger, the line before a fatal error's usual
-// handling, the TLS defaults, and the one network thread that does all network work. Work
-// reaches that thread as tasks through one queue, in order of arrival; every task can be
+// handling, the TLS defaults, and the one network thread that does the network work. Work
+// reaches that thread as tasks through one queue, in order of arrival, or, handed over while
+// the loop is free, starts on the caller's thread holding the loop's lock; every task can be
 // aborted from any thread. Nothing here is ever torn down.
 #ifndef WIREHTTP_RUNTIME_H
 #define WIREHTTP_RUNTIME_H
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/execution.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/prefer.hpp>
+#include <boost/asio/query.hpp>
+#include <boost/asio/require.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
@@ -17,6 +23,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -126,11 +134,127 @@ private:
 // cancels the wait it stands in; a wait through the throwing completion token then ends it.
 using Task = std::function<boost::asio::awaitable<void>()>;
 
+// The loop's lock. Every handler of the transport runs holding it: on the network thread, or
+// on a caller's thread that found the loop free and runs its own work at once instead of
+// waking the network thread for it (NetworkThread::RunHere). So the transport's state is
+// only ever touched by one thread at a time, whichever it is.
+namespace loop {
+
+// Whether this thread holds the lock.
+bool Held();
+
+// Holds the lock for as long as it lives; waits for it unless this thread holds it already.
+class Hold {
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    bool took = false;
+};
+
+// Holds the lock when it was free (or this thread held it already); never waits.
+class TryHold {
+public:
+    TryHold();
+    ~TryHold();
+    TryHold(const TryHold&) = delete;
+    TryHold& operator=(const TryHold&) = delete;
+    explicit operator bool() const { return held; }
+
+private:
+    bool held = false;
+    bool took = false;
+};
+
+// The network thread's executor with the lock around every function it runs: a function
+// that may run at once does so when this thread holds the lock, as inside a handler; any
+// other goes to the inner executor and takes the lock where it runs.
+template <class Inner>
+class Executor {
+public:
+    explicit Executor(const Inner& inner) noexcept : inner(inner) {}
+
+    template <class Property>
+    auto query(const Property& property) const noexcept
+        -> decltype(boost::asio::query(std::declval<const Inner&>(), property))
+    {
+        return boost::asio::query(inner, property);
+    }
+
+    template <class Property>
+    auto require(const Property& property) const
+        -> Executor<std::decay_t<decltype(boost::asio::require(std::declval<const Inner&>(), property))>>
+    {
+        return Executor<std::decay_t<decltype(boost::asio::require(inner, property))>>(
+            boost::asio::require(inner, property));
+    }
+
+    template <class Property>
+    auto prefer(const Property& property) const
+        -> Executor<std::decay_t<decltype(boost::asio::prefer(std::declval<const Inner&>(), property))>>
+    {
+        return Executor<std::decay_t<decltype(boost::asio::prefer(inner, property))>>(
+            boost::asio::prefer(inner, property));
+    }
+
+    template <class Function>
+    void execute(Function&& function) const
+    {
+        if (boost::asio::query(inner, boost::asio::execution::blocking) != boost::asio::execution::blocking.never &&
+            Held()) {
+            std::decay_t<Function> local(std::forward<Function>(function));
+            local();
+            return;
+        }
+        inner.execute([local = std::decay_t<Function>(std::forward<Function>(function))]() mutable {
+            Hold hold;
+            local();
+        });
+    }
+
+    friend bool operator==(const Executor& a, const Executor& b) noexcept { return a.inner == b.inner; }
+    friend bool operator!=(const Executor& a, const Executor& b) noexcept { return !(a == b); }
+
+private:
+    Inner inner;
+};
+
+}  // namespace loop
+
 class NetworkThread {
 public:
-    // Queues the task; false only when the thread is gone.
+    // Queues the task for the network thread; false only when the thread is gone.
     bool Spawn(Task task, AbortHandle* abort = nullptr);
+    // Starts the task on this thread, up to its first wait, when the loop is free and worth
+    // (asked holding the loop's lock) says so; queues it for the network thread when not. For
+    // the calls that hand a request over: the network thread is woken by the answer only, not
+    // also by the request.
+    bool SpawnHere(Task task, AbortHandle* abort, const std::function<bool()>& worth);
+    // Runs the work at once on this thread holding the loop's lock, when nothing else holds
+    // it; false, and nothing runs, when the loop is busy. Work handed over to a busy network
+    // thread costs it no wake-up: it takes the work after the handler it runs.
+    template <class Work>
+    bool RunHere(Work&& work)
+    {
+        loop::TryHold hold;
+        if (!hold)
+            return false;
+        // A failure of the work stays in the transport, as on the network thread.
+        try {
+            std::forward<Work>(work)();
+        } catch (const std::exception& failure) {
+            ReportLostHandler(failure.what());
+        } catch (...) {
+            ReportLostHandler(nullptr);
+        }
+        return true;
+    }
     boost::asio::io_context& Context() { return context; }
+    // What the transport's work runs on: the loop with its lock.
+    boost::asio::any_io_executor Executor() { return executor; }
     // True on the network thread itself.
     bool IsCurrent() const;
 
@@ -138,8 +262,13 @@ private:
     friend NetworkThread& GetNetworkThread();
     NetworkThread() = default;
     void Run();
+    // The error line for a failure that escaped a handler (what it said, or null).
+    static void ReportLostHandler(const char* what);
+    bool spawn(Task task, AbortHandle* abort, const std::function<bool()>* worth);
 
     boost::asio::io_context context{1};
+    boost::asio::any_io_executor executor{
+        loop::Executor<boost::asio::io_context::executor_type>(context.get_executor())};
     std::atomic<bool> running{false};
 };
 

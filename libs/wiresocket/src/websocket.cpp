@@ -229,7 +229,7 @@ WsClient* websocket_create_invalid(std::string message)
 bool enqueue(WsClient* client, WsSenderMessage command, const char* what)
 {
     Channel& channel = *client->channel;
-    if (!channel.PushCommand(std::move(command), wirehttp::GetNetworkThread().Context(), client->channel)) {
+    if (!channel.PushCommand(std::move(command), wirehttp::GetNetworkThread(), client->channel)) {
         WIREHTTP_LOG(Level::Warn, kApiTarget, channel.Name(), " Failed to enqueue ", what,
                      ", websocket probably already closed: ", "channel closed");
         return false;
@@ -415,7 +415,7 @@ extern "C" void websocket_free(WsClient* client)
         WIREHTTP_LOG(Level::Info, kApiTarget, channel.Name(), " Dropped");
         channel.appGone = true;
         std::shared_ptr<Channel> const shared = client->channel;
-        boost::asio::post(wirehttp::GetNetworkThread().Context(), [shared] { shared->Wake(); });
+        boost::asio::post(wirehttp::GetNetworkThread().Executor(), [shared] { shared->Wake(); });
     }
     delete client;
 }

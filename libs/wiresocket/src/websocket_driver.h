@@ -77,8 +77,12 @@ struct Channel {
     std::atomic<uint64_t> lastPoll{0};
     // A wake-up for the commands is queued on the network thread and has not run yet.
     std::atomic<bool> wakeQueued{false};
+    // The driver's writes go straight to a plain socket: a caller's thread that finds the loop
+    // free wakes the driver itself. Over TLS a write completes through the network thread,
+    // which the caller would wake anyway.
+    std::atomic<bool> directWrites{false};
 
-    // Network thread only: the driver waits here for a command or an incoming frame.
+    // Holding the loop's lock only: the driver waits here for a command or an incoming frame.
     std::unique_ptr<wirehttp::Notice> wake;
     bool woken = false;
 
@@ -121,19 +125,24 @@ struct Channel {
     }
 
     // On the caller's thread: false when the driver has ended.
-    bool PushCommand(WsSenderMessage command, boost::asio::io_context& context, const std::shared_ptr<Channel>& self)
+    bool PushCommand(WsSenderMessage command, wirehttp::NetworkThread& network, const std::shared_ptr<Channel>& self)
     {
         if (driverGone.load())
             return false;
         commands.push(new WsSenderMessage(std::move(command)));
         // One wake-up serves every command pushed before it runs: a send and its flush wake
         // the network thread once. Both ends swap the flag, so that what was pushed before a
-        // swap that found it set is seen by the driver the queued wake-up resumes.
-        if (!wakeQueued.exchange(true, std::memory_order_acq_rel))
-            boost::asio::post(context, [self] {
+        // swap that found it set is seen by the driver the queued wake-up resumes. When the
+        // loop is free and the socket plain, the driver takes the command at once on this
+        // thread, and the network thread is woken only by what comes back.
+        if (!wakeQueued.exchange(true, std::memory_order_acq_rel)) {
+            auto wakeDriver = [self] {
                 self->wakeQueued.exchange(false, std::memory_order_acq_rel);
                 self->Wake();
-            });
+            };
+            if (!directWrites.load() || !network.RunHere(wakeDriver))
+                boost::asio::post(network.Executor(), wakeDriver);
+        }
         return true;
     }
 };

@@ -333,6 +333,9 @@ boost::asio::awaitable<std::optional<Failure>> RelayPlain(std::shared_ptr<Channe
                                                           std::chrono::steady_clock::time_point deadline,
                                                           std::optional<HandshakeFailure>& failed)
 {
+    // A plain socket takes the caller's commands on the caller's thread: its writes are made
+    // there at once, with no completion for the network thread to take.
+    channel->directWrites = true;
     co_return co_await upgradeAndRelay(channel,
                                        std::make_unique<wirehttp::ByteStreamOf<tcp::socket>>(std::move(socket)),
                                        std::move(hostHeader), std::move(target), deadline, failed);

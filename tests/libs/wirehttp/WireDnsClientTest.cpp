@@ -39,7 +39,7 @@ protected:
         auto const result = RunOnNetwork<std::pair<std::vector<DnsLookup>, size_t>>(
             [made, names]() -> boost::asio::awaitable<std::pair<std::vector<DnsLookup>, size_t>> {
                 auto const resolver =
-                    std::make_shared<wirehttp::DnsResolver>(wirehttp::GetNetworkThread().Context(), made);
+                    std::make_shared<wirehttp::DnsResolver>(wirehttp::GetNetworkThread().Executor(), made);
                 auto const executor = co_await boost::asio::this_coro::executor;
                 auto const results = std::make_shared<std::vector<std::optional<DnsLookup>>>(names.size());
                 auto const done = std::make_shared<wirehttp::Arrival<bool>>(executor);
@@ -70,7 +70,7 @@ protected:
         DnsOptions const made = options;
         auto const result = RunOnNetwork<std::pair<std::vector<DnsLookup>, size_t>>(
             [made, names]() -> boost::asio::awaitable<std::pair<std::vector<DnsLookup>, size_t>> {
-                wirehttp::DnsResolver resolver(wirehttp::GetNetworkThread().Context(), made);
+                wirehttp::DnsResolver resolver(wirehttp::GetNetworkThread().Executor(), made);
                 std::vector<DnsLookup> out;
                 for (const std::string& name : names)
                     out.push_back(co_await resolver.Lookup(name));

@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,6 +271,51 @@ TEST_F(WireHttp2, RequestsShareOneConnectionUntilItIdlesOut)
     Request const last(tevhttp_request_builder_build(builder.get()));
     ASSERT_EQ(waitFinal(last.get()), COMPLETE_SUCCESS) << errorOf(last.get());
     EXPECT_EQ(s->Connections(), 2);
+}
+
+// Requests built from several threads at once share the one connection: each thread starts
+// its own on its own thread whenever the loop is free, while the network thread reads the
+// others' answers (the sanitizer build watches them share). Every third is deleted before it
+// ends; every other comes back whole with its own body.
+TEST_F(WireHttp2, RequestsBuiltFromSeveralThreadsAtOnceComeBackWhole)
+{
+    auto const s = server([](const H2Server::Request& r) { return Reply{.body = r.path}; });
+    {
+        Builder const first(tevhttp_new_request_builder(s->Url("/first").c_str(), "GET"));
+        Request const opened(tevhttp_request_builder_build(first.get()));
+        ASSERT_EQ(waitFinal(opened.get()), COMPLETE_SUCCESS) << errorOf(opened.get());
+    }
+    constexpr int kThreads = 4;
+    constexpr int kEach = 24;
+    std::vector<std::string> failures[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<std::pair<std::string, Request>> kept;
+            for (int i = 0; i < kEach; ++i) {
+                std::string const path = "/" + std::to_string(t) + "/" + std::to_string(i);
+                Builder const builder(tevhttp_new_request_builder(s->Url(path).c_str(), "GET"));
+                Request request(tevhttp_request_builder_build(builder.get()));
+                if (!request) {
+                    failures[t].push_back(path + ": not built");
+                    continue;
+                }
+                if (i % 3 != 2)
+                    kept.emplace_back(path, std::move(request));
+            }
+            for (auto const& [path, request] : kept) {
+                if (waitFinal(request.get()) != COMPLETE_SUCCESS)
+                    failures[t].push_back(path + ": " + errorOf(request.get()));
+                else if (bodyOf(request.get()) != path)
+                    failures[t].push_back(path + ": the body " + bodyOf(request.get()));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(failures[t].empty()) << failures[t].front();
+    EXPECT_EQ(s->Connections(), 1);
 }
 
 TEST_F(WireHttp2, EveryEndSendsACloseNotifyAndASilentPeerDoesNotHoldTheSocket)

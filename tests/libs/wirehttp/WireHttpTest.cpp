@@ -17,7 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -410,6 +417,114 @@ boost::asio::awaitable<void> fillPool(std::vector<boost::asio::ip::tcp::socket>&
         accepted.push_back(co_await acceptor.async_accept(boost::asio::use_awaitable));
         add(port, std::move(socket));
     }
+}
+
+// A keep-alive HTTP/1.1 server on loopback that answers every request with its path, each
+// connection on a thread of its own; every wait is bounded.
+class PathServer {
+public:
+    PathServer()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        acceptor = std::thread([this] {
+            while (!stopping) {
+                pollfd waiting{listener, POLLIN, 0};
+                if (::poll(&waiting, 1, 50) != 1)
+                    continue;
+                int const peer = ::accept(listener, nullptr, nullptr);
+                if (peer >= 0)
+                    peers.emplace_back([this, peer] { serve(peer); });
+            }
+        });
+    }
+    ~PathServer()
+    {
+        stopping = true;
+        acceptor.join();
+        for (std::thread& peer : peers)
+            peer.join();
+        ::close(listener);
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    void serve(int peer)
+    {
+        std::string in;
+        char chunk[4096];
+        while (!stopping) {
+            size_t const end = in.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                std::string const line = in.substr(0, in.find("\r\n"));
+                std::string const path = line.substr(4, line.rfind(' ') - 4);
+                in.erase(0, end + 4);
+                std::string const answer =
+                    "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(path.size()) + "\r\n\r\n" + path;
+                if (::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size()))
+                    break;
+                continue;
+            }
+            pollfd readable{peer, POLLIN, 0};
+            if (::poll(&readable, 1, 50) != 1)
+                continue;
+            ssize_t const got = ::recv(peer, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                break;
+            in.append(chunk, size_t(got));
+        }
+        ::close(peer);
+    }
+
+    int listener = -1;
+    uint16_t port = 0;
+    std::atomic<bool> stopping{false};
+    std::thread acceptor;
+    std::vector<std::thread> peers;
+};
+
+// Requests built from several threads at once onto kept connections: each thread starts its
+// own on its own thread whenever the loop is free, while the network thread reads the others'
+// answers (the sanitizer build watches them share the pool). Every fifth is deleted before
+// it ends; every other comes back whole with its own body.
+TEST(WireHttpThreads, RequestsBuiltFromSeveralThreadsAtOnceComeBackWhole)
+{
+    wirehttp::EnsureInitialized();
+    PathServer server;
+    constexpr int kThreads = 4;
+    constexpr int kEach = 40;
+    std::vector<std::string> failures[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                std::string const path = "/" + std::to_string(t) + "/" + std::to_string(i);
+                Builder const builder(tevhttp_new_request_builder(server.Url(path).c_str(), "GET"));
+                Request const request(tevhttp_request_builder_build(builder.get()));
+                if (!request) {
+                    failures[t].push_back(path + ": not built");
+                    continue;
+                }
+                if (i % 5 == 4)
+                    continue;
+                if (waitFinal(request.get()) != COMPLETE_SUCCESS)
+                    failures[t].push_back(path + ": " + errorOf(request.get()));
+                else if (bodyOf(request.get()) != path)
+                    failures[t].push_back(path + ": the body " + bodyOf(request.get()));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(failures[t].empty()) << failures[t].front();
 }
 
 TEST(WireConnectionPool, OriginsWhoseConnectionsAllWentAreDropped)
