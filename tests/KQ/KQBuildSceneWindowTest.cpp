@@ -18,19 +18,12 @@
 
 namespace {
 
-class BuildSceneWindowTest : public CanvasGameGlFixture, public testing::WithParamInterface<std::pair<int, int>> {
+class BuildSceneWindowTest : public CanvasWindowGlTest {
 protected:
-    void SetUp() override
-    {
-        bringUpCanvasGame(GetParam().first, GetParam().second);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        game->ChangeLanguage("EN");
-    }
     void TearDown() override
     {
         scene = nullptr;
-        CanvasGameGlFixture::TearDown();
+        CanvasWindowGlTest::TearDown();
     }
 
     Ptr<KQ::ShipBuildSceneReal> scene;
@@ -45,8 +38,7 @@ TEST_P(BuildSceneWindowTest, TheBackgroundCoversTheWholeWindow)
     settle();
     // A clear no picture has: where it shows, the scene draws nothing.
     CIwColour const clear{255, 0, 255, 255};
-    std::string const name = "build_window_" + std::to_string(GetParam().first) + "x" +
-                             std::to_string(GetParam().second) + ".png";
+    std::string const name = picture("build_window");
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, name.c_str(), shot, clear));
     ASSERT_EQ(shot.width, uint32_t(GetParam().first));
@@ -63,9 +55,12 @@ TEST_P(BuildSceneWindowTest, TheBackgroundCoversTheWholeWindow)
     struct Part {
         const char* name;
         uint32_t x0, y0, x1, y1;
-    } const parts[] = {{"the whole window", 0, 0, w, h},       {"the top edge", 0, 0, w, 2},
-                       {"the bottom edge", 0, h - 2, w, h},    {"the left edge", 0, 0, 2, h},
-                       {"the right edge", w - 2, 0, w, h},     {"the top left corner", 0, 0, 8, 8},
+    } const parts[] = {{"the whole window", 0, 0, w, h},
+                       {"the top edge", 0, 0, w, 2},
+                       {"the bottom edge", 0, h - 2, w, h},
+                       {"the left edge", 0, 0, 2, h},
+                       {"the right edge", w - 2, 0, w, h},
+                       {"the top left corner", 0, 0, 8, 8},
                        {"the bottom right corner", w - 8, h - 8, w, h}};
     for (Part const& part : parts)
         EXPECT_EQ(share(part.x0, part.y0, part.x1, part.y1), 0.0) << name << ": " << part.name << " is bare";
