@@ -81,9 +81,17 @@ KILN_DEFINE_CLASS_NAME(FlightScene, "FlightScene");
 namespace {
 
 constexpr float kShipSize = 600.0f;
-// The decks' column starts this far in: the count of cards left stands before it, clear of
-// the screen's edge by kCardsLeftMargin.
+// The decks' column starts this far in (as far again as the status line's text grows): the
+// count of cards left stands before it, clear of the screen's edge by kCardsLeftMargin.
 constexpr float kDecksLeft = 90.0f;
+// The caption under the count of cards left: its font, its top under the count's and its
+// height, before the status line's growth.
+constexpr int kCardsLeftCaptionFont = 32;
+constexpr float kCardsLeftCaptionTop = 78.0f;
+constexpr float kCardsLeftCaptionHeight = 40.0f;
+// A deck holds its cards at four fifths of its box: drawn this much larger, its pile is nine
+// tenths of a card high.
+constexpr float kPileScale = 0.9f / 0.8f;
 constexpr float kCardsLeftMargin = 16.0f;
 // The cargo bank's goods keep this far from its panel's edge.
 constexpr float kBankRim = 20.0f;
@@ -342,18 +350,22 @@ void FlightScene::loadResources()
     }
     float const barBottom = 12.0f + barHeight;
     float const top = barBottom + cardHeight / 2.0f;
+    decksLeft = kDecksLeft * barScale;
     if (flightDeck) {
         flightDeck->SetPivot(0.5f, 0.5f);
-        flightDeck->SetPosition(cardWidth / 2.0f + kDecksLeft, top);
+        flightDeck->SetPosition(cardWidth / 2.0f + decksLeft, top);
         flightDeck->SetSize(240, 369);
-        flightDeck->SetScaleXY(cardHeight / 369.0f * 0.9f, cardHeight / 369.0f * 0.9f);
+        // Its cards were laid out in the deck's first, smaller box: they take this one's, and
+        // the pile is nine tenths of a card's height, where its level on its back still reads.
+        flightDeck->ArrangeCards();
+        flightDeck->SetScaleXY(kPileScale * cardHeight / 369.0f, kPileScale * cardHeight / 369.0f);
         flightDeck->SetLayersToAll(4);
         if (root && !flightDeck->GetParent())
             root->Add(flightDeck);
     }
     endFlightButton = new TEV::Area("flightScene/endFlightBtn.png", TEV::Area::BG_IMAGE);
     endFlightButton->SetPivot(0.5f, 0.5f);
-    endFlightButton->SetPosition(cardWidth / 2.0f + kDecksLeft, top);
+    endFlightButton->SetPosition(cardWidth / 2.0f + decksLeft, top);
     endFlightButton->SetSize(240, 369);
     endFlightButton->SetScaleXY(0.8f * cardHeight / 369.0f * 0.9f, 0.8f * cardHeight / 369.0f * 0.9f);
     endFlightButton->SetVisible(false);
@@ -361,9 +373,10 @@ void FlightScene::loadResources()
         root->Add(endFlightButton);
     if (playedDeck) {
         playedDeck->SetPivot(0.5f, 0.5f);
-        playedDeck->SetPosition(1.5f * cardWidth + kDecksLeft, top);
+        playedDeck->SetPosition(1.5f * cardWidth + decksLeft, top);
         playedDeck->SetSize(240, 369);
-        playedDeck->SetScaleXY(cardHeight / 369.0f, cardHeight / 369.0f);
+        playedDeck->ArrangeCards();
+        playedDeck->SetScaleXY(kPileScale * cardHeight / 369.0f, kPileScale * cardHeight / 369.0f);
         playedDeck->SetLayersToAll(4);
         if (root && !playedDeck->GetParent())
             root->Add(playedDeck);
@@ -374,7 +387,7 @@ void FlightScene::loadResources()
         if (!cards.previewSlot)
             cards.previewSlot = new TEV::CardSlot;
         previewHolder = cards.previewSlot;
-        previewHolder->SetPosition(150.0f + kDecksLeft, barBottom + 10);
+        previewHolder->SetPosition(150.0f + decksLeft, barBottom + 10);
         previewHolder->SetSize(2.5f * cardWidth, 2.5f * cardHeight);
         if (auto* held = dynamic_cast<AdventureCard*>(previewHolder->GetCard()))
             if (!held->IsFaceUp())
@@ -384,18 +397,25 @@ void FlightScene::loadResources()
     }
     cardsLeft = flightDeck ? flightDeck->GetDeckSize() : 0;
     cardsLeftLabel = new TEV::BMLabel("fonts/amorpheus.fnt", Kiln::String::Format("%d", cardsLeft).c_str(), false);
-    // Its last digit just before the deck's face, however many digits it has.
-    cardsLeftLabel->SetPosition(kCardsLeftMargin, barBottom + 0.6f * cardHeight);
-    cardsLeftLabel->SetSize(kDecksLeft + 0.05f * cardWidth - 8.0f - kCardsLeftMargin, 100);
+    // Its last digit just before the deck's face, however many digits it has; its caption ends
+    // above the pile's foot, however large the status line's text makes them.
+    cardsLeftLabel->SetPosition(
+        kCardsLeftMargin,
+        barBottom + std::min(0.6f * cardHeight,
+                             0.9f * cardHeight - (kCardsLeftCaptionTop + kCardsLeftCaptionHeight) * barScale));
+    cardsLeftLabel->SetSize(decksLeft + 0.05f * cardWidth - 8.0f - kCardsLeftMargin, 100.0f * barScale);
+    // As large as the status line's text, which grows in a landscape window.
+    if (int const font = cardsLeftLabel->GetDefaultFontSize2Scale(); font > 0)
+        cardsLeftLabel->SetFontSize2Scale(int(std::lround(float(font) * barScale)));
     cardsLeftLabel->SetHAlign(Kiln::TextStyle::HALIGN_RIGHT);
     cardsLeftLabel->SetColor(255, 216, 0, 255);
     // Under the number, what it counts; a child, it hides and moves with it.
     Ptr<TEV::BMLabel> caption =
         new TEV::BMLabel("fonts/amorpheus.fnt", flightString("cards_left_caption").c_str(), false);
     caption->SetName(Kiln::String("caption"));
-    caption->SetPosition(0.0f, 78.0f);
-    caption->SetSize(cardsLeftLabel->GetWidth(), 36.0f);
-    caption->SetFontSize2Scale(28);
+    caption->SetPosition(0.0f, kCardsLeftCaptionTop * barScale);
+    caption->SetSize(cardsLeftLabel->GetWidth(), kCardsLeftCaptionHeight * barScale);
+    caption->SetFontSize2Scale(int(std::lround(float(kCardsLeftCaptionFont) * barScale)));
     caption->SetTextAutoresizing(true);
     caption->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     caption->SetHAlign(Kiln::TextStyle::HALIGN_RIGHT);
@@ -1347,10 +1367,10 @@ void FlightScene::SetupOverviewUI(bool animate)
         lane->SetUIShips(animate);
     if (zoomOutButton)
         fadeTo(zoomOutButton.Get(), 0, animate, 0);
-    moveXTo(flightDeck.Get(), w / 2.0f + kDecksLeft, animate);
+    moveXTo(flightDeck.Get(), w / 2.0f + decksLeft, animate);
     moveXTo(cardsLeftLabel.Get(), kCardsLeftMargin, animate);
-    moveXTo(endFlightButton.Get(), w / 2.0f + kDecksLeft, animate);
-    moveXTo(playedDeck.Get(), 1.5f * w + kDecksLeft, animate);
+    moveXTo(endFlightButton.Get(), w / 2.0f + decksLeft, animate);
+    moveXTo(playedDeck.Get(), 1.5f * w + decksLeft, animate);
 }
 
 std::vector<Ptr<Kiln::Player>> FlightScene::KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players)

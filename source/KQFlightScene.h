@@ -514,6 +514,8 @@ public:
     int32_t cardsLeft = 0;
     float cardWidth = 0;
     float cardHeight = 0;
+    // Where the decks' column starts: the count of cards left stands before it.
+    float decksLeft = 0;
     float detailBorder = 0;
     float defaultDetailBorder = 0;
     bool axisLabelsEnabled = false;

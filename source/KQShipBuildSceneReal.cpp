@@ -472,6 +472,11 @@ void ShipBuildSceneReal::LoadBackgroundResources()
     heap->SetSize(root->GetWidth(), root->GetHeight() - top);
     root->Add(Ptr<TEV::Component>(heap.Get()));
     root->MoveChildToIndex(heap.Get(), 0);
+    // The game's picture under all of it, over the whole canvas of a window of any shape.
+    Ptr<TEV::Area> background = new TEV::Area("backgrounds/bg_static.jpg", TEV::Area::BG_IMAGE);
+    background->SetSize(root->GetWidth(), root->GetHeight());
+    root->Add(Ptr<TEV::Component>(background.Get()), 0.0f, 0.0f);
+    root->MoveChildToIndex(background.Get(), 0);
 }
 
 void ShipBuildSceneReal::CreateShipMiniatures()

@@ -279,9 +279,10 @@ CIwColour Ship::NameInk(uint32_t abgr)
         float const c = float((abgr >> shift) & 0xFF);
         return c + (255.0f - c) * toWhite;
     };
-    // The board's own luminance (about 0.007) makes 4.5 : 1 a luminance of 0.21; a little more
-    // keeps it over the board's lighter clouds.
-    constexpr float kLeast = 0.24f;
+    // The board's own luminance (about 0.007) makes 4.5 : 1 a luminance of 0.21; the top of
+    // the building's background picture (about 0.024) asks for 0.28, and a little more keeps
+    // it over the lighter clouds.
+    constexpr float kLeast = 0.30f;
     float toWhite = 0.0f;
     for (int step = 0; step < 20; ++step, toWhite += 0.05f) {
         float const l = 0.2126f * linear(mix(0, toWhite) / 255.0f) + 0.7152f * linear(mix(8, toWhite) / 255.0f) +

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 class CanvasGame : public KQ::Game {
 public:
@@ -74,6 +76,25 @@ protected:
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<CanvasGame> game;
     Ptr<KQ::GameSession> session;
+};
+
+// The same in a window of each size a test is instantiated with (width, height), in English;
+// its pictures are named after the size.
+class CanvasWindowGlTest : public CanvasGameGlFixture, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        bringUpCanvasGame(GetParam().first, GetParam().second);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        game->ChangeLanguage("EN");
+    }
+    // "stem_WxH.png".
+    std::string picture(const char* stem) const
+    {
+        return std::string(stem) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
+               ".png";
+    }
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 #include "../TEV/TEVCoverCheck.h"
+#include "../TEV/TEVTextFitCheck.h"
 
 #include "KQCardDetailScene.h"
 #include "KQHelpShot.h"
@@ -52,6 +53,7 @@
 #include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVCard.h"
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVStatusBar.h"
@@ -918,6 +920,72 @@ TEST_P(FlightSceneSizesGlTest, PlayersNamesStandWholeAndApart)
     for (int i = 0; i < 90; ++i)
         RunFlightFrame(*game);
     ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_names_ships").c_str(), shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The deck and its count are read at a glance in every window: the pile tall enough to read
+// as cards (with its level on its back), the count no smaller than the status line's text,
+// and both clear of the status line, the ships on the track and the avatars. Kept as
+// flight_deck_*.png.
+TEST_P(FlightSceneSizesGlTest, TheDeckAndItsCountReadAtAGlance)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(scene->flightDeck && scene->cardsLeftLabel && scene->statusBar && scene->statusBar->GetLabel());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_deck").c_str(), shot, CIwColour{5, 7, 13, 255}));
+    float const shorter = float(std::min(GetParam().first, GetParam().second));
+    auto pixelsHigh = [&](const covercheck::OnPicture& b) { return (b.y1 - b.y0) / 2.0f * float(GetParam().second); };
+    // The pile as drawn: its cards, which the deck's box holds with room to spare.
+    std::vector<TEV::Component*> cards;
+    scene->flightDeck->GetChildrenByType(TEV::Card::CLASS_NAME, cards, true);
+    covercheck::OnPicture deck{1e9f, 1e9f, -1e9f, -1e9f};
+    for (TEV::Component* card : cards)
+        if (covercheck::shown(*card)) {
+            covercheck::OnPicture const one = covercheck::onPicture(*card);
+            deck = {std::min(deck.x0, one.x0), std::min(deck.y0, one.y0), std::max(deck.x1, one.x1),
+                    std::max(deck.y1, one.y1)};
+        }
+    ASSERT_LT(deck.y0, deck.y1) << "no card of the deck shows";
+    // The level on the back is an eighth of the card: readable from about seven pixels up.
+    EXPECT_GE(pixelsHigh(deck), 0.17f * shorter) << "the deck is " << pixelsHigh(deck) << " pixels high";
+    // The status line says something while the count is read beside it.
+    scene->statusBar->GetLabel()->SetText("Level I: 8 left");
+    std::vector<textfit::Shown> const shown = textfit::shownLabels(*game, {scene}, shot);
+    auto lineOf = [&](const TEV::Component* label) {
+        for (const textfit::Shown& s : shown)
+            if (s.label == label)
+                return s;
+        return textfit::Shown{};
+    };
+    textfit::Shown const count = lineOf(scene->cardsLeftLabel.Get());
+    textfit::Shown const status = lineOf(scene->statusBar->GetLabel());
+    TEV::Component* caption = scene->cardsLeftLabel->GetChildrenByName(Kiln::String("caption"));
+    ASSERT_NE(caption, nullptr);
+    textfit::Shown const left = lineOf(caption);
+    ASSERT_GT(status.linePixels, 0.0f);
+    EXPECT_GE(count.linePixels, status.linePixels) << "the count's line is " << count.linePixels << " pixels";
+    EXPECT_GE(left.linePixels, 0.65f * status.linePixels) << "\"left\" is " << left.linePixels << " pixels";
+    covercheck::OnPicture const line = covercheck::onPicture(*scene->statusBar);
+    std::vector<std::pair<std::string, covercheck::OnPicture>> others = {{"the status line", line}};
+    for (const Ptr<KQ::FlightAvatar>& avatar : scene->lane->GetAvatars()) {
+        if (avatar->GetPicture() && covercheck::shown(*avatar->GetPicture()))
+            others.push_back({"an avatar", covercheck::onPicture(*avatar->GetPicture())});
+        if (avatar->GetMainBubble() && covercheck::shown(*avatar->GetMainBubble()))
+            others.push_back({"an avatar's bubble", covercheck::onPicture(*avatar->GetMainBubble())});
+    }
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        others.push_back({"a ship on the track", covercheck::onPicture(*session->GetKQPlayer(i)->ship)});
+    for (auto const& [what, box] : others)
+        for (auto const& [name, mine] :
+             {std::pair{"the deck", deck}, std::pair{"the count", covercheck::onPicture(*scene->cardsLeftLabel)}})
+            EXPECT_FALSE(mine.Meets(box))
+                << name << " (" << covercheck::said(mine) << ") meets " << what << " (" << covercheck::said(box) << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FlightSceneSizesGlTest,

@@ -25,25 +25,13 @@
 
 namespace {
 
-class PassAndPlayNamesGlTest : public CanvasGameGlFixture, public testing::WithParamInterface<std::pair<int, int>> {
+class PassAndPlayNamesGlTest : public CanvasWindowGlTest {
 protected:
-    void SetUp() override
-    {
-        bringUpCanvasGame(GetParam().first, GetParam().second);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        game->ChangeLanguage("EN");
-    }
     void TearDown() override
     {
         table.scene = nullptr;
         table.session = nullptr;
-        CanvasGameGlFixture::TearDown();
-    }
-    std::string picture(const char* stem) const
-    {
-        return std::string(stem) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
-               ".png";
+        CanvasWindowGlTest::TearDown();
     }
     TurnTable table;
 };

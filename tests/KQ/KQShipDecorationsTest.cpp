@@ -388,8 +388,8 @@ TEST_F(ShipDecorationsTest, LayersAndTapsReachEveryTileOfTheKind)
 namespace {
 
 // The owner's name takes the owner's colour, lifted where the dark board would swallow it:
-// every seat colour keeps 4.5 : 1 with the board, a light one is shown as it is, and a lifted
-// one keeps its hue.
+// every seat colour keeps 4.5 : 1 with the board and with the top of the building's
+// background, a light one is shown as it is, and a lifted one keeps its hue.
 TEST(ShipNameInkTest, EverySeatColourStandsOutFromTheBoard)
 {
     auto const linear = [](int c) {
@@ -400,13 +400,15 @@ TEST(ShipNameInkTest, EverySeatColourStandsOutFromTheBoard)
         return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
     };
     CIwColour const board{16, 20, 32, 255};
+    CIwColour const background{27, 42, 74, 255};
     for (int c = Kiln::COLOR_RED; c <= Kiln::COLOR_CYAN; ++c) {
         uint32_t const abgr = Kiln::Utils::GetColorAsIwColour(Kiln::Color(c));
         CIwColour const own{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), 255};
         CIwColour const ink = KQ::Ship::NameInk(abgr);
         SCOPED_TRACE(Kiln::Utils::GetColorAsString(Kiln::Color(c)).c_str());
         EXPECT_GE((luminance(ink) + 0.05) / (luminance(board) + 0.05), 4.5);
-        if (luminance(own) >= 0.24) {
+        EXPECT_GE((luminance(ink) + 0.05) / (luminance(background) + 0.05), 4.5);
+        if (luminance(own) >= 0.30) {
             EXPECT_TRUE(ink.r == own.r && ink.g == own.g && ink.b == own.b) << "a light colour is kept";
         }
         // Lifted towards white: the strongest channel stays the strongest.
