@@ -6,6 +6,7 @@
 // same server.
 #include "TestCertificates.h"
 #include "WireH2Server.h"
+#include "WireLoopbackListener.h"
 #include "frame_codec.h"
 #include "runtime.h"
 #include "wirehttp.h"
@@ -48,15 +49,9 @@ namespace {
 struct SilentServer {
     SilentServer()
     {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        url = "ws://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+        uint16_t port = 0;
+        fd = wiretest::ListenOnLoopback(port, 4);
+        url = "ws://127.0.0.1:" + std::to_string(port) + "/";
     }
     ~SilentServer() { ::close(fd); }
     int fd = -1;
@@ -202,15 +197,7 @@ struct BodyServer {
                 tls = nullptr;
             }
         }
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        fd = wiretest::ListenOnLoopback(port, 16);
         url = std::string(secure ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + "/body";
         acceptor = std::thread([this] { acceptAll(); });
     }

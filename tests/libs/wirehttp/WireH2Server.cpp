@@ -1,4 +1,5 @@
 #include "WireH2Server.h"
+#include "WireLoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -356,15 +357,7 @@ H2Server::H2Server(const std::string& certificate, const std::string& key, Handl
     SSL_CTX_use_certificate_chain_file(tls, certificate.c_str());
     SSL_CTX_use_PrivateKey_file(tls, key.c_str(), SSL_FILETYPE_PEM);
     SSL_CTX_set_alpn_select_cb(tls, &selectH2, nullptr);
-    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 16);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    listener = wiretest::ListenOnLoopback(port, 16, SOCK_CLOEXEC | SOCK_NONBLOCK);
     thread = std::thread([this] { run(); });
 }
 

@@ -285,36 +285,11 @@ TEST_F(WireHttp2, RequestsBuiltFromSeveralThreadsAtOnceComeBackWhole)
         Request const opened(tevhttp_request_builder_build(first.get()));
         ASSERT_EQ(waitFinal(opened.get()), COMPLETE_SUCCESS) << errorOf(opened.get());
     }
-    constexpr int kThreads = 4;
-    constexpr int kEach = 24;
-    std::vector<std::string> failures[kThreads];
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            std::vector<std::pair<std::string, Request>> kept;
-            for (int i = 0; i < kEach; ++i) {
-                std::string const path = "/" + std::to_string(t) + "/" + std::to_string(i);
-                Builder const builder(tevhttp_new_request_builder(s->Url(path).c_str(), "GET"));
-                Request request(tevhttp_request_builder_build(builder.get()));
-                if (!request) {
-                    failures[t].push_back(path + ": not built");
-                    continue;
-                }
-                if (i % 3 != 2)
-                    kept.emplace_back(path, std::move(request));
-            }
-            for (auto const& [path, request] : kept) {
-                if (waitFinal(request.get()) != COMPLETE_SUCCESS)
-                    failures[t].push_back(path + ": " + errorOf(request.get()));
-                else if (bodyOf(request.get()) != path)
-                    failures[t].push_back(path + ": the body " + bodyOf(request.get()));
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_TRUE(failures[t].empty()) << failures[t].front();
+    // Every third is deleted before it ends; each thread's others are open on the shared
+    // connection at once.
+    std::vector<std::string> const failures =
+        RequestsFromThreads([&](const std::string& path) { return s->Url(path); }, 4, 24, 3, true);
+    EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(s->Connections(), 1);
 }
 

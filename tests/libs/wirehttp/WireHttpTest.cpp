@@ -3,6 +3,7 @@
 // what the polled state and response give back, the deadline, cancelling, the certificate
 // failures and the redirect rules.
 #include "WireHttpSupport.h"
+#include "WireLoopbackListener.h"
 #include "WireTestNet.h"
 #include "WireWsServer.h"
 
@@ -425,15 +426,7 @@ class PathServer {
 public:
     PathServer()
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener = ListenOnLoopback(port, 16);
         acceptor = std::thread([this] {
             while (!stopping) {
                 pollfd waiting{listener, POLLIN, 0};
@@ -498,33 +491,9 @@ TEST(WireHttpThreads, RequestsBuiltFromSeveralThreadsAtOnceComeBackWhole)
 {
     wirehttp::EnsureInitialized();
     PathServer server;
-    constexpr int kThreads = 4;
-    constexpr int kEach = 40;
-    std::vector<std::string> failures[kThreads];
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) {
-                std::string const path = "/" + std::to_string(t) + "/" + std::to_string(i);
-                Builder const builder(tevhttp_new_request_builder(server.Url(path).c_str(), "GET"));
-                Request const request(tevhttp_request_builder_build(builder.get()));
-                if (!request) {
-                    failures[t].push_back(path + ": not built");
-                    continue;
-                }
-                if (i % 5 == 4)
-                    continue;
-                if (waitFinal(request.get()) != COMPLETE_SUCCESS)
-                    failures[t].push_back(path + ": " + errorOf(request.get()));
-                else if (bodyOf(request.get()) != path)
-                    failures[t].push_back(path + ": the body " + bodyOf(request.get()));
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_TRUE(failures[t].empty()) << failures[t].front();
+    std::vector<std::string> const failures =
+        RequestsFromThreads([&](const std::string& path) { return server.Url(path); }, 4, 40, 5, false);
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 TEST(WireConnectionPool, OriginsWhoseConnectionsAllWentAreDropped)

@@ -1,4 +1,5 @@
 #include "WireWsServer.h"
+#include "WireLoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -78,15 +79,7 @@ WsServer::WsServer(const std::string& certificate, const std::string& key)
         SSL_CTX_use_PrivateKey_file(tls, key.c_str(), SSL_FILETYPE_PEM);
         SSL_CTX_set_alpn_select_cb(tls, &WsServer::selectProtocol, this);
     }
-    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 8);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    listener = ListenOnLoopback(port, 8, SOCK_CLOEXEC);
 }
 
 WsServer::~WsServer()
