@@ -90,11 +90,7 @@ protected:
         game->ChangeLanguage("EN");
     }
     // "stem_WxH.png".
-    std::string picture(const char* stem) const
-    {
-        return std::string(stem) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
-               ".png";
-    }
+    std::string picture(const char* stem) const { return sizedPicture(stem, GetParam()); }
 };
 
 #endif

@@ -190,6 +190,25 @@ protected:
         return nullptr;
     }
 
+    // A flight of two whose first player is this device's person, the tiles named in the free
+    // cells of his ship (and the others' in the second ship), flown to his aliens' placing: the
+    // state, or null when it did not get there.
+    KQ::FlightScene::SwitchingAliensState* personPlacingAliens(const std::vector<const char*>& own,
+                                                               std::vector<Ptr<KQ::ShipPart>>& tiles,
+                                                               const std::vector<const char*>& others = {})
+    {
+        prepareFlight(2);
+        if (HasFatalFailure())
+            return nullptr;
+        KQ::Player& person = *session->GetKQPlayer(0);
+        person.RemoveAI();
+        session->SetThisPlayer(&person);
+        tiles = PutTilesInFreeCells(*person.ship, own);
+        if (!others.empty())
+            PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, others);
+        return flyToThePersonsAliens(person);
+    }
+
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<FlightShotGame> game;
     Ptr<KQ::GameSession> session;
@@ -791,17 +810,14 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
 // took shaded with its avatar. Kept as flight_aliens.png and flight_aliens_list.png.
 TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
 {
-    prepareFlight(2);
+    std::vector<Ptr<KQ::ShipPart>> tiles;
+    KQ::FlightScene::SwitchingAliensState* state =
+        personPlacingAliens({"alienGun", "cabin", "alienEngine", "cabin", "battery2", "battery2", "alienSpec"}, tiles,
+                            {"cabin", "alienSpec"});
     ASSERT_FALSE(HasFatalFailure());
-    KQ::Player& person = *session->GetKQPlayer(0);
-    person.RemoveAI();
-    session->SetThisPlayer(&person);
-    std::vector<Ptr<KQ::ShipPart>> const tiles = PutTilesInFreeCells(
-        *person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2", "battery2", "alienSpec"});
     ASSERT_EQ(tiles.size(), 7u);
-    PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"cabin", "alienSpec"});
-    KQ::FlightScene::SwitchingAliensState* state = flyToThePersonsAliens(person);
     ASSERT_NE(state, nullptr);
+    KQ::Player& person = *session->GetKQPlayer(0);
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
     // The first cabin takes the purple alien; the second, whose purple support is taken,
@@ -835,26 +851,18 @@ protected:
             return;
         managerScope = std::make_unique<texttest::ManagerScope>();
     }
-    std::string picture(const char* stem) const
-    {
-        return std::string(stem) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
-               ".png";
-    }
+    std::string picture(const char* stem) const { return sizedPicture(stem, GetParam()); }
 };
 
 // The prompt of the alien placement is read whole in every window, however narrow or low:
 // kept as flight_aliens_480x800.png, flight_aliens_1000x500.png and the others.
 TEST_P(FlightSceneSizesGlTest, TheAlienPromptIsWhole)
 {
-    prepareFlight(2);
+    std::vector<Ptr<KQ::ShipPart>> tiles;
+    KQ::FlightScene::SwitchingAliensState* state =
+        personPlacingAliens({"alienGun", "cabin", "alienEngine", "cabin", "battery2"}, tiles);
     ASSERT_FALSE(HasFatalFailure());
-    KQ::Player& person = *session->GetKQPlayer(0);
-    person.RemoveAI();
-    session->SetThisPlayer(&person);
-    std::vector<Ptr<KQ::ShipPart>> const tiles =
-        PutTilesInFreeCells(*person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2"});
     ASSERT_EQ(tiles.size(), 5u);
-    KQ::FlightScene::SwitchingAliensState* state = flyToThePersonsAliens(person);
     ASSERT_NE(state, nullptr);
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);

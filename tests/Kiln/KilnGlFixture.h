@@ -32,6 +32,7 @@
 #include <initializer_list>
 #include <string>
 #include <system_error>
+#include <utility>
 
 // What a test program checks on every picture its GL tests draw, after it is taken; the
 // framework's and the game's programs fill it (every label's text fits and can be read), the
@@ -147,6 +148,12 @@ private:
     int32_t savedWidth = 0, savedHeight = 0;
     int glWidth = 0, glHeight = 0;
 };
+
+// The name of a picture drawn in a window of the size (width, height): "stem_WxH.png".
+inline std::string sizedPicture(const char* stem, std::pair<int, int> size)
+{
+    return std::string(stem) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+}
 
 class GlFixture : public PlatformFixture, public GlSurface {
 protected:
