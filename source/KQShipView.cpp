@@ -17,6 +17,7 @@
 #include "TEV/TEVCountDownTimerLabel.h"
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVUIComponent.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"
@@ -274,24 +275,21 @@ void Ship::CreatePlayerNameLabel()
 
 CIwColour Ship::NameInk(uint32_t abgr)
 {
-    auto const linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-    auto const mix = [abgr](int shift, float toWhite) {
-        float const c = float((abgr >> shift) & 0xFF);
-        return c + (255.0f - c) * toWhite;
+    auto const mixed = [abgr](float toWhite) {
+        auto const mix = [&](int shift) {
+            float const c = float((abgr >> shift) & 0xFF);
+            return uint8_t(std::lround(c + (255.0f - c) * toWhite));
+        };
+        return CIwColour{mix(0), mix(8), mix(16), 255};
     };
     // The board's own luminance (about 0.007) makes 4.5 : 1 a luminance of 0.21; the top of
     // the building's background picture (about 0.024) asks for 0.28, and a little more keeps
     // it over the lighter clouds.
     constexpr float kLeast = 0.30f;
     float toWhite = 0.0f;
-    for (int step = 0; step < 20; ++step, toWhite += 0.05f) {
-        float const l = 0.2126f * linear(mix(0, toWhite) / 255.0f) + 0.7152f * linear(mix(8, toWhite) / 255.0f) +
-                        0.0722f * linear(mix(16, toWhite) / 255.0f);
-        if (l >= kLeast)
-            break;
-    }
-    return CIwColour{uint8_t(std::lround(mix(0, toWhite))), uint8_t(std::lround(mix(8, toWhite))),
-                     uint8_t(std::lround(mix(16, toWhite))), 255};
+    for (int step = 0; step < 20 && TEV::UIComponent::Luminance(mixed(toWhite)) < kLeast; ++step)
+        toWhite += 0.05f;
+    return mixed(toWhite);
 }
 
 // ---- Finish-order slot ---------------------------------------------------------------------

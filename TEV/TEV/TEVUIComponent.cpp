@@ -34,9 +34,7 @@ CIwColour UIComponent::MultipliedColour(const CIwColour& colour, int factor)
     return CIwColour{channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
 }
 
-namespace {
-
-float luminanceOf(const CIwColour& colour)
+float UIComponent::Luminance(const CIwColour& colour)
 {
     const auto linear = [](uint8_t v) {
         const float c = float(v) / 255.0f;
@@ -45,17 +43,15 @@ float luminanceOf(const CIwColour& colour)
     return 0.2126f * linear(colour.r) + 0.7152f * linear(colour.g) + 0.0722f * linear(colour.b);
 }
 
-}  // namespace
-
 CIwColour UIComponent::TextColourOn(const CIwColour& face)
 {
     // Where black and white stand out equally: (1 + 0.05) / (L + 0.05) = (L + 0.05) / 0.05.
-    return luminanceOf(face) > 0.179f ? CIwColour{0, 0, 0, 255} : CIwColour{255, 255, 255, 255};
+    return Luminance(face) > 0.179f ? CIwColour{0, 0, 0, 255} : CIwColour{255, 255, 255, 255};
 }
 
 float UIComponent::Contrast(const CIwColour& a, const CIwColour& b)
 {
-    const float la = luminanceOf(a), lb = luminanceOf(b);
+    const float la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
@@ -74,7 +70,7 @@ CIwColour UIComponent::ReadableShadeOn(const CIwColour& ink, std::initializer_li
         return std::all_of(grounds.begin(), grounds.end(),
                            [&](const CIwColour& ground) { return Contrast(c, ground) >= ratio; });
     };
-    const bool lighter = grounds.size() == 0 || luminanceOf(ink) >= luminanceOf(*grounds.begin());
+    const bool lighter = grounds.size() == 0 || Luminance(ink) >= Luminance(*grounds.begin());
     const int end = lighter ? 255 : 0;
     // In steps of a sixteenth: enough to stop close to the least shift.
     constexpr int kSteps = 16;

@@ -56,6 +56,8 @@ public:
     static CIwColour MultipliedColour(const CIwColour& colour, int factor);
     // Black or white, whichever reads better on a face of this colour.
     static CIwColour TextColourOn(const CIwColour& face);
+    // A colour's relative luminance: 0 (black) to 1 (white).
+    static float Luminance(const CIwColour& colour);
     // How far apart two colours' luminances stand: 1 (alike) to 21 (black and white).
     static float Contrast(const CIwColour& a, const CIwColour& b);
     // The ink where it reads on the face (4.5 : 1), else black or white: the caption of a
