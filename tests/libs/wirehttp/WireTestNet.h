@@ -175,14 +175,33 @@ std::optional<T> RunOnNetwork(std::function<boost::asio::awaitable<T>()> make, M
     return result.get();
 }
 
-// The settings changed for one test and put back after it.
+// The settings changed for one test and put back after it. Every read and write holds the
+// loop's lock: a connection an earlier test left closing may still read the settings on the
+// network thread.
 class SettingsScope {
 public:
-    SettingsScope() : saved(wirehttp::GetSettings()) {}
-    ~SettingsScope() { wirehttp::GetSettings() = saved; }
-    wirehttp::Settings* operator->() { return &wirehttp::GetSettings(); }
+    SettingsScope() : saved(Read()) {}
+    ~SettingsScope()
+    {
+        wirehttp::loop::Hold hold;
+        wirehttp::GetSettings() = saved;
+    }
+    // Holds the lock until the end of the statement that changes a setting.
+    class Change {
+    public:
+        wirehttp::Settings* operator->() const { return &wirehttp::GetSettings(); }
+
+    private:
+        wirehttp::loop::Hold hold;
+    };
+    Change operator->() { return {}; }
 
 private:
+    static wirehttp::Settings Read()
+    {
+        wirehttp::loop::Hold hold;
+        return wirehttp::GetSettings();
+    }
     wirehttp::Settings saved;
 };
 
