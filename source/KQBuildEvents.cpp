@@ -40,9 +40,10 @@ E const* sameBuildClass(Kiln::BaseEvent* other)
 }
 
 // A turn nests placements, never turns; a record that nests deeper comes from damaged or
-// hostile bytes and must not use up the stack.
+// hostile bytes and must not use up the stack. The depth is each reading thread's own: a
+// server's thread may read records while the game reads its own.
 const int kMaxTurnNesting = 4;
-int turnNesting = 0;
+thread_local int turnNesting = 0;
 
 struct TurnNestingScope {
     TurnNestingScope() { ++turnNesting; }

@@ -11,12 +11,14 @@
 #include "Kiln/Network/KilnEventArchive.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -531,6 +533,38 @@ TEST(GameEventsTest, AnEndOfTurnKeepsItsNestedPlacementsAndRefusesACutOne)
         deep = outer;
     }
     EXPECT_EQ(writeAt(*deep, 350), Kiln::SERIALIZATION_OUT_OF_RANGE);
+}
+
+TEST(GameEventsTest, TurnsNestedToTheLimitReadOnTwoThreadsAtOnce)
+{
+    // The fake game server reads the game's records on its own thread while the game reads
+    // its own: the depth a reader has reached is its thread's, never shared.
+    registerGameEvents();
+    using namespace KQ;
+    Ptr<EventEndTurn> deep = new EventEndTurn;
+    deep->events.emplace_back(new EventDropPartAside);
+    for (int i = 0; i < 3; ++i) {
+        Ptr<EventEndTurn> outer = new EventEndTurn;
+        outer->events.emplace_back(deep.Get());
+        deep = outer;
+    }
+    std::string const bytes = RB::write(*deep);
+    {
+        EventEndTurn back;
+        ASSERT_EQ(RB::read(bytes, back), Kiln::SERIALIZATION_OK) << "four turns deep is within the limit";
+    }
+    std::atomic<int> refused{0};
+    auto reader = [&] {
+        for (int i = 0; i < 20000; ++i) {
+            EventEndTurn back;
+            if (RB::read(bytes, back) != Kiln::SERIALIZATION_OK)
+                ++refused;
+        }
+    };
+    std::thread other(reader);
+    reader();
+    other.join();
+    EXPECT_EQ(refused.load(), 0);
 }
 
 TEST(GameEventsTest, ComparisonsIgnoreBuildTimeAndTakeHeapPositionsNearlyEqual)
