@@ -6,25 +6,27 @@
 #include "s3eDevice.h"
 #include "s3eTimer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
+// The tick is read by the platform's own threads too (the audio player stamps its events):
+// what a read changes is atomic.
 struct FakeClock {
     // Microseconds, so reads can advance the clock by less than a millisecond.
-    static inline uint64_t nowUs = 0;
+    static inline std::atomic<uint64_t> nowUs = 0;
     // Added on every read: a loop that only reads the clock still sees time move.
-    static inline uint64_t advancePerReadUs = 0;
+    static inline std::atomic<uint64_t> advancePerReadUs = 0;
     static inline uint64_t sleptMs = 0;
     static inline int sleepCalls = 0;
     // Reads of the tick since install.
-    static inline uint64_t reads = 0;
+    static inline std::atomic<uint64_t> reads = 0;
     // Runs after each sleep (e.g. to post window events while the pump waits).
     static inline std::function<void()> onSleep;
 
     static uint32 tick()
     {
-        const uint32 ms = (uint32)(nowUs / 1000);
-        nowUs += advancePerReadUs;
+        const uint32 ms = (uint32)(nowUs.fetch_add(advancePerReadUs) / 1000);
         ++reads;
         return ms;
     }
