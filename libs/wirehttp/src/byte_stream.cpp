@@ -76,6 +76,16 @@ void TlsSocket::flushed(const std::shared_ptr<State>& s, boost::system::error_co
     s->writing = false;
     if (!s->owner)
         return;
+    // What was handed over is sent as the kernel's own buffer would send it: a cancel of the
+    // socket's operations (a deadline, the end of a reader) ends the write that waits for it,
+    // not it; closing the socket does.
+    if (ec == boost::asio::error::operation_aborted && s->owner->is_open()) {
+        ec = {};
+        if (s->waiting) {
+            boost::asio::get_associated_cancellation_slot(s->waiting->handler).clear();
+            s->abandon();
+        }
+    }
     if (!ec) {
         s->sent += n;
         if (s->sent < s->queue.size()) {
@@ -110,15 +120,18 @@ void TlsSocket::later(const Gathered& buffers, Handler handler)
     // A write given up while it waits ends at once, none of it sent.
     if (slot.is_connected())
         slot.assign([s = state](boost::asio::cancellation_type type) {
-            if (type == boost::asio::cancellation_type::none || !s->waiting)
-                return;
-            Handler handler = std::move(s->waiting->handler);
-            s->waiting.reset();
-            boost::asio::post(
-                s->owner->get_executor(),
-                boost::asio::append(std::move(handler),
-                                    boost::system::error_code(boost::asio::error::operation_aborted), size_t(0)));
+            if (type != boost::asio::cancellation_type::none && s->waiting)
+                s->abandon();
         });
+}
+
+void TlsSocket::State::abandon()
+{
+    Handler handler = std::move(waiting->handler);
+    waiting.reset();
+    boost::asio::post(owner->get_executor(),
+                      boost::asio::append(std::move(handler),
+                                          boost::system::error_code(boost::asio::error::operation_aborted), size_t(0)));
 }
 
 namespace {

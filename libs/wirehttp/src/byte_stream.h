@@ -121,6 +121,8 @@ private:
             Handler handler;
         };
         std::optional<Waiting> waiting;
+        // Ends the waiting write, none of it sent.
+        void abandon();
     };
 
     template <class ConstBufferSequence, class Inner>

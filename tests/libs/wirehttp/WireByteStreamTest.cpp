@@ -252,27 +252,40 @@ TEST(WireByteStreamTls, AConnectionEndedOrDroppedWhileAWriteIsOnItsWaySendsItFir
     }
 }
 
-TEST(WireByteStreamTls, AWriteThatWaitsForAnEarlierOneEndsAtOnceWhenGivenUp)
+TEST(WireByteStreamTls, AWriteThatWaitsForAnEarlierOneEndsAtOnceWhenGivenUpAndWhatWentBeforeStillArrives)
 {
-    TlsPair pair;
-    if (!pair.Ok())
-        GTEST_SKIP() << "no test certificates (the openssl command)";
-    std::vector<uint8_t> const first = Pattern(1 << 20, 4);
-    boost::system::error_code ec;
-    pair.client->WriteNow(boost::asio::buffer(first), ec);
-    ASSERT_TRUE(pair.Behind());
-    // The peer reads nothing: the later write would wait for ever.
-    boost::asio::cancellation_signal signal;
-    std::optional<boost::system::error_code> wrote;
-    boost::asio::async_write(
-        *pair.client, boost::asio::buffer(first.data(), 100),
-        boost::asio::bind_cancellation_slot(signal.slot(), [&](boost::system::error_code e, size_t) { wrote = e; }));
-    pair.RunUntil([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_FALSE(wrote.has_value());
-    signal.emit(boost::asio::cancellation_type::terminal);
-    pair.RunUntil([&] { return wrote.has_value(); });
-    ASSERT_TRUE(wrote.has_value());
-    EXPECT_EQ(*wrote, boost::asio::error::operation_aborted) << wrote->message();
+    // Given up through its own cancellation slot (an aborted request), or by a cancel of the
+    // socket's operations (a deadline, the end of a reader), which the kernel's buffer would
+    // not stop either.
+    for (bool const bySocket : {false, true}) {
+        SCOPED_TRACE(bySocket ? "the socket's operations cancelled" : "the write's own slot");
+        TlsPair pair;
+        if (!pair.Ok())
+            GTEST_SKIP() << "no test certificates (the openssl command)";
+        std::vector<uint8_t> const first = Pattern(1 << 20, 4);
+        boost::system::error_code ec;
+        size_t const now = pair.client->WriteNow(boost::asio::buffer(first), ec);
+        ASSERT_TRUE(pair.Behind());
+        // The peer reads nothing yet: the later write would wait for ever.
+        boost::asio::cancellation_signal signal;
+        std::optional<boost::system::error_code> wrote;
+        boost::asio::async_write(*pair.client, boost::asio::buffer(first.data() + now, 100),
+                                 boost::asio::bind_cancellation_slot(
+                                     signal.slot(), [&](boost::system::error_code e, size_t) { wrote = e; }));
+        pair.RunUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_FALSE(wrote.has_value());
+        if (bySocket)
+            pair.client->Socket().cancel();
+        else
+            signal.emit(boost::asio::cancellation_type::terminal);
+        pair.RunUntil([&] { return wrote.has_value(); }, std::chrono::milliseconds(200));
+        ASSERT_TRUE(wrote.has_value());
+        EXPECT_EQ(*wrote, boost::asio::error::operation_aborted) << wrote->message();
+        pair.ReadAll();
+        pair.RunUntil([&] { return pair.received.size() >= now; });
+        EXPECT_TRUE(pair.received == std::vector<uint8_t>(first.begin(), first.begin() + long(now)))
+            << pair.received.size() << " of " << now << " bytes came";
+    }
 }
 
 }  // namespace
