@@ -25,10 +25,6 @@ namespace {
 // The most bytes one write of the connection takes.
 constexpr size_t kWriteMost = 65536;
 
-}  // namespace
-
-namespace {
-
 bool connectionSpecific(std::string_view name)
 {
     return name == "host" || name == "connection" || name == "keep-alive" || name == "proxy-connection" ||
