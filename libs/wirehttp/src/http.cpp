@@ -556,21 +556,25 @@ struct Handoff {
     bool gone = false;
 };
 
-// Whether a request to the URL finds an idle plain HTTP/1.1 connection to its origin: only
-// such a start, which writes the request straight to the socket, is worth running on the
-// caller's thread. A TLS write completes through the network thread, and a stream of a
-// shared HTTP/2 connection is written by the connection's writer there: the start would wake
-// the network thread anyway. Holding the loop's lock.
+// Whether a request to the URL finds a kept connection to its origin, an idle HTTP/1.1 one or
+// an HTTP/2 one that takes another stream: only such a start, which writes the request
+// straight to the socket (over TLS too), is worth running on the caller's thread. Holding the
+// loop's lock.
 bool KeptConnectionFor(const boost::urls::url_view& url)
 {
-    return HTTP_CLIENT().pool.HoldsIdle(originOf(url));
+    Origin const origin = originOf(url);
+    ConnectionPool const& pool = HTTP_CLIENT().pool;
+    return pool.HoldsIdle(origin) || pool.HoldsShared(origin);
 }
 
-// Whether the URL names a plain HTTP origin, the only kind whose start may run on the caller's
-// thread; asked before the loop's lock is, so that no other request waits for it.
-bool PlainUrl(const boost::urls::url_view& url)
+// Whether the URL names an HTTP or HTTPS origin, the only kinds whose start may run on the
+// caller's thread; asked before the loop's lock is, so that no other request waits for it.
+bool HttpUrl(const boost::urls::url_view& url)
 {
-    return url.has_scheme() && wirehttp::AsciiLower(url.scheme()) == "http";
+    if (!url.has_scheme())
+        return false;
+    std::string const scheme = wirehttp::AsciiLower(url.scheme());
+    return scheme == "http" || scheme == "https";
 }
 
 // The start task: tells the waiting build that the request has started, then runs it.
@@ -807,7 +811,7 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
     // network thread is then woken by the answer alone. Any other starts on the network thread.
     wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
     wirehttp::Task task = wirehttp::exec::StartTask(shared, handoff, std::move(copy));
-    bool const spawned = wirehttp::exec::PlainUrl(builder->uri)
+    bool const spawned = wirehttp::exec::HttpUrl(builder->uri)
                              ? network.SpawnHere(std::move(task), &abort,
                                                  [builder] { return wirehttp::exec::KeptConnectionFor(builder->uri); })
                              : network.Spawn(std::move(task), &abort);

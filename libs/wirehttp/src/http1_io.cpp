@@ -56,25 +56,20 @@ std::string serialized(OutgoingRequest& request, boost::system::error_code& ec)
 boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request, size_t* written)
 {
     boost::system::error_code ec;
-    if (stream.Tls() || request.body().size() > kDirectWriteBody) {
+    if (request.body().size() > kDirectWriteBody) {
         size_t const sent = co_await boost::beast::http::async_write(
             stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
         if (written)
             *written = sent;
         co_return ec;
     }
-    // A plain socket mostly takes a small request whole at once: written straight away, without
+    // The stream mostly takes a small request whole at once: written straight away, without
     // the turn of the loop an asynchronous write that completes at once costs, which on a
     // caller's thread that runs the request's start would also wake the network thread.
     std::string const bytes = serialized(request, ec);
     size_t sent = 0;
-    boost::asio::ip::tcp::socket& socket = stream.Socket();
-    if (!ec && !socket.non_blocking())
-        socket.non_blocking(true, ec);
     if (!ec)
-        sent = socket.write_some(boost::asio::buffer(bytes), ec);
-    if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again)
-        ec = {};
+        sent = stream.WriteNow(boost::asio::buffer(bytes), ec);
     if (!ec && sent < bytes.size())
         sent += co_await boost::asio::async_write(stream, boost::asio::buffer(bytes.data() + sent, bytes.size() - sent),
                                                   boost::asio::redirect_error(boost::asio::use_awaitable, ec));

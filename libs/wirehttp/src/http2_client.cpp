@@ -22,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The most bytes one write of the connection takes.
+constexpr size_t kWriteMost = 65536;
+
 bool connectionSpecific(std::string_view name)
 {
     return name == "host" || name == "connection" || name == "keep-alive" || name == "proxy-connection" ||
@@ -486,17 +489,43 @@ void H2Connection::flush()
     // Most reads leave nothing to answer: no writer for them.
     if (writing || dead || (!closeSent && !session.WantsWrite()))
         return;
+    // What the stream takes at once is written here, on whichever thread holds the loop (a
+    // request's start on the caller's thread wakes the network thread for the answer alone);
+    // a writer on the loop takes what it does not.
+    std::vector<uint8_t> out;
+    for (;;) {
+        std::string why;
+        if (!session.Collect(out, kWriteMost, &why)) {
+            fail(Stage::Http2, {}, why);
+            return;
+        }
+        if (out.empty()) {
+            wrote();
+            return;
+        }
+        boost::system::error_code ec;
+        size_t const written = stream->WriteNow(boost::asio::buffer(out), ec);
+        if (ec) {
+            fail(Stage::Send, ec, "connection error: " + ec.message());
+            return;
+        }
+        if (written < out.size()) {
+            out.erase(out.begin(), out.begin() + ptrdiff_t(written));
+            break;
+        }
+        out.clear();
+    }
     writing = true;
-    boost::asio::co_spawn(stream->get_executor(), writeLoop(shared_from_this()), [](std::exception_ptr) {});
+    boost::asio::co_spawn(stream->get_executor(), writeLoop(shared_from_this(), std::move(out)),
+                          [](std::exception_ptr) {});
 }
 
-boost::asio::awaitable<void> H2Connection::writeLoop([[maybe_unused]] std::shared_ptr<H2Connection> self)
+boost::asio::awaitable<void> H2Connection::writeLoop([[maybe_unused]] std::shared_ptr<H2Connection> self,
+                                                     std::vector<uint8_t> out)
 {
-    std::vector<uint8_t> out;
     while (!dead) {
-        out.clear();
         std::string why;
-        if (!session.Collect(out, 65536, &why)) {
+        if (out.empty() && !session.Collect(out, kWriteMost, &why)) {
             writing = false;
             fail(Stage::Http2, {}, why);
             co_return;
@@ -511,8 +540,14 @@ boost::asio::awaitable<void> H2Connection::writeLoop([[maybe_unused]] std::share
             fail(Stage::Send, ec, "connection error: " + ec.message());
             co_return;
         }
+        out.clear();
     }
     writing = false;
+    wrote();
+}
+
+void H2Connection::wrote()
+{
     // Our GOAWAY is out and nothing is left to finish: the end.
     if (closeSent && session.ActiveStreams() == 0)
         fail(Stage::Http2, {}, "the connection was closed");
@@ -558,13 +593,14 @@ void H2Connection::close()
         return;
     closeSent = true;
     session.GoAway();
-    flush();
     closing.expires_after(limits.disconnectTimeout);
     closing.async_wait([weak = weak_from_this()](boost::system::error_code ec) {
         auto self = weak.lock();
         if (!ec && self)
             self->fail(Stage::Http2, {}, "the connection was closed");
     });
+    // The GOAWAY may go out at once and end the connection in here.
+    flush();
 }
 
 void H2Connection::armIdle()

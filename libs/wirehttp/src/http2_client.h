@@ -127,8 +127,13 @@ private:
     H2Connection(std::unique_ptr<ByteStream> stream, const Limits& limits);
 
     boost::asio::awaitable<void> readLoop(std::shared_ptr<H2Connection> self);
-    boost::asio::awaitable<void> writeLoop(std::shared_ptr<H2Connection> self);
+    // Writes out what the session has, beginning with the bytes given.
+    boost::asio::awaitable<void> writeLoop(std::shared_ptr<H2Connection> self, std::vector<uint8_t> out);
+    // Writes what the session has to send: at once what the stream takes, the rest by the
+    // writer.
     void flush();
+    // All the session had is out.
+    void wrote();
     // Ends the connection at once: every stream waiting on it learns why.
     void fail(SendRequestError::Stage stage, boost::system::error_code ec, std::string text);
     // Once it has failed and neither the reader nor the writer stands in an operation on it,

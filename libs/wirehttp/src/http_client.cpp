@@ -13,6 +13,7 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/socket.h>
@@ -106,6 +107,13 @@ bool ConnectionPool::HoldsIdle(const Origin& origin) const
 {
     auto const it = origins.find(origin);
     return it != origins.end() && !it->second.idle.empty();
+}
+
+bool ConnectionPool::HoldsShared(const Origin& origin) const
+{
+    auto const it = origins.find(origin);
+    return it != origins.end() && std::any_of(it->second.shared.begin(), it->second.shared.end(),
+                                              [](const auto& connection) { return connection->TakesStreams(); });
 }
 
 namespace {

@@ -76,6 +76,8 @@ public:
     // Whether the pool holds an idle HTTP/1.1 connection to the origin (which a take may still
     // find ended).
     bool HoldsIdle(const Origin& origin) const;
+    // Whether the pool holds an HTTP/2 connection to the origin that takes another stream.
+    bool HoldsShared(const Origin& origin) const;
     // The origins the pool holds an entry for (tests).
     size_t OriginCount() const { return origins.size(); }
 

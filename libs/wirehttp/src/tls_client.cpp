@@ -20,8 +20,7 @@ std::unique_ptr<boost::asio::ssl::context> MakeClientTlsContext()
     return nullptr;
 }
 
-void PrepareClientTls(boost::asio::ssl::stream<boost::asio::ip::tcp::socket>& tls, const std::string& host,
-                      std::string_view alpn)
+void PrepareClientTls(TlsStream& tls, const std::string& host, std::string_view alpn)
 {
     SSL* const ssl = tls.native_handle();
     if (std::shared_ptr<const CryptoProvider> const provider = DefaultCryptoProvider();

@@ -4,6 +4,7 @@
 #ifndef WIREHTTP_TLS_CLIENT_H
 #define WIREHTTP_TLS_CLIENT_H
 
+#include "byte_stream.h"
 #include "tcp_connector.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -26,8 +27,7 @@ std::unique_ptr<boost::asio::ssl::context> MakeClientTlsContext();
 
 // Sets up a client stream for the host before its handshake: SNI for a name, the peer
 // verified against the name or the address, and the ALPN protocols (wire form) offered.
-void PrepareClientTls(boost::asio::ssl::stream<boost::asio::ip::tcp::socket>& tls, const std::string& host,
-                      std::string_view alpn);
+void PrepareClientTls(TlsStream& tls, const std::string& host, std::string_view alpn);
 
 // "TLS handshake failed: " and the cause, with the certificate's fault where there is one.
 std::string TlsErrorText(const boost::system::error_code& ec, SSL* ssl);

@@ -77,9 +77,9 @@ struct Channel {
     std::atomic<uint64_t> lastPoll{0};
     // A wake-up for the commands is queued on the network thread and has not run yet.
     std::atomic<bool> wakeQueued{false};
-    // The driver's writes go straight to a plain socket: a caller's thread that finds the loop
-    // free wakes the driver itself. Over TLS a write completes through the network thread,
-    // which the caller would wake anyway.
+    // The driver's writes go straight to the socket, plain or TLS: a caller's thread that
+    // finds the loop free wakes the driver itself, and its writes are made there at once, with
+    // no completion for the network thread to take. Set once the connection stands.
     std::atomic<bool> directWrites{false};
 
     // Holding the loop's lock only: the driver waits here for a command or an incoming frame.

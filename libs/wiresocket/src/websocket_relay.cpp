@@ -130,20 +130,11 @@ boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, 
     if (out.empty())
         co_return std::nullopt;
     boost::system::error_code ec;
-    size_t written = 0;
-    if (!connection.stream->Tls()) {
-        // A plain socket mostly takes a batch whole at once: written straight away, without
-        // the loop's turn an asynchronous write that completes at once costs.
-        tcp::socket& socket = connection.stream->Socket();
-        if (!socket.non_blocking())
-            socket.non_blocking(true, ec);
-        if (!ec)
-            written = socket.write_some(boost::asio::buffer(out), ec);
-        if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again)
-            ec = {};
-        if (ec)
-            written = out.size();
-    }
+    // The stream mostly takes a batch whole at once: written straight away, without the loop's
+    // turn an asynchronous write that completes at once costs.
+    size_t written = connection.stream->WriteNow(boost::asio::buffer(out), ec);
+    if (ec)
+        written = out.size();
     if (written < out.size())
         co_await boost::asio::async_write(*connection.stream,
                                           boost::asio::buffer(out.data() + written, out.size() - written),
@@ -319,6 +310,8 @@ boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<C
                                                                std::chrono::steady_clock::time_point deadline,
                                                                std::optional<HandshakeFailure>& failed)
 {
+    // The connection takes the caller's commands on the caller's thread from now on.
+    channel->directWrites = true;
     auto const connection = std::make_shared<Connection>(std::move(stream));
     auto const executor = co_await boost::asio::this_coro::executor;
     Watchdog watchdog(executor);
@@ -333,9 +326,6 @@ boost::asio::awaitable<std::optional<Failure>> RelayPlain(std::shared_ptr<Channe
                                                           std::chrono::steady_clock::time_point deadline,
                                                           std::optional<HandshakeFailure>& failed)
 {
-    // A plain socket takes the caller's commands on the caller's thread: its writes are made
-    // there at once, with no completion for the network thread to take.
-    channel->directWrites = true;
     co_return co_await upgradeAndRelay(channel,
                                        std::make_unique<wirehttp::ByteStreamOf<tcp::socket>>(std::move(socket)),
                                        std::move(hostHeader), std::move(target), deadline, failed);
