@@ -951,6 +951,37 @@ TEST_F(EngineInHandTest, AnIngotThatOutweighsTheEnginesIsNotTaken)
     }
 }
 
+// Big meteors from the left among the cards seen: the safe opponent turns a cannon to face
+// them, where the basic one points it forward for the fights.
+TEST_F(EngineInHandTest, TheSafeOpponentTurnsACannonTowardTheBigMeteorsItHasSeen)
+{
+    for (const char* meteors : {"LuL", "LLdR"}) {
+        Ptr<Kiln::Config> record = Kiln::Config::LoadFromYamlString(
+            Kiln::String((std::string("{type: meteoric, meteors: ") + meteors + "}").c_str()));
+        Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+        ASSERT_TRUE(card);
+        card->LoadFromCfg(*record);
+        pile->Add(card.Get(), 0.0f, 0.0f);
+    }
+    KQ::AIInfoList list;
+    list.LoadAIInfos();
+    int tried = 0;
+    for (auto const& info : list.opponents) {
+        if (info->turnBased || (info->character != KQ::AIInfo::Basic && info->character != KQ::AIInfo::Safe))
+            continue;
+        SCOPED_TRACE(info->path.c_str());
+        Ptr<KQ::Ship> s = drawn({"#...#", ".HCH.", "#.E.#"});
+        Ptr<KQ::BuildingRealAI> b = seated(info->path, s);
+        b->EvaluateShip();
+        ASSERT_TRUE(b->TestPart(tileOf("gun")));
+        ASSERT_TRUE(b->currentTest);
+        EXPECT_EQ(b->currentTest->rotation == 3, info->character == KQ::AIInfo::Safe)
+            << "turned " << b->currentTest->rotation << " in cell " << b->currentTest->slot->index;
+        ++tried;
+    }
+    EXPECT_EQ(tried, 6);
+}
+
 TEST_F(EngineInHandTest, AShipWithoutAnEngineTakesNoTileThatSealsItsLastOpenConnector)
 {
     // The cabin's one open side leads down a neck to six empty cells an engine could take.
