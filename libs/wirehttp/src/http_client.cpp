@@ -52,16 +52,17 @@ public:
             connection->watchdog->Disarm();
     }
 
+    // The steps' own coroutines, handed on without a frame of their own around each.
     boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
                                                        TimePoint deadline) override
     {
-        co_return co_await H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
+        return H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
     }
 
     boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint) override
     {
         // The head's wait already holds the deadline.
-        co_return co_await H1ReadBody(*connection->stream, io(), out, limit);
+        return H1ReadBody(*connection->stream, io(), out, limit);
     }
 
     void Finish(bool whole) override

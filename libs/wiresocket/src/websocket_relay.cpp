@@ -193,10 +193,8 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
             commandsClosed = true;
             return;
         }
-        if (command) {
-            held = std::move(*command);
-            delete command;
-        }
+        if (command)
+            held = Channel::Take(command);
     };
     auto const closeConnection = [&]() -> std::optional<Failure> {
         // Over TLS the close_notify ends our side once the reader is out (the connection's
