@@ -217,7 +217,9 @@ std::atomic<bool> handedPending{false};
 void runHanded()
 {
     thread_local std::vector<std::function<void()>> batch;
-    while (handedPending.exchange(false)) {
+    // Looked at before it is cleared: every handler's taking of the lock comes here, and a
+    // write of the flag each time would move its cache line between the threads.
+    while (handedPending.load() && handedPending.exchange(false)) {
         {
             std::lock_guard<std::mutex> guard(handedMutex());
             batch.swap(handed());

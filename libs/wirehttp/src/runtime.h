@@ -1,7 +1,8 @@
 // The library's process-wide start: its logger, the line before a fatal error's usual
 // handling, the TLS defaults, and the one network thread that does the network work. Work
 // reaches that thread as tasks through one queue, in order of arrival, or, handed over while
-// the loop is free, starts on the caller's thread holding the loop's lock; every task can be
+// the loop is free, starts on the caller's thread holding the loop's lock; smaller work that
+// finds the loop busy runs on its holder's thread as that lets go of it. Every task can be
 // aborted from any thread. Nothing here is ever torn down.
 #ifndef WIREHTTP_RUNTIME_H
 #define WIREHTTP_RUNTIME_H
