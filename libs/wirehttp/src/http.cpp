@@ -304,10 +304,12 @@ HttpClient& HTTP_CLIENT()
     return *client;
 }
 
-boost::asio::awaitable<bool> aborted(const HttpRequestShared& shared)
+// Whether the request was cancelled or its task aborted. Asked of the coroutine's own state
+// (co_await this_coro::cancellation_state), which suspends nothing: a coroutine of its own for
+// the question cost a frame each time.
+bool aborted(const boost::asio::cancellation_state& state, const HttpRequestShared& shared)
 {
-    auto const state = co_await boost::asio::this_coro::cancellation_state;
-    co_return shared.cancelled.load() || state.cancelled() != boost::asio::cancellation_type::none;
+    return shared.cancelled.load() || state.cancelled() != boost::asio::cancellation_type::none;
 }
 
 // One exchange with one origin.
@@ -364,7 +366,7 @@ boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& requ
 {
     ResponseHead head;
     StepResult step = co_await connection.SendAndReadHead(request, head, deadline);
-    if (co_await aborted(shared))
+    if (aborted(co_await boost::asio::this_coro::cancellation_state, shared))
         co_return Hop::Stop();
     if (step.kind == StepResult::Kind::TimedOut)
         co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
@@ -393,19 +395,22 @@ boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& requ
     success.status = uint16_t(status);
     success.headers = std::move(head.headers);
 
-    std::string const failed = "HTTP response (" + StatusText(status) + ") download failed: ";
+    // Made only for a failure: most answers come whole.
+    auto const failed = [status](const std::string& why) {
+        return Hop::Fail("HTTP response (" + StatusText(status) + ") download failed: " + why);
+    };
     size_t const limit = GetSettings().responseBodyLimit;
     if (head.lengthInvalid)
-        co_return Hop::Fail(failed + "the announced length is not a number");
+        co_return failed("the announced length is not a number");
     if (head.contentLength && *head.contentLength > limit)
-        co_return Hop::Fail(failed + BodyLimitText(limit));
+        co_return failed(BodyLimitText(limit));
     step = co_await connection.ReadBody(success.content, limit, deadline);
-    if (co_await aborted(shared))
+    if (aborted(co_await boost::asio::this_coro::cancellation_state, shared))
         co_return Hop::Stop();
     if (step.kind == StepResult::Kind::TimedOut)
-        co_return Hop::Fail(failed + "operation timed out");
+        co_return failed("operation timed out");
     if (!step.ok())
-        co_return Hop::Fail(failed + step.message);
+        co_return failed(step.message);
     connection.Finish(true);
     set_state(shared, std::move(success));
     co_return Hop{Hop::Outcome::Done, {}, status, {}};
@@ -448,7 +453,7 @@ boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
 
     for (bool pooled : {true, false}) {
         Lease lease = co_await client.Open(origin, host, std::string(UrlWithoutQuery(shown)), deadline, pooled);
-        if (co_await aborted(shared))
+        if (aborted(co_await boost::asio::this_coro::cancellation_state, shared))
             co_return Hop::Stop();
         if (!lease.exchange)
             co_return Hop::Fail(headFailure(lease.kind, shown, lease.cause));

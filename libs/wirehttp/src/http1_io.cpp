@@ -33,10 +33,29 @@ namespace {
 // request's bytes costs less than the loop's turns it saves only while it is small.
 constexpr size_t kDirectWriteBody = 65536;
 
-// The request's bytes, head and body, as the serializer writes them.
-std::string serialized(OutgoingRequest& request, boost::system::error_code& ec)
+}  // namespace
+
+// A request with no transfer coding (every one the transport makes: its body's length is
+// known) is written here in one piece, the serializer's bytes without its buffer sequences.
+std::string SerializeRequest(OutgoingRequest& request, boost::system::error_code& ec)
 {
+    namespace http = boost::beast::http;
     std::string out;
+    if (request.version() == 11 && request.find(http::field::transfer_encoding) == request.end()) {
+        auto const method = request.method_string();
+        auto const target = request.target();
+        auto const& body = request.body();
+        size_t size = method.size() + target.size() + sizeof " HTTP/1.1\r\n" + 2 + body.size();
+        for (auto const& field : request)
+            size += field.name_string().size() + field.value().size() + 4;
+        out.reserve(size);
+        out.append(method).append(" ").append(target).append(" HTTP/1.1\r\n");
+        for (auto const& field : request)
+            out.append(field.name_string()).append(": ").append(field.value()).append("\r\n");
+        out.append("\r\n");
+        out.append(reinterpret_cast<const char*>(body.data()), body.size());
+        return out;
+    }
     boost::beast::http::serializer<true, OutgoingRequest::body_type> serializer(request);
     do {
         serializer.next(ec, [&](boost::system::error_code&, const auto& buffers) {
@@ -51,8 +70,6 @@ std::string serialized(OutgoingRequest& request, boost::system::error_code& ec)
     return out;
 }
 
-}  // namespace
-
 boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request, size_t* written)
 {
     boost::system::error_code ec;
@@ -66,7 +83,7 @@ boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, Ou
     // The stream mostly takes a small request whole at once: written straight away, without
     // the turn of the loop an asynchronous write that completes at once costs, which on a
     // caller's thread that runs the request's start would also wake the network thread.
-    std::string const bytes = serialized(request, ec);
+    std::string const bytes = SerializeRequest(request, ec);
     size_t sent = 0;
     if (!ec)
         sent = stream.WriteNow(boost::asio::buffer(bytes), ec);

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace wirehttp {
@@ -29,6 +30,9 @@ struct H1Io {
     boost::beast::flat_buffer& buffer;
     ResponseParser& parser;
 };
+
+// The request's bytes, head and body, as they go out.
+std::string SerializeRequest(OutgoingRequest& request, boost::system::error_code& ec);
 
 // The request out, whole; the error where it failed, and how many bytes went out.
 boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request,

@@ -53,16 +53,17 @@ public:
             connection->watchdog->Disarm();
     }
 
+    // The steps' own coroutines, handed on without a frame of their own around each.
     boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
                                                        TimePoint deadline) override
     {
-        co_return co_await H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
+        return H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
     }
 
     boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint) override
     {
         // The head's wait already holds the deadline.
-        co_return co_await H1ReadBody(*connection->stream, io(), out, limit);
+        return H1ReadBody(*connection->stream, io(), out, limit);
     }
 
     void Finish(bool whole) override
@@ -137,11 +138,10 @@ std::unique_ptr<H1Connection> ConnectionPool::TakeH1(const Origin& origin)
         return nullptr;
     auto& idle = it->second.idle;
     while (!idle.empty()) {
-        std::shared_ptr<Idle> const entry = idle.back();
+        Idle entry = std::move(idle.back());
         idle.pop_back();
-        if (Clock::now() < entry->end && quiet(entry->connection->Socket()))
-            return std::move(entry->connection);
-        entry->connection.reset();
+        if (Clock::now() < entry.end && quiet(entry.connection->Socket()))
+            return std::move(entry.connection);
     }
     return nullptr;
 }
@@ -152,13 +152,12 @@ void ConnectionPool::PutH1(const Origin& origin, std::unique_ptr<H1Connection> c
     if (config.connectionLimit == 0 || age >= config.pooledLifetime)
         return;
     auto& idle = origins[origin].idle;
-    while (idle.size() >= config.connectionLimit) {
-        drop(origin, idle.front());
-    }
+    while (idle.size() >= config.connectionLimit)
+        idle.pop_front();
     auto const left = std::chrono::duration_cast<Millis>(config.pooledLifetime - age);
     auto const end = Clock::now() + std::min(config.pooledIdleKeepAlive, left);
     auto const executor = connection->Socket().get_executor();
-    idle.push_back(std::make_shared<Idle>(Idle{std::move(connection), end}));
+    idle.push_back(Idle{std::move(connection), end});
     watch(executor, end);
 }
 
@@ -185,23 +184,16 @@ void ConnectionPool::expire()
     std::optional<Clock::time_point> next;
     std::optional<boost::asio::any_io_executor> executor;
     for (auto& [origin, held] : origins) {
-        std::erase_if(held.idle, [&](const std::shared_ptr<Idle>& entry) { return entry->end <= now; });
+        std::erase_if(held.idle, [&](const Idle& entry) { return entry.end <= now; });
         for (auto const& entry : held.idle) {
-            if (!next || entry->end < *next) {
-                next = entry->end;
-                executor = entry->connection->Socket().get_executor();
+            if (!next || entry.end < *next) {
+                next = entry.end;
+                executor = entry.connection->Socket().get_executor();
             }
         }
     }
     if (next)
         watch(*executor, *next);
-}
-
-void ConnectionPool::drop(const Origin& origin, const std::shared_ptr<Idle>& entry)
-{
-    auto const it = origins.find(origin);
-    if (it != origins.end())
-        std::erase(it->second.idle, entry);
 }
 
 void ConnectionPool::AddH2(const Origin& origin, std::shared_ptr<H2Connection> connection)

@@ -88,10 +88,10 @@ private:
         std::chrono::steady_clock::time_point end;
     };
     struct PerOrigin {
-        std::deque<std::shared_ptr<Idle>> idle;
+        // Held in place: an entry made for each request that leaves a connection idle.
+        std::deque<Idle> idle;
         std::vector<std::shared_ptr<H2Connection>> shared;
     };
-    void drop(const Origin& origin, const std::shared_ptr<Idle>& entry);
     void prune();
     // Sets the pool's one timer for the end, unless it runs out before it already.
     void watch(const boost::asio::any_io_executor& executor, std::chrono::steady_clock::time_point end);

@@ -11,11 +11,13 @@
 
 #include <openssl/ssl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 
@@ -195,6 +197,58 @@ std::mutex& lock()
 
 thread_local bool held = false;
 
+// Work handed over to the lock's holder, in the order it came.
+std::mutex& handedMutex()
+{
+    static std::mutex* const made = new std::mutex;
+    return *made;
+}
+
+std::vector<std::function<void()>>& handed()
+{
+    static auto* const made = new std::vector<std::function<void()>>;
+    return *made;
+}
+
+// Set after a hand-over's push, cleared by the holder that takes the work.
+std::atomic<bool> handedPending{false};
+
+// Holding the lock: runs what was handed over, and what comes while it runs.
+void runHanded()
+{
+    thread_local std::vector<std::function<void()>> batch;
+    // Looked at before it is cleared: every handler's taking of the lock comes here, and a
+    // write of the flag each time would move its cache line between the threads.
+    while (handedPending.load() && handedPending.exchange(false)) {
+        {
+            std::lock_guard<std::mutex> guard(handedMutex());
+            batch.swap(handed());
+        }
+        for (auto& work : batch)
+            work();
+        batch.clear();
+    }
+}
+
+// Lets go of the lock. Work handed over between the holder's last look and its letting go is
+// taken up by this thread, unless another one holds the lock by then and takes it up itself.
+// The fences pair with the hand-over's: either its pusher finds the lock free, or this thread
+// finds the work.
+void release()
+{
+    runHanded();
+    held = false;
+    lock().unlock();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    while (handedPending.load() && lock().try_lock()) {
+        held = true;
+        runHanded();
+        held = false;
+        lock().unlock();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+}
+
 }  // namespace
 
 bool Held()
@@ -202,6 +256,23 @@ bool Held()
     return held;
 }
 
+void HandOver(std::function<void()> work)
+{
+    {
+        std::lock_guard<std::mutex> guard(handedMutex());
+        handed().push_back(std::move(work));
+    }
+    handedPending.store(true);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The holder may have let go before the push: then the work is run here.
+    if (lock().try_lock()) {
+        held = true;
+        release();
+    }
+}
+
+// What a thread that takes the lock runs first: work handed over before it came, which goes
+// before the taker's own (a thread's work handed over first runs first).
 Hold::Hold()
 {
     if (held)
@@ -209,14 +280,14 @@ Hold::Hold()
     lock().lock();
     held = true;
     took = true;
+    runHanded();
 }
 
 Hold::~Hold()
 {
     if (!took)
         return;
-    held = false;
-    lock().unlock();
+    release();
 }
 
 TryHold::TryHold()
@@ -230,14 +301,14 @@ TryHold::TryHold()
     loop::held = true;
     this->held = true;
     took = true;
+    runHanded();
 }
 
 TryHold::~TryHold()
 {
     if (!took)
         return;
-    loop::held = false;
-    lock().unlock();
+    release();
 }
 
 }  // namespace loop
@@ -327,6 +398,8 @@ bool NetworkThread::spawn(Task task, AbortHandle* abort, const std::function<boo
             started = true;
             start();
         });
+    // Queued behind what the network thread has queued already, even when the loop is busy
+    // (no hand-over to its holder): requests start in the order they came.
     if (!started)
         boost::asio::post(executor, std::move(start));
     return true;

@@ -1,7 +1,8 @@
 // The library's process-wide start: its logger, the line before a fatal error's usual
 // handling, the TLS defaults, and the one network thread that does the network work. Work
 // reaches that thread as tasks through one queue, in order of arrival, or, handed over while
-// the loop is free, starts on the caller's thread holding the loop's lock; every task can be
+// the loop is free, starts on the caller's thread holding the loop's lock; smaller work that
+// finds the loop busy runs on its holder's thread as that lets go of it. Every task can be
 // aborted from any thread. Nothing here is ever torn down.
 #ifndef WIREHTTP_RUNTIME_H
 #define WIREHTTP_RUNTIME_H
@@ -169,6 +170,12 @@ private:
     bool took = false;
 };
 
+// Hands the work to whoever holds the lock, to run it, still holding the lock, as it lets go
+// of it: a thread that finds the loop busy then queues nothing on the network thread, which
+// would take it only after another look at its sockets. Runs the work on this thread when
+// the lock has come free meanwhile. For a thread that does not hold the lock.
+void HandOver(std::function<void()> work);
+
 // The network thread's executor with the lock around every function it runs: a function
 // that may run at once does so when this thread holds the lock, as inside a handler; any
 // other goes to the inner executor and takes the lock where it runs.
@@ -251,6 +258,23 @@ public:
             ReportLostHandler(nullptr);
         }
         return true;
+    }
+    // Runs the work at once on this thread when the loop is free, as RunHere; when it is busy,
+    // its holder runs the work as it lets go of the loop (loop::HandOver).
+    template <class Work>
+    void RunSoon(Work&& work)
+    {
+        if (RunHere(work))
+            return;
+        loop::HandOver([local = std::decay_t<Work>(std::forward<Work>(work))]() mutable {
+            try {
+                local();
+            } catch (const std::exception& failure) {
+                ReportLostHandler(failure.what());
+            } catch (...) {
+                ReportLostHandler(nullptr);
+            }
+        });
     }
     boost::asio::io_context& Context() { return context; }
     // What the transport's work runs on: the loop with its lock.

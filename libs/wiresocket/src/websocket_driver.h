@@ -59,7 +59,7 @@ struct Channel {
     {
         WsSenderMessage* command = nullptr;
         while (commands.pop(command))
-            delete command;
+            Release(command);
         WsReceiverMessage* report = nullptr;
         while (reports.pop(report))
             delete report;
@@ -87,6 +87,28 @@ struct Channel {
     bool woken = false;
 
     std::string Name() const { return "WS" + std::to_string(id); }
+
+    // Every flush is queued as this one command, never made or freed: one flush comes with
+    // every batch of sends.
+    static WsSenderMessage* FlushCommand()
+    {
+        static WsSenderMessage flush{WsSenderMessage::Kind::Flush, {}, {}};
+        return &flush;
+    }
+    // A command taken off the queue, as what it holds.
+    static WsSenderMessage Take(WsSenderMessage* command)
+    {
+        if (command == FlushCommand())
+            return {WsSenderMessage::Kind::Flush, {}, {}};
+        WsSenderMessage taken = std::move(*command);
+        delete command;
+        return taken;
+    }
+    static void Release(WsSenderMessage* command)
+    {
+        if (command != FlushCommand())
+            delete command;
+    }
 
     // The driver, when it waits, runs inside this call until it waits again: the reader and
     // the wake-ups the caller queues expect that.
@@ -129,18 +151,22 @@ struct Channel {
     {
         if (driverGone.load())
             return false;
-        commands.push(new WsSenderMessage(std::move(command)));
+        commands.push(command.kind == WsSenderMessage::Kind::Flush ? FlushCommand()
+                                                                   : new WsSenderMessage(std::move(command)));
         // One wake-up serves every command pushed before it runs: a send and its flush wake
         // the network thread once. Both ends swap the flag, so that what was pushed before a
         // swap that found it set is seen by the driver the queued wake-up resumes. When the
         // loop is free and the socket plain, the driver takes the command at once on this
-        // thread, and the network thread is woken only by what comes back.
+        // thread, and the network thread is woken only by what comes back; when the loop is
+        // busy, its holder wakes the driver as it lets go.
         if (!wakeQueued.exchange(true, std::memory_order_acq_rel)) {
             auto wakeDriver = [self] {
                 self->wakeQueued.exchange(false, std::memory_order_acq_rel);
                 self->Wake();
             };
-            if (!directWrites.load() || !network.RunHere(wakeDriver))
+            if (directWrites.load())
+                network.RunSoon(wakeDriver);
+            else
                 boost::asio::post(network.Executor(), wakeDriver);
         }
         return true;

@@ -59,6 +59,7 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
     uint64_t const limit = wirehttp::GetSettings().websocketMaxPayload;
     std::vector<uint8_t>& buffered = connection->buffered;
     std::vector<uint8_t> chunk(kReadChunk);
+    tcp::socket* const plain = connection->stream->Tls() ? nullptr : &connection->stream->Socket();
     auto const finish = [&](bool endOfStream, std::string error) {
         slot->ended = true;
         slot->endOfStream = endOfStream;
@@ -77,8 +78,13 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
                 co_return;
             }
             boost::system::error_code ec;
-            size_t const n = co_await connection->stream->async_read_some(
-                boost::asio::buffer(chunk), boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            // A plain socket is read without the stream's type-erased handler, which costs
+            // an allocation or two every frame.
+            size_t const n =
+                plain ? co_await plain->async_read_some(boost::asio::buffer(chunk),
+                                                        boost::asio::redirect_error(boost::asio::use_awaitable, ec))
+                      : co_await connection->stream->async_read_some(
+                            boost::asio::buffer(chunk), boost::asio::redirect_error(boost::asio::use_awaitable, ec));
             if (slot->stop)
                 co_return;
             if (ec) {
@@ -184,10 +190,8 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
             commandsClosed = true;
             return;
         }
-        if (command) {
-            held = std::move(*command);
-            delete command;
-        }
+        if (command)
+            held = Channel::Take(command);
     };
     auto const closeConnection = [&]() -> std::optional<Failure> {
         // Over TLS the close_notify ends our side once the reader is out (the connection's

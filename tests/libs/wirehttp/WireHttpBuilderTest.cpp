@@ -1,8 +1,12 @@
 // The request builders of the C interface: which methods, URLs, headers, parameters and
 // bodies they take and what they log; the form encoder; the null handles of every call.
 #include "http.h"
+#include "http1_io.h"
 #include "runtime.h"
 #include "wirehttp.h"
+
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/serializer.hpp>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +199,64 @@ TEST_F(WireHttpBuilder, ResponsesAreReadWithinTheirLimits)
         EXPECT_EQ(response.bodyRead, c.bodyRead) << response.error;
         EXPECT_EQ(std::string(response.body.begin(), response.body.end()), c.body);
         EXPECT_EQ(response.error.empty(), c.bodyRead);
+    }
+}
+
+// The request's bytes as they go out are the HTTP library's own serializer's, byte for byte,
+// whether written by the transport's own writer or, for a transfer coding, by the serializer.
+TEST(WireHttpRequestBytes, AreTheSerializersBytes)
+{
+    namespace http = boost::beast::http;
+    struct Case {
+        const char* name;
+        http::verb method;
+        const char* target;
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::string body;
+    } const cases[] = {
+        {"plain GET", http::verb::get, "/", {{"host", "127.0.0.1:80"}}, ""},
+        {"GET with a query and several fields",
+         http::verb::get,
+         "/p?a=1&b=x+y",
+         {{"host", "example.org"}, {"x-token", "t"}, {"accept", "*/*"}, {"x-empty", ""}},
+         ""},
+        {"POST with a form",
+         http::verb::post,
+         "/f",
+         {{"content-type", "application/x-www-form-urlencoded"}},
+         "a=1&a=2"},
+        {"PATCH with a binary body", http::verb::patch, "/b", {}, std::string("\0\x01\xff\r\n", 5)},
+        {"chunked by the caller", http::verb::put, "/c", {{"transfer-encoding", "chunked"}}, "chunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const make = [&] {
+            wirehttp::OutgoingRequest request;
+            request.version(11);
+            request.method(c.method);
+            request.target(c.target);
+            for (auto const& [name, value] : c.fields)
+                request.set(name, value);
+            request.body().assign(c.body.begin(), c.body.end());
+            request.prepare_payload();
+            return request;
+        };
+        wirehttp::OutgoingRequest ours = make();
+        boost::system::error_code ec;
+        std::string const written = wirehttp::SerializeRequest(ours, ec);
+        ASSERT_FALSE(ec) << ec.message();
+
+        wirehttp::OutgoingRequest theirs = make();
+        http::serializer<true, wirehttp::OutgoingRequest::body_type> serializer(theirs);
+        std::string expected;
+        do {
+            serializer.next(ec, [&](boost::system::error_code&, const auto& buffers) {
+                expected += boost::beast::buffers_to_string(buffers);
+                serializer.consume(boost::beast::buffer_bytes(buffers));
+            });
+        } while (!ec && !serializer.is_done());
+        ASSERT_FALSE(ec) << ec.message();
+        EXPECT_EQ(written, expected);
     }
 }
 

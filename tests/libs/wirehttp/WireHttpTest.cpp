@@ -384,6 +384,45 @@ TEST_P(WireHttp, APooledConnectionTheServerDropsIsRetriedOnceOnANewOne)
     ASSERT_EQ(waitFinal(failing.get()), COMPLETE_ERROR);
 }
 
+// A kept connection reads its next answer whole after one with a body far larger than its
+// reads, whose bytes it keeps room for; bytes that came after an answer unasked keep its
+// connection out of the pool, and the next request's answer is its own.
+TEST_P(WireHttp, AKeptConnectionsNextAnswerIsItsOwnAfterALargeOne)
+{
+    auto const s = server();
+    auto const get = [&](const char* path) {
+        Builder const builder(tevhttp_new_request_builder(url(*s, path).c_str(), "GET"));
+        return Request(tevhttp_request_builder_build(builder.get()));
+    };
+    std::string large(1 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = char('a' + i % 23);
+    Request const first = get("/large");
+    ASSERT_TRUE(s->Accept());
+    ASSERT_FALSE(s->ReadRequest().empty());
+    s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(large.size()) + "\r\n\r\n" + large));
+    ASSERT_EQ(waitFinal(first.get()), COMPLETE_SUCCESS) << errorOf(first.get());
+    EXPECT_TRUE(bodyOf(first.get()) == large);
+
+    Request const second = get("/small");
+    std::string head = s->ReadRequest();
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /small HTTP/1.1");
+    // With an answer nobody asked for behind it.
+    s->SendRaw(
+        bytes("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"
+              "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray"));
+    ASSERT_EQ(waitFinal(second.get()), COMPLETE_SUCCESS) << errorOf(second.get());
+    EXPECT_EQ(bodyOf(second.get()), "ok");
+
+    Request const third = get("/third");
+    ASSERT_TRUE(s->Accept()) << "the connection with the stray answer was used again";
+    head = s->ReadRequest();
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /third HTTP/1.1");
+    s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nthird"));
+    ASSERT_EQ(waitFinal(third.get()), COMPLETE_SUCCESS) << errorOf(third.get());
+    EXPECT_EQ(bodyOf(third.get()), "third");
+}
+
 TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
 {
     auto const s = server();

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -107,6 +108,73 @@ TEST(WireRuntime, TasksFromManyThreadsRunInTheOrderEachThreadQueuedThem)
     for (auto const& [t, i] : ran)
         EXPECT_EQ(i, next[t]++) << "thread " << t;
     EXPECT_FALSE(network.IsCurrent());
+}
+
+// Work handed over while another thread holds the loop runs as that thread lets go, holding
+// the loop; from many threads at once, each piece once, each thread's in the order it gave
+// them, whoever held the loop meanwhile (the network thread in its handlers, a caller here).
+TEST(WireRuntime, WorkHandedToABusyLoopRunsOnceAsItsHolderLetsGo)
+{
+    wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
+    {
+        std::atomic<bool> ran{false};
+        std::thread::id ranOn;
+        {
+            wirehttp::loop::Hold const hold;
+            std::thread([&] {
+                network.RunSoon([&] {
+                    EXPECT_TRUE(wirehttp::loop::Held());
+                    ranOn = std::this_thread::get_id();
+                    ran = true;
+                });
+            }).join();
+            EXPECT_FALSE(ran.load());
+        }
+        EXPECT_TRUE(ran.load());
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+    }
+
+    constexpr int kThreads = 4;
+    constexpr int kPieces = 2000;
+    std::vector<std::vector<int>> ran(kThreads);
+    std::atomic<bool> outOfLoop{false};
+    std::atomic<bool> stop{false};
+    // The network thread and this one take the loop meanwhile.
+    std::thread busy([&] {
+        while (!stop.load()) {
+            ASSERT_TRUE(network.Spawn([]() -> boost::asio::awaitable<void> { co_return; }));
+            wirehttp::loop::Hold const hold;
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPieces; ++i)
+                network.RunSoon([&, t, i] {
+                    if (!wirehttp::loop::Held())
+                        outOfLoop = true;
+                    ran[size_t(t)].push_back(i);
+                });
+        });
+    for (std::thread& t : threads)
+        t.join();
+    stop = true;
+    busy.join();
+    // Whatever was handed over last ran at the latest when its holder let go.
+    ASSERT_TRUE(waitFor([&] {
+        wirehttp::loop::Hold const hold;
+        size_t done = 0;
+        for (auto const& pieces : ran)
+            done += pieces.size();
+        return done == size_t(kThreads * kPieces);
+    }));
+    EXPECT_FALSE(outOfLoop.load());
+    for (int t = 0; t < kThreads; ++t) {
+        std::vector<int> expected(kPieces);
+        for (int i = 0; i < kPieces; ++i)
+            expected[size_t(i)] = i;
+        EXPECT_EQ(ran[size_t(t)], expected) << "thread " << t;
+    }
 }
 
 TEST(WireRuntime, AnAbortFromAnotherThreadDropsAWaitingTaskAndEndsARunningOne)

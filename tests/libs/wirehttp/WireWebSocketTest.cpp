@@ -562,6 +562,73 @@ TEST_F(WireWebSocket, AFragmentedMessageIsReassembledWithinTheLimitAndControlFra
     }
 }
 
+// A server frame's bytes, unmasked.
+std::vector<uint8_t> serverFrame(uint8_t opcode, const std::vector<uint8_t>& payload, bool fin)
+{
+    std::vector<uint8_t> out{uint8_t((fin ? 0x80 : 0) | opcode)};
+    if (payload.size() <= 125) {
+        out.push_back(uint8_t(payload.size()));
+    } else if (payload.size() <= 0xFFFF) {
+        out.insert(out.end(), {126, uint8_t(payload.size() >> 8), uint8_t(payload.size())});
+    } else {
+        out.push_back(127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.push_back(uint8_t(uint64_t(payload.size()) >> shift));
+    }
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+// Fragments far larger than a read, with a ping and a pong between them, come in one burst
+// or cut at odd places (a frame's head split between reads): the message is whole, the
+// control frames are taken between its fragments, and what follows is a message of its own.
+TEST_F(WireWebSocket, FragmentsAcrossReadsWithControlFramesBetweenMakeTheirMessage)
+{
+    auto const pattern = [](size_t size, uint8_t seed) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = uint8_t(seed + i * 7 + i / 251);
+        return bytes;
+    };
+    std::vector<uint8_t> const first = pattern(20000, 1);
+    std::vector<uint8_t> const second = pattern(70000, 2);
+    std::vector<uint8_t> const last = pattern(3, 3);
+    std::vector<uint8_t> stream;
+    for (auto const& frame :
+         {serverFrame(0x2, first, false), serverFrame(0x9, {'p', '1'}, true), serverFrame(0x0, second, false),
+          serverFrame(0xA, {'u'}, true), serverFrame(0x9, {'p', '2'}, true), serverFrame(0x0, last, true),
+          serverFrame(0x1, {'d', 'o', 'n', 'e'}, true)})
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    std::vector<uint8_t> whole = first;
+    whole.insert(whole.end(), second.begin(), second.end());
+    whole.insert(whole.end(), last.begin(), last.end());
+
+    for (size_t const piece : {stream.size(), size_t(7001), size_t(13)}) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        WsClient* const client = open();
+        for (size_t at = 0; at < stream.size(); at += piece) {
+            size_t const size = std::min(piece, stream.size() - at);
+            server.SendRaw(std::vector<uint8_t>(stream.begin() + long(at), stream.begin() + long(at + size)));
+            // Some of the cuts land between reads.
+            if ((at / piece) % 64 == 63)
+                std::this_thread::sleep_for(1ms);
+        }
+        Event const message = next(client);
+        ASSERT_EQ(message.type, 4) << message.text;
+        EXPECT_TRUE(message.text == std::string(whole.begin(), whole.end())) << message.text.size();
+        Event const done = next(client);
+        EXPECT_EQ(done.type, 4);
+        EXPECT_EQ(done.text, "done");
+        for (const char* ping : {"p1", "p2"}) {
+            auto const pong = server.ReadFrame(2000ms);
+            ASSERT_TRUE(pong) << ping;
+            EXPECT_EQ(pong->opcode, 0xA);
+            EXPECT_EQ(std::string(pong->payload.begin(), pong->payload.end()), ping);
+        }
+        websocket_free(client);
+    }
+}
+
 TEST_F(WireWebSocket, ACallerThatStopsPollingIsWarnedAboutOncePerPoll)
 {
     settings->websocketStampWarning = 400ms;
