@@ -221,6 +221,32 @@ TEST(CampaignPilotLongTest, APilotFliesTheCampaignToItsFinaleAndAResumedRunEndsW
     ASSERT_NO_FATAL_FAILURE(expectSameEnd(reloaded, straight));
 }
 
+// A mission flies by its seed and its own frames, not by the frames played before it: the
+// campaign closed and opened again after its first mission (a few frames more on the map)
+// pays the missions after it as a straight run does. At seed 5 the third mission's real-time
+// build came out otherwise when the clock's 17, 17 and 16 ms ran on across the missions.
+TEST(CampaignAutoplay, ARunClosedAndOpenedAgainAfterAMissionPaysTheNextOnesAsAStraightRun)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    autoplay::CampaignOptions options;
+    options.seed = 5;
+    options.pilot = "hard_basic";
+    options.saveAndLoadAfterEachMission = false;
+    options.maxMissions = 3;
+    autoplay::CampaignResult const straight = driver.PlayCampaign(options);
+    ASSERT_EQ(straight.steps.size(), 3u) << straight.stoppedAt;
+    options.resumeAfterMission = 0;
+    autoplay::CampaignResult const resumed = driver.PlayCampaign(options);
+    EXPECT_TRUE(resumed.resumed);
+    ASSERT_EQ(route(resumed), route(straight));
+    for (size_t i = 0; i < straight.steps.size(); ++i) {
+        EXPECT_EQ(resumed.steps[i].credits, straight.steps[i].credits) << straight.steps[i].flight;
+        EXPECT_EQ(resumed.steps[i].won, straight.steps[i].won) << straight.steps[i].flight;
+    }
+    EXPECT_EQ(resumed.variables, straight.variables);
+}
+
 TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWouldHave)
 {
     autoplay::Driver driver;

@@ -1260,6 +1260,10 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
     }
 
     int frame = 0;
+    // The clock's 17, 17 and 16 ms count from the mission's start: the real-time build's
+    // windows are clock milliseconds, so a mission that began a frame later in the cycle (the
+    // frames of a campaign opened again, of a load in flight) would build differently.
+    int missionFrame = 0;
     // Answer menus the player was shown, counted as they open.
     int menus = 0;
     bool menuShown = false;
@@ -1270,7 +1274,8 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         menus += menu && !menuShown ? 1 : 0;
         menuShown = menu;
         AnswerAsThePlayer(*game);
-        g_clockMs += frame % 3 == 2 ? 16u : 17u;
+        g_clockMs += missionFrame % 3 == 2 ? 16u : 17u;
+        ++missionFrame;
         ++frame;
     };
     // Frames until the map stands idle; false when it does not within the cap.
@@ -1372,6 +1377,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         int const finishedBefore = game->missionsFinished;
         int const menusBefore = menus;
         int menusAtReload = 0;
+        missionFrame = 0;
         if (!startFlight(*campaignMap(*game), flight))
             return stop(std::string("the flight ") + flight->name.c_str() + " did not start");
         int flightFrames = 0;
