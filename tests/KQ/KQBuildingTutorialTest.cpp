@@ -195,8 +195,9 @@ TEST_F(BuildingTutorialTest, ATutorialStartsAtOnceAndLaysItsTilesOutInAFixedOrde
         EXPECT_EQ(tiles[i]->GetParent(), scene->heap.Get());
         // A recorded tutorial names these tiles by id: each one made later has a larger id.
         EXPECT_GT(tiles[i]->GetComponentID(), 0u);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(tiles[i]->GetComponentID(), tiles[i - 1]->GetComponentID());
+        }
         // Only player tile 1 shows; the others wait hidden with pile-wide margins.
         bool const hidden = i > 9;
         EXPECT_EQ(tiles[i]->IsVisible(), !hidden);
@@ -1068,11 +1069,13 @@ protected:
     void TurnUp(KQ::ShipPart* tile)
     {
         Ptr<KQ::Player> me(Me());
-        if (me->GetPartInHand() != tile)
+        if (me->GetPartInHand() != tile) {
             ASSERT_TRUE(tile->PickPart(me));
+        }
         Frames(2);
-        if (!tile->faceUp)
+        if (!tile->faceUp) {
             ASSERT_TRUE(tile->FlipPart(me));
+        }
         Frames(2);
     }
     bool OnTheShip(Ptr<KQ::ShipPart> const& ghost) const { return ghost && ghost->GetParent() == Me()->ship.Get(); }
@@ -1150,8 +1153,9 @@ TEST_F(LaterLessonsTest, TheSecondCabinThenTheGunOnItsThreeCells)
     Frames(2);
     Ptr<KQ::Player> me(Me());
     if (!cabin->faceUp) {
-        if (me->GetPartInHand() != cabin)
+        if (me->GetPartInHand() != cabin) {
             ASSERT_TRUE(cabin->PickPart(me));
+        }
         ASSERT_TRUE(cabin->FlipPart(me));
         Frames(2);
     }

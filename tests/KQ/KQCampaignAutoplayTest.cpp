@@ -192,8 +192,9 @@ TEST(CampaignPilotLongTest, APilotFliesTheCampaignToItsFinaleAndAResumedRunEndsW
         char const* const atTheScores = step.condition == "OnlyWinner"  ? "OnlyWinnerDlg"
                                         : step.condition == "FinalRace" ? "FinalRaceDlg"
                                                                         : nullptr;
-        if (atTheScores)
+        if (atTheScores) {
             EXPECT_NE(said.find(atTheScores), std::string::npos) << step.flight << " ran: " << said;
+        }
     }
     // Every flight of the campaign, those a shuttle ride leads back to included.
     std::set<std::string> const campaign = {"firstRun",      "bazaarRun",    "oreHaul",     "deepCargo",
