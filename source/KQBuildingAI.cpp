@@ -488,6 +488,11 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
     return CalcPartOn(traits, slot, part, w, rating);
 }
 
+float BuildingAI::CalcBuiltPart(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating)
+{
+    return IsArtifacted(slot) ? 150.0f : CalcPartOn(traits, slot, part, w, rating);
+}
+
 // The cases of CalcPartOn that call out more than once: apart, so that the dispatch itself
 // stays a small frame that ends in one call or none.
 float BuildingAI::GunValue(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating)
@@ -629,9 +634,15 @@ BuildingAI::EmptyCell BuildingAI::ReadEmptyCell(ShipSlot* slot) const
 {
     EmptyCell cell;
     cell.slot = slot;
-    cell.open = neighbour(slot, 0) == nullptr;
-    cell.column = columnOf(slot);
-    cell.row = rowOf(slot);
+    if (CellRead const* const read = cellRead(slot)) {
+        cell.open = read->next[0] == nullptr;
+        cell.column = read->column;
+        cell.row = read->row;
+        return cell;
+    }
+    cell.open = gridNeighbour(slot, 0) == nullptr;
+    cell.column = gridColumn(slot);
+    cell.row = gridRow(slot);
     return cell;
 }
 
@@ -1493,8 +1504,7 @@ void BuildingAI::EvaluateShipSlotsAccessibility()
                 }
             }
         }
-        // In grid order, as a walk over the grid would meet them.
-        std::sort(next.begin(), next.end(), [](ShipSlot* a, ShipSlot* b) { return a->index < b->index; });
+        // The marks a level leaves do not depend on the order its cells are walked in.
         level.swap(next);
     }
 }

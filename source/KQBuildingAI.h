@@ -195,6 +195,8 @@ public:
     // The same with the cell's tile known (null when empty) and the cell not kept for an
     // artifact; called for every type on every empty cell, so it takes few arguments.
     float CalcPartOn(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
+    // CalcPart for the cell's tile, already known.
+    float CalcBuiltPart(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
     // What the ratings of the types hoped for on an empty cell ask of it, read once for all
     // of them: whether nothing is above it, its column and row, and the plain cabins beside
     // it (counted when first asked, -1 till then).

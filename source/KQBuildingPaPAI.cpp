@@ -1030,16 +1030,13 @@ int32_t BuildingPaPAI::CountPartsValue()
     int32_t expected = 0;
     ShipValues values;
     float shieldCover[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    auto calc = [&](const TypeTraits& type, ShipSlot* slot, float w) {
-        return CalcPart(type, slot, w, values, covers[0], covers[1], covers[2], shieldCover);
-    };
     Rating rating{values, covers[0], covers[1], covers[2], shieldCover};
     forEachSlot([&](ShipSlot& slot) {
         if (ShipPart* const part = partOn(&slot)) {
             ShipPartType const* type = part->getType(false);
             if (!type)
                 type = part->type.Get();
-            built += int32_t(calc(traitsOf(type), &slot, 1.1f));
+            built += int32_t(CalcBuiltPart(traitsOf(type), &slot, part, 1.1f, rating));
             return;
         }
         bool const single = singleWanted && singleChoice == slot.index;
