@@ -1554,7 +1554,8 @@ int32_t BuildingAI::CountConnectionValue() const
     if (!grid)
         return 0;
     int32_t const width = int32_t(grid->width);
-    readGrid(grid->width, grid->height);
+    if (!gridShared || gridWidth != grid->width || gridHeight != grid->height)
+        readGrid(grid->width, grid->height);
     // The pair of a cell and its neighbour in the direction (3 left, 0 up).
     auto pair = [](const GridCell& cell, const GridCell& next, int direction) -> int32_t {
         ShipSlot* const s = cell.slot;
@@ -1589,6 +1590,9 @@ int32_t BuildingAI::CountConnectionValue() const
 
 void BuildingAI::readGrid(uint32_t width, uint32_t height) const
 {
+    gridWidth = width;
+    gridHeight = height;
+    gridJustRead = true;
     gridCells.resize(size_t(width) * size_t(height));
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
@@ -1618,8 +1622,12 @@ float BuildingAI::CalcShieldsValue(const float* c) const
 int32_t BuildingAI::CountShipValue()
 {
     float const parts = float(CountPartsValue());
+    // Nothing moves between the two passes: the grid the first reads serves the second.
+    gridJustRead = false;
     float const open = float(CountOpenConnectorsValue());
+    gridShared = gridJustRead;
     float const joins = noConnectionValue ? 0.0f : float(CountConnectionValue());
+    gridShared = false;
     return int32_t(parts - open + joins);
 }
 

@@ -429,6 +429,12 @@ private:
     };
     void readGrid(uint32_t width, uint32_t height) const;
     mutable std::vector<GridCell> gridCells;
+    mutable uint32_t gridWidth = 0;
+    mutable uint32_t gridHeight = 0;
+    // Set by a reading. Only inside the ship value may the connection pass take the grid
+    // the open-connector pass has just read: nothing moves between them.
+    mutable bool gridJustRead = false;
+    bool gridShared = false;
 
     // The player owns its AI: a counted link back would keep both alive.
     Player* player;
