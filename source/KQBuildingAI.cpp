@@ -102,6 +102,52 @@ std::vector<Ptr<AdventureCard>> adventureCards(const TEV::CardDeck* deck)
 constexpr int kColumnStep[4] = {0, 1, 0, -1};
 constexpr int kRowStep[4] = {-1, 0, 1, 0};
 
+// What a cannon brings turned r quarter turns from forward.
+float cannonStrength(BuildingAI::TypeKind type, int r, float& doubleCannons, float w)
+{
+    bool const twoWay = type == BuildingAI::TypeKind::GunBidirect;
+    float base = 0.0f;
+    if (type == BuildingAI::TypeKind::Gun || type == BuildingAI::TypeKind::GunEngine)
+        base = 1.0f;
+    else if (type == BuildingAI::TypeKind::GunDouble || twoWay) {
+        base = 1.5f;
+        doubleCannons += w;
+    }
+    if (r == 0)
+        return base * w;
+    if (r == 3 && twoWay)
+        return 1.5f * w;
+    return twoWay ? 1.0f * w : 0.5f * base * w;
+}
+
+// The row and those around it that a sideways barrel covers.
+void addCoverRows(const BuildingAI::Cover& cover, std::vector<float>& side, int32_t y, float amount)
+{
+    side[size_t(y)] += amount;
+    if (uint32_t(y + 1) < cover.height)
+        side[size_t(y + 1)] += amount;
+    if (y >= 2)
+        side[size_t(y - 1)] += amount;
+}
+
+// A barrel on the column and row whose rotation is not known yet covers mostly forward.
+void coverUnturnedCannon(BuildingAI::Cover& cover, int32_t x, int32_t y, float w)
+{
+    if (x < 0 || y < 0 || uint32_t(x) >= cover.width || uint32_t(y) >= cover.height)
+        return;
+    cover.top[size_t(x)] += w / 4.0f;
+    addCoverRows(cover, cover.right, y, w / 16.0f);
+    cover.bottom[size_t(x)] += w / 64.0f;
+    addCoverRows(cover, cover.left, y, w / 256.0f);
+}
+
+// A shield whose rotation is not known yet covers each side by half.
+void shieldUnturned(float shieldDirections[4], float w)
+{
+    for (int d = 0; d < 4; ++d)
+        shieldDirections[d] += w / 2.0f;
+}
+
 MissionDescription* runningMission()
 {
     Game* game = GetZUDeze();
@@ -442,6 +488,11 @@ float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, Sh
     return CalcPartOn(traits, slot, part, w, rating);
 }
 
+float BuildingAI::CalcBuiltPart(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating)
+{
+    return IsArtifacted(slot) ? 150.0f : CalcPartOn(traits, slot, part, w, rating);
+}
+
 // The cases of CalcPartOn that call out more than once: apart, so that the dispatch itself
 // stays a small frame that ends in one call or none.
 float BuildingAI::GunValue(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating)
@@ -568,6 +619,63 @@ float BuildingAI::CalcPartOn(TypeTraits traits, ShipSlot* slot, ShipPart* part, 
     return traits.startingCabin ? CabinValue(type, slot, part, w, rating.values) : -50.0f;
 }
 
+int BuildingAI::plainCabinsBeside(const ShipSlot* slot) const
+{
+    int cabins = 0;
+    for (int d = 0; d < 4; ++d) {
+        ShipSlot* const next = neighbour(slot, d);
+        if (next && plainCabinOn(next))
+            ++cabins;
+    }
+    return cabins;
+}
+
+BuildingAI::EmptyCell BuildingAI::ReadEmptyCell(ShipSlot* slot) const
+{
+    EmptyCell cell;
+    cell.slot = slot;
+    if (CellRead const* const read = cellRead(slot)) {
+        cell.open = read->next[0] == nullptr;
+        cell.column = read->column;
+        cell.row = read->row;
+        return cell;
+    }
+    cell.open = gridNeighbour(slot, 0) == nullptr;
+    cell.column = gridColumn(slot);
+    cell.row = gridRow(slot);
+    return cell;
+}
+
+float BuildingAI::CalcPartOnEmpty(TypeTraits traits, EmptyCell& cell, float w, Rating& rating)
+{
+    using K = TypeKind;
+    ShipValues& values = rating.values;
+    switch (traits.kind) {
+    case K::Gun:
+    case K::GunDouble:
+        // A starting cabin's rule rates it further: the general way.
+        if (traits.startingCabin)
+            break;
+        values.gunStrength += cannonStrength(traits.kind, cell.open ? 0 : 1, values.doubleCannons, w);
+        coverUnturnedCannon(rating.cover1, cell.column, cell.row, w);
+        return 0.0f;
+    case K::AlienEngine:
+    case K::AlienGun:
+        if (cell.cabins < 0)
+            cell.cabins = plainCabinsBeside(cell.slot);
+        (traits.kind == K::AlienEngine ? values.brownAlienPlaces : values.purpleAlienPlaces) +=
+            w / float(5 - cell.cabins);
+        return 60.0f * w;
+    case K::Shield:
+        values.shields += w;
+        shieldUnturned(rating.shieldDirections, w);
+        return 0.0f;
+    default:
+        break;
+    }
+    return CalcPartOn(traits, cell.slot, nullptr, w, rating);
+}
+
 float BuildingAI::CalcPartSpeed(TypeKind type, float& doubleEngines, float w)
 {
     if (type == TypeKind::Engine || type == TypeKind::GunEngine)
@@ -581,22 +689,10 @@ float BuildingAI::CalcPartSpeed(TypeKind type, float& doubleEngines, float w)
 
 float BuildingAI::CalcPartCanonStrength(TypeKind type, ShipSlot* slot, float& doubleCannons, float w) const
 {
-    bool const twoWay = type == TypeKind::GunBidirect;
-    float base = 0.0f;
-    if (type == TypeKind::Gun || type == TypeKind::GunEngine)
-        base = 1.0f;
-    else if (type == TypeKind::GunDouble || twoWay) {
-        base = 1.5f;
-        doubleCannons += w;
-    }
     ShipPart* const part = partOn(slot);
     // An empty cell with open space above can take the barrel forward; else it is sideways.
     int const r = part ? ((part->rotation % 4) + 4) % 4 : (neighbour(slot, 0) ? 1 : 0);
-    if (r == 0)
-        return base * w;
-    if (r == 3 && twoWay)
-        return 1.5f * w;
-    return twoWay ? 1.0f * w : 0.5f * base * w;
+    return cannonStrength(type, r, doubleCannons, w);
 }
 
 void BuildingAI::CalcCanonMeteorProtect(TypeKind type, ShipSlot* slot, Cover& cover, float w) const
@@ -605,21 +701,10 @@ void BuildingAI::CalcCanonMeteorProtect(TypeKind type, ShipSlot* slot, Cover& co
     int32_t const y = rowOf(slot);
     if (x < 0 || y < 0 || uint32_t(x) >= cover.width || uint32_t(y) >= cover.height)
         return;
-    // The row and those around it that a sideways barrel covers.
-    auto addRows = [&](std::vector<float>& side, float amount) {
-        side[size_t(y)] += amount;
-        if (uint32_t(y + 1) < cover.height)
-            side[size_t(y + 1)] += amount;
-        if (y >= 2)
-            side[size_t(y - 1)] += amount;
-    };
+    auto addRows = [&](std::vector<float>& side, float amount) { addCoverRows(cover, side, y, amount); };
     ShipPart* const part = partOn(slot);
     if (!part) {
-        // The rotation is not known yet.
-        cover.top[size_t(x)] += w / 4.0f;
-        addRows(cover.right, w / 16.0f);
-        cover.bottom[size_t(x)] += w / 64.0f;
-        addRows(cover.left, w / 256.0f);
+        coverUnturnedCannon(cover, x, y, w);
         return;
     }
     bool const twoWay = type == TypeKind::GunBidirect;
@@ -680,8 +765,7 @@ void BuildingAI::CalcPartShield(ShipSlot* slot, float shieldDirections[4], float
     shields += w;
     ShipPart* const part = partOn(slot);
     if (!part) {
-        for (int d = 0; d < 4; ++d)
-            shieldDirections[d] += w / 2.0f;
+        shieldUnturned(shieldDirections, w);
         return;
     }
     int const r = ((part->rotation % 4) + 4) % 4;
@@ -762,13 +846,7 @@ float BuildingAI::CalcAlien(TypeKind type, ShipSlot* slot, float& purple, float&
     if (!module) {
         if (type != TypeKind::AlienEngine && type != TypeKind::AlienGun)
             return 60.0f * w;
-        int cabins = 0;
-        for (int d = 0; d < 4; ++d) {
-            ShipSlot* const next = neighbour(slot, d);
-            if (next && plainCabinOn(next))
-                ++cabins;
-        }
-        (type == TypeKind::AlienEngine ? brown : purple) += w / float(5 - cabins);
+        (type == TypeKind::AlienEngine ? brown : purple) += w / float(5 - plainCabinsBeside(slot));
         return 60.0f * w;
     }
     int freeSides = 0;
@@ -1074,34 +1152,38 @@ int32_t BuildingAI::CountOpenConnectorsValue() const
     // The meteor side a connector facing the direction is hit from: front for up, right,
     // back for down, left.
     static constexpr int kSideOf[4] = {FlightNeeds::Front, FlightNeeds::Right, FlightNeeds::Back, FlightNeeds::Left};
-    // A slot counts as part of the ship while its build distance is 0 or more; through
-    // column and row, never the flat index, so the border column does not alias the next row.
-    auto present = [this](int32_t column, int32_t row) -> ShipSlot* {
-        ShipSlot* const slot = slotAt(column, row);
-        return slot && slot->buildDistance >= 0 ? slot : nullptr;
-    };
-    auto judge = [&](ShipSlot* slot, int direction) -> int32_t {
-        ShipPart* const part = partOn(slot);
-        if (!part)
-            return 0;
-        if (part->getConnectorInDirPartRotated(direction) == 0)
-            return -5;
-        return int32_t(stardust * sanction) + int32_t(meteors[kSideOf[direction]] * sanction);
-    };
-    int32_t sum = 0;
+    int32_t open[4];
+    for (int d = 0; d < 4; ++d)
+        open[d] = int32_t(stardust * sanction) + int32_t(meteors[kSideOf[d]] * sanction);
     int32_t const width = int32_t(plan->width);
     int32_t const height = int32_t(plan->height);
+    readGrid(plan->width, plan->height);
+    // A slot counts as part of the ship while its build distance is 0 or more; through
+    // column and row, never the flat index, so the border column does not alias the next row.
+    auto present = [&](int32_t column, int32_t row) -> const GridCell* {
+        if (column < 0 || row < 0 || column >= width || row >= height)
+            return nullptr;
+        GridCell const& cell = gridCells[size_t(row) * size_t(width) + size_t(column)];
+        return cell.slot && cell.slot->buildDistance >= 0 ? &cell : nullptr;
+    };
+    auto judge = [&](const GridCell* cell, int direction) -> int32_t {
+        if (!cell->tile)
+            return 0;
+        return cell->tile->getConnectorInDirPartRotated(direction) == 0 ? -5 : open[direction];
+    };
+    int32_t sum = 0;
     for (int32_t y = 0; y <= height; ++y)
         for (int32_t x = 0; x <= width; ++x) {
-            if (ShipSlot const* slot = slotAt(x, y)) {
-                if (slot->buildDistance == -1)
-                    sum += 300;
-                else if (slot->buildDistance < -1)
-                    sum += 700;
-            }
-            ShipSlot* const here = present(x, y);
-            ShipSlot* const left = present(x - 1, y);
-            ShipSlot* const up = present(x, y - 1);
+            if (x < width && y < height)
+                if (ShipSlot const* slot = gridCells[size_t(y) * size_t(width) + size_t(x)].slot) {
+                    if (slot->buildDistance == -1)
+                        sum += 300;
+                    else if (slot->buildDistance < -1)
+                        sum += 700;
+                }
+            GridCell const* const here = present(x, y);
+            GridCell const* const left = present(x - 1, y);
+            GridCell const* const up = present(x, y - 1);
             if (here && !left)
                 sum += judge(here, 3);
             else if (!here && left)
@@ -1422,8 +1504,7 @@ void BuildingAI::EvaluateShipSlotsAccessibility()
                 }
             }
         }
-        // In grid order, as a walk over the grid would meet them.
-        std::sort(next.begin(), next.end(), [](ShipSlot* a, ShipSlot* b) { return a->index < b->index; });
+        // The marks a level leaves do not depend on the order its cells are walked in.
         level.swap(next);
     }
 }
@@ -1472,13 +1553,18 @@ int32_t BuildingAI::CountConnectionValue() const
     ShipPlan const* grid = ship ? ship->plan.Get() : nullptr;
     if (!grid)
         return 0;
+    int32_t const width = int32_t(grid->width);
+    if (!gridShared || gridWidth != grid->width || gridHeight != grid->height)
+        readGrid(grid->width, grid->height);
     // The pair of a cell and its neighbour in the direction (3 left, 0 up).
-    auto pair = [this](ShipSlot* s, ShipSlot* n, int direction) -> int32_t {
+    auto pair = [](const GridCell& cell, const GridCell& next, int direction) -> int32_t {
+        ShipSlot* const s = cell.slot;
+        ShipSlot* const n = next.slot;
         if (!n || n->buildDistance < 0)
             return 0;
         int const back = (direction + 2) % 4;
-        ShipPart* const mine = partOn(s);
-        ShipPart* const theirs = partOn(n);
+        ShipPart* const mine = cell.tile;
+        ShipPart* const theirs = next.tile;
         if (mine) {
             if (mine->getConnectorInDirPartRotated(direction) == 0)
                 return -20;
@@ -1490,14 +1576,30 @@ int32_t BuildingAI::CountConnectionValue() const
     };
     int32_t sum = 0;
     for (int32_t y = 0; y < int32_t(grid->height); ++y)
-        for (int32_t x = 0; x < int32_t(grid->width); ++x) {
-            ShipSlot* const s = slotAt(x, y);
-            if (!s)
+        for (int32_t x = 0; x < width; ++x) {
+            GridCell const& cell = gridCells[size_t(y) * size_t(width) + size_t(x)];
+            if (!cell.slot)
                 continue;
-            sum += pair(s, slotAt(x - 1, y), 3);
-            sum += pair(s, slotAt(x, y - 1), 0);
+            if (x > 0)
+                sum += pair(cell, gridCells[size_t(y) * size_t(width) + size_t(x - 1)], 3);
+            if (y > 0)
+                sum += pair(cell, gridCells[size_t(y - 1) * size_t(width) + size_t(x)], 0);
         }
     return sum;
+}
+
+void BuildingAI::readGrid(uint32_t width, uint32_t height) const
+{
+    gridWidth = width;
+    gridHeight = height;
+    gridJustRead = true;
+    gridCells.resize(size_t(width) * size_t(height));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            GridCell& cell = gridCells[size_t(y) * width + x];
+            cell.slot = slotAt(int32_t(x), int32_t(y));
+            cell.tile = cell.slot ? partOn(cell.slot) : nullptr;
+        }
 }
 
 float BuildingAI::CalcShieldsValue(const float* c) const
@@ -1520,8 +1622,12 @@ float BuildingAI::CalcShieldsValue(const float* c) const
 int32_t BuildingAI::CountShipValue()
 {
     float const parts = float(CountPartsValue());
+    // Nothing moves between the two passes: the grid the first reads serves the second.
+    gridJustRead = false;
     float const open = float(CountOpenConnectorsValue());
+    gridShared = gridJustRead;
     float const joins = noConnectionValue ? 0.0f : float(CountConnectionValue());
+    gridShared = false;
     return int32_t(parts - open + joins);
 }
 

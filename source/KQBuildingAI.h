@@ -195,6 +195,22 @@ public:
     // The same with the cell's tile known (null when empty) and the cell not kept for an
     // artifact; called for every type on every empty cell, so it takes few arguments.
     float CalcPartOn(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
+    // CalcPart for the cell's tile, already known.
+    float CalcBuiltPart(TypeTraits traits, ShipSlot* slot, ShipPart* part, float w, Rating& rating);
+    // What the ratings of the types hoped for on an empty cell ask of it, read once for all
+    // of them: whether nothing is above it, its column and row, and the plain cabins beside
+    // it (counted when first asked, -1 till then).
+    struct EmptyCell {
+        ShipSlot* slot = nullptr;
+        bool open = false;
+        int32_t column = 0;
+        int32_t row = 0;
+        int cabins = -1;
+    };
+    EmptyCell ReadEmptyCell(ShipSlot* slot) const;
+    // CalcPartOn for an empty cell not kept for an artifact, from what was read of it: the
+    // same sums in the same order, without looking the cell up for every type.
+    float CalcPartOnEmpty(TypeTraits traits, EmptyCell& cell, float w, Rating& rating);
     // How well the type suits the empty cell.
     float HowFits(const Kiln::String& type, ShipSlot* slot);
     float HowFits(const TypeTraits& type, ShipSlot* slot);
@@ -386,6 +402,7 @@ private:
     [[gnu::noinline]] float IngotValue(ShipSlot* slot, float w, Rating& rating);
     [[gnu::noinline]] float RadioactiveValue(float w) const;
     [[gnu::noinline]] float CatapultValue(ShipSlot* slot, float w, Rating& rating);
+    int plainCabinsBeside(const ShipSlot* slot) const;
     int32_t columnOf(const ShipSlot* slot) const
     {
         CellRead const* const read = cellRead(slot);
@@ -404,6 +421,20 @@ private:
     bool counts(int32_t column, int32_t row) const;
     // The plan's cells, in grid order (the plan keeps them unordered).
     std::vector<uint32_t> sortedIndices() const;
+    // The grid of that size row by row, each place with its cell (slotAt's) and the cell's
+    // tile (null for none), read once for the passes that pair every cell with its neighbours.
+    struct GridCell {
+        ShipSlot* slot = nullptr;
+        ShipPart* tile = nullptr;
+    };
+    void readGrid(uint32_t width, uint32_t height) const;
+    mutable std::vector<GridCell> gridCells;
+    mutable uint32_t gridWidth = 0;
+    mutable uint32_t gridHeight = 0;
+    // Set by a reading. Only inside the ship value may the connection pass take the grid
+    // the open-connector pass has just read: nothing moves between them.
+    mutable bool gridJustRead = false;
+    bool gridShared = false;
 
     // The player owns its AI: a counted link back would keep both alive.
     Player* player;

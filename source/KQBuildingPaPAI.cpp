@@ -996,6 +996,7 @@ float BuildingPaPAI::CalcStrengthValue(float strength, Cover& cover) const
 
 void BuildingPaPAI::countPresent()
 {
+    ++presentStamp;
     size_t const typeCount = partTypeNames.size();
     present.assign(typeCount, 0.0f);
     Heap const* heap = scene ? scene->heap.Get() : nullptr;
@@ -1016,21 +1017,26 @@ int32_t BuildingPaPAI::CountPartsValue()
     if (!trialShared)
         countPresent();
     float const total = presentTotal;
+    // Each present type's share of the tiles left, worked out once for every cell.
+    share.resize(typeCount);
+    activeTypes.clear();
+    for (size_t i = 0; i < typeCount; ++i)
+        if (present[i] > 0.0f) {
+            share[i] = present[i] / total;
+            activeTypes.push_back(i);
+        }
 
     int32_t built = 0;
     int32_t expected = 0;
     ShipValues values;
     float shieldCover[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    auto calc = [&](const TypeTraits& type, ShipSlot* slot, float w) {
-        return CalcPart(type, slot, w, values, covers[0], covers[1], covers[2], shieldCover);
-    };
     Rating rating{values, covers[0], covers[1], covers[2], shieldCover};
     forEachSlot([&](ShipSlot& slot) {
         if (ShipPart* const part = partOn(&slot)) {
             ShipPartType const* type = part->getType(false);
             if (!type)
                 type = part->type.Get();
-            built += int32_t(calc(traitsOf(type), &slot, 1.1f));
+            built += int32_t(CalcBuiltPart(traitsOf(type), &slot, part, 1.1f, rating));
             return;
         }
         bool const single = singleWanted && singleChoice == slot.index;
@@ -1046,26 +1052,41 @@ int32_t BuildingPaPAI::CountPartsValue()
             slot.fitCache.assign(typeCount, 0.0f);
             slot.fitCacheDirty = true;
         }
-        if (slot.fitCacheDirty)
+        bool const refreshed = slot.fitCacheDirty;
+        if (refreshed)
             for (size_t i = 0; i < typeCount; ++i)
                 slot.fitCache[i] = HowFits(partTypeTraits[i], &slot);
         slot.fitCacheDirty = false;
-        float w = 0.0f;
-        for (size_t i = 0; i < typeCount; ++i)
-            if (present[i] > 0.0f)
-                w += slot.fitCache[i] * present[i] / total;
+        float const* const fit = slot.fitCache.data();
+        // The cell's fits against the tiles left change only with either: kept till then.
+        size_t const at = size_t(slot.index);
+        if (at >= cellHopes.size())
+            cellHopes.resize(at + 1);
+        CellHopes& hopes = cellHopes[at];
+        if (refreshed || hopes.cell != &slot || hopes.stamp != presentStamp) {
+            hopes.cell = &slot;
+            hopes.stamp = presentStamp;
+            hopes.weighted.resize(typeCount);
+            float sum = 0.0f;
+            for (size_t i : activeTypes) {
+                sum += fit[i] * present[i] / total;
+                hopes.weighted[i] = share[i] * fit[i];
+            }
+            hopes.sum = sum;
+        }
+        float const w = hopes.sum;
         // A cell nothing left suits hopes for nothing.
         if (w <= 0.0f)
             return;
         // A cell kept for an artifact rates every other type at nothing.
         if (IsArtifacted(&slot))
             return;
-        // The cell is empty: each type is rated on it without looking the cell up again.
-        for (size_t i = 0; i < typeCount; ++i)
-            if (present[i] > 0.0f && slot.fitCache[i] > 0.0f)
-                expected += int32_t(
-                    CalcPartOn(partTypeTraits[i], &slot, nullptr,
-                               slot.buildProbability * (1.0f / w) * (present[i] / total * slot.fitCache[i]), rating));
+        // The cell is empty: each type is rated on it from one reading of the cell.
+        float const hope = slot.buildProbability * (1.0f / w);
+        EmptyCell cell = ReadEmptyCell(&slot);
+        for (size_t i : activeTypes)
+            if (fit[i] > 0.0f)
+                expected += int32_t(CalcPartOnEmpty(partTypeTraits[i], cell, hope * hopes.weighted[i], rating));
     });
     return built + expected + int32_t(TermsValue(values, shieldCover, kTurnStrength, false));
 }

@@ -194,6 +194,20 @@ private:
     int32_t sharedOwnSlots = 0;
     std::vector<float> present;
     float presentTotal = 0.0f;
+    // Of one valuation: each present type's share of the tiles left, and the types present.
+    std::vector<float> share;
+    std::vector<size_t> activeTypes;
+    // Per cell, by grid index: the sum of its fits weighed by the shares of the tiles left,
+    // and each type's, kept while neither its fit cache nor the count of the tiles changes.
+    struct CellHopes {
+        const ShipSlot* cell = nullptr;
+        uint32_t stamp = 0;
+        float sum = 0.0f;
+        std::vector<float> weighted;
+    };
+    std::vector<CellHopes> cellHopes;
+    // Counted again for every count of the tiles left.
+    uint32_t presentStamp = 1;
 };
 
 }  // namespace KQ
