@@ -887,7 +887,8 @@ void BuildingPaPAI::BuildFirstPossible()
                               [this](const Ptr<ShipPart>& part) { return GivesEnginePower(part.Get()); });
     for (Ptr<ShipPart> const& part : order) {
         ShipPartType const* type = part ? part->type.Get() : nullptr;
-        if (!type)
+        // Even the last resort takes no ingot that outweighs the engines.
+        if (!type || !KeepsEnginePower(part.Get()))
             continue;
         int const rotations = type->freeBackRule ? 1 : 4;
         ShipSlot* found = nullptr;

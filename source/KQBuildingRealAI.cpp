@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -744,7 +745,10 @@ bool BuildingRealAI::TestPart(Ptr<ShipPart> part)
         });
         AISettings const* tuning = GetSettings();
         int32_t const k = tuning ? int32_t(tuning->stupidityFactor * tuning->stupidity) : 0;
-        int32_t best = before - 1000;
+        // A first engine is worth any cell it can take: a rating far below the ship's now
+        // still beats leaving at the first open space with nothing.
+        bool const firstEngine = GivesEnginePower(part.Get()) && WantsFirstEngine();
+        int32_t best = firstEngine ? std::numeric_limits<int32_t>::min() : before - 1000;
         int const rotations = type->freeBackRule ? 1 : 4;
         for (Ptr<ShipSlot> const& slot : reachable)
             for (int32_t r = 0; r < rotations; ++r) {

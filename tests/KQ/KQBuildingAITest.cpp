@@ -1008,4 +1008,33 @@ TEST_F(EngineInHandTest, AShipWithoutAnEngineTakesNoTileThatSealsItsLastOpenConn
     }
 }
 
+// The engine's only cell may cost the ship most of what it could still become (here the cells
+// behind the neck); a ship without an engine still takes it there, whatever the rating: without
+// one it leaves at the first open space with nothing.
+TEST_F(EngineInHandTest, AShipWithoutAnEngineTakesItsOnlyEngineCellHoweverItRates)
+{
+    KQ::AIInfoList list;
+    list.LoadAIInfos();
+    int tried = 0;
+    for (auto const& info : list.opponents) {
+        if (info->turnBased)
+            continue;
+        SCOPED_TRACE(info->path.c_str());
+        Ptr<KQ::Ship> s = drawn({"#C#", "#.#", "...", "..."});
+        Ptr<KQ::BuildingRealAI> b = seated(info->path, s);
+        ASSERT_TRUE(b->WantsFirstEngine());
+        int32_t const before = b->EvaluateShip();
+        Ptr<KQ::ShipPart> const engine = tileOf("engine");
+        // Far below the ship as it stands: more than any tile is let cost it.
+        EXPECT_GT(before - bestPlacement(*b, engine, *s), 1000);
+        ASSERT_TRUE(b->TestPart(engine));
+        ASSERT_TRUE(b->currentTest);
+        EXPECT_EQ(b->currentTest->slot.Get(), s->GetSlot(1, 1));
+        b->expectedImprovement = 1000000;
+        EXPECT_TRUE(b->Accepts(*b->currentTest));
+        ++tried;
+    }
+    EXPECT_EQ(tried, 15);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "KQSessionFixture.h"
 #include "KQShipValidity.h"
 #include "KQShipPart.h"
+#include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 #include "KQShipPartsBelt.h"
 
@@ -543,6 +544,42 @@ TEST_F(TurnAIStepsTest, AShipWithoutAnEngineTakesTheBeltsEngineBeforeAnOpenSpace
     EXPECT_EQ(ship.getPartsCount(), built + 1);
     ASSERT_TRUE(engine->GetShipSlot());
     EXPECT_EQ(ship.GetPart(engine->GetShipSlot()->index), engine) << "the engine is on the ship";
+}
+
+// An ingot weighs the ship down: the last resort, like the search, takes none that leaves the
+// engines without power before an open space, whatever lies first on the belt.
+TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    // Each tile of its own kind (the kind makes its weight), every kind of side.
+    auto const tile = [this](const char* type) {
+        Ptr<KQ::ShipPart> made =
+            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        made->faceUp = true;
+        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
+        return made;
+    };
+    Ptr<KQ::ShipPart> const engine = tile("engine");
+    Ptr<KQ::ShipPart> const ingot = tile("ingot");
+    Ptr<KQ::ShipPart> const cabin = tile("cabin");
+    ai->GetFlightNeeds().openSpaceDemand = 1.0f;
+    ai->beltParts = {engine};
+    ai->BuildFirstPossible();
+    ASSERT_EQ(ship.GetEnginesMinMax().second, 1);
+    ASSERT_LT(float(ship.GetEnginesMinMax().second) + ingot->GetEnginePower(), 1.0f) << "the ingot outweighs it";
+
+    ai->beltParts = {ingot, cabin};
+    ai->BuildFirstPossible();
+    EXPECT_FALSE(ingot->GetShipSlot()) << "the ingot stays on the belt";
+    EXPECT_TRUE(cabin->GetShipSlot()) << "the cabin goes in its stead";
+    EXPECT_EQ(ship.GetEnginesMinMax().second, 1);
+
+    // Without an open space ahead the engines' power is no matter.
+    ai->GetFlightNeeds().openSpaceDemand = 0.0f;
+    ai->beltParts = {ingot};
+    ai->BuildFirstPossible();
+    EXPECT_TRUE(ingot->GetShipSlot());
 }
 
 // ---- The mirroring opponent ----

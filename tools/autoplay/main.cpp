@@ -41,7 +41,8 @@ void usage(FILE* out)
         "  --expect-level-order a soak fails unless in every kind hard places better than medium\n"
         "                       and medium better than easy, their 95 % intervals apart\n"
         "  --expect-engines     a soak fails unless at every kind, level and class at most 2 % of\n"
-        "                       the flights into a deck with an open space take off without power\n"
+        "                       the flights into a deck with an open space take off without power,\n"
+        "                       and none that held an engine it could have placed\n"
         "  --expect-characters LIST\n"
         "                       a soak fails unless in every kind each character listed (rich,\n"
         "                       safe, angry) plays as named against the basic one, the 95 % intervals\n"
@@ -148,7 +149,8 @@ struct SoakSetup {
     // better than easy, with their 95 % intervals apart.
     bool expectLevelOrder = false;
     // The soak fails unless, at every kind, level and class, at most 2 % of the flights into
-    // a deck with an open space take off without engine power.
+    // a deck with an open space take off without engine power, and none that held an engine
+    // it could have placed.
     bool expectEngines = false;
     // The soak fails unless, in every kind, each of these characters' promised figures lies
     // apart from the basic character's, their 95 % intervals apart.
@@ -344,18 +346,28 @@ struct SoakReport {
     }
 
     // Whether, at every kind, level and class, at most 2 % of the flights into a deck with an
-    // open space took off without engine power; says which did not.
+    // open space took off without engine power, and none of them had held an engine it could
+    // have placed; says which did not.
     bool EnginesKept() const
     {
         bool kept = true;
-        for (auto const& [key, t] : takeOffs)
+        for (auto const& [key, t] : takeOffs) {
+            char const* const kind = std::get<0>(key).c_str();
+            char const* const level = autoplay::DifficultyName(KQ::AISettings::EDifficulty(std::get<1>(key)));
+            char const* const shipClass = className(KQ::ShipPlan::Type(std::get<2>(key)));
             if (t.engineless * 50 > t.openSpace) {
-                std::printf("%s, %s, class %s: %d of %d flights took off without engine power\n",
-                            std::get<0>(key).c_str(),
-                            autoplay::DifficultyName(KQ::AISettings::EDifficulty(std::get<1>(key))),
-                            className(KQ::ShipPlan::Type(std::get<2>(key))), t.engineless, t.openSpace);
+                std::printf("%s, %s, class %s: %d of %d flights took off without engine power\n", kind, level,
+                            shipClass, t.engineless, t.openSpace);
                 kept = false;
             }
+            if (t.enginelessHeld > 0) {
+                std::printf(
+                    "%s, %s, class %s: %d flights took off without engine power though they had held "
+                    "an engine they could have placed\n",
+                    kind, level, shipClass, t.enginelessHeld);
+                kept = false;
+            }
+        }
         return kept;
     }
 
