@@ -283,6 +283,8 @@ struct SoakReport {
     // By kind, level and class.
     std::map<std::tuple<std::string, int, int>, TakeOffs> takeOffs;
     std::map<std::pair<std::string, int>, Sample> places;
+    // By kind, level and class: a game's place counts once for each class its rounds flew.
+    std::map<std::tuple<std::string, int, int>, Sample> placesByClass;
     // By kind and character.
     std::map<std::pair<std::string, int>, Character> characters;
     std::map<std::string, std::pair<double, double>> cpu;
@@ -293,6 +295,11 @@ struct SoakReport {
         cpu[kind].second += game.cpuSeconds;
         for (autoplay::PlayerResult const& p : game.players) {
             places[{kind, int(p.difficulty)}].Add(p.place);
+            std::set<int> flown;
+            for (autoplay::FlightRecord const& f : p.flights)
+                flown.insert(int(f.shipClass));
+            for (int shipClass : flown)
+                placesByClass[{kind, int(p.difficulty), shipClass}].Add(p.place);
             Character& c = characters[{kind, int(p.character)}];
             c.place.Add(p.place);
             for (autoplay::FlightRecord const& f : p.flights) {
@@ -422,6 +429,14 @@ struct SoakReport {
         for (auto const& [key, sample] : places)
             std::printf("%-14s %-10s %-8d %-8.2f %.2f-%.2f\n", key.first.c_str(),
                         autoplay::DifficultyName(KQ::AISettings::EDifficulty(key.second)), sample.n, sample.Mean(),
+                        sample.Mean() - sample.HalfWidth(), sample.Mean() + sample.HalfWidth());
+        std::printf("\naverage place by kind, difficulty and class (of the games whose rounds flew it), with "
+                    "its 95 %% interval\n");
+        std::printf("%-14s %-10s %-6s %-8s %-8s %s\n", "kind", "difficulty", "class", "players", "place", "interval");
+        for (auto const& [key, sample] : placesByClass)
+            std::printf("%-14s %-10s %-6s %-8d %-8.2f %.2f-%.2f\n", std::get<0>(key).c_str(),
+                        autoplay::DifficultyName(KQ::AISettings::EDifficulty(std::get<1>(key))),
+                        className(KQ::ShipPlan::Type(std::get<2>(key))), sample.n, sample.Mean(),
                         sample.Mean() - sample.HalfWidth(), sample.Mean() + sample.HalfWidth());
         std::printf(
             "\nby kind and character: place (95 %% interval); per flight, each with its 95 %% interval: cargo "
