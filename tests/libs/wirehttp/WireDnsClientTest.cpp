@@ -14,6 +14,9 @@
 #include <ares.h>
 
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -167,7 +170,8 @@ TEST_F(WireDnsClient, TheSystemsNameServersAreAskedAndTheBuiltInOnesOnlyWhereItN
     uint16_t const port = uint16_t(std::stoi(address.substr(address.rfind(':') + 1)));
     // Nothing answers on port 9 of loopback.
     std::string const nobody = "127.0.0.1:9";
-    std::string const file = ::testing::TempDir() + "/wire_resolv.conf";
+    // The process's own: parallel copies of the tests would rewrite each other's.
+    std::string const file = ::testing::TempDir() + "/wire_resolv-" + std::to_string(::getpid()) + ".conf";
     struct Case {
         const char* name;
         const char* config;

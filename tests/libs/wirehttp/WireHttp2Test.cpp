@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -435,8 +436,18 @@ private:
 
 TEST_F(WireHttp2, RequestsRunAgainstNghttpd)
 {
-    std::string const root = dir + "/htdocs";
-    std::system(("mkdir -p '" + root + "'").c_str());
+    // The process's own: the certificates' folder is shared by parallel copies of the tests,
+    // which would truncate the page while another's server reads it.
+    std::string const root = ::testing::TempDir() + "/wirehttp-h2-htdocs-" + std::to_string(::getpid());
+    std::filesystem::create_directories(root);
+    struct Removed {
+        std::string path;
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } const removed{root};
     std::ofstream(root + "/hello.txt") << "hello over h2\n";
     Nghttpd nghttpd(dir, root);
     if (!nghttpd.Running())
