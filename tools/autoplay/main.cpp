@@ -430,8 +430,9 @@ struct SoakReport {
             std::printf("%-14s %-10s %-8d %-8.2f %.2f-%.2f\n", key.first.c_str(),
                         autoplay::DifficultyName(KQ::AISettings::EDifficulty(key.second)), sample.n, sample.Mean(),
                         sample.Mean() - sample.HalfWidth(), sample.Mean() + sample.HalfWidth());
-        std::printf("\naverage place by kind, difficulty and class (of the games whose rounds flew it), with "
-                    "its 95 %% interval\n");
+        std::printf(
+            "\naverage place by kind, difficulty and class (of the games whose rounds flew it), with "
+            "its 95 %% interval\n");
         std::printf("%-14s %-10s %-6s %-8s %-8s %s\n", "kind", "difficulty", "class", "players", "place", "interval");
         for (auto const& [key, sample] : placesByClass)
             std::printf("%-14s %-10s %-6s %-8d %-8.2f %.2f-%.2f\n", std::get<0>(key).c_str(),
