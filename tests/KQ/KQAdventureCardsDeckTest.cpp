@@ -90,8 +90,9 @@ TEST_F(AdventureCardsDeckTest, ACardTheFlightsCannotUseIsToldByFileAndRecord)
         for (const std::string& line : TraceCapture::lines())
             said = said || line.find("Adventure deck \"test\", record") != std::string::npos;
         EXPECT_EQ(said, c.told != nullptr);
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(trace.contains(std::string("Adventure deck \"test\", ") + c.told));
+        }
     }
 }
 

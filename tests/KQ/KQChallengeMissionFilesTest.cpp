@@ -143,8 +143,9 @@ TEST_F(ChallengeMissionFilesTest, NamesTheBundleLacksAreTold)
         bool const anything = trace.contains("no ship plan is named") || trace.contains("names no ship class") ||
                               trace.contains("is missing or not a list");
         EXPECT_EQ(anything, c.told != nullptr);
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(trace.contains(c.told));
+        }
     }
 }
 

@@ -138,8 +138,9 @@ TEST_F(CreateDialogLookTest, RowsPlaceTheTitleByTheDescriptionAndHideAMissingIma
         ASSERT_TRUE(title && image);
         EXPECT_FLOAT_EQ(title->GetY(), c.titleY);
         EXPECT_EQ(image->IsVisible(), c.image[0] != 0);
-        if (c.tooltip)
+        if (c.tooltip) {
             EXPECT_FLOAT_EQ(bg->GetX(), 0.0625f * 1200);
+        }
         // A row given back is refilled, not rebuilt.
         EXPECT_EQ(adapter->GetComponent(0, row.Get(), nullptr, true).Get(), row.Get());
     }

@@ -1674,8 +1674,6 @@ TEST_F(FlightSceneGlTest, ThePredefinedChatWindowOverAFlight)
     s3eTimerSetTickSource_internal(nullptr);
 }
 
-}  // namespace
-
 // A yes/no question asked over the flight, once faded in: its title and its message are
 // drawn, not only the window and its buttons. Kept as flight_dialog_yes_no.png.
 TEST_F(FlightSceneGlTest, AYesNoDialogShowsItsTitleAndMessageOnceFadedIn)
@@ -1716,3 +1714,5 @@ TEST_F(FlightSceneGlTest, AYesNoDialogShowsItsTitleAndMessageOnceFadedIn)
     EXPECT_GT(yellow, 100) << "the title is drawn";
     session->ClearStates();
 }
+
+}  // namespace

@@ -55,13 +55,14 @@ protected:
         KQ::FlightAvatar* avatar = scene->AvatarOf(player);
         CIwFVec2 at(-1.0f, -1.0f);
         EXPECT_NE(avatar, nullptr);
-        if (avatar && avatar->GetPicture())
+        if (avatar && avatar->GetPicture()) {
             EXPECT_TRUE(findPoint(
                 [&](float x, float y) {
                     return scene->GetGestureAccepter(x, y, Kiln::DragGestureEvent::CLASS_NAME) ==
                            static_cast<Kiln::GestureAccepter*>(avatar->GetPicture());
                 },
                 at));
+        }
         return at;
     }
 

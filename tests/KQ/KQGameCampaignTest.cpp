@@ -930,10 +930,11 @@ TEST_F(GameCampaignTest, AJournalShorterThanItsCampaignSaveNamesIsRefusedAndKept
         EXPECT_FALSE(resumed);
         EXPECT_EQ(game->campaignStructure->credits, 99) << "nothing of the save is loaded";
         EXPECT_TRUE(trace.contains("Saved game autosavecampaign not loaded: its journal"));
-        if (answers >= 1)
+        if (answers >= 1) {
             EXPECT_TRUE(trace.contains(
                 ("its journal holds " + std::to_string(answers - 1) + " answers, its campaign save relies on 3")
                     .c_str()));
+        }
         EXPECT_EQ(slurp("profiles/ann/autosavecampaign.decisions.bak"), whole.substr(0, length));
         EXPECT_EQ(slurp("profiles/ann/autosavecampaign.decisions"), whole.substr(0, length)) << "the file stays";
     }

@@ -390,8 +390,9 @@ TEST_F(MenuCommandsTest, ASavedGameThatCannotBeContinuedSaysSoOffersANewOneAndIs
                 EXPECT_STREQ(window.buttons[0].label.c_str(), game->CommonText("back").c_str());
                 EXPECT_STREQ(window.buttons[1].label.c_str(), game->CommonText("continue_game_popup_no").c_str());
                 // Kept beside the save before anything may overwrite it.
-                if (!infoBefore.empty())
+                if (!infoBefore.empty()) {
                     EXPECT_EQ(readSaveFile(m.save, ".info.damaged"), infoBefore) << name;
+                }
                 EXPECT_EQ(readSaveFile(m.save, ".events.damaged"), eventsBefore) << name;
                 EXPECT_TRUE(game->AnswerMessageWindow(answer)) << name;
                 run(0.1f);

@@ -1582,8 +1582,9 @@ TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)
                 << "the name";
             EXPECT_TRUE(apart(box->GetX(), box->GetY(), box->GetX() + box->GetWidth(), box->GetY() + box->GetHeight()))
                 << "the game box";
-            if (auto* line = dynamic_cast<TEV::BMLabel*>(child.Get()))
+            if (auto* line = dynamic_cast<TEV::BMLabel*>(child.Get())) {
                 EXPECT_LE(line->GetTextObject()->GetTextHeight(), line->GetHeight()) << "its words on its plate";
+            }
         }
     }
 }

@@ -348,8 +348,6 @@ TEST_F(OnlineMissionsLoopbackTest, UnsafeFileNamesAreNeitherAskedForNorWritten)
     EXPECT_FALSE(Present("multiplayermissions/planted.yaml"));
 }
 
-}  // namespace
-
 TEST_F(OnlineMissionsLoopbackTest, TheLobbyCountsTheServersNumbersAndOpensTheMissionDialogOnceEveryFileIsHere)
 {
     // As the game's start-up adds them: the users cache, then the lobby data.
@@ -387,3 +385,5 @@ TEST_F(OnlineMissionsLoopbackTest, TheLobbyCountsTheServersNumbersAndOpensTheMis
     const auto* dialog = static_cast<const KQ::CreateKQSessionDialog*>(lobby->GetCreateDialog());
     EXPECT_EQ(dialog->GetMissions().size(), 3u) << "the dialog works on a copy of the list";
 }
+
+}  // namespace

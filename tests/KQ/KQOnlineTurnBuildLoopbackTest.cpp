@@ -332,8 +332,9 @@ TEST_F(OnlineTurnBuildLoopbackTest, TwoDevicesBuildTurnByTurnThroughTheServerToT
     for (int t = 0; t < turns; ++t) {
         std::string const who = " " + std::to_string(t % 2 == 0 ? order[0] : order[1]);
         EXPECT_EQ(messagesA[size_t(2 * t)], "start" + who) << t;
-        if (t + 1 < turns)
+        if (t + 1 < turns) {
             EXPECT_EQ(messagesA[size_t(2 * t + 1)], "end" + who) << t;
+        }
     }
     std::vector<std::string> const outcomeA = Built();
     std::vector<std::string> const movesA = Moves();

@@ -160,8 +160,9 @@ TEST_F(PickLanguageTest, ConfirmChangesTheLanguageOnlyForAnotherSelectedOne)
         game->update(16.0f);
         EXPECT_STREQ(game->GetCurrentLanguageAsString().c_str(), c.changes ? "DE" : "EN");
         EXPECT_EQ(analytics.named("ChangeLanguage").size(), c.changes ? 1u : 0u);
-        if (c.changes)
+        if (c.changes) {
             EXPECT_EQ(analytics.named("ChangeLanguage")[0].at("Language"), "DE");
+        }
         Kiln::BaseScene* main = game->GetMainScene().Get();
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main != menu.Get(), c.changes) << "the menu is built again in the new language";

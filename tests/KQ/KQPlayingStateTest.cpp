@@ -419,8 +419,6 @@ protected:
     Ptr<TurnNoticeSession> notices;
 };
 
-}  // namespace
-
 // The building time is over: online, everybody without a token has his turn ended and the
 // taking of the tokens timed, in one notice each; offline nothing goes out. A token laid by
 // a player whose time ran out ends his turn at the server first; one laid in time does not.
@@ -461,3 +459,5 @@ TEST_F(TurnNoticeTest, OnlineTheEndOfBuildingTimeAndALateTokenReachTheServer)
     EXPECT_EQ(notices->sent, (std::vector<std::string>{"end 1 102"}));
     EXPECT_EQ(players[2]->state, KQ::Player::FinishedBuilding);
 }
+
+}  // namespace

@@ -270,8 +270,9 @@ protected:
                 continue;
             if (auto* area = dynamic_cast<TEV::UITextArea*>(child.Get()))
                 if (TEV::BMLabel* label = area->GetLabel(); label && !area->GetText().isEmpty())
-                    if (Kiln::TextSimple* t = label->GetTextObject())
+                    if (Kiln::TextSimple* t = label->GetTextObject()) {
                         EXPECT_LE(t->GetTextWidth(), area->GetWidth() + 1.0f) << area->GetText().c_str();
+                    }
             expectTextsFit(child.Get());
         }
     }

@@ -137,8 +137,9 @@ TEST_F(TutorialFlightTest, FlownToItsEndEachInstructorScriptRunsOnceInOrder)
             pieces->Accept();
         }
     }
+    auto* const lastState = session->GetCurrentState();
     EXPECT_TRUE(ended) << "the flight reached its last words; last state: "
-                       << (session->GetCurrentState() ? typeid(*session->GetCurrentState()).name() : "none");
+                       << (lastState ? typeid(*lastState).name() : "none");
     std::vector<std::string> const expected = {
         "tutorialFlightIntro",   "tutorialFlightViews", "tutorialFlightAdvCards",   "tutorialPlanetsHasRed",
         "tutorialPlanetLanding", "tutorialCardInfo",    "tutorialAbandonedStation", "tutorialMeteoricInfo",

@@ -145,8 +145,9 @@ TEST(ConfigJson, TheStrictReaderTakesJsonOnly)
         Ptr<Config> const lenient = Config::LoadFromJsonString(text.data(), int(text.size()));
         ASSERT_NE(strict.Get(), nullptr);
         // A tab after the text stops the YAML reader, not the JSON one.
-        if (lenient)
+        if (lenient) {
             EXPECT_EQ(compact(*strict), compact(*lenient));
+        }
     }
     for (std::string const& text :
          {std::string("3,,"), std::string("abc"), std::string("{\"a\":1}}"), std::string("a: 1"),

@@ -390,8 +390,9 @@ TEST_F(OptionsTest, ASaveThatWouldWriteTheSameBytesIsLeftOut)
         EXPECT_STREQ(again->GetLanguage().c_str(), options.GetLanguage().c_str()) << c.name;
         EXPECT_FLOAT_EQ(again->GetMusicVolume(), options.GetMusicVolume()) << c.name;
         EXPECT_EQ(again->IsRightHanded(), options.IsRightHanded()) << c.name;
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(again->GetFPS(), options.GetFPS()) << c.name;
+        }
     }
 
     // No file yet, or only the older plain one: the first save asked for writes the store.

@@ -208,8 +208,9 @@ TEST_F(DevConsoleGlTest, TheConsoleShowsItsLinesAndTheInspectorTheSceneTree)
             toast = window;
     ASSERT_NE(toast, nullptr) << "the debug mode toast";
     for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
-        if (window != toast && window->Active && !window->Hidden && !(window->Flags & ImGuiWindowFlags_ChildWindow))
+        if (window != toast && window->Active && !window->Hidden && !(window->Flags & ImGuiWindowFlags_ChildWindow)) {
             EXPECT_FALSE(toast->Rect().Overlaps(window->Rect())) << "the toast over " << window->Name;
+        }
 }
 
 // On a window smaller than the console's windows would like, each of them opens inside it

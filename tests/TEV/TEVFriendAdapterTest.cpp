@@ -168,10 +168,12 @@ TEST_F(FriendModelTest, RowsSeparatorSelectionAndSizes)
         EXPECT_EQ(adapter->GetItemData(-1), nullptr);
         EXPECT_EQ(adapter->GetItemData(c.count), nullptr) << what;
         EXPECT_EQ(adapter->GetItemDataWithRequest(c.count), nullptr) << what;
-        if (c.friends)
+        if (c.friends) {
             EXPECT_EQ(adapter->GetItemData(c.requests ? c.requests + 1 : 0)->GetUserId(), 200) << what;
-        if (c.requests)
+        }
+        if (c.requests) {
             EXPECT_EQ(adapter->GetItemData(0), nullptr) << "a request row is no friend " << what;
+        }
         // After the full relation map nothing moves.
         for (int row = 0; row < c.count; ++row)
             EXPECT_EQ(adapter->GetOldPosition(row), adapter->GetItemDataWithRequest(row) ? row : -1) << what;

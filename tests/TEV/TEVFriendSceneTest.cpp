@@ -210,8 +210,9 @@ TEST_F(FriendSceneTest, TapsBesideThePanelCloseItByCorner)
         EXPECT_TRUE(Tap(*scene, c.x, 700)) << "consumed either way";
         EXPECT_EQ(!scene->IsShown(), c.closes) << int(c.corner) << " at " << c.x;
         const float hidden = c.corner <= TEV::CORNER_BOTTOM_LEFT ? -41 - 640 : 640 + 41;
-        if (c.closes)
+        if (c.closes) {
             EXPECT_FLOAT_EQ(panel->GetX(), hidden) << int(c.corner);
+        }
         game.RemoveScene(scene.Get());
     }
 }

@@ -253,8 +253,9 @@ TEST_F(LobbyScreenLoopbackTest, TheLobbysMainRoadFromTheListThroughACreatedSessi
     for (int frame = 0; frame < 3; ++frame) {
         scene->GetConnectionOverlay()->SetVisible(false);
         scene->update(16);
-        if (!game->GetNetClient()->IsConnected())
+        if (!game->GetNetClient()->IsConnected()) {
             EXPECT_TRUE(scene->GetConnectionOverlay()->IsVisible()) << "frame " << frame;
+        }
     }
 
     // Back again, the lobby is reported once more and a new list hides the overlay.

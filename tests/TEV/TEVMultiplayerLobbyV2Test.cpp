@@ -250,10 +250,12 @@ TEST_F(LobbySceneTest, LobbyEventsOneToFourReachTheirReactionsAndOthersAreIgnore
         Ptr<LobbyEvent> event = new LobbyEvent(c.type);
         Raise(event);
         EXPECT_EQ(scene->TakeLog(), std::vector<std::string>{c.reaction}) << c.type;
-        if (c.type == E::ListLoading)
+        if (c.type == E::ListLoading) {
             EXPECT_TRUE(scene->GetConnectionOverlay()->IsVisible());
-        if (c.type == E::ListUpdate)
+        }
+        if (c.type == E::ListUpdate) {
             EXPECT_FALSE(scene->GetConnectionOverlay()->IsVisible());
+        }
     }
     // A plain lobby event of a session type, and a live join (type 20 of its own class).
     Ptr<LobbyEvent> bare = new LobbyEvent(E::SessionCreated);
@@ -351,8 +353,9 @@ TEST_F(LobbySceneTest, TheBackKeyGoesToTheDialogThenThePanelThenLeaves)
         EXPECT_TRUE(scene->OnBackButtonTapped());
         EXPECT_EQ(scene->TakeLog(),
                   c.closesLobby ? std::vector<std::string>{"CloseLobbyPressed"} : std::vector<std::string>{});
-        if (c.dialog)
+        if (c.dialog) {
             EXPECT_EQ(scene->GetCreateDialog()->IsShown(), c.dialogShownAfter);
+        }
         // The key never closes the panel itself.
         EXPECT_EQ(scene->GetSessionDetailID(), c.panel ? 40 : -1);
     }

@@ -682,8 +682,9 @@ TEST_F(ProfilesTest, ACutLegacyListNeverReplacesTheProfiles)
             for (const char* name : {"Ann", "Bo", "Cyd"})
                 EXPECT_TRUE(loaded->GetProfile(Kiln::String(name))) << name;
             ASSERT_TRUE(loaded->GetActiveProfile());
-            if (besideStore)
+            if (besideStore) {
                 EXPECT_STREQ(loaded->GetActiveProfile()->name.c_str(), "Bo");
+            }
             EXPECT_EQ(slurp("profiles/profiles_config"), cut) << "the older file stays as it was";
         }
     }

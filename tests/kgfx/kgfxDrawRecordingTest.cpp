@@ -852,7 +852,7 @@ TEST_F(DrawRecordingTest, RecordedNamesFollowEveryChangeOfTheObjectsTheyComeFrom
         std::string vsName, fsName, samplerName, textureName;
     };
     // One frame of the draw, and what it recorded.
-    const auto frameOf = [this](const Drawn& d, const char* what) {
+    const auto frameOf = [](const Drawn& d, const char* what) {
         quad(1);
         kgfx::setTexture(0, d.sampler, d.texture);
         kgfx::submit(0, d.program);
