@@ -748,10 +748,19 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     float const n = float(chain.size());
     float const threshold = std::min(n * float(drop) / 5.0f + float(expectedImprovement), float(init));
     int const rotations = type->freeBackRule ? 1 : 4;
+    bool const turnsAlike = turnSeenOnlyByConnectors(part.Get());
     // The first move rated walks the ship again after it; the marks of that walk are put
     // back after the others instead of walking again.
     SlotMarks standing;
-    for (ShipSlot* cell : cells)
+    for (ShipSlot* cell : cells) {
+        // The turns rated on this cell, by the connectors they show: a turn that shows the
+        // same ones as a turn rated before leaves the ship as that one did.
+        struct RatedTurn {
+            uint8_t connectors[4];
+            int32_t shipValue;
+        };
+        RatedTurn rated[4];
+        int ratedCount = 0;
         for (int32_t r = 0; r < rotations; ++r) {
             if (!CanBePlaced(part.Get(), cell, r))
                 continue;
@@ -764,7 +773,23 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
                 sharedOwnSlots = GetShip()->GetAvailableSlotsCnt();
                 trialShared = true;
             }
-            int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+            RatedTurn turn{};
+            for (int d = 0; d < 4; ++d)
+                turn.connectors[d] = part->getConnectorInDirRotated(d, r);
+            RatedTurn const* const same =
+                turnsAlike ? std::find_if(rated, rated + ratedCount,
+                                          [&turn](const RatedTurn& t) {
+                                              return std::equal(t.connectors, t.connectors + 4, turn.connectors);
+                                          })
+                           : rated + ratedCount;
+            int32_t shipValue = 0;
+            if (same != rated + ratedCount) {
+                shipValue = same->shipValue;
+            } else {
+                shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+                turn.shipValue = shipValue;
+                rated[ratedCount++] = turn;
+            }
             if (standing.empty())
                 standing = SaveSlotMarks();
             int32_t a = 0, b = 0;
@@ -791,7 +816,33 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             tested->shipValue = noisy;
             output.push_back(tested);
         }
+    }
     trialShared = false;
+}
+
+bool BuildingPaPAI::turnSeenOnlyByConnectors(ShipPart* part) const
+{
+    ShipPartType const* const type = part ? part->type.Get() : nullptr;
+    // The artifacts' cells are chosen again around a rated move; the build rules block the
+    // cell the tile faces.
+    if (!type || type->IsArtifactType() || type->freeFrontRule || type->freeRightRule || type->freeBackRule ||
+        singleWanted || doubleWanted)
+        return false;
+    // Barrels and shields are rated by where they face.
+    auto const facing = [](const ShipPartType* rated) {
+        switch (rated ? TraitsOf(rated->name).kind : TypeKind::Other) {
+        case TypeKind::Gun:
+        case TypeKind::GunDouble:
+        case TypeKind::GunBidirect:
+        case TypeKind::GunEngine:
+        case TypeKind::Shield:
+        case TypeKind::Catapult:
+            return true;
+        default:
+            return false;
+        }
+    };
+    return !facing(type) && !facing(part->getType(false));
 }
 
 void BuildingPaPAI::ProcessPlaceThePart()
