@@ -676,6 +676,58 @@ float BuildingAI::CalcPartOnEmpty(TypeTraits traits, EmptyCell& cell, float w, R
     return CalcPartOn(traits, cell.slot, nullptr, w, rating);
 }
 
+int32_t BuildingAI::RateEmptyCell(ShipSlot* slot, const float* fit, const float* weights, float hope,
+                                  const std::vector<size_t>& types, Rating& rating)
+{
+    EmptyCell cell = ReadEmptyCell(slot);
+    ShipValues& values = rating.values;
+    // Most types hoped for add to one sum: those are added here, each as CalcPartOn would,
+    // the rest rated the general way.
+    float const cabinPenalty = -0.5f * (settings ? settings->crewLostConstant : 0.0f) * needs.expectedEpidemics;
+    bool const radiated = slot->radiated;
+    int32_t sum = 0;
+    for (size_t i : types) {
+        if (!(fit[i] > 0.0f))
+            continue;
+        TypeTraits const traits = partTypeTraits[i];
+        float const w = hope * weights[i];
+        switch (traits.kind) {
+        case TypeKind::Engine:
+            values.engineStrength += w;
+            continue;
+        case TypeKind::EngineDouble:
+            values.doubleEngines += w;
+            values.engineStrength += 1.8f * w;
+            continue;
+        case TypeKind::Nothing:
+            continue;
+        case TypeKind::Battery2:
+        case TypeKind::Battery3:
+            if (!radiated)
+                values.batteryPlaces += (traits.kind == TypeKind::Battery2 ? 2.0f : 3.0f) * w;
+            continue;
+        case TypeKind::Cabin:
+            if (radiated)
+                continue;
+            values.crewPlaces += CalcPartCabin(w);
+            sum += int32_t(w * cabinPenalty);
+            continue;
+        case TypeKind::Cargo2:
+        case TypeKind::Cargo3:
+            values.cargoPlaces += (traits.kind == TypeKind::Cargo2 ? 2.0f : 3.0f) * w;
+            continue;
+        case TypeKind::CargoSpec1:
+        case TypeKind::CargoSpec2:
+            values.specialCargoPlaces += (traits.kind == TypeKind::CargoSpec1 ? 1.0f : 2.0f) * w;
+            continue;
+        default:
+            break;
+        }
+        sum += int32_t(CalcPartOnEmpty(traits, cell, w, rating));
+    }
+    return sum;
+}
+
 float BuildingAI::CalcPartSpeed(TypeKind type, float& doubleEngines, float w)
 {
     if (type == TypeKind::Engine || type == TypeKind::GunEngine)

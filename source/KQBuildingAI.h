@@ -211,6 +211,10 @@ public:
     // CalcPartOn for an empty cell not kept for an artifact, from what was read of it: the
     // same sums in the same order, without looking the cell up for every type.
     float CalcPartOnEmpty(TypeTraits traits, EmptyCell& cell, float w, Rating& rating);
+    // The sum of CalcPartOnEmpty over the listed types (indices into the type list) that fit
+    // the empty cell, each weighed by the hope times its weight and taken whole one by one.
+    int32_t RateEmptyCell(ShipSlot* slot, const float* fit, const float* weights, float hope,
+                          const std::vector<size_t>& types, Rating& rating);
     // How well the type suits the empty cell.
     float HowFits(const Kiln::String& type, ShipSlot* slot);
     float HowFits(const TypeTraits& type, ShipSlot* slot);

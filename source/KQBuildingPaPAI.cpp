@@ -1135,10 +1135,7 @@ int32_t BuildingPaPAI::CountPartsValue()
             return;
         // The cell is empty: each type is rated on it from one reading of the cell.
         float const hope = slot.buildProbability * (1.0f / w);
-        EmptyCell cell = ReadEmptyCell(&slot);
-        for (size_t i : activeTypes)
-            if (fit[i] > 0.0f)
-                expected += int32_t(CalcPartOnEmpty(partTypeTraits[i], cell, hope * hopes.weighted[i], rating));
+        expected += RateEmptyCell(&slot, fit, hopes.weighted.data(), hope, activeTypes, rating);
     });
     return built + expected + int32_t(TermsValue(values, shieldCover, kTurnStrength, false));
 }
