@@ -681,8 +681,8 @@ int32_t BuildingAI::RateEmptyCell(ShipSlot* slot, const float* fit, const float*
 {
     EmptyCell cell = ReadEmptyCell(slot);
     ShipValues& values = rating.values;
-    // Most types hoped for add to one sum: those are added here, each as CalcPartOn would,
-    // the rest rated the general way.
+    // Most types hoped for add to a sum or two: those are added here, each as CalcPartOnEmpty
+    // would, the rest rated the general way.
     float const cabinPenalty = -0.5f * (settings ? settings->crewLostConstant : 0.0f) * needs.expectedEpidemics;
     bool const radiated = slot->radiated;
     int32_t sum = 0;
@@ -719,6 +719,29 @@ int32_t BuildingAI::RateEmptyCell(ShipSlot* slot, const float* fit, const float*
         case TypeKind::CargoSpec1:
         case TypeKind::CargoSpec2:
             values.specialCargoPlaces += (traits.kind == TypeKind::CargoSpec1 ? 1.0f : 2.0f) * w;
+            continue;
+        case TypeKind::AlienSpec:
+            // No module on the cell: only the hope of one.
+            sum += int32_t(60.0f * w);
+            continue;
+        case TypeKind::Gun:
+        case TypeKind::GunDouble:
+            if (traits.startingCabin)
+                break;
+            values.gunStrength += cannonStrength(traits.kind, cell.open ? 0 : 1, values.doubleCannons, w);
+            coverUnturnedCannon(rating.cover1, cell.column, cell.row, w);
+            continue;
+        case TypeKind::AlienEngine:
+        case TypeKind::AlienGun:
+            if (cell.cabins < 0)
+                cell.cabins = plainCabinsBeside(cell.slot);
+            (traits.kind == TypeKind::AlienEngine ? values.brownAlienPlaces : values.purpleAlienPlaces) +=
+                w / float(5 - cell.cabins);
+            sum += int32_t(60.0f * w);
+            continue;
+        case TypeKind::Shield:
+            values.shields += w;
+            shieldUnturned(rating.shieldDirections, w);
             continue;
         default:
             break;
