@@ -1713,6 +1713,17 @@ public:
     {
         if (!outer)
             return;
+        ShipSlot const* const tried = ai.ship->testedSlot.Get();
+        if (ai.tilesStandStill && ai.standingTilesRead) {
+            // Only the cells the tried tile left and took have another tile to read.
+            ai.rereadTile(ai.triedCell);
+            ai.rereadTile(tried);
+            ai.triedCell = tried;
+            ai.cellsReadValid = true;
+            return;
+        }
+        ai.standingTilesRead = ai.tilesStandStill;
+        ai.triedCell = tried;
         auto const& cells = ai.ship->slots;
         // A cell's place and neighbours follow from the plan's size, the cells and their
         // indices alone: while those are as at the last valuation, only the tiles are read.
@@ -1763,6 +1774,16 @@ private:
     BuildingAI& ai;
     bool const outer;
 };
+
+void BuildingAI::rereadTile(const ShipSlot* slot)
+{
+    size_t const i = slot ? size_t(slot->index) : 0;
+    if (!slot || i >= cellsRead.size() || cellsRead[i].cell != slot)
+        return;
+    CellRead& read = cellsRead[i];
+    read.tile = readTile(slot);
+    read.plainCabin = read.tile && isPlainCabin(read.tile);
+}
 
 bool BuildingAI::readPlainCabin(const ShipSlot* slot) const
 {

@@ -343,6 +343,14 @@ public:
     bool noConnectionValue = false;
 
 protected:
+    // While set, nothing of the ship moves between its valuations but the tile tried in it:
+    // each valuation reads again only the cells tried in it and in the one before.
+    void TilesStandStill(bool still)
+    {
+        tilesStandStill = still;
+        standingTilesRead = false;
+        triedCell = nullptr;
+    }
     float StrengthValue(float strength, Cover& cover, const StrengthWeights& weights) const;
     // The aliens where their strength is, the ingots' weight, then the value terms of the
     // record in their order (the fragile goods' only when asked for).
@@ -498,6 +506,10 @@ private:
     }
     std::vector<CellRead> cellsRead;
     bool cellsReadValid = false;
+    bool tilesStandStill = false;
+    // The cells read while the tiles stand still, and the cell whose tile was the tried one then.
+    bool standingTilesRead = false;
+    const ShipSlot* triedCell = nullptr;
     // The plan's size the cells' places were read with.
     struct GridShape {
         bool planned = false;
@@ -513,6 +525,8 @@ private:
         return read ? read->plainCabin : readPlainCabin(slot);
     }
     bool readPlainCabin(const ShipSlot* slot) const;
+    // The cell's tile read again into the cells read, if it is one of them.
+    void rereadTile(const ShipSlot* slot);
 };
 
 }  // namespace KQ

@@ -749,6 +749,12 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     float const threshold = std::min(n * float(drop) / 5.0f + float(expectedImprovement), float(init));
     int const rotations = type->freeBackRule ? 1 : 4;
     bool const turnsAlike = turnSeenOnlyByConnectors(part.Get());
+    // The trials move only this tile.
+    struct StandStill {
+        explicit StandStill(BuildingPaPAI& ai) : ai(ai) { ai.TilesStandStill(true); }
+        ~StandStill() { ai.TilesStandStill(false); }
+        BuildingPaPAI& ai;
+    } const standStill(*this);
     // The first move rated walks the ship again after it; the marks of that walk are put
     // back after the others instead of walking again.
     SlotMarks standing;
