@@ -1513,24 +1513,33 @@ bool BuildingAI::ConfirmPart()
 
 void BuildingAI::MarkShipSlotsAvailability()
 {
+    markAvailability(nullptr);
+}
+
+bool BuildingAI::markAvailability(std::vector<std::pair<ShipSlot*, ShipPart*>>* built)
+{
     ShipPlan const* grid = ship ? ship->plan.Get() : nullptr;
     if (!grid)
-        return;
+        return false;
     bool const growthUsedUp =
         grid->growing && grid->maxSlotsCount >= 0 && int64_t(grid->indices.size()) >= int64_t(grid->maxSlotsCount);
+    std::vector<std::pair<ShipSlot*, ShipPart*>>& tiles = built ? *built : markedTiles;
+    tiles.clear();
     forEachSlot([&](ShipSlot& slot) {
         slot.accessCount = 0;
-        if (partOn(&slot))
+        if (ShipPart* const part = partOn(&slot)) {
             slot.buildDistance = 0;
-        else if (growthUsedUp && slot.graphicsState == ShipSlot::Hidden)
+            tiles.emplace_back(&slot, part);
+        } else if (growthUsedUp && slot.graphicsState == ShipSlot::Hidden) {
             slot.buildDistance = -2;
-        else
+        } else {
             slot.buildDistance = -1;
+        }
     });
-    forEachSlot([&](ShipSlot& slot) {
-        ShipPart* const part = partOn(&slot);
-        if (!part || !part->type)
-            return;
+    // The cells the built tiles' rules keep free, looked at from the tiles alone.
+    for (auto const& [slot, part] : tiles) {
+        if (!part->type)
+            continue;
         int const r = ((part->rotation % 4) + 4) % 4;
         int direction = -1;
         if (part->type->freeFrontRule)
@@ -1540,44 +1549,61 @@ void BuildingAI::MarkShipSlotsAvailability()
         else if (part->type->freeBackRule)
             direction = (r + 2) % 4;
         if (direction < 0)
-            return;
-        if (ShipSlot* const blocked = neighbour(&slot, direction))
+            continue;
+        if (ShipSlot* const blocked = neighbour(slot, direction))
             blocked->buildDistance = -2;
-    });
+    }
+    return true;
 }
 
 void BuildingAI::EvaluateShipSlotsAccessibility()
 {
-    MarkShipSlotsAvailability();
+    bool const marked = markAvailability(&markedTiles);
     if (!ship)
         return;
     // Kept between walks: a search walks the grid for every move it rates.
     std::vector<ShipSlot*>& level = walkLevel;
     std::vector<ShipSlot*>& next = walkNext;
-    level.clear();
-    forEachSlot([&level](ShipSlot& slot) {
-        if (slot.buildDistance == 0)
-            level.push_back(&slot);
-    });
+    next.clear();
+    auto reach = [&next](ShipSlot* n, int32_t l) {
+        if (!n)
+            return;
+        if (n->buildDistance == -1) {
+            n->buildDistance = l + 1;
+            n->accessCount = 1;
+            next.push_back(n);
+        } else if (n->buildDistance >= l) {
+            ++n->accessCount;
+        }
+    };
+    // The first level: the built cells, in grid order, reaching out through their connectors.
+    auto fromTile = [&](ShipSlot* slot, ShipPart* part) {
+        for (int d = 0; d < 4; ++d)
+            if (part && part->getConnectorInDirPartRotated(d) != 0)
+                reach(neighbour(slot, d), 0);
+    };
+    if (marked) {
+        // A built cell may have been kept free by a neighbour's rule.
+        for (auto const& [slot, part] : markedTiles)
+            if (slot->buildDistance == 0)
+                fromTile(slot, part);
+    } else {
+        level.clear();
+        forEachSlot([&level](ShipSlot& slot) {
+            if (slot.buildDistance == 0)
+                level.push_back(&slot);
+        });
+        for (ShipSlot* slot : level)
+            fromTile(slot, partOn(slot));
+    }
+    level.swap(next);
     // Breadth first: every level at most once, so the walk ends with the grid.
-    for (int32_t l = 0; !level.empty(); ++l) {
+    for (int32_t l = 1; !level.empty(); ++l) {
         next.clear();
         for (ShipSlot* slot : level) {
-            ShipPart* const part = l == 0 ? partOn(slot) : nullptr;
-            for (int d = 0; d < 4; ++d) {
-                if (l == 0 && (!part || part->getConnectorInDirPartRotated(d) == 0))
-                    continue;
-                ShipSlot* const n = neighbour(slot, d);
-                if (!n)
-                    continue;
-                if (n->buildDistance == -1) {
-                    n->buildDistance = l + 1;
-                    n->accessCount = 1;
-                    next.push_back(n);
-                } else if (n->buildDistance >= l) {
-                    ++n->accessCount;
-                }
-            }
+            CellRead const* const read = cellRead(slot);
+            for (int d = 0; d < 4; ++d)
+                reach(read ? read->next[d] : gridNeighbour(slot, d), l);
         }
         // The marks a level leaves do not depend on the order its cells are walked in.
         level.swap(next);

@@ -472,6 +472,10 @@ private:
     // The levels of the accessibility walk.
     std::vector<ShipSlot*> walkLevel;
     std::vector<ShipSlot*> walkNext;
+    // MarkShipSlotsAvailability's; false without a plan, when nothing is marked. The cells
+    // with a tile and their tiles, in grid order, go to the list (or to markedTiles).
+    bool markAvailability(std::vector<std::pair<ShipSlot*, ShipPart*>>* built);
+    std::vector<std::pair<ShipSlot*, ShipPart*>> markedTiles;
 
     // Nothing moves while the ship is valued, yet the value asks for every cell's tile and
     // neighbours many times over (a held tile is known by its class name, a neighbour by a
