@@ -1006,25 +1006,8 @@ void BuildingPaPAI::DetermineShipSlotsBuildProbability()
     Ship* const own = GetShip();
     if (!own)
         return;
-    forEachSlot([this](ShipSlot& slot) {
-        int32_t const n = slot.buildDistance;
-        if (n < 1)
-            return;
-        float a = 1.0f;
-        for (int d = 0; d < 4; ++d) {
-            ShipSlot* const next = neighbour(&slot, d);
-            if (!next || next->buildDistance < 0) {
-                a *= 0.6f;
-            } else if (ShipPart* const tile = partOn(next)) {
-                int const k = tile->getConnectorInDirPartRotated((d + 2) % 4);
-                a *= k == 0 ? 0.35f : k == 1 || k == 2 ? 0.2f : k == 3 ? 0.4f : 1.0f;
-            } else {
-                int32_t const m = next->buildDistance;
-                a *= m < n ? 0.3f : m == n ? 0.6f : 0.9f;
-            }
-        }
-        slot.buildTime = int32_t(8.0f / a);
-    });
+    // The cells' chances follow from the players' free cells alone: unlike the real-time
+    // opponent, this one keeps no build time per cell.
     AISettings const* tuning = GetSettings();
     float const fewest = float(trialShared ? sharedFewestSlots : CalcLessAvailableSlots());
     float const mine = float(trialShared ? sharedOwnSlots : own->GetAvailableSlotsCnt());
