@@ -237,6 +237,9 @@ public:
     // Whether the tile, not yet on the ship, fits the empty cell turned r quarter turns; the
     // tile keeps its own rotation and look.
     bool CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const;
+    // CanBePlaced for the turns 0 to rotations - 1 at once: what does not depend on the turn
+    // (the cell, its neighbours, the rules that do not read the turn) is looked at once.
+    void CanBePlacedTurns(ShipPart* part, ShipSlot* slot, int32_t rotations, bool fits[4]) const;
 
     // ---- Ship value terms: what the sums of an evaluation pass are worth against the
     // coming cards, the tuning and the round's rules ----

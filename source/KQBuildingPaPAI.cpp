@@ -767,8 +767,10 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
         };
         RatedTurn rated[4];
         int ratedCount = 0;
+        bool fits[4];
+        CanBePlacedTurns(part.Get(), cell, rotations, fits);
         for (int32_t r = 0; r < rotations; ++r) {
-            if (!CanBePlaced(part.Get(), cell, r))
+            if (!fits[r])
                 continue;
             levelFits = true;
             if (keepEngineCells && EngineCellsLeftWith(part.Get(), cell, r) < engineCellsKept)
