@@ -676,6 +676,81 @@ float BuildingAI::CalcPartOnEmpty(TypeTraits traits, EmptyCell& cell, float w, R
     return CalcPartOn(traits, cell.slot, nullptr, w, rating);
 }
 
+int32_t BuildingAI::RateEmptyCell(ShipSlot* slot, const float* fit, const float* weights, float hope,
+                                  const std::vector<size_t>& types, Rating& rating)
+{
+    EmptyCell cell = ReadEmptyCell(slot);
+    ShipValues& values = rating.values;
+    // Most types hoped for add to a sum or two: those are added here, each as CalcPartOnEmpty
+    // would, the rest rated the general way.
+    float const cabinPenalty = -0.5f * (settings ? settings->crewLostConstant : 0.0f) * needs.expectedEpidemics;
+    bool const radiated = slot->radiated;
+    int32_t sum = 0;
+    for (size_t i : types) {
+        if (!(fit[i] > 0.0f))
+            continue;
+        TypeTraits const traits = partTypeTraits[i];
+        float const w = hope * weights[i];
+        switch (traits.kind) {
+        case TypeKind::Engine:
+            values.engineStrength += w;
+            continue;
+        case TypeKind::EngineDouble:
+            values.doubleEngines += w;
+            values.engineStrength += 1.8f * w;
+            continue;
+        case TypeKind::Nothing:
+            continue;
+        case TypeKind::Battery2:
+        case TypeKind::Battery3:
+            if (!radiated)
+                values.batteryPlaces += (traits.kind == TypeKind::Battery2 ? 2.0f : 3.0f) * w;
+            continue;
+        case TypeKind::Cabin:
+            if (radiated)
+                continue;
+            values.crewPlaces += CalcPartCabin(w);
+            sum += int32_t(w * cabinPenalty);
+            continue;
+        case TypeKind::Cargo2:
+        case TypeKind::Cargo3:
+            values.cargoPlaces += (traits.kind == TypeKind::Cargo2 ? 2.0f : 3.0f) * w;
+            continue;
+        case TypeKind::CargoSpec1:
+        case TypeKind::CargoSpec2:
+            values.specialCargoPlaces += (traits.kind == TypeKind::CargoSpec1 ? 1.0f : 2.0f) * w;
+            continue;
+        case TypeKind::AlienSpec:
+            // No module on the cell: only the hope of one.
+            sum += int32_t(60.0f * w);
+            continue;
+        case TypeKind::Gun:
+        case TypeKind::GunDouble:
+            if (traits.startingCabin)
+                break;
+            values.gunStrength += cannonStrength(traits.kind, cell.open ? 0 : 1, values.doubleCannons, w);
+            coverUnturnedCannon(rating.cover1, cell.column, cell.row, w);
+            continue;
+        case TypeKind::AlienEngine:
+        case TypeKind::AlienGun:
+            if (cell.cabins < 0)
+                cell.cabins = plainCabinsBeside(cell.slot);
+            (traits.kind == TypeKind::AlienEngine ? values.brownAlienPlaces : values.purpleAlienPlaces) +=
+                w / float(5 - cell.cabins);
+            sum += int32_t(60.0f * w);
+            continue;
+        case TypeKind::Shield:
+            values.shields += w;
+            shieldUnturned(rating.shieldDirections, w);
+            continue;
+        default:
+            break;
+        }
+        sum += int32_t(CalcPartOnEmpty(traits, cell, w, rating));
+    }
+    return sum;
+}
+
 float BuildingAI::CalcPartSpeed(TypeKind type, float& doubleEngines, float w)
 {
     if (type == TypeKind::Engine || type == TypeKind::GunEngine)
@@ -990,6 +1065,30 @@ bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
     part->SetModelValue(TEV::Component::PARAM_ANGLE, model);
     part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);
     return fits;
+}
+
+void BuildingAI::CanBePlacedTurns(ShipPart* part, ShipSlot* slot, int32_t rotations, bool fits[4]) const
+{
+    for (int32_t r = 0; r < 4; ++r)
+        fits[r] = false;
+    TEV::Component const* const holder = part ? part->GetParent() : nullptr;
+    if (!part || !slot || !ship || partOn(slot) || (holder && holder->Is(ShipSlot::CLASS_NAME)))
+        return;
+    unsigned const index = unsigned(slot->index);
+    ShipPart* around[4];
+    ShipBuildRule::fillNeighbours(part, *ship, index, around);
+    if (!ShipBuildRuleHelper::validateUnturned(*ship, index, part, around))
+        return;
+    int32_t const rotation = part->rotation;
+    float const model = part->modelValues[TEV::Component::PARAM_ANGLE];
+    float const animated = part->animatedValues[TEV::Component::PARAM_ANGLE];
+    for (int32_t r = 0; r < rotations && r < 4; ++r) {
+        part->setPartRotation(r);
+        fits[r] = ShipBuildRuleHelper::validateTurned(*ship, index, part, around);
+    }
+    part->rotation = rotation;
+    part->SetModelValue(TEV::Component::PARAM_ANGLE, model);
+    part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);
 }
 
 // ---- Ship value terms ----
@@ -1438,24 +1537,33 @@ bool BuildingAI::ConfirmPart()
 
 void BuildingAI::MarkShipSlotsAvailability()
 {
+    markAvailability(nullptr);
+}
+
+bool BuildingAI::markAvailability(std::vector<std::pair<ShipSlot*, ShipPart*>>* built)
+{
     ShipPlan const* grid = ship ? ship->plan.Get() : nullptr;
     if (!grid)
-        return;
+        return false;
     bool const growthUsedUp =
         grid->growing && grid->maxSlotsCount >= 0 && int64_t(grid->indices.size()) >= int64_t(grid->maxSlotsCount);
+    std::vector<std::pair<ShipSlot*, ShipPart*>>& tiles = built ? *built : markedTiles;
+    tiles.clear();
     forEachSlot([&](ShipSlot& slot) {
         slot.accessCount = 0;
-        if (partOn(&slot))
+        if (ShipPart* const part = partOn(&slot)) {
             slot.buildDistance = 0;
-        else if (growthUsedUp && slot.graphicsState == ShipSlot::Hidden)
+            tiles.emplace_back(&slot, part);
+        } else if (growthUsedUp && slot.graphicsState == ShipSlot::Hidden) {
             slot.buildDistance = -2;
-        else
+        } else {
             slot.buildDistance = -1;
+        }
     });
-    forEachSlot([&](ShipSlot& slot) {
-        ShipPart* const part = partOn(&slot);
-        if (!part || !part->type)
-            return;
+    // The cells the built tiles' rules keep free, looked at from the tiles alone.
+    for (auto const& [slot, part] : tiles) {
+        if (!part->type)
+            continue;
         int const r = ((part->rotation % 4) + 4) % 4;
         int direction = -1;
         if (part->type->freeFrontRule)
@@ -1465,44 +1573,61 @@ void BuildingAI::MarkShipSlotsAvailability()
         else if (part->type->freeBackRule)
             direction = (r + 2) % 4;
         if (direction < 0)
-            return;
-        if (ShipSlot* const blocked = neighbour(&slot, direction))
+            continue;
+        if (ShipSlot* const blocked = neighbour(slot, direction))
             blocked->buildDistance = -2;
-    });
+    }
+    return true;
 }
 
 void BuildingAI::EvaluateShipSlotsAccessibility()
 {
-    MarkShipSlotsAvailability();
+    bool const marked = markAvailability(&markedTiles);
     if (!ship)
         return;
     // Kept between walks: a search walks the grid for every move it rates.
     std::vector<ShipSlot*>& level = walkLevel;
     std::vector<ShipSlot*>& next = walkNext;
-    level.clear();
-    forEachSlot([&level](ShipSlot& slot) {
-        if (slot.buildDistance == 0)
-            level.push_back(&slot);
-    });
+    next.clear();
+    auto reach = [&next](ShipSlot* n, int32_t l) {
+        if (!n)
+            return;
+        if (n->buildDistance == -1) {
+            n->buildDistance = l + 1;
+            n->accessCount = 1;
+            next.push_back(n);
+        } else if (n->buildDistance >= l) {
+            ++n->accessCount;
+        }
+    };
+    // The first level: the built cells, in grid order, reaching out through their connectors.
+    auto fromTile = [&](ShipSlot* slot, ShipPart* part) {
+        for (int d = 0; d < 4; ++d)
+            if (part && part->getConnectorInDirPartRotated(d) != 0)
+                reach(neighbour(slot, d), 0);
+    };
+    if (marked) {
+        // A built cell may have been kept free by a neighbour's rule.
+        for (auto const& [slot, part] : markedTiles)
+            if (slot->buildDistance == 0)
+                fromTile(slot, part);
+    } else {
+        level.clear();
+        forEachSlot([&level](ShipSlot& slot) {
+            if (slot.buildDistance == 0)
+                level.push_back(&slot);
+        });
+        for (ShipSlot* slot : level)
+            fromTile(slot, partOn(slot));
+    }
+    level.swap(next);
     // Breadth first: every level at most once, so the walk ends with the grid.
-    for (int32_t l = 0; !level.empty(); ++l) {
+    for (int32_t l = 1; !level.empty(); ++l) {
         next.clear();
         for (ShipSlot* slot : level) {
-            ShipPart* const part = l == 0 ? partOn(slot) : nullptr;
-            for (int d = 0; d < 4; ++d) {
-                if (l == 0 && (!part || part->getConnectorInDirPartRotated(d) == 0))
-                    continue;
-                ShipSlot* const n = neighbour(slot, d);
-                if (!n)
-                    continue;
-                if (n->buildDistance == -1) {
-                    n->buildDistance = l + 1;
-                    n->accessCount = 1;
-                    next.push_back(n);
-                } else if (n->buildDistance >= l) {
-                    ++n->accessCount;
-                }
-            }
+            CellRead const* const read = cellRead(slot);
+            for (int d = 0; d < 4; ++d)
+                reach(read ? read->next[d] : gridNeighbour(slot, d), l);
         }
         // The marks a level leaves do not depend on the order its cells are walked in.
         level.swap(next);
@@ -1638,6 +1763,17 @@ public:
     {
         if (!outer)
             return;
+        ShipSlot const* const tried = ai.ship->testedSlot.Get();
+        if (ai.tilesStandStill && ai.standingTilesRead) {
+            // Only the cells the tried tile left and took have another tile to read.
+            ai.rereadTile(ai.triedCell);
+            ai.rereadTile(tried);
+            ai.triedCell = tried;
+            ai.cellsReadValid = true;
+            return;
+        }
+        ai.standingTilesRead = ai.tilesStandStill;
+        ai.triedCell = tried;
         auto const& cells = ai.ship->slots;
         // A cell's place and neighbours follow from the plan's size, the cells and their
         // indices alone: while those are as at the last valuation, only the tiles are read.
@@ -1688,6 +1824,16 @@ private:
     BuildingAI& ai;
     bool const outer;
 };
+
+void BuildingAI::rereadTile(const ShipSlot* slot)
+{
+    size_t const i = slot ? size_t(slot->index) : 0;
+    if (!slot || i >= cellsRead.size() || cellsRead[i].cell != slot)
+        return;
+    CellRead& read = cellsRead[i];
+    read.tile = readTile(slot);
+    read.plainCabin = read.tile && isPlainCabin(read.tile);
+}
 
 bool BuildingAI::readPlainCabin(const ShipSlot* slot) const
 {

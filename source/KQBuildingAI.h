@@ -211,6 +211,10 @@ public:
     // CalcPartOn for an empty cell not kept for an artifact, from what was read of it: the
     // same sums in the same order, without looking the cell up for every type.
     float CalcPartOnEmpty(TypeTraits traits, EmptyCell& cell, float w, Rating& rating);
+    // The sum of CalcPartOnEmpty over the listed types (indices into the type list) that fit
+    // the empty cell, each weighed by the hope times its weight and taken whole one by one.
+    int32_t RateEmptyCell(ShipSlot* slot, const float* fit, const float* weights, float hope,
+                          const std::vector<size_t>& types, Rating& rating);
     // How well the type suits the empty cell.
     float HowFits(const Kiln::String& type, ShipSlot* slot);
     float HowFits(const TypeTraits& type, ShipSlot* slot);
@@ -233,6 +237,9 @@ public:
     // Whether the tile, not yet on the ship, fits the empty cell turned r quarter turns; the
     // tile keeps its own rotation and look.
     bool CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const;
+    // CanBePlaced for the turns 0 to rotations - 1 at once: what does not depend on the turn
+    // (the cell, its neighbours, the rules that do not read the turn) is looked at once.
+    void CanBePlacedTurns(ShipPart* part, ShipSlot* slot, int32_t rotations, bool fits[4]) const;
 
     // ---- Ship value terms: what the sums of an evaluation pass are worth against the
     // coming cards, the tuning and the round's rules ----
@@ -339,6 +346,14 @@ public:
     bool noConnectionValue = false;
 
 protected:
+    // While set, nothing of the ship moves between its valuations but the tile tried in it:
+    // each valuation reads again only the cells tried in it and in the one before.
+    void TilesStandStill(bool still)
+    {
+        tilesStandStill = still;
+        standingTilesRead = false;
+        triedCell = nullptr;
+    }
     float StrengthValue(float strength, Cover& cover, const StrengthWeights& weights) const;
     // The aliens where their strength is, the ingots' weight, then the value terms of the
     // record in their order (the fragile goods' only when asked for).
@@ -460,6 +475,10 @@ private:
     // The levels of the accessibility walk.
     std::vector<ShipSlot*> walkLevel;
     std::vector<ShipSlot*> walkNext;
+    // MarkShipSlotsAvailability's; false without a plan, when nothing is marked. The cells
+    // with a tile and their tiles, in grid order, go to the list (or to markedTiles).
+    bool markAvailability(std::vector<std::pair<ShipSlot*, ShipPart*>>* built);
+    std::vector<std::pair<ShipSlot*, ShipPart*>> markedTiles;
 
     // Nothing moves while the ship is valued, yet the value asks for every cell's tile and
     // neighbours many times over (a held tile is known by its class name, a neighbour by a
@@ -494,6 +513,10 @@ private:
     }
     std::vector<CellRead> cellsRead;
     bool cellsReadValid = false;
+    bool tilesStandStill = false;
+    // The cells read while the tiles stand still, and the cell whose tile was the tried one then.
+    bool standingTilesRead = false;
+    const ShipSlot* triedCell = nullptr;
     // The plan's size the cells' places were read with.
     struct GridShape {
         bool planned = false;
@@ -509,6 +532,8 @@ private:
         return read ? read->plainCabin : readPlainCabin(slot);
     }
     bool readPlainCabin(const ShipSlot* slot) const;
+    // The cell's tile read again into the cells read, if it is one of them.
+    void rereadTile(const ShipSlot* slot);
 };
 
 }  // namespace KQ

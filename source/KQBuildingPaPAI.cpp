@@ -748,12 +748,29 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     float const n = float(chain.size());
     float const threshold = std::min(n * float(drop) / 5.0f + float(expectedImprovement), float(init));
     int const rotations = type->freeBackRule ? 1 : 4;
+    bool const turnsAlike = turnSeenOnlyByConnectors(part.Get());
+    // The trials move only this tile.
+    struct StandStill {
+        explicit StandStill(BuildingPaPAI& ai) : ai(ai) { ai.TilesStandStill(true); }
+        ~StandStill() { ai.TilesStandStill(false); }
+        BuildingPaPAI& ai;
+    } const standStill(*this);
     // The first move rated walks the ship again after it; the marks of that walk are put
     // back after the others instead of walking again.
     SlotMarks standing;
-    for (ShipSlot* cell : cells)
+    for (ShipSlot* cell : cells) {
+        // The turns rated on this cell, by the connectors they show: a turn that shows the
+        // same ones as a turn rated before leaves the ship as that one did.
+        struct RatedTurn {
+            uint8_t connectors[4];
+            int32_t shipValue;
+        };
+        RatedTurn rated[4];
+        int ratedCount = 0;
+        bool fits[4];
+        CanBePlacedTurns(part.Get(), cell, rotations, fits);
         for (int32_t r = 0; r < rotations; ++r) {
-            if (!CanBePlaced(part.Get(), cell, r))
+            if (!fits[r])
                 continue;
             levelFits = true;
             if (keepEngineCells && EngineCellsLeftWith(part.Get(), cell, r) < engineCellsKept)
@@ -764,7 +781,23 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
                 sharedOwnSlots = GetShip()->GetAvailableSlotsCnt();
                 trialShared = true;
             }
-            int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+            RatedTurn turn{};
+            for (int d = 0; d < 4; ++d)
+                turn.connectors[d] = part->getConnectorInDirRotated(d, r);
+            RatedTurn const* const same =
+                turnsAlike ? std::find_if(rated, rated + ratedCount,
+                                          [&turn](const RatedTurn& t) {
+                                              return std::equal(t.connectors, t.connectors + 4, turn.connectors);
+                                          })
+                           : rated + ratedCount;
+            int32_t shipValue = 0;
+            if (same != rated + ratedCount) {
+                shipValue = same->shipValue;
+            } else {
+                shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+                turn.shipValue = shipValue;
+                rated[ratedCount++] = turn;
+            }
             if (standing.empty())
                 standing = SaveSlotMarks();
             int32_t a = 0, b = 0;
@@ -791,7 +824,33 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             tested->shipValue = noisy;
             output.push_back(tested);
         }
+    }
     trialShared = false;
+}
+
+bool BuildingPaPAI::turnSeenOnlyByConnectors(ShipPart* part) const
+{
+    ShipPartType const* const type = part ? part->type.Get() : nullptr;
+    // The artifacts' cells are chosen again around a rated move; the build rules block the
+    // cell the tile faces.
+    if (!type || type->IsArtifactType() || type->freeFrontRule || type->freeRightRule || type->freeBackRule ||
+        singleWanted || doubleWanted)
+        return false;
+    // Barrels and shields are rated by where they face.
+    auto const facing = [](const ShipPartType* rated) {
+        switch (rated ? TraitsOf(rated->name).kind : TypeKind::Other) {
+        case TypeKind::Gun:
+        case TypeKind::GunDouble:
+        case TypeKind::GunBidirect:
+        case TypeKind::GunEngine:
+        case TypeKind::Shield:
+        case TypeKind::Catapult:
+            return true;
+        default:
+            return false;
+        }
+    };
+    return !facing(type) && !facing(part->getType(false));
 }
 
 void BuildingPaPAI::ProcessPlaceThePart()
@@ -949,25 +1008,8 @@ void BuildingPaPAI::DetermineShipSlotsBuildProbability()
     Ship* const own = GetShip();
     if (!own)
         return;
-    forEachSlot([this](ShipSlot& slot) {
-        int32_t const n = slot.buildDistance;
-        if (n < 1)
-            return;
-        float a = 1.0f;
-        for (int d = 0; d < 4; ++d) {
-            ShipSlot* const next = neighbour(&slot, d);
-            if (!next || next->buildDistance < 0) {
-                a *= 0.6f;
-            } else if (ShipPart* const tile = partOn(next)) {
-                int const k = tile->getConnectorInDirPartRotated((d + 2) % 4);
-                a *= k == 0 ? 0.35f : k == 1 || k == 2 ? 0.2f : k == 3 ? 0.4f : 1.0f;
-            } else {
-                int32_t const m = next->buildDistance;
-                a *= m < n ? 0.3f : m == n ? 0.6f : 0.9f;
-            }
-        }
-        slot.buildTime = int32_t(8.0f / a);
-    });
+    // The cells' chances follow from the players' free cells alone: unlike the real-time
+    // opponent, this one keeps no build time per cell.
     AISettings const* tuning = GetSettings();
     float const fewest = float(trialShared ? sharedFewestSlots : CalcLessAvailableSlots());
     float const mine = float(trialShared ? sharedOwnSlots : own->GetAvailableSlotsCnt());
@@ -1084,10 +1126,7 @@ int32_t BuildingPaPAI::CountPartsValue()
             return;
         // The cell is empty: each type is rated on it from one reading of the cell.
         float const hope = slot.buildProbability * (1.0f / w);
-        EmptyCell cell = ReadEmptyCell(&slot);
-        for (size_t i : activeTypes)
-            if (fit[i] > 0.0f)
-                expected += int32_t(CalcPartOnEmpty(partTypeTraits[i], cell, hope * hopes.weighted[i], rating));
+        expected += RateEmptyCell(&slot, fit, hopes.weighted.data(), hope, activeTypes, rating);
     });
     return built + expected + int32_t(TermsValue(values, shieldCover, kTurnStrength, false));
 }

@@ -186,6 +186,9 @@ private:
     bool storeBuysEngine();
     // What the face-down pile and the belts still hold of each listed type, and of all.
     void countPresent();
+    // Whether a move of the tile is rated the same in every turn that shows the same
+    // connectors: its turn is read nowhere else.
+    bool turnSeenOnlyByConnectors(ShipPart* part) const;
 
     // The trials of one tile move only that tile: the players' free cells and what the pile
     // and the belts hold stay as they were for every valuation of them, read once.

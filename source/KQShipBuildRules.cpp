@@ -373,6 +373,18 @@ bool ShipBuildRuleHelper::validatePartWithGivenRot(Ship const& ship, unsigned in
            rulesHold(rules, true, ship, gridIndex, part, around);
 }
 
+bool ShipBuildRuleHelper::validateUnturned(Ship const& ship, unsigned int gridIndex, ShipPart* part,
+                                           ShipPart* const* around)
+{
+    return part && rulesHold(rulesOf(part), false, ship, gridIndex, part, around);
+}
+
+bool ShipBuildRuleHelper::validateTurned(Ship const& ship, unsigned int gridIndex, ShipPart* part,
+                                         ShipPart* const* around)
+{
+    return part && rulesHold(rulesOf(part), true, ship, gridIndex, part, around);
+}
+
 const char* ShipBuildRuleHelper::RefusalKey(Ship const& ship, unsigned int gridIndex, ShipPart* part)
 {
     ShipPartType const* type = part ? part->getType(false) : nullptr;
