@@ -1074,18 +1074,10 @@ void BuildingAI::CanBePlacedTurns(ShipPart* part, ShipSlot* slot, int32_t rotati
     TEV::Component const* const holder = part ? part->GetParent() : nullptr;
     if (!part || !slot || !ship || partOn(slot) || (holder && holder->Is(ShipSlot::CLASS_NAME)))
         return;
-    unsigned const index = unsigned(slot->index);
-    ShipPart* around[4];
-    ShipBuildRule::fillNeighbours(part, *ship, index, around);
-    if (!ShipBuildRuleHelper::validateUnturned(*ship, index, part, around))
-        return;
     int32_t const rotation = part->rotation;
     float const model = part->modelValues[TEV::Component::PARAM_ANGLE];
     float const animated = part->animatedValues[TEV::Component::PARAM_ANGLE];
-    for (int32_t r = 0; r < rotations && r < 4; ++r) {
-        part->setPartRotation(r);
-        fits[r] = ShipBuildRuleHelper::validateTurned(*ship, index, part, around);
-    }
+    ShipBuildRuleHelper::validatePartTurns(*ship, unsigned(slot->index), part, rotations, fits);
     part->rotation = rotation;
     part->SetModelValue(TEV::Component::PARAM_ANGLE, model);
     part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);

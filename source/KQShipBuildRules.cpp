@@ -373,16 +373,22 @@ bool ShipBuildRuleHelper::validatePartWithGivenRot(Ship const& ship, unsigned in
            rulesHold(rules, true, ship, gridIndex, part, around);
 }
 
-bool ShipBuildRuleHelper::validateUnturned(Ship const& ship, unsigned int gridIndex, ShipPart* part,
-                                           ShipPart* const* around)
+void ShipBuildRuleHelper::validatePartTurns(Ship const& ship, unsigned int gridIndex, ShipPart* part, int rotations,
+                                            bool fits[4])
 {
-    return part && rulesHold(rulesOf(part), false, ship, gridIndex, part, around);
-}
-
-bool ShipBuildRuleHelper::validateTurned(Ship const& ship, unsigned int gridIndex, ShipPart* part,
-                                         ShipPart* const* around)
-{
-    return part && rulesHold(rulesOf(part), true, ship, gridIndex, part, around);
+    for (int r = 0; r < 4; ++r)
+        fits[r] = false;
+    if (!part)
+        return;
+    TypeRules const rules = rulesOf(part);
+    ShipPart* around[4];
+    ShipBuildRule::fillNeighbours(part, ship, gridIndex, around);
+    if (!rulesHold(rules, false, ship, gridIndex, part, around))
+        return;
+    for (int r = 0; r < rotations && r < 4; ++r) {
+        part->setPartRotation(r);
+        fits[r] = rulesHold(rules, true, ship, gridIndex, part, around);
+    }
 }
 
 const char* ShipBuildRuleHelper::RefusalKey(Ship const& ship, unsigned int gridIndex, ShipPart* part)

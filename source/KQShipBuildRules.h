@@ -127,11 +127,12 @@ public:
     // Adds every valid cell of the tile to the set; the tile keeps its rotation.
     static void validatePart(Ship const& ship, ShipPart* part, std::unordered_set<uint32_t>& valid);
     static bool validatePartWithGivenRot(Ship const& ship, unsigned int gridIndex, ShipPart* part);
-    // The same in two halves, for a search that tries every turn of a tile on a cell: the
-    // rules that do not read the tile's turn (they hold or fail alike for every turn), and
-    // those that do. The neighbours are fillNeighbours'; the tile fits when both hold.
-    static bool validateUnturned(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around);
-    static bool validateTurned(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around);
+    // The same for each of the turns 0 to rotations - 1 (at most 4), for a search that tries
+    // them all on a cell: the neighbours, the type's rules and those rules that do not read
+    // the turn are looked at once. The tile is left turned by setPartRotation to the last turn
+    // tried (none when those rules fail); the caller turns it back.
+    static void validatePartTurns(Ship const& ship, unsigned int gridIndex, ShipPart* part, int rotations,
+                                  bool fits[4]);
     // Why the tile may not lie in the cell in its current rotation: the "buildStrings" key
     // of the first rule of its type it breaks; null when it may.
     static const char* RefusalKey(Ship const& ship, unsigned int gridIndex, ShipPart* part);

@@ -18,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -237,6 +238,48 @@ TEST_F(BuildingAITest, APlacementIsTriedInTheGivenTurnAndTheTileKeepsItsOwn)
     // A tile already on the ship is not tried again.
     s->GetSlot(1, 1)->PutPart(engine);
     EXPECT_FALSE(b->CanBePlaced(engine.Get(), s->GetSlot(3, 1).Get(), 0));
+}
+
+TEST_F(BuildingAITest, EveryTurnOfACellIsCheckedAsOneTurnAtATimeIs)
+{
+    // An engine, a cannon facing up and a plain cabin: cells behind the engine, before the
+    // barrel, beside and away from the tiles; held and taken cells.
+    Ptr<KQ::Ship> s = drawn({
+        "#.g.#",
+        "..C..",
+        ".E...",
+        "#...#",
+    });
+    Ptr<KQ::BuildingAI> b = ai(s);
+    struct Tile {
+        const char* type;
+        uint8_t connectors[4];
+    };
+    Tile const tiles[] = {
+        {"engine", {3, 3, 3, 3}}, {"gun", {1, 0, 2, 3}},      {"cargo2", {0, 1, 0, 0}},
+        {"cabin", {3, 3, 3, 3}},  {"battery2", {2, 0, 2, 0}}, {"shield", {1, 2, 0, 3}},
+    };
+    for (Tile const& t : tiles) {
+        SCOPED_TRACE(t.type);
+        Ptr<KQ::ShipPart> tile = KQ::ShipPartHelper::CreateShipPart(
+            Manager::Get()->Get(t.type), t.connectors[0], t.connectors[1], t.connectors[2], t.connectors[3], nullptr);
+        tile->setPartRotation(3);
+        float const angle = tile->GetAngle();
+        for (uint32_t i = 0; i < s->slots.size(); ++i) {
+            KQ::ShipSlot* const cell = s->slots[i].Get();
+            if (!cell)
+                continue;
+            for (int32_t rotations : {1, 4}) {
+                bool fits[4] = {true, true, true, true};
+                b->CanBePlacedTurns(tile.Get(), cell, rotations, fits);
+                for (int32_t r = 0; r < 4; ++r)
+                    EXPECT_EQ(fits[r], r < rotations && b->CanBePlaced(tile.Get(), cell, r))
+                        << "cell " << i << " turn " << r << " of " << rotations;
+                EXPECT_EQ(tile->rotation, 3);
+                EXPECT_FLOAT_EQ(tile->GetAngle(), angle);
+            }
+        }
+    }
 }
 
 TEST_F(BuildingAITest, ArtifactCellsAreChosenByTheirLinesAndReserveThem)
@@ -658,6 +701,68 @@ TEST_F(ShipValueTest, ATriedPlacementLeavesTheShipAsItWas)
     ASSERT_TRUE(b->currentTest->fits);
     EXPECT_EQ(b->currentTest->slot->buildDistance, 1);
     EXPECT_EQ(b->EvaluateShip(), before);
+}
+
+TEST_F(ShipValueTest, AnEmptyCellRatesEveryTypeHopedForAsTheGeneralRatingDoes)
+{
+    // Cells open to the front and closed, beside the cabin and not, one of them irradiated.
+    Ptr<KQ::Ship> s = drawn(kShip);
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    tuning->crewLostConstant = 2.0f;
+    b->GetFlightNeeds().expectedEpidemics = 1.5f;
+    size_t const types = b->partTypeTraits.size();
+    ASSERT_EQ(types, 21u);
+    std::vector<size_t> all(types);
+    std::vector<float> weights(types);
+    for (size_t i = 0; i < types; ++i) {
+        all[i] = i;
+        // The weights differ, so that a sum in another order shows.
+        weights[i] = 0.13f * float(i + 1);
+    }
+    s->GetSlot(3, 2)->radiated = true;
+    struct Sums {
+        KQ::ShipValues values;
+        KQ::BuildingAI::Cover covers[3];
+        float shields[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        KQ::BuildingAI::Rating rating{values, covers[0], covers[1], covers[2], shields};
+        explicit Sums(const KQ::Ship& ship)
+        {
+            for (KQ::BuildingAI::Cover& cover : covers)
+                cover.Resize(ship.plan->width, ship.plan->height);
+        }
+    };
+    // Every third type does not fit, each type in turn.
+    for (size_t skipped = 0; skipped < 3; ++skipped) {
+        for (uint32_t i = 0; i < s->slots.size(); ++i) {
+            KQ::ShipSlot* const cell = s->slots[i].Get();
+            if (!cell || cell->GetPart())
+                continue;
+            SCOPED_TRACE(testing::Message() << "cell " << i << ", types skipped from " << skipped);
+            std::vector<float> fits(types);
+            for (size_t t = 0; t < types; ++t)
+                fits[t] = t % 3 == skipped ? 0.0f : 0.5f;
+            Sums fast(*s);
+            Sums general(*s);
+            float const hope = 0.7f;
+            int32_t const sum = b->RateEmptyCell(cell, fits.data(), weights.data(), hope, all, fast.rating);
+            KQ::BuildingAI::EmptyCell read = b->ReadEmptyCell(cell);
+            int32_t expected = 0;
+            for (size_t t = 0; t < types; ++t)
+                if (fits[t] > 0.0f)
+                    expected +=
+                        int32_t(b->CalcPartOnEmpty(b->partTypeTraits[t], read, hope * weights[t], general.rating));
+            EXPECT_EQ(sum, expected);
+            // The same sums to the last bit.
+            EXPECT_EQ(std::memcmp(&fast.values, &general.values, sizeof(KQ::ShipValues)), 0);
+            EXPECT_EQ(std::memcmp(fast.shields, general.shields, sizeof(fast.shields)), 0);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(fast.covers[c].top, general.covers[c].top) << c;
+                EXPECT_EQ(fast.covers[c].bottom, general.covers[c].bottom) << c;
+                EXPECT_EQ(fast.covers[c].left, general.covers[c].left) << c;
+                EXPECT_EQ(fast.covers[c].right, general.covers[c].right) << c;
+            }
+        }
+    }
 }
 
 TEST_F(ShipValueTest, EachPlayerHopesForItsOwnTileTypes)
