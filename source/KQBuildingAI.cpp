@@ -682,7 +682,7 @@ int32_t BuildingAI::RateEmptyCell(ShipSlot* slot, const float* fit, const float*
     EmptyCell cell = ReadEmptyCell(slot);
     ShipValues& values = rating.values;
     // Most types hoped for add to a sum or two: those are added here, each as CalcPartOnEmpty
-    // would, the rest rated the general way.
+    // would, the rest through it.
     float const cabinPenalty = -0.5f * (settings ? settings->crewLostConstant : 0.0f) * needs.expectedEpidemics;
     bool const radiated = slot->radiated;
     int32_t sum = 0;
@@ -724,28 +724,10 @@ int32_t BuildingAI::RateEmptyCell(ShipSlot* slot, const float* fit, const float*
             // No module on the cell: only the hope of one.
             sum += int32_t(60.0f * w);
             continue;
-        case TypeKind::Gun:
-        case TypeKind::GunDouble:
-            if (traits.startingCabin)
-                break;
-            values.gunStrength += cannonStrength(traits.kind, cell.open ? 0 : 1, values.doubleCannons, w);
-            coverUnturnedCannon(rating.cover1, cell.column, cell.row, w);
-            continue;
-        case TypeKind::AlienEngine:
-        case TypeKind::AlienGun:
-            if (cell.cabins < 0)
-                cell.cabins = plainCabinsBeside(cell.slot);
-            (traits.kind == TypeKind::AlienEngine ? values.brownAlienPlaces : values.purpleAlienPlaces) +=
-                w / float(5 - cell.cabins);
-            sum += int32_t(60.0f * w);
-            continue;
-        case TypeKind::Shield:
-            values.shields += w;
-            shieldUnturned(rating.shieldDirections, w);
-            continue;
         default:
             break;
         }
+        // Cannons, alien modules and shields read the cell: CalcPartOnEmpty rates them.
         sum += int32_t(CalcPartOnEmpty(traits, cell, w, rating));
     }
     return sum;
