@@ -873,11 +873,16 @@ void Game::GoToLastUsedScene()
 
 void Game::CleanAll()
 {
+    if (missionHandler && missionHandler->description.isTutorial)
+        RemoveCampaignStructure();
+    MissionQuitCleanUp();
     if (campaignScriptHandler)
         campaignScriptHandler->SetMissionStarted(false);
     if (campaignScript)
         campaignScript->Clean();
-    missionHandler = nullptr;
+    // The campaign lives on in its autosave: a game played next never pays into it, and the
+    // map reads it from the save again.
+    RemoveCampaignStructure();
 }
 
 void Game::GoToMenu()

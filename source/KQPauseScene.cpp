@@ -566,10 +566,8 @@ void PauseScene::OnButtonTapped(int id)
             break;
         bool const online = ReadSituation().onlineGame;
         S3E_TRACE("GAME", "Pause menu: the game is left");
-        game->CleanAll();
         // The autosave stays for a later return; the session stops with the game left.
-        if (GetZUDezeSession())
-            game->MissionQuitCleanUp();
+        game->CleanAll();
         Kiln::NetClient const* client = game->GetNetClient();
         if (online && client && client->IsConnected())
             game->changeScene(Ptr<Kiln::BaseScene>(new MultiplayerLobbyV2));

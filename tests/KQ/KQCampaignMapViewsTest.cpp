@@ -811,7 +811,14 @@ TEST_F(CampaignMapViewsTest, ThePauseMenusResetStartsTheCampaignAgainOnTheMapSho
     for (int frame = 0; frame < 3; ++frame)
         game->update(16.0f);
     EXPECT_STREQ(game->getCurrentScene()->GetTEVClassName(), "MainMenuScene");
-    EXPECT_NE(game->campaignStructure, nullptr) << "the campaign waits for the next visit";
+    // The campaign waits for the next visit in its autosave, not in memory.
+    EXPECT_EQ(game->campaignStructure, nullptr);
+    Kiln::String autosave = game->GetCampaignSaveFolder();
+    autosave.Append(Kiln::String("autosavecampaign"));
+    ASSERT_TRUE(KQ::CampaignStructure::SaveExists(autosave));
+    KQ::CampaignStructure saved;
+    ASSERT_TRUE(saved.LoadFromFile(autosave));
+    EXPECT_EQ(saved.credits, 5);
 }
 
 TEST_F(CampaignMapViewsTest, AnOldMapDroppedAfterANewOneLeavesTheWorldBoundToTheNewOne)
