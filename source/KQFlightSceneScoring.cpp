@@ -338,10 +338,18 @@ void FlightScene::CampaignEvaluateState::OneStep(float)
     case 1: {
         bool changed = false;
         GameSession* const kq = GetZUDezeSession();
-        for (int i = 0; kq && scene && scene->lane && i < kq->GetPlayersCount(); ++i)
-            if (Ptr<Player> player = kq->GetKQPlayer(i))
-                if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
-                    changed = avatar->ShowDialogueFromScript() || changed;
+        for (int i = 0; kq && scene && scene->lane && i < kq->GetPlayersCount(); ++i) {
+            Ptr<Player> player = kq->GetKQPlayer(i);
+            if (!player)
+                continue;
+            if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
+                changed = avatar->ShowDialogueFromScript() || changed;
+            // A ship the script failed leaves as it would in the flight, and the score follows.
+            if (player->scriptGaveUp && player->ship && !player->ship->resigned) {
+                scene->RemovePlayer(player.Get(), "", true);
+                changed = true;
+            }
+        }
         if (changed && scene) {
             scene->CalcFinalScore(true);
             Delay(1800);

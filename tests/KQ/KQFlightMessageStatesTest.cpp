@@ -3,12 +3,14 @@
 // ending the flight, the shutter message with and without a person to tap it, the pirate
 // escort's check and a chat line in a bubble.
 #include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQDialogBubble.h"
 #include "KQFlashQueue.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneMessageStates.h"
+#include "KQFlightSceneScoring.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -214,6 +216,43 @@ TEST_F(FlightLeavingTest, AScriptStateThatLeavesNobodyFlyingEndsTheFlight)
     stepWhile(script.Get(), 10, 1000);
     EXPECT_TRUE(scene->lane->GetPlayersInOrder().empty());
     EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);
+}
+
+// At the end of the flight the ships the script failed leave it as they do in the flight: the
+// score is counted again and the scoring display waits the longer for it.
+TEST_F(FlightLeavingTest, TheShipsTheScriptFailedLeaveAtTheFlightsEnd)
+{
+    game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    session->SetThisPlayer(players[0].Get());
+    players[0]->RemoveAI();
+    struct Case {
+        const char* command;
+        std::vector<bool> resigned;
+        float toScoring;
+    };
+    // In this order: a ship that left stays out.
+    const Case cases[] = {
+        {"", {false, false, false}, 300.0f},
+        {"SetMissionAsFailed", {true, false, false}, 2100.0f},
+        {"AllShipsGiveUp", {true, true, true}, 2100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (*c.command)
+            game->campaignScriptHandler->SetMissionAsFailed(std::string(c.command) == "AllShipsGiveUp");
+        session->ClearStates();
+        Ptr<FlightScene::CampaignEvaluateState> evaluate = new FlightScene::CampaignEvaluateState(scene.Get());
+        session->SetState(evaluate, true);
+        float elapsed = 0.0f;
+        evaluate->Update(50.0f);
+        for (int i = 0; i < 100 && session->GetCurrentState() == evaluate.Get(); ++i, elapsed += 50.0f)
+            evaluate->Update(50.0f);
+        EXPECT_NE(dynamic_cast<FlightScene::FinalScoringState*>(session->GetCurrentState()), nullptr);
+        EXPECT_FLOAT_EQ(elapsed, c.toScoring + 50.0f) << "the first step's frame, then its waits";
+        for (size_t i = 0; i < players.size(); ++i)
+            EXPECT_EQ(players[i]->ship->resigned, c.resigned[i]) << players[i]->name.c_str();
+    }
+    game->campaignScriptHandler = nullptr;
 }
 
 TEST_F(FlightLeavingTest, AMessageClosesByItselfWithNobodyToTapAndWaitsForAPersonsTap)
