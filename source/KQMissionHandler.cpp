@@ -7,6 +7,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQProfile.h"
 #include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVFriendList.h"
@@ -190,6 +191,11 @@ void MissionHandler::HandleMissionInit()
             game->StartGame();
         session->StartGameSinglePlayer();
     }
+    // The scripts may ask whether the player has been through the tutorial.
+    if (description.isTutorial && game)
+        if (auto* profile = dynamic_cast<Profile*>(game->GetActiveProfile().Get());
+            profile && !profile->HasSeenTutorial())
+            profile->SetHasSeenTutorial(true);
 }
 
 void MissionHandler::HandleRoundInit()

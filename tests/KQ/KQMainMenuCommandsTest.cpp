@@ -752,6 +752,7 @@ TEST_F(MenuCommandsGlTest, TheTutorialEntryBuildsTheTutorialsShipAfterTheLoading
 {
     game->campaignScriptHandler = new KQ::CampaignScriptHandler;
     game->RemoveScripts();
+    EXPECT_FALSE(game->IsTutorialSeen());
     Kiln::TapGestureEvent tap;
     menu->ProcessGesture(menu->GetSingleplayerHeader(), &tap);
     frames(30);
@@ -771,6 +772,8 @@ TEST_F(MenuCommandsGlTest, TheTutorialEntryBuildsTheTutorialsShipAfterTheLoading
     ASSERT_NE(build, nullptr) << "the tutorial's mission builds";
     ASSERT_TRUE(game->missionHandler);
     EXPECT_TRUE(game->missionHandler->GetMissionDescription().isTutorial);
+    // The scripts' "tutorial seen" condition holds from now on.
+    EXPECT_TRUE(game->IsTutorialSeen());
     // The instructor goes by the name its dialogues give it.
     std::vector<std::string> names;
     KQ::GameSession* session = KQ::GetZUDezeSession();
