@@ -8,6 +8,7 @@
 #include "KQCampaignScriptHooks.h"
 #include "KQCardDetailScene.h"
 #include "KQCampaignScript.h"
+#include "KQCampaignStructure.h"
 #include "KQDialogBubble.h"
 #include "KQFlashQueue.h"
 #include "KQFlightAI.h"
@@ -1499,7 +1500,7 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
         caption->SetFontSize2Scale(kCaptionFontScale);
         caption->SetColor(205, 224, 228, 255);
         scene->endFlightButton->Add(caption);
-        PrepareStandardEndFlightCaption(caption);
+        PrepareEndFlightCaption(caption);
     }
     if (scene->cardsLeftLabel)
         scene->cardsLeftLabel->SetVisible(false);
@@ -1542,6 +1543,61 @@ void FlightScene::EndFlightState::PrepareStandardEndFlightCaption(Ptr<TEV::BMLab
     }
     label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     label->SetText(text.c_str());
+}
+
+namespace {
+
+// A station's name of 10 characters or more on two lines, broken at the space nearest its
+// middle (the earlier of two as near).
+Kiln::String stationTitle(const Kiln::String& caption)
+{
+    std::string const text = caption.c_str();
+    if (text.size() < 10)
+        return caption;
+    size_t const half = text.size() / 2;
+    size_t best = std::string::npos;
+    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+        size_t const off = at > half ? at - half : half - at;
+        if (best == std::string::npos || off < (best > half ? best - half : half - best))
+            best = at;
+    }
+    if (best == std::string::npos)
+        return caption;
+    return Kiln::String((text.substr(0, best) + "<br/>" + text.substr(best + 1)).c_str());
+}
+
+}  // namespace
+
+void FlightScene::EndFlightState::PrepareEndFlightCaption(Ptr<TEV::BMLabel> label)
+{
+    if (!label || !scene)
+        return;
+    Game* game = GetZUDeze();
+    MissionHandler* handler = game ? game->missionHandler.Get() : nullptr;
+    CampaignStructure* world = game ? game->campaignStructure.Get() : nullptr;
+    if (!handler || handler->missionMode != 1 || !world) {
+        PrepareStandardEndFlightCaption(label);
+        return;
+    }
+    MissionDescription const& mission = handler->GetMissionDescription();
+    GameSession* kq = GetZUDezeSession();
+    Ptr<Player> const me = kq ? kq->GetKQThisPlayer() : nullptr;
+    bool const out = me && me->ship && me->ship->resigned;
+    bool const finalRoute = mission.name == "finalRoute";
+    Ptr<CampaignNodeStructure> const node =
+        world->GetNode(out ? mission.campaignStartStation : mission.campaignEndStation);
+    const char* key = nullptr;
+    if (node && finalRoute)
+        key = handler->GetCurrentShipType() == ShipPlan::TypeIII ? "arrive_to_station" : nullptr;
+    else if (node)
+        key = out ? "return_to_station" : "arrive_to_station";
+    if (!key || !scene->strings) {
+        PrepareStandardEndFlightCaption(label);
+        return;
+    }
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    label->SetTextAutoresizing(true);
+    label->SetText(scene->strings->Msg(Kiln::String(key), stationTitle(node->caption)), Kiln::TEXT_MODE_MARKUP);
 }
 
 bool FlightScene::EndFlightState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)

@@ -335,6 +335,10 @@ public:
     void SetView(bool closeView, Ship* ship) override;
     // The caption "end_the_flight" at a font size at which each of its words fits a line.
     void PrepareStandardEndFlightCaption(Ptr<TEV::BMLabel> label);
+    // In a campaign mission the button names the station the ship arrives at, or the one it
+    // returns to after leaving the flight; elsewhere, or without that station, the standard
+    // caption.
+    void PrepareEndFlightCaption(Ptr<TEV::BMLabel> label);
     TEV::BMLabel* GetCaption() const { return caption.Get(); }
 
     static constexpr int kCaptionFontScale = 45;

@@ -6,6 +6,8 @@
 #include "KQAchievements.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
+#include "KQCampaignNodeStructure.h"
+#include "KQCampaignStructure.h"
 #include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneEventCardStates.h"
@@ -815,6 +817,80 @@ TEST_F(FlightSceneTest, WhenTheLastCrewIsGoneTheFlightEndsAtTheNextWaitWithTheDe
     EXPECT_TRUE(scene->zoomOutButton->HasVisualState(TEV::Component::VS_PULSING));
     end->SetView(false, nullptr);
     EXPECT_FALSE(scene->zoomOutButton->HasVisualState(TEV::Component::VS_PULSING));
+}
+
+// A campaign flight's end button names the station: the one the ship lands at, or, when it
+// left the flight, the one it goes back to; a long name on two lines, broken at the space
+// nearest its middle. The final route names one only in class III.
+TEST_F(FlightSceneTest, ACampaignFlightsEndButtonNamesTheStation)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2, kComputerFlightSeed,
+                                      [](KQ::MissionDescription& m) { m.SetCampaignMission("home", "dest", "run"); }));
+    ASSERT_EQ(game->missionHandler->missionMode, 1);
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->StartFlightPhase();
+    frame();
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::Ship& ship = *session->GetKQPlayer(0)->ship;
+    std::string const standard = scene->flightString("end_the_flight").c_str();
+    struct Case {
+        const char* what;
+        bool campaign;
+        bool world;
+        bool out;
+        const char* mission;
+        KQ::ShipPlan::Type type;
+        const char* home;
+        const char* dest;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"not a campaign mission", false, true, false, "run", KQ::ShipPlan::TypeI, "Old Port Station", "Glass",
+         standard},
+        {"no campaign world", true, false, false, "run", KQ::ShipPlan::TypeI, "Old Port Station", "Glass", standard},
+        {"lands, a short name", true, true, false, "run", KQ::ShipPlan::TypeI, "Old Port Station", "Glass",
+         "Land at Glass"},
+        {"left the flight: back home", true, true, true, "run", KQ::ShipPlan::TypeI, "Old Port Station", "Glass",
+         "Back to Old Port<br/>Station"},
+        {"ten characters break", true, true, false, "run", KQ::ShipPlan::TypeI, "", "Last Light",
+         "Land at Last<br/>Light"},
+        {"a tie takes the earlier space", true, true, false, "run", KQ::ShipPlan::TypeI, "", "Abcd Efg Hij",
+         "Land at Abcd<br/>Efg Hij"},
+        {"no space: one line", true, true, false, "run", KQ::ShipPlan::TypeI, "", "Brownstonehome",
+         "Land at Brownstonehome"},
+        {"no such station", true, true, false, "run", KQ::ShipPlan::TypeI, "Old Port Station", nullptr, standard},
+        {"final route in class I", true, true, true, "finalRoute", KQ::ShipPlan::TypeI, "Old Port Station", "Glass",
+         standard},
+        {"final route in class III, left", true, true, true, "finalRoute", KQ::ShipPlan::TypeIII, "Old Port Station",
+         "Glass", "Land at Old Port<br/>Station"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->missionHandler->missionMode = c.campaign ? 1 : 0;
+        game->missionHandler->description.name = c.mission;
+        game->missionHandler->description.rounds[0].shipPlanType = c.type;
+        game->campaignStructure = nullptr;
+        if (c.world) {
+            game->campaignStructure = new KQ::CampaignStructure;
+            for (auto [name, caption] : {std::pair{"home", c.home}, std::pair{"dest", c.dest}})
+                if (caption) {
+                    game->campaignStructure->AddNode(Kiln::String(name));
+                    game->campaignStructure->GetNode(Kiln::String(name))->caption = caption;
+                }
+        }
+        ship.resigned = c.out;
+        session->ClearStates();
+        scene->EndFlight();
+        auto* end = dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState());
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(end->GetCaption(), nullptr);
+        EXPECT_EQ(std::string(end->GetCaption()->GetText()), c.caption);
+        EXPECT_TRUE(scene->endFlightButton->IsVisible());
+        end->GetCaption()->RemoveFromParent();
+    }
+    ship.resigned = false;
+    game->campaignStructure = nullptr;
 }
 
 TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShipButNotWhileReplaying)
