@@ -1595,9 +1595,19 @@ void FlightScene::EndFlightState::PrepareEndFlightCaption(Ptr<TEV::BMLabel> labe
         PrepareStandardEndFlightCaption(label);
         return;
     }
+    // A station's name is longer than the standard words: it keeps to the window the button's
+    // picture draws under its title, its font shrinking until it fits there.
+    if (TEV::Component* button = label->GetParent()) {
+        float const w = button->GetWidth();
+        float const h = button->GetHeight();
+        label->SetPosition(w * kWindowLeft, h * kWindowTop);
+        label->SetSize(w * (1.0f - 2.0f * kWindowLeft), h * kWindowHeight);
+    }
+    label->minimalRealHeight = 0.0f;
+    label->CheckMinimalRealHeight();
     label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
-    label->SetTextAutoresizing(true);
     label->SetText(scene->strings->Msg(Kiln::String(key), stationTitle(node->caption)), Kiln::TEXT_MODE_MARKUP);
+    label->SetTextAutoresizing(true);
 }
 
 bool FlightScene::EndFlightState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)

@@ -342,6 +342,10 @@ public:
     TEV::BMLabel* GetCaption() const { return caption.Get(); }
 
     static constexpr int kCaptionFontScale = 45;
+    // The window in the middle of the button's picture, in shares of the button.
+    static constexpr float kWindowLeft = 0.17f;
+    static constexpr float kWindowTop = 0.35f;
+    static constexpr float kWindowHeight = 0.40f;
 
 private:
     void goOn();

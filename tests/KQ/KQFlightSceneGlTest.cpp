@@ -7,6 +7,8 @@
 #include "../TEV/TEVCoverCheck.h"
 #include "../TEV/TEVTextFitCheck.h"
 
+#include "KQCampaignNodeStructure.h"
+#include "KQCampaignStructure.h"
 #include "KQCardDetailScene.h"
 #include "KQHelpShot.h"
 #include "KQComputerFlight.h"
@@ -1627,6 +1629,35 @@ TEST_F(FlightSceneGlTest, ThreeShipsLandInTheStation)
     EXPECT_EQ(landing->GetStep(), 2);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_landing.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The end of a campaign flight: the button names the station the ship lands at, its long
+// name on two lines, whole on the button. Kept as flight_end_station.png.
+TEST_F(FlightSceneGlTest, TheEndButtonOfACampaignFlightNamesTheStation)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    game->ChangeLanguage("EN");
+    game->missionHandler->SetCampaignMission("brownHome", "mine2", "oreHaul");
+    game->campaignStructure = new KQ::CampaignStructure;
+    game->campaignStructure->AddNode(Kiln::String("mine2"));
+    game->campaignStructure->GetNode(Kiln::String("mine2"))->caption = "Ferrous Deep, Lower Shaft";
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    session->ClearStates();
+    scene->EndFlight();
+    auto* end = dynamic_cast<KQ::FlightScene::EndFlightState*>(session->GetCurrentState());
+    ASSERT_TRUE(end && end->GetCaption());
+    EXPECT_STREQ(end->GetCaption()->GetText(), "Land at Ferrous Deep,<br/>Lower Shaft");
+    end->SetView(false, nullptr);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    kgfx::test::Image shot;
+    EXPECT_TRUE(shootScenes(*game, {scene}, "flight_end_station.png", shot, CIwColour{5, 7, 13, 255}));
+    game->campaignStructure = nullptr;
 }
 
 // The predefined chat window over an online flight of a rank 13 player in June: four style
