@@ -321,7 +321,10 @@ void Game::ClearDataRam()
     // What is not there is skipped.
     for (const char* folder : {"ram://profiles", "ram://analytics"})
         Kiln::Utils::DeleteDirectory(folder);
-    for (const char* file : {"ram://options.yaml", "ram://features_config.yaml", "ram://gssfrst.check"})
+    // The options are written as "options.v2"; the older plain "options.yaml" is still read
+    // when that is missing, so both go.
+    for (const char* file :
+         {"ram://options.v2", "ram://options.yaml", "ram://features_config.yaml", "ram://gssfrst.check"})
         if (s3eFileCheckExists(file))
             s3eFileDelete(file);
     quitRequested = true;

@@ -9,6 +9,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnLog.h"
+#include "Kiln/KilnOptions.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
@@ -85,13 +86,21 @@ TEST_F(ClearDataTest, ThePlayersDataGoesAndTheProgramEndsAfterTheFrame)
     Ptr<FrameworkTestGame> game = new FrameworkTestGame;
     Kiln::Utils::CreateDirectories("profiles/Ann/");
     plantFile("ram://profiles/Ann/profile.yaml");
+    // The options as the program writes them, and the older plain file it still reads.
+    {
+        Kiln::Options options("options");
+        options.SetSoundVolume(0.25f, true);
+    }
+    ASSERT_TRUE(s3eFileCheckExists("ram://options.v2"));
     plantFile("ram://options.yaml");
     plantFile("ram://gssfrst.check");
     plantFile("ram://keep.txt");
     game->ClearDataRam();
     EXPECT_TRUE(game->quitRequested);
     EXPECT_FALSE(s3eFileCheckExists("ram://profiles/Ann/profile.yaml"));
+    EXPECT_FALSE(s3eFileCheckExists("ram://options.v2"));
     EXPECT_FALSE(s3eFileCheckExists("ram://options.yaml"));
+    EXPECT_NE(Kiln::Options("options").GetSoundVolume(), 0.25f) << "the next start has the defaults";
     EXPECT_FALSE(s3eFileCheckExists("ram://gssfrst.check"));
     EXPECT_TRUE(s3eFileCheckExists("ram://keep.txt")) << "only the player's data";
     // Again, with nothing left to delete.
