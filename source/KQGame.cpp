@@ -373,7 +373,11 @@ void Game::MissionQuitCleanUp()
 
 void Game::CleanMission()
 {
-    bool const campaignMission = missionHandler && missionHandler->missionMode == 1;
+    // Left from the campaign map or from a campaign mission, the campaign's world goes: its
+    // autosave keeps it.
+    Kiln::BaseScene const* scene = getCurrentScene().Get();
+    bool const campaign =
+        (scene && scene->Is(CampaignScene::CLASS_NAME)) || (missionHandler && missionHandler->missionMode == 1);
     if (missionHandler && missionHandler->description.isTutorial)
         RemoveCampaignStructure();
     MissionQuitCleanUp();
@@ -381,9 +385,7 @@ void Game::CleanMission()
         campaignScriptHandler->SetMissionStarted(false);
     if (campaignScript)
         campaignScript->Clean();
-    // The campaign map comes with the campaign; until then only a campaign mission's world
-    // goes with it.
-    if (campaignMission)
+    if (campaign)
         RemoveCampaignStructure();
 }
 

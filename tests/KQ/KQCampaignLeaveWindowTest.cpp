@@ -10,6 +10,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMainMenuScene.h"
+#include "KQMessageWindowScene.h"
 #include "KQMissionHandler.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
@@ -18,6 +19,9 @@
 #include "KQProfiles.h"
 
 #include "TEV/TEVButton.h"
+#include "TEV/TEVScrollArea.h"
+
+#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -67,31 +71,35 @@ protected:
         frames(30);
     }
 
+    // The campaign of the test's one station with 20 credits, autosaved, on the map.
+    void openCampaign()
+    {
+        game->CreateCampaignStructure();
+        KQ::CampaignStructure& world = *game->campaignStructure;
+        world.AddMission(Kiln::String("firstRun"));
+        world.SetNodeKnown(Kiln::String("brownHome"));
+        world.SetNodeKnown(Kiln::String("ironMine"));
+        world.MovePlayerToNode(Kiln::String("brownHome"));
+        world.SetCredits(20);
+        game->SaveCampaign(Kiln::String("autosavecampaign"));
+        game->RemoveCampaignStructure();
+        game->StartCampaign();
+        for (int i = 0; i < 60 && !map(); ++i)
+            frame();
+        ASSERT_NE(map(), nullptr);
+        frames(60);
+        while (game->GetMessageWindow().shown)
+            game->CloseMessageWindow();
+        ASSERT_NE(game->campaignStructure, nullptr);
+        ASSERT_EQ(game->campaignStructure->credits, 20) << "the map read the save";
+    }
+
     Ptr<KQ::Profiles> profiles;
 };
 
 TEST_F(CampaignLeaveWindowTest, AGameAfterTheMapWasLeftLeavesTheCampaignsCreditsAsTheyWere)
 {
-    // A campaign of two stations with 20 credits, autosaved as the map keeps it.
-    game->CreateCampaignStructure();
-    KQ::CampaignStructure& world = *game->campaignStructure;
-    world.AddMission(Kiln::String("firstRun"));
-    world.SetNodeKnown(Kiln::String("brownHome"));
-    world.SetNodeKnown(Kiln::String("ironMine"));
-    world.MovePlayerToNode(Kiln::String("brownHome"));
-    world.SetCredits(20);
-    game->SaveCampaign(Kiln::String("autosavecampaign"));
-    game->RemoveCampaignStructure();
-
-    game->StartCampaign();
-    for (int i = 0; i < 60 && !map(); ++i)
-        frame();
-    ASSERT_NE(map(), nullptr);
-    frames(60);
-    while (game->GetMessageWindow().shown)
-        game->CloseMessageWindow();
-    ASSERT_NE(game->campaignStructure, nullptr);
-    ASSERT_EQ(game->campaignStructure->credits, 20) << "the map read the save";
+    ASSERT_NO_FATAL_FAILURE(openCampaign());
 
     // Its pause menu, and "Leave".
     KQ::PauseScene* pause = map()->GetPauseScene();
@@ -127,6 +135,30 @@ TEST_F(CampaignLeaveWindowTest, AGameAfterTheMapWasLeftLeavesTheCampaignsCredits
     EXPECT_EQ(game->campaignStructure->credits, 20);
     ASSERT_NE(game->campaignStructure->currNode, nullptr);
     EXPECT_EQ(game->campaignStructure->currNode->name, Kiln::String("brownHome"));
+}
+
+// Another local game chosen from the map's pause menu takes the campaign's world along too.
+TEST_F(CampaignLeaveWindowTest, AnotherGameChosenFromTheMapsPauseMenuLeavesNoCampaignInMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(openCampaign());
+    // A pass-and-play game waits in its autosave.
+    Kiln::String const events = game->GetPaPAutosavePath() + Kiln::String(".events");
+    s3eFile* file = s3eFileOpen(events.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    s3eFileWrite("saved", 5, 1, file);
+    s3eFileClose(file);
+    KQ::PauseScene* pause = map()->GetPauseScene();
+    ASSERT_TRUE(pause && pause->menuButton);
+    click(*pause->menuButton);
+    ASSERT_TRUE(pause->IsMenuShown());
+    ASSERT_TRUE(pause->sessionsList);
+    ASSERT_EQ(pause->sessionsList->GetScrollItemsCount(), 1);
+    click(*pause->sessionsList->GetScrollItemContent(0));
+    ASSERT_TRUE(game->GetMessageWindow().shown) << "asked first";
+    ASSERT_TRUE(game->messageWindow);
+    ASSERT_EQ(game->messageWindow->buttonViews.size(), 2u);
+    click(*game->messageWindow->buttonViews[1]);
+    EXPECT_EQ(game->campaignStructure, nullptr) << "the campaign's world went with its map";
 }
 
 }  // namespace
