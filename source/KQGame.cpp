@@ -72,6 +72,7 @@
 #include "Kiln/KilnParticleEffectManager.h"
 #include "Kiln/KilnResFontFT.h"
 #include "Kiln/KilnResTexture.h"
+#include "Kiln/Network/KilnHttpManager.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
@@ -140,6 +141,10 @@ Game::~Game()
     if (ownsExpansionsSettings)
         ExpansionsSettings::DestroyInstance();
     Kiln::GameStateLogger::DestroyInstance();
+    // An answer still to come would find no game.
+    if (newsCountRequest)
+        Kiln::HttpManager::removeRequest(newsCountRequest);
+    newsCountRequest = nullptr;
     campaignScript = nullptr;
     campaignScriptHandler = nullptr;
     if (ownsTypeManager)

@@ -20,6 +20,7 @@
 
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/Network/KilnHttpRequest.h"
 #include "Kiln/Network/KilnLoginResult.h"
 #include "Kiln/Network/KilnNetClientStatus.h"
 
@@ -228,9 +229,11 @@ public:
     // A scene's music: the playlist plays at the options' music volume; at volume 0 it is
     // only selected, so that turning the music up later plays it.
     void StartScenePlaylist(const Kiln::String& playlist);
-    // Asks the news server how many news the player has not read; offline nobody answers
-    // and the count stays as it is.
-    virtual void AskUnreadNewsCount() {}
+    // Asks the news service how many news the player has not read since the last seen; an
+    // answer that fails or says no count leaves the count as it is. One request at a time.
+    virtual void AskUnreadNewsCount();
+    void OnRecieveUnreadNewsCount(Kiln::HttpRequest* request, void* data);
+    bool IsAskingForUnreadNews() const { return bool(newsCountRequest); }
     int32_t GetUnreadNewsCount() const { return unreadNewsCount; }
     // The active profile has online missions it has not seen; false without one.
     bool IsNewMultiplayerMissionAvailable() const;
@@ -354,6 +357,7 @@ public:
     int32_t lastUsedMode = MODE_MAIN_MENU;
     // The news the player has not read, as the news server last said; 0 offline.
     int32_t unreadNewsCount = 0;
+    Ptr<Kiln::HttpRequest> newsCountRequest;
     // The documents folder could not be written at start-up: progress will not be kept. The
     // main menu tells the player once (and clears it).
     bool documentsNotWritable = false;
