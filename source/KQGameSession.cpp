@@ -8,13 +8,16 @@
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
 #include "KQFlightAI.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
+#include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQHourglassPhases.h"
 #include "KQKQPlayerStat.h"
 #include "KQPlayer.h"
 #include "KQPlayerStartInfo.h"
+#include "KQShip.h"
 #include "KQScriptMissionDecisions.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneTurn.h"
@@ -136,6 +139,34 @@ void GameSession::ReleaseAllAI()
     if (handler && handler->phase == 1 && IsAutopilotEnabled())
         return;
     TEV::EventSession::ReleaseAllAI();
+}
+
+void GameSession::UpdateOnlinePlayerState(TEV::Player* player, Kiln::KilnOnlineState::OnlineState state,
+                                          const Kiln::SessionId& session, bool hide)
+{
+    auto* seat = dynamic_cast<Player*>(player);
+    if (!seat)
+        return;
+    std::vector<Avatar*> badges;
+    Kiln::BaseScene* scene = currentScene();
+    if (auto* flight = scene && scene->Is(FlightScene::CLASS_NAME) ? static_cast<FlightScene*>(scene) : nullptr;
+        flight && flight->lane)
+        if (FlightAvatar* onTrack = flight->lane->GetAvatarByPlayer(seat); onTrack && onTrack->GetPicture())
+            badges.push_back(onTrack->GetPicture());
+    if (seat->ship && seat->ship->avatar)
+        badges.push_back(seat->ship->avatar.Get());
+    if (Avatar* own = seat->GetAvatar())
+        badges.push_back(own);
+    TEV::Avatar::OnlineState shown = TEV::Avatar::ONLINE_STATE_ELSEWHERE;
+    if (state == Kiln::KilnOnlineState::IN_SESSION && session == GetSessionId())
+        shown = TEV::Avatar::ONLINE_STATE_SAME_SESSION;
+    else if (state == Kiln::KilnOnlineState::OFFLINE)
+        shown = TEV::Avatar::ONLINE_STATE_OFFLINE;
+    for (Avatar* badge : badges) {
+        badge->ShowOnlineState(!hide);
+        if (!hide)
+            badge->SetOnlineState(shown);
+    }
 }
 
 bool GameSession::IsAnimLoadingAllowed()

@@ -59,6 +59,10 @@ public:
     void ReleaseAllAI() override;
     // No animation is loaded while a real-time online game builds.
     bool IsAnimLoadingAllowed() override;
+    // The player's online mark on each of its badges (on the flight track, on its ship, its
+    // own): here in this game, offline, or elsewhere; hidden for a computer player.
+    void UpdateOnlinePlayerState(TEV::Player* player, Kiln::KilnOnlineState::OnlineState state,
+                                 const Kiln::SessionId& session, bool hide) override;
     // The server sends the session to reload: the players this device ran are released
     // (not during an autopilot flight) and the game returns to online play after it.
     int ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting) override;

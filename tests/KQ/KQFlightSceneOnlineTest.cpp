@@ -17,12 +17,16 @@
 #include "TEV/TEVAvatar.h"
 #include "TEV/TEVChatCommunicationMessages.h"
 #include "TEV/TEVCountDownTimer.h"
+#include "TEV/TEVLobbyData.h"
+#include "TEV/TEVLobbyOnlineAccount.h"
+#include "TEV/TEVMultiplayerLobbySession.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/message/account/TEVServerUpdateUserRankResponseMessage.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,56 @@ users:
     EXPECT_TRUE(reserve.running);
     EXPECT_TRUE(reserve.IsInReserve());
     EXPECT_EQ(reserve.seconds, 90);
+}
+
+// The lobby's news of a player's whereabouts moves its marks on the track and on its ship:
+// in this game, elsewhere, offline; none on a computer player's.
+TEST_F(FlightSceneOnlineTest, TheLobbysNewsOfAPlayerMovesItsOnlineMarks)
+{
+    Ptr<TEV::LobbyData> lobby = new TEV::LobbyData(false, false, nullptr);
+    game->AddDataProvider(lobby.Get());
+    Ptr<TEV::MultiplayerSession> running = lobby->OnNewRunningSession(
+        kSession, Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("name: Orbit\n"))->AsMapping());
+    ASSERT_NE(running, nullptr);
+    Ptr<TEV::LobbyOnlineAccount> user = new TEV::LobbyOnlineAccount(new Kiln::OnlineAccount(101));
+    running->users = {user};
+    session->multiplayer = true;
+    // The session hears the lobby, as an online session's load makes it.
+    lobby->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(session.Get()));
+    Ptr<KQ::Avatar> onShip = new KQ::Avatar;
+    seat(1)->ship->avatar = onShip;
+    using A = TEV::Avatar;
+    using S = Kiln::KilnOnlineState::OnlineState;
+    struct Case {
+        const char* what;
+        S state;
+        int32_t in;
+        bool ai;
+        A::OnlineState shown;
+    };
+    const Case cases[] = {
+        {"in this game", Kiln::KilnOnlineState::IN_SESSION, kSession, false, A::ONLINE_STATE_SAME_SESSION},
+        {"in another game", Kiln::KilnOnlineState::IN_SESSION, kSession + 1, false, A::ONLINE_STATE_ELSEWHERE},
+        {"in the lobby", Kiln::KilnOnlineState::IN_LOBBY, kSession, false, A::ONLINE_STATE_ELSEWHERE},
+        {"offline", Kiln::KilnOnlineState::OFFLINE, kSession, false, A::ONLINE_STATE_OFFLINE},
+        {"a computer player", Kiln::KilnOnlineState::IN_SESSION, kSession, true, A::ONLINE_STATE_OFFLINE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user->account->onlineState = c.state;
+        user->account->sessionId = c.in;
+        user->isAi = c.ai;
+        portrait(1)->SetOnlineState(A::ONLINE_STATE_OFFLINE);
+        lobby->InvokeListeners(
+            Ptr<Kiln::DataEvent>(new TEV::LobbyUserEvent(TEV::LobbyEvent::UserUpdateStatus, 101)).Get());
+        for (KQ::Avatar* badge : {portrait(1), onShip.Get()}) {
+            EXPECT_EQ(badge->IsOnlineMarkerVisible(), !c.ai);
+            if (!c.ai) {
+                EXPECT_EQ(static_cast<A*>(badge)->GetOnlineState(), c.shown);
+            }
+        }
+    }
+    seat(1)->ship->avatar = nullptr;
 }
 
 TEST_F(FlightSceneOnlineTest, ReleasingTheComputerOpponentsLeavesNoneAndForgetsThePuppetMaster)
