@@ -30,6 +30,8 @@
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
+
+#include "s3eOSExec.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
@@ -823,6 +825,47 @@ bool Game::ShowDownloadAndUnpackScene(const Kiln::String& address)
         return false;
     AddScene(new DownloadAndUnpackScene(address));
     return true;
+}
+
+void Game::OpenAppStore(const Kiln::String& identifier)
+{
+    Kiln::Config* config = GetConfig();
+    Ptr<Kiln::Config> const links =
+        config && config->HasMap("appStore") ? config->AsMapping()->GetValue("appStore") : nullptr;
+    auto link = [&](const char* key, const Kiln::String& tail) {
+        Kiln::String value = links && links->HasKey(key) ? links->GetValueAsString(key) : Kiln::String();
+        if (!value.isEmpty())
+            value.Append(tail);
+        return value;
+    };
+    Kiln::String encoded = identifier;
+    encoded.URLEncode("-_.~");
+    Kiln::String primary;
+    Kiln::String page;
+    switch (Kiln::Utils::getDeviceType()) {
+    case 0:
+    case 1:
+        primary = link("iosApp", encoded);
+        page = link("iosPage", encoded);
+        break;
+    case 2:
+        // The other phone store's links name the application themselves.
+        primary = link("androidApp", Kiln::String());
+        page = link("androidPage", Kiln::String());
+        break;
+    default:
+        // A desktop opens the store's web page as it opens any web address.
+        page = link("desktopPage", encoded);
+        break;
+    }
+    if (primary.isEmpty() && page.isEmpty()) {
+        S3E_TRACE("TEV", "Store: no store page is set for this device; nothing is opened");
+        return;
+    }
+    if (primary.isEmpty())
+        s3eOSExecExecute(page.c_str(), S3E_FALSE);
+    else
+        s3eOSExecExecuteWithFallbackURL(primary.c_str(), page.c_str(), S3E_FALSE);
 }
 
 Kiln::SavedFilesUploader* Game::GetSavedFilesUploader()

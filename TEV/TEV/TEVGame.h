@@ -289,6 +289,11 @@ public:
     virtual bool ShowHintWindow(const Kiln::String&, const fastdelegate::FastDelegate0<void>&) { return false; }
     virtual void ShowProfileWindow(int) {}
     virtual void OpenAppStore() {}
+    // The application store's page of the application with that identifier: on a phone the
+    // store's own link, its web page when that cannot be opened; on the desktop the web page in
+    // the browser. The links are the "appStore" settings of the engine configuration; without
+    // them nothing opens.
+    void OpenAppStore(const Kiln::String& identifier);
     // A popup was tapped or went away; the game reacts.
     virtual void OnPopupTapped(Kiln::Config*) {}
     virtual void OnPopupHidden(Kiln::Config*) {}

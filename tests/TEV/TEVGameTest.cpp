@@ -16,6 +16,7 @@
 #include "TEV/TEVImGuiConsoleWidget.h"
 
 #include "s3eFile.h"
+#include "s3eOSExec.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,32 @@ TEST_F(ClearDataTest, ThePlayersDataGoesAndTheProgramEndsAfterTheFrame)
 }  // namespace
 
 namespace {
+
+std::vector<std::string> openedPages;
+int keepOpenedPage(const char* url)
+{
+    openedPages.push_back(url);
+    return 0;
+}
+
+// The desktop opens the store's web page of the application in the browser, as it opens any
+// web address; without the setting it opens nothing.
+using AppStoreTest = ClearDataTest;
+
+TEST_F(AppStoreTest, TheDesktopOpensTheStoresWebPageOfTheApplication)
+{
+    openedPages.clear();
+    s3eOSExecSetOpener_internal(keepOpenedPage);
+    Ptr<FrameworkTestGame> game = new FrameworkTestGame;
+    game->SetConfig(Kiln::Config::LoadFromYamlString(
+        Kiln::String("appStore: {iosApp: 'itms-apps://x/id', desktopPage: 'https://store.example.test/app/'}\n")));
+    game->OpenAppStore(Kiln::String("RU VIZO"));
+    EXPECT_EQ(openedPages, std::vector<std::string>{"https://store.example.test/app/RU%20VIZO"});
+    game->SetConfig(Kiln::Config::LoadFromYamlString(Kiln::String("version: 1\n")));
+    game->OpenAppStore(Kiln::String("RU_VIZO"));
+    EXPECT_EQ(openedPages.size(), 1u) << "no store page set";
+    s3eOSExecSetOpener_internal(nullptr);
+}
 
 class CallbackLogGame : public FrameworkTestGame {
 public:
