@@ -155,7 +155,12 @@ void EventSession::ReceiveEventFlipCard(EventFlipCard* event)
 
 bool EventSession::IsBusyForPlayers() const
 {
-    return IsLoading() || (eventManager && !eventManager->events.empty());
+    if (IsLoading() || (eventManager && !eventManager->events.empty()))
+        return true;
+    // Online, a player's next move waits for the server to acknowledge the last one sent.
+    Kiln::BaseGame const* game = multiplayer ? Kiln::GetGame() : nullptr;
+    Kiln::NetClient const* client = game ? game->GetNetClient() : nullptr;
+    return client && client->GetUnackedEventsCount() > 0;
 }
 
 void EventSession::startState(Ptr<State> state, bool ui)

@@ -13,6 +13,7 @@
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnNetClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,9 +265,13 @@ bool Scene::passToState(const Ptr<Component>& component, const Kiln::GestureEven
     const Ptr<State> state = session->GetCurrentState();
     if (!state)
         return false;
-    // A local game's interactive state waits until the queued events have been applied. (The
-    // network client keeps no list of sent events awaiting their return yet.)
+    // An online game's state waits until the server has returned the moves this device sent,
+    // a local game's interactive state until the queued events have been applied.
     if (state->IsInputGuarded()) {
+        const Kiln::BaseGame* game = session->multiplayer ? Kiln::GetGame() : nullptr;
+        const Kiln::NetClient* client = game ? game->GetNetClient() : nullptr;
+        if (client && client->IsSomeEventNotReturned())
+            return false;
         const Kiln::BaseEventManager* queue = session->GetEventManager();
         if (queue && queue->GetEventCount() > 0 && state->IsInteractive() && !session->multiplayer)
             return false;

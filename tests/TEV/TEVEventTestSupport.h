@@ -17,6 +17,8 @@
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Serialization/KilnSerializeField.h"
 
 #include <functional>
@@ -215,6 +217,30 @@ inline void ConfigureSaves(Kiln::BaseGame& game, int version = 350)
     const std::string yaml = "version: " + std::to_string(version) + "\nsavePath: saves/\n";
     game.SetConfig(Kiln::Config::LoadFromYamlString(yaml.c_str(), (int)yaml.size()));
 }
+
+// The network client with this device's moves sent to the server and not yet acknowledged.
+class UnackedClient : public Kiln::NetClient {
+public:
+    using Kiln::NetClient::NetClient;
+    void SendUnacknowledged(Kiln::BaseEvent* event)
+    {
+        Ptr<Kiln::NetMessage> message = new Kiln::NetMessageGameEvent(event);
+        message->SetSendFlag(true);
+        sentMessages.push_back(message);
+    }
+    void AcknowledgeAll() { sentMessages.clear(); }
+};
+
+// A test game whose network client is an UnackedClient.
+class UnackedClientGame : public TestGame {
+public:
+    UnackedClientGame()
+    {
+        client = new UnackedClient(this);
+        netClient = client;
+    }
+    Ptr<UnackedClient> client;
+};
 
 }  // namespace TEV::test
 

@@ -164,6 +164,33 @@ TEST_F(StateTest, WhileEventsWaitPlayersWaitButTheStepRunsWhenTheDelayIsOut)
     EXPECT_EQ(state->servedPlayers.size(), 2u);
 }
 
+// Online, the players this device serves (a puppet master's computer players) wait while a
+// move it sent is unacknowledged by the server; the step still runs when its delay is out. A
+// local game's players never wait for the server.
+TEST(StateOnlineTest, PlayersWaitForTheServersAcknowledgementOfTheLastMove)
+{
+    Ptr<TEV::test::UnackedClientGame> game = new TEV::test::UnackedClientGame;
+    Ptr<ModelSession> session = new ModelSession;
+    game->changeGameSession(session, true);
+    session->multiplayer = true;
+    Ptr<ScriptedState> state = new ScriptedState(session.Get(), false);
+    game->client->SendUnacknowledged(Move(1).Get());
+    ASSERT_EQ(game->client->GetUnackedEventsCount(), 1);
+    state->Update(16);
+    EXPECT_TRUE(state->servedPlayers.empty()) << "the move is not acknowledged";
+    EXPECT_EQ(state->steps, 1);
+    game->client->AcknowledgeAll();
+    state->Update(16);
+    EXPECT_EQ(state->servedPlayers.size(), 2u);
+
+    Ptr<ScriptedState> local = new ScriptedState(session.Get(), false);
+    session->multiplayer = false;
+    game->client->SendUnacknowledged(Move(2).Get());
+    local->Update(16);
+    EXPECT_EQ(local->servedPlayers.size(), 2u) << "a local game sends nothing to wait for";
+    game->changeGameSession(nullptr, true);
+}
+
 TEST_F(StateTest, DelaysAreIgnoredInAFastReplayAndTheBlockTimerClearsTheBlock)
 {
     Ptr<ScriptedState> state = Make(false);

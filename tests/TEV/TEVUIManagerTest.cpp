@@ -5,6 +5,7 @@
 // dropped by gestures elsewhere.
 #include "PlatformFixture.h"
 
+#include "TEVEventTestSupport.h"
 #include "TEVTestGame.h"
 #include "TEVUITestWidgets.h"
 
@@ -363,7 +364,7 @@ protected:
             return;
         engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
         engine->init();
-        game = new TEV::test::TestGame;
+        game = new TEV::test::UnackedClientGame;
         manager = TEV::UIManager::Get();
         session = game->StartEventSession();
         state = new RoutingState(&log);
@@ -411,7 +412,7 @@ protected:
     }
 
     Kiln::GestureEngine* engine = nullptr;
-    Ptr<TEV::test::TestGame> game;
+    Ptr<TEV::test::UnackedClientGame> game;
     TEV::UIManager* manager = nullptr;
     TEV::EventSession* session = nullptr;
     Ptr<RoutingState> state;
@@ -441,6 +442,18 @@ TEST_F(SceneRoutingTest, WidgetsGetTheirGesturesAndTheStateHearsTheRest)
     state->SetInputGuard(false);
     click(210, 10);
     EXPECT_EQ(Take(log), (Log{"state:TapGestureEvent on plain"}));
+    state->SetInputGuard(true);
+    session->SetEventManager(nullptr);
+
+    // Online, the state waits until the server has returned the move this device sent.
+    session->multiplayer = true;
+    game->client->SendUnacknowledged(new Kiln::EventChatMessage(Kiln::TEVApp_1));
+    click(210, 10);
+    EXPECT_TRUE(log.empty()) << "the move is not back";
+    game->client->AcknowledgeAll();
+    click(210, 10);
+    EXPECT_EQ(Take(log), (Log{"state:TapGestureEvent on plain"}));
+    session->multiplayer = false;
 
     // Without a state, nothing takes it.
     session->ClearStates();
