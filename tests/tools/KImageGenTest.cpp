@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -412,6 +413,11 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},
         {"a.png\timage\t10x10\tgradient\tdirection=diagonal", "is not vertical, horizontal or radial"},
         {"a.png\timage\t10x10\ticon", "needs a figure"},
+        {"a.png\timage\t10x10\tship\tkind=traders", "is not smugglers, slavers or pirates"},
+        {"a.png\timage\t10x10\tship\tkind=pirates;class=4", "class must be 1 to 3"},
+        {"a.png\timage\t10x10\tship\tkind=pirates;area=0,0,20,20", "is not left,top,right,bottom inside"},
+        {"a.png\timage\t10x10\tstation\tcolour=teal", "is not #rrggbb"},
+        {"a.png\timage\t10x10\tplanet\tsurface=cheese", "is not craters, bands"},
         {"a.png\timage\t10x10\ticon\tfigure=alien;look=faded", "is not normal or lost"},
         {"a.png\timage\t10x10\ticon\tfigure=alien+unicorn", "no figure \"unicorn\""},
         {"a.png\timage\t10x10\ticon\tfigure=alien++disc", "an empty layer"},
@@ -728,6 +734,140 @@ TEST(BundleRecipesTest, TheMakersLogoIsNoGear)
             EXPECT_EQ(a.param("figure").find("gear"), std::string::npos) << a.path;
         }
     EXPECT_GT(logos, 0);
+}
+
+// The pictures of the game's things are drawn, not plates with a word: a planted labelled
+// plate in the flight's folder is found, a caption marked as text is not.
+TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
+{
+    std::string text;
+    {
+        FILE* f = std::fopen((std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    kbundle::AssetList const list = kbundle::ReadAssetList(text, "assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    for (std::string const& plate : kbundle::WordPlatesForThings(list))
+        ADD_FAILURE() << "a word on a plate where a thing should be drawn: " << plate;
+
+    struct Case {
+        char const* row;
+        bool plate;
+    };
+    Case const cases[] = {
+        {"flightScene/eyecandy/pirates9.png\timage\t512x512\tbutton\tstate=normal;label=Pirates IX", true},
+        {"advCards/icons/planet11.png\timage\t64x64\tbutton\tshape=circle;label=11;colour=#c05030", true},
+        {"final/sign.png\timage\t64x64\tplaque\tlabel=Sign", true},
+        {"buildScene/anything.png\timage\t64x64\tplaceholder\t-", true},
+        {"advCards/captions_en/x.png\timage\t240x54\tbutton\tlabel=Open space;text=yes", false},
+        {"flightScene/ok.png\timage\t64x64\tbutton\tlabel=OK;figure=tick", false},
+        {"flightScene/crew.png\timage\t64x64\ticon\tfigure=human", false},
+        {"common/plate.png\timage\t400x150\tbutton\tlabel=OK", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.row);
+        kbundle::AssetList const planted = kbundle::ReadAssetList(text + c.row + "\n", "assets.tsv");
+        ASSERT_TRUE(planted.errors.empty()) << planted.errors.front();
+        std::vector<std::string> const found = kbundle::WordPlatesForThings(planted);
+        bool const reported = std::any_of(found.begin(), found.end(), [&](std::string const& f) {
+            return f.rfind(std::string(c.row).substr(0, std::string(c.row).find('\t')) + " ", 0) == 0;
+        });
+        EXPECT_EQ(reported, c.plate);
+    }
+}
+
+// Counts the pixels a picture covers (alpha over a half).
+int covered(kbundle::Canvas const& c)
+{
+    int n = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            n += c.at(x, y).a > 128;
+    return n;
+}
+
+kbundle::Canvas drawnRow(kbundle::AssetList const& list, std::string const& path)
+{
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    kbundle::Canvas c(1, 1);
+    auto const found =
+        std::find_if(list.assets.begin(), list.assets.end(), [&](kbundle::Asset const& a) { return a.path == path; });
+    EXPECT_NE(found, list.assets.end()) << path;
+    std::string why;
+    if (found != list.assets.end()) {
+        EXPECT_TRUE(kbundle::DrawAsset(*found, text, c, why)) << path << ": " << why;
+    }
+    return c;
+}
+
+// The share of the covered pixels two pictures of one size do not share: their silhouettes'
+// difference.
+double silhouetteDifference(kbundle::Canvas const& a, kbundle::Canvas const& b)
+{
+    int both = 0, either = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool const p = a.at(x, y).a > 128, q = b.at(x, y).a > 128;
+            both += p && q, either += p || q;
+        }
+    return either ? 1.0 - double(both) / double(either) : 0.0;
+}
+
+// The enemies are ships of their own shape, each class bigger than the one before and
+// keeping to the part of the picture the scene shows; the ten planets differ from each other.
+TEST(BundleRecipesTest, EnemiesAreShipsOfTheirKindAndClassAndThePlanetsDiffer)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    std::vector<kbundle::Canvas> largest;
+    for (char const* kind : {"smugglers", "slavers", "pirates"}) {
+        int last = 0;
+        for (int klass = 1; klass <= 3; ++klass) {
+            std::string const path = std::string("flightScene/eyecandy/") + kind + std::to_string(klass) + ".png";
+            SCOPED_TRACE(path);
+            kbundle::Canvas const c = drawnRow(list, path);
+            int const n = covered(c);
+            EXPECT_GT(n, last * 5 / 4) << "no bigger than the class below";
+            last = n;
+            // Nothing outside the area the row gives (the rim's anti-aliasing aside).
+            auto const row = std::find_if(list.assets.begin(), list.assets.end(),
+                                          [&](kbundle::Asset const& a) { return a.path == path; });
+            int area[4] = {0, 0, 0, 0};
+            ASSERT_EQ(std::sscanf(row->param("area").c_str(), "%d,%d,%d,%d", &area[0], &area[1], &area[2], &area[3]),
+                      4);
+            int outside = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    outside += c.at(x, y).a > 128 && (x < area[0] || y < area[1] || x >= area[2] || y >= area[3]);
+            EXPECT_LT(outside, n / 100) << "drawn outside its area";
+            if (klass == 3)
+                largest.push_back(c);
+        }
+    }
+    ASSERT_EQ(largest.size(), 3u);
+    for (size_t i = 0; i < largest.size(); ++i)
+        for (size_t j = i + 1; j < largest.size(); ++j)
+            EXPECT_GT(silhouetteDifference(largest[i], largest[j]), 0.4) << i << " and " << j << " alike";
+    std::vector<kbundle::Canvas> planets;
+    for (int k = 1; k <= 10; ++k)
+        planets.push_back(drawnRow(list, "advCards/icons/planet" + std::to_string(k) + ".png"));
+    for (size_t i = 0; i < planets.size(); ++i)
+        for (size_t j = i + 1; j < planets.size(); ++j) {
+            int differing = 0;
+            for (int y = 0; y < planets[i].height; ++y)
+                for (int x = 0; x < planets[i].width; ++x) {
+                    kbundle::Rgba const a = planets[i].at(x, y), b = planets[j].at(x, y);
+                    differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+                }
+            EXPECT_GT(differing, planets[i].width * planets[i].height / 5)
+                << "planet" << i + 1 << " and planet" << j + 1 << " alike";
+        }
+    kbundle::Canvas const station = drawnRow(list, "flightScene/eyecandy/abandonedstation.png");
+    EXPECT_GT(covered(station), station.width * station.height / 5);
 }
 
 }  // namespace

@@ -773,6 +773,209 @@ void starFigure(Pen& p, Rgba col)
     p.polygon(star(5, 0.46f, 0.19f), col);
 }
 
+// A round sign crossed out: what is not to be done.
+void forbidden(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.8f);
+    p.ring(Pt{0, 0}, 0.36f, 0.12f, col);
+    Pen bar = p.within(Pt{0, 0}, 1, 45);
+    bar.box(Pt{-0.06f, -0.34f}, Pt{0.06f, 0.34f}, 0.0f, col);
+}
+
+// The outline of a zone: a dashed round with corner marks, clear inside.
+void zone(Pen& p, Rgba col)
+{
+    int const dashes = 16;
+    for (int i = 0; i < dashes; ++i) {
+        float const a0 = float(i) * 2 * 3.14159265f / float(dashes), a1 = a0 + 3.14159265f / float(dashes) * 1.1f;
+        Pt const from{0.42f * std::cos(a0), 0.42f * std::sin(a0)}, to{0.42f * std::cos(a1), 0.42f * std::sin(a1)};
+        p.segment(from, to, 0.06f, ink(col));
+        p.segment(from, to, 0.035f, col);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Pen mark = p.within(Pt{0, 0}, 1, float(i) * 90 + 45);
+        mark.polygon({{-0.05f, -0.5f}, {0.05f, -0.5f}, {0, -0.4f}}, col);
+    }
+}
+
+// Two arrow heads pointing right: faster.
+void forward(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.7f);
+    for (float x : {-0.2f, 0.12f})
+        p.polygon({{x - 0.14f, -0.26f}, {x + 0.2f, 0}, {x - 0.14f, 0.26f}}, col);
+}
+
+// A white flag on its pole: giving up.
+void flag(Pen& p, Rgba col)
+{
+    p.outline(ink(kMetal), kLine * 0.8f);
+    p.box(Pt{-0.34f, -0.44f}, Pt{-0.28f, 0.46f}, 0.02f, Shade(kMetal, 0.9f));
+    p.circle(Pt{-0.31f, -0.45f}, 0.045f, kGold);
+    p.outline(Shade(col, 0.55f), kLine * 0.8f);
+    std::vector<Pt> cloth;
+    for (int i = 0; i <= 10; ++i) {
+        float const t = float(i) / 10;
+        cloth.push_back(Pt{-0.28f + 0.7f * t, -0.4f + 0.05f * std::sin(t * 6.2f)});
+    }
+    for (int i = 10; i >= 0; --i) {
+        float const t = float(i) / 10;
+        cloth.push_back(Pt{-0.28f + 0.7f * t, 0.06f + 0.05f * std::sin(t * 6.2f + 0.6f)});
+    }
+    p.polygon(cloth, col);
+    p.outline(kWhite, 0);
+    p.segment(Pt{-0.1f, -0.3f}, Pt{0.1f, -0.28f}, 0.02f, Shade(col, 0.8f));
+}
+
+// A round bomb with a lit fuse.
+void bomb(Pen& p, Rgba col)
+{
+    p.outline(ink(kMetal), kLine);
+    p.box(Pt{0.0f, -0.3f}, Pt{0.16f, -0.16f}, 0.02f, kMetal);
+    p.outline(ink(col), kLine);
+    p.circle(Pt{-0.04f, 0.08f}, 0.34f, col);
+    p.outline(kWhite, 0);
+    p.polygon(Oval(Pt{-0.14f, -0.06f}, 0.12f, 0.07f), WithAlpha(kWhite, 80));
+    p.segment(Pt{0.1f, -0.28f}, Pt{0.2f, -0.38f}, 0.03f, Rgba{150, 120, 80, 255});
+    p.glow(Pt{0.22f, -0.4f}, 0.14f, WithAlpha(kFlame, 200));
+    p.glow(Pt{0.22f, -0.4f}, 0.06f, kYellow);
+}
+
+// A clock face with its hands: a time running out.
+void clock(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.circle(Pt{0, 0}, 0.42f, col);
+    p.outline(kWhite, 0);
+    p.circle(Pt{0, 0}, 0.33f, Rgba{246, 244, 236, 255});
+    for (int i = 0; i < 12; ++i) {
+        Pen tick = p.within(Pt{0, 0}, 1, float(i) * 30);
+        tick.box(Pt{-0.015f, -0.31f}, Pt{0.015f, i % 3 ? -0.27f : -0.24f}, 0, kDark);
+    }
+    p.segment(Pt{0, 0}, Pt{0, -0.24f}, 0.04f, kDark);
+    p.segment(Pt{0, 0}, Pt{0.16f, 0.06f}, 0.05f, kDark);
+    p.circle(Pt{0, 0}, 0.04f, col);
+}
+
+// An open eye: what is to be seen.
+void eye(Pen& p, Rgba col)
+{
+    std::vector<Pt> lid;
+    for (int i = 0; i <= 20; ++i) {
+        float const t = float(i) / 20, x = -0.44f + 0.88f * t;
+        lid.push_back(Pt{x, -0.28f * std::sin(t * 3.14159265f)});
+    }
+    for (int i = 19; i > 0; --i)
+        lid.push_back(Pt{lid[size_t(i)].x, -lid[size_t(i)].y});
+    p.outline(ink(col), kLine);
+    p.polygon(lid, kWhite);
+    p.outline(kWhite, 0);
+    p.circle(Pt{0, 0}, 0.18f, col);
+    p.circle(Pt{0, 0}, 0.08f, kDark);
+    p.circle(Pt{-0.06f, -0.06f}, 0.04f, WithAlpha(kWhite, 220));
+}
+
+// Three steps of a podium, the highest in the middle: the finishing order.
+void podium(Pen& p, Rgba col)
+{
+    struct Step {
+        float x, top;
+        Rgba colour;
+    };
+    Step const steps[] = {
+        {-0.3f, -0.02f, {184, 188, 196, 255}}, {0.0f, -0.26f, kGold}, {0.3f, 0.1f, {176, 112, 58, 255}}};
+    for (Step const& s : steps) {
+        p.outline(ink(s.colour), kLine);
+        p.box(Pt{s.x - 0.15f, s.top}, Pt{s.x + 0.15f, 0.4f}, 0.02f, s.colour);
+        p.outline(kWhite, 0);
+        p.box(Pt{s.x - 0.12f, s.top + 0.03f}, Pt{s.x + 0.12f, s.top + 0.07f}, 0.01f, WithAlpha(kWhite, 80));
+    }
+    p.outline(ink(col), kLine * 0.8f);
+    p.polygon(star(5, 0.13f, 0.055f), col);
+}
+
+// A sun: a disc with rays.
+void sun(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.8f);
+    for (int i = 0; i < 8; ++i) {
+        Pen ray = p.within(Pt{0, 0}, 1, float(i) * 45);
+        ray.polygon({{-0.06f, -0.3f}, {0.06f, -0.3f}, {0, -0.46f}}, col);
+    }
+    p.circle(Pt{0, 0}, 0.24f, col);
+    p.outline(kWhite, 0);
+    p.circle(Pt{-0.07f, -0.07f}, 0.09f, WithAlpha(kWhite, 110));
+}
+
+// A lightning bolt: energy.
+void bolt(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.polygon({{0.1f, -0.46f},
+               {-0.22f, 0.06f},
+               {-0.02f, 0.06f},
+               {-0.12f, 0.46f},
+               {0.24f, -0.08f},
+               {0.03f, -0.08f},
+               {0.16f, -0.46f}},
+              col);
+}
+
+// A gold coin with its rim: money.
+void coin(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.circle(Pt{0, 0}, 0.42f, col);
+    p.outline(kWhite, 0);
+    p.ring(Pt{0, 0}, 0.33f, 0.03f, Shade(col, 0.7f));
+    p.polygon(Oval(Pt{-0.1f, -0.18f}, 0.18f, 0.08f), WithAlpha(kWhite, 90));
+}
+
+// A dust cloud: grey puffs in a heap, motes round it.
+void dust(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.7f);
+    struct Puff {
+        float x, y, r;
+    };
+    Puff const puffs[] = {{-0.22f, 0.08f, 0.17f},
+                          {0.2f, 0.1f, 0.16f},
+                          {-0.04f, -0.06f, 0.2f},
+                          {0.02f, 0.16f, 0.17f},
+                          {0.22f, -0.08f, 0.11f}};
+    for (Puff const& f : puffs)
+        p.circle(Pt{f.x, f.y}, f.r, col);
+    p.outline(kWhite, 0);
+    for (Puff const& f : puffs)
+        p.circle(Pt{f.x, f.y}, f.r * 0.78f, Shade(col, 1.1f));
+    p.polygon(Oval(Pt{-0.08f, -0.14f}, 0.12f, 0.05f), WithAlpha(kWhite, 80));
+    for (Pt mote : {Pt{-0.4f, -0.24f}, Pt{0.38f, -0.3f}, Pt{-0.42f, 0.3f}, Pt{0.4f, 0.32f}, Pt{0.06f, -0.4f}})
+        p.circle(mote, 0.03f, Shade(col, 0.8f));
+}
+
+// A broken tile: its plate split along a crack, the two halves apart.
+void brokenTile(Pen& p, Rgba col)
+{
+    std::vector<Pt> const left = {{-0.4f, -0.4f},  {0.06f, -0.4f}, {-0.04f, -0.16f}, {0.08f, 0.04f},
+                                  {-0.06f, 0.22f}, {0.02f, 0.4f},  {-0.4f, 0.4f}};
+    std::vector<Pt> right = {{0.06f, -0.4f},  {0.4f, -0.4f},  {0.4f, 0.4f},    {0.02f, 0.4f},
+                             {-0.06f, 0.22f}, {0.08f, 0.04f}, {-0.04f, -0.16f}};
+    Pen l = p.within(Pt{-0.04f, 0.02f}, 0.9f, -8), r = p.within(Pt{0.08f, -0.02f}, 0.9f, 10);
+    for (Pen* half : {&l, &r}) {
+        half->outline(ink(col), kLine);
+        half->polygon(half == &l ? left : right, col);
+        half->outline(kWhite, 0);
+    }
+    l.box(Pt{-0.3f, -0.3f}, Pt{-0.1f, -0.24f}, 0.02f, WithAlpha(kWhite, 70));
+    r.circle(Pt{0.33f, 0.33f}, 0.025f, Shade(col, 0.6f));
+    l.circle(Pt{-0.33f, 0.33f}, 0.025f, Shade(col, 0.6f));
+    Rgba const pipe{214, 184, 96, 255};
+    l.outline(ink(pipe), kLine * 0.7f);
+    l.box(Pt{-0.48f, -0.06f}, Pt{-0.4f, 0.06f}, 0.02f, pipe);
+    r.outline(ink(pipe), kLine * 0.7f);
+    r.box(Pt{0.4f, -0.06f}, Pt{0.48f, 0.06f}, 0.02f, pipe);
+}
+
 struct Figure {
     char const* name;
     void (*draw)(Pen&, Rgba);
@@ -820,6 +1023,19 @@ Figure const kFigures[] = {
     {"ring", ringFigure, kWhite},
     {"magnifier", magnifier, kWhite},
     {"card", card, {236, 240, 246, 255}},
+    {"forbidden", forbidden, {214, 52, 46, 255}},
+    {"zone", zone, {230, 70, 60, 255}},
+    {"forward", forward, kWhite},
+    {"flag", flag, {248, 248, 248, 255}},
+    {"bomb", bomb, {58, 60, 70, 255}},
+    {"clock", clock, {200, 60, 50, 255}},
+    {"eye", eye, {70, 130, 190, 255}},
+    {"podium", podium, kGold},
+    {"sun", sun, {246, 200, 40, 255}},
+    {"bolt", bolt, {90, 210, 240, 255}},
+    {"coin", coin, kGold},
+    {"dust", dust, {176, 160, 120, 255}},
+    {"brokentile", brokenTile, {107, 112, 117, 255}},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)

@@ -2,6 +2,7 @@
 
 #include "Drawing.h"
 #include "Portrait.h"
+#include "Things.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -1081,6 +1082,21 @@ bool drawPortrait(Context& k)
     return DrawPortrait(k.asset, k.c, k.why);
 }
 
+bool drawShip(Context& k)
+{
+    return DrawShip(k.asset, k.c, k.why);
+}
+
+bool drawStation(Context& k)
+{
+    return DrawStation(k.asset, k.c, k.why);
+}
+
+bool drawPlanet(Context& k)
+{
+    return DrawPlanet(k.asset, k.c, k.why);
+}
+
 struct Recipe {
     char const* name;
     bool (*draw)(Context&);
@@ -1106,6 +1122,9 @@ Recipe const kRecipes[] = {
     {"portrait", drawPortrait},
     {"bubblepiece", drawBubblePiece},
     {"nebula", drawNebula},
+    {"ship", drawShip},
+    {"station", drawStation},
+    {"planet", drawPlanet},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
@@ -1217,6 +1236,27 @@ bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& 
     }
     why = "unknown image recipe \"" + asset.recipe + "\"";
     return false;
+}
+
+bool IsWordPlate(Asset const& asset)
+{
+    if (asset.kind != "image" || asset.param("text") == "yes")
+        return false;
+    if (asset.recipe == "placeholder")
+        return true;
+    bool const plate = asset.recipe == "button" || asset.recipe == "plaque";
+    return plate && !asset.param("label").empty() && asset.param("figure").empty();
+}
+
+std::vector<std::string> WordPlatesForThings(AssetList const& list)
+{
+    static char const* const folders[] = {"flightScene/", "advCards/", "final/", "buildScene/"};
+    std::vector<std::string> found;
+    for (Asset const& a : list.assets)
+        for (char const* folder : folders)
+            if (a.path.rfind(folder, 0) == 0 && IsWordPlate(a))
+                found.push_back(a.path + " (line " + std::to_string(a.line) + ")");
+    return found;
 }
 
 bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why)
