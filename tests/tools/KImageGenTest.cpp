@@ -418,6 +418,10 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tship\tkind=pirates;area=0,0,20,20", "is not left,top,right,bottom inside"},
         {"a.png\timage\t10x10\tstation\tcolour=teal", "is not #rrggbb"},
         {"a.png\timage\t10x10\tplanet\tsurface=cheese", "is not craters, bands"},
+        {"a.png\timage\t10x10\tportrait\tpilot=male;n=1;mood=bored", "is not calm, glad, smug, wary or angry"},
+        {"a.png\timage\t10x10\tportrait\tpilot=male;n=1;mark=hat", "is not monocle, scar, earrings or goggles"},
+        {"a.png\timage\t10x10\tportrait\tpilot=male;n=1;visor=4", "visor must be 0"},
+        {"a.png\timage\t10x10\tportrait\tpilot=female;n=1;helmet=gold", "is not #rrggbb"},
         {"a.png\timage\t10x10\ticon\tfigure=alien;look=faded", "is not normal or lost"},
         {"a.png\timage\t10x10\ticon\tfigure=alien+unicorn", "no figure \"unicorn\""},
         {"a.png\timage\t10x10\ticon\tfigure=alien++disc", "an empty layer"},
@@ -571,9 +575,10 @@ TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersCo
     EXPECT_TRUE(kbundle::WriteImage(large, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots.png", why));
 }
 
-// The computer opponents are robot pilots, not labelled discs: the rank in the helmet's colour
-// and bars on the brow, the character in the eyes, a "?" for one drawn at random.
-TEST(BundleRecipesTest, ComputerOpponentsAreRobotPilotsOfTheirRankAndCharacter)
+// The computer opponents are pilots, not labelled discs: each a face of its own in the helmet's
+// opening (the character in its brows, mouth and marks, the rank in gold bars), a robot with a
+// "?" for one drawn at random.
+TEST(BundleRecipesTest, ComputerOpponentsArePilotsEachWithAFaceOfItsOwn)
 {
     kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
@@ -600,6 +605,24 @@ TEST(BundleRecipesTest, ComputerOpponentsAreRobotPilotsOfTheirRankAndCharacter)
         pictures.push_back(c);
     }
     ASSERT_EQ(pictures.size(), 16u);
+    // Inside the helmet's opening no two faces are alike (the random ones but by their rank).
+    auto faceDifference = [](kbundle::Canvas const& a, kbundle::Canvas const& b) {
+        int differing = 0;
+        float const cx = a.width * 0.5f, cy = a.height * 0.465f, rx = a.width * 0.16f, ry = a.height * 0.17f;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                float const dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+                if (dx * dx + dy * dy > 1)
+                    continue;
+                kbundle::Rgba const p = a.at(x, y), q = b.at(x, y);
+                differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+            }
+        return differing;
+    };
+    for (size_t i = 0; i < 12; ++i)
+        for (size_t j = i + 1; j < 16; ++j)
+            EXPECT_GT(faceDifference(pictures[i], pictures[j]), 150)
+                << "opponents " << i << " and " << j << " share a face";
     int const big = 128, small = 48;
     kbundle::Canvas sheet(16 * (small + 8) + 8, small + 16 + big + 8);
     for (int y = 0; y < sheet.height; ++y)
@@ -868,6 +891,44 @@ TEST(BundleRecipesTest, EnemiesAreShipsOfTheirKindAndClassAndThePlanetsDiffer)
         }
     kbundle::Canvas const station = drawnRow(list, "flightScene/eyecandy/abandonedstation.png");
     EXPECT_GT(covered(station), station.width * station.height / 5);
+}
+
+// The campaign's people are faces, not suits: each its own in the helmet's opening (the crowd
+// three pilots), the proud guru the guru with another look, all drawn by the pilots' recipe.
+TEST(BundleRecipesTest, TheCampaignsCharactersHaveFacesOfTheirOwn)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    char const* const people[] = {"guru", "guruProud", "clubOwner", "foreman", "engineer", "trader", "crowd"};
+    std::vector<kbundle::Canvas> faces;
+    for (char const* who : people) {
+        std::string const path = std::string("campaign/characters/") + who + ".png";
+        SCOPED_TRACE(path);
+        auto const row = std::find_if(list.assets.begin(), list.assets.end(),
+                                      [&](kbundle::Asset const& a) { return a.path == path; });
+        ASSERT_NE(row, list.assets.end());
+        EXPECT_EQ(row->recipe, "portrait");
+        faces.push_back(drawnRow(list, path));
+    }
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t j = i + 1; j < faces.size(); ++j) {
+            kbundle::Canvas const &a = faces[i], &b = faces[j];
+            int face = 0, rest = 0;
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x) {
+                    float const dx = (x + 0.5f - a.width * 0.5f) / (a.width * 0.16f),
+                                dy = (y + 0.5f - a.height * 0.465f) / (a.height * 0.17f);
+                    kbundle::Rgba const p = a.at(x, y), q = b.at(x, y);
+                    bool const differs = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+                    (dx * dx + dy * dy <= 1 ? face : rest) += differs;
+                }
+            SCOPED_TRACE(std::string(people[i]) + " and " + people[j]);
+            EXPECT_GT(face, a.width * a.height / 400) << "alike faces";
+            if (i == 0 && j == 1)
+                EXPECT_LT(rest, a.width * a.height / 100) << "the proud guru is not the guru";
+            else
+                EXPECT_GT(rest, a.width * a.height / 20) << "alike helmets and suits";
+        }
 }
 
 }  // namespace
