@@ -1004,6 +1004,73 @@ INSTANTIATE_TEST_SUITE_P(Windows, FlightSceneSizesGlTest,
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
+// The things the flight meets, in a small portrait and a landscape window: each kind of enemy
+// beside the track (a class of its own each), the abandoned station and a card's planets, the
+// card in play showing the same picture. Kept as flight_things_*.png.
+class FlightThingsGlTest : public FlightSceneSizesGlTest {};
+
+TEST_P(FlightThingsGlTest, EnemiesTheStationAndThePlanetsBesideTheTrack)
+{
+    struct Thing {
+        char const* name;
+        char const* record;
+        int enemy;  // the enemies' kind, or -1 for an event card
+    };
+    Thing const things[] = {
+        {"smugglers", "{type: smugglers, round: 1, condition: 4, payout: 2, cargo: g1y1, days: 1}",
+         KQ::FlightScene::EnemiesState::Smugglers},
+        {"slavers", "{type: slavers, round: 2, condition: 5, payout: 2, credits: 5, days: 1}",
+         KQ::FlightScene::EnemiesState::Slavers},
+        {"pirates", "{type: pirates, round: 3, condition: 4, fire: lR, credits: 4, days: 1}",
+         KQ::FlightScene::EnemiesState::Pirates},
+        {"station", "{type: abandonedstation, round: 1, condition: 5, cargo: r1y1, days: 1}", -1},
+        {"planets", "{type: planets, round: 1, planets: [{cargo: r1g1}, {cargo: b1y1}, {cargo: b2}], days: 2}", -1},
+    };
+    for (Thing const& thing : things) {
+        SCOPED_TRACE(thing.name);
+        prepareFlight(3);
+        ASSERT_FALSE(HasFatalFailure());
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+        Ptr<Kiln::Config> record = Kiln::Config::LoadFromYamlString(Kiln::String(thing.record));
+        ASSERT_NE(record, nullptr);
+        Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+        ASSERT_NE(card, nullptr);
+        card->LoadFromCfg(*record);
+        card->Compose();
+        scene->currentCard = card.Get();
+        Ptr<TEV::State> state;
+        if (thing.enemy >= 0)
+            state = new KQ::FlightScene::EnemiesState(scene, KQ::FlightScene::EnemiesState::EnemyType(thing.enemy),
+                                                      nullptr);
+        else if (std::string(thing.name) == "station")
+            state = new KQ::FlightScene::AbandonedStationState(scene);
+        else
+            state = new KQ::FlightScene::PlanetsState(scene);
+        session->SetSubState(state.Get(), true);
+        // Long enough for the picture to come in beside the track and the first ship to be met.
+        for (int i = 0; i < 150; ++i)
+            RunFlightFrame(*game);
+        if (thing.enemy >= 0 || std::string(thing.name) == "station") {
+            EXPECT_NE(scene->GetEyecandyBillboard(), nullptr) << "no picture beside the track";
+        }
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shootScenes(*game, {scene}, picture((std::string("flight_things_") + thing.name).c_str()).c_str(),
+                                shot, CIwColour{5, 7, 13, 255}));
+        EndComputerFlight(*game);
+        session = nullptr;
+        game = nullptr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FlightThingsGlTest,
+                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{1000, 500}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // The table of the flight's scores as the players read it once every column has counted up:
 // a row per player starting at the avatar, the category pictures above the columns, each
 // value under its picture, the name under the strip and the total at its right end; the

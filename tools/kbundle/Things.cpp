@@ -159,7 +159,7 @@ void slavers(Pen& p, int klass, Rgba col, float line, float light)
         nozzle(p, Pt{0.43f, y}, 0.045f, line);
     }
     std::vector<Pt> const fin = {Pt{0.1f, -0.08f}, Pt{0.3f, -0.36f}, Pt{0.36f, -0.34f}, Pt{0.42f, -0.08f}};
-    std::vector<Pt> const claw = {Pt{0.0f, -0.05f},   Pt{-0.2f, -0.26f}, Pt{-0.42f, -0.3f}, Pt{-0.52f, -0.16f},
+    std::vector<Pt> const claw = {Pt{0.0f, -0.05f},   Pt{-0.2f, -0.26f}, Pt{-0.42f, -0.3f},  Pt{-0.52f, -0.16f},
                                   Pt{-0.44f, -0.13f}, Pt{-0.4f, -0.2f},  Pt{-0.22f, -0.16f}, Pt{-0.08f, 0.0f}};
     p.outline(ink(col), line);
     for (auto const& shape : {fin, claw}) {
@@ -348,8 +348,7 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
            WithAlpha(Rgba{255, 80, 60, 255}, 140));
     // A gap torn in the ring.
     p.erasing(true);
-    p.polygon({Pt{-0.33f, -0.2f}, Pt{-0.45f, -0.3f}, Pt{-0.4f, -0.15f}, Pt{-0.48f, -0.12f}, Pt{-0.3f, -0.12f}},
-              kLight);
+    p.polygon({Pt{-0.33f, -0.2f}, Pt{-0.45f, -0.3f}, Pt{-0.4f, -0.15f}, Pt{-0.48f, -0.12f}, Pt{-0.3f, -0.12f}}, kLight);
     p.erasing(false);
     p.outline(ink(col), line);
     p.circle(Pt{0, 0}, 0.14f, Shade(col, 1.1f));
