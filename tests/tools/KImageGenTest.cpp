@@ -931,4 +931,43 @@ TEST(BundleRecipesTest, TheCampaignsCharactersHaveFacesOfTheirOwn)
         }
 }
 
+// The main menu's views out of the cockpit, its top frame and lower panel, the loading bar and
+// the junkyard's crane are drawn, not flat plates or gradients: inside each the picture has
+// edges (stars, gauges, lights, stripes, girders) and no word stands in for it.
+TEST(BundleRecipesTest, TheCockpitsViewsAndFramesTheLoadingBarAndTheCraneAreDrawn)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    struct Case {
+        char const* path;
+        float x0, y0, x1, y1;  // where to look, in fractions of the picture
+    };
+    Case const cases[] = {
+        {"mainMenu/bg_center.jpg", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"mainMenu/bg_left.jpg", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"mainMenu/bg_right.jpg", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"mainMenu/centerTop.png", 0.1f, 0.15f, 0.9f, 0.85f},
+        {"mainMenu/centerBottom.png", 0.1f, 0.21f, 0.9f, 0.3f},
+        {"pauseMenu/working.png", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"flightScene/eyecandy/junk/crane.png", 0.1f, 0.1f, 0.9f, 0.9f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto const row = std::find_if(list.assets.begin(), list.assets.end(),
+                                      [&](kbundle::Asset const& a) { return a.path == c.path; });
+        ASSERT_NE(row, list.assets.end());
+        EXPECT_FALSE(kbundle::IsWordPlate(*row)) << "a word: " << row->param("label");
+        kbundle::Canvas const picture = drawnRow(list, c.path);
+        int const x0 = int(c.x0 * picture.width), x1 = int(c.x1 * picture.width) - 3;
+        int const y0 = int(c.y0 * picture.height), y1 = int(c.y1 * picture.height);
+        int edges = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                kbundle::Rgba const p = picture.at(x, y), q = picture.at(x + 3, y);
+                edges += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 60;
+            }
+        EXPECT_GT(edges, (x1 - x0) * (y1 - y0) / 500) << "flat: " << edges << " edges";
+    }
+}
+
 }  // namespace

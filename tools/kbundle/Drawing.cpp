@@ -976,6 +976,95 @@ void brokenTile(Pen& p, Rgba col)
     r.box(Pt{0.4f, -0.06f}, Pt{0.48f, 0.06f}, 0.02f, pipe);
 }
 
+// A loading bar across the whole picture: a dark track with a light rim, two thirds filled
+// with a striped glowing band whose head shines.
+void loadBar(Pen& p, Rgba col)
+{
+    float const ex = p.reachX() * 0.96f, ey = std::min(p.reachY() * 0.7f, ex * 0.2f);
+    p.outline(Shade(col, 1.4f), kLine * 0.5f);
+    p.box(Pt{-ex, -ey}, Pt{ex, ey}, ey, Rgba{12, 20, 34, 255});
+    p.outline(kWhite, 0);
+    float const inner = ey * 0.7f, head = -ex + (2 * ex) * 0.64f;
+    p.box(Pt{-ex + ey * 0.3f, -inner}, Pt{head, inner}, inner, col);
+    // Stripes slanting across the fill, as a moving belt shows them.
+    for (float x = -ex + ey; x < head - inner; x += inner * 1.6f)
+        p.polygon({{x, inner}, {x + inner * 0.7f, inner}, {x + inner * 1.5f, -inner}, {x + inner * 0.8f, -inner}},
+                  WithAlpha(kWhite, 50));
+    p.box(Pt{-ex + ey * 0.5f, -inner * 0.8f}, Pt{head - inner * 0.3f, -inner * 0.35f}, inner * 0.2f,
+          WithAlpha(kWhite, 80));
+    p.glow(Pt{head - inner * 0.5f, 0}, inner * 1.8f, WithAlpha(kWhite, 150));
+}
+
+// A cockpit's instrument cluster, four times as wide as high: round gauges with needles and
+// indicator lights between them.
+void instruments(Pen& p, Rgba col)
+{
+    float const r = 0.36f;
+    Rgba const lights[] = {{255, 80, 64, 255}, {64, 255, 112, 255}, {255, 192, 64, 255}, {64, 192, 255, 255}};
+    for (int i = 0; i < 4; ++i) {
+        float const x = -1.5f + float(i);
+        p.outline(ink(col), kLine * 0.7f);
+        p.circle(Pt{x, 0}, r, Shade(col, 0.8f));
+        p.outline(kWhite, 0);
+        p.circle(Pt{x, 0}, r * 0.8f, Rgba{16, 24, 36, 255});
+        for (int t = 0; t < 7; ++t) {
+            Pen tick = p.within(Pt{x, 0}, 1, -135.0f + 45.0f * float(t));
+            tick.box(Pt{-r * 0.03f, -r * 0.74f}, Pt{r * 0.03f, -r * 0.6f}, 0, WithAlpha(Rgba{140, 220, 255, 255}, 200));
+        }
+        Pen needle = p.within(Pt{x, 0}, 1, -100.0f + 37.0f * float((i * 3) % 7));
+        needle.polygon({{-r * 0.05f, 0}, {0, -r * 0.62f}, {r * 0.05f, 0}}, Rgba{255, 120, 60, 255});
+        p.circle(Pt{x, 0}, r * 0.1f, kMetal);
+        p.polygon(Oval(Pt{x - r * 0.25f, -r * 0.45f}, r * 0.3f, r * 0.12f), WithAlpha(kWhite, 40));
+        if (i < 3)
+            for (int l = 0; l < 3; ++l) {
+                Rgba const light = lights[(i + l) % 4];
+                Pt const at{x + 0.5f, (float(l) - 1) * r * 0.6f};
+                p.glow(at, r * 0.26f, WithAlpha(light, 120));
+                p.circle(at, r * 0.09f, light);
+            }
+    }
+}
+
+// A row of small lights along a panel's rim, twelve times as wide as high.
+void lightRow(Pen& p, Rgba col)
+{
+    Rgba const lights[] = {col, {64, 255, 112, 255}, col, {255, 192, 64, 255}};
+    for (int i = 0; i < 12; ++i) {
+        Pt const at{-5.5f + float(i), 0};
+        Rgba const light = lights[i % 4];
+        p.outline(Rgba{10, 14, 20, 255}, kLine);
+        p.circle(at, 0.2f, Shade(light, 0.5f));
+        p.outline(kWhite, 0);
+        p.glow(at, 0.45f, WithAlpha(light, 70));
+        p.circle(at, 0.12f, light);
+    }
+}
+
+// A crane's lattice arm hanging down the whole picture, a hook at its end.
+void crane(Pen& p, Rgba col)
+{
+    float const ey = p.reachY() * 0.98f, half = std::min(0.3f, p.reachX() * 0.6f), bottom = ey - 0.5f;
+    Rgba const line = ink(col);
+    for (float x : {-half, half}) {
+        p.segment(Pt{x, -ey}, Pt{x, bottom}, 0.1f, line);
+        p.segment(Pt{x, -ey}, Pt{x, bottom}, 0.06f, col);
+    }
+    for (float y = -ey + 0.1f; y + 0.4f < bottom; y += 0.4f) {
+        p.segment(Pt{-half, y}, Pt{half, y + 0.4f}, 0.05f, line);
+        p.segment(Pt{-half, y}, Pt{half, y + 0.4f}, 0.025f, Shade(col, 1.1f));
+        p.segment(Pt{-half, y}, Pt{half, y}, 0.04f, line);
+    }
+    p.outline(ink(kMetal), kLine);
+    p.box(Pt{-half - 0.04f, bottom - 0.02f}, Pt{half + 0.04f, bottom + 0.1f}, 0.02f, col);
+    p.segment(Pt{0, bottom + 0.1f}, Pt{0, bottom + 0.22f}, 0.04f, kMetal);
+    p.outline(kWhite, 0);
+    p.ring(Pt{0, bottom + 0.32f}, 0.1f, 0.05f, ink(kMetal));
+    p.ring(Pt{0, bottom + 0.32f}, 0.1f, 0.03f, kMetal);
+    p.erasing(true);
+    p.box(Pt{-0.14f, bottom + 0.2f}, Pt{-0.02f, bottom + 0.31f}, 0, kWhite);
+    p.erasing(false);
+}
+
 struct Figure {
     char const* name;
     void (*draw)(Pen&, Rgba);
@@ -1036,6 +1125,10 @@ Figure const kFigures[] = {
     {"coin", coin, kGold},
     {"dust", dust, {176, 160, 120, 255}},
     {"brokentile", brokenTile, {107, 112, 117, 255}},
+    {"loadbar", loadBar, {0, 190, 240, 255}},
+    {"instruments", instruments, {90, 104, 124, 255}},
+    {"lights", lightRow, {64, 192, 255, 255}},
+    {"crane", crane, {192, 138, 48, 255}},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)

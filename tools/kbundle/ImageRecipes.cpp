@@ -861,7 +861,9 @@ bool drawFramePiece(Context& k)
     strokeRoundedBox(c, x0, y0, x1, y1, radius, line, rim);
     strokeRoundedBox(c, x0 + line * 3.0f, y0 + line * 3.0f, x1 - line * 3.0f, y1 - line * 3.0f, radius * 0.8f,
                      std::max(1.0f, line * 0.5f), WithAlpha(rim, 90));
-    return true;
+    // Figures on the frame: the instruments of a cockpit's frame, rivets, lights.
+    std::string const figure = k.asset.param("figure", "");
+    return figure.empty() || DrawLayers(c, k.text, figure, k.why);
 }
 
 // Tiles on a board of square cells, for pictures that teach building: `grid=C,R` cells;
