@@ -854,7 +854,7 @@ TEST(BundleRecipesTest, EnemiesAreShipsOfTheirKindAndClassAndThePlanetsDiffer)
             SCOPED_TRACE(path);
             kbundle::Canvas const c = drawnRow(list, path);
             int const n = covered(c);
-            EXPECT_GT(n, last * 5 / 4) << "no bigger than the class below";
+            EXPECT_GT(n, last * 23 / 20) << "no bigger than the class below";
             last = n;
             // Nothing outside the area the row gives (the rim's anti-aliasing aside).
             auto const row = std::find_if(list.assets.begin(), list.assets.end(),

@@ -161,11 +161,14 @@ void slavers(Pen& p, int klass, Rgba col, float line, float light)
     std::vector<Pt> const fin = {Pt{0.1f, -0.08f}, Pt{0.3f, -0.36f}, Pt{0.36f, -0.34f}, Pt{0.42f, -0.08f}};
     std::vector<Pt> const claw = {Pt{0.0f, -0.05f},   Pt{-0.2f, -0.26f}, Pt{-0.42f, -0.3f},  Pt{-0.52f, -0.16f},
                                   Pt{-0.44f, -0.13f}, Pt{-0.4f, -0.2f},  Pt{-0.22f, -0.16f}, Pt{-0.08f, 0.0f}};
-    p.outline(ink(col), line);
+    // Steel claws and fins: they stand out of the slavers' red card too.
+    Rgba const steel{150, 140, 150, 255};
+    p.outline(ink(steel), line);
     for (auto const& shape : {fin, claw}) {
-        p.polygon(shape, Shade(col, 0.85f));
-        p.polygon(flippedY(shape), Shade(col, 0.85f));
+        p.polygon(shape, steel);
+        p.polygon(flippedY(shape), steel);
     }
+    p.outline(ink(col), line);
     p.polygon(hull(-0.2f, 0.44f, 0.14f, 0.7f, 0.9f), col);
     p.outline(kLight, 0);
     p.polygon(hull(-0.1f, 0.38f, 0.05f, 0.7f), WithAlpha(kLight, 50));
@@ -265,7 +268,7 @@ bool shipPicture(Asset const& asset, Canvas& c, std::string& why)
         return false;
     }
     Rgba const fallback = kind == "smugglers" ? Rgba{138, 92, 150, 255}
-                          : kind == "slavers" ? Rgba{160, 56, 72, 255}
+                          : kind == "slavers" ? Rgba{196, 64, 82, 255}
                                               : Rgba{178, 92, 52, 255};
     Rgba col;
     float box[4];
@@ -275,8 +278,16 @@ bool shipPicture(Asset const& asset, Canvas& c, std::string& why)
     // The pirates' raider points up, the others to the left; each fills its area at class III.
     bool const upright = kind == "pirates";
     float const along = upright ? h : w, across = upright ? w : h;
-    float const scale = klass == 1 ? 0.68f : klass == 2 ? 0.84f : 1.0f;
-    float const length = std::min(along, across * 1.3f) * scale * 0.9f;
+    // The raider's narrow area leaves its smaller classes less room to shrink: a card shows
+    // them at less than half size.
+    float const scale = upright ? (klass == 1   ? 0.84f
+                                   : klass == 2 ? 0.92f
+                                                : 1.0f)
+                                : (klass == 1   ? 0.68f
+                                   : klass == 2 ? 0.84f
+                                                : 1.0f);
+    float const length =
+        upright ? std::min(along * 0.98f, across / 0.75f) * scale : std::min(along, across * 1.3f) * scale * 0.9f;
     Pen p(c, (box[0] + box[2]) / 2, (box[1] + box[3]) / 2, length, upright ? 90.0f : 0.0f);
     // The light comes from the upper left of the picture, whichever way the ship lies.
     float const light = upright ? 1.0f : -1.0f;
