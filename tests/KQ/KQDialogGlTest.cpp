@@ -36,14 +36,16 @@
 
 namespace {
 
-class DialogGlTest : public CanvasGameGlFixture {
+// A stage for a conversation over a fixture's game: its scene and dialog, and the frames
+// played on its clock.
+template <class Fixture>
+class DialogStage : public Fixture {
 protected:
-    void SetUp() override { bringUpCanvasGame(1080, 1920); }
     void TearDown() override
     {
         dialog = nullptr;
         scene = nullptr;
-        CanvasGameGlFixture::TearDown();
+        Fixture::TearDown();
     }
     void play(int frames)
     {
@@ -56,6 +58,11 @@ protected:
 
     Ptr<TEV::Scene> scene;
     Ptr<KQ::Dialog> dialog;
+};
+
+class DialogGlTest : public DialogStage<CanvasGameGlFixture> {
+protected:
+    void SetUp() override { bringUpCanvasGame(1080, 1920); }
 };
 
 TEST_F(DialogGlTest, TwoCharactersOnStageOneSpeaking)
@@ -314,26 +321,7 @@ TEST_F(DialogGlTest, AQuestionWithThreeAnswersOverTheMap)
 // The campaign's people in their conversations in a small portrait and a landscape window:
 // each pair on stage, one speaking, their faces whole in their frames. Kept as
 // dialog_cast_<speaker>_<window>.png.
-class DialogCastGlTest : public CanvasWindowGlTest {
-protected:
-    void TearDown() override
-    {
-        dialog = nullptr;
-        scene = nullptr;
-        CanvasWindowGlTest::TearDown();
-    }
-    void play(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            FakeClock::advanceMs(50);
-            Kiln::AnimTimeline::updateRunCount();
-            scene->update(50);
-        }
-    }
-
-    Ptr<TEV::Scene> scene;
-    Ptr<KQ::Dialog> dialog;
-};
+class DialogCastGlTest : public DialogStage<CanvasWindowGlTest> {};
 
 TEST_P(DialogCastGlTest, EachCharacterSpeaksWithItsFace)
 {

@@ -237,10 +237,30 @@ Rgba const kGold{236, 194, 58, 255};
 
 Rgba ink(Rgba c)
 {
-    return WithAlpha(Shade(c, 0.42f), 255);
+    return InkOf(c);
 }
 
 }  // namespace
+
+Rgba InkOf(Rgba c)
+{
+    return WithAlpha(Shade(c, 0.42f), 255);
+}
+
+void KeepInside(Canvas& picture, Canvas const& mask)
+{
+    for (size_t i = 3; i < picture.pixels.size(); i += 4)
+        picture.pixels[i] = uint8_t(picture.pixels[i] * mask.pixels[i] / 255);
+}
+
+void LayOver(Canvas& under, Canvas const& over)
+{
+    for (int y = 0; y < under.height; ++y)
+        for (int x = 0; x < under.width; ++x) {
+            Rgba const p = over.at(x, y);
+            under.blend(x, y, Rgba{p.r, p.g, p.b, 255}, p.a);
+        }
+}
 
 std::vector<Pt> Oval(Pt o, float rx, float ry, float taper, int n)
 {

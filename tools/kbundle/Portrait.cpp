@@ -25,22 +25,6 @@ Rgba const kSuits[] = {{222, 224, 228, 255}, {92, 102, 116, 255}, {212, 118, 42,
 Rgba const kPupil{28, 30, 38, 255};
 Rgba const kLight{255, 255, 255, 255};
 
-// Multiplies the picture's coverage by the mask's: what lies outside the mask goes.
-void keepInside(Canvas& picture, Canvas const& mask)
-{
-    for (size_t i = 3; i < picture.pixels.size(); i += 4)
-        picture.pixels[i] = uint8_t(picture.pixels[i] * mask.pixels[i] / 255);
-}
-
-void layOver(Canvas& under, Canvas const& over)
-{
-    for (int y = 0; y < under.height; ++y)
-        for (int x = 0; x < under.width; ++x) {
-            Rgba const p = over.at(x, y);
-            under.blend(x, y, Rgba{p.r, p.g, p.b, 255}, p.a);
-        }
-}
-
 struct Look {
     bool female = false;
     Rgba skin, hair, helmet, suit;
@@ -276,8 +260,8 @@ bool drawCrowd(Asset const& asset, Canvas& c, std::string& why)
     Canvas round(c.width, c.height);
     Pen(round, float(c.width) / 2, float(c.height) / 2, float(std::min(c.width, c.height)))
         .circle(Pt{0, 0}, 0.5f, kLight);
-    keepInside(all, round);
-    layOver(c, all);
+    KeepInside(all, round);
+    LayOver(c, all);
     return true;
 }
 
@@ -406,8 +390,8 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
     else
         drawFace(inner, l, open, rx, ry);
     Pen(opening, float(c.width) / 2, float(c.height) / 2, s).polygon(Oval(open, rx, ry), kLight);
-    keepInside(inner, opening);
-    layOver(picture, inner);
+    KeepInside(inner, opening);
+    LayOver(picture, inner);
     p.ring(open, (rx + ry) / 2 + 0.01f, 0.04f, Shade(l.helmet, 0.62f));
 
     // The visor: clear glass, raised onto the brow, or lowered and tinted.
@@ -428,8 +412,8 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
         Pen g(glass, float(c.width) / 2, float(c.height) / 2, s);
         g.box(Pt{-0.3f, -0.4f}, Pt{0.3f, open.y + 0.015f}, 0.0f, Rgba{30, 36, 52, 200});
         g.segment(Pt{-0.14f, -0.16f}, Pt{0.1f, -0.2f}, 0.03f, WithAlpha(kLight, 120));
-        keepInside(glass, opening);
-        layOver(picture, glass);
+        KeepInside(glass, opening);
+        LayOver(picture, glass);
         p.segment(Pt{-rx, open.y + 0.015f}, Pt{rx, open.y + 0.015f}, 0.02f, Shade(l.helmet, 0.6f));
         break;
     }
@@ -455,8 +439,8 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
     // Cut to the round the avatar's disc and frame show.
     Canvas round(c.width, c.height);
     Pen(round, float(c.width) / 2, float(c.height) / 2, s).circle(Pt{0, 0}, 0.5f, kLight);
-    keepInside(picture, round);
-    layOver(c, picture);
+    KeepInside(picture, round);
+    LayOver(c, picture);
     return true;
 }
 

@@ -20,12 +20,6 @@ Rgba const kGlass{120, 190, 236, 255};
 Rgba const kFire{255, 138, 36, 255};
 Rgba const kHot{255, 224, 96, 255};
 
-// The outline of a colour, as the figures and tiles draw theirs.
-Rgba ink(Rgba c)
-{
-    return WithAlpha(Shade(c, 0.42f), 255);
-}
-
 // The pixels of the picture the thing keeps to: area=left,top,right,bottom, else the whole.
 bool areaOf(Asset const& asset, Canvas const& c, float box[4], std::string& why)
 {
@@ -82,14 +76,14 @@ std::vector<Pt> hull(float nose, float tail, float halfWidth, float sharp, float
 // A gun on a round turret, the barrels pointing forward (to the left).
 void turret(Pen& p, Pt at, float r, int barrels, Rgba col, float line)
 {
-    p.outline(ink(kMetal), line);
+    p.outline(InkOf(kMetal), line);
     for (int i = 0; i < barrels; ++i) {
         float const dy = barrels == 1 ? 0.0f : (float(i) - 0.5f) * r * 0.7f;
         p.box(Pt{at.x - r * 2.3f, at.y + dy - r * 0.22f}, Pt{at.x, at.y + dy + r * 0.22f}, r * 0.1f, kMetal);
         p.box(Pt{at.x - r * 2.45f, at.y + dy - r * 0.3f}, Pt{at.x - r * 2.0f, at.y + dy + r * 0.3f}, r * 0.1f,
               Shade(kMetal, 0.75f));
     }
-    p.outline(ink(col), line);
+    p.outline(InkOf(col), line);
     p.circle(at, r, Shade(col, 0.9f));
     p.outline(kLight, 0);
     p.circle(Pt{at.x - r * 0.25f, at.y - r * 0.25f}, r * 0.35f, WithAlpha(kLight, 70));
@@ -100,7 +94,7 @@ void nozzle(Pen& p, Pt at, float r, float line)
 {
     p.glow(Pt{at.x + r * 2.2f, at.y}, r * 2.2f, WithAlpha(kFire, 170));
     p.glow(Pt{at.x + r * 1.4f, at.y}, r * 1.2f, WithAlpha(kHot, 220));
-    p.outline(ink(kMetal), line);
+    p.outline(InkOf(kMetal), line);
     p.polygon({Pt{at.x - r * 0.4f, at.y - r * 0.6f}, Pt{at.x + r * 0.9f, at.y - r}, Pt{at.x + r * 0.9f, at.y + r},
                Pt{at.x - r * 0.4f, at.y + r * 0.6f}},
               Shade(kMetal, 0.8f));
@@ -132,14 +126,14 @@ void smugglers(Pen& p, int klass, Rgba col, float line, float light)
             float const span = 0.52f / float(pods);
             float const x0 = -0.18f + span * float(i), x1 = x0 + span * 0.86f;
             Rgba const pod = podColours[(i + (side > 0 ? 1 : 0)) % 4];
-            p.outline(ink(pod), line);
+            p.outline(InkOf(pod), line);
             p.box(Pt{x0, side > 0 ? 0.13f : -0.33f}, Pt{x1, side > 0 ? 0.33f : -0.13f}, 0.02f, pod);
             p.outline(kLight, 0);
             p.segment(Pt{x0 + 0.02f, side * 0.23f}, Pt{x1 - 0.02f, side * 0.23f}, 0.012f, Shade(pod, 0.7f));
             p.box(Pt{x0 + 0.015f, side > 0 ? 0.145f : -0.315f}, Pt{x1 - 0.015f, side > 0 ? 0.17f : -0.29f}, 0.01f,
                   WithAlpha(kLight, 70));
         }
-    p.outline(ink(col), line);
+    p.outline(InkOf(col), line);
     p.polygon(hull(-0.48f, 0.42f, 0.17f, 0.6f, 0.75f), col);
     p.outline(kLight, 0);
     p.polygon(hull(-0.36f, 0.36f, 0.06f, 0.6f), WithAlpha(kLight, 50));
@@ -163,12 +157,12 @@ void slavers(Pen& p, int klass, Rgba col, float line, float light)
                                   Pt{-0.44f, -0.13f}, Pt{-0.4f, -0.2f},  Pt{-0.22f, -0.16f}, Pt{-0.08f, 0.0f}};
     // Steel claws and fins: they stand out of the slavers' red card too.
     Rgba const steel{150, 140, 150, 255};
-    p.outline(ink(steel), line);
+    p.outline(InkOf(steel), line);
     for (auto const& shape : {fin, claw}) {
         p.polygon(shape, steel);
         p.polygon(flippedY(shape), steel);
     }
-    p.outline(ink(col), line);
+    p.outline(InkOf(col), line);
     p.polygon(hull(-0.2f, 0.44f, 0.14f, 0.7f, 0.9f), col);
     p.outline(kLight, 0);
     p.polygon(hull(-0.1f, 0.38f, 0.05f, 0.7f), WithAlpha(kLight, 50));
@@ -176,11 +170,11 @@ void slavers(Pen& p, int klass, Rgba col, float line, float light)
     for (float side : {-1.0f, 1.0f})
         for (int i = 0; i < klass + 1; ++i) {
             float const x = -0.16f - 0.08f * float(i), y = side * (0.21f + 0.02f * float(i));
-            p.outline(ink(col), line);
+            p.outline(InkOf(col), line);
             p.polygon({Pt{x - 0.025f, y}, Pt{x + 0.025f, y}, Pt{x - 0.01f, y + side * 0.08f}}, Shade(col, 1.2f));
         }
     // The cage: a dark hold behind bars.
-    p.outline(ink(col), line);
+    p.outline(InkOf(col), line);
     p.box(Pt{0.02f, -0.09f}, Pt{0.26f, 0.09f}, 0.02f, Rgba{40, 30, 36, 255});
     p.outline(kLight, 0);
     for (int i = 0; i < 5; ++i) {
@@ -216,7 +210,7 @@ void pirates(Pen& p, int klass, Rgba col, float line, float light)
                                   Pt{0.34f, -0.22f}, Pt{0.26f, -0.17f}, Pt{0.42f, -0.1f}, Pt{0.42f, 0.1f},
                                   Pt{0.26f, 0.17f},  Pt{0.34f, 0.22f},  Pt{0.22f, 0.26f}, Pt{0.3f, 0.3f},
                                   Pt{0.26f, 0.36f}};
-    p.outline(ink(col), line);
+    p.outline(InkOf(col), line);
     p.polygon(wing, Shade(col, 0.85f));
     p.outline(kLight, 0);
     p.polygon({Pt{-0.4f, light * 0.03f}, Pt{0.2f, light * 0.3f}, Pt{0.2f, light * 0.08f}}, WithAlpha(kLight, 45));
@@ -226,7 +220,7 @@ void pirates(Pen& p, int klass, Rgba col, float line, float light)
             float const y = side * (0.27f - 0.07f * float(g)), x = 0.18f - 0.12f * float(g);
             turret(p, Pt{x, y}, 0.045f, 1, Shade(col, 1.1f), line);
         }
-    p.outline(ink(col), line);
+    p.outline(InkOf(col), line);
     p.polygon(hull(-0.46f, 0.4f, 0.1f, 0.8f), col);
     p.outline(kLight, 0);
     p.polygon(hull(-0.36f, 0.32f, 0.035f, 0.8f), WithAlpha(kLight, 55));
@@ -318,12 +312,12 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
     float const reach = std::min(0.5f * w / unit, 0.72f);
     // Solar wings on a mast across the whole, one of them broken off at a corner.
     Rgba const panel{58, 86, 150, 255};
-    p.outline(ink(kMetal), line);
+    p.outline(InkOf(kMetal), line);
     p.box(Pt{-reach, -0.025f}, Pt{reach, 0.025f}, 0.01f, kMetal);
     for (float side : {-1.0f, 1.0f}) {
         float const x0 = side * 0.47f, x1 = side * (reach - 0.01f);
         float const lo = std::min(x0, x1), hi = std::max(x0, x1);
-        p.outline(ink(panel), line);
+        p.outline(InkOf(panel), line);
         if (side > 0)
             p.polygon({Pt{lo, -0.22f}, Pt{hi - 0.06f, -0.22f}, Pt{hi, -0.12f}, Pt{hi, 0.06f}, Pt{hi - 0.05f, 0.1f},
                        Pt{hi - 0.08f, 0.22f}, Pt{lo, 0.22f}},
@@ -343,10 +337,10 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
     for (int i = 0; i < 4; ++i) {
         float const a = (float(i) * 90 + 45) * kPi / 180;
         Pt const to{0.34f * std::cos(a), 0.34f * std::sin(a)};
-        p.segment(Pt{0, 0}, to, 0.05f, ink(kMetal));
+        p.segment(Pt{0, 0}, to, 0.05f, InkOf(kMetal));
         p.segment(Pt{0, 0}, to, 0.03f, kMetal);
     }
-    p.ring(Pt{0, 0}, 0.38f, 0.13f, ink(col));
+    p.ring(Pt{0, 0}, 0.38f, 0.13f, InkOf(col));
     p.ring(Pt{0, 0}, 0.38f, 0.1f, col);
     p.ring(Pt{0, 0}, 0.355f, 0.02f, WithAlpha(kLight, 60));
     // Windows round the ring, all dark but one dim red light.
@@ -361,13 +355,13 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
     p.erasing(true);
     p.polygon({Pt{-0.33f, -0.2f}, Pt{-0.45f, -0.3f}, Pt{-0.4f, -0.15f}, Pt{-0.48f, -0.12f}, Pt{-0.3f, -0.12f}}, kLight);
     p.erasing(false);
-    p.outline(ink(col), line);
+    p.outline(InkOf(col), line);
     p.circle(Pt{0, 0}, 0.14f, Shade(col, 1.1f));
     p.outline(kLight, 0);
     p.circle(Pt{0, 0}, 0.07f, Shade(col, 0.7f));
     p.circle(Pt{-0.04f, -0.05f}, 0.05f, WithAlpha(kLight, 70));
     // A docking arm reaching down.
-    p.outline(ink(kMetal), line);
+    p.outline(InkOf(kMetal), line);
     p.box(Pt{-0.03f, 0.14f}, Pt{0.03f, 0.25f}, 0.01f, kMetal);
     return true;
 }
@@ -375,22 +369,6 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
 }  // namespace things
 
 namespace things {
-
-// Multiplies the picture's coverage by the mask's: what lies outside the mask goes.
-void keepInside(Canvas& picture, Canvas const& mask)
-{
-    for (size_t i = 3; i < picture.pixels.size(); i += 4)
-        picture.pixels[i] = uint8_t(picture.pixels[i] * mask.pixels[i] / 255);
-}
-
-void layOver(Canvas& under, Canvas const& over)
-{
-    for (int y = 0; y < under.height; ++y)
-        for (int x = 0; x < under.width; ++x) {
-            Rgba const p = over.at(x, y);
-            under.blend(x, y, Rgba{p.r, p.g, p.b, 255}, p.a);
-        }
-}
 
 struct Scatter {
     unsigned seed;
@@ -406,7 +384,7 @@ void planetRing(Canvas& c, Pt o, float unit, float r, Rgba col, bool front)
 {
     Canvas ring(c.width, c.height);
     Pen p(ring, o.x, o.y, unit, -14);
-    p.polygon(Oval(Pt{0, 0}, r * 1.75f, r * 0.42f, 0, 72), ink(col));
+    p.polygon(Oval(Pt{0, 0}, r * 1.75f, r * 0.42f, 0, 72), InkOf(col));
     p.polygon(Oval(Pt{0, 0}, r * 1.7f, r * 0.38f, 0, 72), col);
     p.polygon(Oval(Pt{0, 0}, r * 1.45f, r * 0.3f, 0, 72), Shade(col, 0.75f));
     p.erasing(true);
@@ -421,7 +399,7 @@ void planetRing(Canvas& c, Pt o, float unit, float r, Rgba col, bool front)
             if ((ly < 0) == front)
                 ring.pixels[(size_t(y) * size_t(ring.width) + size_t(x)) * 4 + 3] = 0;
         }
-    layOver(c, ring);
+    LayOver(c, ring);
 }
 
 }  // namespace things
@@ -543,17 +521,17 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
         }
     Canvas round(c.width, c.height);
     Pen(round, o.x, o.y, side).circle(Pt{0, 0}, r, kLight);
-    keepInside(globe, round);
-    layOver(c, globe);
+    KeepInside(globe, round);
+    LayOver(c, globe);
     Pen rim(c, o.x, o.y, side);
-    rim.ring(Pt{0, 0}, r, std::max(1.5f, side * 0.022f) / side, ink(col));
+    rim.ring(Pt{0, 0}, r, std::max(1.5f, side * 0.022f) / side, InkOf(col));
     rim.glow(Pt{-r * 0.4f, -r * 0.45f}, r * 0.35f, WithAlpha(kLight, 60));
     if (ringed)
         planetRing(c, o, side, r, ringColour, true);
     if (moon) {
         Rgba const grey{196, 196, 204, 255};
         Pt const at{r * 1.05f, -r * 0.95f};
-        rim.outline(ink(grey), std::max(1.5f, side * 0.02f) / side);
+        rim.outline(InkOf(grey), std::max(1.5f, side * 0.02f) / side);
         rim.circle(at, r * 0.24f, grey);
         rim.outline(kLight, 0);
         rim.circle(Pt{at.x + r * 0.07f, at.y + r * 0.07f}, r * 0.16f, WithAlpha(Rgba{20, 24, 36, 255}, 120));
