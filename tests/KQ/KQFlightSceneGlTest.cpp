@@ -1050,11 +1050,21 @@ TEST_P(FlightThingsGlTest, EnemiesTheStationAndThePlanetsBesideTheTrack)
         else
             state = new KQ::FlightScene::PlanetsState(scene);
         session->SetSubState(state.Get(), true);
-        // Long enough for the picture to come in beside the track and the first ship to be met.
-        for (int i = 0; i < 150; ++i)
+        // Long enough for the picture to come in beside the track (and not yet to leave it).
+        for (int i = 0; i < 120; ++i)
             RunFlightFrame(*game);
         if (thing.enemy >= 0 || std::string(thing.name) == "station") {
-            EXPECT_NE(scene->GetEyecandyBillboard(), nullptr) << "no picture beside the track";
+            ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "no picture beside the track";
+            // Come in wholly onto the canvas.
+            TEV::Billboard::BillboardContainer const& shown = *scene->GetEyecandyBillboard()->GetContainer();
+            ASSERT_FALSE(shown.GetChildren().empty());
+            TEV::Component const& picture = *shown.GetChildren().front();
+            float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
+            float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
+            EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
+            EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
+            EXPECT_LE(shown.GetX() + halfWidth, scene->GetRoot()->GetWidth());
+            EXPECT_LE(shown.GetY() + halfHeight, scene->GetRoot()->GetHeight());
         }
         kgfx::test::Image shot;
         ASSERT_TRUE(shootScenes(*game, {scene}, picture((std::string("flight_things_") + thing.name).c_str()).c_str(),
