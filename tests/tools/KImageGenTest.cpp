@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -967,6 +968,46 @@ TEST(BundleRecipesTest, TheCockpitsViewsAndFramesTheLoadingBarAndTheCraneAreDraw
                 edges += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 60;
             }
         EXPECT_GT(edges, (x1 - x0) * (y1 - y0) / 500) << "flat: " << edges << " edges";
+    }
+}
+
+// Cargo says its value without its colour, as the tiles say what they hold: each crate and
+// token of a colour carries its own number in a light mark that no other colour's shares.
+TEST(BundleRecipesTest, CargoCarriesItsValueBesideItsColour)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    char const* const colours[] = {"Blue", "Green", "Yellow", "Red"};
+    for (char const* form : {"flightScene/cargo%s.png", "flightScene/cargoLost%s.png", "advCards/icons/cargo%s.png",
+                             "flightScene/eyecandy/box_%s_human.png"}) {
+        std::vector<std::vector<bool>> marks;
+        for (char const* colour : colours) {
+            std::string name = colour;
+            if (std::string(form).find("box_") != std::string::npos)
+                name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+            char path[128];
+            std::snprintf(path, sizeof path, form, name.c_str());
+            SCOPED_TRACE(path);
+            kbundle::Canvas const c = drawnRow(list, path);
+            std::vector<bool> light;
+            int count = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    kbundle::Rgba const p = c.at(x, y);
+                    bool const on = p.a > 128 && p.r + p.g + p.b > 690;
+                    light.push_back(on);
+                    count += on;
+                }
+            EXPECT_GT(count, c.width * c.height / 400) << "no mark";
+            marks.push_back(light);
+        }
+        for (size_t i = 0; i < marks.size(); ++i)
+            for (size_t j = i + 1; j < marks.size(); ++j) {
+                int differing = 0;
+                for (size_t k = 0; k < marks[i].size(); ++k)
+                    differing += marks[i][k] != marks[j][k];
+                EXPECT_GT(differing, int(marks[i].size()) / 400) << form << ": " << colours[i] << " and " << colours[j];
+            }
     }
 }
 
