@@ -160,6 +160,20 @@ protected:
         GlFixture::TearDown();
     }
 
+    // The picture beside the track lies wholly on the canvas.
+    static void expectPictureBesideTheTrackOnTheCanvas(KQ::FlightScene& scene)
+    {
+        TEV::Billboard::BillboardContainer const& shown = *scene.GetEyecandyBillboard()->GetContainer();
+        ASSERT_FALSE(shown.GetChildren().empty());
+        TEV::Component const& picture = *shown.GetChildren().front();
+        float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
+        float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
+        EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
+        EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
+        EXPECT_LE(shown.GetX() + halfWidth, scene.GetRoot()->GetWidth());
+        EXPECT_LE(shown.GetY() + halfHeight, scene.GetRoot()->GetHeight());
+    }
+
     // A computer flight of the players, not yet started, its texts in the game's own font.
     void prepareFlight(int players)
     {
@@ -1055,16 +1069,7 @@ TEST_P(FlightThingsGlTest, EnemiesTheStationAndThePlanetsBesideTheTrack)
             RunFlightFrame(*game);
         if (thing.enemy >= 0 || std::string(thing.name) == "station") {
             ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "no picture beside the track";
-            // Come in wholly onto the canvas.
-            TEV::Billboard::BillboardContainer const& shown = *scene->GetEyecandyBillboard()->GetContainer();
-            ASSERT_FALSE(shown.GetChildren().empty());
-            TEV::Component const& picture = *shown.GetChildren().front();
-            float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
-            float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
-            EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
-            EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
-            EXPECT_LE(shown.GetX() + halfWidth, scene->GetRoot()->GetWidth());
-            EXPECT_LE(shown.GetY() + halfHeight, scene->GetRoot()->GetHeight());
+            expectPictureBesideTheTrackOnTheCanvas(*scene);
         }
         kgfx::test::Image shot;
         ASSERT_TRUE(shootScenes(*game, {scene}, picture((std::string("flight_things_") + thing.name).c_str()).c_str(),
@@ -1360,15 +1365,7 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
     ASSERT_TRUE(offered());
     ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "the derelict's picture waits beside the track";
     // Wholly on the canvas, though the day it stands by lies near the left edge.
-    TEV::Billboard::BillboardContainer const& shown = *scene->GetEyecandyBillboard()->GetContainer();
-    ASSERT_FALSE(shown.GetChildren().empty());
-    TEV::Component const& picture = *shown.GetChildren().front();
-    float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
-    float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
-    EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
-    EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
-    EXPECT_LE(shown.GetX() + halfWidth, scene->GetRoot()->GetWidth());
-    EXPECT_LE(shown.GetY() + halfHeight, scene->GetRoot()->GetHeight());
+    expectPictureBesideTheTrackOnTheCanvas(*scene);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_abandoned_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
