@@ -36,14 +36,16 @@
 
 namespace {
 
-class DialogGlTest : public CanvasGameGlFixture {
+// A stage for a conversation over a fixture's game: its scene and dialog, and the frames
+// played on its clock.
+template <class Fixture>
+class DialogStage : public Fixture {
 protected:
-    void SetUp() override { bringUpCanvasGame(1080, 1920); }
     void TearDown() override
     {
         dialog = nullptr;
         scene = nullptr;
-        CanvasGameGlFixture::TearDown();
+        Fixture::TearDown();
     }
     void play(int frames)
     {
@@ -56,6 +58,11 @@ protected:
 
     Ptr<TEV::Scene> scene;
     Ptr<KQ::Dialog> dialog;
+};
+
+class DialogGlTest : public DialogStage<CanvasGameGlFixture> {
+protected:
+    void SetUp() override { bringUpCanvasGame(1080, 1920); }
 };
 
 TEST_F(DialogGlTest, TwoCharactersOnStageOneSpeaking)
@@ -310,5 +317,54 @@ TEST_F(DialogGlTest, AQuestionWithThreeAnswersOverTheMap)
     game->campaignScript = nullptr;
     game->campaignScriptHandler = nullptr;
 }
+
+// The campaign's people in their conversations in a small portrait and a landscape window:
+// each pair on stage, one speaking, their faces whole in their frames. Kept as
+// dialog_cast_<speaker>_<window>.png.
+class DialogCastGlTest : public DialogStage<CanvasWindowGlTest> {};
+
+TEST_P(DialogCastGlTest, EachCharacterSpeaksWithItsFace)
+{
+    struct Pair {
+        char const *left, *right, *speaker, *line;
+    };
+    Pair const pairs[] = {
+        {"guru", "clubOwner", "guru", "Easy on the throttle, pilot. The lane forgives nothing twice."},
+        {"foreman", "engineer", "foreman", "Three haulers short and the ore won't lift itself. Move!"},
+        {"engineer", "trader", "trader", "A fine hull! For you, a fine price, and for me a small share."},
+        {"guru", "crowd", "crowd", "Make way for the pilot! Drinks on the club tonight!"},
+    };
+    for (Pair const& pair : pairs) {
+        SCOPED_TRACE(pair.speaker);
+        scene = new TEV::Scene;
+        game->AddScene(scene.Get());
+        scene->loadResources();
+        dialog = new KQ::Dialog;
+        scene->GetRoot()->Add(Ptr<TEV::Component>(dialog.Get()));
+        dialog->ShowChar(pair.left, "left");
+        dialog->ShowChar(pair.right, "right");
+        play(12);
+        // The guru's proud look, as the campaign changes his picture after a good run.
+        if (std::string(pair.speaker) == "crowd")
+            dialog->ChangeCharImage("guru", "campaign/characters/guruProud.png");
+        dialog->SayChar(pair.speaker, pair.line);
+        dialog->onTap(0, 0);
+        play(12);
+        ASSERT_NE(dialog->GetCharWindow(pair.speaker), nullptr);
+        EXPECT_TRUE(dialog->GetCharWindow(pair.speaker)->GetBubble()->IsVisible());
+        kgfx::test::Image shot;
+        std::string const name = picture((std::string("dialog_cast_") + pair.speaker).c_str());
+        ASSERT_TRUE(shootScenes(*game, {scene.Get()}, name.c_str(), shot, CIwColour{16, 20, 32, 255}));
+        game->ClearScenes();
+        dialog = nullptr;
+        scene = nullptr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DialogCastGlTest,
+                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{1000, 500}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -162,6 +162,20 @@ protected:
         GlFixture::TearDown();
     }
 
+    // The picture beside the track lies wholly on the canvas.
+    static void expectPictureBesideTheTrackOnTheCanvas(KQ::FlightScene& scene)
+    {
+        TEV::Billboard::BillboardContainer const& shown = *scene.GetEyecandyBillboard()->GetContainer();
+        ASSERT_FALSE(shown.GetChildren().empty());
+        TEV::Component const& picture = *shown.GetChildren().front();
+        float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
+        float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
+        EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
+        EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
+        EXPECT_LE(shown.GetX() + halfWidth, scene.GetRoot()->GetWidth());
+        EXPECT_LE(shown.GetY() + halfHeight, scene.GetRoot()->GetHeight());
+    }
+
     // A computer flight of the players, not yet started, its texts in the game's own font.
     void prepareFlight(int players)
     {
@@ -1006,6 +1020,74 @@ INSTANTIATE_TEST_SUITE_P(Windows, FlightSceneSizesGlTest,
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
+// The things the flight meets, in a small portrait and a landscape window: each kind of enemy
+// beside the track (a class of its own each), the abandoned station and a card's planets, the
+// card in play showing the same picture. Kept as flight_things_*.png.
+class FlightThingsGlTest : public FlightSceneSizesGlTest {};
+
+TEST_P(FlightThingsGlTest, EnemiesTheStationAndThePlanetsBesideTheTrack)
+{
+    struct Thing {
+        char const* name;
+        char const* record;
+        int enemy;  // the enemies' kind, or -1 for an event card
+    };
+    Thing const things[] = {
+        {"smugglers", "{type: smugglers, round: 1, condition: 4, payout: 2, cargo: g1y1, days: 1}",
+         KQ::FlightScene::EnemiesState::Smugglers},
+        {"slavers", "{type: slavers, round: 2, condition: 5, payout: 2, credits: 5, days: 1}",
+         KQ::FlightScene::EnemiesState::Slavers},
+        {"pirates", "{type: pirates, round: 3, condition: 4, fire: lR, credits: 4, days: 1}",
+         KQ::FlightScene::EnemiesState::Pirates},
+        {"station", "{type: abandonedstation, round: 1, condition: 5, cargo: r1y1, days: 1}", -1},
+        {"planets", "{type: planets, round: 1, planets: [{cargo: r1g1}, {cargo: b1y1}, {cargo: b2}], days: 2}", -1},
+    };
+    for (Thing const& thing : things) {
+        SCOPED_TRACE(thing.name);
+        prepareFlight(3);
+        ASSERT_FALSE(HasFatalFailure());
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+        Ptr<Kiln::Config> record = Kiln::Config::LoadFromYamlString(Kiln::String(thing.record));
+        ASSERT_NE(record, nullptr);
+        Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+        ASSERT_NE(card, nullptr);
+        card->LoadFromCfg(*record);
+        card->Compose();
+        scene->currentCard = card.Get();
+        Ptr<TEV::State> state;
+        if (thing.enemy >= 0)
+            state = new KQ::FlightScene::EnemiesState(scene, KQ::FlightScene::EnemiesState::EnemyType(thing.enemy),
+                                                      nullptr);
+        else if (std::string(thing.name) == "station")
+            state = new KQ::FlightScene::AbandonedStationState(scene);
+        else
+            state = new KQ::FlightScene::PlanetsState(scene);
+        session->SetSubState(state.Get(), true);
+        // Long enough for the picture to come in beside the track (and not yet to leave it).
+        for (int i = 0; i < 120; ++i)
+            RunFlightFrame(*game);
+        if (thing.enemy >= 0 || std::string(thing.name) == "station") {
+            ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "no picture beside the track";
+            expectPictureBesideTheTrackOnTheCanvas(*scene);
+        }
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shootScenes(*game, {scene}, picture((std::string("flight_things_") + thing.name).c_str()).c_str(),
+                                shot, CIwColour{5, 7, 13, 255}));
+        EndComputerFlight(*game);
+        session = nullptr;
+        game = nullptr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FlightThingsGlTest,
+                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{1000, 500}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // The table of the flight's scores as the players read it once every column has counted up:
 // a row per player starting at the avatar, the category pictures above the columns, each
 // value under its picture, the name under the strip and the total at its right end; the
@@ -1285,15 +1367,7 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
     ASSERT_TRUE(offered());
     ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "the derelict's picture waits beside the track";
     // Wholly on the canvas, though the day it stands by lies near the left edge.
-    TEV::Billboard::BillboardContainer const& shown = *scene->GetEyecandyBillboard()->GetContainer();
-    ASSERT_FALSE(shown.GetChildren().empty());
-    TEV::Component const& picture = *shown.GetChildren().front();
-    float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
-    float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
-    EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
-    EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
-    EXPECT_LE(shown.GetX() + halfWidth, scene->GetRoot()->GetWidth());
-    EXPECT_LE(shown.GetY() + halfHeight, scene->GetRoot()->GetHeight());
+    expectPictureBesideTheTrackOnTheCanvas(*scene);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_abandoned_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }

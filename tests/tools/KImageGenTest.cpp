@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -412,6 +414,15 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},
         {"a.png\timage\t10x10\tgradient\tdirection=diagonal", "is not vertical, horizontal or radial"},
         {"a.png\timage\t10x10\ticon", "needs a figure"},
+        {"a.png\timage\t10x10\tship\tkind=traders", "is not smugglers, slavers or pirates"},
+        {"a.png\timage\t10x10\tship\tkind=pirates;class=4", "class must be 1 to 3"},
+        {"a.png\timage\t10x10\tship\tkind=pirates;area=0,0,20,20", "is not left,top,right,bottom inside"},
+        {"a.png\timage\t10x10\tstation\tcolour=teal", "is not #rrggbb"},
+        {"a.png\timage\t10x10\tplanet\tsurface=cheese", "is not craters, bands"},
+        {"a.png\timage\t10x10\tportrait\tpilot=male;n=1;mood=bored", "is not calm, glad, smug, wary or angry"},
+        {"a.png\timage\t10x10\tportrait\tpilot=male;n=1;mark=hat", "is not monocle, scar, earrings or goggles"},
+        {"a.png\timage\t10x10\tportrait\tpilot=male;n=1;visor=4", "visor must be 0"},
+        {"a.png\timage\t10x10\tportrait\tpilot=female;n=1;helmet=gold", "is not #rrggbb"},
         {"a.png\timage\t10x10\ticon\tfigure=alien;look=faded", "is not normal or lost"},
         {"a.png\timage\t10x10\ticon\tfigure=alien+unicorn", "no figure \"unicorn\""},
         {"a.png\timage\t10x10\ticon\tfigure=alien++disc", "an empty layer"},
@@ -565,9 +576,10 @@ TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersCo
     EXPECT_TRUE(kbundle::WriteImage(large, std::string(SKELDON_TEST_OUTPUT_DIR) + "/avatar_pilots.png", why));
 }
 
-// The computer opponents are robot pilots, not labelled discs: the rank in the helmet's colour
-// and bars on the brow, the character in the eyes, a "?" for one drawn at random.
-TEST(BundleRecipesTest, ComputerOpponentsAreRobotPilotsOfTheirRankAndCharacter)
+// The computer opponents are pilots, not labelled discs: each a face of its own in the helmet's
+// opening (the character in its brows, mouth and marks, the rank in gold bars), a robot with a
+// "?" for one drawn at random.
+TEST(BundleRecipesTest, ComputerOpponentsArePilotsEachWithAFaceOfItsOwn)
 {
     kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
@@ -594,6 +606,24 @@ TEST(BundleRecipesTest, ComputerOpponentsAreRobotPilotsOfTheirRankAndCharacter)
         pictures.push_back(c);
     }
     ASSERT_EQ(pictures.size(), 16u);
+    // Inside the helmet's opening no two faces are alike (the random ones but by their rank).
+    auto faceDifference = [](kbundle::Canvas const& a, kbundle::Canvas const& b) {
+        int differing = 0;
+        float const cx = a.width * 0.5f, cy = a.height * 0.465f, rx = a.width * 0.16f, ry = a.height * 0.17f;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                float const dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+                if (dx * dx + dy * dy > 1)
+                    continue;
+                kbundle::Rgba const p = a.at(x, y), q = b.at(x, y);
+                differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+            }
+        return differing;
+    };
+    for (size_t i = 0; i < 12; ++i)
+        for (size_t j = i + 1; j < 16; ++j)
+            EXPECT_GT(faceDifference(pictures[i], pictures[j]), 150)
+                << "opponents " << i << " and " << j << " share a face";
     int const big = 128, small = 48;
     kbundle::Canvas sheet(16 * (small + 8) + 8, small + 16 + big + 8);
     for (int y = 0; y < sheet.height; ++y)
@@ -728,6 +758,257 @@ TEST(BundleRecipesTest, TheMakersLogoIsNoGear)
             EXPECT_EQ(a.param("figure").find("gear"), std::string::npos) << a.path;
         }
     EXPECT_GT(logos, 0);
+}
+
+// The pictures of the game's things are drawn, not plates with a word: a planted labelled
+// plate in the flight's folder is found, a caption marked as text is not.
+TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
+{
+    std::string text;
+    {
+        FILE* f = std::fopen((std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    kbundle::AssetList const list = kbundle::ReadAssetList(text, "assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    for (std::string const& plate : kbundle::WordPlatesForThings(list))
+        ADD_FAILURE() << "a word on a plate where a thing should be drawn: " << plate;
+
+    struct Case {
+        char const* row;
+        bool plate;
+    };
+    Case const cases[] = {
+        {"flightScene/eyecandy/pirates9.png\timage\t512x512\tbutton\tstate=normal;label=Pirates IX", true},
+        {"advCards/icons/planet11.png\timage\t64x64\tbutton\tshape=circle;label=11;colour=#c05030", true},
+        {"final/sign.png\timage\t64x64\tplaque\tlabel=Sign", true},
+        {"buildScene/anything.png\timage\t64x64\tplaceholder\t-", true},
+        {"advCards/captions_en/x.png\timage\t240x54\tbutton\tlabel=Open space;text=yes", false},
+        {"flightScene/ok.png\timage\t64x64\tbutton\tlabel=OK;figure=tick", false},
+        {"flightScene/crew.png\timage\t64x64\ticon\tfigure=human", false},
+        {"common/plate.png\timage\t400x150\tbutton\tlabel=OK", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.row);
+        kbundle::AssetList const planted = kbundle::ReadAssetList(text + c.row + "\n", "assets.tsv");
+        ASSERT_TRUE(planted.errors.empty()) << planted.errors.front();
+        std::vector<std::string> const found = kbundle::WordPlatesForThings(planted);
+        bool const reported = std::any_of(found.begin(), found.end(), [&](std::string const& f) {
+            return f.rfind(std::string(c.row).substr(0, std::string(c.row).find('\t')) + " ", 0) == 0;
+        });
+        EXPECT_EQ(reported, c.plate);
+    }
+}
+
+// Counts the pixels a picture covers (alpha over a half).
+int covered(kbundle::Canvas const& c)
+{
+    int n = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            n += c.at(x, y).a > 128;
+    return n;
+}
+
+kbundle::Canvas drawnRow(kbundle::AssetList const& list, std::string const& path)
+{
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+    kbundle::Canvas c(1, 1);
+    auto const found =
+        std::find_if(list.assets.begin(), list.assets.end(), [&](kbundle::Asset const& a) { return a.path == path; });
+    EXPECT_NE(found, list.assets.end()) << path;
+    std::string why;
+    if (found != list.assets.end()) {
+        EXPECT_TRUE(kbundle::DrawAsset(*found, text, c, why)) << path << ": " << why;
+    }
+    return c;
+}
+
+// The share of the covered pixels two pictures of one size do not share: their silhouettes'
+// difference.
+double silhouetteDifference(kbundle::Canvas const& a, kbundle::Canvas const& b)
+{
+    int both = 0, either = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool const p = a.at(x, y).a > 128, q = b.at(x, y).a > 128;
+            both += p && q, either += p || q;
+        }
+    return either ? 1.0 - double(both) / double(either) : 0.0;
+}
+
+// The enemies are ships of their own shape, each class bigger than the one before and
+// keeping to the part of the picture the scene shows; the ten planets differ from each other.
+TEST(BundleRecipesTest, EnemiesAreShipsOfTheirKindAndClassAndThePlanetsDiffer)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    std::vector<kbundle::Canvas> largest;
+    for (char const* kind : {"smugglers", "slavers", "pirates"}) {
+        int last = 0;
+        for (int klass = 1; klass <= 3; ++klass) {
+            std::string const path = std::string("flightScene/eyecandy/") + kind + std::to_string(klass) + ".png";
+            SCOPED_TRACE(path);
+            kbundle::Canvas const c = drawnRow(list, path);
+            int const n = covered(c);
+            EXPECT_GT(n, last * 23 / 20) << "no bigger than the class below";
+            last = n;
+            // Nothing outside the area the row gives (the rim's anti-aliasing aside).
+            auto const row = std::find_if(list.assets.begin(), list.assets.end(),
+                                          [&](kbundle::Asset const& a) { return a.path == path; });
+            int area[4] = {0, 0, 0, 0};
+            ASSERT_EQ(std::sscanf(row->param("area").c_str(), "%d,%d,%d,%d", &area[0], &area[1], &area[2], &area[3]),
+                      4);
+            int outside = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    outside += c.at(x, y).a > 128 && (x < area[0] || y < area[1] || x >= area[2] || y >= area[3]);
+            EXPECT_LT(outside, n / 100) << "drawn outside its area";
+            if (klass == 3)
+                largest.push_back(c);
+        }
+    }
+    ASSERT_EQ(largest.size(), 3u);
+    for (size_t i = 0; i < largest.size(); ++i)
+        for (size_t j = i + 1; j < largest.size(); ++j)
+            EXPECT_GT(silhouetteDifference(largest[i], largest[j]), 0.4) << i << " and " << j << " alike";
+    std::vector<kbundle::Canvas> planets;
+    for (int k = 1; k <= 10; ++k)
+        planets.push_back(drawnRow(list, "advCards/icons/planet" + std::to_string(k) + ".png"));
+    for (size_t i = 0; i < planets.size(); ++i)
+        for (size_t j = i + 1; j < planets.size(); ++j) {
+            int differing = 0;
+            for (int y = 0; y < planets[i].height; ++y)
+                for (int x = 0; x < planets[i].width; ++x) {
+                    kbundle::Rgba const a = planets[i].at(x, y), b = planets[j].at(x, y);
+                    differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+                }
+            EXPECT_GT(differing, planets[i].width * planets[i].height / 5)
+                << "planet" << i + 1 << " and planet" << j + 1 << " alike";
+        }
+    kbundle::Canvas const station = drawnRow(list, "flightScene/eyecandy/abandonedstation.png");
+    EXPECT_GT(covered(station), station.width * station.height / 5);
+}
+
+// The campaign's people are faces, not suits: each its own in the helmet's opening (the crowd
+// three pilots), the proud guru the guru with another look, all drawn by the pilots' recipe.
+TEST(BundleRecipesTest, TheCampaignsCharactersHaveFacesOfTheirOwn)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    char const* const people[] = {"guru", "guruProud", "clubOwner", "foreman", "engineer", "trader", "crowd"};
+    std::vector<kbundle::Canvas> faces;
+    for (char const* who : people) {
+        std::string const path = std::string("campaign/characters/") + who + ".png";
+        SCOPED_TRACE(path);
+        auto const row = std::find_if(list.assets.begin(), list.assets.end(),
+                                      [&](kbundle::Asset const& a) { return a.path == path; });
+        ASSERT_NE(row, list.assets.end());
+        EXPECT_EQ(row->recipe, "portrait");
+        faces.push_back(drawnRow(list, path));
+    }
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t j = i + 1; j < faces.size(); ++j) {
+            kbundle::Canvas const &a = faces[i], &b = faces[j];
+            int face = 0, rest = 0;
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x) {
+                    float const dx = (x + 0.5f - a.width * 0.5f) / (a.width * 0.16f),
+                                dy = (y + 0.5f - a.height * 0.465f) / (a.height * 0.17f);
+                    kbundle::Rgba const p = a.at(x, y), q = b.at(x, y);
+                    bool const differs = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+                    (dx * dx + dy * dy <= 1 ? face : rest) += differs;
+                }
+            SCOPED_TRACE(std::string(people[i]) + " and " + people[j]);
+            EXPECT_GT(face, a.width * a.height / 400) << "alike faces";
+            if (i == 0 && j == 1)
+                EXPECT_LT(rest, a.width * a.height / 100) << "the proud guru is not the guru";
+            else
+                EXPECT_GT(rest, a.width * a.height / 20) << "alike helmets and suits";
+        }
+}
+
+// The main menu's views out of the cockpit, its top frame and lower panel, the loading bar and
+// the junkyard's crane are drawn, not flat plates or gradients: inside each the picture has
+// edges (stars, gauges, lights, stripes, girders) and no word stands in for it.
+TEST(BundleRecipesTest, TheCockpitsViewsAndFramesTheLoadingBarAndTheCraneAreDrawn)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    struct Case {
+        char const* path;
+        float x0, y0, x1, y1;  // where to look, in fractions of the picture
+    };
+    Case const cases[] = {
+        {"mainMenu/bg_center.jpg", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"mainMenu/bg_left.jpg", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"mainMenu/bg_right.jpg", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"mainMenu/centerTop.png", 0.1f, 0.15f, 0.9f, 0.85f},
+        {"mainMenu/centerBottom.png", 0.1f, 0.21f, 0.9f, 0.3f},
+        {"pauseMenu/working.png", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"flightScene/eyecandy/junk/crane.png", 0.1f, 0.1f, 0.9f, 0.9f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto const row = std::find_if(list.assets.begin(), list.assets.end(),
+                                      [&](kbundle::Asset const& a) { return a.path == c.path; });
+        ASSERT_NE(row, list.assets.end());
+        EXPECT_FALSE(kbundle::IsWordPlate(*row)) << "a word: " << row->param("label");
+        kbundle::Canvas const picture = drawnRow(list, c.path);
+        int const x0 = int(c.x0 * picture.width), x1 = int(c.x1 * picture.width) - 3;
+        int const y0 = int(c.y0 * picture.height), y1 = int(c.y1 * picture.height);
+        int edges = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                kbundle::Rgba const p = picture.at(x, y), q = picture.at(x + 3, y);
+                edges += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 60;
+            }
+        EXPECT_GT(edges, (x1 - x0) * (y1 - y0) / 500) << "flat: " << edges << " edges";
+    }
+}
+
+// Cargo says its value without its colour, as the tiles say what they hold: each crate and
+// token of a colour carries its own number in a light mark that no other colour's shares.
+TEST(BundleRecipesTest, CargoCarriesItsValueBesideItsColour)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    char const* const colours[] = {"Blue", "Green", "Yellow", "Red"};
+    for (char const* form : {"flightScene/cargo%s.png", "flightScene/cargoLost%s.png", "advCards/icons/cargo%s.png",
+                             "flightScene/eyecandy/box_%s_human.png"}) {
+        std::vector<std::vector<bool>> marks;
+        for (char const* colour : colours) {
+            std::string name = colour;
+            if (std::string(form).find("box_") != std::string::npos)
+                name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+            char path[128];
+            std::snprintf(path, sizeof path, form, name.c_str());
+            SCOPED_TRACE(path);
+            kbundle::Canvas const c = drawnRow(list, path);
+            std::vector<bool> light;
+            int count = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    kbundle::Rgba const p = c.at(x, y);
+                    bool const on = p.a > 128 && p.r + p.g + p.b > 690;
+                    light.push_back(on);
+                    count += on;
+                }
+            EXPECT_GT(count, c.width * c.height / 400) << "no mark";
+            marks.push_back(light);
+        }
+        for (size_t i = 0; i < marks.size(); ++i)
+            for (size_t j = i + 1; j < marks.size(); ++j) {
+                int differing = 0;
+                for (size_t k = 0; k < marks[i].size(); ++k)
+                    differing += marks[i][k] != marks[j][k];
+                EXPECT_GT(differing, int(marks[i].size()) / 400) << form << ": " << colours[i] << " and " << colours[j];
+            }
+    }
 }
 
 }  // namespace

@@ -237,10 +237,30 @@ Rgba const kGold{236, 194, 58, 255};
 
 Rgba ink(Rgba c)
 {
-    return WithAlpha(Shade(c, 0.42f), 255);
+    return InkOf(c);
 }
 
 }  // namespace
+
+Rgba InkOf(Rgba c)
+{
+    return WithAlpha(Shade(c, 0.42f), 255);
+}
+
+void KeepInside(Canvas& picture, Canvas const& mask)
+{
+    for (size_t i = 3; i < picture.pixels.size(); i += 4)
+        picture.pixels[i] = uint8_t(picture.pixels[i] * mask.pixels[i] / 255);
+}
+
+void LayOver(Canvas& under, Canvas const& over)
+{
+    for (int y = 0; y < under.height; ++y)
+        for (int x = 0; x < under.width; ++x) {
+            Rgba const p = over.at(x, y);
+            under.blend(x, y, Rgba{p.r, p.g, p.b, 255}, p.a);
+        }
+}
 
 std::vector<Pt> Oval(Pt o, float rx, float ry, float taper, int n)
 {
@@ -773,6 +793,298 @@ void starFigure(Pen& p, Rgba col)
     p.polygon(star(5, 0.46f, 0.19f), col);
 }
 
+// A round sign crossed out: what is not to be done.
+void forbidden(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.8f);
+    p.ring(Pt{0, 0}, 0.36f, 0.12f, col);
+    Pen bar = p.within(Pt{0, 0}, 1, 45);
+    bar.box(Pt{-0.06f, -0.34f}, Pt{0.06f, 0.34f}, 0.0f, col);
+}
+
+// The outline of a zone: a dashed round with corner marks, clear inside.
+void zone(Pen& p, Rgba col)
+{
+    int const dashes = 16;
+    for (int i = 0; i < dashes; ++i) {
+        float const a0 = float(i) * 2 * 3.14159265f / float(dashes), a1 = a0 + 3.14159265f / float(dashes) * 1.1f;
+        Pt const from{0.42f * std::cos(a0), 0.42f * std::sin(a0)}, to{0.42f * std::cos(a1), 0.42f * std::sin(a1)};
+        p.segment(from, to, 0.06f, ink(col));
+        p.segment(from, to, 0.035f, col);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Pen mark = p.within(Pt{0, 0}, 1, float(i) * 90 + 45);
+        mark.polygon({{-0.05f, -0.5f}, {0.05f, -0.5f}, {0, -0.4f}}, col);
+    }
+}
+
+// Two arrow heads pointing right: faster.
+void forward(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.7f);
+    for (float x : {-0.2f, 0.12f})
+        p.polygon({{x - 0.14f, -0.26f}, {x + 0.2f, 0}, {x - 0.14f, 0.26f}}, col);
+}
+
+// A white flag on its pole: giving up.
+void flag(Pen& p, Rgba col)
+{
+    p.outline(ink(kMetal), kLine * 0.8f);
+    p.box(Pt{-0.34f, -0.44f}, Pt{-0.28f, 0.46f}, 0.02f, Shade(kMetal, 0.9f));
+    p.circle(Pt{-0.31f, -0.45f}, 0.045f, kGold);
+    p.outline(Shade(col, 0.55f), kLine * 0.8f);
+    std::vector<Pt> cloth;
+    for (int i = 0; i <= 10; ++i) {
+        float const t = float(i) / 10;
+        cloth.push_back(Pt{-0.28f + 0.7f * t, -0.4f + 0.05f * std::sin(t * 6.2f)});
+    }
+    for (int i = 10; i >= 0; --i) {
+        float const t = float(i) / 10;
+        cloth.push_back(Pt{-0.28f + 0.7f * t, 0.06f + 0.05f * std::sin(t * 6.2f + 0.6f)});
+    }
+    p.polygon(cloth, col);
+    p.outline(kWhite, 0);
+    p.segment(Pt{-0.1f, -0.3f}, Pt{0.1f, -0.28f}, 0.02f, Shade(col, 0.8f));
+}
+
+// A round bomb with a lit fuse.
+void bomb(Pen& p, Rgba col)
+{
+    p.outline(ink(kMetal), kLine);
+    p.box(Pt{0.0f, -0.3f}, Pt{0.16f, -0.16f}, 0.02f, kMetal);
+    p.outline(ink(col), kLine);
+    p.circle(Pt{-0.04f, 0.08f}, 0.34f, col);
+    p.outline(kWhite, 0);
+    p.polygon(Oval(Pt{-0.14f, -0.06f}, 0.12f, 0.07f), WithAlpha(kWhite, 80));
+    p.segment(Pt{0.1f, -0.28f}, Pt{0.2f, -0.38f}, 0.03f, Rgba{150, 120, 80, 255});
+    p.glow(Pt{0.22f, -0.4f}, 0.14f, WithAlpha(kFlame, 200));
+    p.glow(Pt{0.22f, -0.4f}, 0.06f, kYellow);
+}
+
+// A clock face with its hands: a time running out.
+void clock(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.circle(Pt{0, 0}, 0.42f, col);
+    p.outline(kWhite, 0);
+    p.circle(Pt{0, 0}, 0.33f, Rgba{246, 244, 236, 255});
+    for (int i = 0; i < 12; ++i) {
+        Pen tick = p.within(Pt{0, 0}, 1, float(i) * 30);
+        tick.box(Pt{-0.015f, -0.31f}, Pt{0.015f, i % 3 ? -0.27f : -0.24f}, 0, kDark);
+    }
+    p.segment(Pt{0, 0}, Pt{0, -0.24f}, 0.04f, kDark);
+    p.segment(Pt{0, 0}, Pt{0.16f, 0.06f}, 0.05f, kDark);
+    p.circle(Pt{0, 0}, 0.04f, col);
+}
+
+// An open eye: what is to be seen.
+void eye(Pen& p, Rgba col)
+{
+    std::vector<Pt> lid;
+    for (int i = 0; i <= 20; ++i) {
+        float const t = float(i) / 20, x = -0.44f + 0.88f * t;
+        lid.push_back(Pt{x, -0.28f * std::sin(t * 3.14159265f)});
+    }
+    for (int i = 19; i > 0; --i)
+        lid.push_back(Pt{lid[size_t(i)].x, -lid[size_t(i)].y});
+    p.outline(ink(col), kLine);
+    p.polygon(lid, kWhite);
+    p.outline(kWhite, 0);
+    p.circle(Pt{0, 0}, 0.18f, col);
+    p.circle(Pt{0, 0}, 0.08f, kDark);
+    p.circle(Pt{-0.06f, -0.06f}, 0.04f, WithAlpha(kWhite, 220));
+}
+
+// Three steps of a podium, the highest in the middle: the finishing order.
+void podium(Pen& p, Rgba col)
+{
+    struct Step {
+        float x, top;
+        Rgba colour;
+    };
+    Step const steps[] = {
+        {-0.3f, -0.02f, {184, 188, 196, 255}}, {0.0f, -0.26f, kGold}, {0.3f, 0.1f, {176, 112, 58, 255}}};
+    for (Step const& s : steps) {
+        p.outline(ink(s.colour), kLine);
+        p.box(Pt{s.x - 0.15f, s.top}, Pt{s.x + 0.15f, 0.4f}, 0.02f, s.colour);
+        p.outline(kWhite, 0);
+        p.box(Pt{s.x - 0.12f, s.top + 0.03f}, Pt{s.x + 0.12f, s.top + 0.07f}, 0.01f, WithAlpha(kWhite, 80));
+    }
+    p.outline(ink(col), kLine * 0.8f);
+    p.polygon(star(5, 0.13f, 0.055f), col);
+}
+
+// A sun: a disc with rays.
+void sun(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.8f);
+    for (int i = 0; i < 8; ++i) {
+        Pen ray = p.within(Pt{0, 0}, 1, float(i) * 45);
+        ray.polygon({{-0.06f, -0.3f}, {0.06f, -0.3f}, {0, -0.46f}}, col);
+    }
+    p.circle(Pt{0, 0}, 0.24f, col);
+    p.outline(kWhite, 0);
+    p.circle(Pt{-0.07f, -0.07f}, 0.09f, WithAlpha(kWhite, 110));
+}
+
+// A lightning bolt: energy.
+void bolt(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.polygon({{0.1f, -0.46f},
+               {-0.22f, 0.06f},
+               {-0.02f, 0.06f},
+               {-0.12f, 0.46f},
+               {0.24f, -0.08f},
+               {0.03f, -0.08f},
+               {0.16f, -0.46f}},
+              col);
+}
+
+// A gold coin with its rim: money.
+void coin(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.circle(Pt{0, 0}, 0.42f, col);
+    p.outline(kWhite, 0);
+    p.ring(Pt{0, 0}, 0.33f, 0.03f, Shade(col, 0.7f));
+    p.polygon(Oval(Pt{-0.1f, -0.18f}, 0.18f, 0.08f), WithAlpha(kWhite, 90));
+}
+
+// A dust cloud: grey puffs in a heap, motes round it.
+void dust(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine * 0.7f);
+    struct Puff {
+        float x, y, r;
+    };
+    Puff const puffs[] = {{-0.22f, 0.08f, 0.17f},
+                          {0.2f, 0.1f, 0.16f},
+                          {-0.04f, -0.06f, 0.2f},
+                          {0.02f, 0.16f, 0.17f},
+                          {0.22f, -0.08f, 0.11f}};
+    for (Puff const& f : puffs)
+        p.circle(Pt{f.x, f.y}, f.r, col);
+    p.outline(kWhite, 0);
+    for (Puff const& f : puffs)
+        p.circle(Pt{f.x, f.y}, f.r * 0.78f, Shade(col, 1.1f));
+    p.polygon(Oval(Pt{-0.08f, -0.14f}, 0.12f, 0.05f), WithAlpha(kWhite, 80));
+    for (Pt mote : {Pt{-0.4f, -0.24f}, Pt{0.38f, -0.3f}, Pt{-0.42f, 0.3f}, Pt{0.4f, 0.32f}, Pt{0.06f, -0.4f}})
+        p.circle(mote, 0.03f, Shade(col, 0.8f));
+}
+
+// A broken tile: its plate split along a crack, the two halves apart.
+void brokenTile(Pen& p, Rgba col)
+{
+    std::vector<Pt> const left = {{-0.4f, -0.4f},  {0.06f, -0.4f}, {-0.04f, -0.16f}, {0.08f, 0.04f},
+                                  {-0.06f, 0.22f}, {0.02f, 0.4f},  {-0.4f, 0.4f}};
+    std::vector<Pt> right = {{0.06f, -0.4f},  {0.4f, -0.4f},  {0.4f, 0.4f},    {0.02f, 0.4f},
+                             {-0.06f, 0.22f}, {0.08f, 0.04f}, {-0.04f, -0.16f}};
+    Pen l = p.within(Pt{-0.04f, 0.02f}, 0.9f, -8), r = p.within(Pt{0.08f, -0.02f}, 0.9f, 10);
+    for (Pen* half : {&l, &r}) {
+        half->outline(ink(col), kLine);
+        half->polygon(half == &l ? left : right, col);
+        half->outline(kWhite, 0);
+    }
+    l.box(Pt{-0.3f, -0.3f}, Pt{-0.1f, -0.24f}, 0.02f, WithAlpha(kWhite, 70));
+    r.circle(Pt{0.33f, 0.33f}, 0.025f, Shade(col, 0.6f));
+    l.circle(Pt{-0.33f, 0.33f}, 0.025f, Shade(col, 0.6f));
+    Rgba const pipe{214, 184, 96, 255};
+    l.outline(ink(pipe), kLine * 0.7f);
+    l.box(Pt{-0.48f, -0.06f}, Pt{-0.4f, 0.06f}, 0.02f, pipe);
+    r.outline(ink(pipe), kLine * 0.7f);
+    r.box(Pt{0.4f, -0.06f}, Pt{0.48f, 0.06f}, 0.02f, pipe);
+}
+
+// A loading bar across the whole picture: a dark track with a light rim, two thirds filled
+// with a striped glowing band whose head shines.
+void loadBar(Pen& p, Rgba col)
+{
+    float const ex = p.reachX() * 0.96f, ey = std::min(p.reachY() * 0.7f, ex * 0.2f);
+    p.outline(Shade(col, 1.4f), kLine * 0.5f);
+    p.box(Pt{-ex, -ey}, Pt{ex, ey}, ey, Rgba{12, 20, 34, 255});
+    p.outline(kWhite, 0);
+    float const inner = ey * 0.7f, head = -ex + (2 * ex) * 0.64f;
+    p.box(Pt{-ex + ey * 0.3f, -inner}, Pt{head, inner}, inner, col);
+    // Stripes slanting across the fill, as a moving belt shows them.
+    for (float x = -ex + ey; x < head - inner; x += inner * 1.6f)
+        p.polygon({{x, inner}, {x + inner * 0.7f, inner}, {x + inner * 1.5f, -inner}, {x + inner * 0.8f, -inner}},
+                  WithAlpha(kWhite, 50));
+    p.box(Pt{-ex + ey * 0.5f, -inner * 0.8f}, Pt{head - inner * 0.3f, -inner * 0.35f}, inner * 0.2f,
+          WithAlpha(kWhite, 80));
+    p.glow(Pt{head - inner * 0.5f, 0}, inner * 1.8f, WithAlpha(kWhite, 150));
+}
+
+// A cockpit's instrument cluster, four times as wide as high: round gauges with needles and
+// indicator lights between them.
+void instruments(Pen& p, Rgba col)
+{
+    float const r = 0.36f;
+    Rgba const lights[] = {{255, 80, 64, 255}, {64, 255, 112, 255}, {255, 192, 64, 255}, {64, 192, 255, 255}};
+    for (int i = 0; i < 4; ++i) {
+        float const x = -1.5f + float(i);
+        p.outline(ink(col), kLine * 0.7f);
+        p.circle(Pt{x, 0}, r, Shade(col, 0.8f));
+        p.outline(kWhite, 0);
+        p.circle(Pt{x, 0}, r * 0.8f, Rgba{16, 24, 36, 255});
+        for (int t = 0; t < 7; ++t) {
+            Pen tick = p.within(Pt{x, 0}, 1, -135.0f + 45.0f * float(t));
+            tick.box(Pt{-r * 0.03f, -r * 0.74f}, Pt{r * 0.03f, -r * 0.6f}, 0, WithAlpha(Rgba{140, 220, 255, 255}, 200));
+        }
+        Pen needle = p.within(Pt{x, 0}, 1, -100.0f + 37.0f * float((i * 3) % 7));
+        needle.polygon({{-r * 0.05f, 0}, {0, -r * 0.62f}, {r * 0.05f, 0}}, Rgba{255, 120, 60, 255});
+        p.circle(Pt{x, 0}, r * 0.1f, kMetal);
+        p.polygon(Oval(Pt{x - r * 0.25f, -r * 0.45f}, r * 0.3f, r * 0.12f), WithAlpha(kWhite, 40));
+        if (i < 3)
+            for (int l = 0; l < 3; ++l) {
+                Rgba const light = lights[(i + l) % 4];
+                Pt const at{x + 0.5f, (float(l) - 1) * r * 0.6f};
+                p.glow(at, r * 0.26f, WithAlpha(light, 120));
+                p.circle(at, r * 0.09f, light);
+            }
+    }
+}
+
+// A row of small lights along a panel's rim, twelve times as wide as high.
+void lightRow(Pen& p, Rgba col)
+{
+    Rgba const lights[] = {col, {64, 255, 112, 255}, col, {255, 192, 64, 255}};
+    for (int i = 0; i < 12; ++i) {
+        Pt const at{-5.5f + float(i), 0};
+        Rgba const light = lights[i % 4];
+        p.outline(Rgba{10, 14, 20, 255}, kLine);
+        p.circle(at, 0.2f, Shade(light, 0.5f));
+        p.outline(kWhite, 0);
+        p.glow(at, 0.45f, WithAlpha(light, 70));
+        p.circle(at, 0.12f, light);
+    }
+}
+
+// A crane's lattice arm hanging down the whole picture, a hook at its end.
+void crane(Pen& p, Rgba col)
+{
+    float const ey = p.reachY() * 0.98f, half = std::min(0.3f, p.reachX() * 0.6f), bottom = ey - 0.5f;
+    Rgba const line = ink(col);
+    for (float x : {-half, half}) {
+        p.segment(Pt{x, -ey}, Pt{x, bottom}, 0.1f, line);
+        p.segment(Pt{x, -ey}, Pt{x, bottom}, 0.06f, col);
+    }
+    for (float y = -ey + 0.1f; y + 0.4f < bottom; y += 0.4f) {
+        p.segment(Pt{-half, y}, Pt{half, y + 0.4f}, 0.05f, line);
+        p.segment(Pt{-half, y}, Pt{half, y + 0.4f}, 0.025f, Shade(col, 1.1f));
+        p.segment(Pt{-half, y}, Pt{half, y}, 0.04f, line);
+    }
+    p.outline(ink(kMetal), kLine);
+    p.box(Pt{-half - 0.04f, bottom - 0.02f}, Pt{half + 0.04f, bottom + 0.1f}, 0.02f, col);
+    p.segment(Pt{0, bottom + 0.1f}, Pt{0, bottom + 0.22f}, 0.04f, kMetal);
+    p.outline(kWhite, 0);
+    p.ring(Pt{0, bottom + 0.32f}, 0.1f, 0.05f, ink(kMetal));
+    p.ring(Pt{0, bottom + 0.32f}, 0.1f, 0.03f, kMetal);
+    p.erasing(true);
+    p.box(Pt{-0.14f, bottom + 0.2f}, Pt{-0.02f, bottom + 0.31f}, 0, kWhite);
+    p.erasing(false);
+}
+
 struct Figure {
     char const* name;
     void (*draw)(Pen&, Rgba);
@@ -820,6 +1132,23 @@ Figure const kFigures[] = {
     {"ring", ringFigure, kWhite},
     {"magnifier", magnifier, kWhite},
     {"card", card, {236, 240, 246, 255}},
+    {"forbidden", forbidden, {214, 52, 46, 255}},
+    {"zone", zone, {230, 70, 60, 255}},
+    {"forward", forward, kWhite},
+    {"flag", flag, {248, 248, 248, 255}},
+    {"bomb", bomb, {58, 60, 70, 255}},
+    {"clock", clock, {200, 60, 50, 255}},
+    {"eye", eye, {70, 130, 190, 255}},
+    {"podium", podium, kGold},
+    {"sun", sun, {246, 200, 40, 255}},
+    {"bolt", bolt, {90, 210, 240, 255}},
+    {"coin", coin, kGold},
+    {"dust", dust, {176, 160, 120, 255}},
+    {"brokentile", brokenTile, {107, 112, 117, 255}},
+    {"loadbar", loadBar, {0, 190, 240, 255}},
+    {"instruments", instruments, {90, 104, 124, 255}},
+    {"lights", lightRow, {64, 192, 255, 255}},
+    {"crane", crane, {192, 138, 48, 255}},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)

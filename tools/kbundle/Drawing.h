@@ -14,6 +14,8 @@ namespace kbundle {
 Rgba Shade(Rgba c, float f);
 Rgba WithAlpha(Rgba c, uint8_t a);
 Rgba Grey(Rgba c);
+// The outline a figure of the colour gets: the colour darkened, opaque.
+Rgba InkOf(Rgba c);
 // "#rrggbb" or "#rrggbbaa"; false for anything else.
 bool ParseColour(std::string const& text, Rgba& out);
 // Coverage 0..255 from a signed distance in pixels (negative inside), a one-pixel ramp.
@@ -60,6 +62,12 @@ private:
     float lineWidth = 0;
     bool erase = false;
 };
+
+// Multiplies the picture's coverage by the mask's (a canvas of the same size): what lies
+// outside the mask goes.
+void KeepInside(Canvas& picture, Canvas const& mask);
+// Lays one canvas over another of the same size.
+void LayOver(Canvas& under, Canvas const& over);
 
 // An oval of n points round o; taper narrows its lower half towards a point (1: fully) and a
 // negative taper its upper half.

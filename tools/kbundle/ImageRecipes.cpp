@@ -2,6 +2,7 @@
 
 #include "Drawing.h"
 #include "Portrait.h"
+#include "Things.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -860,7 +861,9 @@ bool drawFramePiece(Context& k)
     strokeRoundedBox(c, x0, y0, x1, y1, radius, line, rim);
     strokeRoundedBox(c, x0 + line * 3.0f, y0 + line * 3.0f, x1 - line * 3.0f, y1 - line * 3.0f, radius * 0.8f,
                      std::max(1.0f, line * 0.5f), WithAlpha(rim, 90));
-    return true;
+    // Figures on the frame: the instruments of a cockpit's frame, rivets, lights.
+    std::string const figure = k.asset.param("figure", "");
+    return figure.empty() || DrawLayers(c, k.text, figure, k.why);
 }
 
 // Tiles on a board of square cells, for pictures that teach building: `grid=C,R` cells;
@@ -1081,6 +1084,21 @@ bool drawPortrait(Context& k)
     return DrawPortrait(k.asset, k.c, k.why);
 }
 
+bool drawShip(Context& k)
+{
+    return DrawShip(k.asset, k.c, k.why);
+}
+
+bool drawStation(Context& k)
+{
+    return DrawStation(k.asset, k.c, k.why);
+}
+
+bool drawPlanet(Context& k)
+{
+    return DrawPlanet(k.asset, k.c, k.why);
+}
+
 struct Recipe {
     char const* name;
     bool (*draw)(Context&);
@@ -1106,6 +1124,9 @@ Recipe const kRecipes[] = {
     {"portrait", drawPortrait},
     {"bubblepiece", drawBubblePiece},
     {"nebula", drawNebula},
+    {"ship", drawShip},
+    {"station", drawStation},
+    {"planet", drawPlanet},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
@@ -1217,6 +1238,27 @@ bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& 
     }
     why = "unknown image recipe \"" + asset.recipe + "\"";
     return false;
+}
+
+bool IsWordPlate(Asset const& asset)
+{
+    if (asset.kind != "image" || asset.param("text") == "yes")
+        return false;
+    if (asset.recipe == "placeholder")
+        return true;
+    bool const plate = asset.recipe == "button" || asset.recipe == "plaque";
+    return plate && !asset.param("label").empty() && asset.param("figure").empty();
+}
+
+std::vector<std::string> WordPlatesForThings(AssetList const& list)
+{
+    static char const* const folders[] = {"flightScene/", "advCards/", "final/", "buildScene/"};
+    std::vector<std::string> found;
+    for (Asset const& a : list.assets)
+        for (char const* folder : folders)
+            if (a.path.rfind(folder, 0) == 0 && IsWordPlate(a))
+                found.push_back(a.path + " (line " + std::to_string(a.line) + ")");
+    return found;
 }
 
 bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why)

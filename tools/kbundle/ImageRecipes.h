@@ -55,6 +55,15 @@ std::vector<std::string> const& ImageRecipeNames();
 // is unknown or out of range.
 bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& why);
 
+// A plate with a word on it where a picture should show a thing: a button, plaque or
+// placeholder with a label and no figure, on a row that is not marked text=yes (a caption,
+// whose nature is text).
+bool IsWordPlate(Asset const& asset);
+
+// The rows of the folders whose pictures show the things of the game (the flight, the cards,
+// the final scoring, the build scene) that are word plates, by "path (line N)".
+std::vector<std::string> WordPlatesForThings(AssetList const& list);
+
 // PNG for ".png" names, JPEG for ".jpg"/".jpeg"; false with the reason on failure.
 bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why);
 

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace kbundle {
 
@@ -23,28 +25,16 @@ Rgba const kSuits[] = {{222, 224, 228, 255}, {92, 102, 116, 255}, {212, 118, 42,
 Rgba const kPupil{28, 30, 38, 255};
 Rgba const kLight{255, 255, 255, 255};
 
-// Multiplies the picture's coverage by the mask's: what lies outside the mask goes.
-void keepInside(Canvas& picture, Canvas const& mask)
-{
-    for (size_t i = 3; i < picture.pixels.size(); i += 4)
-        picture.pixels[i] = uint8_t(picture.pixels[i] * mask.pixels[i] / 255);
-}
-
-void layOver(Canvas& under, Canvas const& over)
-{
-    for (int y = 0; y < under.height; ++y)
-        for (int x = 0; x < under.width; ++x) {
-            Rgba const p = over.at(x, y);
-            under.blend(x, y, Rgba{p.r, p.g, p.b, 255}, p.a);
-        }
-}
-
 struct Look {
     bool female = false;
     Rgba skin, hair, helmet, suit;
     int hairStyle = 0;  // male: short, swept, curls, shaved; female: long, bob, ponytail, short
     int visor = 0;      // clear, raised, smoked half down, tinted down
     bool beard = false, moustache = false, microphone = false;
+    // The character: how the brows and the mouth sit, lines of age, a mark of its own.
+    enum Mood { Calm, Glad, Smug, Wary, Angry } mood = Calm;
+    bool old = false;
+    std::string mark;  // monocle, scar, earrings, goggles
 };
 
 // Neighbouring numbers differ in every feature: each step moves each choice by a step that
@@ -95,8 +85,43 @@ void drawFace(Canvas& inner, Look const& l, Pt open, float rx, float ry)
             p.segment(Pt{eye.x + side * 0.028f, eye.y - 0.012f}, Pt{eye.x + side * 0.046f, eye.y - 0.026f}, 0.012f,
                       kPupil);
         float const lift = l.female ? 0.012f : 0.0f;
-        p.segment(Pt{eye.x - side * 0.03f, eyeY - 0.045f}, Pt{eye.x + side * 0.032f, eyeY - 0.05f - lift}, 0.016f,
-                  hairDark);
+        // The brow's inner and outer ends: knit down in anger, up in worry, one raised when smug.
+        float inner = -0.045f, outer = -0.05f - lift;
+        if (l.mood == Look::Angry)
+            inner = -0.028f, outer = -0.064f;
+        else if (l.mood == Look::Wary)
+            inner = -0.066f, outer = -0.046f;
+        else if (l.mood == Look::Smug && side > 0)
+            inner -= 0.022f, outer -= 0.026f;
+        else if (l.mood == Look::Glad)
+            inner -= 0.01f, outer -= 0.012f;
+        p.segment(Pt{eye.x - side * 0.03f, eyeY + inner}, Pt{eye.x + side * 0.032f, eyeY + outer},
+                  l.mood == Look::Angry ? 0.022f : 0.016f, l.old ? Shade(l.hair, 0.8f) : hairDark);
+        if (l.old)
+            for (float k : {0.0f, 1.0f})
+                p.segment(Pt{eye.x + side * 0.04f, eyeY + 0.004f + 0.016f * k},
+                          Pt{eye.x + side * 0.062f, eyeY - 0.004f + 0.024f * k}, 0.007f, Shade(l.skin, 0.72f));
+    }
+    if (l.mark == "monocle") {
+        Pt const eye{face.x + 0.06f, eyeY};
+        p.ring(eye, 0.04f, 0.01f, Rgba{236, 194, 58, 255});
+        p.segment(Pt{eye.x + 0.03f, eye.y + 0.03f}, Pt{eye.x + 0.07f, eye.y + 0.16f}, 0.006f, Rgba{236, 194, 58, 255});
+    } else if (l.mark == "scar") {
+        p.segment(Pt{face.x - 0.1f, eyeY - 0.06f}, Pt{face.x - 0.045f, eyeY + 0.07f}, 0.012f, Rgba{170, 70, 70, 255});
+        for (float t : {0.3f, 0.6f}) {
+            Pt const at{face.x - 0.1f + 0.055f * t, eyeY - 0.06f + 0.13f * t};
+            p.segment(Pt{at.x - 0.014f, at.y + 0.004f}, Pt{at.x + 0.014f, at.y - 0.004f}, 0.007f,
+                      Rgba{170, 70, 70, 255});
+        }
+    } else if (l.mark == "goggles") {
+        for (float side : {-1.0f, 1.0f}) {
+            p.ring(Pt{face.x + side * 0.06f, eyeY}, 0.04f, 0.016f, Rgba{90, 70, 50, 255});
+            p.circle(Pt{face.x + side * 0.06f, eyeY}, 0.034f, WithAlpha(Rgba{160, 220, 200, 255}, 70));
+        }
+        p.segment(Pt{face.x - 0.02f, eyeY}, Pt{face.x + 0.02f, eyeY}, 0.012f, Rgba{90, 70, 50, 255});
+    } else if (l.mark == "earrings") {
+        for (float side : {-1.0f, 1.0f})
+            p.circle(Pt{face.x + side * 0.14f, face.y + 0.05f}, 0.018f, Rgba{236, 194, 58, 255});
     }
     p.segment(Pt{face.x, eyeY + 0.02f}, Pt{face.x + 0.012f, eyeY + 0.065f}, 0.014f, Shade(l.skin, 0.78f));
     float const mouthY = face.y + 0.095f;
@@ -108,8 +133,31 @@ void drawFace(Canvas& inner, Look const& l, Pt open, float rx, float ry)
     if (l.moustache)
         p.box(Pt{face.x - 0.055f, mouthY - 0.035f}, Pt{face.x + 0.055f, mouthY - 0.012f}, 0.012f, l.hair);
     Rgba const lips = l.female ? Rgba{196, 72, 84, 255} : Shade(l.skin, 0.55f);
-    p.segment(Pt{face.x - 0.04f, mouthY}, Pt{face.x, mouthY + 0.014f}, l.female ? 0.02f : 0.014f, lips);
-    p.segment(Pt{face.x, mouthY + 0.014f}, Pt{face.x + 0.04f, mouthY}, l.female ? 0.02f : 0.014f, lips);
+    float const lipWidth = l.female ? 0.02f : 0.014f;
+    // The mouth's left end, middle and right end, below (positive) or above the line.
+    float left = 0, middle = 0.014f, right = 0, reach = 0.04f;
+    switch (l.mood) {
+    case Look::Glad:
+        left = -0.008f, middle = 0.024f, right = -0.008f, reach = 0.05f;
+        break;
+    case Look::Smug:
+        left = 0.008f, middle = 0.01f, right = -0.014f, reach = 0.045f;
+        break;
+    case Look::Wary:
+        left = 0.004f, middle = 0.004f, right = 0.004f, reach = 0.03f;
+        break;
+    case Look::Angry:
+        left = 0.018f, middle = -0.002f, right = 0.018f, reach = 0.045f;
+        break;
+    default:
+        break;
+    }
+    p.segment(Pt{face.x - reach, mouthY + left}, Pt{face.x, mouthY + middle}, lipWidth, lips);
+    p.segment(Pt{face.x, mouthY + middle}, Pt{face.x + reach, mouthY + right}, lipWidth, lips);
+    if (l.old)
+        for (float side : {-1.0f, 1.0f})
+            p.segment(Pt{face.x + side * 0.04f, eyeY + 0.07f}, Pt{face.x + side * 0.062f, mouthY + 0.02f}, 0.007f,
+                      Shade(l.skin, 0.75f));
     // The fringe under the helmet's brow.
     float const top = open.y - ry;
     switch (l.female ? 4 + l.hairStyle : l.hairStyle) {
@@ -179,9 +227,51 @@ void drawRobotFace(Canvas& inner, Pt open, float rx, float ry, Rgba eyes, int ra
 
 }  // namespace pilots
 
+namespace pilots {
+
+// crowd=yes: three pilots, two behind at the sides and one before them, each its own face
+// (the numbers n, n+1, n+2, the first of the other kind), cut to the one round.
+bool drawCrowd(Asset const& asset, Canvas& c, std::string& why)
+{
+    struct Place {
+        float x, y, size;
+        int step;
+    };
+    Place const places[] = {{0.27f, 0.36f, 0.62f, 1}, {0.73f, 0.36f, 0.62f, 2}, {0.5f, 0.52f, 0.8f, 0}};
+    Canvas all(c.width, c.height);
+    for (Place const& place : places) {
+        Asset one = asset;
+        one.params.erase("crowd");
+        int const side = std::max(8, int(float(std::min(c.width, c.height)) * place.size));
+        one.width = one.height = side;
+        one.params["n"] = std::to_string(asset.intParam("n", 1) + place.step * 5);
+        if (place.step == 1)
+            one.params["pilot"] = asset.param("pilot") == "female" ? "male" : "female";
+        Canvas face(side, side);
+        if (!DrawPortrait(one, face, why))
+            return false;
+        int const ox = int(float(c.width) * place.x) - side / 2, oy = int(float(c.height) * place.y) - side / 2;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                Rgba const p = face.at(x, y);
+                all.blend(ox + x, oy + y, Rgba{p.r, p.g, p.b, 255}, p.a);
+            }
+    }
+    Canvas round(c.width, c.height);
+    Pen(round, float(c.width) / 2, float(c.height) / 2, float(std::min(c.width, c.height)))
+        .circle(Pt{0, 0}, 0.5f, kLight);
+    KeepInside(all, round);
+    LayOver(c, all);
+    return true;
+}
+
+}  // namespace pilots
+
 bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
 {
     using namespace pilots;
+    if (asset.param("crowd") == "yes")
+        return drawCrowd(asset, c, why);
     std::string const pilot = asset.param("pilot", "");
     if (pilot != "male" && pilot != "female" && pilot != "robot") {
         why = "pilot=\"" + pilot + "\" is not male, female or robot";
@@ -195,7 +285,7 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
         return false;
     }
     int const rank = asset.intParam("rank", 1);
-    if (robot && (rank < 1 || rank > 3)) {
+    if (rank < 1 || rank > 3) {
         why = "rank must be 1 to 3";
         return false;
     }
@@ -217,6 +307,36 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
         l.visor = 0;
         l.microphone = false;
     }
+    // A character's traits over the features the number picks.
+    std::string const mood = asset.param("mood", "calm");
+    static char const* const moods[] = {"calm", "glad", "smug", "wary", "angry"};
+    auto const found = std::find_if(std::begin(moods), std::end(moods), [&](char const* m) { return mood == m; });
+    if (found == std::end(moods)) {
+        why = "mood=\"" + mood + "\" is not calm, glad, smug, wary or angry";
+        return false;
+    }
+    l.mood = Look::Mood(found - std::begin(moods));
+    l.old = asset.param("age") == "old";
+    l.mark = asset.param("mark");
+    if (!l.mark.empty() && l.mark != "monocle" && l.mark != "scar" && l.mark != "earrings" && l.mark != "goggles") {
+        why = "mark=\"" + l.mark + "\" is not monocle, scar, earrings or goggles";
+        return false;
+    }
+    for (auto [key, colour] : {std::pair{"helmet", &l.helmet}, std::pair{"suit", &l.suit}, std::pair{"hair", &l.hair},
+                               std::pair{"skin", &l.skin}})
+        if (!asset.param(key).empty() && !ParseColour(asset.param(key), *colour)) {
+            why = std::string(key) + "=\"" + asset.param(key) + "\" is not #rrggbb";
+            return false;
+        }
+    l.visor = asset.intParam("visor", l.visor);
+    if (l.visor < 0 || l.visor > 3) {
+        why = "visor must be 0 (clear), 1 (raised), 2 (half down) or 3 (tinted)";
+        return false;
+    }
+    for (auto [key, flag] : {std::pair{"beard", &l.beard}, std::pair{"moustache", &l.moustache}})
+        if (!asset.param(key).empty())
+            *flag = asset.param(key) == "yes";
+    bool const ranked = !robot && !asset.param("rank").empty();
     float const s = float(std::min(c.width, c.height));
     Canvas picture(c.width, c.height);
     Pen p(picture, float(c.width) / 2, float(c.height) / 2, s);
@@ -270,8 +390,8 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
     else
         drawFace(inner, l, open, rx, ry);
     Pen(opening, float(c.width) / 2, float(c.height) / 2, s).polygon(Oval(open, rx, ry), kLight);
-    keepInside(inner, opening);
-    layOver(picture, inner);
+    KeepInside(inner, opening);
+    LayOver(picture, inner);
     p.ring(open, (rx + ry) / 2 + 0.01f, 0.04f, Shade(l.helmet, 0.62f));
 
     // The visor: clear glass, raised onto the brow, or lowered and tinted.
@@ -292,8 +412,8 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
         Pen g(glass, float(c.width) / 2, float(c.height) / 2, s);
         g.box(Pt{-0.3f, -0.4f}, Pt{0.3f, open.y + 0.015f}, 0.0f, Rgba{30, 36, 52, 200});
         g.segment(Pt{-0.14f, -0.16f}, Pt{0.1f, -0.2f}, 0.03f, WithAlpha(kLight, 120));
-        keepInside(glass, opening);
-        layOver(picture, glass);
+        KeepInside(glass, opening);
+        LayOver(picture, glass);
         p.segment(Pt{-rx, open.y + 0.015f}, Pt{rx, open.y + 0.015f}, 0.02f, Shade(l.helmet, 0.6f));
         break;
     }
@@ -303,6 +423,14 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
         p.segment(Pt{0.1f, 0.1f}, Pt{0.14f, 0.05f}, 0.02f, WithAlpha(kLight, 110));
         break;
     }
+    // A human computer pilot's rank: gold bars on the helmet's brow, over a raised visor.
+    if (ranked)
+        for (int i = 0; i < rank; ++i) {
+            float const x = (float(i) - float(rank - 1) / 2) * 0.075f;
+            p.outline(Rgba{120, 84, 20, 255}, 0.01f);
+            p.box(Pt{x - 0.025f, -0.36f}, Pt{x + 0.025f, -0.3f}, 0.01f, Rgba{255, 214, 80, 255});
+            p.outline(kLight, 0);
+        }
     if (l.microphone) {
         p.segment(Pt{0.3f, 0.0f}, Pt{0.12f, 0.13f}, 0.022f, Rgba{60, 64, 72, 255});
         p.circle(Pt{0.11f, 0.135f}, 0.03f, Rgba{40, 42, 50, 255});
@@ -311,8 +439,8 @@ bool DrawPortrait(Asset const& asset, Canvas& c, std::string& why)
     // Cut to the round the avatar's disc and frame show.
     Canvas round(c.width, c.height);
     Pen(round, float(c.width) / 2, float(c.height) / 2, s).circle(Pt{0, 0}, 0.5f, kLight);
-    keepInside(picture, round);
-    layOver(c, picture);
+    KeepInside(picture, round);
+    LayOver(c, picture);
     return true;
 }
 
