@@ -2,6 +2,7 @@
 // renaming with the profiles' directories, and the list file with its records.
 #include "PlatformFixture.h"
 #include "TEVTestGame.h"
+#include "TraceCapture.h"
 
 #include "TEV/TEVProfile.h"
 #include "TEV/message/account/TEVUserDataUpdateMsg.h"
@@ -651,6 +652,34 @@ TEST_F(ProfilesTest, ALegacyFileAloneIsMovedIntoTheStore)
     again->LoadProfilesFromMemory();
     EXPECT_EQ(again->GetProfilesCount(), 2);
     EXPECT_STREQ(again->GetActiveProfile()->name.c_str(), "Bo");
+}
+
+// A mangled list of an older build may hold records without a name: none becomes a profile,
+// when the list moves into the store nor after it is written again and read back.
+TEST_F(ProfilesTest, ARecordWithoutANameIsNotTakenFromAnOlderBuildsList)
+{
+    std::filesystem::create_directories(home / "profiles");
+    Ptr<Kiln::Config> mangled = Kiln::Config::LoadFromYamlString(
+        Kiln::String("activeProfile: Bo\nprofiles:\n  - {name: Ann, favourite_color: 2}\n  - {avatar: fox}\n"
+                     "  - {name: \"\"}\n  - {name: \"  \"}\n  - {name: Bo, favourite_color: 3}\n"));
+    ASSERT_TRUE(mangled);
+    mangled->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    TraceCapture trace;
+    Ptr<Profiles> loaded = new Profiles;
+    loaded->LoadProfilesFromMemory();
+    EXPECT_EQ(loaded->GetProfilesCount(), 2);
+    EXPECT_FALSE(loaded->GetProfile(Kiln::String("")));
+    EXPECT_TRUE(trace.contains("3 record(s) without a name"));
+    ASSERT_TRUE(loaded->SaveProfilesToMemory());
+    Ptr<Profiles> again = new Profiles;
+    again->LoadProfilesFromMemory();
+    EXPECT_EQ(again->GetProfilesCount(), 2);
+    for (const char* name : {"Ann", "Bo"})
+        EXPECT_TRUE(again->GetProfile(Kiln::String(name))) << name;
+    ASSERT_TRUE(again->GetActiveProfile());
+    EXPECT_STREQ(again->GetActiveProfile()->name.c_str(), "Bo");
+    EXPECT_NE(again->GetProfile(Kiln::String("Ann"))->GetFavouriteColor(),
+              again->GetProfile(Kiln::String("Bo"))->GetFavouriteColor());
 }
 
 // An older build's plain list cut at any length (or beside the store's list) never replaces
