@@ -29,6 +29,8 @@
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
 
+#include "runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1215,6 +1217,44 @@ TEST_F(NetClientOnlineTest, AFrameTakesABoundedNumberOfWebsocketEvents)
     }));
     EXPECT_GE(frames, 4);
     EXPECT_EQ(game->Ships(), (std::vector<int32_t>{61, 62, 63, 64, 65, 66, 67}));
+}
+
+// A server that floods the client with packets that inflate far fills the transport's bound
+// on undelivered events, and the transport ends the connection: the client sees that end
+// within a second, drops what was left unread with a line, and logs in again as after any
+// drop, instead of reading the backlog for as long as it takes.
+TEST_F(NetClientOnlineTest, AFloodThatEndsTheConnectionIsADropSeenAtOnce)
+{
+    const size_t bound = wirehttp::GetSettings().websocketEventQueueBytes;
+    {
+        wirehttp::loop::Hold hold;
+        wirehttp::GetSettings().websocketEventQueueBytes = 1u << 20;
+    }
+    struct Restore {
+        size_t bound;
+        ~Restore()
+        {
+            wirehttp::loop::Hold hold;
+            wirehttp::GetSettings().websocketEventQueueBytes = bound;
+        }
+    } const restore{bound};
+    ScriptLogins({LoginJson(), LoginJson()});
+    Connect();
+    // Each packet is some 17 KB on the wire and inflates a frame's share at a time for some
+    // seventy frames: the bound holds a backlog of minutes.
+    const netfakes::Bytes packet = netfakes::WritePacket(7, 350, 0, 1, netfakes::Bytes(17u << 20, 0));
+    ASSERT_LT(packet.size(), 64u << 10);
+    ASSERT_TRUE(server->SendFrame(packet, 200));
+    ASSERT_TRUE(server->WaitForDisconnect(std::chrono::milliseconds(10000)));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_CONNECTED) << "no frame ran since the connection was made";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Pump([&] { return client()->GetState() != NetClient::STATE_CONNECTED; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(LinesWith("The connection ended with").size(), 1u);
+    EXPECT_EQ(names.names.back(), "ConnectionLostEvent");
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_LOGGING_IN);
+    // The next connection is read as any is.
+    EXPECT_TRUE(PumpTo(NetClient::STATE_CONNECTED)) << NetClient::ToString(client()->GetState());
 }
 
 TEST_F(NetClientOnlineTest, ARejectedTokenLogsInAgainAtOnce)

@@ -521,12 +521,29 @@ void NetClient::HandleConnecting()
     }
 }
 
+bool NetClient::LeaveEndedConnection()
+{
+    // A connection the transport ended while a backlog waits (a flood it stopped at its
+    // bound) is over now: reading the backlog first would keep the player on a dead link for
+    // as long as that takes. Normal ends come with a frame's events at most and are read.
+    const std::size_t pending = webSocket.PendingEvents();
+    if ((waitingPackets.empty() && pending <= std::size_t(maxEventsPerFrame)) || !webSocket.HasEnded())
+        return false;
+    LogError(kCategory, String::Format("The connection ended with %d packet(s) and %d event(s) unread: dropped",
+                                       int(waitingPackets.size()), int(pending)));
+    waitingPackets.clear();
+    TransitionForRetryAfterConnectionError(String("the connection ended with its packets unread"));
+    return true;
+}
+
 void NetClient::HandleConnectingWaiting()
 {
     if (!HasSocket()) {
         TransitionToFailed(FAILED_CLIENT_ERROR, String("CONNECTING_WAITING: No connection"));
         return;
     }
+    if (LeaveEndedConnection())
+        return;
     for (int taken = 0;
          taken < maxEventsPerFrame && state == STATE_CONNECTING_WAITING && HasSocket() && waitingPackets.empty();
          ++taken) {
@@ -576,6 +593,8 @@ void NetClient::HandleConnected()
         TransitionToFailed(FAILED_CLIENT_ERROR, String("CONNECTED: No connection"));
         return;
     }
+    if (LeaveEndedConnection())
+        return;
     if (!outgoingMessages.empty())
         FlushOutgoingMessages();
     for (int taken = 0; taken < maxEventsPerFrame && state == STATE_CONNECTED && HasSocket() && waitingPackets.empty();

@@ -272,6 +272,8 @@ protected:
     void CreateCommServerConnection();
     void HandleLoggingIn();
     void HandleConnecting();
+    // True when it left a connection the transport has ended behind a backlog.
+    bool LeaveEndedConnection();
     void HandleConnectingWaiting();
     void HandleConnected();
     struct WaitingPacket;
