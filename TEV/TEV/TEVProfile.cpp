@@ -4,6 +4,7 @@
 #include "TEV/message/account/TEVUserDataUpdateMsg.h"
 
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 
@@ -536,13 +537,13 @@ void Profiles::LoadProfilesFromMemory()
 
 void Profiles::rebuildFromFolders()
 {
-    // What the player had stays on disk, whatever the folders give back.
+    // What the player had stays on disk, whatever the folders give back, and the player is
+    // told the list was made again.
     Kiln::String kept;
     for (const Kiln::String& file : {Kiln::String::Format("%s.v2", listPath.c_str()), listPath})
-        if (Kiln::File::fileExists(file.c_str())) {
-            kept = Kiln::String::Format("%s.bak", file.c_str());
-            Kiln::Utils::CopyFileTo(file.c_str(), kept.c_str());
-        }
+        if (Kiln::File::fileExists(file.c_str()))
+            kept = Kiln::DamagedFiles::Keep(file.c_str(), Kiln::DamagedFiles::PROFILES,
+                                            "could not be read: the list is made again from the profiles' folders");
     std::vector<Kiln::String> folders;
     if (s3eFileList* listing = s3eFileListDirectory("ram://profiles")) {
         char name[256];

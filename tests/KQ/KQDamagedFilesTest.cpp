@@ -29,9 +29,8 @@ protected:
         profile = new TEV::Profile(Kiln::String("Ann"));
         profiles->AddProfile(profile.Get(), true);
         game->SetProfiles(profiles);
-        for (Kiln::DamagedFiles::Kind kind :
-             {Kiln::DamagedFiles::SETTINGS, Kiln::DamagedFiles::ACHIEVEMENTS, Kiln::DamagedFiles::CAMPAIGN,
-              Kiln::DamagedFiles::CAMPAIGN_EARLIER})
+        for (Kiln::DamagedFiles::Kind kind : {Kiln::DamagedFiles::SETTINGS, Kiln::DamagedFiles::ACHIEVEMENTS,
+                                              Kiln::DamagedFiles::CAMPAIGN, Kiln::DamagedFiles::CAMPAIGN_EARLIER})
             Kiln::DamagedFiles::TakeNotice(kind);
     }
     void TearDown() override
@@ -78,6 +77,34 @@ TEST_F(DamagedFilesTest, ACutCompressedAchievementFileIsToldAtTheMainMenu)
     EXPECT_EQ(read("prof/achSave/achievements.v2.bak"), cut);
     EXPECT_EQ(told(), game->CommonText("achievements_damaged_text").c_str());
     EXPECT_EQ(told(), "") << "told once";
+}
+
+// Each kind of damaged file has its own text, all shown at once, each once.
+TEST_F(DamagedFilesTest, EachKindIsToldInItsOwnWordsOnce)
+{
+    struct Case {
+        Kiln::DamagedFiles::Kind kind;
+        const char* key;
+    } const cases[] = {
+        {Kiln::DamagedFiles::SETTINGS, "settings_reset_text"},
+        {Kiln::DamagedFiles::ACHIEVEMENTS, "achievements_damaged_text"},
+        {Kiln::DamagedFiles::CHALLENGES, "challenges_damaged_text"},
+        {Kiln::DamagedFiles::ANALYTICS, "analytics_damaged_text"},
+        {Kiln::DamagedFiles::PROFILES, "profiles_rebuilt_text"},
+    };
+    std::string all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string const text = game->CommonText(c.key).c_str();
+        EXPECT_NE(text, c.key) << "a text of the bundle";
+        Kiln::DamagedFiles::Keep("nowhere/file", c.kind, "is damaged");
+        EXPECT_EQ(told(), text);
+        EXPECT_EQ(told(), "");
+        all += (all.empty() ? "" : "\n\n") + text;
+    }
+    for (const Case& c : cases)
+        Kiln::DamagedFiles::Keep("nowhere/file", c.kind, "is damaged");
+    EXPECT_EQ(told(), all);
 }
 
 }  // namespace

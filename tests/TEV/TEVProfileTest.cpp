@@ -10,6 +10,7 @@
 #include "Kiln/Network/KilnMessageFactory.h"
 
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -320,9 +321,11 @@ TEST_F(ProfilesTest, ADamagedListIsMadeAgainFromTheProfilesFolders)
 
     const std::string damaged = "not a list at all";
     plantFile(home / "profiles/profiles_config.v2", damaged);
+    Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::PROFILES);
     Ptr<Profiles> rebuilt = new Profiles;
     rebuilt->LoadProfilesFromMemory();
     EXPECT_EQ(rebuilt->GetProfilesCount(), 2);
+    EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::PROFILES)) << "the player is told";
     Ptr<Profile> active = rebuilt->GetActiveProfile();
     ASSERT_TRUE(active);
     EXPECT_STREQ(active->name.c_str(), "Ann");
@@ -331,10 +334,11 @@ TEST_F(ProfilesTest, ADamagedListIsMadeAgainFromTheProfilesFolders)
     EXPECT_TRUE(rebuilt->GetProfile(Kiln::String("Bob")));
     EXPECT_EQ(slurp("profiles/profiles_config.v2.bak"), damaged);
 
-    // The new list was written: it reads as it is.
+    // The new list was written: it reads as it is, with nothing to tell.
     Ptr<Profiles> again = new Profiles;
     again->LoadProfilesFromMemory();
     EXPECT_EQ(again->GetProfilesCount(), 2);
+    EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::PROFILES));
 
     // No folder with a record: nothing to make, and the damaged list stays as it was.
     std::filesystem::remove_all(home / "profiles");
