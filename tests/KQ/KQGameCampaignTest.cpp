@@ -756,6 +756,52 @@ TEST_F(GameCampaignTest, AKillWhileACampaignIsSavedLeavesOneWholeSaveOrTheOneBef
     EXPECT_EQ(seen, (std::set<int>{20, 30}));
 }
 
+// A kill at any moment while the campaign is copied to a named save leaves that save loading
+// as one: the copied world and variables, or the named save's own before it, never one of
+// each (which would lose both).
+TEST_F(GameCampaignTest, AKillWhileANamedSaveIsCopiedLeavesItWholeOrAsItWas)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign SET_TO treasurePlanet 0 SET met END_OF_SCRIPT END_OF_SCRIPTS");
+    game->LoadScripts();
+    game->CreateCampaignStructure();
+    Kiln::String const autosave("autosavecampaign");
+    const auto play = [&](int step) {
+        game->campaignStructure->SetCredits(10 * step);
+        game->campaignScript->SetVariable("treasurePlanet", step);
+        game->SaveCampaign(autosave);
+    };
+    play(1);
+    game->CopyCampaignSave("slot");
+    play(2);
+    game->CopyCampaignSave("slot");
+    play(3);
+    std::set<FolderState> states;
+    watchedFolder = home / folder();
+    killStates = &states;
+    s3eDebugSetTraceHook_internal(&atEachFileCall);
+    game->CopyCampaignSave("slot");
+    s3eDebugSetTraceHook_internal(nullptr);
+    killStates = nullptr;
+    states.insert(readTree(watchedFolder));
+    ASSERT_GE(states.size(), 4u);
+    std::set<int> seen;
+    for (const FolderState& state : states) {
+        std::string files;
+        for (const auto& [file, bytes] : state)
+            files += " " + file + ":" + std::to_string(bytes.size());
+        SCOPED_TRACE("killed with" + files);
+        writeTree(watchedFolder, state);
+        game->RemoveCampaignStructure();
+        ASSERT_TRUE(game->LoadCampaign("slot"));
+        int const credits = game->campaignStructure->credits;
+        EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet") * 10, credits);
+        EXPECT_TRUE(credits == 20 || credits == 30) << credits;
+        seen.insert(credits);
+    }
+    EXPECT_EQ(seen, (std::set<int>{20, 30}));
+}
+
 // A kill before any file call while campaign missions are saved (the campaign saved at a
 // mission's start, each answer journaled, a named save written over an older one, the
 // mission's end on the map), and the game started again from what it left: a resumed
