@@ -6,7 +6,9 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnMarkedYaml.h"
 #include "Kiln/KilnTextTextNode.h"
 #include "Kiln/KilnUtils.h"
 
@@ -21,6 +23,7 @@ namespace KQ {
 namespace {
 
 const char* const kSessionsFile = "sessions_cnt.txt";
+const char* const kSavedDataKind = "analytics counters";
 
 Kiln::String number(long long value)
 {
@@ -88,12 +91,16 @@ void Analytics::LoadSavedData(const Kiln::String& profileDirectory)
         savedData = new Kiln::ConfigMapping;
         return;
     }
-    Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromFile(savedDataPath.c_str(), Kiln::Config::COMPRESSION_NONE);
-    savedData = loaded && loaded->IsMap() ? loaded->AsMapping() : nullptr;
-    if (!savedData) {
-        S3E_TRACE("GAME", "Analytics: \"%s\" could not be read; this profile keeps no counters until the next",
-                  savedDataPath.c_str());
-        return;
+    Kiln::MarkedYaml::Loaded const loaded = Kiln::MarkedYaml::Load(
+        savedDataPath.c_str(), kSavedDataKind, [](const Kiln::Config& tree) { return tree.IsMap(); });
+    savedData = loaded.tree ? loaded.tree->AsMapping() : nullptr;
+    if (loaded.state == Kiln::MarkedYaml::DAMAGED) {
+        // Kept before the counters are written again over it; what still reads counts on.
+        Kiln::DamagedFiles::Keep(savedDataPath.c_str(), Kiln::DamagedFiles::ANALYTICS,
+                                 savedData ? "is damaged; the counters read before the damage are kept"
+                                           : "is damaged; its counters start again");
+        if (!savedData)
+            savedData = new Kiln::ConfigMapping;
     }
     auto const fill = [this](const char* key, std::set<Kiln::String>& names) {
         if (savedData->HasSeq(key))
@@ -111,8 +118,8 @@ void Analytics::LoadSavedData(const Kiln::String& profileDirectory)
 void Analytics::SaveDataToFile() const
 {
     // Written beside and put in place whole: a cut file would lose every counter.
-    if (savedData)
-        savedData->SaveAsYamlFile(savedDataPath.c_str());
+    if (savedData && !Kiln::MarkedYaml::Save(*savedData, savedDataPath.c_str(), kSavedDataKind))
+        S3E_TRACE("GAME", "Analytics: \"%s\" could not be written", savedDataPath.c_str());
 }
 
 int32_t Analytics::readInt(const char* key, int32_t absent) const

@@ -6,7 +6,9 @@
 
 #include "TEV/TEVAchievements.h"
 
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnMarkedYaml.h"
 #include "Kiln/KilnStringManager.h"
 
 #include "IwDebug.h"
@@ -17,18 +19,25 @@ namespace KQ {
 
 // Beside the new one, so the player's progress is not lost with it and can still be mended
 // by hand.
+namespace {
+
+const char* const kProgressKind = "challenge progress";
+
+}  // namespace
+
 void ExpansionChallengesDescription::KeepUnusableProgress(const Kiln::String& path)
 {
     if (!Kiln::File::fileExists(path.c_str()))
         return;
-    Kiln::String const backup = path + Kiln::String(".bak");
-    Kiln::File::fileDelete(backup.c_str());
-    if (Kiln::File::fileRename(path.c_str(), backup.c_str()) != 0)
-        S3E_TRACE("GAME", "Challenge progress %s: the unusable file could not be kept as %s", path.c_str(),
-                  backup.c_str());
-    else
-        S3E_TRACE("GAME", "Challenge progress %s is unusable: kept as %s, a new one is written", path.c_str(),
-                  backup.c_str());
+    Kiln::DamagedFiles::Keep(path.c_str(), Kiln::DamagedFiles::CHALLENGES, "is unusable: a new one is written");
+}
+
+bool ExpansionChallengesDescription::SaveProgress(const Kiln::Config& progress, const Kiln::String& path)
+{
+    if (Kiln::MarkedYaml::Save(progress, path.c_str(), kProgressKind))
+        return true;
+    S3E_TRACE("GAME", "Challenge progress %s could not be written", path.c_str());
+    return false;
 }
 
 int32_t ExpansionChallengesDescription::StarsOf(int32_t stored, size_t mission)
@@ -39,16 +48,6 @@ int32_t ExpansionChallengesDescription::StarsOf(int32_t stored, size_t mission)
                   int(stars));
     return stars;
 }
-
-namespace {
-
-void saveProgress(const Kiln::Config& progress, const Kiln::String& path)
-{
-    if (!progress.SaveAsYamlFile(path.c_str()))
-        S3E_TRACE("GAME", "Challenge progress %s could not be written", path.c_str());
-}
-
-}  // namespace
 
 void ExpansionChallengesDescription::EarnProgressAchievements(const SingleMissionDescription& mission)
 {
@@ -96,9 +95,9 @@ Kiln::String ExpansionChallengesDescription::GetProgressFilePath()
 Ptr<Kiln::Config> ExpansionChallengesDescription::LoadProgress()
 {
     Kiln::String const path = GetProgressFilePath();
-    if (path.isEmpty() || !Kiln::File::fileExists(path.c_str()))
+    if (path.isEmpty())
         return nullptr;
-    return Kiln::Config::LoadFromYaml(path.c_str());
+    return Kiln::MarkedYaml::Load(path.c_str(), kProgressKind).tree;
 }
 
 bool ExpansionChallengesDescription::IsUsableProgress(const Kiln::Config* progress)
@@ -124,22 +123,33 @@ void ExpansionChallengesDescription::UpdateByProgress()
     Kiln::String const path = GetProgressFilePath();
     if (path.isEmpty())
         return;
-    Ptr<Kiln::Config> progress = LoadProgress();
-    if (!IsUsableProgress(progress.Get())) {
-        KeepUnusableProgress(path);
+    Kiln::MarkedYaml::Loaded const loaded = Kiln::MarkedYaml::Load(
+        path.c_str(), kProgressKind, [](const Kiln::Config& tree) { return IsUsableProgress(&tree); });
+    Ptr<Kiln::Config> progress = loaded.tree;
+    // A file cut short still reads as a shorter list: this build's says so by its end line;
+    // an older build's, which has none, always held every mission's entry.
+    bool damaged = loaded.state == Kiln::MarkedYaml::DAMAGED;
+    if (loaded.state == Kiln::MarkedYaml::UNMARKED && size_t(progress->GetSize()) < missions.size())
+        damaged = true;
+    if (damaged)
+        Kiln::DamagedFiles::Keep(path.c_str(), Kiln::DamagedFiles::CHALLENGES,
+                                 progress ? "is damaged; the progress read before the damage is kept"
+                                          : "is damaged; no progress could be read from it");
+    if (!progress) {
         Ptr<Kiln::ConfigSequence> fresh = new Kiln::ConfigSequence;
         for (size_t i = 0; i < missions.size(); ++i)
             fresh->Add(MakeProgressEntry(i == 0).Get());
-        saveProgress(*fresh, path);
+        SaveProgress(*fresh, path);
         progress = fresh.Get();
+        damaged = false;
     }
     Kiln::ConfigSequence* entries = progress->AsSequence();
     if (!entries)
         return;
-    if (size_t(entries->GetSize()) < missions.size()) {
+    if (size_t(entries->GetSize()) < missions.size() || damaged) {
         while (size_t(entries->GetSize()) < missions.size())
             entries->Add(MakeProgressEntry(false).Get());
-        saveProgress(*entries, path);
+        SaveProgress(*entries, path);
     }
     size_t const count = std::min({missions.size(), size_t(entries->GetSize()), kProgressMissions});
     for (size_t i = 0; i < count; ++i) {

@@ -43,13 +43,18 @@ public:
     static void EarnProgressAchievements(const SingleMissionDescription& mission);
     // The progress file's path; "" without an active profile.
     static Kiln::String GetProgressFilePath();
-    // The loaded progress, or null when there is no profile or no file, or it does not parse.
+    // The loaded progress, or null when there is no profile or no file, or nothing of it
+    // reads; of a damaged file, what its whole lines still give.
     static Ptr<Kiln::Config> LoadProgress();
+    // Writes the progress whole, marked so that a cut file is told from a whole one; false,
+    // with a trace line, when it could not be written.
+    static bool SaveProgress(const Kiln::Config& progress, const Kiln::String& path);
     // At least one entry, the first of more than three values.
     static bool IsUsableProgress(const Kiln::Config* progress);
     // A new entry: the first mission's is [0, true, false, true], every other [0, false, false, false].
     static Ptr<Kiln::Config> MakeProgressEntry(bool firstMission);
-    // A progress file that cannot be used is kept beside it as ".bak", with a trace line.
+    // A progress file that cannot be used is kept beside it as ".bak", with a trace line, and
+    // the player is told.
     static void KeepUnusableProgress(const Kiln::String& path);
     // A stored star count held to the 0 to 3 a mission can earn, with a trace line.
     static int32_t StarsOf(int32_t stored, size_t mission);

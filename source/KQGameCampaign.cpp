@@ -225,6 +225,22 @@ void copyWhole(const Kiln::String& from, const Kiln::String& to)
         S3E_TRACE("CAMPAIGN", "Campaign save: \"%s\" could not be kept as \"%s\"", from.c_str(), to.c_str());
 }
 
+// The save in place, when its world and variables belong together, goes to the copies of the
+// save before: until the next world is written a load finds it there whole.
+void keepSaveBefore(const Kiln::String& stem, const CampaignSaveStamp& world, const CampaignSaveStamp& variables)
+{
+    bool const noVariables = variables.state == CampaignSaveStamp::MISSING;
+    if (!world.SameSave(variables) && !(world.Usable() && noVariables))
+        return;
+    // A save without variables has no copy of them either (gone first, so that no kill leaves
+    // the copy of another save's beside this world).
+    if (noVariables)
+        Kiln::File::fileDelete((stem + Kiln::String(kVariablesBefore)).c_str());
+    else
+        copyWhole(stem + Kiln::String(".script"), stem + Kiln::String(kVariablesBefore));
+    copyWhole(stem + Kiln::String(".ccamp"), stem + Kiln::String(kWorldBefore));
+}
+
 // The journal of the mission being played or loaded; null on the map.
 ScriptMissionDecisions* journalInPlay(const Game& game)
 {
@@ -256,16 +272,7 @@ void Game::SaveCampaign(const Kiln::String& name)
         if (stamp.state == CampaignSaveStamp::STAMPED && stamp.generation > newest)
             newest = stamp.generation;
     int32_t const generation = newest >= INT32_MAX - 1 ? 1 : newest + 1;
-    bool const noVariables = variables.state == CampaignSaveStamp::MISSING;
-    if (world.SameSave(variables) || (world.Usable() && noVariables)) {
-        // A save without variables has no copy of them either (gone first, so that no kill
-        // leaves the copy of another save's beside this world).
-        if (noVariables)
-            Kiln::File::fileDelete((stem + Kiln::String(kVariablesBefore)).c_str());
-        else
-            copyWhole(variablesFile, stem + Kiln::String(kVariablesBefore));
-        copyWhole(worldFile, stem + Kiln::String(kWorldBefore));
-    }
+    keepSaveBefore(stem, world, variables);
     if (campaignScript) {
         campaignScript->saveGeneration = generation;
         campaignScript->SaveStateToFile(variablesFile, GetConfigVersion());
@@ -404,20 +411,25 @@ void Game::CopyCampaignSave(const Kiln::String& name)
     Kiln::String const base = GetCampaignSaveFolder();
     if (base.isEmpty() || name == kCampaignAutosave)
         return;
-    // The autosave's world and variables of one save, not the last files written. Each
-    // file goes in whole, the world last, as a save writes them; a file the autosave lacks
-    // goes from the copy too, so that none of an older save stays beside the new ones. The
-    // journal is the saved game's, written beside its information.
+    // The autosave's world and variables of one save, not the last files written, written as
+    // a save writes its own: the named save in place goes to its copies of the save before,
+    // then each file goes in whole, the world last, so that a load finds one whole save or
+    // the one before at any moment. A file the autosave lacks goes from the copy too, once
+    // the world is in, so that none of an older save stays beside the new ones. The journal
+    // is the saved game's, written beside its information.
     Kiln::String const stem = base + Kiln::String(kCampaignAutosave);
+    Kiln::String const target = base + name;
     CampaignSavePair pair;
     bool const whole = chooseCampaignSave(stem, pair);
-    for (const char* extension : {".campaign", ".script", ".ccamp"}) {
+    keepSaveBefore(target, CampaignStructure::ReadSaveStamp(target + Kiln::String(".ccamp")),
+                   CampaignScript::ReadSaveStamp(target + Kiln::String(".script")));
+    for (const char* extension : {".script", ".ccamp", ".campaign"}) {
         Kiln::String from = stem + Kiln::String(extension);
         if (whole && Kiln::String(extension) == ".ccamp")
             from = pair.world;
         else if (whole && Kiln::String(extension) == ".script" && !pair.variables.isEmpty())
             from = pair.variables;
-        Kiln::String const to = base + name + Kiln::String(extension);
+        Kiln::String const to = target + Kiln::String(extension);
         if (s3eFileCheckExists(from.c_str()))
             copyWhole(from, to);
         else

@@ -78,7 +78,9 @@ void Game::TellDamagedFiles()
     using namespace Kiln::DamagedFiles;
     Kiln::String text;
     for (auto const& [kind, key] :
-         {std::pair{SETTINGS, "settings_reset_text"}, std::pair{ACHIEVEMENTS, "achievements_damaged_text"}}) {
+         {std::pair{SETTINGS, "settings_reset_text"}, std::pair{ACHIEVEMENTS, "achievements_damaged_text"},
+          std::pair{CHALLENGES, "challenges_damaged_text"}, std::pair{ANALYTICS, "analytics_damaged_text"},
+          std::pair{PROFILES, "profiles_rebuilt_text"}}) {
         if (!TakeNotice(kind))
             continue;
         if (!text.isEmpty())

@@ -302,9 +302,7 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
                 if (Ptr<TEV::Achievement> dominator = achievements->GetAchievement(Kiln::String("vr_dominator")))
                     dominator->SetProgress(dominator->progress + domination - std::max(stored, 0));
         }
-        Kiln::String const path = ExpansionChallengesDescription::GetProgressFilePath();
-        if (!progress->SaveAsYamlFile(path.c_str()))
-            S3E_TRACE("GAME", "Challenge progress %s could not be written", path.c_str());
+        ExpansionChallengesDescription::SaveProgress(*progress, ExpansionChallengesDescription::GetProgressFilePath());
     }
     Ptr<SingleChallengeScene> map = new SingleChallengeScene;
     map->SetDetailedMissinIndex(challenge.missionIndex, uint64_t(starsBefore), uint64_t(starsEarned));

@@ -96,9 +96,7 @@ void rewriteProgress(Change change)
         return;
     }
     change(*progress->AsSequence());
-    Kiln::String const path = ExpansionChallengesDescription::GetProgressFilePath();
-    if (!progress->SaveAsYamlFile(path.c_str()))
-        S3E_TRACE("GAME", "Challenge progress %s could not be written", path.c_str());
+    ExpansionChallengesDescription::SaveProgress(*progress, ExpansionChallengesDescription::GetProgressFilePath());
 }
 
 }  // namespace challengemap

@@ -778,6 +778,29 @@ Ptr<Config> decodePayload(uint8_t const* data, size_t length, bool* whole = null
     return state.corrupt ? nullptr : root;
 }
 
+// One LZ4 block, given room for ten times its size within the cap: a block that decodes to
+// more cannot be read. A block has no checksum: a cut one may still decode, and only the
+// tree's own end tells (whole).
+Ptr<Config> decodeLz4Block(uint8_t const* bytes, size_t n, bool* whole = nullptr)
+{
+    if (whole)
+        *whole = false;
+    if (n == 0 || n > static_cast<size_t>(INT_MAX))
+        return nullptr;
+    size_t room = n * 10;
+    if (room > kMaxInflatedBytes)
+        room = kMaxInflatedBytes;
+    Bytes payload;
+    if (!payload.reserve(room))
+        return nullptr;
+    int const decoded =
+        LZ4_decompress_safe(reinterpret_cast<char const*>(bytes), reinterpret_cast<char*>(payload.data()),
+                            static_cast<int>(n), static_cast<int>(room));
+    if (decoded <= 0)
+        return nullptr;
+    return decodePayload(payload.data(), static_cast<size_t>(decoded), whole);
+}
+
 // The payload, then the mode's treatment. False when the tree cannot be written faithfully
 // or a step fails; `out` is then empty.
 bool encodeTree(Config const& tree, Config::Compression mode, String& out)
@@ -867,24 +890,8 @@ Ptr<Config> Config::LoadFromBinaryString(String const& data, Compression mode)
     uint8_t const* bytes = reinterpret_cast<uint8_t const*>(data.c_str());
     size_t const n = static_cast<size_t>(data.length());
     switch (mode) {
-    case COMPRESSION_LZ4: {
-        if (n == 0 || n > static_cast<size_t>(INT_MAX))
-            return nullptr;
-        // Room for ten times the encoded size, within the cap: a block that decodes to more
-        // cannot be read.
-        size_t room = n * 10;
-        if (room > kMaxInflatedBytes)
-            room = kMaxInflatedBytes;
-        Bytes payload;
-        if (!payload.reserve(room))
-            return nullptr;
-        int const decoded =
-            LZ4_decompress_safe(reinterpret_cast<char const*>(bytes), reinterpret_cast<char*>(payload.data()),
-                                static_cast<int>(n), static_cast<int>(room));
-        if (decoded <= 0)
-            return nullptr;
-        return decodePayload(payload.data(), static_cast<size_t>(decoded));
-    }
+    case COMPRESSION_LZ4:
+        return decodeLz4Block(bytes, n);
     case COMPRESSION_ZLIB: {
         ScratchLease scratch;
         Bytes& payload = scratch.payload();
@@ -1010,6 +1017,8 @@ Ptr<Config> Config::SalvageFromBinaryFile(char const* path, Compression mode, bo
         whole = inflated && decoded;
         return tree;
     }
+    case COMPRESSION_LZ4:
+        return decodeLz4Block(bytes, n, &whole);
     default:
         // No partial reading of the other forms: whole or nothing.
         tree = LoadFromBinaryString(content, mode);

@@ -20,6 +20,9 @@ enum Kind {
     ACHIEVEMENTS,      // achievement progress: what could be read is kept
     CAMPAIGN,          // a campaign save: not continued
     CAMPAIGN_EARLIER,  // a campaign save: the one before it is continued
+    CHALLENGES,        // expansion challenge progress: what could be read is kept
+    ANALYTICS,         // a profile's play counters: what could be read is kept
+    PROFILES,          // the profile list: made again from the profiles' own records
 };
 
 // Copies the file to "<path>.bak" (replacing an older copy), traces it with the reason and

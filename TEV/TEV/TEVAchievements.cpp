@@ -406,10 +406,12 @@ void Achievements::UpdateProgressFromFile(const Kiln::String& given)
     Kiln::String damaged;
     if (!root && Kiln::File::fileExists(stored.c_str())) {
         // Damaged: whatever still reads is kept, and so is the file itself before the next
-        // progress is written over it.
+        // progress is written over it. A file the salvage reads whole was not damaged (its
+        // first read failed on the way).
         bool whole = false;
         root = Kiln::Config::SalvageFromBinaryFile(stored.c_str(), Kiln::Config::COMPRESSION_ZLIB_2F, whole);
-        damaged = stored;
+        if (!whole)
+            damaged = stored;
     } else if (!root) {
         // The older plain form, read through the file layer as the stored one is.
         Kiln::String const plain = Kiln::String::Format("%s.save", name.c_str());

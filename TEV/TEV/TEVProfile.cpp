@@ -4,6 +4,7 @@
 #include "TEV/message/account/TEVUserDataUpdateMsg.h"
 
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 
@@ -485,6 +486,21 @@ void Profiles::LoadProfilesFromMemory()
     }
     if (legacy) {
         Kiln::Utils::CopyFileTo(path, Kiln::String::Format("%s_2", kListPath).c_str());
+        // A record without a name comes only from a mangled list: it has no folder of its own
+        // and, written into the store, would take another profile's things when read again.
+        if (Kiln::ConfigSequence* records = legacy->HasSeq("profiles") ? (*legacy)["profiles"].AsSequence() : nullptr) {
+            auto& nodes = records->GetNodes();
+            const auto nameless = [](const Ptr<Kiln::Config>& record) {
+                Kiln::String name = record && record->IsMap() ? record->GetValueAsString("name") : Kiln::String();
+                return name.Trim().isEmpty();
+            };
+            const auto dropped = std::count_if(nodes.begin(), nodes.end(), nameless);
+            if (dropped > 0) {
+                nodes.erase(std::remove_if(nodes.begin(), nodes.end(), nameless), nodes.end());
+                S3E_TRACE("TEV", "Profiles: \"%s\" of an older build holds %d record(s) without a name; not taken",
+                          path, int(dropped));
+            }
+        }
         // The plain file goes only once the store holds its list: after a failed write it is
         // read again, now and at the next start, rather than lost.
         if (Kiln::ConfigLoader::Save(legacy.Get(), path, "")) {
@@ -521,13 +537,13 @@ void Profiles::LoadProfilesFromMemory()
 
 void Profiles::rebuildFromFolders()
 {
-    // What the player had stays on disk, whatever the folders give back.
+    // What the player had stays on disk, whatever the folders give back, and the player is
+    // told the list was made again.
     Kiln::String kept;
     for (const Kiln::String& file : {Kiln::String::Format("%s.v2", listPath.c_str()), listPath})
-        if (Kiln::File::fileExists(file.c_str())) {
-            kept = Kiln::String::Format("%s.bak", file.c_str());
-            Kiln::Utils::CopyFileTo(file.c_str(), kept.c_str());
-        }
+        if (Kiln::File::fileExists(file.c_str()))
+            kept = Kiln::DamagedFiles::Keep(file.c_str(), Kiln::DamagedFiles::PROFILES,
+                                            "could not be read: the list is made again from the profiles' folders");
     std::vector<Kiln::String> folders;
     if (s3eFileList* listing = s3eFileListDirectory("ram://profiles")) {
         char name[256];

@@ -69,7 +69,10 @@ Kiln::String onDrive(const Kiln::String& folder)
 
 }  // namespace profilescloud
 
-ProfilesCloudData::ProfilesCloudData(const std::vector<Kiln::String>& files) : filesList(files) {}
+ProfilesCloudData::ProfilesCloudData(const std::vector<Kiln::String>& files)
+    : NetMessagesDataProvider(FrameUpdate::Yes), filesList(files)
+{
+}
 
 ProfilesCloudData::~ProfilesCloudData() = default;
 
@@ -233,10 +236,22 @@ void ProfilesCloudData::AskDownloadProfile(const Kiln::String& name, DownloadTyp
     if (!client)
         return;
     downloading = true;
+    downloadAskedAt = int64_t(s3eTimerGetMs());
     downloadType = type;
     AskDownloadProfileMsg request;
     request.name = name;
     client->SendMessageObjectToServer(request, nullptr, true);
+}
+
+void ProfilesCloudData::Update(float)
+{
+    // The player waits before a spinner: an answer that does not come must end the wait.
+    if (!downloading || int64_t(s3eTimerGetMs()) - downloadAskedAt < kDownloadTimeoutMs)
+        return;
+    downloading = false;
+    S3E_TRACE("TEV", "Profile backups: the server did not send the asked backup within %lld ms; the download fails",
+              (long long)kDownloadTimeoutMs);
+    InvokeListeners(new ServerProfileDownloadStatusEvent(1));
 }
 
 Kiln::String ProfilesCloudData::GetStagingDirectory(const Kiln::String& localName)

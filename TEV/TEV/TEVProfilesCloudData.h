@@ -96,6 +96,10 @@ public:
     void ProcessUploadProfilesAck();
     // Nothing while a download is outstanding.
     void AskDownloadProfile(const Kiln::String& name, DownloadType type);
+    // A download the server has not answered within kDownloadTimeoutMs (platform clock)
+    // fails as a lost connection's does, with a trace line.
+    static constexpr int64_t kDownloadTimeoutMs = 60000;
+    void Update(float elapsed) override;
     void ProcessDownloadProfile(const DownloadProfileMsg& message);
     // Unpacks the archive's bytes into the folder; the result of the unpacking (0 done).
     int UnzipProfile(const Kiln::String& folder, const Kiln::String& archive);
@@ -127,6 +131,7 @@ private:
     std::vector<Kiln::String> filesList;
     Kiln::String uploadZipPath{"tmpupload.zip"};
     bool downloading = false;
+    int64_t downloadAskedAt = 0;
     DownloadType downloadType = Replace;
     bool uploading = false;
     Kiln::String uploadName;

@@ -24,6 +24,14 @@ using netfakes::Bytes;
 class BenchClient : public Kiln::NetClient {
 public:
     using Kiln::NetClient::NetClient;
+    // The packet comes in the frame, as the update's poll of the websocket hands it over: it
+    // counts against the frame's time for network work.
+    void HandOver(const Bytes& packet)
+    {
+        inFrameWork = true;
+        ReceivePacket(packet.data(), unsigned(packet.size()));
+        inFrameWork = false;
+    }
 };
 
 class BenchGame : public Kiln::BaseGame {
@@ -32,7 +40,7 @@ public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
-    Kiln::NetClient* Client() const { return GetNetClient(); }
+    BenchClient* Client() const { return static_cast<BenchClient*>(GetNetClient()); }
 };
 
 void putLittle32(Bytes& out, size_t value)
@@ -113,7 +121,7 @@ void BM_NetClientHostileFrame(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         Ptr<BenchGame> game = new BenchGame;
-        Kiln::NetClient* client = game->Client();
+        BenchClient* client = game->Client();
         double worst = 0;
         size_t next = 0;
         // Bounded: the client reads at least one message a frame.
@@ -121,8 +129,7 @@ void BM_NetClientHostileFrame(benchmark::State& state)
             const auto start = Clock::now();
             client->Update(0.016f);
             if (!client->HasPacketsWaiting() && next < packets.size()) {
-                const Bytes& packet = packets[next++];
-                client->ReceivePacket(packet.data(), unsigned(packet.size()));
+                client->HandOver(packets[next++]);
             }
             worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
         }

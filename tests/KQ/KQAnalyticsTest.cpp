@@ -9,6 +9,7 @@
 #include "KQMissionHandler.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDamagedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -143,22 +144,60 @@ TEST_F(AnalyticsTest, AProfileChangeSavesTheOldDataFirstAndEndsTheNewProfilesLef
     EXPECT_EQ(sink.events.size(), 1u);
 }
 
-TEST_F(AnalyticsTest, ADamagedFileKeepsNoCountersAndStaysAsItWas)
+// A damaged counters file is kept beside itself as ".bak" before the counters are written
+// again, what of it still reads counts on, and the player is told; a file cut at any line end
+// or byte is damaged too, never read as fewer counters without a word.
+TEST_F(AnalyticsTest, ADamagedFileIsKeptToldAndReadAsFarAsItGoes)
 {
     KQ::Analytics analytics;
     analytics.SetSink(&sink);
-    for (const char* damaged : {"[not, a, mapping]\n", "TutorialRunning: [true\n", "just text\n"}) {
-        plant("profiles/Bob/anal.yaml", damaged);
-        analytics.LoadSavedData(Kiln::String("profiles/Ann/"));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int news;  // the "News" count the file still gives
+    };
+    std::vector<Case> cases = {{"not a mapping", "[not, a, mapping]\n", 0},
+                               {"cut in a flow", "TutorialRunning: [true\n", 0},
+                               {"just text", "just text\n", 0}};
+    // The game's own file, cut at every line end and at bytes between.
+    std::filesystem::create_directories(home / "profiles/Cy");
+    analytics.LoadSavedData(Kiln::String("profiles/Cy/"));
+    for (int i = 0; i < 3; ++i)
         analytics.SaveElementUsage(Kiln::String("News"));
+    for (int i = 0; i < 12; ++i)
+        analytics.SaveElementUsage(Kiln::String::Format("Element%02d", i));
+    const std::string whole = slurp("profiles/Cy/anal.yaml");
+    ASSERT_GT(whole.size(), 100u);
+    for (size_t at = 0; at + 1 < whole.size(); ++at)
+        if (whole[at] == '\n' || at % 37 == 5)
+            cases.push_back({"cut", whole.substr(0, at + 1), -1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.bytes.size()));
+        // Leaving a profile writes its counters: Bob's go before his file is planted.
+        analytics.LoadSavedData(Kiln::String("profiles/Ann/"));
+        plant("profiles/Bob/anal.yaml", c.bytes);
+        std::filesystem::remove(home / "profiles/Bob/anal.yaml.bak");
+        Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::ANALYTICS);
         analytics.LoadSavedData(Kiln::String("profiles/Bob/"));
-        EXPECT_EQ(analytics.GetSavedData(), nullptr) << damaged;
-        EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1) << damaged;
-        EXPECT_EQ(analytics.GetTutorialAttempNumber(), -1) << damaged;
-        analytics.TutorialStep(Kiln::String("1Start"), 1);
-        analytics.SaveDataToFile();
-        EXPECT_EQ(slurp("profiles/Bob/anal.yaml"), damaged);
+        ASSERT_TRUE(analytics.GetSavedData());
+        EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::ANALYTICS));
+        EXPECT_EQ(slurp("profiles/Bob/anal.yaml.bak"), c.bytes);
+        const int news = analytics.SaveElementUsage(Kiln::String("News"));
+        if (c.news >= 0)
+            EXPECT_EQ(news, c.news + 1);
+        else
+            EXPECT_TRUE(news == 1 || news == 4) << news;
+        EXPECT_EQ(slurp("profiles/Bob/anal.yaml.bak"), c.bytes) << "the copy outlives the next save";
+        // What was written again reads whole.
+        analytics.LoadSavedData(Kiln::String("profiles/Bob/"));
+        EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::ANALYTICS));
     }
+    // The whole file is no damage.
+    analytics.LoadSavedData(Kiln::String("profiles/Ann/"));
+    plant("profiles/Bob/anal.yaml", whole);
+    analytics.LoadSavedData(Kiln::String("profiles/Bob/"));
+    EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::ANALYTICS));
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 4);
 }
 
 TEST_F(AnalyticsTest, EachTutorialAttemptEndsAsThrownOutCanceledOrFinished)

@@ -20,6 +20,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDamagedFiles.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnUtils.h"
@@ -224,6 +225,61 @@ TEST_F(ExpansionChallengesTest, AnUnusableProgressFileIsKeptBesideTheNewOne)
         Kiln::String const backup = progressPath() + Kiln::String(".bak");
         std::string kept = Kiln::Utils::LoadStreamFromFile(backup, "rb").str();
         EXPECT_EQ(kept, broken) << "the old progress can still be mended by hand";
+    }
+}
+
+// A progress file cut at any line end or byte is never read as a shorter list without a word:
+// it is kept as ".bak", what of it still reads is kept, the player is told, and the file is
+// written again whole.
+TEST_F(ExpansionChallengesTest, ACutProgressFileIsKeptToldAndReadAsFarAsItGoes)
+{
+    const int kMissions = 12;
+    Ptr<Kiln::ConfigSequence> stored = new Kiln::ConfigSequence;
+    for (int i = 0; i < kMissions; ++i) {
+        Ptr<Kiln::Config> made = ExpansionChallengesDescription::MakeProgressEntry(i == 0);
+        made->AsSequence()->GetNodes()[0] = new Kiln::ConfigScalar(1 + i % 3);
+        stored->Add(made.Get());
+    }
+    ASSERT_TRUE(ExpansionChallengesDescription::SaveProgress(*stored, progressPath()));
+    const std::string whole = Kiln::Utils::LoadStreamFromFile(progressPath(), "rb").str();
+    Kiln::String const backup = progressPath() + Kiln::String(".bak");
+    std::vector<std::string> cuts;
+    for (size_t at = 0; at + 1 < whole.size(); ++at)
+        if (whole[at] == '\n' || at % 23 == 7)
+            cuts.push_back(whole.substr(0, at + 1));
+    int keptBefore = 0;
+    for (const std::string& cut : cuts) {
+        SCOPED_TRACE("cut to " + std::to_string(cut.size()) + " of " + std::to_string(whole.size()));
+        writeProgress(cut);
+        Kiln::File::fileDelete(backup.c_str());
+        Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CHALLENGES);
+        ExpansionChallengesDescription challenges = list(kMissions);
+        challenges.UpdateByProgress();
+        int kept = 0;
+        for (int i = 0; i < kMissions; ++i) {
+            const int stars = challenges.missions[size_t(i)].stars;
+            EXPECT_TRUE(stars == 0 || stars == 1 + i % 3) << i;
+            kept += stars > 0;
+        }
+        EXPECT_GE(kept, keptBefore) << "a longer piece of the file keeps no less";
+        keptBefore = kept;
+        EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CHALLENGES));
+        EXPECT_EQ(Kiln::Utils::LoadStreamFromFile(backup, "rb").str(), cut);
+        // Written again whole: the next load finds nothing to tell and the same stars.
+        ExpansionChallengesDescription again = list(kMissions);
+        again.UpdateByProgress();
+        EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CHALLENGES));
+        for (int i = 0; i < kMissions; ++i)
+            EXPECT_EQ(again.missions[size_t(i)].stars, challenges.missions[size_t(i)].stars) << i;
+    }
+    EXPECT_EQ(keptBefore, kMissions);
+    // The whole file, and an older build's without the marks, are no damage.
+    for (const std::string& file : {whole, std::string("- [2, false, false, false]\n- [3, false, false, false]\n")}) {
+        writeProgress(file);
+        ExpansionChallengesDescription challenges = list(file == whole ? kMissions : 2);
+        challenges.UpdateByProgress();
+        EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::CHALLENGES));
+        EXPECT_EQ(challenges.missions[1].stars, file == whole ? 2 : 3);
     }
 }
 

@@ -48,7 +48,6 @@ namespace {
 // The folder's files by name, as a kill before the next file is put in place would leave them.
 using FolderState = std::map<std::string, std::string>;
 std::filesystem::path watchedFolder;
-std::vector<FolderState>* killPoints = nullptr;
 
 FolderState readFolder(const std::filesystem::path& folder)
 {
@@ -67,14 +66,6 @@ void writeFolder(const std::filesystem::path& folder, const FolderState& state)
     std::filesystem::create_directories(folder);
     for (const auto& [name, bytes] : state)
         plantFile(folder / name, bytes);
-}
-
-// Every file is put in place by one replace, which traces first: the folder then holds what
-// a kill at that moment leaves.
-void atEachReplace(const char* line)
-{
-    if (killPoints && line && std::strstr(line, "s3eFileReplace_internal:"))
-        killPoints->push_back(readFolder(watchedFolder));
 }
 
 // The files below a folder by their paths in it: what a kill before the next file call leaves.
@@ -716,44 +707,62 @@ TEST_F(GameCampaignTest, BackOnTheMapAStartedMissionEndsAndWhatRanIsAutosaved)
     EXPECT_TRUE(script.IsRunning());
 }
 
-// A kill at any moment of a campaign save leaves a save that loads as one: the world and the
-// variables of the new save, or both of the one before, never one of each.
-TEST_F(GameCampaignTest, AKillWhileACampaignIsSavedLeavesOneWholeSaveOrTheOneBefore)
+// A kill at any moment of a campaign save, or of its copy to a named save, leaves a save that
+// loads as one: the world and the variables of the new save, or both of the one before,
+// never one of each (which would lose both).
+TEST_F(GameCampaignTest, AKillWhileACampaignIsSavedOrCopiedLeavesOneWholeSaveOrTheOneBefore)
 {
     plant("campaign/campaignscriptsen/map.txt",
           "SCRIPTS SCRIPT initcampaign SET_TO treasurePlanet 0 SET met END_OF_SCRIPT END_OF_SCRIPTS");
     game->LoadScripts();
-    game->CreateCampaignStructure();
-    const auto play = [&](int step) {
-        game->campaignStructure->SetCredits(10 * step);
-        game->campaignScript->SetVariable("treasurePlanet", step);
-    };
-    play(1);
-    game->SaveCampaign("slot");
-    play(2);
-    game->SaveCampaign("slot");
-    std::vector<FolderState> points;
-    watchedFolder = home / folder();
-    killPoints = &points;
-    s3eDebugSetTraceHook_internal(&atEachReplace);
-    play(3);
-    game->SaveCampaign("slot");
-    s3eDebugSetTraceHook_internal(nullptr);
-    killPoints = nullptr;
-    points.push_back(readFolder(watchedFolder));
-    ASSERT_GE(points.size(), 3u);
-    std::set<int> seen;
-    for (size_t k = 0; k < points.size(); ++k) {
-        SCOPED_TRACE("killed before replace " + std::to_string(k));
-        writeFolder(watchedFolder, points[k]);
-        game->RemoveCampaignStructure();
-        ASSERT_TRUE(game->LoadCampaign("slot"));
-        int const credits = game->campaignStructure->credits;
-        EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet") * 10, credits);
-        EXPECT_TRUE(credits == 20 || credits == 30) << credits;
-        seen.insert(credits);
+    Kiln::String const autosave("autosavecampaign");
+    for (bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copied to a named save" : "saved");
+        std::error_code ignored;
+        std::filesystem::remove_all(home / folder(), ignored);
+        game->CreateCampaignStructure();
+        // Step s has 10 s credits and the variable s, saved (or saved and copied).
+        const auto play = [&](int step) {
+            game->campaignStructure->SetCredits(10 * step);
+            game->campaignScript->SetVariable("treasurePlanet", step);
+            game->SaveCampaign(copied ? autosave : Kiln::String("slot"));
+            if (copied)
+                game->CopyCampaignSave("slot");
+        };
+        play(1);
+        play(2);
+        game->campaignStructure->SetCredits(30);
+        game->campaignScript->SetVariable("treasurePlanet", 3);
+        std::set<FolderState> states;
+        watchedFolder = home / folder();
+        if (copied)
+            game->SaveCampaign(autosave);
+        killStates = &states;
+        s3eDebugSetTraceHook_internal(&atEachFileCall);
+        if (copied)
+            game->CopyCampaignSave("slot");
+        else
+            game->SaveCampaign("slot");
+        s3eDebugSetTraceHook_internal(nullptr);
+        killStates = nullptr;
+        states.insert(readTree(watchedFolder));
+        ASSERT_GE(states.size(), 3u);
+        std::set<int> seen;
+        for (const FolderState& state : states) {
+            std::string files;
+            for (const auto& [file, bytes] : state)
+                files += " " + file + ":" + std::to_string(bytes.size());
+            SCOPED_TRACE("killed with" + files);
+            writeTree(watchedFolder, state);
+            game->RemoveCampaignStructure();
+            ASSERT_TRUE(game->LoadCampaign("slot"));
+            int const credits = game->campaignStructure->credits;
+            EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet") * 10, credits);
+            EXPECT_TRUE(credits == 20 || credits == 30) << credits;
+            seen.insert(credits);
+        }
+        EXPECT_EQ(seen, (std::set<int>{20, 30}));
     }
-    EXPECT_EQ(seen, (std::set<int>{20, 30}));
 }
 
 // A kill before any file call while campaign missions are saved (the campaign saved at a

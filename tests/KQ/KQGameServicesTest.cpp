@@ -266,9 +266,10 @@ TEST_F(KQGameServicesTest, AProfileChangeSavesTheOldProfilesCountersBeforeReadin
     EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 6);
     EXPECT_NE(slurp("profiles/Ann/anal.yaml").find("uielement_Manual"), std::string::npos);
     list->SetActiveProfile(Kiln::String("Cid"));
-    EXPECT_EQ(analytics.GetSavedData(), nullptr) << "a damaged file: no counters";
+    // A damaged file is kept aside, and the counters start again beside it.
+    EXPECT_NE(analytics.GetSavedData(), nullptr);
     EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
-    EXPECT_EQ(slurp("profiles/Cid/anal.yaml"), "[not, a, mapping]\n") << "left as it was";
+    EXPECT_EQ(slurp("profiles/Cid/anal.yaml.bak"), "[not, a, mapping]\n") << "kept as it was";
     EXPECT_EQ(sink.events.size(), 1u);
     analytics.SetSink(nullptr);
 }

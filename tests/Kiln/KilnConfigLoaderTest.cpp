@@ -175,6 +175,34 @@ TEST_F(ConfigLoaderTest, BinaryFilesInEveryMode)
     EXPECT_EQ(slurp("modes/m0.bin"), plainBytes(tree));
 }
 
+// A salvage says the file was whole only when it was: every cut of a file in every mode reads
+// as not whole, whatever of its tree still came back, and the whole file reads as whole.
+TEST_F(ConfigLoaderTest, ASalvagedFileIsWholeOnlyWhenNothingOfItIsMissing)
+{
+    Ptr<ConfigMapping> tree = sampleTree(3);
+    Ptr<ConfigSequence> many = new ConfigSequence();
+    for (int i = 0; i < 200; ++i)
+        many->AddScalar(String::Format("entry %d of the list", i));
+    tree->Add("entries", many);
+    std::filesystem::create_directories(home / "salvage");
+    for (Config::Compression mode :
+         {Config::COMPRESSION_NONE, Config::COMPRESSION_LZ4, Config::COMPRESSION_ZLIB, Config::COMPRESSION_ZLIB_2F}) {
+        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+        ASSERT_TRUE(tree->SaveAsBinaryFile("salvage/whole.bin", mode));
+        std::string const good = slurp("salvage/whole.bin");
+        bool whole = false;
+        EXPECT_EQ(plainBytes(Config::SalvageFromBinaryFile("salvage/whole.bin", mode, whole)), plainBytes(tree));
+        EXPECT_TRUE(whole);
+        for (size_t k = 0; k < 40; ++k) {
+            size_t const cut = 1 + (good.size() - 2) * k / 39;
+            plant("salvage/cut.bin", good.substr(0, cut));
+            whole = true;
+            Config::SalvageFromBinaryFile("salvage/cut.bin", mode, whole);
+            EXPECT_FALSE(whole) << "cut to " << cut << " of " << good.size();
+        }
+    }
+}
+
 TEST_F(ConfigLoaderTest, LoadFromFileChoosesTheReaderByTheNamesEnding)
 {
     plant("levels/tiles.yaml", "kind: hull\n");

@@ -29,6 +29,8 @@
 #include "PlatformFixture.h"
 #include "TestCertificates.h"
 
+#include "runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -476,6 +478,36 @@ TEST_F(NetClientTest, AConfigurationTreeBombIsRefusedAndLargeTreesWaitForTheNext
     EXPECT_EQ(notices.calls, 1);
     EXPECT_EQ(LinesWith("Received a packet of type 8 whose body does not inflate").size(), 1u);
     EXPECT_EQ(client()->GetLastAckedMsgId(), 108);
+}
+
+// The frame's network work is bound by its time as well as by its bytes: with no time to
+// spare, each frame reads one message, and the packet's messages still all arrive in order;
+// with the usual time, a packet of small messages is read in the frame it comes.
+TEST_F(NetClientTest, AFramesNetworkWorkEndsWithItsTime)
+{
+    client()->SetState(NetClient::STATE_CONNECTED);
+    client()->SetLastAcked(100);
+    CountingListener small;
+    client()->RegisterNetMsgListener("small", &small, Kiln::NetMessages::PRIORITY_NORMAL);
+    client()->maxNetworkWorkMs = 0;
+    // A packet handed over is a frame's work of its own: its inflating, or its first message.
+    ReceiveConfig(std::vector<Node>(10, PaddedQuery("small", 16)), 101);
+    EXPECT_LE(small.calls, 1);
+    int frames = 0;
+    for (int before = small.calls; small.calls < 10 && frames < 20; before = small.calls) {
+        client()->Update(0.016f);
+        ++frames;
+        EXPECT_EQ(small.calls, before + 1) << "frame " << frames;
+    }
+    EXPECT_GE(frames, 9);
+    EXPECT_EQ(small.calls, 10);
+    EXPECT_FALSE(client()->HasPacketsWaiting());
+    EXPECT_EQ(client()->GetLastAckedMsgId(), 101);
+
+    client()->maxNetworkWorkMs = 2.0;
+    small.calls = 0;
+    ReceiveConfig(std::vector<Node>(10, PaddedQuery("small", 16)), 102);
+    EXPECT_EQ(small.calls, 10);
 }
 
 TEST_F(NetClientTest, NoticesInOnePacketDecideFailureFirstThenReloginThenConnected)
@@ -1215,6 +1247,44 @@ TEST_F(NetClientOnlineTest, AFrameTakesABoundedNumberOfWebsocketEvents)
     }));
     EXPECT_GE(frames, 4);
     EXPECT_EQ(game->Ships(), (std::vector<int32_t>{61, 62, 63, 64, 65, 66, 67}));
+}
+
+// A server that floods the client with packets that inflate far fills the transport's bound
+// on undelivered events, and the transport ends the connection: the client sees that end
+// within a second, drops what was left unread with a line, and logs in again as after any
+// drop, instead of reading the backlog for as long as it takes.
+TEST_F(NetClientOnlineTest, AFloodThatEndsTheConnectionIsADropSeenAtOnce)
+{
+    const size_t bound = wirehttp::GetSettings().websocketEventQueueBytes;
+    {
+        wirehttp::loop::Hold hold;
+        wirehttp::GetSettings().websocketEventQueueBytes = 1u << 20;
+    }
+    struct Restore {
+        size_t bound;
+        ~Restore()
+        {
+            wirehttp::loop::Hold hold;
+            wirehttp::GetSettings().websocketEventQueueBytes = bound;
+        }
+    } const restore{bound};
+    ScriptLogins({LoginJson(), LoginJson()});
+    Connect();
+    // Each packet is some 17 KB on the wire and inflates a frame's share at a time for some
+    // seventy frames: the bound holds a backlog of minutes.
+    const netfakes::Bytes packet = netfakes::WritePacket(7, 350, 0, 1, netfakes::Bytes(17u << 20, 0));
+    ASSERT_LT(packet.size(), 64u << 10);
+    ASSERT_TRUE(server->SendFrame(packet, 200));
+    ASSERT_TRUE(server->WaitForDisconnect(std::chrono::milliseconds(10000)));
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_CONNECTED) << "no frame ran since the connection was made";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Pump([&] { return client()->GetState() != NetClient::STATE_CONNECTED; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(LinesWith("The connection ended with").size(), 1u);
+    EXPECT_EQ(names.names.back(), "ConnectionLostEvent");
+    EXPECT_EQ(client()->GetState(), NetClient::STATE_LOGGING_IN);
+    // The next connection is read as any is.
+    EXPECT_TRUE(PumpTo(NetClient::STATE_CONNECTED)) << NetClient::ToString(client()->GetState());
 }
 
 TEST_F(NetClientOnlineTest, ARejectedTokenLogsInAgainAtOnce)

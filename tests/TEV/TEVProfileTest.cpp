@@ -2,6 +2,7 @@
 // renaming with the profiles' directories, and the list file with its records.
 #include "PlatformFixture.h"
 #include "TEVTestGame.h"
+#include "TraceCapture.h"
 
 #include "TEV/TEVProfile.h"
 #include "TEV/message/account/TEVUserDataUpdateMsg.h"
@@ -9,6 +10,7 @@
 #include "Kiln/Network/KilnMessageFactory.h"
 
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDamagedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -319,9 +321,11 @@ TEST_F(ProfilesTest, ADamagedListIsMadeAgainFromTheProfilesFolders)
 
     const std::string damaged = "not a list at all";
     plantFile(home / "profiles/profiles_config.v2", damaged);
+    Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::PROFILES);
     Ptr<Profiles> rebuilt = new Profiles;
     rebuilt->LoadProfilesFromMemory();
     EXPECT_EQ(rebuilt->GetProfilesCount(), 2);
+    EXPECT_TRUE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::PROFILES)) << "the player is told";
     Ptr<Profile> active = rebuilt->GetActiveProfile();
     ASSERT_TRUE(active);
     EXPECT_STREQ(active->name.c_str(), "Ann");
@@ -330,10 +334,11 @@ TEST_F(ProfilesTest, ADamagedListIsMadeAgainFromTheProfilesFolders)
     EXPECT_TRUE(rebuilt->GetProfile(Kiln::String("Bob")));
     EXPECT_EQ(slurp("profiles/profiles_config.v2.bak"), damaged);
 
-    // The new list was written: it reads as it is.
+    // The new list was written: it reads as it is, with nothing to tell.
     Ptr<Profiles> again = new Profiles;
     again->LoadProfilesFromMemory();
     EXPECT_EQ(again->GetProfilesCount(), 2);
+    EXPECT_FALSE(Kiln::DamagedFiles::TakeNotice(Kiln::DamagedFiles::PROFILES));
 
     // No folder with a record: nothing to make, and the damaged list stays as it was.
     std::filesystem::remove_all(home / "profiles");
@@ -651,6 +656,34 @@ TEST_F(ProfilesTest, ALegacyFileAloneIsMovedIntoTheStore)
     again->LoadProfilesFromMemory();
     EXPECT_EQ(again->GetProfilesCount(), 2);
     EXPECT_STREQ(again->GetActiveProfile()->name.c_str(), "Bo");
+}
+
+// A mangled list of an older build may hold records without a name: none becomes a profile,
+// when the list moves into the store nor after it is written again and read back.
+TEST_F(ProfilesTest, ARecordWithoutANameIsNotTakenFromAnOlderBuildsList)
+{
+    std::filesystem::create_directories(home / "profiles");
+    Ptr<Kiln::Config> mangled = Kiln::Config::LoadFromYamlString(
+        Kiln::String("activeProfile: Bo\nprofiles:\n  - {name: Ann, favourite_color: 2}\n  - {avatar: fox}\n"
+                     "  - {name: \"\"}\n  - {name: \"  \"}\n  - {name: Bo, favourite_color: 3}\n"));
+    ASSERT_TRUE(mangled);
+    mangled->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    TraceCapture trace;
+    Ptr<Profiles> loaded = new Profiles;
+    loaded->LoadProfilesFromMemory();
+    EXPECT_EQ(loaded->GetProfilesCount(), 2);
+    EXPECT_FALSE(loaded->GetProfile(Kiln::String("")));
+    EXPECT_TRUE(trace.contains("3 record(s) without a name"));
+    ASSERT_TRUE(loaded->SaveProfilesToMemory());
+    Ptr<Profiles> again = new Profiles;
+    again->LoadProfilesFromMemory();
+    EXPECT_EQ(again->GetProfilesCount(), 2);
+    for (const char* name : {"Ann", "Bo"})
+        EXPECT_TRUE(again->GetProfile(Kiln::String(name))) << name;
+    ASSERT_TRUE(again->GetActiveProfile());
+    EXPECT_STREQ(again->GetActiveProfile()->name.c_str(), "Bo");
+    EXPECT_NE(again->GetProfile(Kiln::String("Ann"))->GetFavouriteColor(),
+              again->GetProfile(Kiln::String("Bo"))->GetFavouriteColor());
 }
 
 // An older build's plain list cut at any length (or beside the store's list) never replaces

@@ -247,6 +247,52 @@ TEST_F(ProfilesCloudLoopbackTest, AProfileGoesUpAndComesBackWhole)
     }
 }
 
+// A backup far larger than any tree the server sends (a player with many saves, whose archive
+// barely shrinks) comes back as it went up; a download the server never answers ends after
+// its time with the failure the player is shown.
+TEST_F(ProfilesCloudLoopbackTest, ABackupOfAnySizeComesBackAndOneThatNeverComesEnds)
+{
+    Ptr<TEV::Profile> ada = new TEV::Profile(String("Ada"));
+    ASSERT_EQ(list->AddProfile(ada.Get(), true), TEV::Profiles::OK);
+    const fs::path dir = ada->GetProfileDirectory().c_str();
+    // Three megabytes the archive cannot shrink.
+    uint32_t seed = 2463534242u;
+    for (int file = 0; file < 3; ++file) {
+        std::string bytes(1u << 20, '\0');
+        for (char& c : bytes) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            c = char(seed);
+        }
+        plant(dir / ("saves/game" + std::to_string(file) + ".save"), bytes);
+    }
+    const std::map<std::string, std::string> original = tree(dir);
+    ASSERT_TRUE(game->GetNetClient()->OpenConnectionAutomatic(pilot.Get()));
+    ASSERT_TRUE(Pump([&] { return game->GetNetClient()->IsConnected(); }));
+    cloud->UploadLocalProfile(String("Ada"), 1767300000);
+    ASSERT_TRUE(Pump([&] { return !cloud->IsUploading(); }));
+    ASSERT_EQ(statuses.heard, std::vector<std::string>{"upload 0"});
+    list->RemoveProfile(String("Ada"));
+    cloud->AskDownloadProfile(String("Ada"), TEV::ProfilesCloudData::Replace);
+    ASSERT_TRUE(Pump([&] { return !cloud->IsDownloading(); }));
+    EXPECT_EQ(statuses.heard.back(), "download 0");
+    ASSERT_TRUE(list->GetProfile(String("Ada")));
+    EXPECT_TRUE(tree(dir) == original) << "the folder came back byte for byte";
+
+    silent = true;
+    cloud->AskDownloadProfile(String("Ada"), TEV::ProfilesCloudData::Replace);
+    ASSERT_TRUE(Pump([&] { return received("TEV_AskDownloadProfileMsg") == 2; }));
+    FakeClock::advanceMs(uint64_t(TEV::ProfilesCloudData::kDownloadTimeoutMs - 1));
+    cloud->Update(0);
+    EXPECT_TRUE(cloud->IsDownloading());
+    FakeClock::advanceMs(1);
+    cloud->Update(0);
+    EXPECT_FALSE(cloud->IsDownloading());
+    EXPECT_EQ(statuses.heard.back(), "download 1");
+    EXPECT_TRUE(game->GetNetClient()->IsConnected()) << "only the download ends";
+}
+
 TEST_F(ProfilesCloudLoopbackTest, AClosedConnectionFailsTheDownloadThenTheUpload)
 {
     Ptr<TEV::Profile> ada = new TEV::Profile(String("Ada"));

@@ -117,7 +117,7 @@ struct NetClient::WaitingPacket {
     // Inflates at most budget more bytes; true once the frame is ready to read. A body that
     // is damaged or inflates past the reader's limit leaves it unreadable, with the reader's
     // line, and ready (the packet is then dropped).
-    bool Inflate(size_t budget, size_t& spent);
+    bool Inflate(size_t budget, size_t& spent, NetClient const& client);
 
     WebSocketEvent event;
     std::vector<unsigned char> copy;
@@ -134,7 +134,7 @@ struct NetClient::WaitingPacket {
     Ptr<NetMessageGameEvent> held;
 };
 
-bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent)
+bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent, NetClient const& client)
 {
     const int type = length > 0 ? frame[0] : 9;
     if (!inflating && (type % 2 != 0 || type < 6))
@@ -154,7 +154,8 @@ bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent)
         }
     }
     int result = Z_OK;
-    while (!unreadable && spent < budget) {
+    // A step at a time, each the frame's time allows.
+    for (bool first = true; !unreadable && spent < budget && (first || !client.FrameTimeSpent()); first = false) {
         const size_t body = inflated.size() - 1;
         const size_t step = std::min<size_t>({64u << 10, budget - spent, cap - body});
         if (step == 0) {
@@ -439,9 +440,24 @@ void NetClient::TransitionForRetryAfterConnectionError(String const& errorText)
 
 // The frame's work --------------------------------------------------------------------------
 
-void NetClient::Update(float)
+bool NetClient::FrameTimeSpent() const
+{
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - frameWorkStart;
+    return spent.count() >= maxNetworkWorkMs;
+}
+
+void NetClient::Update(float elapsed)
+{
+    inFrameWork = true;
+    UpdateFrame(elapsed);
+    inFrameWork = false;
+}
+
+void NetClient::UpdateFrame(float)
 {
     inflatedThisFrame = 0;
+    frameWorkStart = std::chrono::steady_clock::now();
+    stepsThisFrame = 0;
     // A held event counts the frames it waits; none held, the count starts over.
     const bool holding = !waitingPackets.empty() && waitingPackets.front()->held;
     heldEventFrames = holding ? heldEventFrames + 1 : 0;
@@ -521,12 +537,29 @@ void NetClient::HandleConnecting()
     }
 }
 
+bool NetClient::LeaveEndedConnection()
+{
+    // A connection the transport ended while a backlog waits (a flood it stopped at its
+    // bound) is over now: reading the backlog first would keep the player on a dead link for
+    // as long as that takes. Normal ends come with a frame's events at most and are read.
+    const std::size_t pending = webSocket.PendingEvents();
+    if ((waitingPackets.empty() && pending <= std::size_t(maxEventsPerFrame)) || !webSocket.HasEnded())
+        return false;
+    LogError(kCategory, String::Format("The connection ended with %d packet(s) and %d event(s) unread: dropped",
+                                       int(waitingPackets.size()), int(pending)));
+    waitingPackets.clear();
+    TransitionForRetryAfterConnectionError(String("the connection ended with its packets unread"));
+    return true;
+}
+
 void NetClient::HandleConnectingWaiting()
 {
     if (!HasSocket()) {
         TransitionToFailed(FAILED_CLIENT_ERROR, String("CONNECTING_WAITING: No connection"));
         return;
     }
+    if (LeaveEndedConnection())
+        return;
     for (int taken = 0;
          taken < maxEventsPerFrame && state == STATE_CONNECTING_WAITING && HasSocket() && waitingPackets.empty();
          ++taken) {
@@ -576,6 +609,8 @@ void NetClient::HandleConnected()
         TransitionToFailed(FAILED_CLIENT_ERROR, String("CONNECTED: No connection"));
         return;
     }
+    if (LeaveEndedConnection())
+        return;
     if (!outgoingMessages.empty())
         FlushOutgoingMessages();
     for (int taken = 0; taken < maxEventsPerFrame && state == STATE_CONNECTED && HasSocket() && waitingPackets.empty();
@@ -622,16 +657,23 @@ void NetClient::ReceiveEvent(WebSocketEvent event)
 
 void NetClient::ReceivePacket(std::unique_ptr<WaitingPacket> packet)
 {
+    if (!inFrameWork) {
+        frameWorkStart = std::chrono::steady_clock::now();
+        stepsThisFrame = 0;
+    }
     waitingPackets.push_back(std::move(packet));
     ReadWaitingPackets();
 }
 
 bool NetClient::ReadWaitingPackets()
 {
-    while (!waitingPackets.empty() && inflatedThisFrame < kInflatedBytesPerFrame) {
+    while (!waitingPackets.empty() && inflatedThisFrame < kInflatedBytesPerFrame && !FrameWorkSpent()) {
         WaitingPacket& waiting = *waitingPackets.front();
         if (!waiting.reader) {
-            if (!waiting.Inflate(kInflatedBytesPerFrame, inflatedThisFrame))
+            const size_t before = inflatedThisFrame;
+            const bool inflated = waiting.Inflate(kInflatedBytesPerFrame, inflatedThisFrame, *this);
+            stepsThisFrame += inflatedThisFrame != before;
+            if (!inflated)
                 return false;
             if (waiting.unreadable) {
                 waitingPackets.pop_front();
@@ -686,12 +728,14 @@ bool NetClient::ReceiveMessages(WaitingPacket& waiting)
     const int count = packet.GetMessagesCount();
     if (packet.GetTransferType() == NET_TRANSFER_CONFIG) {
         for (int& k = waiting.next; k < count; ++k) {
-            if (inflatedThisFrame >= kInflatedBytesPerFrame)
+            if (inflatedThisFrame >= kInflatedBytesPerFrame || FrameWorkSpent())
                 return false;
             if (!packet.IsMsgContained(unsigned(k)))
                 continue;
             Ptr<NetMessageConfig> message(new NetMessageConfig(NetMessage::NO_SESSION_ID, false));
-            if (message->Serialize(*archive) != SERIALIZATION_OK) {
+            const SerializationResult read = message->Serialize(*archive);
+            ++stepsThisFrame;
+            if (read != SERIALIZATION_OK) {
                 // What follows a damaged message cannot be found.
                 LogError(kCategory, String::Format("Received a configuration message that does not read (%d of %d)",
                                                    k + 1, count));
@@ -765,8 +809,11 @@ bool NetClient::ReceiveMessages(WaitingPacket& waiting)
             if (!message) {
                 if (!packet.IsMsgContained(unsigned(k)))
                     continue;
+                if (FrameWorkSpent())
+                    return false;
                 message = new NetMessageGameEvent;
                 const bool read = message->Serialize(*archive) == SERIALIZATION_OK;
+                ++stepsThisFrame;
                 if (verbose)
                     LogInfo(String("IncomingEvent"), String());
                 if (!read || !message->IsEventOk())

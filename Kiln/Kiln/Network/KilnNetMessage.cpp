@@ -1,5 +1,7 @@
 #include "Kiln/Network/KilnNetMessage.h"
 
+#include <algorithm>
+
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnGameSession.h"
@@ -123,7 +125,9 @@ SerializationResult NetMessageConfig::Serialize(Serializer& s)
         String bytes;
         Config::InflateReport report;
         if (Serializable<String>::Serialize(bytes, s) == SERIALIZATION_OK)
-            tree = Config::LoadFromBinaryString(bytes, Config::COMPRESSION_ZLIB, kMaxInflatedBody, report);
+            tree = Config::LoadFromBinaryString(bytes, Config::COMPRESSION_ZLIB,
+                                                std::max(kMaxInflatedBody, size_t(bytes.length()) * kMaxInflationRatio),
+                                                report);
         inflatedBytes = report.decoded;
         tooLarge = report.pastCap;
     }

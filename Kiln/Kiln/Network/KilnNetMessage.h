@@ -87,6 +87,10 @@ public:
     // (lists of sessions, missions or news, a few tens of kilobytes) with a wide margin. A few
     // kilobytes claiming more are refused before they cost a frame.
     static constexpr size_t kMaxInflatedBody = 256u << 10;
+    // A body larger than that inflates at most this many times its own size: a tree bomb
+    // inflates hundreds of times, a profile's archive (already compressed bytes in the tree)
+    // about once, so a backup of any size that went up comes back.
+    static constexpr size_t kMaxInflationRatio = 4;
 
     NetMessageConfig(SessionId sessionId = NO_SESSION_ID, bool send = true);
     NetMessageConfig(char const* query, SessionId sessionId, bool send);
@@ -111,7 +115,7 @@ public:
     // The body mapping.
     ConfigMapping* GetAttachedNetMessageObjects() const;
     // What reading the body last inflated, in bytes, and whether it was refused for claiming
-    // more than kMaxInflatedBody.
+    // more than its bound (kMaxInflatedBody, or kMaxInflationRatio times its own size).
     size_t GetInflatedBytes() const { return inflatedBytes; }
     bool WasTooLarge() const { return tooLarge; }
 

@@ -78,6 +78,16 @@ void WebSocket::Flush()
         websocket_flush(handle);
 }
 
+std::size_t WebSocket::PendingEvents() const
+{
+    return handle ? websocket_poll_len(handle) : 0;
+}
+
+bool WebSocket::HasEnded() const
+{
+    return !handle || websocket_is_closed(handle) != 0;
+}
+
 WebSocketEvent WebSocket::Poll()
 {
     if (!handle)

@@ -49,6 +49,10 @@ public:
     void SendBinary(unsigned char const* data, std::size_t length);
     void Flush();
     WebSocketEvent Poll();
+    // The events not yet polled, and whether the connection has ended (its last events may
+    // still wait behind them).
+    std::size_t PendingEvents() const;
+    bool HasEnded() const;
 
 private:
     WsClient* handle = nullptr;

@@ -92,6 +92,9 @@ void websocket_close(WsClient* client);
  * only for a null handle. */
 WsEvent* websocket_poll(WsClient* client);
 size_t websocket_poll_len(WsClient* client);
+/* Whether the connection has ended (or never stood): its last events may still wait to be
+ * polled, behind everything it received before. */
+int websocket_is_closed(WsClient* client);
 void websocket_free_event(WsEvent* event);
 void websocket_free(WsClient* client);
 

@@ -180,6 +180,10 @@ ParsedResponse ParseResponse(std::string_view bytes, size_t bodyLimit, size_t he
     out.headRead = true;
     out.status = parser.get().result_int();
     out.headers = CopyResponseHeaders(parser);
+    if (out.status == 101) {
+        out.error = kUnaskedSwitchText;
+        return out;
+    }
     if (auto fault = LimitBody(parser, bodyLimit)) {
         out.error = *fault;
         return out;

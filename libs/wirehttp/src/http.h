@@ -44,6 +44,9 @@ constexpr int kMaxInterimHeads = 16;
 // Makes the parser new for the head that follows an interim one.
 void RenewResponseParser(ResponseParser& parser, bool headRequest, size_t headerLimit);
 constexpr const char* kInterimFloodText = "more interim (1xx) answers than the limit before the final one";
+// A switch of protocols (101) ends the answer's HTTP: to a request that asked for none it is
+// no answer at all.
+constexpr const char* kUnaskedSwitchText = "the server switched protocols (101), which the request did not ask for";
 // The head's headers in the order of its map, names in lower case, repeats kept.
 ResponseHeaders CopyResponseHeaders(const ResponseParser& parser);
 // After the head: why the body may not be read (its announced length passes the limit), or

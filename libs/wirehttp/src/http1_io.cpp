@@ -141,6 +141,8 @@ boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io
         co_return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
     }
     auto const& message = io.parser.get();
+    if (message.result_int() == 101 && request.find(http::field::upgrade) == request.end())
+        co_return StepResult::Fail(Stage::Parse, {}, kUnaskedSwitchText);
     head.status = message.result_int();
     head.headers = CopyResponseHeaders(io.parser);
     if (io.parser.content_length())

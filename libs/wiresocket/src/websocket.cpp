@@ -394,6 +394,17 @@ extern "C" size_t websocket_poll_len(WsClient* client)
     return client->channel->reportCount.load();
 }
 
+extern "C" int websocket_is_closed(WsClient* client)
+{
+    if (!client) {
+        WIREHTTP_LOG(Level::Error, kApiTarget, "Attempted to ask whether a null WsClient is closed");
+        return 1;
+    }
+    if (!client->valid)
+        return 1;
+    return client->channel->driverGone.load() ? 1 : 0;
+}
+
 extern "C" void websocket_free_event(WsEvent* event)
 {
     if (!event) {

@@ -34,15 +34,15 @@ SKELDON_FUZZ_TARGET(analytics_profile_data)
     analytics.VoidRelicMissionStart(Kiln::String("fuzz"), 3, 0);
     analytics.VoidRelicMissionEnd(Kiln::String("fuzz"), 3, 0, false, false, false, false, true, 0, 5);
     analytics.CampWaypointReached(Kiln::String("Start"));
-    const bool loaded = analytics.GetSavedData() != nullptr;
-    const int first = analytics.SaveElementUsage(Kiln::String("fuzz"));
-    const int second = analytics.SaveElementUsage(Kiln::String("fuzz"));
-    // A record that loaded counts; a damaged one keeps no counters at all.
-    if (!loaded && (first != 1 || second != 1))
+    // Whatever the file held, the counters go on from what of it read (a damaged one is kept
+    // aside).
+    if (analytics.GetSavedData() == nullptr)
         std::abort();
+    analytics.SaveElementUsage(Kiln::String("fuzz"));
+    analytics.SaveElementUsage(Kiln::String("fuzz"));
     // What was saved loads again.
     analytics.LoadSavedData(Kiln::String("fuzzanal/"));
-    if (loaded && analytics.GetSavedData() == nullptr)
+    if (analytics.GetSavedData() == nullptr)
         std::abort();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -32,6 +33,8 @@ public:
     {
         for (int frame = 0; frame < 4096 && HasPacketsWaiting(); ++frame) {
             inflatedThisFrame = 0;
+            frameWorkStart = std::chrono::steady_clock::now();
+            stepsThisFrame = 0;
             ReadWaitingPackets();
         }
         if (HasPacketsWaiting())

@@ -191,6 +191,7 @@ TEST_F(WireHttpBuilder, ResponsesAreReadWithinTheirLimits)
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n11\r\n0123456789abcdefg\r\n0\r\n\r\n", true, false, ""},
         {"HTTP/1.1 200 OK\r\nX-Long: 0123456789012345678901234567890123456789\r\n\r\n", false, false, ""},
         {"HTTP/1.1 200 OK\r\nContent-Length: 2", false, false, ""},
+        {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n", true, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

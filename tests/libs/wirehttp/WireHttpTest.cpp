@@ -188,6 +188,9 @@ TEST_P(WireHttp, ResponsesArePolledWhole)
          "HTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nc",
          COMPLETE_SUCCESS, 201, "c", ""},
         {"a flood of interim answers", interimFlood(), COMPLETE_ERROR, -1, "<none>", "[[["},
+        // A switch of protocols nobody asked for is no answer to the request.
+        {"an unasked 101", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
+         COMPLETE_ERROR, -1, "<none>", "[[["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -545,6 +545,20 @@ bool GameServer::Send(std::vector<Node> const& envelopes)
     return true;
 }
 
+bool GameServer::SendFrame(Bytes const& frame, int count)
+{
+    {
+        std::lock_guard<std::mutex> hold(impl->lock);
+        if (!impl->connected)
+            return false;
+    }
+    asio::post(impl->io, [this, frame, count] {
+        for (int i = 0; i < count && impl->current; ++i)
+            impl->current->Write(frame);
+    });
+    return true;
+}
+
 bool GameServer::SendEvents(std::vector<GameEventSeen> const& events)
 {
     {

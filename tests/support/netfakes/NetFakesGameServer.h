@@ -140,6 +140,9 @@ public:
     bool Send(std::vector<Node> const& envelopes);
     // Sends game events (their event ids as given) in one packet.
     bool SendEvents(std::vector<GameEventSeen> const& events);
+    // Sends one frame as it is, count times: a packet written by the test (WritePacket), for
+    // floods the server's own writing would take long to make.
+    bool SendFrame(Bytes const& frame, int count = 1);
     // Ends the client's connection with a close frame.
     bool CloseClient();
     // Waits until the client's connection has ended; false after the limit.
