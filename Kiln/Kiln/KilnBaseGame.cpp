@@ -204,7 +204,10 @@ bool BaseGame::update(float ms)
     updateCountdowns(ms);
     updateVirtualScreen();
     const float step = scaledTimeStep(ms);
-    timerManager.Update(step);
+    // A replay that gave the last frame back goes on first; nothing else moves meanwhile.
+    const bool heldBefore = gameSession && gameSession->IsHoldingFrames();
+    if (!heldBefore)
+        timerManager.Update(step);
     AnimTimeline::updateRunCount();
     repeatHeldKeys(step);
     while (!scenesToRelease.empty())
@@ -214,7 +217,7 @@ bool BaseGame::update(float ms)
         updateNetwork(step);
     if (gameSession)
         gameSession->update(step);
-    const bool result = updateScenes(step);
+    const bool result = updateScenes(step, gameSession && gameSession->IsHoldingFrames());
     // Even after a false update.
     removeExpiredScenes();
     return result;
@@ -349,13 +352,15 @@ void BaseGame::updateNetwork(float step)
     }
 }
 
-bool BaseGame::updateScenes(float step)
+bool BaseGame::updateScenes(float step, bool loadingSceneOnly)
 {
     // By position over the live stack: a scene added on top during the pass is updated in
     // the same pass. The first false update ends the pass.
     for (size_t i = 0; i < scenes.size(); ++i) {
         BaseScene* s = scenes[i].Get();
         if (!s || s->IsUpdatePaused() || !s->IsValid())
+            continue;
+        if (loadingSceneOnly && s != loadingScene.Get())
             continue;
         if (!s->update(step))
             return false;

@@ -93,10 +93,50 @@ void BM_OpponentShare(benchmark::State& state)
     state.counters["share_percent"] = work > 0 ? 100.0 * steps / work : 0;
 }
 
+// A long saved game loaded: a whole four-player real-time mission of three rounds, saved at
+// its end and loaded through the game's load path. Its counter is the longest frame from the
+// one that reads the file to the one that applies the last move (scene builds included), in
+// processor time: a frame of more than 16.7 ms would stall the loading picture.
+void BM_SavedGameLoad(benchmark::State& state)
+{
+    if (!driver().Ready()) {
+        state.SkipWithError(driver().Error().c_str());
+        return;
+    }
+    autoplay::MissionOptions options;
+    options.seats = std::vector<autoplay::Seat>(4, autoplay::Seat{KQ::AISettings::Hard, KQ::AIInfo::Basic});
+    options.saveFinishedAs = "bench saved game";
+    double longest = 0;
+    double events = 0;
+    double frames = 0;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        options.seed = seed++;
+        autoplay::GameResult const game = driver().Play(options);
+        if (!game.finished) {
+            state.SkipWithError(("the mission did not finish: " + game.stoppedAt).c_str());
+            return;
+        }
+        autoplay::GameResult const replay = driver().Replay(options.saveFinishedAs);
+        if (!replay.finished) {
+            state.SkipWithError(("the saved game did not replay to its end: " + replay.stoppedAt).c_str());
+            return;
+        }
+        state.SetIterationTime(replay.cpuSeconds);
+        longest = std::max(longest, replay.longestReplayFrameMs);
+        events += game.events;
+        frames += replay.replayFrames;
+    }
+    state.counters["longest_replay_frame_ms"] = longest;
+    state.counters["events"] = events / double(state.iterations());
+    state.counters["replay_frames"] = frames / double(state.iterations());
+}
+
 }  // namespace
 
 // Each iteration is a whole mission of a new seed, timed by the processor time it took.
 BENCHMARK(BM_WholeMission)->Arg(4)->Arg(3)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SavedGameLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_OpponentShare)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
