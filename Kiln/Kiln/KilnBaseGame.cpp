@@ -174,20 +174,36 @@ void BaseGame::drawFrame(bool withDebugInterface)
         const glm::mat4 projView = camera->projCur * camera->viewCur;
         renderer->currentState.SetProjViewTransform(glm::value_ptr(projView));
     }
-    renderer->Begin(nullptr);
+    // From the top down: scenes under a full-screen opaque one are skipped unless they
+    // insist; the stack position keeps the order on screen whatever the call order.
+    const auto drawn = [this](size_t i, bool covered) {
+        BaseScene* s = scenes[i].Get();
+        return s && s->IsValid() && !s->IsDrawPaused() && (!covered || s->ForceAlwaysDraw());
+    };
+    // The lowest scene drawn may give the colour the frame starts with.
+    CIwColour clear{0, 0, 0, 0};
+    {
+        bool covered = false;
+        BaseScene* lowest = nullptr;
+        for (size_t i = scenes.size(); i-- > 0;)
+            if (drawn(i, covered)) {
+                lowest = scenes[i].Get();
+                covered = covered || lowest->IsFullscreenOpaque();
+            }
+        CIwColour backdrop{0, 0, 0, 0};
+        if (lowest && lowest->BackdropColour(backdrop))
+            clear = backdrop;
+    }
+    renderer->Begin(nullptr, clear);
     if (withDebugInterface && ImGui_TEV_InFrame())
         DrawImGui();
     if (virtualScreen)
         virtualScreen->applyScissor(renderer.Get());
-    // From the top down: scenes under a full-screen opaque one are skipped unless they
-    // insist; the stack position keeps the order on screen whatever the call order.
     bool covered = false;
     for (size_t i = scenes.size(); i-- > 0;) {
+        if (!drawn(i, covered))
+            continue;
         BaseScene* s = scenes[i].Get();
-        if (!s || !s->IsValid() || s->IsDrawPaused())
-            continue;
-        if (covered && !s->ForceAlwaysDraw())
-            continue;
         s->draw(BaseScene::DrawParams{renderer.Get(), (unsigned)i});
         if (!covered)
             covered = s->IsFullscreenOpaque();
