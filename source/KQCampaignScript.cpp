@@ -509,9 +509,10 @@ void CampaignScript::StartOption(CampaignScriptItem* option)
 
 CampaignScript::SVariable& CampaignScript::FindOrCreateVariable(const Kiln::String& name)
 {
-    SVariable& variable = variables[name];
-    variable.name = name;
-    return variable;
+    auto const [at, made] = variables.try_emplace(name);
+    if (made)
+        at->second.name = name;
+    return at->second;
 }
 
 void CampaignScript::DeclareVariable(const Kiln::String& name)
@@ -531,6 +532,13 @@ void CampaignScript::SetVariable(const Kiln::String& name, int value)
 {
     SVariable& variable = FindOrCreateVariable(name);
     variable.value = value;
+    variable.set = true;
+}
+
+void CampaignScript::AddToVariable(const Kiln::String& name, int amount)
+{
+    SVariable& variable = FindOrCreateVariable(name);
+    variable.value += amount;
     variable.set = true;
 }
 

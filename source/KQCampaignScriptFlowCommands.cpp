@@ -391,7 +391,7 @@ void CSCSetTo::Command()
 void CSCAdd::Command()
 {
     if (CampaignScript* script = interpreterOf(*this))
-        script->SetVariable(Text(0), script->GetVariable(Text(0)) + Int(1));
+        script->AddToVariable(Text(0), Int(1));
 }
 
 void CSCReset::Command()
