@@ -535,13 +535,6 @@ void CampaignScript::SetVariable(const Kiln::String& name, int value)
     variable.set = true;
 }
 
-void CampaignScript::AddToVariable(const Kiln::String& name, int amount)
-{
-    SVariable& variable = FindOrCreateVariable(name);
-    variable.value += amount;
-    variable.set = true;
-}
-
 Kiln::Range<int> CampaignScript::ReadRange(const Kiln::String& word)
 {
     return Kiln::Range<int>(word.c_str());

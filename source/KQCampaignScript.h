@@ -153,8 +153,6 @@ public:
     bool HasVariable(const Kiln::String& name) const { return variables.count(name) != 0; }
     // Found or made, then the value and set.
     void SetVariable(const Kiln::String& name, int value);
-    // The same with the value it had (0 for a new one) and the amount added, found once.
-    void AddToVariable(const Kiln::String& name, int amount);
     // A variable a script names: found or made, then 0 and not set.
     void DeclareVariable(const Kiln::String& name);
     // Found or made (0, not set).
@@ -199,6 +197,7 @@ private:
     CampaignScriptHandler* handler;
     std::vector<ItemPtr> scriptItems;
     std::map<Kiln::String, ItemPtr> missionItems;
+    // Never erased (a reset zeroes them): the variable commands keep where theirs are.
     std::map<Kiln::String, SVariable> variables;
     ItemPtr currentItem;
     ItemPtr returnItem;
