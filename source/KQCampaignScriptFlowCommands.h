@@ -9,6 +9,8 @@
 
 namespace KQ {
 
+class CampaignScript;
+
 // A command class that adds nothing to its base yet but its name.
 #define KQ_SCRIPT_COMMAND_CLASS(Name, Base) \
     class Name : public Base {              \
