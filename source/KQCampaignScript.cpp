@@ -509,9 +509,10 @@ void CampaignScript::StartOption(CampaignScriptItem* option)
 
 CampaignScript::SVariable& CampaignScript::FindOrCreateVariable(const Kiln::String& name)
 {
-    SVariable& variable = variables[name];
-    variable.name = name;
-    return variable;
+    auto const [at, made] = variables.try_emplace(name);
+    if (made)
+        at->second.name = name;
+    return at->second;
 }
 
 void CampaignScript::DeclareVariable(const Kiln::String& name)

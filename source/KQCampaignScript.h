@@ -197,6 +197,7 @@ private:
     CampaignScriptHandler* handler;
     std::vector<ItemPtr> scriptItems;
     std::map<Kiln::String, ItemPtr> missionItems;
+    // Never erased (a reset zeroes them): the variable commands keep where theirs are.
     std::map<Kiln::String, SVariable> variables;
     ItemPtr currentItem;
     ItemPtr returnItem;

@@ -96,7 +96,12 @@ public:
     void AssignLabels(const CampaignScriptItem& top);
 
     int Int(int i) const { return i >= 0 && i < paramCount ? params[i].value : 0; }
-    Kiln::String Text(int i) const { return i >= 0 && i < paramCount ? params[i].text : Kiln::String(); }
+    // The parameter's own text (an empty one past the last): no copy at every step.
+    const Kiln::String& Text(int i) const
+    {
+        static const Kiln::String none;
+        return i >= 0 && i < paramCount ? params[i].text : none;
+    }
     const Param& GetParam(int i) const { return params[i < 0 ? 0 : i >= kMaxParams ? kMaxParams - 1 : i]; }
 
     ELoadingBehavior loadingBehavior;

@@ -10,6 +10,7 @@ namespace KQ {
 KILN_DEFINE_CLASS_NAME(CampaignScriptCommand, "CampaignScriptCommand");
 KILN_DEFINE_CLASS_NAME(CSCBlock, "CSCBlock");
 KILN_DEFINE_CLASS_NAME(CSCNext, "CSCNext");
+KILN_DEFINE_CLASS_NAME(CSCVariable, "CSCVariable");
 KILN_DEFINE_CLASS_NAME(CSCScript, "CSCScript");
 KILN_DEFINE_CLASS_NAME(CSCMission, "CSCMission");
 KILN_DEFINE_CLASS_NAME(CSCMenu, "CSCMenu");

@@ -376,28 +376,45 @@ void CSCQuitMission::Command()
             handler->QuitMission();
 }
 
+void CSCVariable::Change(int (*change)(int old, int amount), int amount)
+{
+    CampaignScript* const script = interpreterOf(*this);
+    if (!script)
+        return;
+    // An interpreter never erases a variable: the one found stays where it is.
+    if (script != foundIn) {
+        CampaignScript::SVariable& variable = script->FindOrCreateVariable(Text(0));
+        foundIn = script;
+        value = &variable.value;
+        set = &variable.set;
+    }
+    *value = change(*value, amount);
+    *set = true;
+}
+
+void CSCVariable::Assign(int to)
+{
+    Change([](int, int amount) { return amount; }, to);
+}
+
 void CSCSet::Command()
 {
-    if (CampaignScript* script = interpreterOf(*this))
-        script->SetVariable(Text(0), 1);
+    Assign(1);
 }
 
 void CSCSetTo::Command()
 {
-    if (CampaignScript* script = interpreterOf(*this))
-        script->SetVariable(Text(0), Int(1));
+    Assign(Int(1));
 }
 
 void CSCAdd::Command()
 {
-    if (CampaignScript* script = interpreterOf(*this))
-        script->SetVariable(Text(0), script->GetVariable(Text(0)) + Int(1));
+    Change([](int old, int amount) { return old + amount; }, Int(1));
 }
 
 void CSCReset::Command()
 {
-    if (CampaignScript* script = interpreterOf(*this))
-        script->SetVariable(Text(0), 0);
+    Assign(0);
 }
 
 void CSCActMission::ScriptStructureProcess()

@@ -9,6 +9,8 @@
 
 namespace KQ {
 
+class CampaignScript;
+
 // A command class that adds nothing to its base yet but its name.
 #define KQ_SCRIPT_COMMAND_CLASS(Name, Base) \
     class Name : public Base {              \
@@ -167,12 +169,30 @@ public:
 };
 
 // The variable commands: parameter 0 names the variable, parameter 1 the number.
-#define KQ_SCRIPT_VARIABLE_CLASS(Name) \
-    class Name : public CSCNext {      \
-    public:                            \
-        KILN_CLASS_NAME(CSCNext)       \
-        using CSCNext::CSCNext;        \
-        void Command() override;       \
+// A command on the variable its first word names, found once in its interpreter.
+class CSCVariable : public CSCNext {
+public:
+    KILN_CLASS_NAME(CSCNext)
+    using CSCNext::CSCNext;
+
+protected:
+    // The variable's value is set to the one given, or what it gives from the old one; then
+    // the variable counts as set.
+    void Assign(int value);
+    void Change(int (*change)(int old, int amount), int amount);
+
+private:
+    CampaignScript* foundIn = nullptr;
+    int* value = nullptr;
+    bool* set = nullptr;
+};
+
+#define KQ_SCRIPT_VARIABLE_CLASS(Name)  \
+    class Name : public CSCVariable {   \
+    public:                             \
+        KILN_CLASS_NAME(CSCVariable)    \
+        using CSCVariable::CSCVariable; \
+        void Command() override;        \
     };
 
 KQ_SCRIPT_VARIABLE_CLASS(CSCSet)

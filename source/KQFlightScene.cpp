@@ -608,16 +608,6 @@ void FlightScene::createNebulae()
         nebula->SetSize(size.x, size.y);
         nebulae.push_back(nebula);
     }
-    {
-        // A piece of the look, not of the game: it takes no component id.
-        TEV::RegistrationPause const pause;
-        nebulaBackdrop = new TEV::Area(kNebulaEdge[0], kNebulaEdge[1], kNebulaEdge[2], 255);
-        nebulaBackdrop->SetSize(planeWidth, planeHeight);
-        nebulaBackdrop->SetIgnoreInput(true);
-        nebulaBackdrop->SetDrawLayer(-1);
-        nebulaBackdrop->SetAnimLayer(-1);
-        root->Add(Ptr<TEV::Component>(nebulaBackdrop.Get()));
-    }
     // The stars are billboards: their pictures go to the projection plane current when they
     // are made. This one lies under the track, so that no star crosses a ship.
     starsBackdrop = new TEV::Area(TEV::Area::BG_NONE);
@@ -641,6 +631,12 @@ void FlightScene::createNebulae()
     }
     TEV::Billboard::_projectionPlane = projection;
     root->Add(Ptr<TEV::Component>(starsBackdrop.Get()));
+}
+
+bool FlightScene::BackdropColour(CIwColour& colour) const
+{
+    colour = CIwColour{kNebulaEdge[0], kNebulaEdge[1], kNebulaEdge[2], 255};
+    return true;
 }
 
 void FlightScene::coverNebulae()

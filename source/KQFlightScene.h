@@ -171,6 +171,10 @@ public:
     // The framework scene, then the fast-forward button's fade toward what the current
     // state allows.
     bool update(float ms) override;
+    // Under the nebulae, the colour of their edges: the gap between two of them shows it, not
+    // a black band. The frame starts cleared to it, which hides whatever lies below.
+    bool BackdropColour(CIwColour& colour) const override;
+    bool IsFullscreenOpaque() const override { return true; }
     // Hands the pause to the current flight state.
     void OnPause() override;
     // Left and Up view the ship in front, Right and Down the one behind (consumed when the
@@ -495,9 +499,6 @@ public:
     // holds the nebulae. The planes' stars are drawn on the backdrop, above the nebulae.
     std::vector<Ptr<ParalaxPlane>> paralaxPlanes;
     Ptr<TEV::Area> starsBackdrop;
-    // Under the nebulae, in the colour of their edges: the gap between two of them shows it,
-    // not a black band.
-    Ptr<TEV::Area> nebulaBackdrop;
     // The ship of the close view; null in the overview.
     Ptr<Ship> shownShip;
     bool closeView = false;

@@ -174,20 +174,36 @@ void BaseGame::drawFrame(bool withDebugInterface)
         const glm::mat4 projView = camera->projCur * camera->viewCur;
         renderer->currentState.SetProjViewTransform(glm::value_ptr(projView));
     }
-    renderer->Begin(nullptr);
+    // From the top down: scenes under a full-screen opaque one are skipped unless they
+    // insist; the stack position keeps the order on screen whatever the call order.
+    const auto drawn = [this](size_t i, bool covered) {
+        BaseScene* s = scenes[i].Get();
+        return s && s->IsValid() && !s->IsDrawPaused() && (!covered || s->ForceAlwaysDraw());
+    };
+    // The lowest scene drawn may give the colour the frame starts with.
+    CIwColour clear{0, 0, 0, 0};
+    {
+        bool covered = false;
+        BaseScene* lowest = nullptr;
+        for (size_t i = scenes.size(); i-- > 0;)
+            if (drawn(i, covered)) {
+                lowest = scenes[i].Get();
+                covered = covered || lowest->IsFullscreenOpaque();
+            }
+        CIwColour backdrop{0, 0, 0, 0};
+        if (lowest && lowest->BackdropColour(backdrop))
+            clear = backdrop;
+    }
+    renderer->Begin(nullptr, clear);
     if (withDebugInterface && ImGui_TEV_InFrame())
         DrawImGui();
     if (virtualScreen)
         virtualScreen->applyScissor(renderer.Get());
-    // From the top down: scenes under a full-screen opaque one are skipped unless they
-    // insist; the stack position keeps the order on screen whatever the call order.
     bool covered = false;
     for (size_t i = scenes.size(); i-- > 0;) {
+        if (!drawn(i, covered))
+            continue;
         BaseScene* s = scenes[i].Get();
-        if (!s || !s->IsValid() || s->IsDrawPaused())
-            continue;
-        if (covered && !s->ForceAlwaysDraw())
-            continue;
         s->draw(BaseScene::DrawParams{renderer.Get(), (unsigned)i});
         if (!covered)
             covered = s->IsFullscreenOpaque();
@@ -204,7 +220,10 @@ bool BaseGame::update(float ms)
     updateCountdowns(ms);
     updateVirtualScreen();
     const float step = scaledTimeStep(ms);
-    timerManager.Update(step);
+    // A replay that gave the last frame back goes on first; nothing else moves meanwhile.
+    const bool heldBefore = gameSession && gameSession->IsHoldingFrames();
+    if (!heldBefore)
+        timerManager.Update(step);
     AnimTimeline::updateRunCount();
     repeatHeldKeys(step);
     while (!scenesToRelease.empty())
@@ -214,7 +233,7 @@ bool BaseGame::update(float ms)
         updateNetwork(step);
     if (gameSession)
         gameSession->update(step);
-    const bool result = updateScenes(step);
+    const bool result = updateScenes(step, gameSession && gameSession->IsHoldingFrames());
     // Even after a false update.
     removeExpiredScenes();
     return result;
@@ -349,13 +368,15 @@ void BaseGame::updateNetwork(float step)
     }
 }
 
-bool BaseGame::updateScenes(float step)
+bool BaseGame::updateScenes(float step, bool loadingSceneOnly)
 {
     // By position over the live stack: a scene added on top during the pass is updated in
     // the same pass. The first false update ends the pass.
     for (size_t i = 0; i < scenes.size(); ++i) {
         BaseScene* s = scenes[i].Get();
         if (!s || s->IsUpdatePaused() || !s->IsValid())
+            continue;
+        if (loadingSceneOnly && s != loadingScene.Get())
             continue;
         if (!s->update(step))
             return false;

@@ -272,7 +272,8 @@ protected:
     void applyMainSceneChange();
     void updateNetwork(float step);
     // False when a scene's update returned false.
-    bool updateScenes(float step);
+    // While a replay holds the frames, only the loading picture is updated.
+    bool updateScenes(float step, bool loadingSceneOnly = false);
     void removeExpiredScenes();
 
     std::vector<Ptr<BaseScene>> scenes;

@@ -2,6 +2,7 @@
 #ifndef KILN_BASE_SCENE_H
 #define KILN_BASE_SCENE_H
 
+#include "IwColour.h"
 #include "Kiln/KilnClassName.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnSoftLink.h"
@@ -50,6 +51,10 @@ public:
     virtual void OnAppResume() {}
     virtual bool IsFullscreenOpaque() const { return false; }
     virtual bool ForceAlwaysDraw() const { return false; }
+    // A scene whose backdrop is one colour over the whole screen gives it here: when it is the
+    // lowest scene drawn, the frame starts cleared to it, which costs a rasteriser much less
+    // than a quad over every pixel. False: no such backdrop.
+    virtual bool BackdropColour(CIwColour& /*colour*/) const { return false; }
     // Whether nothing on the scene moves or waits for its next frame now, so that the frames
     // may come slower while nobody touches the game; no by default.
     virtual bool IsAtRest() const { return false; }

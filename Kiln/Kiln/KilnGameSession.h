@@ -60,6 +60,10 @@ public:
     virtual Ptr<Player> GetThisPlayer() const;
     // True while the session replays the events of a saved game.
     virtual bool IsLoading() const { return false; }
+    // True while a replay spread over frames has moves left for the next one: until it goes
+    // on, the game's timers and scenes wait (the loading picture runs), so that nothing but
+    // the replay moves the game between its pieces.
+    virtual bool IsHoldingFrames() const { return false; }
 
     // -1 when the player is not seated here; compared by identity.
     int GetPlayerIndex(Player* player) const;

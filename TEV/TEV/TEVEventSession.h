@@ -83,6 +83,8 @@ public:
     // Makes sure of the manager the game installs: drops none that is there.
     void Init() override;
     bool IsLoading() const override { return loadingMode != LOADING_NONE; }
+    // A fast replay gave the frame back with moves still queued.
+    bool IsHoldingFrames() const override { return replayHeld && loadingMode == LOADING_SILENT; }
 
     // The one way to make a move: stamps the sender, hands the event to the manager, and
     // applies an immediate event at once.
@@ -328,6 +330,9 @@ protected:
     // A fast replay steps states with no time until one waits, and the frame's loop steps
     // them until one waits: this many steps without a wait give the frame back.
     static const int kStateStepLimit = 10000;
+    // A fast replay gives the frame back after this much of it, so that a long saved game
+    // loads behind a loading picture that keeps its rate; the rest goes on in the next frames.
+    static constexpr int64_t kReplayFrameBudgetUs = 6000;
 
     // Steps the state that holds a fast replay back: false when the replay must wait for
     // a later frame.
@@ -344,6 +349,8 @@ protected:
     Ptr<Kiln::BaseEventManager> eventManager;
     EventSaver saver;
     float animationWait = 0;
+    // Set when a fast replay gave the frame back for its budget; cleared when it goes on.
+    bool replayHeld = false;
     ComponenManager components;
     bool registering = true;
 };

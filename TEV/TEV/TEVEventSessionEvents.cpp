@@ -14,6 +14,8 @@
 
 #include "IwDebug.h"
 
+#include <chrono>
+
 namespace TEV {
 
 namespace {
@@ -81,6 +83,7 @@ void EventSession::ProcessEvent(Kiln::BaseEvent* event)
 
 void EventSession::ProcessEvents(float elapsedMs)
 {
+    replayHeld = false;
     if (loadingMode == LOADING_ANIMATED && animationWait > 0)
         animationWait -= elapsedMs;
     else
@@ -122,7 +125,14 @@ void EventSession::ProcessGameEvents()
     }
     if (loadingMode == LOADING_SILENT) {
         int idleSteps = 0;
+        // Wall time only decides where the replay is cut between frames: between its pieces
+        // nothing else moves the game (IsHoldingFrames), so the result is the same.
+        const auto start = std::chrono::steady_clock::now();
         while (eventManager && !eventManager->events.empty()) {
+            if (std::chrono::steady_clock::now() - start >= std::chrono::microseconds(kReplayFrameBudgetUs)) {
+                replayHeld = true;
+                return;
+            }
             Ptr<Kiln::BaseEvent> front = eventManager->GetEventFromStack();
             if (alwaysPasses(front.Get()) || !currentState || currentState->IsInteractive()) {
                 idleSteps = 0;
@@ -210,6 +220,9 @@ bool EventSession::update(float elapsedMs)
         ended.lastLoaded = true;
         CheckLastLoadedEvent(&ended);
     }
+    // The replay goes on in the next frame, before any state steps.
+    if (IsHoldingFrames())
+        return true;
     if (saver.GetNotSentEventsNum() != 0) {
         loadingMode = LOADING_SILENT;
         // Each saved event goes back through SendEvent, which queues it while loading.

@@ -18,15 +18,39 @@ autoplay::Driver& driver()
     return shared;
 }
 
-void playMission(benchmark::State& state, int players)
+// False, the benchmark skipped with the reason, when the driver did not come up.
+bool ready(benchmark::State& state)
 {
-    if (!driver().Ready()) {
-        state.SkipWithError(driver().Error().c_str());
-        return;
-    }
+    if (driver().Ready())
+        return true;
+    state.SkipWithError(driver().Error().c_str());
+    return false;
+}
+
+// The mission of the seed; one that did not finish skips the benchmark with where it stood.
+autoplay::GameResult play(benchmark::State& state, autoplay::MissionOptions& options, uint32_t seed)
+{
+    options.seed = seed;
+    autoplay::GameResult game = driver().Play(options);
+    if (!game.finished)
+        state.SkipWithError(("the mission did not finish: " + game.stoppedAt).c_str());
+    return game;
+}
+
+// A mission of computer players of the hard level, all of one character.
+autoplay::MissionOptions hardMission(int players)
+{
     autoplay::MissionOptions options;
     options.seats =
         std::vector<autoplay::Seat>(size_t(players), autoplay::Seat{KQ::AISettings::Hard, KQ::AIInfo::Basic});
+    return options;
+}
+
+void playMission(benchmark::State& state, int players)
+{
+    if (!ready(state))
+        return;
+    autoplay::MissionOptions options = hardMission(players);
     double longest = 0;
     double longestFlight = 0;
     double longestLoad = 0;
@@ -35,12 +59,9 @@ void playMission(benchmark::State& state, int players)
     int slow = 0;
     uint32_t seed = 1;
     for (auto _ : state) {
-        options.seed = seed++;
-        autoplay::GameResult const game = driver().Play(options);
-        if (!game.finished) {
-            state.SkipWithError(("the mission did not finish: " + game.stoppedAt).c_str());
+        autoplay::GameResult const game = play(state, options, seed++);
+        if (!game.finished)
             return;
-        }
         state.SetIterationTime(game.cpuSeconds);
         longest = std::max(longest, game.longestFrameMs);
         longestFlight = std::max(longestFlight, game.longestFlightFrameMs);
@@ -65,10 +86,8 @@ void BM_WholeMission(benchmark::State& state)
 // in a mission of three rounds, real-time (0) or turn-based (1); the share in per cent.
 void BM_OpponentShare(benchmark::State& state)
 {
-    if (!driver().Ready()) {
-        state.SkipWithError(driver().Error().c_str());
+    if (!ready(state))
         return;
-    }
     autoplay::MissionOptions options;
     options.kind = state.range(0) == 0 ? KQ::MissionDescriptionTypes::RealTime : KQ::MissionDescriptionTypes::TurnBased;
     options.seats = {{KQ::AISettings::Easy, KQ::AIInfo::Basic},
@@ -80,12 +99,9 @@ void BM_OpponentShare(benchmark::State& state)
     // token losses, not of the opponents).
     uint32_t seed = 2;
     for (auto _ : state) {
-        options.seed = seed++;
-        autoplay::GameResult const game = driver().Play(options);
-        if (!game.finished) {
-            state.SkipWithError(("the mission did not finish: " + game.stoppedAt).c_str());
+        autoplay::GameResult const game = play(state, options, seed++);
+        if (!game.finished)
             return;
-        }
         state.SetIterationTime(game.cpuSeconds);
         steps += game.computerStepSeconds;
         work += game.cpuSeconds;
@@ -93,10 +109,41 @@ void BM_OpponentShare(benchmark::State& state)
     state.counters["share_percent"] = work > 0 ? 100.0 * steps / work : 0;
 }
 
+// A long saved game loaded: a whole four-player real-time mission of three rounds, saved at
+// its end and loaded through the game's load path. Its counter is the longest frame from the
+// one that reads the file to the one that applies the last move (scene builds included), in
+// processor time: a frame of more than 16.7 ms would stall the loading picture.
+void BM_SavedGameLoad(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    autoplay::MissionOptions options = hardMission(4);
+    options.saveFinishedAs = "bench saved game";
+    double longest = 0, events = 0, frames = 0;
+    for (uint32_t seed = 1; auto _ : state) {
+        autoplay::GameResult const saved = play(state, options, seed++);
+        if (!saved.finished)
+            return;
+        events += saved.events;
+        autoplay::GameResult const replay = driver().Replay(options.saveFinishedAs);
+        if (!replay.finished) {
+            state.SkipWithError(("the saved game did not replay to its end: " + replay.stoppedAt).c_str());
+            return;
+        }
+        state.SetIterationTime(replay.cpuSeconds);
+        longest = std::max(longest, replay.longestReplayFrameMs);
+        frames += replay.replayFrames;
+    }
+    state.counters["longest_replay_frame_ms"] = longest;
+    state.counters["events"] = events / double(state.iterations());
+    state.counters["replay_frames"] = frames / double(state.iterations());
+}
+
 }  // namespace
 
 // Each iteration is a whole mission of a new seed, timed by the processor time it took.
 BENCHMARK(BM_WholeMission)->Arg(4)->Arg(3)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SavedGameLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_OpponentShare)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

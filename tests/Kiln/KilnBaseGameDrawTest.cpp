@@ -38,6 +38,18 @@ public:
     std::vector<float> projViewAtDraw;
 };
 
+// A scene whose backdrop is one colour, drawn over the whole screen or not.
+class BackdropScene : public QuadScene {
+public:
+    bool BackdropColour(CIwColour& colour) const override
+    {
+        colour = CIwColour{14, 21, 40, 255};
+        return true;
+    }
+    bool IsFullscreenOpaque() const override { return opaque; }
+    bool opaque = true;
+};
+
 class DrawTestGame : public Kiln::BaseGame {
 public:
     DrawTestGame()
@@ -153,6 +165,25 @@ TEST_F(BaseGameDrawTest, TheDebugUIIsBuiltBeforeTheScenesAndDrawnAfterThem)
     ImGui::EndFrame();
     EXPECT_EQ(g_drawLog, (std::vector<std::string>{"scene"}));
     EXPECT_EQ(kgfx::test::frames().back().views.back().name, "Kiln::Renderer");
+}
+
+TEST_F(BaseGameDrawTest, TheFrameStartsInTheBackdropColourOfTheLowestSceneDrawn)
+{
+    const auto clearOfFrame = [&] {
+        game->draw(false);
+        kgfx::frame();
+        const kgfx::test::RecordedFrame& frame = kgfx::test::frames().back();
+        return frame.views.empty() ? 0u : frame.views[0].clearRgba;
+    };
+    EXPECT_EQ(clearOfFrame(), 0u) << "no backdrop: the frame starts clear";
+    Ptr<BackdropScene> backdrop = new BackdropScene;
+    game->AddScene(backdrop.Get());
+    EXPECT_EQ(clearOfFrame(), 0x0e1528ffu) << "the opaque scene on top hides the one below";
+    backdrop->opaque = false;
+    EXPECT_EQ(clearOfFrame(), 0u) << "a scene drawn below it is the lowest: its colour would cover that";
+    game->RemoveScene(scene.Get(), false);
+    EXPECT_EQ(clearOfFrame(), 0x0e1528ffu);
+    game->RemoveScene(backdrop.Get(), false);
 }
 
 }  // namespace

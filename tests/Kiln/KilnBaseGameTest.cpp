@@ -1,6 +1,9 @@
 // The game object's scene stack: update and draw order, scene changes, key routing.
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnGameSession.h"
+#include "Kiln/KilnTimer.h"
+#include "Kiln/KilnTimerManager.h"
 #include "Kiln/KilnImGuiBackend.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/Network/KilnNetClient.h"
@@ -417,6 +420,51 @@ TEST_F(BaseGameTest, ScenesHearTheNetworkMessagesTheyRegisterFor)
     // A scene that goes leaves the registry.
     listening = nullptr;
     EXPECT_FALSE(registry.InvokeListeners(message));
+}
+
+// A session whose replay is spread over frames holds them while it has moves left.
+class HoldingSession : public Kiln::GameSession {
+public:
+    bool IsHoldingFrames() const override { return holding; }
+    bool update(float) override
+    {
+        ++updates;
+        return true;
+    }
+    bool holding = false;
+    int updates = 0;
+};
+
+TEST_F(BaseGameTest, WhileTheSessionHoldsTheFramesOnlyTheLoadingPictureMovesAndTheTimersWait)
+{
+    Ptr<TestScene> play = add("play");
+    Ptr<TestScene> loading = add("loading");
+    game->SetLoadingScene(loading.Get());
+    Ptr<HoldingSession> session = new HoldingSession;
+    game->changeGameSession(session, true);
+    Kiln::Timer timer;
+    game->GetTimerManager().AddTimer(&timer);
+    int fired = 0;
+    timer.function = [&fired] { ++fired; };
+    timer.interval = 10;
+    timer.running = true;
+    play->updates.clear();
+    loading->updates.clear();
+
+    session->holding = true;
+    game->update(16);
+    game->update(16);
+    EXPECT_TRUE(play->updates.empty()) << "the game's scenes wait for the replay";
+    EXPECT_EQ(loading->updates.size(), 2u) << "the loading picture keeps moving";
+    EXPECT_EQ(fired, 0) << "no timer runs between the replay's pieces";
+    EXPECT_EQ(session->updates, 2) << "the session itself goes on";
+
+    session->holding = false;
+    game->update(16);
+    EXPECT_EQ(play->updates.size(), 1u);
+    EXPECT_EQ(fired, 1);
+    game->GetTimerManager().ReleaseTimer(&timer);
+    game->changeGameSession(nullptr, true);
 }
 
 }  // namespace

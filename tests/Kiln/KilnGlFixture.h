@@ -107,7 +107,17 @@ public:
             Kiln::Camera2D* camera = game.GetCamera();
             camera->RecalcIfDirty();
             const glm::mat4 projView = camera->projCur * camera->viewCur;
-            renderer->Begin(nullptr, clear);
+            // As the game starts its frame: with the backdrop of the lowest scene drawn, if
+            // it has one of a colour.
+            CIwColour start = clear;
+            Kiln::BaseScene* lowest = nullptr;
+            for (Kiln::BaseScene* drawn : drawnScenes)
+                if (!lowest || game.GetSceneId(drawn) < game.GetSceneId(lowest))
+                    lowest = drawn;
+            CIwColour backdrop;
+            if (lowest && lowest->BackdropColour(backdrop))
+                start = backdrop;
+            renderer->Begin(nullptr, start);
             renderer->currentState.SetProjViewTransform(&projView[0][0]);
             for (Kiln::BaseScene* drawn : drawnScenes)
                 drawn->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game.GetSceneId(drawn))});

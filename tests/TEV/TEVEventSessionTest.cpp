@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 namespace {
 
 using TEV::test::ModelSession;
@@ -240,6 +243,34 @@ TEST_F(EventFlowTest, ALoadResponseGivesTheEventsFromTheFirstOneWantedAndSkipsUn
     std::vector<Ptr<Kiln::BaseEvent>> out;
     session->LoadBinarySessionEvents(none.Get(), 0, out);
     EXPECT_TRUE(out.empty());
+}
+
+TEST_F(EventFlowTest, ALongFastReplayIsSpreadOverFramesInOrderAndNoStateStepsBetweenItsPieces)
+{
+    // Moves of 2 ms each: twelve of them are more than one frame's share of a replay.
+    session->onApply = [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    session->SetIsLoading(true);
+    for (int i = 1; i <= 12; ++i)
+        session->SendEvent(Move(i), Seat(i % 2));
+    session->Frame();
+    EXPECT_GT(Applied(), 0u);
+    EXPECT_LT(Applied(), 12u) << "a frame gives the rest of the replay to the next ones";
+    EXPECT_TRUE(session->IsHoldingFrames());
+    EXPECT_TRUE(session->main->updates.empty()) << "no state steps between the replay's pieces";
+    int frames = 1;
+    while (session->Manager()->GetEventCount() > 0 && frames < 100) {
+        session->Frame();
+        ++frames;
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_FALSE(session->IsHoldingFrames());
+    EXPECT_EQ(session->Moves(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    session->Frame();
+    EXPECT_FALSE(session->main->updates.empty()) << "the state loop runs again once the replay is through";
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ public:
 
     void Apply(TestMoveEvent* move)
     {
+        if (onApply)
+            onApply();
         const int draw = Kiln::GetGame() ? Kiln::GetGame()->GetRandom().GetRandIndex(1000) : 0;
         log.push_back(std::to_string(move->value) + ":" + std::to_string(draw));
         if (move->value % 7 == 0) {
@@ -185,6 +187,8 @@ public:
     int loadsFinished = 0;
     int animLoadsFinished = 0;
 
+    // Runs before each move is applied (a move that takes long, say).
+    std::function<void()> onApply;
     Ptr<ScriptedState> main;
     std::vector<std::string> log;
     std::vector<Ptr<Component>> built_;

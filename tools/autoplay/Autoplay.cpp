@@ -904,6 +904,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     KQ::FlightScene::EnemiesState::fightObserver = &observeFight;
     measureReadingCost();
     Reading const cpuStart = readClock();
+    double longestReplay = 0.0;
+    int replayFrames = 0;
     // Every game starts its day at the same moment, so that its moves carry the same times.
     s3eTimerSetUTC_internal(kEpochUtcMs);
     if (loadSaved) {
@@ -911,7 +913,10 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         // A scripted mission replays from the script's fresh state, as a restarted game has it.
         if (game->campaignScript)
             game->campaignScript->Reset();
+        Reading const readStart = readClock();
         TEV::EventSession* session = game->LoadGameFromFile(Kiln::String(saveName.c_str()));
+        // The file is read in the frame of the player's tap: a frame of the replay of its own.
+        longestReplay = secondsSince(readStart);
         if (!session) {
             result.stoppedAt = "the saved game " + saveName + " did not load";
             stopObserving();
@@ -954,10 +959,16 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
             }
         }
         Kiln::BaseScene const* const sceneBefore = game->getCurrentScene().Get();
+        TEV::EventSession const* const sessionBefore = TEV::GetEventSession();
+        bool const replaying = sessionBefore && sessionBefore->IsLoading();
         Reading const t0 = readClock();
         // The frame's network step applies the session's queued events, as in the program.
         game->update(kStepMs);
         double const took = secondsSince(t0);
+        if (replaying) {
+            longestReplay = std::max(longestReplay, took);
+            ++replayFrames;
+        }
         AnswerAsThePlayer(*game);
         // A frame that builds a scene runs behind the loading screen: it is not a frame of play.
         if (game->getCurrentScene().Get() != sceneBefore) {
@@ -1006,6 +1017,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.longestFrameMs = longest * 1000.0;
     result.longestFrameAt = longestAt;
     result.longestLoadFrameMs = longestLoad * 1000.0;
+    result.longestReplayFrameMs = longestReplay * 1000.0;
+    result.replayFrames = replayFrames;
     result.slowFrames = slowFrames;
     result.slowFrameList = std::move(slowFrameList);
     result.longestFlightFrameMs = longestFlight * 1000.0;

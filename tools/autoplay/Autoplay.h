@@ -126,6 +126,10 @@ struct GameResult {
     double longestFrameMs = 0.0;
     std::string longestFrameAt;
     double longestLoadFrameMs = 0.0;
+    // The most CPU time one frame took while a saved game replayed (from the frame that read
+    // the file to the one that applied its last move), scene builds included.
+    double longestReplayFrameMs = 0.0;
+    int replayFrames = 0;
     // The frames of play whose game work took more than 8 ms, and each of them: its time in
     // milliseconds and where the game stood after it.
     int slowFrames = 0;

@@ -743,6 +743,10 @@ void BM_WebsocketRoundTripBeast(benchmark::State& state)
     }
     stream.binary(true);
     std::vector<uint8_t> const payload(size_t(state.range(0)), 0x5A);
+    // A message masked in one piece and sent as one frame, as ours is: Beast's 4 KiB write
+    // buffer would mask and send a 64 KiB message in sixteen.
+    stream.auto_fragment(false);
+    stream.write_buffer_bytes(std::max<size_t>(payload.size(), 8));
     boost::beast::flat_buffer buffer;
     double const cpuStart = SecondsOn(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -78,8 +79,24 @@ struct H2Session::Callbacks {
             s->status = status;
         } else if (!key.empty() && key[0] != ':') {
             s->headers.emplace_back(AsciiLower(key), std::string(text));
+            // A body of a told length lands in room made once, not in one grown piece by
+            // piece (each growth a copy into fresh memory); never more than the limit.
+            if (s->headers.back().first == "content-length" && s->body.empty())
+                s->body.reserve(std::min(s->bodyLimit, parseLength(text)));
         }
         return 0;
+    }
+
+    // The digits of a content-length; past SIZE_MAX (or with anything else in it) 0.
+    static size_t parseLength(std::string_view text)
+    {
+        size_t length = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9' || length > (SIZE_MAX - 9) / 10)
+                return 0;
+            length = length * 10 + size_t(c - '0');
+        }
+        return length;
     }
 
     static int onFrame(nghttp2_session*, const nghttp2_frame* frame, void* user)
