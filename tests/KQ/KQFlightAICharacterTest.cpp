@@ -191,6 +191,38 @@ TEST_F(FlightAICharacterTest, TheSafeOpponentTakesEveryDefenceAgainstAHitThatCos
     EXPECT_EQ(shields(safe, s->GetSlot(2, 1)), 0u);
 }
 
+TEST_F(FlightAICharacterTest, TheSafeOpponentHoldsPiratesToADrawWhenItsGunsCannotBeatThem)
+{
+    // Two forward double cannons and two batteries: 4 at most. Pirates that are not beaten
+    // shoot, so the safe opponent fires for a draw too, and keeps its batteries only when its
+    // guns cannot even hold them. The batteries are the double engine's power for the open
+    // space ahead: a draw that brings nothing is not worth them to the basic opponent.
+    Ptr<KQ::Ship> s = board(0, {"GGb", "CD."});
+    s->GetTokenManager()->AddBatteries(at(*s, 2, 0), 2, KQ::TokenBattery::NormalBattery);
+    board(1, {"CE."});
+    auto pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
+    pirates->rewardCredits = 0;
+    pirates->days = 0;
+    pirates->fire = Kiln::String();
+    std::vector<KQ::Player*> const track = {seat(0).Get(), seat(1).Get()};
+    auto const powered = [&](Ptr<KQ::AISettings> settings, int strength) {
+        pirates->condition = strength;
+        Ptr<FlightAI> ai = aiWith(settings, track, pirates);
+        ai->cardsLeft = 1;
+        ai->knownCards = {card(AdventureCard::OpenSpace, 2)};
+        return poweredBy(ai, [&] { ai->ChargeParts({at(*s, 0, 0), at(*s, 1, 0)}); });
+    };
+    Ptr<KQ::AISettings> const safe = behaviour(&KQ::AISettings::flightDefendsEveryHit);
+    EXPECT_EQ(powered(nullptr, 4), 0u) << "the fixture's draw must bring the basic opponent nothing";
+    struct Case {
+        const char* what;
+        int strength;
+        size_t safe;
+    };
+    for (Case const c : {Case{"beaten", 3, 2}, Case{"a draw", 4, 2}, Case{"out of reach", 5, 0}})
+        EXPECT_EQ(powered(safe, c.strength), c.safe) << c.what << ", strength " << c.strength;
+}
+
 TEST_F(FlightAICharacterTest, TheRichOpponentTakesEveryCargoThatRaisesTheWorthOfItsHolds)
 {
     // Blue cargo for six days: the basic opponent passes on the planet and the station.
