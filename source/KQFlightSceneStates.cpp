@@ -77,7 +77,7 @@ AdventureCardManager* cardManager()
 // The shortest vertical swipe that moves the close view to another ship.
 constexpr float kSwipeMin = 80.0f;
 
-bool giveUpEnabled()
+bool missionAllowsGiveUp()
 {
     Game const* game = GetZUDeze();
     return game && game->IsGiveUpEnabled();
@@ -710,7 +710,7 @@ FlightScene::WaitingForNextCardState::~WaitingForNextCardState()
 int32_t FlightScene::WaitingForNextCardState::firstWaitStep()
 {
     // With giving up enabled the vote decides the reveal.
-    return giveUpEnabled() ? 2 : 1;
+    return missionAllowsGiveUp() ? 2 : 1;
 }
 
 void FlightScene::WaitingForNextCardState::dropCountdown()
@@ -837,7 +837,7 @@ void FlightScene::WaitingForNextCardState::SetStateUI(bool on)
 
 bool FlightScene::WaitingForNextCardState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !giveUpEnabled() &&
+    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !missionAllowsGiveUp() &&
         (step == 1 || step == 3)) {
         RevealTheCard();
         return true;
@@ -1037,6 +1037,7 @@ void FlightScene::RevealCardOrGiveUpState::SetStateUI(bool on)
         return;
     if (!localDecisionDone) {
         PromptReveal();
+        scene->SetGiveUpEnabled(true);
     } else if (isOnline()) {
         UpdateWaitingStatusMsg();
     }
@@ -1044,7 +1045,10 @@ void FlightScene::RevealCardOrGiveUpState::SetStateUI(bool on)
 
 bool FlightScene::RevealCardOrGiveUpState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() && isTap(gesture)) {
+    // Once this device has decided, the dimmed button only says that giving up is not
+    // possible now.
+    if (!localDecisionDone && scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() &&
+        isTap(gesture)) {
         if (Sounds* sounds = Sounds::GetIfAny())
             sounds->Button();
         ShowGiveUpDialog();
@@ -1090,6 +1094,8 @@ void FlightScene::RevealCardOrGiveUpState::closeLocalDecision()
         scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, true);
         scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
     }
+    if (scene)
+        scene->SetGiveUpEnabled(false);
     localDecisionDone = true;
 }
 

@@ -1301,6 +1301,60 @@ TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
 
 // A script gives the flight up by pushing the question already answered: its first update
 // gives up for this device's person, without a tap.
+// The panel's give-up button is bright only while the vote lets this device give up (and the
+// final scoring takes the broken-off tiles away): dimmed
+// before the vote, as the card is revealed and from the final scoring on; dimmed, a tap on it
+// only says that giving up is not possible now.
+TEST_F(FlightSceneTest, TheGiveUpButtonIsDimmedWhileGivingUpIsNotPossible)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->missionHandler->missionMode = 1;
+    game->missionHandler->phase = 1;
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
+    person->RemoveAI();
+    session->SetThisPlayer(person.Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->giveUpButton);
+    TEV::Area const& button = *scene->giveUpButton;
+    EXPECT_EQ(button.modelValues.colour.a, 64) << "not before the vote";
+    FlightScene::RevealCardOrGiveUpState* vote = nullptr;
+    for (int i = 0; i < 600 && !vote; ++i) {
+        RunFlightFrame(*game);
+        vote = dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+    }
+    ASSERT_NE(vote, nullptr);
+    EXPECT_EQ(button.modelValues.colour.a, 255);
+
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->flightDeck.Get()), &tap));
+    EXPECT_EQ(button.modelValues.colour.a, 64) << "the card is revealed";
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->giveUpButton.Get()), &tap));
+    auto* refusal = dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState());
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->GetMessage(), scene->flightString("cant_give_up"));
+    EXPECT_FALSE(person->ship->resigned);
+    session->SwitchBackState(true);
+
+    // The final scoring dims it for good, and takes the tiles broken off the ships away.
+    KQ::ShipSlot* broken = nullptr;
+    for (Ptr<KQ::ShipSlot> const& slot : person->ship->slots)
+        if (slot && slot->HeldPart() && !slot->basic && !broken)
+            broken = slot.Get();
+    ASSERT_NE(broken, nullptr);
+    broken->Break(false, 0.0f);
+    ASSERT_TRUE(broken->ghost);
+    scene->giveUpButton->SetModelAlpha(255);
+    Ptr<FlightScene::FinalScoringState> scoring = new FlightScene::FinalScoringState(scene);
+    session->SetSubState(scoring.Get(), true);
+    EXPECT_EQ(button.modelValues.colour.a, 64) << "the scores";
+    EXPECT_FALSE(broken->ghost);
+    EXPECT_FALSE(broken->GetCard()) << "the broken-off tile is gone";
+}
+
 TEST_F(FlightSceneTest, AQuestionPushedToConfirmAtItsFirstUpdateGivesUpAtOnce)
 {
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
