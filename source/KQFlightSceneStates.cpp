@@ -76,6 +76,9 @@ AdventureCardManager* cardManager()
 
 // The shortest vertical swipe that moves the close view to another ship.
 constexpr float kSwipeMin = 80.0f;
+// How bright the close view keeps the tiles a state does not offer, and their tokens.
+constexpr float kDimmedTileFade = 0.65f;
+constexpr float kDimmedTokenFade = 0.5f;
 
 bool missionAllowsGiveUp()
 {
@@ -533,10 +536,19 @@ void FlightScene::VisualState::HighlightMyShipParts()
         return;
     if (scene->shownShip->GetOwner() != session->GetThisPlayer().Get())
         return;
+    Ptr<ShipTokenManager> const tokens = scene->shownShip->GetTokenManager();
     for (Ptr<ShipSlot> const& slot : scene->shownShip->slots) {
         Ptr<ShipPart> part = slot ? slot->GetPart() : nullptr;
-        if (part)
-            part->SetVisualState(TEV::Component::VS_DIMMED, HighlightCondition(part));
+        if (!part)
+            continue;
+        // What the state offers stays bright; the rest is dimmed, its tokens further.
+        bool const offered = HighlightCondition(part);
+        part->GetVisualStateParams().SetFade(kDimmedTileFade);
+        part->SetVisualState(TEV::Component::VS_DIMMED, offered);
+        for (Ptr<Token> const& token : tokens->GetTokensByPart(part, Token::AnyToken)) {
+            token->GetVisualStateParams().SetFade(kDimmedTokenFade);
+            token->SetVisualState(TEV::Component::VS_DIMMED, offered);
+        }
     }
 }
 
