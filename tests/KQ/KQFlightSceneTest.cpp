@@ -1174,9 +1174,14 @@ TEST_F(FlightSceneTest, TheCardInPlayLiesFaceUpWithItsPictureOnThePlayedPile)
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->playedDeck, nullptr);
     // The revealed card is shown large for a moment, then moves onto the played pile, where
-    // the players read it while its questions run.
+    // the players read it while its questions run. A card tilted on the pile lies flat once
+    // revealed.
+    auto* top = dynamic_cast<KQ::AdventureCard*>(scene->flightDeck->GetTopCard().Get());
+    ASSERT_NE(top, nullptr);
+    top->SetModelValue(TEV::Component::PARAM_ANGLE_X, 0.3f);
     for (int i = 0; i < 60 * 60 && scene->playedDeck->GetDeckSize() == 0; ++i)
         frame();
+    EXPECT_FLOAT_EQ(top->modelValues[TEV::Component::PARAM_ANGLE_X], 0.0f);
     ASSERT_EQ(scene->playedDeck->GetDeckSize(), 1);
     Ptr<KQ::AdventureCard> const card = scene->currentCard;
     ASSERT_NE(card, nullptr);
