@@ -314,6 +314,8 @@ public:
     // The picture flies out (after the overview came back, from a close view) and goes; the
     // background returns to its take-off speed.
     void EyecandyBillboardOut();
+    // The picture flies under the screen point given, seen as it is, and goes.
+    void EyecandyBillboardLeaves(float screenX, float screenY, float seconds);
     // The track point under a screen point, through the track's camera.
     CIwFVec2 ScreenToTrack(float x, float y) const;
     // The track point nearest to `at` at which the picture, standing on the track and drawn
@@ -561,6 +563,9 @@ private:
     Ptr<RankedData> rankedData;
     // Where the close view centres the cyan alien's description.
     float cyanAlienInfoX() const;
+    // Within an animation begun: the eyecandy picture moves under the screen point and
+    // removes itself at the end.
+    void sendEyecandyTo(float screenX, float screenY, float seconds);
     // KeepPictureOnCanvas for what is drawn `offset` from the billboard's point, `size` large
     // (both before the perspective's scale); a picture given is shrunk to `largest`.
     CIwFVec2 keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CIwFVec2 offset, CIwFVec2 size, float largest,
