@@ -148,6 +148,22 @@ protected:
 
     void frame() { RunFlightFrame(*game); }
 
+    // A campaign mission's flight, in which giving up is allowed, with seat 0 this device's
+    // person.
+    FlightScene* startCampaignFlightOfThisPerson(Ptr<KQ::Player>& person)
+    {
+        EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        game->missionHandler->missionMode = 1;
+        game->missionHandler->phase = 1;
+        EXPECT_TRUE(game->IsGiveUpEnabled());
+        person = session->GetKQPlayer(0);
+        person->RemoveAI();
+        session->SetThisPlayer(person.Get());
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        return dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    }
+
     // Two computer players on class I ships fly the mission's one round from a fixed seed;
     // with a log, the flight is that log's replay.
     FlightResult fly(const TEV::EventSaver::EventList* log, bool autopilot = false)
@@ -1258,16 +1274,8 @@ TEST_F(FlightSceneTest, TheNebulaeOnThePlaneCoverTheScreenAndNeverOverlap)
 // menu's give-up opens the vote's own confirmation; before the vote it is disabled.
 TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
 {
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
-    game->missionHandler->missionMode = 1;
-    game->missionHandler->phase = 1;
-    ASSERT_TRUE(game->IsGiveUpEnabled());
-    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
-    person->RemoveAI();
-    session->SetThisPlayer(person.Get());
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    Ptr<KQ::Player> person;
+    FlightScene* scene = startCampaignFlightOfThisPerson(person);
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->pauseScene);
     EXPECT_FALSE(scene->pauseScene->IsAbleToGiveUpFlight()) << "not before the vote";
@@ -1304,24 +1312,13 @@ TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
     EXPECT_FALSE(person->ship->resigned);
 }
 
-// A script gives the flight up by pushing the question already answered: its first update
-// gives up for this device's person, without a tap.
-// The panel's give-up button is bright only while the vote lets this device give up (and the
-// final scoring takes the broken-off tiles away): dimmed
-// before the vote, as the card is revealed and from the final scoring on; dimmed, a tap on it
-// only says that giving up is not possible now.
+// The panel's give-up button is bright only while the vote lets this device give up: dimmed
+// before the vote, as the card is revealed and from the final scoring on, which also takes the
+// broken-off tiles away; dimmed, a tap on it only says that giving up is not possible now.
 TEST_F(FlightSceneTest, TheGiveUpButtonIsDimmedWhileGivingUpIsNotPossible)
 {
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
-    game->missionHandler->missionMode = 1;
-    game->missionHandler->phase = 1;
-    ASSERT_TRUE(game->IsGiveUpEnabled());
-    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
-    person->RemoveAI();
-    session->SetThisPlayer(person.Get());
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    Ptr<KQ::Player> person;
+    FlightScene* scene = startCampaignFlightOfThisPerson(person);
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->giveUpButton);
     TEV::Area const& button = *scene->giveUpButton;
@@ -1360,6 +1357,8 @@ TEST_F(FlightSceneTest, TheGiveUpButtonIsDimmedWhileGivingUpIsNotPossible)
     EXPECT_FALSE(broken->GetCard()) << "the broken-off tile is gone";
 }
 
+// A script gives the flight up by pushing the question already answered: its first update
+// gives up for this device's person, without a tap.
 TEST_F(FlightSceneTest, AQuestionPushedToConfirmAtItsFirstUpdateGivesUpAtOnce)
 {
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
