@@ -369,6 +369,8 @@ Ptr<AdventureCard> AdventureCardManager::PreviewNextCard(bool animate)
     if (animate)
         card->BeginAnimation();
     flightDeck->TakeTopCard();
+    // Whatever tilt the pile gave it, the revealed card faces the player.
+    card->SetModelValue(TEV::Component::PARAM_ANGLE_X, 0.0f);
     card->Flip();
     if (!previewSlot)
         previewSlot = new TEV::CardSlot;

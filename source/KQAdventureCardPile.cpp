@@ -6,6 +6,7 @@
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQIphoneXHelper.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShipBuildSceneBase.h"
@@ -17,6 +18,7 @@
 #include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnPlayer.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include <cmath>
 
@@ -140,6 +142,21 @@ void AdventureCardPile::moveTo(float x, float y, float w, float h)
         card->SetPosition(card->GetX() - dx, card->GetY() - dy);
 }
 
+CIwFVec2 AdventureCardPile::RowBasePoint(bool raised)
+{
+    if (raised)
+        return CIwFVec2(kRowX, kRaisedY);
+    if (IsRealTimeMission())
+        return CIwFVec2(kRowX, kPileRowY);
+    // Turn-based: below the status line and the clock, at least as far in as the finger
+    // needs on a small screen.
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const x = screen ? screen->GetBiggerHeight(167.0f, 0.33f) : 167.0f;
+    float const y = screen ? screen->GetBiggerHeight(110.0f, 0.19f) : 110.0f;
+    return CIwFVec2(x + 60.0f, y + 16.0f);
+}
+
 void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, bool raised)
 {
     std::vector<Ptr<AdventureCard>> const cards = GetCards();
@@ -149,8 +166,9 @@ void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, b
     if (inLane) {
         moveTo(miniature->GetX() + miniature->GetWidth() + 4.0f, miniature->GetY(), kHeldLaneWidth - 8.0f, 128.0f);
     } else {
-        // The turn-based row's place depends on the screen's layout, still to come.
-        moveTo(kRowX + float(pileIndex) * kPileStep, raised ? kRaisedY : kPileRowY, kPileWidth, kPileHeight);
+        CIwFVec2 const base = RowBasePoint(raised);
+        moveTo(base.x + float(pileIndex) * kPileStep, base.y + (raised ? 0.0f : IphoneXHelper::GetOffsetB()),
+               kPileWidth, kPileHeight);
         hitMargin.left = 35.0f;
     }
     if (GameSession* session = GetZUDezeSession())

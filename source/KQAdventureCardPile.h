@@ -30,6 +30,8 @@ public:
     // In its row (raised: above the screen), or in the lane right of another player's
     // miniature. A pile without cards stays as it is.
     void SetupModeSmall(bool animate, ShipMiniature* miniature, bool raised);
+    // Where the row's first pile stands (before a notched screen's offset).
+    static CIwFVec2 RowBasePoint(bool raised);
     // Spread over the parent for this device's player; a pile too long for one line (a
     // whole deck dealt into one pile) wraps onto further lines.
     void SetupModeLarge(bool animate);

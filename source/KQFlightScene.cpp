@@ -60,6 +60,7 @@
 #include "Kiln/Network/KilnNetMessages.h"
 
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnGameStateLogger.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnRandom.h"
@@ -93,6 +94,11 @@ constexpr float kCardsLeftCaptionHeight = 40.0f;
 // tenths of a card high.
 constexpr float kPileScale = 0.9f / 0.8f;
 constexpr float kCardsLeftMargin = 16.0f;
+// The seen cards' eye button's left edge in the overview.
+constexpr float kEyeButtonLeft = 12.0f;
+// The cargo price list: its width in cards, and its picture's height over its width.
+constexpr float kPriceListCards = 1.25f;
+constexpr float kPriceListAspect = 90.0f / 400.0f;
 // The cargo bank's goods keep this far from its panel's edge.
 constexpr float kBankRim = 20.0f;
 // The flight-order line's message unless another is given.
@@ -200,6 +206,11 @@ void FlightScene::loadResources()
         game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_HIGH);
         game->RegisterNetMsgListener(TEV::ServerUpdateUserRankResponseMessage::CLASS_NAME, this,
                                      Kiln::NetMessages::PRIORITY_HIGH);
+    }
+    // A bug report names the screen it came from.
+    if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
+        log->LogWithoutTimeStamp("ActualScene", "FlightScene");
+        log->LogCurrTime();
     }
     InfoWindowComponent::_infoWindowsList.clear();
     Game* game = GetZUDeze();
@@ -381,6 +392,20 @@ void FlightScene::loadResources()
         if (root && !playedDeck->GetParent())
             root->Add(playedDeck);
     }
+    // What the cargo sells for, right of the played cards (where the close view keeps
+    // them), shown while a card offers cargo. The picture is a strip of four cubes and their
+    // prices: it keeps its proportions, a card and a quarter wide.
+    cargoPriceList = new TEV::Area("flightScene/cargo_prices.png", TEV::Area::BG_IMAGE);
+    cargoPriceList->SetPivot(0.5f, 0.5f);
+    float const priceListWidth = kPriceListCards * cardWidth;
+    float const playedRight = cardWidth / 2.0f + 20.0f + 0.5f * kPileScale * cardWidth;
+    cargoPriceList->SetSize(priceListWidth, priceListWidth * kPriceListAspect);
+    cargoPriceList->SetPosition(playedRight + 10.0f + priceListWidth / 2.0f, top);
+    cargoPriceList->SetModelAlpha(0);
+    cargoPriceList->SetDrawLayer(2);
+    cargoPriceList->SetAnimLayer(2);
+    if (root)
+        root->Add(cargoPriceList);
     if (session) {
         // The card being revealed shows large beside the decks.
         AdventureCardManager& cards = session->adventureCardManager;
@@ -466,7 +491,8 @@ void FlightScene::loadResources()
         game->AddScene(cardDetailScene.Get());
         // The eye sits under the status bar, left of the revealed card.
         if (mission && mission->gameType != MissionDescriptionTypes::RealTime && !mission->isPassAndPlay) {
-            seenCardsOverview = new SeenCardsOverviewScene(flightDeck.Get(), 12.0f, barBottom + cardHeight + 12.0f);
+            seenCardsOverview =
+                new SeenCardsOverviewScene(flightDeck.Get(), kEyeButtonLeft, barBottom + cardHeight + 12.0f);
             game->AddScene(seenCardsOverview.Get());
         }
     }
@@ -903,6 +929,7 @@ void FlightScene::RevealNextCard()
         flightDeck->SetVisualState(TEV::Component::VS_PULSING, true);
         flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
     }
+    SetGiveUpEnabled(false);
     GameSession* session = GetZUDezeSession();
     if (!session)
         return;
@@ -1261,6 +1288,8 @@ void FlightScene::SetView(bool close, Ship* ship, bool animate)
                     player->ship->SetAxisLabelsVisible(false);
         }
     }
+    if (cargoPriceList)
+        fadeTo(cargoPriceList.Get(), closeView && cargoPriceListEnabled ? 255 : 0, animate, 0);
     if (infoPanel) {
         if (closeView) {
             infoPanel->SetPlayer(dynamic_cast<Player*>(ship->GetOwner()));
@@ -1352,8 +1381,20 @@ void FlightScene::SetupDetailUI(bool animate)
     }
     moveXTo(flightDeck.Get(), -w, animate);
     moveXTo(cardsLeftLabel.Get(), -300.0f, animate);
+    if (seenCardsOverview)
+        moveXTo(seenCardsOverview->GetEyeButton(), -300.0f, animate);
     moveXTo(playedDeck.Get(), w / 2.0f + 20.0f, animate);
     moveXTo(endFlightButton.Get(), -w, animate);
+    // Cargo loading shows the cyan alien's description over the close view.
+    if (cyanAlienInfoButton && cyanAlienInfoButton->GetX() != cyanAlienInfoX())
+        moveXTo(cyanAlienInfoButton.Get(), cyanAlienInfoX(), animate);
+}
+
+float FlightScene::cyanAlienInfoX() const
+{
+    TEV::Component const* root = GetRoot();
+    float const width = root ? root->GetWidth() : 0.0f;
+    return cyanAlienInfoButton ? (width - cyanAlienInfoButton->GetWidth()) / 2.0f : 0.0f;
 }
 
 void FlightScene::SetupOverviewUI(bool animate)
@@ -1365,8 +1406,13 @@ void FlightScene::SetupOverviewUI(bool animate)
         fadeTo(zoomOutButton.Get(), 0, animate, 0);
     moveXTo(flightDeck.Get(), w / 2.0f + decksLeft, animate);
     moveXTo(cardsLeftLabel.Get(), kCardsLeftMargin, animate);
+    if (seenCardsOverview)
+        moveXTo(seenCardsOverview->GetEyeButton(), kEyeButtonLeft, animate);
     moveXTo(endFlightButton.Get(), w / 2.0f + decksLeft, animate);
     moveXTo(playedDeck.Get(), 1.5f * w + decksLeft, animate);
+    // The overview has no ship whose alien it describes: it goes off the left edge.
+    if (cyanAlienInfoButton)
+        moveXTo(cyanAlienInfoButton.Get(), -cyanAlienInfoButton->GetWidth() - 300.0f, animate);
 }
 
 std::vector<Ptr<Kiln::Player>> FlightScene::KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players)
@@ -1545,8 +1591,16 @@ void FlightScene::FlashStatusBar()
 
 void FlightScene::SetCargoPricelistEnabled(bool enabled)
 {
-    // The price list itself comes with the close view's cargo display.
     cargoPriceListEnabled = enabled;
+    if (closeView && cargoPriceList)
+        fadeTo(cargoPriceList.Get(), enabled ? 255 : 0, true, 0);
+}
+
+void FlightScene::SetGiveUpEnabled(bool enabled)
+{
+    giveUpEnabled = enabled;
+    if (giveUpButton)
+        giveUpButton->SetModelAlpha(enabled ? 255 : 64);
 }
 
 void FlightScene::SetAxisLabelsEnabled(bool enabled)

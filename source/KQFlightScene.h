@@ -318,6 +318,8 @@ public:
     // The picture flies out (after the overview came back, from a close view) and goes; the
     // background returns to its take-off speed.
     void EyecandyBillboardOut();
+    // The picture flies under the screen point given, seen as it is, and goes.
+    void EyecandyBillboardLeaves(float screenX, float screenY, float seconds);
     // The track point under a screen point, through the track's camera.
     CIwFVec2 ScreenToTrack(float x, float y) const;
     // The track point nearest to `at` at which the picture, standing on the track and drawn
@@ -434,8 +436,11 @@ public:
     int GetDiceValue(int index) const;
     // The face, 1 to 6, of a draw in [0, 1]: a draw of exactly 1 is a six.
     static int DieFace(float r);
+    // The cargo price list shows in the close view while enabled.
     void SetCargoPricelistEnabled(bool enabled);
     void SetAxisLabelsEnabled(bool enabled);
+    // The give-up button is drawn dimmed while giving up is not possible.
+    void SetGiveUpEnabled(bool enabled);
 
     // The player's badges on the track show its picture as it is now.
     virtual void UpdatePlayersAvatar(Player* player);
@@ -458,6 +463,9 @@ public:
     Ptr<TEV::Area> zoomOutButton;
     Ptr<TEV::Area> endFlightButton;
     Ptr<TEV::BMLabel> cardsLeftLabel;
+    // What each colour of cargo sells for, beside the played cards in the close view while a
+    // card offers cargo.
+    Ptr<TEV::Area> cargoPriceList;
     // The card manager's holder of the card being revealed.
     Ptr<TEV::CardSlot> previewHolder;
     Ptr<TEV::StatusBar> statusBar;
@@ -478,6 +486,9 @@ public:
     // allowed.
     Ptr<InfoPanel> infoPanel;
     Ptr<TEV::Area> giveUpButton;
+    bool giveUpEnabled = false;
+    // The cyan alien's description while cargo loading shows it; the views move it.
+    Ptr<TEV::Component> cyanAlienInfoButton;
     // The help of the card in play, and (turn-based games not passed round one device) the
     // cards this device's player saw while building.
     Ptr<CardDetailScene> cardDetailScene;
@@ -551,6 +562,11 @@ public:
 
 private:
     Ptr<RankedData> rankedData;
+    // Where the close view centres the cyan alien's description.
+    float cyanAlienInfoX() const;
+    // Within an animation begun: the eyecandy picture moves under the screen point and
+    // removes itself at the end.
+    void sendEyecandyTo(float screenX, float screenY, float seconds);
     // KeepPictureOnCanvas for what is drawn `offset` from the billboard's point, `size` large
     // (both before the perspective's scale); a picture given is shrunk to `largest`.
     CIwFVec2 keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CIwFVec2 offset, CIwFVec2 size, float largest,

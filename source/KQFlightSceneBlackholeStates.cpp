@@ -583,6 +583,8 @@ void FlightScene::BlackholePoweringState::SetStateUI(bool on)
         MakeZoomOutBtnPulsing();
         return;
     }
+    // Away from his ship, his avatar calls him back to it.
+    MakeMyAvatarPulsing();
     HighlightMyShipParts();
 }
 

@@ -1,5 +1,7 @@
 #include "KQFlightSceneBreakingStates.h"
 
+#include "KQFlightSceneInfoPanel.h"
+
 #include "KQFlightAI.h"
 #include "KQDialogBubble.h"
 #include "KQFlightAvatar.h"
@@ -203,6 +205,9 @@ void FlightScene::ShipBreakingState::breakShip()
     if (animate)
         Sounds::PlayDelayedIfAny(n > 4 ? "FlightMassiveShipBreak" : "FlightPartDestroyed", startDelay * 1000.0f, 1.0f);
     ship->RemoveAliensWithoutLifeSupport();
+    // The panel counts the tiles lost.
+    if (scene && scene->infoPanel)
+        scene->infoPanel->Refresh();
     if (logHit && scene) {
         scene->LogSabotageHit(player.Get(), n);
         scene->LogPartsLost(player.Get(), n);

@@ -565,6 +565,7 @@ void FlightScene::LoadingCargoState::ShowCyanAlienInfo(TokenCrew::BlueAlienType 
     info->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                false);
     alienInfo = info.Get();
+    scene->cyanAlienInfoButton = info.Get();
 }
 
 void FlightScene::LoadingCargoState::HideCyanAlienInfo()
@@ -577,6 +578,8 @@ void FlightScene::LoadingCargoState::HideCyanAlienInfo()
     alienInfo->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, TEV::Component::ANIM_DURATION,
                                     Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, false);
     alienInfo->SetAnimationAutoRemoveCallback();
+    if (scene && scene->cyanAlienInfoButton.Get() == alienInfo.Get())
+        scene->cyanAlienInfoButton = nullptr;
     alienInfo = nullptr;
 }
 

@@ -36,6 +36,9 @@ namespace KQ {
 
 namespace {
 
+// The derelict's flight away once its engines light.
+constexpr float kDerelictLeavesSeconds = 1.5f;
+
 bool eventCardPassAndPlay()
 {
     MissionDescription const* mission = GetRunningMissionDescription();
@@ -607,7 +610,13 @@ void FlightScene::AbandonedShipState::OneStep(float)
         if (shipPicture)
             shipPicture->SetTexture("flightScene/eyecandy/abandonedshipOn.png");
         shipPicture = nullptr;
-        scene->EyecandyBillboardOut();
+        {
+            // Off to the right, past the screen's edge, over a second and a half.
+            float width = 0.0f;
+            float height = 0.0f;
+            VirtualScreenSize(width, height);
+            scene->EyecandyBillboardLeaves(width + 200.0f, 1000.0f, kDerelictLeavesSeconds);
+        }
         if (!session->IsLoading())
             Sounds::PlayDelayedIfAny("FlightAbandonedShipIgnite", 0.0f, 1.0f);
         step = 7;

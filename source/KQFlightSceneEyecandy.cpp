@@ -195,13 +195,28 @@ void FlightScene::EyecandyBillboardOut()
         SetView(false, nullptr, true);
         billboard->AddAnimationDelay(kEyecandyOutDelaySeconds);
     }
-    CIwFVec2 const to = ScreenToTrack(-2000.0f, 2500.0f);
-    billboard->SetPosition(to.x, to.y);
-    billboard->AddAnimationKeyframe(kEyecandyFlightSeconds, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_CUB_INOUT);
+    sendEyecandyTo(-2000.0f, 2500.0f, kEyecandyFlightSeconds);
     billboard->SetModelAlpha(0);
     billboard->AddAnimColorKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-    billboard->SetAnimationAutoRemoveCallback();
     SetBackgroundSpeed(kMinBackgroundSpeed);
+}
+
+void FlightScene::EyecandyBillboardLeaves(float screenX, float screenY, float seconds)
+{
+    if (!eyecandyBillboard || !lane)
+        return;
+    eyecandyBillboard->clearAnimations();
+    eyecandyBillboard->BeginAnimation();
+    sendEyecandyTo(screenX, screenY, seconds);
+}
+
+void FlightScene::sendEyecandyTo(float screenX, float screenY, float seconds)
+{
+    TEV::Billboard* billboard = eyecandyBillboard.Get();
+    CIwFVec2 const to = ScreenToTrack(screenX, screenY);
+    billboard->SetPosition(to.x, to.y);
+    billboard->AddAnimationKeyframe(seconds, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_CUB_INOUT);
+    billboard->SetAnimationAutoRemoveCallback();
 }
 
 Kiln::String FlightScene::GetEyecandyAstronautImgPath(int32_t crewKind, bool extra)

@@ -300,9 +300,11 @@ void FlightScene::FinalScoringState::Init()
     // Out of the detail view, for good.
     scene->SetAxisLabelsEnabled(false);
     scene->SetCargoPricelistEnabled(false);
+    scene->SetGiveUpEnabled(false);
     if (scene->cardsLeftLabel)
         scene->cardsLeftLabel->SetVisible(false);
     scene->RemoveTokensToRemove();
+    scene->RemoveToBeRemovedParts();
 
     bonusColumn = showMpmBonusInFinalScoring();
     penaltyColumn = showMpmPenaltyInFinalScoring();

@@ -133,6 +133,7 @@ FlightScene::InfoPanel::InfoPanel(FlightScene* owner) : scene(owner)
         scene->giveUpButton = new TEV::Area("flightScene/give_up.png", TEV::Area::BG_IMAGE);
         scene->giveUpButton->SetPosition((width - 768.0f) / 2.0f, expandedHeight);
         scene->giveUpButton->SetSize(768, 128);
+        scene->giveUpButton->SetModelAlpha(scene->giveUpEnabled ? 255 : 64);
         Ptr<TEV::BMLabel> caption = panelLabel("fonts/amorpheus.fnt", 0, 0, 768, 128, 56,
                                                Kiln::TextStyle::HALIGN_CENTER, Kiln::TextStyle::VALIGN_MIDDLE);
         caption->SetText(panelMsg(scene->strings.Get(), "give_up_flight").c_str());

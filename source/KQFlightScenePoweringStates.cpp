@@ -923,8 +923,12 @@ void FlightScene::ProjectileDefensePoweringState::UpdateDialogue()
     else if (hasCatapult)
         key = "stat_power_catapult_or_get_hit";
     setStatus(scene->flightString(key), session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr);
-    if (shown)
+    if (shown) {
         shown->ShowRejectAccept(poweredCount > 0);
+        // One tile powered holds the projectile off: accepting is what is left to do.
+        if (DialogBubble* bubble = shown->GetMainBubble())
+            bubble->SetVisualState(TEV::Component::VS_PULSING, poweredCount == 0);
+    }
 }
 
 }  // namespace KQ

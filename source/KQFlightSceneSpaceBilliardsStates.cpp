@@ -102,7 +102,9 @@ void FlightScene::SpaceBilliardsState::nextChooser()
 void FlightScene::SpaceBilliardsState::throwRow()
 {
     choiceButtons->AnimHide();
+    // A second for the throw, or for the pause where nothing was thrown.
     step = 7;
+    Delay(1000.0f);
     int const row = choiceButtons->GetLastSelected();
     Player* target = choiceButtons->IsSelected(row);
     AdventureCardSpaceBilliard* billiards = card();
@@ -118,7 +120,6 @@ void FlightScene::SpaceBilliardsState::throwRow()
     std::vector<Kiln::WeakPtr<Player>> targets{Kiln::WeakPtr<Player>(target)};
     session->SetSubState(
         new ProjectileImpactState(scene, billiards->meteorRows[size_t(row)].c_str(), true, targets, false), true);
-    Delay(1000.0f);
 }
 
 void FlightScene::SpaceBilliardsState::OneStep(float)
@@ -144,7 +145,6 @@ void FlightScene::SpaceBilliardsState::OneStep(float)
         return;
     case 6:
         throwRow();
-        Delay(1000.0f);
         return;
     case 7: {
         AdventureCardSpaceBilliard* billiards = card();

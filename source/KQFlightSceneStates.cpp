@@ -77,8 +77,11 @@ AdventureCardManager* cardManager()
 
 // The shortest vertical swipe that moves the close view to another ship.
 constexpr float kSwipeMin = 80.0f;
+// How bright the close view keeps the tiles a state does not offer, and their tokens.
+constexpr float kDimmedTileFade = 0.65f;
+constexpr float kDimmedTokenFade = 0.5f;
 
-bool giveUpEnabled()
+bool missionAllowsGiveUp()
 {
     Game const* game = GetZUDeze();
     return game && game->IsGiveUpEnabled();
@@ -534,10 +537,19 @@ void FlightScene::VisualState::HighlightMyShipParts()
         return;
     if (scene->shownShip->GetOwner() != session->GetThisPlayer().Get())
         return;
+    Ptr<ShipTokenManager> const tokens = scene->shownShip->GetTokenManager();
     for (Ptr<ShipSlot> const& slot : scene->shownShip->slots) {
         Ptr<ShipPart> part = slot ? slot->GetPart() : nullptr;
-        if (part)
-            part->SetVisualState(TEV::Component::VS_DIMMED, HighlightCondition(part));
+        if (!part)
+            continue;
+        // What the state offers stays bright; the rest is dimmed, its tokens further.
+        bool const offered = HighlightCondition(part);
+        part->GetVisualStateParams().SetFade(kDimmedTileFade);
+        part->SetVisualState(TEV::Component::VS_DIMMED, offered);
+        for (Ptr<Token> const& token : tokens->GetTokensByPart(part, Token::AnyToken)) {
+            token->GetVisualStateParams().SetFade(kDimmedTokenFade);
+            token->SetVisualState(TEV::Component::VS_DIMMED, offered);
+        }
     }
 }
 
@@ -711,7 +723,7 @@ FlightScene::WaitingForNextCardState::~WaitingForNextCardState()
 int32_t FlightScene::WaitingForNextCardState::firstWaitStep()
 {
     // With giving up enabled the vote decides the reveal.
-    return giveUpEnabled() ? 2 : 1;
+    return missionAllowsGiveUp() ? 2 : 1;
 }
 
 void FlightScene::WaitingForNextCardState::dropCountdown()
@@ -838,7 +850,7 @@ void FlightScene::WaitingForNextCardState::SetStateUI(bool on)
 
 bool FlightScene::WaitingForNextCardState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !giveUpEnabled() &&
+    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !missionAllowsGiveUp() &&
         (step == 1 || step == 3)) {
         RevealTheCard();
         return true;
@@ -1038,6 +1050,7 @@ void FlightScene::RevealCardOrGiveUpState::SetStateUI(bool on)
         return;
     if (!localDecisionDone) {
         PromptReveal();
+        scene->SetGiveUpEnabled(true);
     } else if (isOnline()) {
         UpdateWaitingStatusMsg();
     }
@@ -1045,7 +1058,10 @@ void FlightScene::RevealCardOrGiveUpState::SetStateUI(bool on)
 
 bool FlightScene::RevealCardOrGiveUpState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() && isTap(gesture)) {
+    // Once this device has decided, the dimmed button only says that giving up is not
+    // possible now.
+    if (!localDecisionDone && scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() &&
+        isTap(gesture)) {
         if (Sounds* sounds = Sounds::GetIfAny())
             sounds->Button();
         ShowGiveUpDialog();
@@ -1091,6 +1107,8 @@ void FlightScene::RevealCardOrGiveUpState::closeLocalDecision()
         scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, true);
         scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
     }
+    if (scene)
+        scene->SetGiveUpEnabled(false);
     localDecisionDone = true;
 }
 

@@ -120,6 +120,7 @@ void NextPlayerScene::ShowNextPlayerScene(Player* player)
         avatar->SetAvatarFile(player->avatarFile);
         avatar->SetAvatarColor(player->colour);
     }
+    fading = false;
     window->clearAnimations();
     window->SetPosition(root->GetWidth() * 0.5f - window->GetWidth() * window->GetScaleX(), root->GetHeight() * 0.5f);
     window->SetModelAlpha(255);
@@ -132,7 +133,7 @@ void NextPlayerScene::ShowNextPlayerScene(Player* player)
 bool NextPlayerScene::IsShown() const
 {
     Game const* game = GetZUDeze();
-    return game && game->GetSceneId(const_cast<NextPlayerScene*>(this)) >= 0;
+    return !fading && game && game->GetSceneId(const_cast<NextPlayerScene*>(this)) >= 0;
 }
 
 void NextPlayerScene::HideNextPlayerScene()
@@ -141,17 +142,47 @@ void NextPlayerScene::HideNextPlayerScene()
         return;
     if (Sounds* sounds = Sounds::GetIfAny())
         sounds->PaPNextPlayerWindowClose();
-    if (window) {
+    GameSession const* session = GetZUDezeSession();
+    bool const animate = window && !(session && session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT);
+    if (window)
         window->AcceptTap(true);
-        window->SetVisible(false);
+    if (animate) {
+        // The window fades out over the board, which runs again at once; the overlay leaves
+        // the scenes when the fade ends.
+        fading = true;
+        window->clearAnimations();
+        window->SetModelAlpha(255);
+        window->SetVisible(true);
+        window->BeginAnimation();
+        window->SetModelAlpha(0);
+        window->AddAnimColorKeyframe(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    } else {
+        if (window)
+            window->SetVisible(false);
+        if (Game* game = GetZUDeze())
+            game->RemoveScene(this, false);
     }
-    if (Game* game = GetZUDeze())
-        game->RemoveScene(this, false);
     resumeSceneUnder();
+}
+
+bool NextPlayerScene::update(float ms)
+{
+    bool const result = TEV::Scene::update(ms);
+    if (fading && !(window && window->IsTimelinePlaying())) {
+        fading = false;
+        if (window)
+            window->SetVisible(false);
+        if (Game* game = GetZUDeze())
+            game->RemoveSceneSafely(this);
+    }
+    return result;
 }
 
 bool NextPlayerScene::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent* event)
 {
+    // The fading window covers nothing any more.
+    if (fading)
+        return false;
     if (IsShown() && event && event->Is(Kiln::TapGestureEvent::CLASS_NAME))
         OnTapped();
     // Nothing under the window may be touched while it shows.

@@ -32,23 +32,30 @@ public:
     void loadResources() override;
     // The components stay until the scene goes.
     void releaseResources() override {}
+    // A window faded out takes the overlay off the scenes.
+    bool update(float ms) override;
     // A tap on the shown window: hidden, and the turn confirmed.
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 
     // Over the scene for a person; for a computer player the scene under it runs on at once.
     void ShowNextPlayerScene(Player* player);
-    // Off the scene stack, and the scene under it runs again; nothing when it is not shown.
+    // The window fades out (at once in a fast replay) and the overlay leaves the scene
+    // stack; the scene under it runs again at once. Nothing when it is not shown.
     void HideNextPlayerScene();
     // "next_player_turn" of "gameStrings" for the player.
     static Kiln::String GetText(Player* player);
     // The person on turn confirms the turn: hidden, and the confirmation sent.
     void OnTapped();
 
-    // On the scene stack, over the board.
+    // On the scene stack, over the board, and not fading out.
     bool IsShown() const;
     Ptr<TEV::Area> window;
     Ptr<TEV::BMLabel> label;
     Ptr<Avatar> avatar;
+
+private:
+    // The window fades out; the overlay is still on the scene stack.
+    bool fading = false;
 };
 
 }  // namespace KQ

@@ -19,6 +19,8 @@ public:
 
     // Replaces the key's value and rewrites the file.
     void LogWithoutTimeStamp(const char* key, const String& value);
+    // A text is logged as a text (without it, a literal would take the bool form).
+    void LogWithoutTimeStamp(const char* key, const char* value) { LogWithoutTimeStamp(key, String(value)); }
     void LogWithoutTimeStamp(const char* key, int value);
     void LogWithoutTimeStamp(const char* key, bool value);
     // The local time as asctime writes it, under "Time".

@@ -48,6 +48,29 @@ protected:
         Ptr<KQ::EventFlightTilesPowered> const event = sentOne<KQ::EventFlightTilesPowered>();
         return event ? event->poweredTiles.size() : 99u;
     }
+    // Seat 0 with two forward double cannons and two batteries (4 at most) over the second row
+    // given, seat 1 behind it; pirates that shoot nothing and pay the reward, with an open space
+    // to come or nothing. The answer: how many tiles a tuning powers against a strength.
+    std::function<size_t(Ptr<KQ::AISettings>, int)> cannonsAgainstPirates(const char* secondRow, int reward,
+                                                                          bool openSpaceAhead)
+    {
+        Ptr<KQ::Ship> s = board(0, {"GGb", secondRow});
+        s->GetTokenManager()->AddBatteries(at(*s, 2, 0), 2, KQ::TokenBattery::NormalBattery);
+        board(1, {"CE."});
+        auto pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
+        pirates->rewardCredits = reward;
+        pirates->days = 0;
+        pirates->fire = Kiln::String();
+        return [this, s, pirates, openSpaceAhead](Ptr<KQ::AISettings> settings, int strength) {
+            pirates->condition = strength;
+            Ptr<FlightAI> ai = aiWith(settings, {seat(0).Get(), seat(1).Get()}, pirates);
+            if (openSpaceAhead) {
+                ai->cardsLeft = 1;
+                ai->knownCards = {card(AdventureCard::OpenSpace, 2)};
+            }
+            return poweredBy(ai, [&] { ai->ChargeParts({at(*s, 0, 0), at(*s, 1, 0)}); });
+        };
+    }
     // The one event the decision sent, of that kind, or null.
     template <class E>
     Ptr<E> sentOne()
@@ -142,20 +165,8 @@ TEST_F(FlightAICharacterTest, TheSafeOpponentCountsEveryTileItMayLoseThreeTimesE
 
 TEST_F(FlightAICharacterTest, TheAngryOpponentFiresEveryCannonItCanPowerWhateverTheOdds)
 {
-    // Two forward double cannons and two batteries; the pirates shoot nothing and pay 3.
-    Ptr<KQ::Ship> s = board(0, {"GGb", "CE."});
-    s->GetTokenManager()->AddBatteries(at(*s, 2, 0), 2, KQ::TokenBattery::NormalBattery);
-    board(1, {"CE."});
-    auto pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
-    pirates->rewardCredits = 3;
-    pirates->days = 0;
-    pirates->fire = Kiln::String();
-    std::vector<KQ::Player*> const track = {seat(0).Get(), seat(1).Get()};
-    auto const powered = [&](Ptr<KQ::AISettings> settings, int strength) {
-        pirates->condition = strength;
-        Ptr<FlightAI> ai = aiWith(settings, track, pirates);
-        return poweredBy(ai, [&] { ai->ChargeParts({at(*s, 0, 0), at(*s, 1, 0)}); });
-    };
+    // The pirates shoot nothing and pay 3.
+    auto const powered = cannonsAgainstPirates("CE.", 3, false);
     struct Case {
         int strength;
         size_t basic;
@@ -189,6 +200,24 @@ TEST_F(FlightAICharacterTest, TheSafeOpponentTakesEveryDefenceAgainstAHitThatCos
     EXPECT_EQ(shields(safe, s->GetSlot(0, 0)), 1u);
     // A hit on an empty cell costs no tile: the safe opponent keeps its battery too.
     EXPECT_EQ(shields(safe, s->GetSlot(2, 1)), 0u);
+}
+
+TEST_F(FlightAICharacterTest, TheSafeOpponentHoldsPiratesToADrawWhenItsGunsCannotBeatThem)
+{
+    // Pirates that are not beaten shoot, so the safe opponent fires for a draw too, and keeps
+    // its batteries only when its guns cannot even hold them. The batteries are the double
+    // engine's power for the open space ahead: a draw that brings nothing is not worth them to
+    // the basic opponent.
+    auto const powered = cannonsAgainstPirates("CD.", 0, true);
+    Ptr<KQ::AISettings> const safe = behaviour(&KQ::AISettings::flightDefendsEveryHit);
+    EXPECT_EQ(powered(nullptr, 4), 0u) << "the fixture's draw must bring the basic opponent nothing";
+    struct Case {
+        const char* what;
+        int strength;
+        size_t safe;
+    };
+    for (Case const c : {Case{"beaten", 3, 2}, Case{"a draw", 4, 2}, Case{"out of reach", 5, 0}})
+        EXPECT_EQ(powered(safe, c.strength), c.safe) << c.what << ", strength " << c.strength;
 }
 
 TEST_F(FlightAICharacterTest, TheRichOpponentTakesEveryCargoThatRaisesTheWorthOfItsHolds)

@@ -6,6 +6,8 @@
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQFlightEvents.h"
+#include "KQAvatar.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneBlackholeStates.h"
@@ -434,6 +436,46 @@ TEST_F(FlightBlackholePoweringTest, OnlyThePlayersOwnEventCountsAndCellsOffTheGr
     EXPECT_TRUE(ship(0).IsPartPowered(tile(7)));
     EXPECT_EQ(ship(0).tokensToRemove.size(), 1u) << "one battery for the one engine on the grid";
     EXPECT_EQ(state->GetSpeed(), 4);
+}
+
+// Away from his ship the person's avatar pulses to call him back to it; on his ship what he
+// can power stays bright and the rest is dimmed, its tokens further.
+TEST_F(FlightBlackholePoweringTest, TheAvatarCallsThePersonToHisShipWhereWhatHeCanUseStaysBright)
+{
+    KQ::Player* person = session->GetKQPlayer(0).Get();
+    TEV::Component* picture = scene->lane->GetAvatarByPlayer(person)->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    // Two days needed: the double engine powered is enough, and then only it stays bright.
+    Ptr<FlightScene::BlackholePoweringState> state = push(2);
+    scene->SetView(false, nullptr, true);
+    EXPECT_TRUE(picture->HasVisualState(TEV::Component::VS_PULSING)) << "the overview";
+
+    scene->SetView(true, &ship(0), true);
+    EXPECT_FALSE(picture->HasVisualState(TEV::Component::VS_PULSING)) << "his own ship shown";
+    ASSERT_TRUE(state->TapSlot(slot(6)));
+    ASSERT_TRUE(state->IsFastEnough());
+    int bright = 0;
+    int dimmed = 0;
+    for (Ptr<KQ::ShipSlot> const& cell : ship(0).slots) {
+        KQ::ShipPart* part = cell ? cell->HeldPart() : nullptr;
+        if (!part)
+            continue;
+        bool const dim = part->HasVisualState(TEV::Component::VS_DIMMED);
+        (dim ? dimmed : bright) += 1;
+        if (dim) {
+            EXPECT_FLOAT_EQ(part->GetVisualStateParams().GetFadeKoef(), 0.65f);
+        }
+        for (Ptr<KQ::Token> const& token :
+             ship(0).GetTokenManager()->GetTokensByPart(Ptr<KQ::ShipPart>(part), KQ::Token::AnyToken)) {
+            EXPECT_EQ(token->HasVisualState(TEV::Component::VS_DIMMED), dim) << "a token follows its tile";
+            if (dim) {
+                EXPECT_FLOAT_EQ(token->GetVisualStateParams().GetFadeKoef(), 0.5f);
+            }
+        }
+    }
+    EXPECT_GT(bright, 0);
+    EXPECT_GT(dimmed, 0);
+    session->SwitchBackState(true);
 }
 
 TEST_F(FlightBlackholePoweringTest, AnUnusedTechieBatteryIsWarnedOfBeforeTheChoiceGoesOut)

@@ -34,6 +34,8 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include "TEV/TEVBillboard.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -404,7 +406,21 @@ TEST_F(FlightEventCardsTest, TheShipIsSoldByTheFirstPlayerWhoPaysItsCrew)
         for (int p = 0; p < kPlayers; ++p)
             credits.push_back(player(p).flightCredits);
         size_t asked = 0;
+        // Where the derelict flies once sold, and how it looks on its way.
+        bool left = false;
+        CIwFVec2 leftTo(0, 0);
+        CIwFVec2 expectedTo(0, 0);
+        int leftAlpha = -1;
         ASSERT_TRUE(runUntil([&] {
+            if (TEV::Billboard* derelict = scene->eyecandyBillboard.Get(); derelict && !left && state->GetStep() >= 7) {
+                left = true;
+                leftTo = CIwFVec2(derelict->GetX(), derelict->GetY());
+                leftAlpha = derelict->modelValues.colour.a;
+                float width = 0.0f;
+                float height = 0.0f;
+                FlightScene::VirtualScreenSize(width, height);
+                expectedTo = scene->ScreenToTrack(width + 200.0f, 1000.0f);
+            }
             if (auto* loss = dynamic_cast<FlightScene::LosingTokensState*>(session->GetCurrentState())) {
                 if (asked >= c.pays.size())
                     return true;
@@ -420,6 +436,11 @@ TEST_F(FlightEventCardsTest, TheShipIsSoldByTheFirstPlayerWhoPaysItsCrew)
         for (int p = 0; p < kPlayers; ++p)
             EXPECT_EQ(player(p).flightCredits - credits[size_t(p)], p == c.taker ? 5 : 0) << p;
         if (c.taker >= 0) {
+            // Its engines lit, it leaves to the right past the screen's edge, seen all the way.
+            EXPECT_TRUE(left);
+            EXPECT_NEAR(leftTo.x, expectedTo.x, 1.0f);
+            EXPECT_NEAR(leftTo.y, expectedTo.y, 1.0f);
+            EXPECT_EQ(leftAlpha, 255);
             EXPECT_EQ(state->GetTaker(), &player(c.taker));
             EXPECT_EQ(count(msg("sell_ship", c.taker)), 1);
             EXPECT_EQ(count(msg("loose_crew", c.taker, price)), 1);

@@ -725,6 +725,8 @@ TEST_F(FlightPoweringVariantsTest, TheDefenceTextsFollowTheTilesForEveryProjecti
         EXPECT_NE(second.find(c.meteor ? "dialog_hit_part.png" : "dialog_hit_part_shot.png"), std::string::npos);
         EXPECT_NE(status().find(text(c.statusKey)), std::string::npos) << status();
         EXPECT_EQ(avatar(0).GetMainBubble()->IsTappable(), c.tap) << "accept needs a powered tile";
+        EXPECT_EQ(avatar(0).GetMainBubble()->HasVisualState(TEV::Component::VS_PULSING), c.tap)
+            << "a powered tile holds it off: the bubble pulses";
 
         expectSameOnCopy(
             *state,

@@ -1474,13 +1474,15 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
 
     // His ship shown close: the buttons leave the planets for a column on the left, under
-    // the cards. Kept as flight_planets_ship.png.
+    // the cards, and what each cube sells for stands beside the played cards. Kept as
+    // flight_planets_ship.png.
     scene->SetView(true, person->ship.Get(), false);
     pick->SetStateUI(false);
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
     // His bubble, shown after the camera's fit, leaves the ship clear.
     EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *person->ship).empty()) << "a bubble covers the ship";
+    EXPECT_EQ(scene->cargoPriceList->animatedValues.colour.a, 255) << "the cargo prices";
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
 

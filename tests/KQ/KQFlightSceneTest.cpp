@@ -150,6 +150,22 @@ protected:
 
     void frame() { RunFlightFrame(*game); }
 
+    // A campaign mission's flight, in which giving up is allowed, with seat 0 this device's
+    // person.
+    FlightScene* startCampaignFlightOfThisPerson(Ptr<KQ::Player>& person)
+    {
+        EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        game->missionHandler->missionMode = 1;
+        game->missionHandler->phase = 1;
+        EXPECT_TRUE(game->IsGiveUpEnabled());
+        person = session->GetKQPlayer(0);
+        person->RemoveAI();
+        session->SetThisPlayer(person.Get());
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        return dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    }
+
     // Two computer players on class I ships fly the mission's one round from a fixed seed;
     // with a log, the flight is that log's replay.
     FlightResult fly(const TEV::EventSaver::EventList* log, bool autopilot = false)
@@ -1250,9 +1266,14 @@ TEST_F(FlightSceneTest, TheCardInPlayLiesFaceUpWithItsPictureOnThePlayedPile)
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->playedDeck, nullptr);
     // The revealed card is shown large for a moment, then moves onto the played pile, where
-    // the players read it while its questions run.
+    // the players read it while its questions run. A card tilted on the pile lies flat once
+    // revealed.
+    auto* top = dynamic_cast<KQ::AdventureCard*>(scene->flightDeck->GetTopCard().Get());
+    ASSERT_NE(top, nullptr);
+    top->SetModelValue(TEV::Component::PARAM_ANGLE_X, 0.3f);
     for (int i = 0; i < 60 * 60 && scene->playedDeck->GetDeckSize() == 0; ++i)
         frame();
+    EXPECT_FLOAT_EQ(top->modelValues[TEV::Component::PARAM_ANGLE_X], 0.0f);
     ASSERT_EQ(scene->playedDeck->GetDeckSize(), 1);
     Ptr<KQ::AdventureCard> const card = scene->currentCard;
     ASSERT_NE(card, nullptr);
@@ -1329,16 +1350,8 @@ TEST_F(FlightSceneTest, TheNebulaeOnThePlaneCoverTheScreenAndNeverOverlap)
 // menu's give-up opens the vote's own confirmation; before the vote it is disabled.
 TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
 {
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
-    game->missionHandler->missionMode = 1;
-    game->missionHandler->phase = 1;
-    ASSERT_TRUE(game->IsGiveUpEnabled());
-    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
-    person->RemoveAI();
-    session->SetThisPlayer(person.Get());
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    Ptr<KQ::Player> person;
+    FlightScene* scene = startCampaignFlightOfThisPerson(person);
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->pauseScene);
     EXPECT_FALSE(scene->pauseScene->IsAbleToGiveUpFlight()) << "not before the vote";
@@ -1373,6 +1386,51 @@ TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
     EXPECT_EQ(warning->GetMessage(), scene->flightString("give_up_flight_warning")) << "not the refusal";
     EXPECT_NE(warning->GetNoButton(), nullptr) << "a yes-no question";
     EXPECT_FALSE(person->ship->resigned);
+}
+
+// The panel's give-up button is bright only while the vote lets this device give up: dimmed
+// before the vote, as the card is revealed and from the final scoring on, which also takes the
+// broken-off tiles away; dimmed, a tap on it only says that giving up is not possible now.
+TEST_F(FlightSceneTest, TheGiveUpButtonIsDimmedWhileGivingUpIsNotPossible)
+{
+    Ptr<KQ::Player> person;
+    FlightScene* scene = startCampaignFlightOfThisPerson(person);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->giveUpButton);
+    TEV::Area const& button = *scene->giveUpButton;
+    EXPECT_EQ(button.modelValues.colour.a, 64) << "not before the vote";
+    FlightScene::RevealCardOrGiveUpState* vote = nullptr;
+    for (int i = 0; i < 600 && !vote; ++i) {
+        RunFlightFrame(*game);
+        vote = dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+    }
+    ASSERT_NE(vote, nullptr);
+    EXPECT_EQ(button.modelValues.colour.a, 255);
+
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->flightDeck.Get()), &tap));
+    EXPECT_EQ(button.modelValues.colour.a, 64) << "the card is revealed";
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->giveUpButton.Get()), &tap));
+    auto* refusal = dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState());
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->GetMessage(), scene->flightString("cant_give_up"));
+    EXPECT_FALSE(person->ship->resigned);
+    session->SwitchBackState(true);
+
+    // The final scoring dims it for good, and takes the tiles broken off the ships away.
+    KQ::ShipSlot* broken = nullptr;
+    for (Ptr<KQ::ShipSlot> const& slot : person->ship->slots)
+        if (slot && slot->HeldPart() && !slot->basic && !broken)
+            broken = slot.Get();
+    ASSERT_NE(broken, nullptr);
+    broken->Break(false, 0.0f);
+    ASSERT_TRUE(broken->ghost);
+    scene->giveUpButton->SetModelAlpha(255);
+    Ptr<FlightScene::FinalScoringState> scoring = new FlightScene::FinalScoringState(scene);
+    session->SetSubState(scoring.Get(), true);
+    EXPECT_EQ(button.modelValues.colour.a, 64) << "the scores";
+    EXPECT_FALSE(broken->ghost);
+    EXPECT_FALSE(broken->GetCard()) << "the broken-off tile is gone";
 }
 
 // A script gives the flight up by pushing the question already answered: its first update

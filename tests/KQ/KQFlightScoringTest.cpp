@@ -532,6 +532,53 @@ TEST_F(FlightScoringTest, ATutorialFlightWaitsAtItsResultsUntilTheHelpIsClosed)
     EXPECT_EQ(table->GetStep(), 14);
 }
 
+// The instructor's last words follow the scores: the person who comes first hears that he
+// won, the one behind hears that he lost.
+TEST_F(FlightScoringTest, TheTutorialsEndingNamesThePersonsPlaceInTheScores)
+{
+    struct Case {
+        const char* what;
+        int32_t mine;
+        int32_t theirs;
+        const char* ending;
+    };
+    for (Case const& c :
+         {Case{"first", 40, 0, "tutorialFinishPlayerWon"}, Case{"behind", 0, 40, "tutorialFinishPlayerLost"}}) {
+        SCOPED_TRACE(c.what);
+        FlightScene* scene = startFlight(2);
+        ASSERT_NE(scene, nullptr);
+        Ptr<KQ::Player> const me = session->GetKQPlayer(0);
+        me->RemoveAI();
+        session->SetThisPlayer(me.Get());
+        me->flightCredits = c.mine;
+        session->GetKQPlayer(1)->flightCredits = c.theirs;
+        game->missionHandler->description.isTutorial = true;
+        scene->EndFlight();
+        Kiln::TapGestureEvent tap;
+        session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
+        std::vector<std::string> ran;
+        for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState());
+             ++i) {
+            TEV::State* state = session->GetCurrentState();
+            if (auto* script = dynamic_cast<FlightScene::CampaignScriptState*>(state);
+                script && (ran.empty() || ran.back() != script->GetItem().c_str()))
+                ran.push_back(script->GetItem().c_str());
+            if (auto* table = dynamic_cast<FlightScene::FinalScoringState*>(state); table && table->IsWaitingForHelp())
+                table->OnHelpHide();
+            RunFlightFrame(*game);
+        }
+        std::vector<std::string> endings;
+        for (std::string const& item : ran)
+            if (item.rfind("tutorialFinish", 0) == 0)
+                endings.push_back(item);
+        EXPECT_EQ(endings, std::vector<std::string>{c.ending});
+        EndComputerFlight(*game);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        session->log = new TEV::Log;
+    }
+}
+
 TEST_F(FlightScoringTest, AReplayedTutorialFlightDoesNotWaitForTheHelp)
 {
     FlightScene* scene = startFlight(2);

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -54,6 +55,8 @@ struct BilliardsResult {
     std::vector<std::string> answers;
     std::vector<size_t> queuedTokens;
     TEV::EventSaver::EventList events;
+    // The longest wait the card kept after a throw came back, in milliseconds.
+    float pauseAfterThrow = 0.0f;
 };
 
 KQ::EventFlightSpaceBilliardChoicePicked* asBilliards(Kiln::BaseEvent* event)
@@ -103,6 +106,9 @@ protected:
         for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i) {
             RunFlightFrame(*game);
             billiards = billiards || dynamic_cast<FlightScene::SpaceBilliardsState*>(s->GetCurrentState());
+            if (auto* state = dynamic_cast<FlightScene::SpaceBilliardsState*>(s->GetCurrentState());
+                state && state->GetStep() == 7)
+                result.pauseAfterThrow = std::max(result.pauseAfterThrow, state->GetDelay());
             if (billiards && result.queuedTokens.empty() &&
                 !dynamic_cast<FlightScene::SpaceBilliardsState*>(s->GetCurrentState()) &&
                 (dynamic_cast<FlightScene::NextCardState*>(s->GetCurrentState()) ||
@@ -129,6 +135,9 @@ TEST_F(FlightSpaceBilliardsTest, TwoPlayersOnThreeRowsGiveOneRowEachAndNoQueuedT
     // back; the third row stays on the card.
     EXPECT_EQ(live.answers, (std::vector<std::string>{"1:0>0", "0:1>1"}));
     EXPECT_EQ(live.queuedTokens, (std::vector<size_t>{0, 0}));
+    // A second after each throw, then the next player chooses.
+    EXPECT_GT(live.pauseAfterThrow, 0.0f);
+    EXPECT_LE(live.pauseAfterThrow, 1000.0f);
 
     BilliardsResult const replay = fly(2, {"l", "r", "L"}, &live.events);
     EXPECT_EQ(replay.answers, live.answers);

@@ -24,11 +24,14 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQSeenCardsOverviewScene.h"
+#include "KQMissionDescription.h"
 #include "KQShip.h"
 #include "KQTokens.h"
 
 #include "TEV/TEVBillboard.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVGameStateLogger.h"
 
 #include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnRandom.h"
@@ -352,6 +355,80 @@ TEST_F(FlightViewsTest, TheViewsLayTheControlsOutAndTheCameraFollows)
     scene->SetView(false, nullptr, false);
     EXPECT_EQ(scene->GetScorePage(), 0);
     EXPECT_FLOAT_EQ(lane.GetX(), 0.0f) << "the overview brings the track back";
+    session->ClearStates();
+}
+
+// The controls only a view of its own shows: the cargo price list while a card offers cargo,
+// in the close view alone; the eye of the cards seen while building, in the overview; the
+// cyan alien's description of cargo loading, over the close view. A bug report names the
+// flight's screen.
+TEST_F(FlightViewsTest, ThePriceListTheSeenCardsEyeAndTheAliensDescriptionFollowTheViews)
+{
+    Kiln::GameStateLogger* log = TEV::GameStateLogger::GetInstance();
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2, kComputerFlightSeed, [](KQ::MissionDescription& m) {
+        m.gameType = KQ::MissionDescriptionTypes::TurnBased;
+    }));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Kiln::ConfigMapping const* facts = log->GetEntries();
+    EXPECT_EQ(facts ? std::string((*facts)["ActualScene"].AsString().c_str()) : std::string(), "FlightScene");
+    Kiln::GameStateLogger::DestroyInstance();
+    session->SetPaused(true);
+    KQ::Ship* ship = session->GetKQPlayer(0)->ship.Get();
+    ASSERT_TRUE(scene->cargoPriceList);
+    TEV::Area& prices = *scene->cargoPriceList;
+    ASSERT_TRUE(scene->seenCardsOverview);
+    TEV::Area* eye = scene->seenCardsOverview->GetEyeButton();
+    ASSERT_NE(eye, nullptr);
+    float const eyeHome = eye->GetX();
+
+    struct Case {
+        const char* what;
+        bool priceList;
+        bool close;
+        uint8_t alpha;
+    };
+    for (Case const c : {Case{"no cargo, close", false, true, 0}, Case{"cargo, close", true, true, 255},
+                         Case{"cargo, overview", true, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        scene->SetCargoPricelistEnabled(c.priceList);
+        scene->SetView(c.close, c.close ? ship : nullptr, false);
+        EXPECT_EQ(prices.modelValues.colour.a, c.alpha);
+        if (c.close) {
+            EXPECT_LT(eye->GetX() + eye->GetWidth(), 0.0f) << "the eye leaves the close view";
+        } else {
+            EXPECT_FLOAT_EQ(eye->GetX(), eyeHome);
+        }
+    }
+    // The planets' card enables it; in the close view it fades in, beside the played cards
+    // and clear of them.
+    scene->SetView(true, ship, false);
+    Ptr<FlightScene::PlanetsState> planets = new FlightScene::PlanetsState(scene);
+    scene->SetCargoPricelistEnabled(false);
+    planets->Init();
+    EXPECT_TRUE(scene->cargoPriceListEnabled);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(prices.animatedValues.colour.a, 255);
+    float const playedRight = scene->playedDeck->GetX() + 0.5f * scene->playedDeck->GetFinalScaledWidth();
+    EXPECT_GT(prices.GetX() - 0.5f * prices.GetWidth(), playedRight);
+
+    // The alien's description, shown while a cyan alien is dragged, leaves with the close view.
+    Ptr<FlightScene::LoadingCargoState> loading =
+        new FlightScene::LoadingCargoState(scene, session->GetKQPlayer(0).Get(), "r1");
+    loading->ShowCyanAlienInfo(KQ::TokenCrew::Manager);
+    TEV::Component* info = loading->GetAlienInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(scene->cyanAlienInfoButton.Get(), info);
+    float const infoHome = info->GetX();
+    scene->SetView(false, nullptr, false);
+    EXPECT_LT(info->GetX() + info->GetWidth(), 0.0f);
+    scene->SetView(true, ship, false);
+    EXPECT_FLOAT_EQ(info->GetX(), infoHome);
+    loading->HideCyanAlienInfo();
+    EXPECT_EQ(scene->cyanAlienInfoButton, nullptr);
     session->ClearStates();
 }
 

@@ -164,7 +164,8 @@ TEST_F(GameEventRoutingTest, AConfirmedTurnHidesTheNextPlayerScreenOnlyInAFastRe
     game->AddScene(build->nextPlayerScene.Get());
     build->nextPlayerScene->OnTapped();
     Frame();
-    EXPECT_FALSE(shown());
+    // Hidden at once; it fades out before it leaves the scenes.
+    EXPECT_FALSE(build->nextPlayerScene->IsShown());
     ASSERT_EQ(session->GetEventSaver().events.size(), 2u) << "the live one applied first, and the tap's";
     auto const* sent = dynamic_cast<KQ::EventPaPConfirmMyTurn*>(session->GetEventSaver().events[1].Get());
     ASSERT_TRUE(sent);

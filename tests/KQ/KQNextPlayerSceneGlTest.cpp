@@ -17,6 +17,8 @@
 
 #include "kgfx/kgfx_test.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,6 +64,39 @@ TEST_P(NextPlayerSceneGlTest, TheNextPersonsLineStandsWholeInsideTheWindow)
     EXPECT_NE(std::string(scene->label->GetText()).find("Bartholomew"), std::string::npos);
     // The line's box lies inside the window's picture.
     EXPECT_LE(scene->label->GetX() + scene->label->GetWidth(), scene->window->GetWidth());
+}
+
+// The person's tap fades the window out over the board, which takes taps again at once; the
+// overlay leaves the scenes when the fade ends.
+TEST_P(NextPlayerSceneGlTest, ATapFadesTheWindowOutAndThenTheOverlayGoes)
+{
+    scene = new KQ::NextPlayerScene;
+    game->AddScene(scene.Get());
+    scene->loadResources();
+    Ptr<KQ::Player> next = new KQ::Player;
+    next->name = "Ada";
+    next->SetColor(Kiln::COLOR_GREEN);
+    scene->ShowNextPlayerScene(next.Get());
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            scene->update(50.0f);
+        }
+    };
+    run(30);
+    ASSERT_TRUE(scene->IsShown());
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(scene->ProcessGesture(nullptr, &tap));
+    EXPECT_FALSE(scene->IsShown());
+    EXPECT_GE(game->GetSceneId(scene.Get()), 0) << "still drawn while it fades";
+    run(2);
+    TEV::Area const& window = *scene->window;
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_GT(window.animatedValues.colour.a, 0);
+    EXPECT_LT(window.animatedValues.colour.a, 255) << "halfway through its fade";
+    EXPECT_FALSE(scene->ProcessGesture(nullptr, &tap)) << "the fading window covers nothing";
+    run(20);
+    EXPECT_LT(game->GetSceneId(scene.Get()), 0) << "gone once faded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, NextPlayerSceneGlTest,

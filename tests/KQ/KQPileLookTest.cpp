@@ -25,6 +25,8 @@
 
 #include "PlatformFixture.h"
 
+#include "Kiln/KilnVirtualScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +105,37 @@ protected:
     Ptr<KQ::Player> me, other;
     Ptr<TEV::Area> screen;
 };
+
+// The turn-based row of piles stands below the clock and the status line, as far in and down
+// as a finger needs on a small screen; the real-time row stays at the top, and a raised row
+// above the screen.
+TEST_F(PileLookTest, TheTurnBasedRowOfPilesStandsBelowTheStatusLine)
+{
+    // Each length at least as long as that many inches of the screen.
+    Kiln::VirtualScreen const* display = game->GetVirtualScreen();
+    auto const bigger = [display](float units, float inches) {
+        return display ? display->GetBiggerHeight(units, inches) : units;
+    };
+    struct Case {
+        const char* what;
+        int gameType;
+        bool raised;
+        CIwFVec2 base;
+    } const cases[] = {
+        {"turn-based", 1, false, CIwFVec2(bigger(167.0f, 0.33f) + 60.0f, bigger(110.0f, 0.19f) + 16.0f)},
+        {"real time", 0, false, CIwFVec2(192.0f, 16.0f)},
+        {"raised", 1, true, CIwFVec2(192.0f, -336.0f)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::GameType(c.gameType);
+        for (int i = 0; i < 3; ++i) {
+            pile(i)->SetupModeSmall(false, nullptr, c.raised);
+            EXPECT_FLOAT_EQ(pile(i)->GetX(), c.base.x + float(i) * 136.72726f) << i;
+            EXPECT_FLOAT_EQ(pile(i)->GetY(), c.base.y) << i;
+        }
+    }
+}
 
 TEST_F(PileLookTest, TheTakeEventChargesAndLogsOnlyTheFirstLookAtAPile)
 {

@@ -6,6 +6,7 @@
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneBreakingStates.h"
+#include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
@@ -26,6 +27,7 @@
 
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStringManager.h"
@@ -397,6 +399,26 @@ TEST_F(ShipBreakingTest, AKnownChoiceOutOfRangeAlsoKeepsTheSuggestedPiece)
         EXPECT_FALSE(kept(kLeftCabin));
         ship(0).RevertDamage();
     }
+}
+
+// The panel of the broken ship, shown close, counts the tiles it lost as soon as they go.
+TEST_F(ShipBreakingTest, TheInformationPanelCountsTheTilesLostWhenTheShipBreaks)
+{
+    scene->SetView(true, &ship(0), false);
+    ASSERT_TRUE(scene->infoPanel);
+    ASSERT_EQ(scene->infoPanel->GetPlayer(), session->GetKQPlayer(0).Get());
+    auto const lost = [&] {
+        TEV::BMLabel* label = scene->infoPanel->lostPartsLabel.Get();
+        return std::string(label && label->GetText() ? label->GetText() : "");
+    };
+    ASSERT_EQ(lost(), "");
+    Ptr<FlightScene::ShipBreakingState> state = breaking();
+    state->SetSelectedPiece(2);
+    session->SetSubState(state.Get(), true);
+    runUntilBroken(state.Get());
+    ASSERT_EQ(state->GetStep(), FlightScene::ShipBreakingState::Done);
+    EXPECT_EQ(lost().rfind("-4<img", 0), 0u) << lost();
+    ship(0).RevertDamage();
 }
 
 TEST_F(ShipBreakingTest, WithoutDamageTheChoiceIsAskedAndNothingBreaks)

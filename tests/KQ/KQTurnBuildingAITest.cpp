@@ -546,8 +546,9 @@ TEST_F(TurnAIStepsTest, AShipWithoutAnEngineTakesTheBeltsEngineBeforeAnOpenSpace
     EXPECT_EQ(ship.GetPart(engine->GetShipSlot()->index), engine) << "the engine is on the ship";
 }
 
-// An ingot weighs the ship down: the last resort, like the search, takes none that leaves the
-// engines without power before an open space, whatever lies first on the belt.
+// An ingot weighs the ship down: neither the search, whatever its hopes, nor the last resort
+// takes one that leaves the engines without power before an open space, whatever lies first on
+// the belt.
 TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
 {
     StartFirstTurn();
@@ -568,6 +569,30 @@ TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
     ai->BuildFirstPossible();
     ASSERT_EQ(ship.GetEnginesMinMax().second, 1);
     ASSERT_LT(float(ship.GetEnginesMinMax().second) + ingot->GetEnginePower(), 1.0f) << "the ingot outweighs it";
+
+    // The search, whatever its hopes, places no such ingot either; without an open space
+    // ahead it does.
+    rules->shipCost = 1;
+    rules->pointsToStore = 0;
+    for (float const demand : {1.0f, 0.0f}) {
+        SCOPED_TRACE("open space demand " + std::to_string(demand));
+        ai->GetFlightNeeds().openSpaceDemand = demand;
+        ai->beltParts = {ingot};
+        ai->points = 1;
+        ai->expectedImprovement = -1000000;
+        ai->GetSettings()->expectedImprovementInit = -1000000;
+        ai->intention = KQ::BuildingPaPAI::CheckRevealedParts;
+        for (int i = 0; i < 400 && ai->intention != KQ::BuildingPaPAI::RevealPart &&
+                        ai->intention != KQ::BuildingPaPAI::PlaceThePart;
+             ++i)
+            ai->SwitchIntention();
+        bool const placed =
+            ai->intention == KQ::BuildingPaPAI::PlaceThePart && ai->bestTestedPart && ai->bestTestedPart->part == ingot;
+        EXPECT_EQ(placed, demand == 0.0f);
+        ai->bestTestedPart = nullptr;
+        ai->levels.clear();
+    }
+    ai->GetFlightNeeds().openSpaceDemand = 1.0f;
 
     ai->beltParts = {ingot, cabin};
     ai->BuildFirstPossible();
