@@ -244,6 +244,19 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     game->CloseMessageWindow();
     session->SetThisPlayer(local.Get());
 
+    // A computer's turn: a robot in the colour of the player on turn, thinking, over the board,
+    // with its caption; kept as turn_ai_thinking.png for people to look at.
+    {
+        Ptr<TEV::Area> const thinking =
+            scene->MakeAIThinkingImage(KQ::ShipBuildSceneTurn::AIThinkingPicture(onTurn), true);
+        ASSERT_TRUE(thinking);
+        Settle();
+        kgfx::test::Image thinkingShot;
+        ASSERT_TRUE(
+            shootScenes(*game, {scene.Get()}, "turn_ai_thinking.png", thinkingShot, CIwColour{16, 20, 32, 255}));
+        thinking->RemoveFromParent();
+    }
+
     // Pass and play: the next person's screen over the board.
     ASSERT_TRUE(scene->nextPlayerScene);
     local->name = "Ada";

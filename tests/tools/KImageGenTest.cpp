@@ -761,7 +761,7 @@ TEST(BundleRecipesTest, TheMakersLogoIsNoGear)
 }
 
 // The pictures of the game's things are drawn, not plates with a word: a planted labelled
-// plate in the flight's folder is found, a caption marked as text is not.
+// plate in any folder is found, a caption or button marked as text is not.
 TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
 {
     std::string text;
@@ -790,7 +790,12 @@ TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
         {"advCards/captions_en/x.png\timage\t240x54\tbutton\tlabel=Open space;text=yes", false},
         {"flightScene/ok.png\timage\t64x64\tbutton\tlabel=OK;figure=tick", false},
         {"flightScene/crew.png\timage\t64x64\ticon\tfigure=human", false},
-        {"common/plate.png\timage\t400x150\tbutton\tlabel=OK", false},
+        {"common/plate.png\timage\t400x150\tbutton\tlabel=OK", true},
+        {"common/close_x.png\timage\t82x82\tbutton\tshape=circle;label=X", true},
+        {"gameSelectScreen/AI_Expert.png\timage\t161x126\tbutton\tlabel=EXPERT", true},
+        {"common/flags/DE.png\timage\t100x100\tbutton\tlabel=DE", true},
+        {"common/close_x.png\timage\t82x82\tbutton\tshape=circle;figure=cross", false},
+        {"multiplayerMenu/save.png\timage\t300x110\tbutton\tlabel=Save;text=yes", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.row);

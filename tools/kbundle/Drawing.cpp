@@ -1085,6 +1085,94 @@ void crane(Pen& p, Rgba col)
     p.erasing(false);
 }
 
+// A robot's head: antenna, lamp eyes and a grille for a mouth; the computer player.
+void robot(Pen& p, Rgba col)
+{
+    p.outline(ink(col), kLine);
+    p.segment(Pt{0, -0.28f}, Pt{0, -0.4f}, 0.05f, kMetal);
+    p.circle(Pt{0, -0.41f}, 0.06f, Rgba{230, 70, 50, 255});
+    for (float side : {-1.0f, 1.0f})
+        p.box(Pt{side * 0.32f, -0.1f}, Pt{side * 0.4f, 0.14f}, 0.03f, Shade(col, 0.75f));
+    p.box(Pt{-0.32f, -0.28f}, Pt{0.32f, 0.32f}, 0.1f, col);
+    p.outline(ink(col), kLine * 0.6f);
+    for (float side : {-1.0f, 1.0f})
+        p.circle(Pt{side * 0.14f, -0.05f}, 0.08f, Rgba{120, 222, 255, 255});
+    p.box(Pt{-0.17f, 0.13f}, Pt{0.17f, 0.22f}, 0.03f, Shade(col, 0.55f));
+    p.outline(kWhite, 0);
+    for (float x : {-0.08f, 0.0f, 0.08f})
+        p.segment(Pt{x, 0.14f}, Pt{x, 0.21f}, 0.02f, Shade(col, 1.3f));
+    p.box(Pt{-0.24f, -0.24f}, Pt{0.24f, -0.18f}, 0.03f, WithAlpha(kWhite, 70));
+}
+
+// A glowing crystal shard: a relic of the void.
+void relic(Pen& p, Rgba col)
+{
+    p.glow(Pt{0, 0}, 0.5f, WithAlpha(col, 150));
+    std::vector<Pt> const shard{{0, -0.44f}, {0.24f, -0.12f}, {0.14f, 0.4f}, {-0.14f, 0.4f}, {-0.24f, -0.12f}};
+    p.outline(ink(col), kLine);
+    p.polygon(shard, col);
+    p.outline(kWhite, 0);
+    p.polygon({{0, -0.44f}, {0.24f, -0.12f}, {0, -0.02f}, {-0.24f, -0.12f}}, Shade(col, 1.4f));
+    p.polygon({{0, -0.02f}, {0.24f, -0.12f}, {0.14f, 0.4f}, {0.02f, 0.4f}}, Shade(col, 0.7f));
+    p.segment(Pt{-0.1f, -0.26f}, Pt{-0.16f, -0.12f}, 0.03f, WithAlpha(kWhite, 170));
+}
+
+// A thought: a cloud rising from two small rounds, three dots in it.
+void thought(Pen& p, Rgba col)
+{
+    Pt const puffs[] = {{-0.22f, -0.06f}, {0, -0.16f}, {0.22f, -0.06f}, {-0.1f, 0.08f}, {0.12f, 0.08f}};
+    float const radii[] = {0.19f, 0.23f, 0.19f, 0.16f, 0.16f};
+    // Outlined once all round: each puff's outline is then covered by the others' insides.
+    for (bool inside : {false, true}) {
+        p.outline(inside ? kWhite : ink(col), inside ? 0 : kLine);
+        for (int i = 0; i < 5; ++i)
+            p.circle(puffs[i], radii[i], col);
+    }
+    p.outline(ink(col), kLine);
+    p.circle(Pt{-0.3f, 0.3f}, 0.07f, col);
+    p.circle(Pt{-0.4f, 0.42f}, 0.045f, col);
+    p.outline(kWhite, 0);
+    for (float x : {-0.15f, 0.0f, 0.15f})
+        p.circle(Pt{x, -0.04f}, 0.05f, Shade(ink(col), 1.4f));
+}
+
+// The flag of the United Kingdom, twice as wide as high: the English language.
+void unionFlag(Pen& p, Rgba)
+{
+    float const w = 0.47f, h = 0.235f;
+    Rgba const blue{1, 33, 105, 255}, red{200, 16, 46, 255}, white{248, 248, 248, 255};
+    p.outline(ink(blue), kLine * 0.8f);
+    p.box(Pt{-w, -h}, Pt{w, h}, 0.01f, blue);
+    p.outline(kWhite, 0);
+    // A band along a diagonal, cut square at the flag's edges: t across, a along x, b along y.
+    auto diagonal = [&](float t, float sign, Rgba colour) {
+        float const len = std::sqrt(w * w + h * h), a = t * len / h, b = t * len / w;
+        p.polygon({{-w, -sign * h},
+                   {-w + a, -sign * h},
+                   {w, sign * (h - b)},
+                   {w, sign * h},
+                   {w - a, sign * h},
+                   {-w, -sign * (h - b)}},
+                  colour);
+    };
+    for (float sign : {1.0f, -1.0f}) {
+        diagonal(0.06f, sign, white);
+        diagonal(0.025f, sign, red);
+    }
+    p.box(Pt{-w, -0.08f}, Pt{w, 0.08f}, 0, white);
+    p.box(Pt{-0.08f, -h}, Pt{0.08f, h}, 0, white);
+    p.box(Pt{-w, -0.045f}, Pt{w, 0.045f}, 0, red);
+    p.box(Pt{-0.045f, -h}, Pt{0.045f, h}, 0, red);
+}
+
+// A pointer's head filling the picture, pointing right: the head of a long arrow.
+void arrowTip(Pen& p, Rgba col)
+{
+    float const x = p.reachX() * 0.86f, y = p.reachY() * 0.92f;
+    p.outline(ink(col), kLine * 0.6f);
+    p.polygon({{-x, -y}, {x, 0}, {-x, y}, {-x * 0.6f, 0}}, col);
+}
+
 struct Figure {
     char const* name;
     void (*draw)(Pen&, Rgba);
@@ -1149,6 +1237,11 @@ Figure const kFigures[] = {
     {"instruments", instruments, {90, 104, 124, 255}},
     {"lights", lightRow, {64, 192, 255, 255}},
     {"crane", crane, {192, 138, 48, 255}},
+    {"robot", robot, {150, 160, 176, 255}},
+    {"relic", relic, {160, 90, 220, 255}},
+    {"thought", thought, {240, 244, 236, 255}},
+    {"unionflag", unionFlag, {1, 33, 105, 255}},
+    {"arrowtip", arrowTip, kWhite},
 };
 
 bool readNumbers(std::string const& text, float* out, int most, int& count)

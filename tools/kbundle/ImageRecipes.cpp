@@ -1252,12 +1252,10 @@ bool IsWordPlate(Asset const& asset)
 
 std::vector<std::string> WordPlatesForThings(AssetList const& list)
 {
-    static char const* const folders[] = {"flightScene/", "advCards/", "final/", "buildScene/"};
     std::vector<std::string> found;
     for (Asset const& a : list.assets)
-        for (char const* folder : folders)
-            if (a.path.rfind(folder, 0) == 0 && IsWordPlate(a))
-                found.push_back(a.path + " (line " + std::to_string(a.line) + ")");
+        if (IsWordPlate(a))
+            found.push_back(a.path + " (line " + std::to_string(a.line) + ")");
     return found;
 }
 

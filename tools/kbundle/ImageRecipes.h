@@ -60,8 +60,7 @@ bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& 
 // whose nature is text).
 bool IsWordPlate(Asset const& asset);
 
-// The rows of the folders whose pictures show the things of the game (the flight, the cards,
-// the final scoring, the build scene) that are word plates, by "path (line N)".
+// The rows of the list, in every folder, that are word plates, by "path (line N)".
 std::vector<std::string> WordPlatesForThings(AssetList const& list);
 
 // PNG for ".png" names, JPEG for ".jpg"/".jpeg"; false with the reason on failure.
