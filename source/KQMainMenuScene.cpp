@@ -62,10 +62,12 @@
 #include "s3eTimer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 namespace KQ {
 
@@ -1303,6 +1305,31 @@ bool webAddress(const Kiln::String& address)
     return ok;
 }
 
+// A host that cannot serve: none configured, or a name (before any port) of the reserved
+// ".invalid" domain.
+bool noServerAt(const Kiln::String& configured)
+{
+    std::string host(configured.c_str());
+    host = host.substr(0, host.find(':'));
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string reserved = ".invalid";
+    return host.empty() || host == "invalid" ||
+           (host.size() > reserved.size() &&
+            host.compare(host.size() - reserved.size(), reserved.size(), reserved) == 0);
+}
+
+// The sections of the bundle's list of the maker's games; null when it cannot be read.
+Ptr<Kiln::Config> bundledMoreGames()
+{
+    const char* const path = "rom://moreGames/config.yaml";
+    Ptr<Kiln::Config> const list = Kiln::File::fileExists(path) ? Kiln::Config::LoadFromYaml(path) : nullptr;
+    if (!list || !list->IsMap() || !list->HasKey("sections") || !(*list)["sections"].IsSeq()) {
+        S3E_TRACE("GAME", "Main menu: \"%s\" holds no list of sections", path);
+        return nullptr;
+    }
+    return Ptr<Kiln::Config>(&(*list)["sections"]);
+}
+
 int surfaceWidth()
 {
     return s3eSurfaceGetInt(S3E_SURFACE_WIDTH);
@@ -1451,9 +1478,14 @@ void MainMenuScene::ShowNewsWebView()
     Game* game = GetZUDeze();
     if (!game || !newsMiddle)
         return;
-    Kiln::String const address = GetNewsURL(ReadLastSeenNewsTime());
-    if (!webAddress(address))
-        return;
+    // Without a news server of its own (none set, or a reserved name nothing answers at) the
+    // window shows the bundle's news page, as the news overlay does.
+    Kiln::String address(TEV::UrlNewsScene::kBundlePage);
+    if (!noServerAt(setting(kNewsHostSetting))) {
+        address = GetNewsURL(ReadLastSeenNewsTime());
+        if (!webAddress(address))
+            return;
+    }
     game->ShowWebViewAtRect(address.c_str(), newsMiddle->GetRectInSurfacePixels(40, 40, 0, 0, true));
     WriteLastSeenNewsTime();
 }
@@ -1962,8 +1994,10 @@ void MainMenuScene::ShowMoreGames()
     window->SetBackdrop(0, 0, 0, kWindowBackdropAlpha, true);
     window->SetSize(w - 200, h - 300);
     window->SetPosition(100, 150);
-    // The list as last cached; without one the window shows its frame.
+    // The list as last cached; before the server has sent one, the bundle's own.
     Ptr<Kiln::Config> sections = TEV::MoreGamesData::GetConfig();
+    if (!sections)
+        sections = bundledMoreGames();
     window->Set(sections.Get());
     // A short list gets a window its size, in the middle, instead of a tall empty frame.
     if (TEV::UIScrollArea* list = window->GetScroll()) {
