@@ -1192,7 +1192,7 @@ TEST_F(MainMenuLoginTest, AWrongLoginOrAFailedMergeOffersTheLoginAgain)
     }
 }
 
-TEST_F(MainMenuLoginTest, TheMoreGamesWindowCarriesItsLookAndWithoutAListOnlyItsFrame)
+TEST_F(MainMenuLoginTest, TheMoreGamesWindowCarriesItsLookAndWithoutACachedListTheBundlesOne)
 {
     addProfile("Ann", false);
     open();
@@ -1217,8 +1217,11 @@ TEST_F(MainMenuLoginTest, TheMoreGamesWindowCarriesItsLookAndWithoutAListOnlyIts
     float const W = vs ? float(vs->virtualScreenWidth) : 1536.0f;
     float const H = vs ? float(vs->virtualScreenHeight) : 2048.0f;
     EXPECT_FLOAT_EQ(window->GetContent()->GetWidth(), W - 200);
-    EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), H - 300);
-    // No list: the frame and its close button in the top right corner, nothing else.
+    // Nothing cached: the bundle's short list, in a window its size.
+    ASSERT_NE(window->GetScroll(), nullptr);
+    EXPECT_GT(window->GetScroll()->GetCanvasSize().y, 0.0f);
+    EXPECT_LT(window->GetContent()->GetHeight(), H - 300);
+    // The close button in the top right corner, over the rest.
     TEV::UITextButton* close = window->GetCloseButton();
     ASSERT_NE(close, nullptr);
     EXPECT_FLOAT_EQ(close->GetX(), W - 200 - 60 - 40);
