@@ -1020,10 +1020,13 @@ void MainMenuScene::placeCamera()
 {
     if (!camera)
         return;
-    // A window wider than the centre's pictures keeps them in its middle.
-    CIwFVec2 const at = screen == SCREEN_LEFT    ? CIwFVec2(0, kRootExtraHeight)
-                        : screen == SCREEN_RIGHT ? CIwFVec2(2018, kRootExtraHeight)
-                                                 : CIwFVec2(1024 + (1536 - screenWidth()) / 2, 0);
+    // A window wider than the centre's pictures keeps them in its middle; a side view stops
+    // where the cockpit ends, and a window wider than the whole cockpit keeps it in its middle.
+    float const w = screenWidth();
+    float const side = screen == SCREEN_LEFT ? 0.0f : std::max(0.0f, std::min(2018.0f, kRootWidth - w));
+    CIwFVec2 const at = screen == SCREEN_CENTER ? CIwFVec2(1024 + (1536 - w) / 2, 0)
+                        : w >= kRootWidth       ? CIwFVec2((kRootWidth - w) / 2, kRootExtraHeight)
+                                                : CIwFVec2(side, kRootExtraHeight);
     camera->pos = at;
     camera->curPos = at;
     camera->dirty = true;
