@@ -1278,6 +1278,8 @@ void PauseScene::createLogPanel()
     y += 20.0f;
     logArea->SetSize(logPanel->GetWidth() - 80.0f, logPanel->GetHeight() - y - 20.0f);
     logArea->SetFont("#roboto");
+    // The panel's own colour: the players' names in their colours stay readable on it.
+    logArea->SetGround(CIwColour{28, 44, 68, 255});
     logArea->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
     logArea->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     logArea->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);
