@@ -1,7 +1,9 @@
 #include "TEV/TEVLogArea.h"
 
+#include "TEV/TEVUIComponent.h"
+
 #include <algorithm>
-#include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -87,33 +89,7 @@ void LogArea::InflateByLogEntriesWithoutErase()
 
 namespace {
 
-double luminance(const CIwColour& c)
-{
-    auto channel = [](uint8_t v) {
-        const double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
-double contrast(const CIwColour& a, const CIwColour& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-constexpr double kReadable = 4.5;
+constexpr float kReadable = 4.5f;
 
 }  // namespace
 
@@ -128,8 +104,7 @@ Kiln::String LogArea::Readable(const Kiln::String& text) const
     std::string line(text.c_str());
     if (!hasGround)
         return text;
-    // Every colour='RRGGBB' (a '#' and either quote allowed): too dark a colour is mixed with
-    // white, a tenth at a time, until it reads.
+    // Every colour='RRGGBB' (a '#' and either quote allowed) shown as it reads on the ground.
     for (size_t at = line.find("color="); at != std::string::npos; at = line.find("color=", at + 1)) {
         size_t digits = at + 6;
         if (digits < line.size() && (line[digits] == '\'' || line[digits] == '"'))
@@ -138,21 +113,18 @@ Kiln::String LogArea::Readable(const Kiln::String& text) const
             ++digits;
         if (digits + 6 > line.size())
             break;
-        int v[6];
-        bool hex = true;
-        for (int i = 0; i < 6; ++i)
-            hex = hex && (v[i] = hexDigit(line[digits + size_t(i)])) >= 0;
-        if (!hex)
+        if (!std::all_of(line.begin() + long(digits), line.begin() + long(digits) + 6,
+                         [](unsigned char c) { return std::isxdigit(c) != 0; }))
             continue;
-        const CIwColour own{uint8_t(v[0] * 16 + v[1]), uint8_t(v[2] * 16 + v[3]), uint8_t(v[4] * 16 + v[5]), 255};
+        auto channel = [&line, digits](size_t i) {
+            return uint8_t(Kiln::String::getValueFromHexDigit(line[digits + i]) * 16 +
+                           Kiln::String::getValueFromHexDigit(line[digits + i + 1]));
+        };
+        const CIwColour own{channel(0), channel(2), channel(4), 255};
         // A colour no lighter than the ground is a spacer hidden on purpose: it stays hidden.
-        if (luminance(own) <= luminance(ground))
+        if (UIComponent::Luminance(own) <= UIComponent::Luminance(ground))
             continue;
-        CIwColour shown = own;
-        for (int step = 1; step <= 10 && contrast(shown, ground) < kReadable; ++step) {
-            auto mix = [step](uint8_t c) { return uint8_t(c + (255 - c) * step / 10); };
-            shown = CIwColour{mix(own.r), mix(own.g), mix(own.b), 255};
-        }
+        const CIwColour shown = UIComponent::ReadableShadeOn(own, {ground}, kReadable);
         if (shown.r == own.r && shown.g == own.g && shown.b == own.b)
             continue;
         char replaced[8];

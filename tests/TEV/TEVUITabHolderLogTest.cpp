@@ -302,8 +302,8 @@ TEST(LogAreaTest, ALogAreaShowsItsLogAsItChanges)
     EXPECT_EQ(log->GetEntriesCount(), 0);
 }
 
-// On a dark ground a player's colour that reads too faintly is lightened just enough; others,
-// and every line without a ground, are shown as written.
+// On a dark ground a player's colour that reads too faintly is lightened to 4.5 : 1, keeping its
+// hue; others, and every line without a ground, are shown as written.
 TEST(LogAreaTest, ColouredWordsKeepTheirContrastWithTheGround)
 {
     struct Case {
@@ -311,11 +311,11 @@ TEST(LogAreaTest, ColouredWordsKeepTheirContrastWithTheGround)
         const char* shown;  // null: as written
     };
     const Case cases[] = {
-        {"<div color='fa1428'>Vega</div> flies", "<div color='fb5a68'>Vega</div> flies"},
-        {"<div color='0082c8'>Rigel</div>", "<div color='339bd3'>Rigel</div>"},
+        {"<div color='fa1428'>Vega</div> flies", "<div color='fb5d6b'>Vega</div> flies"},
+        {"<div color='0082c8'>Rigel</div>", "<div color='3fa1d5'>Rigel</div>"},
         {"<div color='32c800'>Altair</div>", nullptr},
         {"<div color=\"#FFDC00\">Deneb</div>", nullptr},
-        {"<div color='484848'>Mizar</div>", "<div color='a3a3a3'>Mizar</div>"},
+        {"<div color='484848'>Mizar</div>", "<div color='989898'>Mizar</div>"},
         // A spacer drawn darker than the ground is hidden on purpose.
         {"<div color='000000'>.</div>", nullptr},
         {"<div color='zz'>odd</div> no colour", nullptr},
