@@ -101,8 +101,6 @@ const Kiln::ResourceGroup RG_SHIP("kq-ship");
 const Kiln::ResourceGroup RG_ADVCARDS("kq-advcards");
 
 namespace {
-// Seconds the player has to confirm a window mode before it is reverted.
-const float kWindowModeTrialSeconds = 12.0f;
 // The outline font that texts naming no font of their own are drawn in.
 const char* const kDefaultFont = "#roboto";
 const char* const kOnlineGamesInfoFile = "userOnlineGamesInfoData.yaml";
@@ -944,8 +942,9 @@ bool Game::update(float ms)
     }
     updateCampaignScript();
     bool const result = TEV::Game::update(ms);
-    if (resolutionChangedScene && windowModeCountdown <= 0)
-        MakeResolutionChangedDialogVisible(false);
+    // A trial the player cannot answer would only take his screen back: its dialog is up
+    // for as long as it runs.
+    MakeResolutionChangedDialogVisible(windowModeCountdown > 0);
     return result;
 }
 
@@ -1306,11 +1305,12 @@ void Game::InitVirtualScreen(Kiln::VirtualScreen& screen)
 
 void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
 {
+    // A size the player set by dragging the window's edge is his answer already: it is kept
+    // and saved (by the base, as no trial runs), never taken back. Only a mode the game applies
+    // itself (RequestWindowMode) runs a trial, with its dialog to confirm it.
     if (screen.screenWidth != lastScreenWidth || screen.screenHeight != lastScreenHeight) {
         lastScreenWidth = screen.screenWidth;
         lastScreenHeight = screen.screenHeight;
-        if (!windowModeChangeRequested)
-            windowModeCountdown = kWindowModeTrialSeconds;
     }
     if (friendList)
         friendList->HideChatWindow(false);

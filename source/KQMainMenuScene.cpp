@@ -62,10 +62,12 @@
 #include "s3eTimer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 namespace KQ {
 
@@ -1018,10 +1020,13 @@ void MainMenuScene::placeCamera()
 {
     if (!camera)
         return;
-    // A window wider than the centre's pictures keeps them in its middle.
-    CIwFVec2 const at = screen == SCREEN_LEFT    ? CIwFVec2(0, kRootExtraHeight)
-                        : screen == SCREEN_RIGHT ? CIwFVec2(2018, kRootExtraHeight)
-                                                 : CIwFVec2(1024 + (1536 - screenWidth()) / 2, 0);
+    // A window wider than the centre's pictures keeps them in its middle; a side view stops
+    // where the cockpit ends, and a window wider than the whole cockpit keeps it in its middle.
+    float const w = screenWidth();
+    float const side = screen == SCREEN_LEFT ? 0.0f : std::max(0.0f, std::min(2018.0f, kRootWidth - w));
+    CIwFVec2 const at = screen == SCREEN_CENTER ? CIwFVec2(1024 + (1536 - w) / 2, 0)
+                        : w >= kRootWidth       ? CIwFVec2((kRootWidth - w) / 2, kRootExtraHeight)
+                                                : CIwFVec2(side, kRootExtraHeight);
     camera->pos = at;
     camera->curPos = at;
     camera->dirty = true;
@@ -1303,6 +1308,31 @@ bool webAddress(const Kiln::String& address)
     return ok;
 }
 
+// A host that cannot serve: none configured, or a name (before any port) of the reserved
+// ".invalid" domain.
+bool noServerAt(const Kiln::String& configured)
+{
+    std::string host(configured.c_str());
+    host = host.substr(0, host.find(':'));
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string reserved = ".invalid";
+    return host.empty() || host == "invalid" ||
+           (host.size() > reserved.size() &&
+            host.compare(host.size() - reserved.size(), reserved.size(), reserved) == 0);
+}
+
+// The sections of the bundle's list of the maker's games; null when it cannot be read.
+Ptr<Kiln::Config> bundledMoreGames()
+{
+    const char* const path = "rom://moreGames/config.yaml";
+    Ptr<Kiln::Config> const list = Kiln::File::fileExists(path) ? Kiln::Config::LoadFromYaml(path) : nullptr;
+    if (!list || !list->IsMap() || !list->HasKey("sections") || !(*list)["sections"].IsSeq()) {
+        S3E_TRACE("GAME", "Main menu: \"%s\" holds no list of sections", path);
+        return nullptr;
+    }
+    return Ptr<Kiln::Config>(&(*list)["sections"]);
+}
+
 int surfaceWidth()
 {
     return s3eSurfaceGetInt(S3E_SURFACE_WIDTH);
@@ -1451,9 +1481,14 @@ void MainMenuScene::ShowNewsWebView()
     Game* game = GetZUDeze();
     if (!game || !newsMiddle)
         return;
-    Kiln::String const address = GetNewsURL(ReadLastSeenNewsTime());
-    if (!webAddress(address))
-        return;
+    // Without a news server of its own (none set, or a reserved name nothing answers at) the
+    // window shows the bundle's news page, as the news overlay does.
+    Kiln::String address(TEV::UrlNewsScene::kBundlePage);
+    if (!noServerAt(setting(kNewsHostSetting))) {
+        address = GetNewsURL(ReadLastSeenNewsTime());
+        if (!webAddress(address))
+            return;
+    }
     game->ShowWebViewAtRect(address.c_str(), newsMiddle->GetRectInSurfacePixels(40, 40, 0, 0, true));
     WriteLastSeenNewsTime();
 }
@@ -1962,8 +1997,10 @@ void MainMenuScene::ShowMoreGames()
     window->SetBackdrop(0, 0, 0, kWindowBackdropAlpha, true);
     window->SetSize(w - 200, h - 300);
     window->SetPosition(100, 150);
-    // The list as last cached; without one the window shows its frame.
+    // The list as last cached; before the server has sent one, the bundle's own.
     Ptr<Kiln::Config> sections = TEV::MoreGamesData::GetConfig();
+    if (!sections)
+        sections = bundledMoreGames();
     window->Set(sections.Get());
     // A short list gets a window its size, in the middle, instead of a tall empty frame.
     if (TEV::UIScrollArea* list = window->GetScroll()) {

@@ -139,6 +139,7 @@ public:
     SoundOptionsScene* GetOptionsScene() const { return optionsScene.Get(); }
     AchievementsScene* GetAchievementsScene() const { return achievementsScene.Get(); }
     TEV::BMLabel* GetCreditsLabel() const { return creditsLabel.Get(); }
+    TEV::BMLabel* GetMoreGamesLabel() const { return moreGamesLabel.Get(); }
     TEV::BMLabel* GetAchievementsLabel() const { return achievementsLabel.Get(); }
     TEV::BMLabel* GetExtraLabel() const { return extraLabel.Get(); }
     TEV::BMLabel* GetLeftBackLabel() const { return leftBackLabel.Get(); }

@@ -411,6 +411,8 @@ void MainMenuScene::offerContinue(const Kiln::String& eventsFile, const Kiln::St
         (this->*anew)();
         return;
     }
+    // The question is what the player reads now: the greeting goes, not over it.
+    hideWelcome();
     // Continue is offered only for what the loader takes; the rest is kept for a later look.
     Kiln::String why;
     if (!game->CanContinueSavedGame(saveName, why)) {

@@ -231,4 +231,10 @@ bool MessageWindowScene::ProcessGesture(Kiln::GestureAccepter* accepter, const K
     return false;
 }
 
+void MessageWindowScene::GetNoticeKeepOut(std::vector<TEV::Component*>& out)
+{
+    if (window)
+        out.push_back(window.Get());
+}
+
 }  // namespace KQ

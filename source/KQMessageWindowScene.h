@@ -51,6 +51,8 @@ public:
     void releaseResources() override;
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     bool OnBackButtonTapped() override { return true; }
+    // A notice shown with the window open leaves the window's question readable.
+    void GetNoticeKeepOut(std::vector<TEV::Component*>& out) override;
     // The button's callback, then the window closes.
     void OnButtonTapped(int id) override;
 

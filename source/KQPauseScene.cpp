@@ -301,6 +301,9 @@ void PauseScene::CreateButtons()
         button->SetCaptionHAlign(Kiln::TextStyle::HALIGN_LEFT);
         button->SetCaptionOffset(200.0f, 0.0f);
         button->SetCaptionColor(78, 206, 253);
+        // Disabled, a caption still reads as the menu's option it is: grey, not dark on dark.
+        button->SetupGraphicsState(TEV::Button::STATE_DISABLED, TEV::Area::FindTexture("common/button_trimed.png"),
+                                   CIwColour{50, 50, 50, 255}, CIwColour{200, 210, 220, 255});
         if (plan.id == ID_INFO)
             button->SetCaptionAutoresize(true);
         button->CenterX();
@@ -375,7 +378,7 @@ void PauseScene::setButtonEnabled(TEV::Button* button, bool enabled)
     if (enabled) {
         button->SetVisualState(TEV::Component::VS_DIMMED, true);
     } else {
-        button->GetVisualStateParams().SetFade(0.4f);
+        button->GetVisualStateParams().SetFade(0.7f);
         button->SetVisualState(TEV::Component::VS_DIMMED, false);
     }
 }
@@ -1273,6 +1276,8 @@ void PauseScene::createLogPanel()
     y += 20.0f;
     logArea->SetSize(logPanel->GetWidth() - 80.0f, logPanel->GetHeight() - y - 20.0f);
     logArea->SetFont("#roboto");
+    // The panel's own colour: the players' names in their colours stay readable on it.
+    logArea->SetGround(CIwColour{28, 44, 68, 255});
     logArea->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
     logArea->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     logArea->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);

@@ -1964,6 +1964,16 @@ void UpdateProfileScene::requestLogin()
     // A new attempt tells its failure even when it is the one told last.
     game->lastNetworkStatus = Kiln::NetClientStatus();
     loginRequest = Kiln::LoginServer::RequestLogin(Kiln::LoginServer::CreateCommonRequestData(nullptr), auth, 0.0f);
+    releaseKeyboard();
+}
+
+void UpdateProfileScene::releaseKeyboard()
+{
+    // The form is sent: no box keeps the keys, so Esc reaches the wait and gives it up.
+    for (TEV::UIInputBox* box : {loginNameBox.Get(), loginPasswordBox.Get(), createLoginBox.Get(), emailBox.Get(),
+                                 createPasswordBox.Get(), repeatPasswordBox.Get()})
+        if (box && box->IsFocused())
+            box->SetFocus(false);
 }
 
 void UpdateProfileScene::requestCreateAccount()
@@ -2002,6 +2012,7 @@ void UpdateProfileScene::requestCreateAccount()
     loginRequest =
         Kiln::LoginServer::RequestCreateAccount(Kiln::LoginServer::CreateCommonRequestData(nullptr), login, password,
                                                 Kiln::String(), Kiln::String(), email, colour, sex, avatar);
+    releaseKeyboard();
 }
 
 void UpdateProfileScene::logoutOrToggleOnline()

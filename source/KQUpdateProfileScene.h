@@ -397,6 +397,8 @@ private:
     // The account panels' own gestures; whether one of them took it.
     bool accountGesture(Kiln::GestureAccepter* accepter, TEV::Component* from, const Kiln::GestureEvent* event);
     void requestLogin();
+    // The input boxes let the keyboard go once a request is on its way.
+    void releaseKeyboard();
     void requestCreateAccount();
     void logoutOrToggleOnline();
     // Stores the logged-in profile as the active one; false (and nothing announced) when the

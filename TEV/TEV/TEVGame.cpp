@@ -662,9 +662,11 @@ void Game::ShowSavedGameDamagedNotice(const Kiln::String& name, int move)
 
 void Game::CreateAndShowConnectionFailedPopup(const Kiln::String& reason)
 {
-    const Kiln::String typed = asTyped(reason);
+    // The reason is the transport's or the engine's text, for the log: the player reads one
+    // sentence in the game's words.
+    S3E_TRACE("NETWORK", "Connection failed: %s", reason.c_str());
     showNotice(
-        noticeText("popup_connection_failed", Kiln::String::Format("Connection failed!\n%s", typed.c_str()), typed),
+        noticeText("popup_connection_failed", "No connection to the game server. Check your network and try again."),
         10000, kNoticeFontSize);
 }
 

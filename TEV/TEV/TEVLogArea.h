@@ -39,6 +39,12 @@ public:
     int GetIndentLevel() const override { return TextScrollArea::GetIndentLevel(); }
 
     Log* GetLog() const { return log.Get(); }
+    // The (dark) colour the lines are read on: a coloured word of a line (a player's name in
+    // the player's colour) lighter than it but keeping less than 4.5 : 1 with it is shown
+    // lightened to that; one no lighter than the ground is a spacer and stays hidden.
+    void SetGround(const CIwColour& colour);
+    // The line as shown on the ground (as it is without one).
+    Kiln::String Readable(const Kiln::String& text) const;
 
 private:
     void setUp();
@@ -46,6 +52,8 @@ private:
     void onLogEntriesRemovedFromIndex(int index);
 
     Ptr<Log> log;
+    bool hasGround = false;
+    CIwColour ground{0, 0, 0, 255};
 };
 
 }  // namespace TEV

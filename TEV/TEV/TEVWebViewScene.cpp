@@ -127,6 +127,30 @@ void WebViewScene::catchGestures(bool remove)
     }
 }
 
+WebViewInset WebViewScene::placeCornerClose()
+{
+    WebViewInset inset;
+    Area* root = rootArea();
+    if (!root)
+        return inset;
+    const Kiln::VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
+    const float screenWidth = screen ? screen->GetVirtualWidth() : root->GetWidth();
+    const float screenHeight = screen ? screen->GetVirtualHeight() : root->GetHeight();
+    const float top = !(screenWidth > screenHeight) && Kiln::Utils::IsIPhoneXLayout() ? kNotchedTop : 0.0f;
+
+    ensureCloseButton();
+    closeButton->hitMargin = Component::Margin{kCloseReachWhilePlacing, kCloseReachWhilePlacing,
+                                               kCloseReachWhilePlacing, kCloseReachWhilePlacing};
+    if (closeButton->GetParent() != root)
+        root->Add(closeButton);
+    closeButton->SetPosition(std::trunc(screenWidth) - kCloseRightFactor * closeWidth, top);
+    closeButton->SetSize(closeWidth, closeHeight);
+    closeButton->hitMargin = Component::Margin{kCloseReach, kCloseReach, kCloseReach, kCloseReach};
+    closeButton->SetVisible(true);
+    inset.top = top + closeHeight + kPageGap;
+    return inset;
+}
+
 void WebViewScene::ShowBigWebViewWithClose(const Kiln::String& url)
 {
     closeRequested = false;
@@ -136,23 +160,9 @@ void WebViewScene::ShowBigWebViewWithClose(const Kiln::String& url)
     root->SetBgColor(0, 0, 0, 255);
     root->SetBgType(Area::BG_COLOR);
     root->SetVisible(true);
-    const Kiln::VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
-    const float screenWidth = screen ? screen->GetVirtualWidth() : root->GetWidth();
-    const float screenHeight = screen ? screen->GetVirtualHeight() : root->GetHeight();
-    const float top = !(screenWidth > screenHeight) && Kiln::Utils::IsIPhoneXLayout() ? kNotchedTop : 0.0f;
-
-    ensureCloseButton();
-    closeButton->hitMargin = Component::Margin{kCloseReachWhilePlacing, kCloseReachWhilePlacing,
-                                               kCloseReachWhilePlacing, kCloseReachWhilePlacing};
-    root->Add(closeButton);
-    closeButton->SetPosition(std::trunc(screenWidth) - kCloseRightFactor * closeWidth, top);
-    closeButton->SetSize(closeWidth, closeHeight);
-    closeButton->hitMargin = Component::Margin{kCloseReach, kCloseReach, kCloseReach, kCloseReach};
-    closeButton->SetVisible(true);
-
-    WebViewInset inset;
-    inset.top = top + closeHeight + kPageGap;
+    const WebViewInset inset = placeCornerClose();
     ShowWebView(url, inset);
+    cornerClose = true;
     catchGestures(false);
 }
 
@@ -168,6 +178,7 @@ Kiln::RectT<int> WebViewScene::GetPixelRect()
 void WebViewScene::ShowWebView(const Kiln::String& url, const WebViewInset& inset)
 {
     insets = inset;
+    cornerClose = false;
     if (Component* root = GetRoot())
         root->SetVisible(true);
     closeRequested = false;
@@ -182,6 +193,7 @@ void WebViewScene::ShowWebView(const Kiln::String& url, const WebViewInset& inse
 
 void WebViewScene::ShowWebViewAtRect(const Kiln::String& url, const Kiln::RectT<int>& rect)
 {
+    cornerClose = false;
     if (Component* root = GetRoot())
         root->SetVisible(true);
     closeRequested = false;
@@ -255,6 +267,7 @@ void WebViewScene::HideWebViewBG()
 
 void WebViewScene::CloseWebView()
 {
+    cornerClose = false;
     if (view) {
         s3eWebViewHide(view);
         s3eWebViewClearCache(view);
@@ -331,6 +344,14 @@ bool WebViewScene::OnBackButtonTapped()
 void WebViewScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
 {
     Scene::OnScreenSizeChanged(screen);
+    // The whole-screen page keeps its close button in the new corner and follows the new
+    // size at once: no frame shows it at the old one.
+    if (cornerClose && !closeRequested && view && GetRoot() && GetRoot()->IsVisible()) {
+        insets = placeCornerClose();
+        const Kiln::RectT<int> rect = GetPixelRect();
+        s3eWebViewResize(view, rect.x, rect.y, rect.width, rect.height);
+        return;
+    }
     needsLayout = true;
 }
 

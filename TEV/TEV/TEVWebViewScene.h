@@ -78,6 +78,9 @@ public:
 private:
     Area* rootArea() const;
     void ensureCloseButton();
+    // The whole-screen page's close button in the screen's top right corner; the page's
+    // insets below it.
+    WebViewInset placeCornerClose();
     // The root area and the close button catch (or stop catching) taps, drags and swipes.
     void catchGestures(bool remove);
     void backgroundChanged();
@@ -88,6 +91,8 @@ private:
     bool closeRequested = false;
     bool needsLayout = true;
     bool fixedRect = false;
+    // The page fills the screen under a close button in its corner (ShowBigWebViewWithClose).
+    bool cornerClose = false;
     Ptr<Area> closeButton;
     Ptr<Area> background;
     CloseCallback closeCallback;

@@ -21,6 +21,8 @@
 #include "Kiln/KilnFile.h"
 
 #include "s3eCredentialStore.h"
+#include "s3eKeyboard.h"
+#include "Kiln/KilnBaseGame.h"
 
 #include "TraceCapture.h"
 
@@ -57,6 +59,9 @@ bool recorded(const RecordingAnalytics& sink, const char* name)
 {
     return !sink.named(name).empty();
 }
+
+// What a player reads when an attempt fails, never the transport's own text.
+const std::string kNoConnection = "No connection to the game server. Check your network and try again.";
 
 class AccountLoginLoopbackTest : public OnlineLoopbackFixture<AccountGame> {
 protected:
@@ -250,7 +255,6 @@ TEST_F(AccountLoginLoopbackTest, RefusalsAndFailuresShowTheirPopupAndKeepThePane
 
 TEST_F(AccountLoginLoopbackTest, ARetryShowsTheAstronautAndTheStatusThenTheAnswerCounts)
 {
-    const std::string failed = "Connection failed!";
     for (LoginReply first : {LoginReply::Status(429), LoginReply::Close()}) {
         SCOPED_TRACE(first.status);
         login->Script({first, LoginReply::Status(401)});
@@ -261,9 +265,8 @@ TEST_F(AccountLoginLoopbackTest, ARetryShowsTheAstronautAndTheStatusThenTheAnswe
         EXPECT_TRUE(planet) << "the waiting display during the wait";
         EXPECT_FALSE(scene->planetBackdrop->IsVisible()) << "and gone with the answer";
         ASSERT_FALSE(game->popups.empty());
-        EXPECT_EQ(game->popups.front().find(failed), 0u)
-            << "the failed attempt, with its reason: " << game->popups.front();
-        EXPECT_GT(game->popups.front().size(), failed.size() + 1) << game->popups.front();
+        // Whatever the transport said (a refused answer, a closed connection), one sentence.
+        EXPECT_EQ(game->popups.front(), kNoConnection) << "the failed attempt";
         EXPECT_EQ(game->popups.back(), text("err_connection_wrong_password")) << "the final answer's own";
         EXPECT_GE(login->Requests().size(), 2u);
         scene->SetVisualizationStyle(PS::HIDDEN);
@@ -278,6 +281,9 @@ TEST_F(AccountLoginLoopbackTest, WithoutAServerTheFailureIsToldOnceAndBackLeaves
 {
     login->Script(std::vector<LoginReply>(40, LoginReply::Status(407)));
     game->popups.clear();
+    // The password was the last thing typed: its box has the keyboard when Log in is tapped.
+    ASSERT_NO_FATAL_FAILURE(openPanel(PS::ONLINE_LOGIN));
+    scene->loginPasswordBox->SetFocus(true);
     ASSERT_NO_FATAL_FAILURE(logIn("ann_online", "secret7"));
     int retries = 0;
     for (int i = 0; i < 2500 && retries < 4; ++i) {
@@ -293,11 +299,15 @@ TEST_F(AccountLoginLoopbackTest, WithoutAServerTheFailureIsToldOnceAndBackLeaves
     }
     ASSERT_GE(retries, 4) << "the login goes on trying";
     ASSERT_EQ(game->popups.size(), 1u) << "told once, quiet after";
-    EXPECT_EQ(game->popups[0], "Connection failed!\nNo game server is available");
+    EXPECT_EQ(game->popups[0], kNoConnection) << "in the game's words";
     EXPECT_TRUE(scene->planetBackdrop->IsVisible()) << "the wait still shows";
 
-    // Back: the login is given up, the spinner goes and stays gone, the menu takes taps.
-    EXPECT_TRUE(scene->OnBackButtonTapped());
+    // Esc, pressed and let go as the keyboard sends it: the login is given up, the spinner
+    // goes and stays gone, the menu takes taps.
+    for (int pressed : {1, 0}) {
+        s3eKeyboardEvent esc{s3eKeyEsc, pressed};
+        Kiln::BaseGame::KeyboardHandler(&esc, game.Get());
+    }
     EXPECT_EQ(scene->loginRequest.GetProgress(), LS::PROGRESS_NONE);
     const size_t asked = login->Requests().size();
     for (int i = 0; i < 30; ++i) {

@@ -83,27 +83,21 @@ TEST(KQGameTest, TheGameObjectIsTheCurrentGameWhileItIsOneOfOurs)
     EXPECT_EQ(KQ::GetZUDeze(), first.Get());
 }
 
-TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
+TEST(KQGameTest, NoSizeChangeStartsATrial)
 {
+    // The player's own size (a dragged edge) is his choice made already; a size the game
+    // applies itself runs its trial through RequestWindowMode.
     Ptr<KQ::Game> game = new KQ::Game;
     Kiln::VirtualScreen screen;
     game->InitVirtualScreen(screen);
     const Kiln::VirtualScreen::Insets noInsets{};
-    screen.update(1170, 2532, noInsets, false);
-
-    game->OnScreenChanged(screen);
-    EXPECT_EQ(game->windowModeCountdown, 12.0f);
-
-    // The same size again starts nothing new.
-    game->windowModeCountdown = 0;
-    game->OnScreenChanged(screen);
-    EXPECT_EQ(game->windowModeCountdown, 0.0f);
-
-    // A change the game asked for itself is no trial.
-    game->windowModeChangeRequested = true;
-    screen.update(2048, 1536, noInsets, false);
-    game->OnScreenChanged(screen);
-    EXPECT_EQ(game->windowModeCountdown, 0.0f);
+    for (bool requested : {false, true}) {
+        SCOPED_TRACE(requested);
+        game->windowModeChangeRequested = requested;
+        screen.update(requested ? 2048 : 1170, requested ? 1536 : 2532, noInsets, false);
+        game->OnScreenChanged(screen);
+        EXPECT_EQ(game->windowModeCountdown, 0.0f);
+    }
 }
 
 TEST_F(KQGameFilesTest, StartsInTheDevicesLanguageOnlyWhenTheBundleOffersIt)

@@ -60,6 +60,7 @@
 #include "s3eDevice.h"
 #include "s3eDeviceBackend.h"
 #include "s3eOSExec.h"
+#include "Kiln/KilnWebViewDrawer.h"
 #include "s3eWebView.h"
 
 #include "kgfx/kgfx_test.h"
@@ -67,6 +68,8 @@
 #include "s3eConfig.h"
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <algorithm>
 #include <iterator>
@@ -1189,7 +1192,7 @@ TEST_F(MainMenuLoginTest, AWrongLoginOrAFailedMergeOffersTheLoginAgain)
     }
 }
 
-TEST_F(MainMenuLoginTest, TheMoreGamesWindowCarriesItsLookAndWithoutAListOnlyItsFrame)
+TEST_F(MainMenuLoginTest, TheMoreGamesWindowCarriesItsLookAndWithoutACachedListTheBundlesOne)
 {
     addProfile("Ann", false);
     open();
@@ -1214,8 +1217,11 @@ TEST_F(MainMenuLoginTest, TheMoreGamesWindowCarriesItsLookAndWithoutAListOnlyIts
     float const W = vs ? float(vs->virtualScreenWidth) : 1536.0f;
     float const H = vs ? float(vs->virtualScreenHeight) : 2048.0f;
     EXPECT_FLOAT_EQ(window->GetContent()->GetWidth(), W - 200);
-    EXPECT_FLOAT_EQ(window->GetContent()->GetHeight(), H - 300);
-    // No list: the frame and its close button in the top right corner, nothing else.
+    // Nothing cached: the bundle's short list, in a window its size.
+    ASSERT_NE(window->GetScroll(), nullptr);
+    EXPECT_GT(window->GetScroll()->GetCanvasSize().y, 0.0f);
+    EXPECT_LT(window->GetContent()->GetHeight(), H - 300);
+    // The close button in the top right corner, over the rest.
     TEV::UITextButton* close = window->GetCloseButton();
     ASSERT_NE(close, nullptr);
     EXPECT_FLOAT_EQ(close->GetX(), W - 200 - 60 - 40);
@@ -1256,6 +1262,27 @@ TEST_F(MainMenuLoginTest, TheLeaderboardPageHasItsOwnCloseButtonAndBackground)
 }
 
 // ---- The menu drawn ------------------------------------------------------------------------
+
+// The share of a picture's rectangle whose pixels differ from the rectangle's commonest
+// colour: a page or window with nothing drawn in it has next to none.
+double inkShare(const kgfx::test::Image& shot, Kiln::RectT<int> rect)
+{
+    std::map<uint32_t, int> counts;
+    int all = 0;
+    for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, int(shot.height)); ++y)
+        for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, int(shot.width)); ++x, ++all)
+            ++counts[shot.pixel(uint32_t(x), uint32_t(y)) | 0x0F0F0F0Fu];
+    int common = 0;
+    for (const auto& [colour, n] : counts)
+        common = std::max(common, n);
+    return all ? double(all - common) / all : 0.0;
+}
+
+// Opens no browser: a web link stays in the view.
+int openNothing(const char*)
+{
+    return 0;
+}
 
 class MainMenuGlTest : public CanvasGameGlFixture {
 protected:
@@ -1633,11 +1660,28 @@ TEST_F(MainMenuGlTest, ThePanTheLampsAndTheNewsWindow)
     menu->LookRight(true);
     for (int i = 0; i < 80; ++i)
         game->update(16);
+    // No news server here (the configured host is a reserved name): the window shows the
+    // bundle's news page, drawn over the scenes as the game draws its web views.
+    s3eOSExecSetOpener_internal(openNothing);
+    Kiln::WebViewDrawer::Start(this);
     menu->ShowNews(true);
     for (int i = 0; i < 40; ++i)
         game->update(16);
     EXPECT_TRUE(menu->IsNewsShown());
-    ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_news.png", shot, CIwColour{0, 0, 0, 255}));
+    Kiln::BaseScene* page = game->GetWebViewScene();
+    ASSERT_NE(page, nullptr) << "the page opened";
+    ASSERT_TRUE(shootScenes(*game, {menu.Get(), page}, "main_menu_news.png", shot, CIwColour{0, 0, 0, 255}));
+    TEV::Component* middle = nullptr;
+    for (const auto& child : menu->GetRoot()->GetChildren())
+        if (child->HasName(Kiln::String("_newsSurface")))
+            middle = child->GetChildren().at(1).Get();
+    ASSERT_NE(middle, nullptr);
+    EXPECT_GT(inkShare(shot, middle->GetRectInSurfacePixels(60, 60, 60, 60, true)), 0.01)
+        << "the window's page has something to read";
+    game->CloseWebView();
+    game->update(16);
+    Kiln::WebViewDrawer::Stop(this);
+    s3eOSExecSetOpener_internal(nullptr);
 }
 
 // After a login over the centre view: the link question, its answer, then the consent
@@ -1683,11 +1727,19 @@ TEST_F(MainMenuGlTest, TheLinkQuestionTheConsentAndTheMoreGamesWindow)
         if (auto* consent = dynamic_cast<KQ::GDPRWindow*>(child.Get()))
             consent->CloseWindow(false);
     game->update(16);
+    // Nothing cached from a server: the bundle's list of the maker's games.
     menu->ShowMoreGames();
     for (int i = 0; i < 30; ++i)
         game->update(16);
     ASSERT_NE(window(), nullptr);
     ASSERT_TRUE(shootScenes(*game, {menu.Get(), window()}, "main_menu_more_games.png", shot, CIwColour{0, 0, 0, 255}));
+    auto* scene = dynamic_cast<TEV::UIWindowScene*>(window());
+    ASSERT_NE(scene, nullptr);
+    TEV::UIScrollArea* list =
+        scene->GetWindow() ? dynamic_cast<TEV::MoreGamesWindow*>(scene->GetWindow())->GetScroll() : nullptr;
+    ASSERT_NE(list, nullptr);
+    // An empty frame leaves some 5 % for its rim and corners; three games' pictures near 40 %.
+    EXPECT_GT(inkShare(shot, list->GetRectInSurfacePixels(0, 0, 0, 0, true)), 0.15) << "the window lists games";
 }
 
 TEST_F(MainMenuGlTest, TheMoreGamesWindowDrawsTheCachedSections)

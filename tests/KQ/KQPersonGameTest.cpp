@@ -359,6 +359,9 @@ public:
     bool tokenTaken = false;
     bool sawScores = false;
     bool backAtMenu = false;
+    bool extrasAgain = false;
+    bool extrasShot = false;
+    bool extrasChecked = false;
 
 private:
     struct Step {
@@ -1615,7 +1618,60 @@ private:
             shoot("person_menu_again.png");
             return;
         }
+        // The extras view of the menu made anew, built as whole as on a first visit.
+        if (!extrasAgain && scene->GetExtraLabel()) {
+            extrasAgain = true;
+            tap(*scene->GetExtraLabel());
+            waitMs(4000);
+            return;
+        }
+        // Its picture once the view has long settled, then what it holds.
+        if (extrasAgain && !extrasShot) {
+            extrasShot = true;
+            shoot("person_menu_again_extras.png");
+            return;
+        }
+        if (extrasShot && !extrasChecked) {
+            extrasChecked = true;
+            checkExtrasWhole(*scene);
+        }
         quit();
+    }
+
+    // Every part of the extras view there and shown in the window, and the view filling the
+    // window: no stretch of the clear colour beside it.
+    void checkExtrasWhole(KQ::MainMenuScene& scene)
+    {
+        kgfx::test::Image picture;
+        std::string const name = shotPrefix + "menu_again_extras.png";
+        if (kgfx::test::readPng(std::string(SKELDON_TEST_OUTPUT_DIR "/") + name, picture)) {
+            size_t black = 0;
+            for (uint32_t y = 0; y < picture.height; ++y)
+                for (uint32_t x = 0; x < picture.width; ++x)
+                    black += (picture.pixel(x, y) & 0xFFFFFF00u) == 0;
+            double const share = double(black) / double(picture.width * picture.height);
+            if (share > 0.05)
+                fail(name + ": " + std::to_string(int(share * 100)) + " % of the window is left black beside the view");
+        }
+        if (scene.GetScreen() != KQ::MainMenuScene::SCREEN_RIGHT) {
+            fail("a tap on Extras did not turn the menu to its extras view");
+            return;
+        }
+        struct Part {
+            const char* name;
+            TEV::Component* component;
+        };
+        for (const Part& part :
+             {Part{"the Rate us display", scene.GetRateUsDisplay()}, Part{"the Credits label", scene.GetCreditsLabel()},
+              Part{"the More games label", scene.GetMoreGamesLabel()}}) {
+            if (!part.component || !part.component->IsVisible() || !part.component->GetParent()) {
+                fail(std::string("the extras view shown again lacks ") + part.name);
+                continue;
+            }
+            Point const p = ScreenPointOf(*part.component);
+            if (p.x < 0 || p.y < 0 || p.x >= float(windowWidth) || p.y >= float(windowHeight))
+                fail(std::string("the extras view shown again has ") + part.name + " outside the window");
+        }
     }
 
     Phase const last;

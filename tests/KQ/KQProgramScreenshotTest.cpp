@@ -1,6 +1,6 @@
 // The whole program with a real GL back buffer: frames read back and written as PNG files for
 // people to look at: the intro, the main menu after it, and the main menu in a window resized
-// on the way.
+// on the way, the size dragged kept past the seconds a trial of a mode would last.
 //
 // By default it runs under the offscreen video driver. For a picture of a real window, run
 // under xvfb-run -a -s "-screen 0 1280x960x24" with KGFX_SHOT_VIDEODRIVER=x11 and
@@ -19,6 +19,7 @@
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVProfilesCloudData.h"
 #include "TEV/TEVScene.h"
+#include "Kiln/KilnOptions.h"
 #include "TEV/TEVUserRelationsBase.h"
 #include "TEV/TEVUsersData.h"
 #include "s3eConfig.h"
@@ -215,8 +216,7 @@ TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
 {
     ResizeRun run;
     bool ran = false;
-    // A resize the game did not ask for is a trial that goes back after 12 s unless kept; on
-    // the virtual clock the run's 360 frames stay well inside it however slow the machine.
+    // Frames, not the machine's speed, decide when the window turns.
     ProgramRunOptions options;
     options.virtualClock = true;
     const int status = RunWholeProgram(resizeThenQuit, &run, ran, options);
@@ -253,6 +253,73 @@ TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
         }
 
     const std::string path = SKELDON_TEST_OUTPUT_DIR "/program-resized.png";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(kgfx::test::writePng(path, image)) << path;
+}
+
+// The player drags the window's edge to a landscape size once the menu is up, and a scene
+// opened two seconds later is the one still shown well past the 12 s a trial of a mode would
+// last: the size the player chose stays, and it is the one stored for the next start.
+constexpr uint32_t kDragFrame = 400;
+constexpr uint32_t kOpenFrame = kDragFrame + 120;
+constexpr uint32_t kKeptFrame = kDragFrame + 60 * 14;
+
+struct DragRun {
+    Seen opened, kept;
+    int storedWidth = 0, storedHeight = 0;
+    bool trialRunning = true;
+};
+
+void dragThenWait(uint32_t frameNumber, void* user)
+{
+    DragRun& run = *static_cast<DragRun*>(user);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (frameNumber == kPortraitFrame && window)
+        SDL_SetWindowSize(window, 600, 800);
+    else if (frameNumber == kDragFrame && window) {
+        // What the window system sends while an edge is dragged: size changes on the way, then
+        // the size let go at.
+        SDL_SetWindowSize(window, 800, 650);
+        SDL_SetWindowSize(window, 1000, 500);
+    } else if (frameNumber == kOpenFrame && game)
+        game->changeScene(Ptr<Kiln::BaseScene>(new KQ::MainMenuScene));
+    else if (frameNumber == kOpenFrame + 30)
+        run.opened = look();
+    else if (frameNumber == kKeptFrame) {
+        run.kept = look();
+        if (Kiln::Options* options = game ? game->GetOptions() : nullptr) {
+            run.storedWidth = options->GetInt("w_wide", 0);
+            run.storedHeight = options->GetInt("w_height", 0);
+        }
+        run.trialRunning = game && game->windowModeCountdown > 0;
+        s3eDeviceRequestQuit();
+    }
+}
+
+TEST(ProgramScreenshot, ASizeThePlayerDragsIsKeptAndStored)
+{
+    DragRun run;
+    bool ran = false;
+    ProgramRunOptions options;
+    options.virtualClock = true;
+    options.quitAfterMs = 120000;
+    const int status = RunWholeProgram(dragThenWait, &run, ran, options);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    ASSERT_EQ(status, 0);
+
+    expectRootCoversTheSurface(run.opened, 1000, 500);
+    expectRootCoversTheSurface(run.kept, 1000, 500);
+    EXPECT_FALSE(run.trialRunning) << "no trial of a size the player set himself";
+    EXPECT_EQ(run.storedWidth, 1000);
+    EXPECT_EQ(run.storedHeight, 500);
+
+    kgfx::test::Image image;
+    ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
+    EXPECT_EQ(image.width, 1000u);
+    EXPECT_EQ(image.height, 500u);
+    const std::string path = SKELDON_TEST_OUTPUT_DIR "/program-dragged-kept.png";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     EXPECT_TRUE(kgfx::test::writePng(path, image)) << path;
 }

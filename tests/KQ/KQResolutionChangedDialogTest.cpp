@@ -126,4 +126,19 @@ TEST_F(ResolutionDialogTest, KeepAndRevertEndTheCountdownAndTheDialogGoesAfterEi
     }
 }
 
+TEST_F(ResolutionDialogTest, AModeTheGameAppliesAsksForAsLongAsItsTrialRuns)
+{
+    game->RequestWindowMode(false, 800, 600, 12.0f);
+    game->update(16.0f);
+    ASSERT_NE(shown(), nullptr) << "the trial's question is up at its first frame";
+    EXPECT_TRUE(onStack(game->GetResolutionChangedScene()));
+    Ptr<TEV::UIWindowScene> const scene = game->GetResolutionChangedScene();
+    for (int i = 0; i < 100; ++i)
+        game->update(100.0f);
+    EXPECT_EQ(game->GetResolutionChangedScene(), scene.Get()) << "one dialog for the whole trial";
+    game->update(2100.0f);
+    EXPECT_EQ(game->windowModeCountdown, 0.0f);
+    EXPECT_EQ(game->GetResolutionChangedScene(), nullptr) << "unanswered, it goes with the trial";
+}
+
 }  // namespace

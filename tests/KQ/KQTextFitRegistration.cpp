@@ -11,7 +11,6 @@ namespace {
 const char* const kDisabled = "a disabled button's caption, faded with its button on purpose";
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kDisabled},
-    {"pause_campaign.png", "Give up the flight", kDisabled},
     {"profile_create.png", "Create", kDisabled},
 };
 

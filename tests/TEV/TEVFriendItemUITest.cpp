@@ -7,6 +7,7 @@
 #include "TEV/TEVChatWindow.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVPlayer.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVFriendItemUI.h"
 #include "TEV/TEVFriendList.h"
 #include "TEV/TEVFriendScrollList.h"
@@ -165,9 +166,13 @@ TEST_F(FriendViewTest, EachKindOfRowGetsItsPictureTextColumnColoursAndButtons)
     // row, reject at the right edge and accept left of it.
     FriendItemData request;
     request.relation = MakeRelation(1, Relation::RequestForMe, "ann");
+    // Its text is the table's, never the key.
+    Ptr<TEV::StringManager> strings = new TEV::StringManager;
+    strings->SetText("wants_to_be_friend", "wants to be your friend");
+    panel->GetSettings()->strings = strings.Get();
     Ptr<FriendItemUI> view = Show(panel.Get(), &request);
     EXPECT_FLOAT_EQ(view->GetNameLabel()->GetWidth(), 480 - 170 - 20 - 160);
-    EXPECT_EQ(view->GetSubtextLabel()->GetText(), Kiln::String("wants_to_be_friend"));
+    EXPECT_EQ(view->GetSubtextLabel()->GetText(), Kiln::String("wants to be your friend"));
     EXPECT_FLOAT_EQ(view->GetRejectButton()->GetX(), 480 - 35);
     EXPECT_FLOAT_EQ(view->GetApproveButton()->GetX(), 480 - 35 - 70);
     EXPECT_EQ(view->GetRejectButton()->GetParent(), view->GetBackground());

@@ -405,8 +405,12 @@ TEST_F(NoticeTest, TheFrameworksNoticesInEnglishWithOutsideTextEscaped)
         {[&](TEV::Game& g) { g.CreateAndShowUnignoreUserPopup(login); },
          "User " + typed + " removed from ignore list|5000|72"},
         {[](TEV::Game& g) { g.CreateAndShowWrongVersionPopup(); }, "Wrong client version.\nPlease update!|2000|72"},
-        {[&](TEV::Game& g) { g.CreateAndShowConnectionFailedPopup(login); },
-         "Connection failed!\n" + typed + "|10000|72"},
+        // The transport's text is no reading for a player: one sentence of the game's.
+        {[](TEV::Game& g) {
+             g.CreateAndShowConnectionFailedPopup(
+                 "[[[UnknownError]]] error sending request for url (https://a.test/x)");
+         },
+         "No connection to the game server. Check your network and try again.|10000|72"},
         {[&](TEV::Game& g) { g.CreateAndShowLiveJoinPopup(login, session, false); },
          "User " + typed + " joined to your live game: " + sessionTyped + "|5000|50"},
         {[&](TEV::Game& g) { g.CreateAndShowliveFullPopup(login, session, false); },

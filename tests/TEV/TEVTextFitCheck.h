@@ -493,8 +493,28 @@ inline Standing standing(const Shown& s, const kgfx::test::Image& shot, const kg
     return out;
 }
 
+// Why a text shown is no reading for a player, or null: a string table's key in place of its
+// text (three or more lower case words joined by underscores; a login that reads so is excused
+// by name) or the table's answer for a key it lacks, or an engine's marked error text.
+inline const char* rawText(const std::string& text)
+{
+    if (text.find("[[[") != std::string::npos)
+        return "is an engine's or transport's error text, not words for a player";
+    if (text.find("There is no string with key:") != std::string::npos)
+        return "is a string table's answer for a key it lacks, not its text";
+    int joins = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '_' && i > 0 && i + 1 < text.size() && text[i - 1] != '_')
+            ++joins;
+        else if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9' && i > 0))
+            return nullptr;
+    }
+    return joins >= 2 ? "is a string key shown raw, not its text" : nullptr;
+}
+
 // The texts of the drawn scenes that a player cannot read on the picture: too little contrast
-// with what lies under them, or over another text that shows. `redraw` draws the scenes again
+// with what lies under them, over another text that shows, or raw (rawText). `redraw` draws the scenes again
 // as they stand.
 inline std::vector<Misfit> unreadable(Kiln::BaseGame& game, const std::vector<Kiln::BaseScene*>& scenes,
                                       const kgfx::test::Image& shot,
@@ -516,6 +536,10 @@ inline std::vector<Misfit> unreadable(Kiln::BaseGame& game, const std::vector<Ki
         if (inkIn(shot, bare, s.x0, s.y0, s.x1, s.y1) < kInkSeen)
             continue;
         seen.push_back(i);
+        if (const char* raw = rawText(s.text)) {
+            out.push_back({s.path, s.text, raw});
+            continue;
+        }
         // A shaded or folded text is not read here; a picture in a text is not a letter: its
         // contrast is judged by eye.
         if (s.shaded || s.folded || s.text.find("<img") != std::string::npos)

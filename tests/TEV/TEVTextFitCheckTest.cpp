@@ -154,6 +154,36 @@ TEST_F(LegibilityCheckTest, FaintTextsAreNamedWithTheirContrast)
     }
 }
 
+TEST_F(LegibilityCheckTest, StringKeysAndEngineErrorTextsShownRawAreNamed)
+{
+    const CIwColour blue{30, 60, 150, 255}, white{255, 255, 255, 255};
+    struct Case {
+        const char* text;
+        const char* named;  // what the failure says, or null
+    };
+    const Case cases[] = {
+        {"wants_to_be_friend", "string key"},
+        {"[[[UnknownError]]] error sending request", "error text"},
+        {"Launch the shuttle", nullptr},
+        {"profile_in_friendlist", "string key"},
+        {"There is no string with key: rate_us", "lacks"},
+        {"ann_online", nullptr},
+        {"Ann_in_orbit", nullptr},
+        {"2_players", nullptr},
+        {"launch", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(newScene(), nullptr);
+        scene->GetRoot()->Add(RC(plate(0, 0, 400, 300, blue)));
+        scene->GetRoot()->Add(RC(caption("caption", c.text, 20, 10, 24, white)));
+        const std::vector<textfit::Misfit> found = unreadableNow();
+        ASSERT_EQ(!found.empty(), c.named != nullptr);
+        if (c.named)
+            EXPECT_NE(found[0].where.find(c.named), std::string::npos) << found[0].where;
+    }
+}
+
 // A list folds the row its edge cuts (squeezed and faded, its sign of more rows): that row is
 // read once scrolled in, while a whole row of the same faint colours is named.
 TEST_F(LegibilityCheckTest, ARowFoldedAtItsListsEdgeIsNotReadThere)

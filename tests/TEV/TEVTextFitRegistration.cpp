@@ -7,7 +7,9 @@ namespace {
 
 // Texts known to fail the legibility check, each with its reason; a new failure is never added
 // here to make a test pass without one.
-const std::vector<textfit::Excused> kExcused = {};
+const std::vector<textfit::Excused> kExcused = {
+    {"chat_window.png", "ann_the_pilot", "a login as its player typed it, which reads like a string key"},
+};
 
 void check(const DrawnScenes& drawn)
 {

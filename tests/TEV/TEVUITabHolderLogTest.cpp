@@ -302,4 +302,33 @@ TEST(LogAreaTest, ALogAreaShowsItsLogAsItChanges)
     EXPECT_EQ(log->GetEntriesCount(), 0);
 }
 
+// On a dark ground a player's colour that reads too faintly is lightened to 4.5 : 1, keeping its
+// hue; others, and every line without a ground, are shown as written.
+TEST(LogAreaTest, ColouredWordsKeepTheirContrastWithTheGround)
+{
+    struct Case {
+        const char* line;
+        const char* shown;  // null: as written
+    };
+    const Case cases[] = {
+        {"<div color='fa1428'>Vega</div> flies", "<div color='fb5d6b'>Vega</div> flies"},
+        {"<div color='0082c8'>Rigel</div>", "<div color='3fa1d5'>Rigel</div>"},
+        {"<div color='32c800'>Altair</div>", nullptr},
+        {"<div color=\"#FFDC00\">Deneb</div>", nullptr},
+        {"<div color='484848'>Mizar</div>", "<div color='989898'>Mizar</div>"},
+        // A spacer drawn darker than the ground is hidden on purpose.
+        {"<div color='000000'>.</div>", nullptr},
+        {"<div color='zz'>odd</div> no colour", nullptr},
+        {"color=", nullptr},
+    };
+    Ptr<TEV::LogArea> area(new TEV::LogArea);
+    for (const Case& c : cases)
+        EXPECT_STREQ(area->Readable(c.line).c_str(), c.line) << "no ground: as written";
+    area->SetGround(CIwColour{28, 44, 68, 255});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_STREQ(area->Readable(c.line).c_str(), c.shown ? c.shown : c.line);
+    }
+}
+
 }  // namespace

@@ -338,6 +338,36 @@ TEST_F(WebViewSceneTest, AStandaloneSceneShowsItsPageUnderTheCloseButtonAndRetur
     EXPECT_EQ(game->GetMainScene(), before);
 }
 
+TEST_F(WebViewSceneTest, AStandaloneSceneResizedKeepsItsCloseButtonAtTheNewCornerAndItsPageUnderIt)
+{
+    Ptr<TEV::Scene> before = new TEV::Scene;
+    web = new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &WebViewSceneTest::OnClosed));
+    web->SetAsStandaloneScene(before.Get(), "rom://page.html");
+    game->AddScene(web);
+    s3eCallbacksDispatch();
+
+    // The window turned to 1000 x 500, as the platform tells the game of it.
+    constexpr int kWide = 1000, kLow = 500;
+    Kiln::VirtualScreen& screen = *game->GetVirtualScreen();
+    screen.virtualScreenWidth = screen.screenWidth = kWide;
+    screen.virtualScreenHeight = screen.screenHeight = kLow;
+    screen.virtualWidth = float(kWide);
+    screen.virtualHeight = float(kLow);
+    g_s3eSurfaceGlobals.width = kWide;
+    g_s3eSurfaceGlobals.height = kLow;
+    game->OnScreenChanged(screen);
+    // At once, before any frame or input: no frame of the old size is drawn.
+    TEV::Area* close = web->GetCloseButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->IsVisible());
+    EXPECT_FLOAT_EQ(close->GetX() + close->GetWidth(), kWide - 5) << "at the new right edge";
+    EXPECT_FLOAT_EQ(close->GetY(), 0);
+    EXPECT_TRUE(near(shownRect(web->GetNativeView()), {0, 105, kWide, kLow - 105}));
+    web->update(16);
+    EXPECT_TRUE(close->IsVisible()) << "and after the next frame";
+    EXPECT_TRUE(near(shownRect(web->GetNativeView()), {0, 105, kWide, kLow - 105}));
+}
+
 TEST_F(WebViewSceneTest, TheBackButtonIsUsedOnceAndLayoutFollowsTheScreenAndTheBackground)
 {
     web = new TEV::WebViewScene;

@@ -380,6 +380,12 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          "campaign/campaignScriptsEN/missions.yaml: is not in the bundle or not a list of entries"},
         {"a key the code asks for", [](DataCheckTest& t) { t.code("source/KQShip.cpp", "s->Msg(\"GOODBYE\", 3);\n"); },
          "source/KQShip.cpp:1: names the string key \"GOODBYE\", which no English string table has"},
+        {"a key the code asks for as a string object",
+         [](DataCheckTest& t) { t.code("source/KQList.cpp", "s->GetText(Kiln::String(\"GOODBYE\"));\n"); },
+         "source/KQList.cpp:1: names the string key \"GOODBYE\", which no English string table has"},
+        {"a key of a scene's own short lookup",
+         [](DataCheckTest& t) { t.code("source/KQList.cpp", "b->SetText(msg(\"GOODBYE\"));\n"); },
+         "source/KQList.cpp:1: names the string key \"GOODBYE\", which no English string table has"},
         {"a table the code asks for whose file is missing",
          [](DataCheckTest& t) {
              t.code("source/KQShip.cpp", "g->GetStringManager(Kiln::String(\"flightStrings\"));\n");

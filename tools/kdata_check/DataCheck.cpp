@@ -57,6 +57,9 @@ std::map<std::string, std::string> const kTableHelpers = {
     {"flightString", "flightStrings"}, {"pauseText", "pausemenuStrings"},
 };
 
+// Lookups of a key in whichever table the caller holds; "msg" is the scenes' own short form.
+std::set<std::string> const kKeyLookups = {"Msg", "GetText", "msg"};
+
 // Calls that take a key of one table as a later argument (a type or two come first): every
 // plain literal among their arguments is a key of that table.
 std::map<std::string, std::string> const kKeyArgumentHelpers = {
@@ -636,7 +639,9 @@ private:
                     opponentIds.emplace_back(where, lit.text);
                 else if (helper != kTableHelpers.end() && plainKey)
                     needKeyOf(where, helper->second, lit.text);
-                else if ((lit.callee == "Msg" || lit.callee == "GetText") && plainKey)
+                else if ((kKeyLookups.count(lit.callee) ||
+                          (lit.callee == "String" && kKeyLookups.count(lit.outerCallee))) &&
+                         plainKey)
                     needKey(where, lit.text);
                 else if ((kSoundCallees.count(lit.callee) || kSoundNameHelpers.count(lit.enclosing)) && plainKey &&
                          bundlePathOf(lit.text).empty())
