@@ -254,6 +254,8 @@ public:
     // Another ship is shown large while this device's player looks at an adventure pile,
     // and hidden again (nothing to show in real-time building).
     virtual void OnShowEnemyShip() {}
+    // A lesson about another player's building keeps its line over that ship shown large.
+    virtual bool KeepsInstructionOverEnemyShip() const { return false; }
     virtual void OnHideEnemyShips() {}
 
     // A seat went to a computer opponent: the scene's notice flashes for that player for

@@ -482,7 +482,8 @@ void ShipBuildSceneBase::ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniat
     HideAllEnemyShips();
     if (!miniature)
         return;
-    if (instructionPanel)
+    bool const keepsLine = KeepsInstructionOverEnemyShip() && instructionPanel && instructionPanel->IsVisible();
+    if (instructionPanel && !keepsLine)
         fadeTo(*instructionPanel, 0);
     Player* owner = nullptr;
     for (Player* const player : SessionPlayers()) {
@@ -498,7 +499,9 @@ void ShipBuildSceneBase::ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniat
     if (TEV::Component const* root = GetRoot()) {
         float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
         owner->ship->GetBoardBounds(bx, by, bw, bh);
-        float const top = MiniatureBandHeight();
+        // Below the line when it stays.
+        float const top =
+            keepsLine ? instructionPanel->GetY() + instructionPanel->GetHeight() * 0.5f + 10.0f : MiniatureBandHeight();
         float bottom = root->GetHeight();
         if (thisShip) {
             float lx = 0.0f, ly = 0.0f, lw = 0.0f, lh = 0.0f;

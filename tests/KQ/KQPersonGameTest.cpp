@@ -357,6 +357,10 @@ public:
     std::vector<std::string> flightScripts;
     bool tutorialFlightEnded = false;
     bool flightSchoolEarned = false;
+    // The lesson's line after the batteries were welded where it does not pass.
+    std::string batteriesRefusal;
+    // The line over the instructor's ship shown up close while he builds.
+    std::string watchingLine;
     std::vector<std::string> failures;
     std::vector<std::string> shots;
     std::set<std::string> cutTexts;
@@ -1073,7 +1077,29 @@ private:
             KQ::ShipPart* hold = scene->tutorialParts[4].Get();
             place(ship, *hold, takeFrom(*hold), KQ::BTPlace6PartState::kTargetCell, 1);
         } else if (dynamic_cast<KQ::BTAIStartState*>(state)) {
-            // The instructor builds; the person watches.
+            // The instructor builds; the person watches, by the mouse once up close: his small
+            // ship tapped, the line read over it, and a tap again to go back.
+            KQ::Player* vey = nullptr;
+            for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers())
+                if (p != me)
+                    vey = p;
+            KQ::ShipMiniature* small = vey ? vey->shipMiniature.Get() : nullptr;
+            if (mouse && !watchedUpClose && small && Shown(small) && scene->instructionPanel) {
+                watchedUpClose = true;
+                tap(*small);
+                waitMs(1500);
+                steps.push_back(Step{Step::Look, {}, 1, 1, [this, scene] {
+                                         TEV::Component* panel = scene->instructionPanel.Get();
+                                         watchingLine = panel && Shown(panel) && panel->modelValues.colour.a > 200 &&
+                                                                scene->instructionText
+                                                            ? scene->instructionText->GetText()
+                                                            : "";
+                                         shoot("person_lesson_11_up_close.png");
+                                     }});
+                waitMs(500);
+                steps.push_back(Step{Step::Look, {}, 1, 1, [this, small] { tap(*small); }});
+                return;
+            }
             waitMs(500);
             return;
         } else if (dynamic_cast<KQ::BTDoubleCannonState*>(state)) {
@@ -1082,8 +1108,17 @@ private:
         } else if (auto* plan = dynamic_cast<KQ::BTPlanAheadState*>(state)) {
             if (!plan->batteryRight) {
                 KQ::ShipPart* battery = scene->tutorialAIParts.battery3.Get();
-                place(ship, *battery, ScreenPointOf(*battery), KQ::BTPlanAheadState::kBatteryCell,
-                      KQ::BTPlanAheadState::kBatteryRotation);
+                // By the mouse, first on the engine's other side, where the lesson does not pass:
+                // the person reads why, then welds them where it asks.
+                if (mouse && !batteriesTriedLeft) {
+                    batteriesTriedLeft = true;
+                    place(ship, *battery, ScreenPointOf(*battery), kLeftOfTheEngine, -1);
+                } else {
+                    if (mouse && batteriesRefusal.empty())
+                        batteriesRefusal = scene->instructionText ? scene->instructionText->GetText() : "";
+                    place(ship, *battery, ScreenPointOf(*battery), KQ::BTPlanAheadState::kBatteryCell,
+                          KQ::BTPlanAheadState::kBatteryRotation);
+                }
             } else {
                 KQ::ShipPart* engine2 = scene->tutorialAIParts.engineDouble.Get();
                 place(ship, *engine2, ScreenPointOf(*engine2), KQ::BTPlanAheadState::kEngineCell, 0);
@@ -1292,6 +1327,10 @@ private:
     }
 
     bool tutorialDone = false;
+    // Left of the tutorial ship's engine.
+    static constexpr int kLeftOfTheEngine = 16;
+    bool batteriesTriedLeft = false;
+    bool watchedUpClose = false;
     int noticeWaits = 0;
     TEV::State* cargoState = nullptr;
     int cargoTaps = 0;
@@ -1996,6 +2035,13 @@ TEST(PersonGame, APersonPlaysTheWholeTutorialByMouseToItsEnd)
         SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(person.tutorialReachedFlight) << "building ended and the flight came";
+    // The planning lesson's words name the cell it accepts, and a weld elsewhere is told.
+    EXPECT_NE(person.batteriesRefusal.find("right of your engine"), std::string::npos)
+        << "after the batteries left of the engine: \"" << person.batteriesRefusal << "\"";
+    EXPECT_NE(person.batteriesRefusal.find("Not there"), std::string::npos) << person.batteriesRefusal;
+    // Up close, the instructor's building has its line of what to watch.
+    EXPECT_NE(person.watchingLine.find("connectors"), std::string::npos)
+        << "the line over Vey's ship: \"" << person.watchingLine << "\"";
     EXPECT_TRUE(person.tutorialFlightEnded) << "the flight ended and the menu came back";
     std::string said;
     for (const std::string& script : person.flightScripts)
