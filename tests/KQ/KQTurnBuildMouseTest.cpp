@@ -7,11 +7,20 @@
 
 #include "KQHeap.h"
 #include "KQNextPlayerScene.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipBuildRules.h"
 #include "KQShipPartsBelt.h"
+#include "KQShipPlan.h"
+
+#include "TEV/TEVLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -265,6 +274,56 @@ void TurnBuildMouseTest::dragOffTheBelts()
         for (int i = 0; i < 30; ++i)
             frame();
     }
+}
+
+// Against computers, the person's own turn is told in the session's log as the computers'
+// are: a tile turned face up by a click and welded by a drag, and the end of the turn.
+TEST_P(TurnBuildMouseSingleTest, ThePersonsOwnTurnIsInTheLog)
+{
+    firstTurn();
+    ASSERT_TRUE(playing());
+    KQ::Player* me = table.session->GetKQThisPlayer().Get();
+    ASSERT_TRUE(me && me->ship && scene->thisShip.Get() == me->ship.Get());
+    Ptr<KQ::ShipPart> const tile = tileTurnedByAClick();
+    ASSERT_NE(tile, nullptr) << "a tile turned face up";
+    // Dragged onto a cell the ship offers it, the one nearest the ship's first tile.
+    KQ::Ship& ship = *me->ship;
+    ship.FillValidSlotIndicesForPart(Kiln::RefCountedPtr<KQ::ShipPart>(tile.Get()), false);
+    std::vector<uint32_t> offered(ship.validSlotIndices.begin(), ship.validSlotIndices.end());
+    std::sort(offered.begin(), offered.end());
+    ship.ResetValidSlotIndices(true);
+    int const cell = offered.empty() ? -1 : int(offered.front());
+    ASSERT_GE(cell, 0) << "a cell for the tile";
+    std::pair<int, int> const from = WindowPixelOf(*tile), to = WindowPixelOf(*ship.GetSlot(cell));
+    mouse(SDL_MOUSEBUTTONDOWN, from);
+    for (int k = 1; k <= 12; ++k)
+        mouse(SDL_MOUSEMOTION,
+              {from.first + (to.first - from.first) * k / 12, from.second + (to.second - from.second) * k / 12});
+    mouse(SDL_MOUSEBUTTONUP, to);
+    for (int i = 0; i < 60; ++i)
+        frame();
+    ASSERT_EQ(tile->state, KQ::ShipPart::OnShip) << "welded (aimed at cell " << cell << ")";
+    // The turn's clock runs out (the button would ask for more points spent first).
+    scene->EndTurnOutOfTime();
+    for (int i = 0; i < 300; ++i)
+        frame();
+    EXPECT_NE(scene->GetCurrentPlayer(), me) << "the turn passed on";
+    ASSERT_NE(table.session->log, nullptr);
+    // The person's lines: the name as the log writes it, in the person's colour.
+    std::string const colour = me->GetMsgName().c_str();
+    std::string said;
+    bool turned = false, welded = false, ended = false;
+    for (int i = 0; i < table.session->log->GetEntriesCount(); ++i) {
+        std::string const line = table.session->log->GetEntryText(i).c_str();
+        said += line + "\n";
+        bool const mine = line.find(colour) != std::string::npos;
+        turned = turned || (mine && line.find("face up") != std::string::npos);
+        welded = welded || (mine && line.find("welded") != std::string::npos);
+        ended = ended || (mine && line.find("ends the turn") != std::string::npos);
+    }
+    EXPECT_TRUE(turned) << "the turned tile:\n" << said;
+    EXPECT_TRUE(welded) << "the weld:\n" << said;
+    EXPECT_TRUE(ended) << "the end of the turn:\n" << said;
 }
 
 }  // namespace
