@@ -303,6 +303,11 @@ public:
     // A tile let go over this device's ship that went to no cell: a notice above the ship
     // says which rule refused the cell under it, and fades.
     void SayWhyRefused(ShipPart& part, CIwFVec2 drop);
+    // The cell of this device's ship whose middle is nearest the point: where a player aims.
+    ShipSlot* CellAimedAt(CIwFVec2 drop) const;
+    // A tile let go over a free cell that refuses it lands on the open one beside: the
+    // player is told why not where it was aimed.
+    void SayWhyNotWhereAimed(ShipPart& part, CIwFVec2 drop, ShipSlot const* landing);
     static constexpr float kRefusalSeconds = 3.0f;
     void HighlightInstructionLabel();
     // Hides the instruction label and shows the rules page in the scene's rules window, made

@@ -16,6 +16,7 @@
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipPlan.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
 #include "KQShipBuildRules.h"
@@ -32,6 +33,7 @@
 #include "IwDebug.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -633,14 +635,12 @@ Ptr<TEV::Area> ShipBuildSceneBase::makeTextPanel(float width, float height, Ptr<
     return panel;
 }
 
-void ShipBuildSceneBase::SayWhyRefused(ShipPart& part, CIwFVec2 drop)
+ShipSlot* ShipBuildSceneBase::CellAimedAt(CIwFVec2 drop) const
 {
-    TEV::Component* root = GetRoot();
-    Ship* ship = thisShip.Get();
-    if (!root || !ship || !part.faceUp || !ship->IsOn(drop.x, drop.y))
-        return;
-    // The cell under the tile's middle, as a player aims.
-    Ptr<ShipSlot> under;
+    Ship const* ship = thisShip.Get();
+    if (!ship)
+        return nullptr;
+    ShipSlot* under = nullptr;
     float nearest = 0.0f;
     for (Ptr<ShipSlot> const& cell : ship->slots) {
         if (!cell)
@@ -648,10 +648,37 @@ void ShipBuildSceneBase::SayWhyRefused(ShipPart& part, CIwFVec2 drop)
         CIwFVec2 const centre = cell->GetWorldPosOfCenter2();
         float const d2 = (drop.x - centre.x) * (drop.x - centre.x) + (drop.y - centre.y) * (drop.y - centre.y);
         if (!under || d2 < nearest) {
-            under = cell;
+            under = cell.Get();
             nearest = d2;
         }
     }
+    return under;
+}
+
+void ShipBuildSceneBase::SayWhyNotWhereAimed(ShipPart& part, CIwFVec2 drop, ShipSlot const* landing)
+{
+    Ship const* ship = thisShip.Get();
+    ShipSlot* aimed = CellAimedAt(drop);
+    if (!ship || !ship->plan || !aimed || !landing || aimed == landing || aimed->HeldPart() ||
+        !ship->plan->isValidIndex(uint32_t(aimed->index)))
+        return;
+    // Let go well inside the cell, not near its edge (a taken cell or one off the plan beside
+    // the landing is only a near miss of it).
+    CIwFVec2 const centre = aimed->GetWorldPosOfCenter2();
+    CIwFVec2 const corner = aimed->GetWorldPosCenter2(CIwFVec2(0.0f, 0.0f));
+    float const half = std::max(std::fabs(centre.x - corner.x), std::fabs(centre.y - corner.y));
+    if (std::fabs(drop.x - centre.x) < 0.6f * half && std::fabs(drop.y - centre.y) < 0.6f * half)
+        SayWhyRefused(part, drop);
+}
+
+void ShipBuildSceneBase::SayWhyRefused(ShipPart& part, CIwFVec2 drop)
+{
+    TEV::Component* root = GetRoot();
+    Ship* ship = thisShip.Get();
+    if (!root || !ship || !part.faceUp || !ship->IsOn(drop.x, drop.y))
+        return;
+    // The cell under the tile's middle, as a player aims.
+    ShipSlot* const under = CellAimedAt(drop);
     char const* key = under ? ShipBuildRuleHelper::RefusalKey(*ship, unsigned(under->index), &part) : nullptr;
     if (!key)
         return;
