@@ -308,9 +308,29 @@ TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerSha
     // The map waits: a tap on a station opens nothing and the summary stays.
     ASSERT_TRUE(scene->ProcessGesture(scene->GetNodeView(Kiln::String("ironMine")), &tap));
     EXPECT_TRUE(scene->IsMissionSummaryShown()) << "a station's tap while the summary shows";
+    // A rating question that comes due meanwhile waits for the summary to close: it would
+    // hide the summary's title.
+    // (The question on arriving home was answered "rate": as a player who said "later".)
+    ASSERT_NE(game->GetActiveProfile(), nullptr);
+    game->GetActiveProfile()->SetCustomBool(Kiln::String("has_rated"), false);
+    game->GetActiveProfile()->SetCustomBool(Kiln::String("do_not_want_rate"), false);
+    game->pendingCampaignRating = 1;
+    for (int i = 0; i < int(2 * KQ::CampaignScene::kRatingDelayMs / 16); ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        game->update(16.0f);
+        FakeClock::advanceMs(16);
+    }
+    EXPECT_FALSE(game->GetMessageWindow().shown) << "the rating question over the summary";
+    EXPECT_TRUE(scene->IsMissionSummaryShown());
     ASSERT_EQ(summary.buttonViews.size(), 1u);
     EXPECT_TRUE(scene->ProcessGesture(summary.buttonViews[0].Get(), &tap));
     EXPECT_FALSE(scene->IsMissionSummaryShown()) << "its button closes it";
+    for (int i = 0; i < 10 && !game->GetMessageWindow().shown; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        game->update(16.0f);
+        FakeClock::advanceMs(16);
+    }
+    EXPECT_TRUE(game->GetMessageWindow().shown) << "the rating question once the summary is closed";
     EXPECT_EQ(scene->GetInfoWindow(), nullptr);
     scene = nullptr;
     untilIdle();
