@@ -70,6 +70,7 @@ class Player;
 class Ship;
 class ShipMiniature;
 class ShipPart;
+class ShipSlot;
 class ShipPartEventsHandler;
 class TimeLeftNotification;
 
