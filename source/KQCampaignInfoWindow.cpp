@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -152,6 +153,12 @@ Kiln::String CampaignInfoWindow::SummaryText(const CampaignMissionSummary& summa
             filled("campaign_summary_place", {{"{place}", number(summary.place)}, {"{ships}", number(summary.ships)}}));
     else if (summary.seated)
         lines.push_back(gameString("campaign_summary_gave_up"));
+    // What makes the credits won, line by line, so that the player can add them up.
+    if (summary.seated)
+        lines.push_back(filled("campaign_summary_scores", {{"{n}", number(summary.scoresCredits)}}));
+    if (summary.rewardCredits != 0)
+        lines.push_back(filled(summary.rewardCredits > 0 ? "campaign_summary_reward" : "campaign_summary_cost",
+                               {{"{n}", number(std::abs(summary.rewardCredits))}}));
     if (summary.creditsWon > 0)
         lines.push_back(filled("campaign_summary_credits_won", {{"{n}", number(summary.creditsWon)}}));
     else if (summary.creditsWon < 0)

@@ -20,6 +20,10 @@ struct CampaignMissionSummary {
     int32_t place = 0;
     int32_t ships = 0;
     int32_t creditsWon = 0;
+    // Of them, the flight's scores (their total) and what the mission's script paid or took
+    // besides (its reward, a bonus): the two add up to the credits won.
+    int32_t scoresCredits = 0;
+    int32_t rewardCredits = 0;
     int32_t creditsBefore = 0;
     int32_t creditsAfter = 0;
     // The station the player is at now; empty when unchanged.

@@ -176,7 +176,8 @@ bool CampaignScene::update(float ms)
     if (resourcesLoaded)
         shownMs += ms;
     Game* game = GetZUDeze();
-    if (game && game->pendingCampaignRating >= 0 && shownMs >= kRatingDelayMs) {
+    // Not over a mission's summary, whose title it would hide: it waits for the summary to close.
+    if (game && game->pendingCampaignRating >= 0 && shownMs >= kRatingDelayMs && !IsMissionSummaryShown()) {
         int const occasion = game->pendingCampaignRating;
         game->pendingCampaignRating = -1;
         game->ShowRateUsWindow(occasion);

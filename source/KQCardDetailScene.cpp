@@ -94,6 +94,11 @@ bool CardDetailScene::IsInputPaused() const
     return Kiln::BaseScene::IsInputPaused();
 }
 
+Kiln::GestureAccepter* CardDetailScene::GetGestureAccepter(float x, float y, const char* gestureClass)
+{
+    return shown ? TEV::Scene::GetGestureAccepter(x, y, gestureClass) : nullptr;
+}
+
 bool CardDetailScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
 {
     (void)accepter;

@@ -32,6 +32,9 @@ public:
     // Only the scene's own pause flags count: the help may be read while a game replays.
     bool IsInputPaused() const override;
     // A tap closes the help; nothing else is handled.
+    // Closed, the scene takes nothing: its faded texts stay in the tree over the flight's
+    // corner buttons.
+    Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass) override;
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     bool OnBackButtonTapped() override;
 

@@ -57,7 +57,7 @@ void DialogScene::loadResources()
     Kiln::String text("dialog_skip");
     if (Game* game = GetZUDeze())
         if (Ptr<TEV::StringManager> const strings = game->GetStringManager(Kiln::String("gameStrings")))
-            text = strings->MsgRaw(text, nullptr);
+            text = strings->Msg(text);
     skipButton = new TEV::UITextButton(text.c_str(), TEV::UITextArea::TEXTFIT_NONE, "#roboto");
     skipButton->SetSize(300.0f, 100.0f);
     skipButton->SetTextColor(255, 255, 255, 255);

@@ -923,6 +923,18 @@ void FlightScene::FinishFlight()
         handler->FinishFlight();
 }
 
+bool FlightScene::IsOnCardInPlay(const TEV::Component* target) const
+{
+    if (!target || !currentCard)
+        return false;
+    for (const TEV::Component* c = target; c; c = c->GetParent())
+        if (c == currentCard.Get())
+            return true;
+    if (target == previewHolder.Get())
+        return previewHolder->GetCard() == currentCard.Get();
+    return target == playedDeck.Get() && playedDeck->GetTopCard().Get() == currentCard.Get();
+}
+
 void FlightScene::RevealNextCard()
 {
     if (flightDeck) {

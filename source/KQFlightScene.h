@@ -193,6 +193,9 @@ public:
     // Turns the flight deck's top card into the preview holder; it becomes the current card.
     // The ships' pending moves are committed and their energy renewed for the card.
     void RevealNextCard();
+    // The target of a gesture is the card in play where it is drawn: the card, its slot
+    // beside the decks while it is revealed, or the played pile with it on top.
+    bool IsOnCardInPlay(const TEV::Component* target) const;
     // A driver's hook, told at every reveal before the card plays: what the ships and the
     // log hold then is what the cards before it made of them.
     static inline void (*cardRevealObserver)(FlightScene& scene, AdventureCard& card) = nullptr;

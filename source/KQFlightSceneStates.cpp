@@ -153,6 +153,10 @@ void FlightScene::BaseState::SetStateUI(bool on)
     AdventureCardManager* cards = cardManager();
     if (cards && cards->IsCardPreviewed() && scene->GetRoot())
         scene->GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    // The card in play takes a tap where it is drawn (the card itself takes none): its help
+    // opens. An empty slot lets taps through to what lies beneath.
+    if (scene->previewHolder)
+        scene->previewHolder->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, scene->previewHolder->IsEmpty());
     if (scene->flightDeck && scene->flightDeck->GetDeckSize() > 0)
         scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     cyanAlienToken = nullptr;
@@ -296,8 +300,7 @@ bool FlightScene::VisualState::ProcessEvent(Ptr<TEV::Component> target, const Ki
         }
     }
     // A tap on the card in play opens its help.
-    if (scene && target && scene->cardDetailScene && scene->currentCard && isTap(gesture) &&
-        (target.Get() == scene->currentCard.Get() || target.Get() == scene->previewHolder.Get())) {
+    if (scene && scene->cardDetailScene && isTap(gesture) && scene->IsOnCardInPlay(target.Get())) {
         scene->cardDetailScene->viewCard(scene->currentCard.Get());
         return true;
     }

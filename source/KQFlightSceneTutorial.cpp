@@ -262,8 +262,7 @@ bool FlightScene::TutorialCardInfoState::ProcessEvent(Ptr<TEV::Component> target
 {
     if (!scene)
         return true;
-    if (step == 1 && gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && scene->currentCard &&
-        tutorialHit(target.Get(), scene->currentCard.Get())) {
+    if (step == 1 && gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && scene->IsOnCardInPlay(target.Get())) {
         step = 2;
         ResetDelay(0);
         if (scene->statusBar)

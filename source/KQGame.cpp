@@ -302,7 +302,8 @@ void Game::FinishMission()
         // The script's rewards were paid as the mission ended: the change counts from its start.
         summary.creditsBefore = missionStartCredits.value_or(campaignStructure->credits);
         if (local) {
-            campaignStructure->SetCredits(campaignStructure->credits + local->SumTotalCredits());
+            summary.scoresCredits = local->SumTotalCredits();
+            campaignStructure->SetCredits(campaignStructure->credits + summary.scoresCredits);
             summary.seated = true;
             summary.ships = session->GetPlayersCount();
             if (local->GetNumberOfScoredFlights() > 0 && !local->GetLastScore().gaveUp)
@@ -310,6 +311,7 @@ void Game::FinishMission()
         }
         summary.creditsAfter = campaignStructure->credits;
         summary.creditsWon = summary.creditsAfter - summary.creditsBefore;
+        summary.rewardCredits = summary.creditsWon - summary.scoresCredits;
         summary.won = missionWon;
         if (missionHandler && missionHandler->GetMissionDescription().isCampaignMission) {
             MissionDescription const& mission = missionHandler->GetMissionDescription();

@@ -70,6 +70,7 @@ class Player;
 class Ship;
 class ShipMiniature;
 class ShipPart;
+class ShipSlot;
 class ShipPartEventsHandler;
 class TimeLeftNotification;
 
@@ -254,6 +255,8 @@ public:
     // Another ship is shown large while this device's player looks at an adventure pile,
     // and hidden again (nothing to show in real-time building).
     virtual void OnShowEnemyShip() {}
+    // A lesson about another player's building keeps its line over that ship shown large.
+    virtual bool KeepsInstructionOverEnemyShip() const { return false; }
     virtual void OnHideEnemyShips() {}
 
     // A seat went to a computer opponent: the scene's notice flashes for that player for
@@ -301,6 +304,11 @@ public:
     // A tile let go over this device's ship that went to no cell: a notice above the ship
     // says which rule refused the cell under it, and fades.
     void SayWhyRefused(ShipPart& part, CIwFVec2 drop);
+    // The cell of this device's ship whose middle is nearest the point: where a player aims.
+    ShipSlot* CellAimedAt(CIwFVec2 drop) const;
+    // A tile let go over a free cell that refuses it lands on the open one beside: the
+    // player is told why not where it was aimed.
+    void SayWhyNotWhereAimed(ShipPart& part, CIwFVec2 drop, ShipSlot const* landing);
     static constexpr float kRefusalSeconds = 3.0f;
     void HighlightInstructionLabel();
     // Hides the instruction label and shows the rules page in the scene's rules window, made

@@ -235,6 +235,20 @@ void ShipBuildSceneReal::OnShowEnemyShip()
 {
     if (promptLabel)
         promptLabel->SetVisible(false);
+    if (KeepsInstructionOverEnemyShip())
+        ShowInstructionLabel(Kiln::String("watch_instructor_close"));
+}
+
+void ShipBuildSceneReal::OnHideEnemyShips()
+{
+    if (KeepsInstructionOverEnemyShip())
+        ShowInstructionLabel(Kiln::String("watch_instructor"));
+}
+
+bool ShipBuildSceneReal::KeepsInstructionOverEnemyShip() const
+{
+    GameSession* session = GetZUDezeSession();
+    return session && dynamic_cast<BTAIStartState*>(session->GetCurrentState()) != nullptr;
 }
 
 void ShipBuildSceneReal::OnBuildingFinished()

@@ -74,6 +74,9 @@ public:
     void OnTokenTaken(Player* player, OrdinalToken* token) override;
     // Another ship or an adventure pile shown large: the line of what to do goes at once.
     void OnShowEnemyShip() override;
+    void OnHideEnemyShips() override;
+    // While the tutorial's instructor builds: the line says what to watch in his ship.
+    bool KeepsInstructionOverEnemyShip() const override;
     void OnBuildingFinished() override;
 
     // Waiting for the start: the tutorial runs at once with its introduction, free building

@@ -16,6 +16,7 @@
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipPlan.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
 #include "KQShipBuildRules.h"
@@ -32,6 +33,7 @@
 #include "IwDebug.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -482,7 +484,8 @@ void ShipBuildSceneBase::ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniat
     HideAllEnemyShips();
     if (!miniature)
         return;
-    if (instructionPanel)
+    bool const keepsLine = KeepsInstructionOverEnemyShip() && instructionPanel && instructionPanel->IsVisible();
+    if (instructionPanel && !keepsLine)
         fadeTo(*instructionPanel, 0);
     Player* owner = nullptr;
     for (Player* const player : SessionPlayers()) {
@@ -498,7 +501,9 @@ void ShipBuildSceneBase::ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniat
     if (TEV::Component const* root = GetRoot()) {
         float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
         owner->ship->GetBoardBounds(bx, by, bw, bh);
-        float const top = MiniatureBandHeight();
+        // Below the line when it stays.
+        float const top =
+            keepsLine ? instructionPanel->GetY() + instructionPanel->GetHeight() * 0.5f + 10.0f : MiniatureBandHeight();
         float bottom = root->GetHeight();
         if (thisShip) {
             float lx = 0.0f, ly = 0.0f, lw = 0.0f, lh = 0.0f;
@@ -630,14 +635,12 @@ Ptr<TEV::Area> ShipBuildSceneBase::makeTextPanel(float width, float height, Ptr<
     return panel;
 }
 
-void ShipBuildSceneBase::SayWhyRefused(ShipPart& part, CIwFVec2 drop)
+ShipSlot* ShipBuildSceneBase::CellAimedAt(CIwFVec2 drop) const
 {
-    TEV::Component* root = GetRoot();
-    Ship* ship = thisShip.Get();
-    if (!root || !ship || !part.faceUp || !ship->IsOn(drop.x, drop.y))
-        return;
-    // The cell under the tile's middle, as a player aims.
-    Ptr<ShipSlot> under;
+    Ship const* ship = thisShip.Get();
+    if (!ship)
+        return nullptr;
+    ShipSlot* under = nullptr;
     float nearest = 0.0f;
     for (Ptr<ShipSlot> const& cell : ship->slots) {
         if (!cell)
@@ -645,10 +648,37 @@ void ShipBuildSceneBase::SayWhyRefused(ShipPart& part, CIwFVec2 drop)
         CIwFVec2 const centre = cell->GetWorldPosOfCenter2();
         float const d2 = (drop.x - centre.x) * (drop.x - centre.x) + (drop.y - centre.y) * (drop.y - centre.y);
         if (!under || d2 < nearest) {
-            under = cell;
+            under = cell.Get();
             nearest = d2;
         }
     }
+    return under;
+}
+
+void ShipBuildSceneBase::SayWhyNotWhereAimed(ShipPart& part, CIwFVec2 drop, ShipSlot const* landing)
+{
+    Ship const* ship = thisShip.Get();
+    ShipSlot* aimed = CellAimedAt(drop);
+    if (!ship || !ship->plan || !aimed || !landing || aimed == landing || aimed->HeldPart() ||
+        !ship->plan->isValidIndex(uint32_t(aimed->index)))
+        return;
+    // Let go well inside the cell, not near its edge (a taken cell or one off the plan beside
+    // the landing is only a near miss of it).
+    CIwFVec2 const centre = aimed->GetWorldPosOfCenter2();
+    CIwFVec2 const corner = aimed->GetWorldPosCenter2(CIwFVec2(0.0f, 0.0f));
+    float const half = std::max(std::fabs(centre.x - corner.x), std::fabs(centre.y - corner.y));
+    if (std::fabs(drop.x - centre.x) < 0.6f * half && std::fabs(drop.y - centre.y) < 0.6f * half)
+        SayWhyRefused(part, drop);
+}
+
+void ShipBuildSceneBase::SayWhyRefused(ShipPart& part, CIwFVec2 drop)
+{
+    TEV::Component* root = GetRoot();
+    Ship* ship = thisShip.Get();
+    if (!root || !ship || !part.faceUp || !ship->IsOn(drop.x, drop.y))
+        return;
+    // The cell under the tile's middle, as a player aims.
+    ShipSlot* const under = CellAimedAt(drop);
     char const* key = under ? ShipBuildRuleHelper::RefusalKey(*ship, unsigned(under->index), &part) : nullptr;
     if (!key)
         return;

@@ -229,6 +229,8 @@ bool ShipPartEventsHandlerReal::onDragEnd(ShipPart* part, int touch, float x, fl
     Ptr<AsideSlot> aside = part->faceUp && ship && !slot ? ship->TrySnapToAsideSlot(drop.x, drop.y) : nullptr;
     if (aside && !(aside->IsVisible() && aside->GetParent() && aside->GetParent()->IsVisible()))
         aside = nullptr;
+    if (slot)
+        scene->SayWhyNotWhereAimed(*part, drop, slot.Get());
     bool accepted = false;
     if (slot)
         accepted = part->DropPartOnShipSlot(part->rotation, slot, who);

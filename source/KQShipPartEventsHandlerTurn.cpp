@@ -365,6 +365,7 @@ bool ShipPartEventsHandlerTurn::onDragEnd(ShipPart* part, int touch, float x, fl
     bool accepted = false;
     if (part->faceUp && ship) {
         if (Ptr<ShipSlot> const slot = ship->TrySnapToSlot(part, drop.x, drop.y)) {
+            c.scene->SayWhyNotWhereAimed(*part, drop, slot.Get());
             part->clearAnimations();
             part->BeginAnimation();
             accepted = c.rules->IsPossibleToDropOnShip(origin, true, part->refundable) &&

@@ -1549,6 +1549,9 @@ void BTPlanAheadState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
         if (index == kBatteryCell && event->rotation == kBatteryRotation) {
             batteryRight = true;
             BatteriesDroped();
+        } else if (!batteryRight) {
+            // Welded, but not where the lesson asks: the player is told why it does not pass.
+            scene->ShowInstructionLabel(Kiln::String("add_batteries_not_there"));
         }
     } else if (isEngine) {
         engineDropped = true;

@@ -35,11 +35,12 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
+// Not inlined: g++ 12 would see the free of what a new expression gave and warn falsely.
+__attribute__((noinline)) void operator delete(void* p) noexcept
 {
     std::free(p);
 }
-void operator delete(void* p, size_t) noexcept
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept
 {
     std::free(p);
 }

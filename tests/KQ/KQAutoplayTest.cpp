@@ -109,6 +109,8 @@ TEST_F(AutoplayTest, AGameThatReachesItsFrameCapSaysWhereItStoodAndTheNextGamePl
     EXPECT_EQ(stopped.frames, 600);
     EXPECT_NE(stopped.stoppedAt.find("frame 600, scene ShipBuildSceneReal"), std::string::npos) << stopped.stoppedAt;
     EXPECT_NE(stopped.stoppedAt.find("round 0 phase 0"), std::string::npos) << stopped.stoppedAt;
+    // The state as its source names it, not the compiler's mangled form.
+    EXPECT_NE(stopped.stoppedAt.find(", state KQ::"), std::string::npos) << stopped.stoppedAt;
     EXPECT_TRUE(stopped.players.empty()) << "no scores without the final scoring";
 }
 

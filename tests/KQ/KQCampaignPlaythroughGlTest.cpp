@@ -26,6 +26,8 @@
 #include "KQDialogScene.h"
 #include "KQMessageWindowScene.h"
 #include "KQFlightScene.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
 #include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -38,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -149,6 +152,13 @@ protected:
             Kiln::BaseScene* now = game->getCurrentScene().Get();
             built = built || dynamic_cast<KQ::ShipBuildSceneBase*>(now);
             flown = flown || dynamic_cast<KQ::FlightScene*>(now);
+            // The scores the flight shows, as they stand when it ends.
+            if (dynamic_cast<KQ::FlightScene*>(now))
+                if (KQ::GameSession* session = KQ::GetZUDezeSession())
+                    if (Ptr<KQ::Player> const me = session->GetKQThisPlayer()) {
+                        scoresSeen = true;
+                        flightScores = me->SumTotalCredits();
+                    }
             if (flown && map() && !game->missionHandler && !game->campaignScript->IsRunning())
                 break;
         }
@@ -201,6 +211,9 @@ protected:
     Ptr<TEV::Profiles> profiles;
     Ptr<TEV::Profile> profile;
     bool keepSummary = false;
+    // The credits of the last flight's scores, their total.
+    int flightScores = 0;
+    bool scoresSeen = false;
 };
 
 TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerShaftAsAPersonPlaysThem)
@@ -254,16 +267,70 @@ TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerSha
     EXPECT_NE(text.find(won > 0 ? "Credits won: " + std::to_string(won) + "$" : std::string("Credits lost")),
               std::string::npos)
         << text;
+    // Read beside the flight's scores, the summary adds up: the scores' total, and the
+    // mission's reward (or what it took) for the rest.
+    // (Only a ship of this device's player has scores of its own.)
+    if (scoresSeen) {
+        EXPECT_NE(text.find("Scores of the flight: " + std::to_string(flightScores) + "$"), std::string::npos)
+            << "scores " << flightScores << ": " << text;
+    }
+    int const rest = won - flightScores;
+    if (rest != 0) {
+        EXPECT_NE(text.find((rest > 0 ? "Reward of the mission: " : "Taken by the mission: ") +
+                            std::to_string(std::abs(rest)) + "$"),
+                  std::string::npos)
+            << "won " << won << ", scores " << flightScores << ": " << text;
+    }
     EXPECT_NE(text.find("You are now at"), std::string::npos) << "the mine reached: " << text;
+    // A seated player's summary: the scores' total and what the mission paid or took besides,
+    // so that the lines add up to the credits won.
+    struct Case {
+        int scores, won;
+        const char* lines;
+    } const cases[] = {
+        {-4, 1, "Scores of the flight: -4$ <br /> Reward of the mission: 5$ <br /> Credits won: 1$"},
+        {6, 21, "Scores of the flight: 6$ <br /> Reward of the mission: 15$ <br /> Credits won: 21$"},
+        {6, 6, "Scores of the flight: 6$ <br /> Credits won: 6$"},
+        {3, -2, "Scores of the flight: 3$ <br /> Taken by the mission: 5$ <br /> Credits lost: 2$"},
+    };
+    for (Case const& c : cases) {
+        KQ::CampaignMissionSummary seated;
+        seated.seated = true;
+        seated.scoresCredits = c.scores;
+        seated.creditsWon = c.won;
+        seated.rewardCredits = c.won - c.scores;
+        std::string const lines = KQ::CampaignInfoWindow::SummaryText(seated).c_str();
+        EXPECT_NE(lines.find(c.lines), std::string::npos) << lines;
+    }
     shoot(*scene, "campaign_play_summary.png");
     EXPECT_TRUE(summary.textLabel->GetTextObject()->GetTextHeight() <= summary.GetHeight())
         << "the lines in the window";
     // The map waits: a tap on a station opens nothing and the summary stays.
     ASSERT_TRUE(scene->ProcessGesture(scene->GetNodeView(Kiln::String("ironMine")), &tap));
     EXPECT_TRUE(scene->IsMissionSummaryShown()) << "a station's tap while the summary shows";
+    // A rating question that comes due meanwhile waits for the summary to close: it would
+    // hide the summary's title.
+    // (The question on arriving home was answered "rate": as a player who said "later".)
+    ASSERT_NE(game->GetActiveProfile(), nullptr);
+    game->GetActiveProfile()->SetCustomBool(Kiln::String("has_rated"), false);
+    game->GetActiveProfile()->SetCustomBool(Kiln::String("do_not_want_rate"), false);
+    game->pendingCampaignRating = 1;
+    for (int i = 0; i < int(2 * KQ::CampaignScene::kRatingDelayMs / 16); ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        game->update(16.0f);
+        FakeClock::advanceMs(16);
+    }
+    EXPECT_FALSE(game->GetMessageWindow().shown) << "the rating question over the summary";
+    EXPECT_TRUE(scene->IsMissionSummaryShown());
     ASSERT_EQ(summary.buttonViews.size(), 1u);
     EXPECT_TRUE(scene->ProcessGesture(summary.buttonViews[0].Get(), &tap));
     EXPECT_FALSE(scene->IsMissionSummaryShown()) << "its button closes it";
+    for (int i = 0; i < 10 && !game->GetMessageWindow().shown; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        game->update(16.0f);
+        FakeClock::advanceMs(16);
+    }
+    EXPECT_TRUE(game->GetMessageWindow().shown) << "the rating question once the summary is closed";
     EXPECT_EQ(scene->GetInfoWindow(), nullptr);
     scene = nullptr;
     untilIdle();

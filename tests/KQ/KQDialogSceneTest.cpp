@@ -361,12 +361,17 @@ TEST_F(DialogSceneTest, AMenuWithNoOptionIsLeftAndAColouredButtonWithoutItsScrip
 
 TEST_F(DialogSceneTest, TheChallengeMapOffersTheSkipWhileItIsUp)
 {
+    // The game's texts, where a path without a drive finds them (file names are read in
+    // small letters).
+    plant("localization_strings/game_strings_en.yaml", "dialog_skip: \"Skip\"\n");
     Ptr<KQ::SingleChallengeScene> const challenges = new KQ::SingleChallengeScene;
     game->AddScene(challenges.Get());
     EXPECT_TRUE(handler->skipDialogOption);
     handler->ShowDialog();
     ASSERT_NE(handler->GetDialogScene(), nullptr);
-    EXPECT_NE(handler->GetDialogScene()->GetSkipButton(), nullptr);
+    ASSERT_NE(handler->GetDialogScene()->GetSkipButton(), nullptr);
+    // Its caption in the player's language, not its key.
+    EXPECT_EQ(std::string(handler->GetDialogScene()->GetSkipButton()->GetText().c_str()), "Skip");
     handler->HideDialog(true);
     game->RemoveScene(challenges.Get());
     EXPECT_FALSE(handler->skipDialogOption);

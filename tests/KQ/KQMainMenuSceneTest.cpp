@@ -1863,3 +1863,43 @@ TEST_F(MainMenuMouseTest, OneClickOnAHeaderOpensItsModesAndClosesTheOthers)
     click(*single);
     EXPECT_TRUE(entries->IsExpanded(single)) << "one click opens the single-player modes again";
 }
+
+// A sideways drag of the mouse turns the cockpit to the next view, quick or slow, from the
+// open space, from the menu's entries or from its header; a short or a mostly upright one
+// does not.
+TEST_F(MainMenuMouseTest, ASidewaysDragMovesBetweenTheViews)
+{
+    using S = KQ::MainMenuScene;
+    // The fixture's window.
+    float const w = 540.0f, h = 720.0f;
+    std::pair<int, int> const entries = WindowPixelOf(*menu->GetMenu());
+    std::pair<int, int> const header = WindowPixelOf(*menu->GetSingleplayerHeader());
+    struct Stroke {
+        const char* name;
+        std::pair<int, int> from;
+        int dx, dy;
+        int steps;
+        int expected;
+    } const strokes[] = {
+        {"quick to the left", {int(0.8f * w), int(0.8f * h)}, -300, 0, 4, S::SCREEN_RIGHT},
+        {"slow to the right", {int(0.2f * w), int(0.8f * h)}, 300, 10, 40, S::SCREEN_CENTER},
+        {"slow to the right on the entries", entries, 200, 0, 40, S::SCREEN_LEFT},
+        {"quick to the left on the entries", entries, -200, 0, 4, S::SCREEN_CENTER},
+        {"quick to the right on the header", header, 200, 0, 4, S::SCREEN_LEFT},
+        {"slow to the left on the header", header, -200, 0, 40, S::SCREEN_CENTER},
+        {"too short", entries, -12, 0, 4, S::SCREEN_CENTER},
+        {"mostly upright", {int(0.5f * w), int(0.3f * h)}, -60, 250, 8, S::SCREEN_CENTER},
+    };
+    ASSERT_EQ(menu->GetScreen(), S::SCREEN_CENTER);
+    for (Stroke const& s : strokes) {
+        SCOPED_TRACE(s.name);
+        std::pair<int, int> const to{s.from.first + s.dx, s.from.second + s.dy};
+        mouse(SDL_MOUSEBUTTONDOWN, s.from);
+        for (int k = 1; k <= s.steps; ++k)
+            mouse(SDL_MOUSEMOTION, {s.from.first + s.dx * k / s.steps, s.from.second + s.dy * k / s.steps});
+        mouse(SDL_MOUSEBUTTONUP, to);
+        for (int i = 0; i < 60; ++i)
+            frame();
+        EXPECT_EQ(menu->GetScreen(), s.expected);
+    }
+}

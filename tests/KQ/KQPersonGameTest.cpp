@@ -22,6 +22,11 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQCargoBank.h"
+#include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneChoiceButtonsManager.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQFlightScenePlanetStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQFlightSceneStates.h"
@@ -30,6 +35,8 @@
 #include "KQDialogBubble.h"
 #include "KQDialog.h"
 #include "KQDialogCharWindow.h"
+#include "KQDialogButton.h"
+#include "KQDialogMenu.h"
 #include "KQHeap.h"
 #include "KQMainMenuScene.h"
 #include "KQCampaignScene.h"
@@ -65,12 +72,15 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnTypeName.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUITextButton.h"
 #include "s3eFile.h"
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
@@ -82,10 +92,10 @@
 #include "s3eSurface.h"
 
 #include <SDL.h>
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <deque>
@@ -169,16 +179,9 @@ int PhaseLimit(Phase phase)
     return 0;
 }
 
-std::string Demangled(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? name.get() : type.name();
-}
-
 std::string StateName(TEV::State* state)
 {
-    return state ? Demangled(typeid(*state)) : "(no state)";
+    return state ? Kiln::ReadableTypeName(typeid(*state)) : "(no state)";
 }
 
 // The top scene that takes the person's input: the notices' scene stays above everything and
@@ -310,13 +313,18 @@ public:
             lastState = state;
             stateFrames = 0;
         }
+        // The tutorial's flight scripts as they come, whatever the person is doing meanwhile.
+        if (auto* script = tutorialReachedFlight ? dynamic_cast<KQ::FlightScene::CampaignScriptState*>(state) : nullptr;
+            script && (flightScripts.empty() || flightScripts.back() != script->GetItem().c_str()))
+            flightScripts.push_back(script->GetItem().c_str());
         if (phase == Phase::Flight && ++stateFrames > kStateFrames) {
             stall("stalled in the flight's " + StateName(state) + " for " + std::to_string(stateFrames) + " frames");
             return;
         }
         // The tour's pauses to look at each window come on top of the menu's own time; the
         // tutorial's lessons take building's.
-        int const limit = playTutorial ? kBuildingFrames * 3 : PhaseLimit(phase) * (tour ? 3 : 1);
+        int const limit = playTutorial ? kBuildingFrames * 3 + (tutorialReachedFlight ? kFlightFrames : 0)
+                                       : PhaseLimit(phase) * (tour ? 3 : 1);
         if (phase != Phase::Done && phaseFrames > limit) {
             stall("stalled in " + std::string(PhaseName(phase)) + " after " + std::to_string(phaseFrames) +
                   " frames; state " + StateName(state));
@@ -340,9 +348,19 @@ public:
     bool tourExitAsked = false;
     // After the tutorial's entry: its lessons played by touch to the flight, a picture of each.
     bool playTutorial = false;
+    // The window system's mouse instead of a touch screen: presses, moves and releases.
+    bool mouse = false;
     std::vector<std::string> lessonsSeen;
     int pagesSeen = 0;
     bool tutorialReachedFlight = false;
+    // By the mouse, on from there: the flight's scripts in their order, its end, the achievement.
+    std::vector<std::string> flightScripts;
+    bool tutorialFlightEnded = false;
+    bool flightSchoolEarned = false;
+    // The lesson's line after the batteries were welded where it does not pass.
+    std::string batteriesRefusal;
+    // The line over the instructor's ship shown up close while he builds.
+    std::string watchingLine;
     std::vector<std::string> failures;
     std::vector<std::string> shots;
     std::set<std::string> cutTexts;
@@ -378,8 +396,8 @@ private:
     void stall(const std::string& what)
     {
         Kiln::BaseScene* top = TopScene();
-        fail(what + " (person_stalled.png); top scene " + (top ? Demangled(typeid(*top)) : std::string("(none)")) +
-             "; " + lastNote);
+        fail(what + " (person_stalled.png); top scene " +
+             (top ? Kiln::ReadableTypeName(typeid(*top)) : std::string("(none)")) + "; " + lastNote);
         stalled = true;
         steps.clear();
         shoot("person_stalled.png");
@@ -443,6 +461,11 @@ private:
         case Step::Down:
         case Step::Up:
         case Step::Move:
+            if (mouse) {
+                pushMouse(step);
+                steps.pop_front();
+                return;
+            }
             e.type = step.kind == Step::Down ? SDL_FINGERDOWN : step.kind == Step::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
             e.tfinger.touchId = 1;
             e.tfinger.fingerId = step.finger;
@@ -463,6 +486,31 @@ private:
             return;
         }
         }
+    }
+
+    // The step as a mouse makes it, at the window's pixel: the first finger is the left
+    // button, the second the right one (a click of it while the left is held).
+    void pushMouse(const Step& step)
+    {
+        int w = windowWidth, h = windowHeight;
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+            SDL_GetWindowSize(window, &w, &h);
+        int const x = int(std::lround(step.at.x * float(w))), y = int(std::lround(step.at.y * float(h)));
+        SDL_Event e{};
+        if (step.kind == Step::Move) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.type = step.kind == Step::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = step.finger == 1 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+            e.button.state = step.kind == Step::Down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
     }
 
     // A dialogue's picture once its line is whole: while the speaker's window still opens,
@@ -904,6 +952,10 @@ private:
         }
         if (KQ::Game* game = KQ::GetZUDeze()) {
             KQ::CampaignScriptHandler* dialogues = game->campaignScriptHandler.Get();
+            if (mouse && dialogues && dialogues->IsDialogShown()) {
+                answerDialogue(*game);
+                return;
+            }
             if (dialogues && dialogues->IsDialogShown()) {
                 ++dialoguesAnswered;
                 waitMs(800);
@@ -916,6 +968,11 @@ private:
                 waitMs(500);
                 return;
             }
+        }
+        if (mouse && (tutorialReachedFlight || MainSceneAs<KQ::FlightScene>())) {
+            tutorialReachedFlight = true;
+            tutorialFlight();
+            return;
         }
         if (MainSceneAs<KQ::FlightScene>()) {
             tutorialDone = tutorialReachedFlight = true;
@@ -1023,7 +1080,29 @@ private:
             KQ::ShipPart* hold = scene->tutorialParts[4].Get();
             place(ship, *hold, takeFrom(*hold), KQ::BTPlace6PartState::kTargetCell, 1);
         } else if (dynamic_cast<KQ::BTAIStartState*>(state)) {
-            // The instructor builds; the person watches.
+            // The instructor builds; the person watches, by the mouse once up close: his small
+            // ship tapped, the line read over it, and a tap again to go back.
+            KQ::Player* vey = nullptr;
+            for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers())
+                if (p != me)
+                    vey = p;
+            KQ::ShipMiniature* small = vey ? vey->shipMiniature.Get() : nullptr;
+            if (mouse && !watchedUpClose && small && Shown(small) && scene->instructionPanel) {
+                watchedUpClose = true;
+                tap(*small);
+                waitMs(1500);
+                steps.push_back(Step{Step::Look, {}, 1, 1, [this, scene] {
+                                         TEV::Component* panel = scene->instructionPanel.Get();
+                                         watchingLine = panel && Shown(panel) && panel->modelValues.colour.a > 200 &&
+                                                                scene->instructionText
+                                                            ? scene->instructionText->GetText()
+                                                            : "";
+                                         shoot("person_lesson_11_up_close.png");
+                                     }});
+                waitMs(500);
+                steps.push_back(Step{Step::Look, {}, 1, 1, [this, small] { tap(*small); }});
+                return;
+            }
             waitMs(500);
             return;
         } else if (dynamic_cast<KQ::BTDoubleCannonState*>(state)) {
@@ -1032,8 +1111,17 @@ private:
         } else if (auto* plan = dynamic_cast<KQ::BTPlanAheadState*>(state)) {
             if (!plan->batteryRight) {
                 KQ::ShipPart* battery = scene->tutorialAIParts.battery3.Get();
-                place(ship, *battery, ScreenPointOf(*battery), KQ::BTPlanAheadState::kBatteryCell,
-                      KQ::BTPlanAheadState::kBatteryRotation);
+                // By the mouse, first on the engine's other side, where the lesson does not pass:
+                // the person reads why, then welds them where it asks.
+                if (mouse && !batteriesTriedLeft) {
+                    batteriesTriedLeft = true;
+                    place(ship, *battery, ScreenPointOf(*battery), kLeftOfTheEngine, -1);
+                } else {
+                    if (mouse && batteriesRefusal.empty())
+                        batteriesRefusal = scene->instructionText ? scene->instructionText->GetText() : "";
+                    place(ship, *battery, ScreenPointOf(*battery), KQ::BTPlanAheadState::kBatteryCell,
+                          KQ::BTPlanAheadState::kBatteryRotation);
+                }
             } else {
                 KQ::ShipPart* engine2 = scene->tutorialAIParts.engineDouble.Get();
                 place(ship, *engine2, ScreenPointOf(*engine2), KQ::BTPlanAheadState::kEngineCell, 0);
@@ -1062,7 +1150,194 @@ private:
         waitMs(300);
     }
 
+    // A dialogue read and answered by a click: on its first answer when it offers some, else
+    // on the speaker's bubble (which finishes a line still being typed, or goes on).
+    void answerDialogue(KQ::Game& game)
+    {
+        KQ::CampaignScriptHandler* dialogues = game.campaignScriptHandler.Get();
+        KQ::Dialog* dialog = dialogues ? dialogues->GetDialogIfAny() : nullptr;
+        if (!dialog)
+            return;
+        ++dialoguesAnswered;
+        lastNote = "answering a dialogue";
+        waitMs(800);
+        if (dialog->IsMenuShown()) {
+            KQ::DialogMenu* menu = dialog->GetMenu();
+            if (menu && !menu->IsBusy() && menu->GetButtonCount() > 0 && Shown(menu->GetButton(0)))
+                tap(*menu->GetButton(0));
+            return;
+        }
+        if (!dialog->IsBusy())
+            return;
+        KQ::DialogCharWindow* speaker = dialog->GetCharWindow(dialog->GetCurrentSpeaker());
+        TEV::Area* bubble = speaker ? speaker->GetBubble() : nullptr;
+        if (bubble && Shown(bubble))
+            tap(*bubble);
+        else
+            tap(*dialog);
+    }
+
+    // The tutorial's flight, by the mouse, to its end: the instructor's walk through the
+    // views, the card's page, each question through what the screen shows, the scores with
+    // their help, and on until the menu is back.
+    void tutorialFlight()
+    {
+        KQ::Game* game = KQ::GetZUDeze();
+        if (!game)
+            return;
+        if (KQ::CampaignScriptHandler* dialogues = game->campaignScriptHandler.Get();
+            dialogues && dialogues->IsDialogShown()) {
+            answerDialogue(*game);
+            return;
+        }
+        auto* scene = MainSceneAs<KQ::FlightScene>();
+        if (!scene) {
+            if (MainSceneAs<KQ::MainMenuScene>() && TopScene() == MainSceneAs<KQ::MainMenuScene>()) {
+                tutorialDone = tutorialFlightEnded = true;
+                if (TEV::Achievements* achievements = TEV::GetAchievements())
+                    if (Ptr<TEV::Achievement> school = achievements->GetAchievement(Kiln::String("first_tutorial")))
+                        flightSchoolEarned = school->IsCompleted();
+                quit();
+            }
+            lastNote = "after the flight, the menu not back yet";
+            return;
+        }
+        KQ::Player* me = Me();
+        TEV::State* state = CurrentState();
+        if (!me)
+            return;
+        if (auto* basics = dynamic_cast<KQ::FlightScene::TutorialBasicsState*>(state)) {
+            KQ::FlightAvatar* mine = scene->AvatarOf(me);
+            KQ::Player* instructor = basics->GetInstructor();
+            KQ::FlightAvatar* theirs = instructor ? scene->AvatarOf(instructor) : nullptr;
+            lastNote = "the instructor's walk, step " + std::to_string(basics->GetTutorialStep());
+            if (basics->GetTutorialStep() == 1 && mine && Shown(mine->GetPicture()))
+                tap(*mine->GetPicture());
+            else if (basics->GetTutorialStep() == 2 && theirs && Shown(theirs->GetPicture()))
+                tap(*theirs->GetPicture());
+            else if (basics->GetTutorialStep() == 3 && Shown(scene->zoomOutButton.Get()))
+                tap(*scene->zoomOutButton);
+            waitMs(500);
+            return;
+        }
+        if (dynamic_cast<KQ::FlightScene::TutorialCardInfoState*>(state)) {
+            lastNote = "the card's page";
+            if (scene->currentCard && Shown(scene->currentCard.Get()))
+                tap(*scene->currentCard);
+            waitMs(500);
+            return;
+        }
+        if (dynamic_cast<KQ::FlightScene::FinalScoringState*>(state)) {
+            // The results are read with the help's overlay, which is closed to go on.
+            if (KQ::HelpScene* help = scene->helpScene.Get()) {
+                if (help->IsShown() && Shown(help->GetOverlay())) {
+                    lastNote = "closing the scores' help";
+                    waitMs(1000);
+                    tap(*help->GetOverlay());
+                    return;
+                }
+                if (!flightScripts.empty() && flightScripts.back() == "tutorialResults" &&
+                    Shown(help->GetHelpButton())) {
+                    lastNote = "opening the scores' help";
+                    tap(*help->GetHelpButton());
+                    return;
+                }
+            }
+            return;
+        }
+        if (auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(state)) {
+            TEV::Area* action = after->GetActionButton();
+            if (Shown(action) && !after->IsLocked()) {
+                // The achievement's notice comes and goes first.
+                TEV::PopupScene* popups = TEV::GetTEVGame() ? TEV::GetTEVGame()->GetPopupScene() : nullptr;
+                if (!sawScores && popups && popups->GetCurrentPopup() && Shown(popups->GetCurrentPopup()) &&
+                    ++noticeWaits < 40) {
+                    lastNote = "reading the notice over the scores";
+                    waitMs(250);
+                    return;
+                }
+                if (!sawScores) {
+                    sawScores = true;
+                    waitMs(1000);
+                    steps.push_back(Step{Step::Look, {}, 1, 1, [this] { shoot("person_tutorial_scores.png"); }});
+                    return;
+                }
+                lastNote = "tapped on from the scores";
+                tap(*action);
+                waitMs(1000);
+            }
+            return;
+        }
+        // Goods offered: each tapped from the bank into a hold while the holds take them, then
+        // the bubble (below) flies on.
+        if (auto* loading = dynamic_cast<KQ::FlightScene::LoadingCargoState*>(state);
+            loading && !loading->IsFinished(me) && scene->cargoBank) {
+            if (loading != cargoState) {
+                cargoState = loading;
+                cargoTaps = 0;
+                lastGoodsCount = -1;
+            }
+            std::vector<KQ::Token*> goods;
+            ShownTokens(*scene->cargoBank, goods);
+            if (!goods.empty() && cargoTaps < 8 && int(goods.size()) != lastGoodsCount) {
+                lastGoodsCount = int(goods.size());
+                ++cargoTaps;
+                lastNote = "tapped goods into a hold";
+                waitMs(400);
+                tap(*goods.front());
+                return;
+            }
+        }
+        // A question of the flight's own window: its first answer ("yes", or "ok" alone).
+        if (auto* asked = dynamic_cast<KQ::FlightScene::DialogMessageState*>(state)) {
+            TEV::Component* answer = asked->GetYesButton() ? asked->GetYesButton() : asked->GetNoButton();
+            if (Shown(answer)) {
+                lastNote = "answered the window \"" + std::string(asked->GetTitle().c_str()) + "\"";
+                waitMs(600);
+                tap(*answer);
+            }
+            return;
+        }
+        if (dynamic_cast<KQ::FlightScene::WaitingForNextCardState*>(state) && Shown(scene->flightDeck.Get())) {
+            lastNote = "tapped the deck";
+            tap(*scene->flightDeck);
+            waitMs(500);
+            return;
+        }
+        if (auto* planets = dynamic_cast<KQ::FlightScene::PlanetsState*>(state);
+            planets && planets->GetStep() == 2 && me->ship) {
+            lastNote = "tapped the ship for the planets";
+            tap(*me->ship);
+            waitMs(500);
+            return;
+        }
+        if (auto* pick = dynamic_cast<KQ::FlightScene::PickPlanetState*>(state);
+            pick && pick->GetChooser() == me && !pick->IsAnswered() && pick->GetButtons() &&
+            !pick->GetButtons()->GetButtons().empty()) {
+            KQ::FlightAvatar* mine = scene->AvatarOf(me);
+            KQ::DialogBubble* accept = mine ? mine->GetMainBubble() : nullptr;
+            if (accept && accept->IsTappable()) {
+                lastNote = "accepted the planet";
+                tap(*accept);
+            } else if (Shown(pick->GetButtons()->GetButtons()[0].Get())) {
+                lastNote = "chose a planet";
+                tap(*pick->GetButtons()->GetButtons()[0]);
+            }
+            waitMs(500);
+            return;
+        }
+        flight();
+    }
+
     bool tutorialDone = false;
+    // Left of the tutorial ship's engine.
+    static constexpr int kLeftOfTheEngine = 16;
+    bool batteriesTriedLeft = false;
+    bool watchedUpClose = false;
+    int noticeWaits = 0;
+    TEV::State* cargoState = nullptr;
+    int cargoTaps = 0;
+    int lastGoodsCount = -1;
     bool tokenShot = false;
     int dialoguesAnswered = 0;
     Point pileSpot;
@@ -1706,7 +1981,7 @@ void PersonFrame(uint32_t frame, void* user)
 }
 
 // The program's run with the person until the end of that phase.
-void PlayUntil(Person& person, bool& ran, int& status)
+void PlayUntil(Person& person, bool& ran, int& status, bool touchScreen = true)
 {
     // Only this run's pictures are left to look at.
     std::error_code ignored;
@@ -1715,7 +1990,7 @@ void PlayUntil(Person& person, bool& ran, int& status)
             std::filesystem::remove(entry.path(), ignored);
     ProgramRunOptions options;
     options.virtualClock = true;
-    options.touchScreen = true;
+    options.touchScreen = touchScreen;
     // The game's own clock: an hour of it at most.
     options.quitAfterMs = 60 * 60 * 1000;
     status = RunWholeProgram(PersonFrame, &person, ran, options);
@@ -1796,6 +2071,48 @@ TEST(PersonGame, APersonPlaysTheBuildingTutorialByTouchToTheFlight)
                                         "13_plan_ahead", "14_free_building"}));
     EXPECT_GE(person.pagesSeen, 10);
     EXPECT_TRUE(person.tutorialReachedFlight) << "building ended and the flight came";
+}
+
+// The whole tutorial by the window system's mouse alone, a press and a release at the point
+// drawn for each click: the building lessons, then the flight with the instructor's walk,
+// the card's page, every question, the scores and their help, to the tutorial's end, and
+// its achievement is earned. Pictures "tutorial_mouse_person_*.png".
+TEST(PersonGame, APersonPlaysTheWholeTutorialByMouseToItsEnd)
+{
+    Person person(Phase::Menu, 576, 768, "tutorial_mouse_person_");
+    person.tour = true;
+    person.tourEntry = KQ::MainMenuScene::TutorialId;
+    person.playTutorial = true;
+    person.mouse = true;
+    bool ran = false;
+    int status = 0;
+    PlayUntil(person, ran, status, false);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(person.tutorialReachedFlight) << "building ended and the flight came";
+    // The planning lesson's words name the cell it accepts, and a weld elsewhere is told.
+    EXPECT_NE(person.batteriesRefusal.find("right of your engine"), std::string::npos)
+        << "after the batteries left of the engine: \"" << person.batteriesRefusal << "\"";
+    EXPECT_NE(person.batteriesRefusal.find("Not there"), std::string::npos) << person.batteriesRefusal;
+    // Up close, the instructor's building has its line of what to watch.
+    EXPECT_NE(person.watchingLine.find("connectors"), std::string::npos)
+        << "the line over Vey's ship: \"" << person.watchingLine << "\"";
+    EXPECT_TRUE(person.tutorialFlightEnded) << "the flight ended and the menu came back";
+    std::string said;
+    for (const std::string& script : person.flightScripts)
+        said += " " + script;
+    auto wasSaid = [&person](const char* script) {
+        return std::find(person.flightScripts.begin(), person.flightScripts.end(), script) !=
+               person.flightScripts.end();
+    };
+    for (const char* script : {"tutorialFlightIntro", "tutorialMeteoricInfo", "tutorialResults"})
+        EXPECT_TRUE(wasSaid(script)) << script << " not among" << said;
+    // Who wins is the flight's; its finishing words come either way.
+    EXPECT_TRUE(wasSaid("tutorialFinishPlayerWon") || wasSaid("tutorialFinishPlayerLost") ||
+                wasSaid("tutorialFinishZero"))
+        << "the tutorial's finishing words:" << said;
+    EXPECT_TRUE(person.flightSchoolEarned) << "\"Flight School\" is earned";
 }
 
 // The whole game.

@@ -7,11 +7,28 @@
 
 #include "KQHeap.h"
 #include "KQNextPlayerScene.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipBuildRules.h"
 #include "KQShipPartsBelt.h"
+#include "KQShipPlan.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVStringManager.h"
+
+#include "Kiln/KilnCamera.h"
+
+#include "s3eSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -265,6 +282,128 @@ void TurnBuildMouseTest::dragOffTheBelts()
         for (int i = 0; i < 30; ++i)
             frame();
     }
+}
+
+// Against computers, the person's own turn is told in the session's log as the computers'
+// are: a tile turned face up by a click and welded by a drag, and the end of the turn.
+TEST_P(TurnBuildMouseSingleTest, ThePersonsOwnTurnIsInTheLog)
+{
+    firstTurn();
+    ASSERT_TRUE(playing());
+    KQ::Player* me = table.session->GetKQThisPlayer().Get();
+    ASSERT_TRUE(me && me->ship && scene->thisShip.Get() == me->ship.Get());
+    Ptr<KQ::ShipPart> const tile = tileTurnedByAClick();
+    ASSERT_NE(tile, nullptr) << "a tile turned face up";
+    // Dragged onto a cell the ship offers it, the one nearest the ship's first tile.
+    KQ::Ship& ship = *me->ship;
+    ship.FillValidSlotIndicesForPart(Kiln::RefCountedPtr<KQ::ShipPart>(tile.Get()), false);
+    std::vector<uint32_t> offered(ship.validSlotIndices.begin(), ship.validSlotIndices.end());
+    std::sort(offered.begin(), offered.end());
+    ship.ResetValidSlotIndices(true);
+    int const cell = offered.empty() ? -1 : int(offered.front());
+    ASSERT_GE(cell, 0) << "a cell for the tile";
+    std::pair<int, int> const from = WindowPixelOf(*tile), to = WindowPixelOf(*ship.GetSlot(cell));
+    mouse(SDL_MOUSEBUTTONDOWN, from);
+    for (int k = 1; k <= 12; ++k)
+        mouse(SDL_MOUSEMOTION,
+              {from.first + (to.first - from.first) * k / 12, from.second + (to.second - from.second) * k / 12});
+    mouse(SDL_MOUSEBUTTONUP, to);
+    for (int i = 0; i < 60; ++i)
+        frame();
+    ASSERT_EQ(tile->state, KQ::ShipPart::OnShip) << "welded (aimed at cell " << cell << ")";
+    // The turn's clock runs out (the button would ask for more points spent first).
+    scene->EndTurnOutOfTime();
+    for (int i = 0; i < 300; ++i)
+        frame();
+    EXPECT_NE(scene->GetCurrentPlayer(), me) << "the turn passed on";
+    ASSERT_NE(table.session->log, nullptr);
+    // The person's lines: the name as the log writes it, in the person's colour.
+    std::string const colour = me->GetMsgName().c_str();
+    std::string said;
+    bool turned = false, welded = false, ended = false;
+    for (int i = 0; i < table.session->log->GetEntriesCount(); ++i) {
+        std::string const line = table.session->log->GetEntryText(i).c_str();
+        said += line + "\n";
+        bool const mine = line.find(colour) != std::string::npos;
+        turned = turned || (mine && line.find("face up") != std::string::npos);
+        welded = welded || (mine && line.find("welded") != std::string::npos);
+        ended = ended || (mine && line.find("ends the turn") != std::string::npos);
+    }
+    EXPECT_TRUE(turned) << "the turned tile:\n" << said;
+    EXPECT_TRUE(welded) << "the weld:\n" << said;
+    EXPECT_TRUE(ended) << "the end of the turn:\n" << said;
+}
+
+// Where a held tile counts as let go: its middle, ahead by the offset it is held at.
+CIwFVec2 dropPoint(TEV::Component& tile)
+{
+    CIwFVec2 const middle = tile.GetWorldPosOfCenter2(), offset = tile.GetDraggingCorelationAttachOffset();
+    return CIwFVec2(middle.x + offset.x, middle.y + offset.y);
+}
+
+// A tile let go with its middle over a cell that refuses it, beside one that takes it: it
+// lands on the open cell, and the player is told why not where it was aimed.
+TEST_P(TurnBuildMouseSingleTest, ATileLetGoOverARefusingCellIsToldWhy)
+{
+    firstTurn();
+    ASSERT_TRUE(playing());
+    KQ::Player* me = table.session->GetKQThisPlayer().Get();
+    ASSERT_TRUE(me && me->ship);
+    KQ::Ship& ship = *me->ship;
+    Ptr<KQ::ShipPart> tile;
+    int refusing = -1;
+    // A tile turned face up, and a free cell of the plan that refuses it beside one that
+    // takes it (another tile when this one has none).
+    for (int tries = 0; tries < 6 && refusing < 0; ++tries) {
+        tile = tileTurnedByAClick();
+        ASSERT_NE(tile, nullptr);
+        ship.FillValidSlotIndicesForPart(Kiln::RefCountedPtr<KQ::ShipPart>(tile.Get()), false);
+        std::set<uint32_t> const open(ship.validSlotIndices.begin(), ship.validSlotIndices.end());
+        ship.ResetValidSlotIndices(true);
+        int const width = int(ship.plan->width);
+        for (uint32_t index : ship.plan->indices) {
+            int const i = int(index);
+            if (open.count(index) || ship.GetPart(i) || !KQ::ShipBuildRuleHelper::RefusalKey(ship, index, tile.Get()))
+                continue;
+            for (int n : {i - 1, i + 1, i - width, i + width})
+                if (n >= 0 && open.count(uint32_t(n)) && (n / width == i / width || n % width == i % width))
+                    refusing = i;
+            if (refusing >= 0)
+                break;
+        }
+    }
+    ASSERT_GE(refusing, 0) << "no refusing cell beside an open one";
+    const char* const key = KQ::ShipBuildRuleHelper::RefusalKey(ship, unsigned(refusing), tile.Get());
+    KQ::ShipSlot& aimed = *ship.GetSlot(refusing);
+    std::pair<int, int> const from = WindowPixelOf(*tile);
+    std::pair<int, int> to = WindowPixelOf(aimed);
+    mouse(SDL_MOUSEBUTTONDOWN, from);
+    for (int k = 1; k <= 12; ++k)
+        mouse(SDL_MOUSEMOTION,
+              {from.first + (to.first - from.first) * k / 12, from.second + (to.second - from.second) * k / 12});
+    // The tile is held a little off the pointer: the hand moves until its middle, where the
+    // drop counts, is over the cell.
+    for (int round = 0; round < 3; ++round) {
+        CIwFVec2 const drop = dropPoint(*tile);
+        CIwFVec2 const target = aimed.GetWorldPosOfCenter2();
+        Kiln::Camera* camera = tile->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        CIwFVec2 const a = camera->WorldToSurfaceCoords2(drop, true), b = camera->WorldToSurfaceCoords2(target, true);
+        float const ratio = float(windowWidth) / float(s3eSurfaceGetWidth());
+        to = {to.first + int(std::lround((b.x - a.x) * ratio)), to.second + int(std::lround((b.y - a.y) * ratio))};
+        mouse(SDL_MOUSEMOTION, to);
+    }
+    ASSERT_EQ(scene->CellAimedAt(dropPoint(*tile)), &aimed) << "aimed at cell " << refusing;
+    mouse(SDL_MOUSEBUTTONUP, to);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(tile->state, KQ::ShipPart::OnShip) << "landed on the open cell beside";
+    EXPECT_EQ(ship.GetPart(refusing).Get(), nullptr);
+    ASSERT_TRUE(scene->refusalPanel && scene->refusalPanel->IsVisible() && scene->refusalText)
+        << "the refusal told for cell " << refusing;
+    Ptr<TEV::StringManager> const texts = game->GetStringManager("buildStrings");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(std::string(scene->refusalText->GetText()), texts->Msg(Kiln::String(key)).c_str()) << key;
 }
 
 }  // namespace

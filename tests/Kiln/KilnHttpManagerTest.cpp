@@ -273,6 +273,28 @@ TEST_F(HttpManagerTest, ATransportErrorCompletesWithItsTextAndNoContent)
     EXPECT_TRUE(linesWith("secret").empty());
 }
 
+// A failed exchange makes the transport tell its steps: they reach the log by the frames,
+// and the terminal stays quiet.
+TEST_F(HttpManagerTest, TheTransportsLinesGoToTheLogAndNotToTheTerminal)
+{
+    testing::internal::CaptureStderr();
+    Ptr<HttpRequest> r = request(server.Url("/quiet"), "quiet");
+    ASSERT_TRUE(HttpManager::addRequest(r));
+    auto taken = take(1);
+    ASSERT_EQ(taken.size(), 1u);
+    frame();
+    taken["/quiet"]->drop();
+    bool const finished = finish(r);
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string const terminal = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(terminal.find("wire"), std::string::npos) << terminal;
+    EXPECT_FALSE(linesWith("I [Transport] ").empty()) << "the transport's lines in the log";
+}
+
 TEST_F(HttpManagerTest, InOrderRequestsCompleteInTheOrderTheyWereAdded)
 {
     Ptr<HttpRequest> a = request(server.Url("/a"), "a", true);

@@ -3,6 +3,7 @@
 #include "PlatformFixture.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetClientStatus.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace LS = Kiln::LoginServer;
@@ -48,6 +51,41 @@ TEST_F(LoginServerTest, TheBuiltInServersComeFirstWithTheirLegacyNames)
     EXPECT_TRUE(LS::GetLoginServerURL(-1).isEmpty());
     EXPECT_TRUE(LS::GetLoginServerURL(6).isEmpty());
     EXPECT_FALSE(fileWritten()) << "reading the table writes nothing";
+}
+
+class LoginConfigGame : public Kiln::BaseGame {
+public:
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 2; }
+    void OnNetClientFailed() override {}
+};
+
+// The built-in servers' hosts are the game configuration's: the production one on its own
+// host, the other five in folders of the development host. The shipped configuration names
+// reserved hosts that lead nowhere, and so does a game without one.
+TEST_F(LoginServerTest, TheBuiltInServersAreOnTheConfigurationsHosts)
+{
+    Ptr<LoginConfigGame> game = new LoginConfigGame;
+    ASSERT_EQ(Kiln::GetGame(), game.Get());
+    game->SetConfig(Kiln::Config::LoadFromYamlString(
+        String("version: 7\nloginHost: login.configured.test\nloginTestHost: \" dev.configured.test \"\n")));
+    EXPECT_EQ(std::string(LS::GetLoginServerURL(0).c_str()), "https://login.configured.test/egettoken.php");
+    EXPECT_EQ(std::string(LS::GetLoginServerURL(1).c_str()), "https://dev.configured.test/dev/egettoken.php");
+    EXPECT_EQ(std::string(LS::GetLoginServerURL(5).c_str()), "https://dev.configured.test/internal/egettoken.php");
+
+    std::ifstream shipped(SKELDON_DATA_DIR "/config.yaml");
+    ASSERT_TRUE(shipped.good());
+    std::string const text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    for (bool configured : {true, false}) {
+        SCOPED_TRACE(configured ? "the shipped configuration" : "no configuration");
+        game->SetConfig(configured ? Kiln::Config::LoadFromYamlString(String(text.c_str())) : nullptr);
+        LS::Reset();
+        for (int i = 0; i < LS::kBuiltInCount; ++i) {
+            std::string const url = LS::GetLoginServerURL(i).c_str();
+            std::string const host = url.substr(8, url.find('/', 8) - 8);
+            EXPECT_EQ(host.substr(host.size() - 16), ".skeldon.invalid") << url;
+        }
+    }
 }
 
 TEST_F(LoginServerTest, TheFileGivesTheCustomServersAndAnInRangeSelection)

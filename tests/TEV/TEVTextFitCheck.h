@@ -21,6 +21,7 @@
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnCamera.h"
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnTypeName.h"
 #include "Kiln/KilnTextSimple.h"
 
 #include <glm/glm.hpp>
@@ -28,8 +29,6 @@
 
 #include "../Kiln/KilnDrawnScenes.h"
 #include "kgfx/kgfx_test.h"
-
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -221,11 +220,7 @@ inline std::vector<Misfit> misfits(Kiln::BaseGame& game, Kiln::BaseScene& scene)
 
 inline std::string typeName(const Kiln::BaseScene& scene)
 {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(scene).name(), nullptr, nullptr, &status);
-    const std::string result = status == 0 && name ? name : typeid(scene).name();
-    std::free(name);
-    return result;
+    return Kiln::ReadableTypeName(typeid(scene));
 }
 
 // ---- Legibility on the picture ----

@@ -49,6 +49,7 @@
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnTypeName.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnRandom.h"
@@ -524,7 +525,7 @@ std::string whereItStands(Game& game, int frame)
     if (KQ::GameSession* session = KQ::GetZUDezeSession()) {
         TEV::State* state = session->GetCurrentState();
         where += ", state ";
-        where += state ? typeid(*state).name() : "none";
+        where += state ? Kiln::ReadableTypeName(typeid(*state)) : "none";
         if (session->IsLoading())
             where += " (loading)";
     }

@@ -17,6 +17,12 @@ String const& httpLogCategory()
     return name;
 }
 
+String const& transportLogCategory()
+{
+    static String const name = String::Wrap("Transport");
+    return name;
+}
+
 char const* builderResultName(int32_t result)
 {
     switch (result) {
@@ -71,10 +77,27 @@ void HttpManager::CreateInstance()
 {
     if (!instance)
         instance = new HttpManager;
+    // The transport's lines go to the trace (update empties its queue), not to the terminal.
+    tevhttp_set_log_to_stderr(0);
+}
+
+void HttpManager::relayTransportLog()
+{
+    char line[512];
+    int32_t dropped = 0;
+    for (size_t n; (n = tevhttp_pop_log(line, sizeof line, &dropped)) > 0;) {
+        if (dropped > 0)
+            LogInfo(transportLogCategory(), String::Format("(%d earlier lines lost)", int(dropped)));
+        LogInfo(transportLogCategory(), String(line, int(n)));
+    }
 }
 
 void HttpManager::DestroyInstance()
 {
+    // What is still queued is told before the terminal takes the lines again.
+    if (instance)
+        relayTransportLog();
+    tevhttp_set_log_to_stderr(1);
     delete instance;
     instance = nullptr;
 }
@@ -190,6 +213,7 @@ void HttpManager::update()
 {
     if (!instance)
         return;
+    relayTransportLog();
     std::vector<Ptr<HttpRequest>> finished;
     {
         std::lock_guard<std::mutex> lock(instance->mutex);

@@ -39,6 +39,8 @@ private:
     // Builds the transport request; false, with the reason logged, when it cannot start.
     static bool start(HttpRequest& request);
     static void logStateChange(HttpRequest const& request, int state, bool inOrder);
+    // The transport's queued lines, into the log.
+    static void relayTransportLog();
 
     static HttpManager* instance;
     std::mutex mutex;

@@ -1,5 +1,6 @@
 #include "Kiln/Network/KilnLoginServer.h"
 
+#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnLog.h"
 
@@ -15,16 +16,26 @@ int debugForceError = 0;
 
 namespace {
 
-// Deployment addresses of the built-in services, in the order of their legacy names: the
-// production service on its own host, the development services in folders of one host.
-const char* const kBuiltInURLs[kBuiltInCount] = {
-    "https://login.skeldon.example/egettoken.php",
-    "https://login-dev.skeldon.example/dev/egettoken.php",
-    "https://login-dev.skeldon.example/test/egettoken.php",
-    "https://login-dev.skeldon.example/prodhotfix/egettoken.php",
-    "https://login-dev.skeldon.example/marketing/egettoken.php",
-    "https://login-dev.skeldon.example/internal/egettoken.php",
+// The built-in services, in the order of their legacy names: the production service on its
+// own host, the development services in folders of another. The hosts are the game's
+// configuration's ("loginHost", "loginTestHost"); these stand in without one.
+const char* const kLoginHostSetting = "loginHost";
+const char* const kLoginTestHostSetting = "loginTestHost";
+const char* const kDefaultLoginHost = "login.skeldon.invalid";
+const char* const kDefaultLoginTestHost = "login-dev.skeldon.invalid";
+const char* const kBuiltInPaths[kBuiltInCount] = {
+    "/egettoken.php",           "/dev/egettoken.php",      "/test/egettoken.php", "/prodhotfix/egettoken.php",
+    "/marketing/egettoken.php", "/internal/egettoken.php",
 };
+
+String configuredHost(const char* key, const char* fallback)
+{
+    BaseGame* game = GetGame();
+    Config* config = game ? game->GetConfig() : nullptr;
+    String host = config ? config->GetValueAsString(key) : String();
+    host.Trim();
+    return host.isEmpty() ? String(fallback) : host;
+}
 
 struct LoginServerTable {
     std::vector<String> urls;
@@ -69,7 +80,12 @@ LoginServerTable& initialisedLoginTable()
 {
     LoginServerTable& table = loginTable();
     if (table.selected < 0) {
-        table.urls.assign(kBuiltInURLs, kBuiltInURLs + kBuiltInCount);
+        String const production = configuredHost(kLoginHostSetting, kDefaultLoginHost);
+        String const development = configuredHost(kLoginTestHostSetting, kDefaultLoginTestHost);
+        table.urls.clear();
+        for (int i = 0; i < kBuiltInCount; ++i)
+            table.urls.push_back(
+                String::Format("https://%s%s", (i == 0 ? production : development).c_str(), kBuiltInPaths[i]));
         table.selected = 0;
         readCustomServers(table);
     }

@@ -20,6 +20,11 @@ extern "C" {
  * a capacity below 16 returns 0 and queues an error line of its own. */
 size_t tevhttp_pop_log(char* buffer, size_t capacity, int32_t* dropped);
 
+/* Whether the transport's lines are also written to standard error (1, the default) or only
+ * queued for tevhttp_pop_log (0): an application that empties the queue into its own log
+ * keeps the terminal quiet. */
+void tevhttp_set_log_to_stderr(int on);
+
 /* An HTTP request: described on a builder, started by building it, then polled for its
  * state until that is final. Strings passed in are NUL-terminated UTF-8. What the getters
  * return stays owned by the request and valid until it is deleted. */

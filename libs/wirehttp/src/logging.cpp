@@ -192,6 +192,12 @@ std::mutex& stderrLock()
     return *mutex;
 }
 
+std::atomic<bool>& logToStderr()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
 }  // namespace
 
 void MyLogger::Log(const log::Record& record)
@@ -214,7 +220,7 @@ void MyLogger::Log(const log::Record& record)
         line.Shorten(4);
         line.Append("...\n");
     }
-    {
+    if (logToStderr().load(std::memory_order_relaxed)) {
         std::lock_guard<std::mutex> guard(stderrLock());
         std::string_view const text = line.View();
         // A standard error that is gone or full loses the line; nothing else to do with it.
@@ -237,6 +243,11 @@ MyLogger& MyLoggerInstance()
 }
 
 }  // namespace wirehttp
+
+extern "C" void tevhttp_set_log_to_stderr(int on)
+{
+    wirehttp::logToStderr().store(on != 0, std::memory_order_relaxed);
+}
 
 extern "C" size_t tevhttp_pop_log(char* buffer, size_t capacity, int32_t* dropped)
 {

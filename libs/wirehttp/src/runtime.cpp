@@ -151,8 +151,10 @@ std::shared_ptr<const CryptoProvider> MakeCryptoProvider()
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
     auto provider = std::make_shared<CryptoProvider>();
     provider->context = context;
-    provider->description =
-        std::string("TLS 1.2 and 1.3, suites ") + kTls12Suites + ":" + kTls13Suites + ", groups " + kGroups;
+    // Appended one by one: a chain of operator+ on temporaries makes g++ 12 warn falsely.
+    std::string& description = provider->description;
+    description = "TLS 1.2 and 1.3, suites ";
+    description.append(kTls12Suites).append(":").append(kTls13Suites).append(", groups ").append(kGroups);
     return provider;
 }
 

@@ -29,11 +29,15 @@ boost::asio::awaitable<std::optional<Failure>> RelayTls(std::shared_ptr<Channel>
                                  boost::asio::redirect_error(boost::asio::use_awaitable, ec));
     watchdog.Disarm();
     if (watchdog.Fired()) {
-        failed = HandshakeFailure{{}, wirehttp::ConnectionErrorKind::UnknownError, "the TLS handshake timed out"};
+        // Filled in place: moving a temporary in makes g++ 12 warn falsely.
+        failed.emplace();
+        failed->error = "the TLS handshake timed out";
         co_return std::nullopt;
     }
     if (ec) {
-        failed = HandshakeFailure{{}, wirehttp::RequestKind(Stage::Connect, ec), wirehttp::TlsErrorText(ec, ssl)};
+        failed.emplace();
+        failed->kind = wirehttp::RequestKind(Stage::Connect, ec);
+        failed->error = wirehttp::TlsErrorText(ec, ssl);
         co_return std::nullopt;
     }
     co_return co_await upgradeAndRelay(channel, std::move(stream), std::move(hostHeader), std::move(target), deadline,
