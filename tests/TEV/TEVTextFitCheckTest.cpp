@@ -179,8 +179,9 @@ TEST_F(LegibilityCheckTest, StringKeysAndEngineErrorTextsShownRawAreNamed)
         scene->GetRoot()->Add(RC(caption("caption", c.text, 20, 10, 24, white)));
         const std::vector<textfit::Misfit> found = unreadableNow();
         ASSERT_EQ(!found.empty(), c.named != nullptr);
-        if (c.named)
+        if (c.named) {
             EXPECT_NE(found[0].where.find(c.named), std::string::npos) << found[0].where;
+        }
     }
 }
 
