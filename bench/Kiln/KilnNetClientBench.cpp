@@ -24,14 +24,6 @@ using netfakes::Bytes;
 class BenchClient : public Kiln::NetClient {
 public:
     using Kiln::NetClient::NetClient;
-    // The packet comes in the frame, as the update's poll of the websocket hands it over: it
-    // counts against the frame's time for network work.
-    void HandOver(const Bytes& packet)
-    {
-        inFrameWork = true;
-        ReceivePacket(packet.data(), unsigned(packet.size()));
-        inFrameWork = false;
-    }
 };
 
 class BenchGame : public Kiln::BaseGame {
@@ -40,7 +32,7 @@ public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
-    BenchClient* Client() const { return static_cast<BenchClient*>(GetNetClient()); }
+    Kiln::NetClient* Client() const { return GetNetClient(); }
 };
 
 void putLittle32(Bytes& out, size_t value)
@@ -121,7 +113,7 @@ void BM_NetClientHostileFrame(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         Ptr<BenchGame> game = new BenchGame;
-        BenchClient* client = game->Client();
+        Kiln::NetClient* client = game->Client();
         double worst = 0;
         size_t next = 0;
         // Bounded: the client reads at least one message a frame.
@@ -129,7 +121,8 @@ void BM_NetClientHostileFrame(benchmark::State& state)
             const auto start = Clock::now();
             client->Update(0.016f);
             if (!client->HasPacketsWaiting() && next < packets.size()) {
-                client->HandOver(packets[next++]);
+                const Bytes& packet = packets[next++];
+                client->ReceivePacket(packet.data(), unsigned(packet.size()));
             }
             worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
         }

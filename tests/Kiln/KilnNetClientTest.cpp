@@ -480,36 +480,6 @@ TEST_F(NetClientTest, AConfigurationTreeBombIsRefusedAndLargeTreesWaitForTheNext
     EXPECT_EQ(client()->GetLastAckedMsgId(), 108);
 }
 
-// The frame's network work is bound by its time as well as by its bytes: with no time to
-// spare, each frame reads one message, and the packet's messages still all arrive in order;
-// with the usual time, a packet of small messages is read in the frame it comes.
-TEST_F(NetClientTest, AFramesNetworkWorkEndsWithItsTime)
-{
-    client()->SetState(NetClient::STATE_CONNECTED);
-    client()->SetLastAcked(100);
-    CountingListener small;
-    client()->RegisterNetMsgListener("small", &small, Kiln::NetMessages::PRIORITY_NORMAL);
-    client()->maxNetworkWorkMs = 0;
-    // A packet handed over is a frame's work of its own: its inflating, or its first message.
-    ReceiveConfig(std::vector<Node>(10, PaddedQuery("small", 16)), 101);
-    EXPECT_LE(small.calls, 1);
-    int frames = 0;
-    for (int before = small.calls; small.calls < 10 && frames < 20; before = small.calls) {
-        client()->Update(0.016f);
-        ++frames;
-        EXPECT_EQ(small.calls, before + 1) << "frame " << frames;
-    }
-    EXPECT_GE(frames, 9);
-    EXPECT_EQ(small.calls, 10);
-    EXPECT_FALSE(client()->HasPacketsWaiting());
-    EXPECT_EQ(client()->GetLastAckedMsgId(), 101);
-
-    client()->maxNetworkWorkMs = 2.0;
-    small.calls = 0;
-    ReceiveConfig(std::vector<Node>(10, PaddedQuery("small", 16)), 102);
-    EXPECT_EQ(small.calls, 10);
-}
-
 TEST_F(NetClientTest, NoticesInOnePacketDecideFailureFirstThenReloginThenConnected)
 {
     const Node connected = netfakes::GameServer::Notice("Kiln_ClientConnectedMsg");

@@ -117,7 +117,7 @@ struct NetClient::WaitingPacket {
     // Inflates at most budget more bytes; true once the frame is ready to read. A body that
     // is damaged or inflates past the reader's limit leaves it unreadable, with the reader's
     // line, and ready (the packet is then dropped).
-    bool Inflate(size_t budget, size_t& spent, NetClient const& client);
+    bool Inflate(size_t budget, size_t& spent);
 
     WebSocketEvent event;
     std::vector<unsigned char> copy;
@@ -134,7 +134,7 @@ struct NetClient::WaitingPacket {
     Ptr<NetMessageGameEvent> held;
 };
 
-bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent, NetClient const& client)
+bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent)
 {
     const int type = length > 0 ? frame[0] : 9;
     if (!inflating && (type % 2 != 0 || type < 6))
@@ -154,8 +154,7 @@ bool NetClient::WaitingPacket::Inflate(size_t budget, size_t& spent, NetClient c
         }
     }
     int result = Z_OK;
-    // A step at a time, each the frame's time allows.
-    for (bool first = true; !unreadable && spent < budget && (first || !client.FrameTimeSpent()); first = false) {
+    while (!unreadable && spent < budget) {
         const size_t body = inflated.size() - 1;
         const size_t step = std::min<size_t>({64u << 10, budget - spent, cap - body});
         if (step == 0) {
@@ -440,24 +439,9 @@ void NetClient::TransitionForRetryAfterConnectionError(String const& errorText)
 
 // The frame's work --------------------------------------------------------------------------
 
-bool NetClient::FrameTimeSpent() const
-{
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - frameWorkStart;
-    return spent.count() >= maxNetworkWorkMs;
-}
-
-void NetClient::Update(float elapsed)
-{
-    inFrameWork = true;
-    UpdateFrame(elapsed);
-    inFrameWork = false;
-}
-
-void NetClient::UpdateFrame(float)
+void NetClient::Update(float)
 {
     inflatedThisFrame = 0;
-    frameWorkStart = std::chrono::steady_clock::now();
-    stepsThisFrame = 0;
     // A held event counts the frames it waits; none held, the count starts over.
     const bool holding = !waitingPackets.empty() && waitingPackets.front()->held;
     heldEventFrames = holding ? heldEventFrames + 1 : 0;
@@ -657,23 +641,16 @@ void NetClient::ReceiveEvent(WebSocketEvent event)
 
 void NetClient::ReceivePacket(std::unique_ptr<WaitingPacket> packet)
 {
-    if (!inFrameWork) {
-        frameWorkStart = std::chrono::steady_clock::now();
-        stepsThisFrame = 0;
-    }
     waitingPackets.push_back(std::move(packet));
     ReadWaitingPackets();
 }
 
 bool NetClient::ReadWaitingPackets()
 {
-    while (!waitingPackets.empty() && inflatedThisFrame < kInflatedBytesPerFrame && !FrameWorkSpent()) {
+    while (!waitingPackets.empty() && inflatedThisFrame < kInflatedBytesPerFrame) {
         WaitingPacket& waiting = *waitingPackets.front();
         if (!waiting.reader) {
-            const size_t before = inflatedThisFrame;
-            const bool inflated = waiting.Inflate(kInflatedBytesPerFrame, inflatedThisFrame, *this);
-            stepsThisFrame += inflatedThisFrame != before;
-            if (!inflated)
+            if (!waiting.Inflate(kInflatedBytesPerFrame, inflatedThisFrame))
                 return false;
             if (waiting.unreadable) {
                 waitingPackets.pop_front();
@@ -728,14 +705,12 @@ bool NetClient::ReceiveMessages(WaitingPacket& waiting)
     const int count = packet.GetMessagesCount();
     if (packet.GetTransferType() == NET_TRANSFER_CONFIG) {
         for (int& k = waiting.next; k < count; ++k) {
-            if (inflatedThisFrame >= kInflatedBytesPerFrame || FrameWorkSpent())
+            if (inflatedThisFrame >= kInflatedBytesPerFrame)
                 return false;
             if (!packet.IsMsgContained(unsigned(k)))
                 continue;
             Ptr<NetMessageConfig> message(new NetMessageConfig(NetMessage::NO_SESSION_ID, false));
-            const SerializationResult read = message->Serialize(*archive);
-            ++stepsThisFrame;
-            if (read != SERIALIZATION_OK) {
+            if (message->Serialize(*archive) != SERIALIZATION_OK) {
                 // What follows a damaged message cannot be found.
                 LogError(kCategory, String::Format("Received a configuration message that does not read (%d of %d)",
                                                    k + 1, count));
@@ -809,11 +784,8 @@ bool NetClient::ReceiveMessages(WaitingPacket& waiting)
             if (!message) {
                 if (!packet.IsMsgContained(unsigned(k)))
                     continue;
-                if (FrameWorkSpent())
-                    return false;
                 message = new NetMessageGameEvent;
                 const bool read = message->Serialize(*archive) == SERIALIZATION_OK;
-                ++stepsThisFrame;
                 if (verbose)
                     LogInfo(String("IncomingEvent"), String());
                 if (!read || !message->IsEventOk())

@@ -20,7 +20,6 @@
 #include "Kiln/Network/KilnSessionId.h"
 #include "Kiln/Network/KilnWebSocket.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -170,10 +169,6 @@ public:
     // Most events taken from the websocket in one frame while waiting or connected; the rest
     // wait for the next frame, so a flooding server cannot hold the frame.
     int maxEventsPerFrame = 64;
-    // The time one frame may spend inflating and reading packets, in milliseconds: past it,
-    // once a step of that work was done, the rest waits for the next frame (a hostile server's
-    // trees of many nodes cost far more time than their bytes say). 0 leaves one step a frame.
-    double maxNetworkWorkMs = 2.0;
 
     // Sessions.
     void CloseSession();
@@ -322,19 +317,6 @@ protected:
     WebSocket webSocket;
     std::deque<std::unique_ptr<WaitingPacket>> waitingPackets;
     size_t inflatedThisFrame = 0;
-    // When this frame's network work began, and how many steps of it were done. A packet
-    // handed over outside the frame's update (ReceivePacket called directly) starts a frame's
-    // work of its own; inFrameWork says the update (or its hand-over) runs.
-    std::chrono::steady_clock::time_point frameWorkStart{};
-    int stepsThisFrame = 0;
-    bool inFrameWork = false;
-    // The frame's work, within inFrameWork.
-    void UpdateFrame(float elapsed);
-    // True once the frame's time for network work has passed.
-    bool FrameTimeSpent() const;
-    // True when the frame may take no further step of its network work: it took one, and
-    // its time has passed.
-    bool FrameWorkSpent() const { return stepsThisFrame > 0 && FrameTimeSpent(); }
     // Frames a game event of the session being loaded has waited for the game to take the
     // session up; past the limit it is dropped as before, with a line.
     static constexpr int kEventHoldFrames = 600;

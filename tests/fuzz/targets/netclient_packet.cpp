@@ -11,7 +11,6 @@
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 
-#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -33,8 +32,6 @@ public:
     {
         for (int frame = 0; frame < 4096 && HasPacketsWaiting(); ++frame) {
             inflatedThisFrame = 0;
-            frameWorkStart = std::chrono::steady_clock::now();
-            stepsThisFrame = 0;
             ReadWaitingPackets();
         }
         if (HasPacketsWaiting())
