@@ -149,6 +149,7 @@ void BuildingPaPAI::RunSteps(bool waitForEvents)
 {
     if (!scene || !rules || !GetShip() || !GetPlayer())
         return;
+    int64_t const ratedBefore = ratings;
     for (int steps = 0; stepCountdown <= 0.0f && steps < kMaxStepsPerFrame; ++steps) {
         if (!myTurn)
             return;
@@ -167,11 +168,15 @@ void BuildingPaPAI::RunSteps(bool waitForEvents)
             stepCountdown += 500.0f;
         } else {
             pendingWaitMs = 0.0f;
-            // A tile tried on the whole ship is the costliest step: one a frame.
-            bool const trial = intention == CheckAllPartsInsideLevel;
+            // The search's steps cost work, not time: they do not count as steps, and the
+            // frame ends once it has rated its share of placements.
+            bool const search = intention == CheckAllPartsInsideLevel || intention == CheckNextLevel;
             SwitchIntention();
-            if (trial)
-                return;
+            if (search) {
+                if (ratings - ratedBefore >= kRatingsPerFrame)
+                    return;
+                --steps;
+            }
         }
     }
 }
@@ -618,12 +623,10 @@ void BuildingPaPAI::ProcessCheckNextLevel()
             if (int32_t(level.size()) < testedPerLevelLimit) {
                 candidateIndex = 0;
                 applyChain(parent);
-                stepCountdown += 5.0f;
                 intention = CheckAllPartsInsideLevel;
             } else {
                 parentIndex = int32_t(parents.size());
                 intention = CheckNextLevel;
-                stepCountdown += 5.0f;
             }
             return;
         }
@@ -712,7 +715,6 @@ void BuildingPaPAI::ProcessCheckAllPartsInsideLevel()
     if (!inChain)
         TestPart(currentLevel == 0 ? baseValue : 0, tile, appliedChain, level);
     ++candidateIndex;
-    stepCountdown += 10.0f;
     intention = CheckAllPartsInsideLevel;
 }
 
@@ -795,6 +797,7 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
                 shipValue = same->shipValue;
             } else {
                 shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+                ++ratings;
                 turn.shipValue = shipValue;
                 rated[ratedCount++] = turn;
             }

@@ -228,6 +228,39 @@ TEST_F(TurnAIStepsTest, OfEqualBestSequencesTheEarliestIsPlaced)
     EXPECT_EQ(ai->bestTestedPart, level[1]);
 }
 
+// A search costs the work it does, not frames: with the face-down pile empty a turn may search
+// dozens of times, and at one tile a frame (and 10 ms of the opponent's clock a tile) each
+// search over forty belt tiles took most of a minute of play. A frame now runs the search's
+// steps until it has rated its share of placements, and they add nothing to the countdown.
+TEST_F(TurnAIStepsTest, ASearchTakesTheFramesItsWorkNeedsNotAFrameATile)
+{
+    StartFirstTurn();
+    TilesOnTheNewBelt(24);
+    ASSERT_GE(ai->beltParts.size(), 20u);
+    ai->points = 2 * ai->DropCost() + ai->PointsToStore();
+    ai->expectedImprovement = -100000;
+    ai->intention = KQ::BuildingPaPAI::CheckRevealedParts;
+    ai->stepCountdown = 0.0f;
+    int frames = 0;
+    int64_t const ratedBefore = ai->ratings;
+    auto searching = [this] {
+        return ai->intention == KQ::BuildingPaPAI::CheckAllPartsInsideLevel ||
+               ai->intention == KQ::BuildingPaPAI::CheckNextLevel ||
+               ai->intention == KQ::BuildingPaPAI::CheckRevealedParts;
+    };
+    while (searching() && frames < 10000) {
+        ai->Process(16.0f);
+        ++frames;
+    }
+    ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+    int64_t const rated = ai->ratings - ratedBefore;
+    EXPECT_GT(rated, int64_t(ai->partsToCheck.size())) << "two levels of the search over every tile";
+    // The start of the search waits 30 ms (two frames); then each frame rates its share.
+    int64_t const workFrames = (rated + KQ::BuildingPaPAI::kRatingsPerFrame - 1) / KQ::BuildingPaPAI::kRatingsPerFrame;
+    EXPECT_LE(frames, 3 + workFrames) << rated << " placements rated";
+    EXPECT_LT(ai->stepCountdown, 60.0f) << "the trials added nothing to the countdown but the placing's 50 ms";
+}
+
 // The placements of one tile are rated together, sharing what the trials do not move (the
 // players' free cells, what the pile and the belts hold): each is rated as it would be
 // alone, and the ship is valued afterwards as before them.

@@ -941,7 +941,27 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     int slowFrames = 0;
     std::vector<std::pair<double, std::string>> slowFrameList;
     int32_t tookOffRound = -1;
+    // Each turn-based computer player's frames on turn so far (by session index).
+    std::vector<int> turnFrames;
+    int longestTurn = 0;
+    std::string longestTurnAt;
     for (; frame < options.frameCap && !game->finished; ++frame) {
+        if (KQ::GameSession* session = KQ::GetZUDezeSession()) {
+            turnFrames.resize(size_t(std::max(0, session->GetPlayersCount())), 0);
+            for (size_t i = 0; i < turnFrames.size(); ++i) {
+                Ptr<KQ::Player> const player = session->GetKQPlayer(int(i));
+                auto const* turn = player ? dynamic_cast<KQ::BuildingPaPAI const*>(player->buildingAI.Get()) : nullptr;
+                if (turn && turn->IsTurnRunning() && turn->intention != KQ::BuildingPaPAI::Finished) {
+                    ++turnFrames[i];
+                    continue;
+                }
+                if (turnFrames[i] > longestTurn) {
+                    longestTurn = turnFrames[i];
+                    longestTurnAt = whereItStands(*game, frame);
+                }
+                turnFrames[i] = 0;
+            }
+        }
         // What the ships were built with and take off with, watched between frames.
         if (KQ::GameSession* session = KQ::GetZUDezeSession(); session && game->missionHandler) {
             auto const round = int32_t(game->missionHandler->currentRound);
@@ -1003,6 +1023,13 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.cpuSeconds = secondsSince(cpuStart);
     stopObserving();
     result.computerStepSeconds = g_stepSeconds;
+    for (int frames : turnFrames)
+        if (frames > longestTurn) {
+            longestTurn = frames;
+            longestTurnAt = whereItStands(*game, frame);
+        }
+    result.longestComputerTurnFrames = longestTurn;
+    result.longestComputerTurnAt = longestTurnAt;
     result.longestFrameMs = longest * 1000.0;
     result.longestFrameAt = longestAt;
     result.longestLoadFrameMs = longestLoad * 1000.0;

@@ -133,6 +133,9 @@ struct GameResult {
     // The longest frame of play in a flight scene, and where.
     double longestFlightFrameMs = 0.0;
     std::string longestFlightFrameAt;
+    // The most frames one turn of a turn-based computer player lasted, and where it ended.
+    int longestComputerTurnFrames = 0;
+    std::string longestComputerTurnAt;
     // CPU time spent in the computer players' steps (building and flight decisions).
     double computerStepSeconds = 0.0;
     // The save and load in flight took place.
