@@ -284,12 +284,13 @@ bool BuildingPaPAI::storeBuysEngine()
         return false;
     EvaluateShipSlotsAccessibility();
     for (Ptr<ShipPart> const& part : beltParts) {
-        if (!GivesEnginePower(part.Get()) || !part->faceUp)
+        if (!part->faceUp || !part->type || !part->type->IsEngineType())
             continue;
         bool fits = false;
         forEachSlot([&](ShipSlot& slot) {
             for (int32_t r = 0; r < 4 && !fits; ++r)
-                fits = !partOn(&slot) && slot.buildDistance == 1 && CanBePlaced(part.Get(), &slot, r);
+                fits = !partOn(&slot) && slot.buildDistance == 1 && CanBePlaced(part.Get(), &slot, r) &&
+                       GivesEnginePowerAt(part.Get(), &slot, r);
         });
         if (fits)
             return true;
@@ -777,6 +778,8 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             levelFits = true;
             if (keepEngineCells && EngineCellsLeftWith(part.Get(), cell, r) < engineCellsKept)
                 continue;
+            if (!KeepsEnginePowerAt(part.Get(), cell, r))
+                continue;
             if (!trialShared) {
                 countPresent();
                 sharedFewestSlots = CalcLessAvailableSlots();
@@ -811,7 +814,7 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             int32_t const noisy = a + shipValue - b;
             int32_t improvement = noisy - previous;
             int32_t value = chain.empty() ? improvement : chain.front()->value + improvement;
-            if (firstEngine) {
+            if (firstEngine && GivesEnginePowerAt(part.Get(), cell, r)) {
                 improvement = std::max(improvement, int32_t(std::ceil(threshold)));
                 value = std::max(value, int32_t(std::ceil(threshold * (n + 1.0f))));
             }
@@ -959,7 +962,7 @@ void BuildingPaPAI::BuildFirstPossible()
             if (found || partOn(&slot) || slot.buildDistance != 1)
                 return;
             for (int32_t r = 0; r < rotations && !found; ++r)
-                if (CanBePlaced(part.Get(), &slot, r)) {
+                if (CanBePlaced(part.Get(), &slot, r) && KeepsEnginePowerAt(part.Get(), &slot, r)) {
                     found = &slot;
                     rotation = r;
                 }

@@ -405,7 +405,7 @@ bool BuildingRealAI::Accepts(const TestedPart& test)
     // carries: the first engine's rating alone may fall short of a choosy opponent's hopes,
     // and the last cells an engine could take are kept for one: two, for an engine drawn
     // may fit only one of them.
-    if (GivesEnginePower(test.part.Get()) && WantsFirstEngine())
+    if (GivesEnginePowerAt(test.part.Get(), test.slot.Get(), test.rotation) && WantsFirstEngine())
         return true;
     return test.value >= expectedImprovement && KeepsWayToFly(test);
 }
@@ -752,7 +752,7 @@ bool BuildingRealAI::TestPart(Ptr<ShipPart> part)
         int const rotations = type->freeBackRule ? 1 : 4;
         for (Ptr<ShipSlot> const& slot : reachable)
             for (int32_t r = 0; r < rotations; ++r) {
-                if (!CanBePlaced(part.Get(), slot.Get(), r))
+                if (!CanBePlaced(part.Get(), slot.Get(), r) || !KeepsEnginePowerAt(part.Get(), slot.Get(), r))
                     continue;
                 int32_t const g = EvaluateShipWithPart(part, slot, r, standing);
                 int32_t noise = 0;

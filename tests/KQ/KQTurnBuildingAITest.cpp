@@ -615,6 +615,99 @@ TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
     EXPECT_TRUE(ingot->GetShipSlot());
 }
 
+// An artifact switches off every tile on its lines when the flight begins: one placed on a
+// line of the only engine sends the ship off without power, however many engines it had while
+// it was built. The opponent places it off the engines' lines, and a ship whose engines an
+// artifact switches off still wants a first engine.
+TEST_F(TurnAIStepsTest, AnArtifactGoesOffTheLinesOfTheOnlyEngine)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    auto const tile = [this](const char* type) {
+        Ptr<KQ::ShipPart> made =
+            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        made->faceUp = true;
+        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
+        return made;
+    };
+    ai->GetFlightNeeds().openSpaceDemand = 1.0f;
+    Ptr<KQ::ShipPart> const engine = tile("engine");
+    ai->beltParts = {engine};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(engine->GetShipSlot());
+    ASSERT_FALSE(ai->WantsFirstEngine());
+    int const width = int(ship.plan->width);
+    int const at = int(engine->GetShipSlot()->index);
+    auto const onEnginesLine = [&](int cell) { return cell % width == at % width || cell / width == at / width; };
+
+    Ptr<KQ::ShipPart> const artifact = tile("artifactX");
+    ai->beltParts = {artifact};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(artifact->GetShipSlot()) << "a cell off the engine's lines fits it";
+    EXPECT_FALSE(onEnginesLine(int(artifact->GetShipSlot()->index)))
+        << "cell " << artifact->GetShipSlot()->index << " switches off the engine on cell " << at;
+    EXPECT_FALSE(ai->WantsFirstEngine());
+
+    // One on the engine's lines, as a person may lay it: the engine counts for nothing.
+    Ptr<KQ::ShipPart> const second = tile("artifactX");
+    ai->EvaluateShipSlotsAccessibility();
+    KQ::ShipSlot* line = nullptr;
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots)
+        if (cell && !line && !cell->HeldPart() && cell->buildDistance == 1 && onEnginesLine(int(cell->index)) &&
+            ai->CanBePlaced(second.Get(), cell.Get(), 0))
+            line = cell.Get();
+    ASSERT_TRUE(line);
+    Ptr<KQ::BuildingPaPAI::TestedPart> tested = new KQ::BuildingPaPAI::TestedPart;
+    tested->part = second;
+    tested->slot = line;
+    tested->rotation = 0;
+    ai->PlacePart(tested);
+    ASSERT_EQ(second->GetShipSlot(), line);
+    EXPECT_TRUE(ai->WantsFirstEngine()) << "the artifact on cell " << line->index << " switches the engine off";
+    EXPECT_EQ(ship.GetEnginesMinMax().second, 1) << "as built, the engine still gives its power";
+}
+
+// A solar panel powers the double engine joined to it and no other: with no battery tile
+// aboard, a double engine gives power only on a cell beside the panel.
+TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    auto const tile = [this](const char* type) {
+        Ptr<KQ::ShipPart> made =
+            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        made->faceUp = true;
+        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
+        return made;
+    };
+    Ptr<KQ::ShipPart> const solar = tile("solar");
+    ai->beltParts = {solar};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(solar->GetShipSlot());
+    Ptr<KQ::ShipPart> const doubleEngine = tile("engineDouble");
+    EXPECT_FALSE(ai->GivesEnginePower(doubleEngine.Get())) << "no battery tile aboard";
+    ai->EvaluateShipSlotsAccessibility();
+    int const width = int(ship.plan->width);
+    int const panel = int(solar->GetShipSlot()->index);
+    int beside = 0, apart = 0;
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots) {
+        if (!cell || cell->HeldPart() || cell->buildDistance != 1)
+            continue;
+        int const i = int(cell->index);
+        bool const joined = std::abs(i - panel) == width || (i / width == panel / width && std::abs(i - panel) == 1);
+        EXPECT_EQ(ai->GivesEnginePowerAt(doubleEngine.Get(), cell.Get(), 0), joined) << "cell " << i;
+        (joined ? beside : apart) += 1;
+    }
+    EXPECT_GT(beside, 0);
+    EXPECT_GT(apart, 0);
+    // A battery tile aboard powers a double engine anywhere.
+    Ptr<KQ::ShipPart> const battery = tile("battery2");
+    ai->beltParts = {battery};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(battery->GetShipSlot());
+    EXPECT_TRUE(ai->GivesEnginePower(doubleEngine.Get()));
+}
+
 // ---- The mirroring opponent ----
 
 class AlterEgoTest : public TurnAITest {

@@ -551,17 +551,18 @@ FlightRecord& flightOf(Game& game, int32_t player, int32_t round)
     return made;
 }
 
-// Whether the engine would give the ship power (a double one only with a battery aboard) and
-// could go onto some empty cell of the ship, in any turn.
+// Whether the engine could go onto some empty cell of the ship, in any turn, where it would
+// give the ship power: off the lines the artifacts aboard switch off, and a double one only
+// with a battery tile aboard or joined to a solar panel.
 bool placeable(const KQ::BuildingAI& ai, KQ::ShipPart* engine)
 {
     KQ::Ship* const ship = ai.GetShip();
-    if (!ship || !ai.GivesEnginePower(engine))
+    if (!ship || !engine || !engine->type || !engine->type->IsEngineType())
         return false;
     for (Ptr<KQ::ShipSlot> const& slot : ship->slots)
         if (slot && !slot->HeldPart())
             for (int32_t r = 0; r < 4; ++r)
-                if (ai.CanBePlaced(engine, slot.Get(), r))
+                if (ai.CanBePlaced(engine, slot.Get(), r) && ai.GivesEnginePowerAt(engine, slot.Get(), r))
                     return true;
     return false;
 }
