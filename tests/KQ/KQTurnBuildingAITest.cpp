@@ -708,6 +708,33 @@ TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
     EXPECT_TRUE(ai->GivesEnginePower(doubleEngine.Get()));
 }
 
+// The line that ends a turn adds up what the turn's log says: its start less the moves logged.
+// A charge the belt took for a move that never reached the log (a tap at the very end of an
+// online turn) is no point spent there.
+TEST_F(TurnAIStepsTest, ATurnsPointsLeftLineIsTheLogsSum)
+{
+    StartFirstTurn();
+    KQ::Player* const ending = table.scene->GetCurrentPlayer();
+    ASSERT_TRUE(ending && session->log);
+    KQ::BuildPointsBelt& belt = *table.scene->GetBuildPointsBelt();
+    int32_t const reveal = rules->revealCost;
+    int32_t const start = 6;
+    ASSERT_GT(start, reveal + 1);
+    belt.SetPointsCount(start, start, rules->pointsToStore, start, false);
+    table.scene->revealedCount = 1;
+    // The tile turned up, and a stray charge with it.
+    belt.SetPointsUnavailable(reveal + 1, false);
+    ASSERT_EQ(belt.GetAvailablePoints(), start - reveal - 1);
+    table.scene->turnPoints = start;
+    int const before = session->log->GetEntriesCount();
+    table.scene->LogEndOfTurn(ending);
+    std::string lines;
+    for (int i = before; i < session->log->GetEntriesCount(); ++i)
+        lines += std::string(session->log->GetEntryText(i).c_str()) + "\n";
+    std::string const left = "ends the turn with " + std::to_string(start - reveal) + " point";
+    EXPECT_NE(lines.find(left), std::string::npos) << lines;
+}
+
 // ---- The mirroring opponent ----
 
 class AlterEgoTest : public TurnAITest {
