@@ -88,6 +88,16 @@ protected:
         }
         ai->beltParts = table.scene->newBelt->GetParts();
     }
+    // A face-up tile of the type on the new belt, every kind of side (the kind makes its
+    // weight and power).
+    Ptr<KQ::ShipPart> BeltTile(const char* type)
+    {
+        Ptr<KQ::ShipPart> made =
+            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        made->faceUp = true;
+        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
+        return made;
+    }
     // Which cells of the ship hold a tile, as the rules read it.
     static std::string Cells(const KQ::Ship& ship)
     {
@@ -586,16 +596,9 @@ TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
     StartFirstTurn();
     KQ::Ship& ship = *ai->GetShip();
     // Each tile of its own kind (the kind makes its weight), every kind of side.
-    auto const tile = [this](const char* type) {
-        Ptr<KQ::ShipPart> made =
-            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
-        made->faceUp = true;
-        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
-        return made;
-    };
-    Ptr<KQ::ShipPart> const engine = tile("engine");
-    Ptr<KQ::ShipPart> const ingot = tile("ingot");
-    Ptr<KQ::ShipPart> const cabin = tile("cabin");
+    Ptr<KQ::ShipPart> const engine = BeltTile("engine");
+    Ptr<KQ::ShipPart> const ingot = BeltTile("ingot");
+    Ptr<KQ::ShipPart> const cabin = BeltTile("cabin");
     ai->GetFlightNeeds().openSpaceDemand = 1.0f;
     ai->beltParts = {engine};
     ai->BuildFirstPossible();
@@ -623,15 +626,8 @@ TEST_F(TurnAIStepsTest, AnArtifactGoesOffTheLinesOfTheOnlyEngine)
 {
     StartFirstTurn();
     KQ::Ship& ship = *ai->GetShip();
-    auto const tile = [this](const char* type) {
-        Ptr<KQ::ShipPart> made =
-            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
-        made->faceUp = true;
-        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
-        return made;
-    };
     ai->GetFlightNeeds().openSpaceDemand = 1.0f;
-    Ptr<KQ::ShipPart> const engine = tile("engine");
+    Ptr<KQ::ShipPart> const engine = BeltTile("engine");
     ai->beltParts = {engine};
     ai->BuildFirstPossible();
     ASSERT_TRUE(engine->GetShipSlot());
@@ -640,7 +636,7 @@ TEST_F(TurnAIStepsTest, AnArtifactGoesOffTheLinesOfTheOnlyEngine)
     int const at = int(engine->GetShipSlot()->index);
     auto const onEnginesLine = [&](int cell) { return cell % width == at % width || cell / width == at / width; };
 
-    Ptr<KQ::ShipPart> const artifact = tile("artifactX");
+    Ptr<KQ::ShipPart> const artifact = BeltTile("artifactX");
     ai->beltParts = {artifact};
     ai->BuildFirstPossible();
     ASSERT_TRUE(artifact->GetShipSlot()) << "a cell off the engine's lines fits it";
@@ -649,7 +645,7 @@ TEST_F(TurnAIStepsTest, AnArtifactGoesOffTheLinesOfTheOnlyEngine)
     EXPECT_FALSE(ai->WantsFirstEngine());
 
     // One on the engine's lines, as a person may lay it: the engine counts for nothing.
-    Ptr<KQ::ShipPart> const second = tile("artifactX");
+    Ptr<KQ::ShipPart> const second = BeltTile("artifactX");
     ai->EvaluateShipSlotsAccessibility();
     KQ::ShipSlot* line = nullptr;
     for (Ptr<KQ::ShipSlot> const& cell : ship.slots)
@@ -673,18 +669,11 @@ TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
 {
     StartFirstTurn();
     KQ::Ship& ship = *ai->GetShip();
-    auto const tile = [this](const char* type) {
-        Ptr<KQ::ShipPart> made =
-            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
-        made->faceUp = true;
-        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
-        return made;
-    };
-    Ptr<KQ::ShipPart> const solar = tile("solar");
+    Ptr<KQ::ShipPart> const solar = BeltTile("solar");
     ai->beltParts = {solar};
     ai->BuildFirstPossible();
     ASSERT_TRUE(solar->GetShipSlot());
-    Ptr<KQ::ShipPart> const doubleEngine = tile("engineDouble");
+    Ptr<KQ::ShipPart> const doubleEngine = BeltTile("engineDouble");
     EXPECT_FALSE(ai->GivesEnginePower(doubleEngine.Get())) << "no battery tile aboard";
     ai->EvaluateShipSlotsAccessibility();
     int const width = int(ship.plan->width);
@@ -701,7 +690,7 @@ TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
     EXPECT_GT(beside, 0);
     EXPECT_GT(apart, 0);
     // A battery tile aboard powers a double engine anywhere.
-    Ptr<KQ::ShipPart> const battery = tile("battery2");
+    Ptr<KQ::ShipPart> const battery = BeltTile("battery2");
     ai->beltParts = {battery};
     ai->BuildFirstPossible();
     ASSERT_TRUE(battery->GetShipSlot());
