@@ -337,6 +337,7 @@ public:
             ++missionsFinished;
             KQ::GameSession* session = KQ::GetZUDezeSession();
             missionPlayers = session ? session->GetPlayersCount() : 0;
+            missionEndedReplaying = session && session->IsLoading();
             KQ::Game::FinishMission();
             return;
         }
@@ -492,6 +493,8 @@ public:
     int missionsFinished = 0;
     // The players of the campaign mission that ended last.
     int missionPlayers = 0;
+    // The last mission ended while its session still replayed a load.
+    bool missionEndedReplaying = false;
     std::string saveFinishedAs;
     GameResult result;
     // Per player id, the flights sampled while the game ran.
@@ -1455,6 +1458,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         if (reloaded)
             result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;
+        done.endedReplaying = game->missionEndedReplaying;
         world = game->campaignStructure.Get();
         if (!world)
             return stop("the mission left no campaign");

@@ -209,6 +209,9 @@ struct CampaignStep {
     // The script items the flight handed the campaign's script, in order (its reactions and
     // what its special condition says at the scores).
     std::vector<std::string> flightScripts;
+    // The mission ended while its session still counted as replaying a load: what the player
+    // did after the replay caught up earned nothing.
+    bool endedReplaying = false;
     std::string worldState;
     std::string scriptState;
 };
