@@ -105,9 +105,9 @@ public:
     // an ingot weighs it down. The speed value rates no power above a power of 1, so the
     // ship's value alone does not refuse an ingot that outweighs the engines.
     bool KeepsEnginePower(ShipPart* part);
-    // The most engine power the ship takes off with, the tile tried in the cell with the turn
-    // (none: as the ship stands): the artifacts aboard switch off every tile on their lines
-    // when the flight begins.
+    // The most engine power the ship's built tiles take off with, an artifact tried in the cell
+    // with the turn counted in (none: as the ship stands): the artifacts aboard switch off
+    // every tile on their lines when the flight begins.
     int32_t FlightEnginePower(ShipPart* part = nullptr, ShipSlot* taken = nullptr, int32_t rotation = 0);
     // KeepsEnginePower for one placement: an artifact that would switch off the last engines
     // is refused as an ingot that outweighs them is. GivesEnginePowerAt: the engine gives
