@@ -987,20 +987,8 @@ bool BuildingAI::GivesEnginePower(const ShipPart* part) const
     ShipPartType const* const type = part ? part->type.Get() : nullptr;
     if (!type || !type->IsEngineType())
         return false;
-    if (!type->IsEnergyPowered())
-        return true;
-    if (!ship)
-        return false;
-    if (ship->GetUsableBatteryCount() > 0)
-        return true;
-    // A solar panel powers only the tiles joined to it: that is the placement's question.
-    bool batteryTile = false;
-    forEachSlot([this, &batteryTile](ShipSlot& slot) {
-        ShipPart const* const tile = partOn(&slot);
-        ShipPartType const* const seen = tile ? tile->getType(false) : nullptr;
-        batteryTile = batteryTile || (seen && seen->IsBatteryType() && !seen->IsSolarType());
-    });
-    return batteryTile;
+    return !type->IsEnergyPowered() ||
+           (ship && (ship->getBatteryPartsCount() > 0 || ship->GetUsableBatteryCount() > 0));
 }
 
 std::vector<int32_t> BuildingAI::ArtifactLineCells(ShipPart* part, ShipSlot* taken, int32_t rotation) const
@@ -1059,10 +1047,19 @@ bool BuildingAI::GivesEnginePowerAt(ShipPart* part, ShipSlot* taken, int32_t rot
     std::vector<int32_t> const off = ArtifactLineCells(nullptr, nullptr, 0);
     if (std::find(off.begin(), off.end(), int32_t(taken->index)) != off.end())
         return false;
-    if (GivesEnginePower(part))
+    if (!type->IsEnergyPowered() || ship->GetUsableBatteryCount() > 0)
         return true;
-    // A double engine joined to a solar panel: its side towards the panel has a connector
-    // (the placement rules make the panel's match it).
+    // A battery tile powers a double engine anywhere; a solar panel only the tiles joined to
+    // it: the engine's side towards the panel has a connector (the placement rules make the
+    // panel's match it).
+    bool batteryTile = false;
+    forEachSlot([this, &batteryTile](ShipSlot& slot) {
+        ShipPart const* const tile = partOn(&slot);
+        ShipPartType const* const seen = tile ? tile->getType(false) : nullptr;
+        batteryTile = batteryTile || (seen && seen->IsBatteryType() && !seen->IsSolarType());
+    });
+    if (batteryTile)
+        return true;
     for (int d = 0; d < 4; ++d) {
         if (part->getConnectorInDirRotated(d, rotation) == 0)
             continue;

@@ -97,9 +97,9 @@ public:
     // The ship has no engine power while an open space may come: without one it leaves at
     // the first open space with nothing, whatever else it carries.
     bool WantsFirstEngine();
-    // Whether the tile gives the ship engine power: an engine, and a double engine only with
-    // a battery tile aboard to power it (a solar panel powers only a double engine joined to
-    // it, which GivesEnginePowerAt answers for a placement).
+    // Whether the tile may give the ship engine power: an engine, and a double engine only
+    // with a battery tile aboard (a solar panel one too; where it gives power is
+    // GivesEnginePowerAt's question).
     bool GivesEnginePower(const ShipPart* part) const;
     // Whether the ship keeps engine power with the tile aboard while an open space may come:
     // an ingot weighs it down. The speed value rates no power above a power of 1, so the

@@ -284,7 +284,7 @@ bool BuildingPaPAI::storeBuysEngine()
         return false;
     EvaluateShipSlotsAccessibility();
     for (Ptr<ShipPart> const& part : beltParts) {
-        if (!part->faceUp || !part->type || !part->type->IsEngineType())
+        if (!GivesEnginePower(part.Get()) || !part->faceUp)
             continue;
         bool fits = false;
         forEachSlot([&](ShipSlot& slot) {

@@ -674,7 +674,6 @@ TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
     ai->BuildFirstPossible();
     ASSERT_TRUE(solar->GetShipSlot());
     Ptr<KQ::ShipPart> const doubleEngine = BeltTile("engineDouble");
-    EXPECT_FALSE(ai->GivesEnginePower(doubleEngine.Get())) << "no battery tile aboard";
     ai->EvaluateShipSlotsAccessibility();
     int const width = int(ship.plan->width);
     int const panel = int(solar->GetShipSlot()->index);
@@ -694,7 +693,10 @@ TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
     ai->beltParts = {battery};
     ai->BuildFirstPossible();
     ASSERT_TRUE(battery->GetShipSlot());
-    EXPECT_TRUE(ai->GivesEnginePower(doubleEngine.Get()));
+    ai->EvaluateShipSlotsAccessibility();
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots)
+        if (cell && !cell->HeldPart() && cell->buildDistance == 1)
+            EXPECT_TRUE(ai->GivesEnginePowerAt(doubleEngine.Get(), cell.Get(), 0)) << "cell " << cell->index;
 }
 
 // The line that ends a turn adds up what the turn's log says: its start less the moves logged.

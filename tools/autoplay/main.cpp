@@ -526,6 +526,14 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
             std::printf("  a computer turn lasted %.1f s (%s)\n", game.longestComputerTurnFrames / 60.0,
                         game.longestComputerTurnAt.c_str());
         }
+        // Each take-off without power whose ship had held an engine it could have placed.
+        for (autoplay::PlayerResult const& p : game.players)
+            for (autoplay::FlightRecord const& f : p.flights)
+                if (f.tookOff && f.openSpaceAhead && f.enginePower == 0 && f.heldPlaceableEngine)
+                    std::printf(
+                        "  player %d took off without power in round %d, though it had held an engine it "
+                        "could have placed\n",
+                        int(p.id), int(f.round) + 1);
         for (autoplay::PlayerResult const& p : game.players) {
             Tally& t = byDifficulty[int(p.difficulty)];
             ++t.players;
