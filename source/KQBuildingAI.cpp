@@ -977,8 +977,9 @@ float BuildingAI::HowFits(const TypeTraits& traits, ShipSlot* slot)
 
 bool BuildingAI::WantsFirstEngine()
 {
-    // Ingots weigh the ship down: engines they outweigh give no power either.
-    return ship && needs.openSpaceDemand > 0.0f && ship->GetEnginesMinMax().second <= 0;
+    // Ingots weigh the ship down and artifacts switch engines off: engines they outweigh or
+    // switch off give no power either.
+    return ship && needs.openSpaceDemand > 0.0f && FlightEnginePower() <= 0;
 }
 
 bool BuildingAI::GivesEnginePower(const ShipPart* part) const
@@ -988,6 +989,86 @@ bool BuildingAI::GivesEnginePower(const ShipPart* part) const
         return false;
     return !type->IsEnergyPowered() ||
            (ship && (ship->getBatteryPartsCount() > 0 || ship->GetUsableBatteryCount() > 0));
+}
+
+std::vector<int32_t> BuildingAI::ArtifactLineCells(ShipPart* part, ShipSlot* taken, int32_t rotation) const
+{
+    std::vector<int32_t> cells;
+    if (!ship || !plan)
+        return cells;
+    auto addLines = [&](ShipPart const* artifact, int32_t index, int32_t turn) {
+        ShipPartType const* const seen = artifact ? artifact->getType(false) : nullptr;
+        if (!seen || !seen->IsArtifactType())
+            return;
+        for (ShipPartArtifact::Dir d : ShipPartArtifact::LinesOf(seen, turn))
+            for (int32_t cell : ShipPartArtifact::LineFrom(*plan, index, d))
+                cells.push_back(cell);
+    };
+    forEachSlot([&](ShipSlot& slot) {
+        if (ShipPart const* const tile = slot.HeldPart())
+            addLines(tile, int32_t(slot.index), tile->rotation);
+    });
+    if (part && taken)
+        addLines(part, int32_t(taken->index), rotation);
+    return cells;
+}
+
+int32_t BuildingAI::FlightEnginePower(ShipPart* part, ShipSlot* taken, int32_t rotation)
+{
+    if (!ship)
+        return 0;
+    // The tiles on the artifacts' lines read as plain tiles while the power is measured.
+    std::vector<ShipPart*> switched;
+    for (int32_t index : ArtifactLineCells(part, taken, rotation))
+        if (ShipSlot* const cell = ship->GetSlot(int(index)).Get())
+            if (ShipPart* const tile = cell->HeldPart(); tile && !tile->artifacted) {
+                tile->artifacted = true;
+                switched.push_back(tile);
+            }
+    int32_t const power = ship->GetEnginesMinMax().second;
+    for (ShipPart* tile : switched)
+        tile->artifacted = false;
+    return power;
+}
+
+bool BuildingAI::KeepsEnginePowerAt(ShipPart* part, ShipSlot* taken, int32_t rotation)
+{
+    ShipPartType const* const type = part ? part->getType(false) : nullptr;
+    if (!type || !type->IsArtifactType() || needs.openSpaceDemand <= 0.0f)
+        return true;
+    return FlightEnginePower() <= 0 || FlightEnginePower(part, taken, rotation) > 0;
+}
+
+bool BuildingAI::GivesEnginePowerAt(ShipPart* part, ShipSlot* taken, int32_t rotation) const
+{
+    ShipPartType const* const type = part ? part->type.Get() : nullptr;
+    if (!ship || !taken || !type || !type->IsEngineType())
+        return false;
+    std::vector<int32_t> const off = ArtifactLineCells(nullptr, nullptr, 0);
+    if (std::find(off.begin(), off.end(), int32_t(taken->index)) != off.end())
+        return false;
+    if (!type->IsEnergyPowered() || ship->GetUsableBatteryCount() > 0)
+        return true;
+    // A battery tile powers a double engine anywhere; a solar panel only the tiles joined to
+    // it: the engine's side towards the panel has a connector (the placement rules make the
+    // panel's match it).
+    bool batteryTile = false;
+    forEachSlot([this, &batteryTile](ShipSlot& slot) {
+        ShipPart const* const tile = partOn(&slot);
+        ShipPartType const* const seen = tile ? tile->getType(false) : nullptr;
+        batteryTile = batteryTile || (seen && seen->IsBatteryType() && !seen->IsSolarType());
+    });
+    if (batteryTile)
+        return true;
+    for (int d = 0; d < 4; ++d) {
+        if (part->getConnectorInDirRotated(d, rotation) == 0)
+            continue;
+        ShipPart const* const next = partOn(neighbour(taken, d));
+        ShipPartType const* const seen = next ? next->getType(false) : nullptr;
+        if (seen && seen->IsSolarType())
+            return true;
+    }
+    return false;
 }
 
 bool BuildingAI::KeepsEnginePower(ShipPart* part)

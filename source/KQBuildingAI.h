@@ -97,13 +97,27 @@ public:
     // The ship has no engine power while an open space may come: without one it leaves at
     // the first open space with nothing, whatever else it carries.
     bool WantsFirstEngine();
-    // Whether the tile gives the ship engine power: an engine, and a double engine only with
-    // a battery tile aboard to power it.
+    // Whether the tile may give the ship engine power: an engine, and a double engine only
+    // with a battery tile aboard (a solar panel one too; where it gives power is
+    // GivesEnginePowerAt's question).
     bool GivesEnginePower(const ShipPart* part) const;
     // Whether the ship keeps engine power with the tile aboard while an open space may come:
     // an ingot weighs it down. The speed value rates no power above a power of 1, so the
     // ship's value alone does not refuse an ingot that outweighs the engines.
     bool KeepsEnginePower(ShipPart* part);
+    // The most engine power the ship's built tiles take off with, an artifact tried in the cell
+    // with the turn counted in (none: as the ship stands): the artifacts aboard switch off
+    // every tile on their lines when the flight begins.
+    int32_t FlightEnginePower(ShipPart* part = nullptr, ShipSlot* taken = nullptr, int32_t rotation = 0);
+    // KeepsEnginePower for one placement: an artifact that would switch off the last engines
+    // is refused as an ingot that outweighs them is. GivesEnginePowerAt: the engine gives
+    // power there: off the artifacts' lines, and a double engine with a battery tile aboard
+    // or joined to a solar panel.
+    bool KeepsEnginePowerAt(ShipPart* part, ShipSlot* taken, int32_t rotation);
+    bool GivesEnginePowerAt(ShipPart* part, ShipSlot* taken, int32_t rotation) const;
+    // The grid indices on the lines of the artifacts aboard and of the tile tried in the cell
+    // with the turn, when it is one.
+    std::vector<int32_t> ArtifactLineCells(ShipPart* part, ShipSlot* taken, int32_t rotation) const;
     // The empty cells an engine could still take once the tile is on the cell in that
     // rotation (none: as the ship stands): cells the ship can still grow to, with nothing
     // behind them. A tile that turns its last open connectors away seals the ship: the cells

@@ -149,6 +149,7 @@ void BuildingPaPAI::RunSteps(bool waitForEvents)
 {
     if (!scene || !rules || !GetShip() || !GetPlayer())
         return;
+    int64_t const ratedBefore = ratings;
     for (int steps = 0; stepCountdown <= 0.0f && steps < kMaxStepsPerFrame; ++steps) {
         if (!myTurn)
             return;
@@ -167,11 +168,15 @@ void BuildingPaPAI::RunSteps(bool waitForEvents)
             stepCountdown += 500.0f;
         } else {
             pendingWaitMs = 0.0f;
-            // A tile tried on the whole ship is the costliest step: one a frame.
-            bool const trial = intention == CheckAllPartsInsideLevel;
+            // The search's steps cost work, not time: they do not count as steps, and the
+            // frame ends once it has rated its share of placements.
+            bool const search = intention == CheckAllPartsInsideLevel || intention == CheckNextLevel;
             SwitchIntention();
-            if (trial)
-                return;
+            if (search) {
+                if (ratings - ratedBefore >= kRatingsPerFrame)
+                    return;
+                --steps;
+            }
         }
     }
 }
@@ -284,7 +289,8 @@ bool BuildingPaPAI::storeBuysEngine()
         bool fits = false;
         forEachSlot([&](ShipSlot& slot) {
             for (int32_t r = 0; r < 4 && !fits; ++r)
-                fits = !partOn(&slot) && slot.buildDistance == 1 && CanBePlaced(part.Get(), &slot, r);
+                fits = !partOn(&slot) && slot.buildDistance == 1 && CanBePlaced(part.Get(), &slot, r) &&
+                       GivesEnginePowerAt(part.Get(), &slot, r);
         });
         if (fits)
             return true;
@@ -618,12 +624,10 @@ void BuildingPaPAI::ProcessCheckNextLevel()
             if (int32_t(level.size()) < testedPerLevelLimit) {
                 candidateIndex = 0;
                 applyChain(parent);
-                stepCountdown += 5.0f;
                 intention = CheckAllPartsInsideLevel;
             } else {
                 parentIndex = int32_t(parents.size());
                 intention = CheckNextLevel;
-                stepCountdown += 5.0f;
             }
             return;
         }
@@ -712,7 +716,6 @@ void BuildingPaPAI::ProcessCheckAllPartsInsideLevel()
     if (!inChain)
         TestPart(currentLevel == 0 ? baseValue : 0, tile, appliedChain, level);
     ++candidateIndex;
-    stepCountdown += 10.0f;
     intention = CheckAllPartsInsideLevel;
 }
 
@@ -775,6 +778,8 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             levelFits = true;
             if (keepEngineCells && EngineCellsLeftWith(part.Get(), cell, r) < engineCellsKept)
                 continue;
+            if (!KeepsEnginePowerAt(part.Get(), cell, r))
+                continue;
             if (!trialShared) {
                 countPresent();
                 sharedFewestSlots = CalcLessAvailableSlots();
@@ -795,6 +800,7 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
                 shipValue = same->shipValue;
             } else {
                 shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+                ++ratings;
                 turn.shipValue = shipValue;
                 rated[ratedCount++] = turn;
             }
@@ -808,7 +814,7 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
             int32_t const noisy = a + shipValue - b;
             int32_t improvement = noisy - previous;
             int32_t value = chain.empty() ? improvement : chain.front()->value + improvement;
-            if (firstEngine) {
+            if (firstEngine && GivesEnginePowerAt(part.Get(), cell, r)) {
                 improvement = std::max(improvement, int32_t(std::ceil(threshold)));
                 value = std::max(value, int32_t(std::ceil(threshold * (n + 1.0f))));
             }
@@ -956,7 +962,7 @@ void BuildingPaPAI::BuildFirstPossible()
             if (found || partOn(&slot) || slot.buildDistance != 1)
                 return;
             for (int32_t r = 0; r < rotations && !found; ++r)
-                if (CanBePlaced(part.Get(), &slot, r)) {
+                if (CanBePlaced(part.Get(), &slot, r) && KeepsEnginePowerAt(part.Get(), &slot, r)) {
                     found = &slot;
                     rotation = r;
                 }

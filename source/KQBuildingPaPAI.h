@@ -54,6 +54,9 @@ public:
     };
     // A frame runs at most this many steps, so that steps without delay never hold it.
     static constexpr int kMaxStepsPerFrame = 32;
+    // The search's steps take no game time: a frame runs them until it has rated this many
+    // placements, so that a turn lasts as long as its work and no frame grows long.
+    static constexpr int32_t kRatingsPerFrame = 400;
     static constexpr size_t kMaxPartsToCheck = 40;
     // How often a turn finds the face-down pile empty with nothing found before the AI places
     // the first tile that fits, and the hopes below which it does so. The hopes of a choosy
@@ -161,6 +164,8 @@ public:
     // Rounds that found the face-down pile empty, since the turn began or the last search
     // placed its tiles.
     int32_t emptyPileSearches = 0;
+    // Placements rated so far (the search's work, which paces its frames).
+    int64_t ratings = 0;
     // Whether any tile fits any cell at the level being searched, good enough or not.
     bool levelFits = false;
     // The search began on a ship without engine power while an open space may come.

@@ -405,7 +405,7 @@ bool BuildingRealAI::Accepts(const TestedPart& test)
     // carries: the first engine's rating alone may fall short of a choosy opponent's hopes,
     // and the last cells an engine could take are kept for one: two, for an engine drawn
     // may fit only one of them.
-    if (GivesEnginePower(test.part.Get()) && WantsFirstEngine())
+    if (GivesEnginePowerAt(test.part.Get(), test.slot.Get(), test.rotation) && WantsFirstEngine())
         return true;
     return test.value >= expectedImprovement && KeepsWayToFly(test);
 }
@@ -749,11 +749,23 @@ bool BuildingRealAI::TestPart(Ptr<ShipPart> part)
         // still beats leaving at the first open space with nothing.
         bool const firstEngine = GivesEnginePower(part.Get()) && WantsFirstEngine();
         int32_t best = firstEngine ? std::numeric_limits<int32_t>::min() : before - 1000;
+        // Where a first engine gives power (off the artifacts' lines, beside a solar panel for a
+        // double one with no battery tile), only those cells count once one is found.
+        bool powering = false;
         int const rotations = type->freeBackRule ? 1 : 4;
         for (Ptr<ShipSlot> const& slot : reachable)
             for (int32_t r = 0; r < rotations; ++r) {
-                if (!CanBePlaced(part.Get(), slot.Get(), r))
+                if (!CanBePlaced(part.Get(), slot.Get(), r) || !KeepsEnginePowerAt(part.Get(), slot.Get(), r))
                     continue;
+                if (firstEngine) {
+                    bool const powers = GivesEnginePowerAt(part.Get(), slot.Get(), r);
+                    if (powering && !powers)
+                        continue;
+                    if (powers && !powering) {
+                        powering = true;
+                        best = std::numeric_limits<int32_t>::min();
+                    }
+                }
                 int32_t const g = EvaluateShipWithPart(part, slot, r, standing);
                 int32_t noise = 0;
                 if (k != 0) {

@@ -996,7 +996,9 @@ void FlightScene::ChargeSolarBatteries()
     for (Ptr<Ship> const& ship : flyingShips(lane.Get()))
         for (Ptr<ShipSlot> const& cell : ship->slots) {
             Ptr<ShipPart> part = cell ? cell->GetPart() : nullptr;
-            if (part && part->type && part->type->IsSolarType())
+            // A panel an artifact switched off reads as a plain tile and makes nothing.
+            ShipPartType const* type = part ? part->getType(false) : nullptr;
+            if (type && type->IsSolarType())
                 part->FillDefault();
         }
 }

@@ -345,8 +345,8 @@ public:
     // player who has not finished (at most one round of steps).
     void AdvanceToNextBuildingPlayer();
     // The log lines of a turn that ends, unless its player has finished: the accounting,
-    // then the points left on the points belt or in the turn points.
-    void LogEndOfTurn(Player* ending, bool pointsFromBelt);
+    // then the points left, as the turn's log adds them up.
+    void LogEndOfTurn(Player* ending);
     // The picture of a computer player's turn, in its colour.
     static Kiln::String AIThinkingPicture(const Player* player);
     Ptr<TEV::Area> MakeAIThinkingImage(const Kiln::String& picture, bool caption);

@@ -153,12 +153,14 @@ void ShipBuildSceneTurn::AdvanceToNextBuildingPlayer()
     }
 }
 
-void ShipBuildSceneTurn::LogEndOfTurn(Player* ending, bool pointsFromBelt)
+void ShipBuildSceneTurn::LogEndOfTurn(Player* ending)
 {
     if (!ending || ending->state == Player::FinishedBuilding)
         return;
     AddEndTurnLogEntry(ending);
-    int32_t const pointsLeft = pointsFromBelt ? pointsBelt->GetAvailablePoints() : turnPoints;
+    // The turn's start less the moves just logged: the belt may also hold a charge for a move
+    // that never reached the log (a tap at the very end of an online turn).
+    int32_t const pointsLeft = turnPoints;
     if (pointsLeft >= 1)
         AddLogEntry(Kiln::String("end_turn_with_points"), ending, pointsLeft);
     else
@@ -606,7 +608,7 @@ void ShipBuildSceneTurn::OnlineEndTurnState::SetStateUI(bool)
     if (!scene || logged)
         return;
     logged = true;
-    scene->LogEndOfTurn(ending, scene->waitingFlag == 0);
+    scene->LogEndOfTurn(ending);
     if (ending)
         scene->OnlineEndTurnMovePartsToProperBelts(ending->GetID());
     scene->SetEndTurnButton(false, false);
@@ -811,7 +813,7 @@ void ShipBuildSceneTurn::PaPEndTurnState::SetStateUI(bool)
     if (!scene || logged)
         return;
     logged = true;
-    scene->LogEndOfTurn(ending, true);
+    scene->LogEndOfTurn(ending);
     if (ending && ending->ship)
         ending->ship->FixAllParts();
     scene->MovePartsToProperBelts(ending, scene->GetCurrentPlayer());

@@ -452,14 +452,39 @@ void ShipPartRadioactive::UnradiateNeighbours()
         tile->Unradiate();
 }
 
-std::vector<ShipPartArtifact::Dir> ShipPartArtifact::lines() const
+std::vector<ShipPartArtifact::Dir> ShipPartArtifact::LinesOf(ShipPartType const* type, int32_t rotation)
 {
-    if (isKind(getType(false), Named::ArtifactI)) {
+    if (isKind(type, Named::ArtifactI)) {
         if (rotation % 2)
             return {Right, Left};
         return {Up, Down};
     }
-    return {Right, Left, Up, Down};
+    if (isKind(type, Named::ArtifactX))
+        return {Right, Left, Up, Down};
+    return {};
+}
+
+std::vector<ShipPartArtifact::Dir> ShipPartArtifact::lines() const
+{
+    ShipPartType const* seen = getType(false);
+    // Any other kind reads as the double artifact, as it always did.
+    return isKind(seen, Named::ArtifactI) ? LinesOf(seen, rotation) : std::vector<Dir>{Right, Left, Up, Down};
+}
+
+std::vector<int32_t> ShipPartArtifact::LineFrom(const ShipPlan& plan, int32_t cellIndex, Dir d)
+{
+    std::vector<int32_t> line;
+    int const width = int(plan.width);
+    int const height = int(plan.height);
+    if (width <= 0 || cellIndex < 0)
+        return line;
+    int column = cellIndex % width;
+    int row = cellIndex / width;
+    int const dc = d == Right ? 1 : d == Left ? -1 : 0;
+    int const dr = d == Down ? 1 : d == Up ? -1 : 0;
+    for (column += dc, row += dr; column >= 0 && column < width && row >= 0 && row < height; column += dc, row += dr)
+        line.push_back(row * width + column);
+    return line;
 }
 
 float ShipPartArtifact::ArtifactParts(Dir d, bool on, std::vector<Ptr<ShipPart>>* switched)
@@ -469,22 +494,16 @@ float ShipPartArtifact::ArtifactParts(Dir d, bool on, std::vector<Ptr<ShipPart>>
     if (!ship || !cell || !ship->plan || !ship->plan->width)
         return 0.0f;
     int const width = int(ship->plan->width);
-    int const height = int(ship->plan->height);
-    int column = cell->index % width;
-    int row = cell->index / width;
-    int const dc = d == Right ? 1 : d == Left ? -1 : 0;
-    int const dr = d == Down ? 1 : d == Up ? -1 : 0;
-    int passed = 0;
-    for (column += dc, row += dr; column >= 0 && column < width && row >= 0 && row < height; column += dc, row += dr) {
-        ++passed;
-        if (Ptr<ShipSlot> const next = ship->GetSlot(column, row))
+    std::vector<int32_t> const line = LineFrom(*ship->plan, int32_t(cell->index), d);
+    for (int32_t index : line)
+        if (Ptr<ShipSlot> const next = ship->GetSlot(index % width, index / width))
             if (Ptr<ShipPart> const tile = next->GetPart()) {
                 if (switched && tile->artifacted != on)
                     switched->push_back(tile);
                 tile->SetArtifacted(on);
             }
-    }
-    return float(passed) * (dc ? cell->GetWidth() : cell->GetHeight());
+    bool const across = d == Right || d == Left;
+    return float(line.size()) * (across ? cell->GetWidth() : cell->GetHeight());
 }
 
 void ShipPartArtifact::SetUIFlight(bool)

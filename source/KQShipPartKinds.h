@@ -19,6 +19,8 @@ class Spine;
 
 namespace KQ {
 
+class ShipPlan;
+
 class ShipPartBattery : public ShipPart {
 public:
     using ShipPart::ShipPart;
@@ -136,6 +138,12 @@ public:
     // The lines' tiles work again (when the artifact breaks off); the tiles that were off
     // and are on again, so that a break taken back can switch exactly those off.
     std::vector<Ptr<ShipPart>> DisableArtifact();
+    // The lines an artifact of the type ("artifactI" or "artifactX", as it reads) and turn
+    // switches off; none for another type.
+    static std::vector<Dir> LinesOf(ShipPartType const* type, int32_t rotation);
+    // The grid indices of the plan from the cell's neighbour in the direction to the grid's
+    // edge, the plan's holes included.
+    static std::vector<int32_t> LineFrom(const ShipPlan& plan, int32_t cellIndex, Dir d);
 
 private:
     // The lines of the artifact's kind and turn.

@@ -274,6 +274,31 @@ TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWou
     EXPECT_EQ(reloaded.steps[0].credits, straight.steps[0].credits);
     EXPECT_TRUE(reloaded.steps[0].worldState == straight.steps[0].worldState);
     EXPECT_TRUE(reloaded.steps[0].scriptState == straight.steps[0].scriptState);
+    EXPECT_FALSE(reloaded.steps[0].endedReplaying) << "the flight after the replay caught up was live";
+}
+
+// Missions saved in flight at several moments and loaded again replay their saved moves, then
+// are played on: once the replay has caught up the session no longer counts as replaying, so
+// the flight's end reports the mission and earns the player's achievements.
+TEST(CampaignAutoplay, AMissionReloadedInFlightIsLiveOnceItsReplayCaughtUp)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    for (int frames : {60, 240, 900, 2000}) {
+        SCOPED_TRACE("reloaded after " + std::to_string(frames) + " frames of flight");
+        autoplay::CampaignOptions options;
+        options.seed = kPilotSeed;
+        options.pilot = "hard_basic";
+        options.maxMissions = 2;
+        options.saveAndLoadAfterEachMission = false;
+        options.reloadInEveryMission = true;
+        options.reloadAfterFlightFrames = frames;
+        autoplay::CampaignResult const reloaded = driver.PlayCampaign(options);
+        ASSERT_GE(reloaded.steps.size(), 1u) << reloaded.stoppedAt;
+        EXPECT_TRUE(reloaded.reloadedInMission);
+        for (autoplay::CampaignStep const& step : reloaded.steps)
+            EXPECT_FALSE(step.endedReplaying) << step.flight;
+    }
 }
 
 }  // namespace

@@ -1185,6 +1185,17 @@ TEST_F(FlightSceneTest, TechieEnergyIsMadeAtTheRevealTakenBackUnspentAndSolarTil
     EXPECT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 1);
     EXPECT_EQ(int(ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::SolarEnergy, solar, true).size()), 1);
 
+    // A panel an artifact switched off is no solar panel: it loses its energy and gains none at
+    // the reveals, so a computer player's tried hit that switches it on and off again takes
+    // nothing from it that a replay would keep.
+    solar->SetArtifacted(true);
+    ASSERT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 0);
+    scene->ChargeSolarBatteries();
+    EXPECT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 0);
+    solar->SetArtifacted(false);
+    scene->ChargeSolarBatteries();
+    EXPECT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 1);
+
     // A ship that left in the middle of a card keeps its tokens: nothing charges or takes back.
     parts[0][1]->FillDefault();
     scene->ChargeTechie();

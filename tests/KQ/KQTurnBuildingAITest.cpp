@@ -88,6 +88,16 @@ protected:
         }
         ai->beltParts = table.scene->newBelt->GetParts();
     }
+    // A face-up tile of the type on the new belt, every kind of side (the kind makes its
+    // weight and power).
+    Ptr<KQ::ShipPart> BeltTile(const char* type)
+    {
+        Ptr<KQ::ShipPart> made =
+            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        made->faceUp = true;
+        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
+        return made;
+    }
     // Which cells of the ship hold a tile, as the rules read it.
     static std::string Cells(const KQ::Ship& ship)
     {
@@ -226,6 +236,39 @@ TEST_F(TurnAIStepsTest, OfEqualBestSequencesTheEarliestIsPlaced)
     ai->ProcessCheckNextLevel();
     EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
     EXPECT_EQ(ai->bestTestedPart, level[1]);
+}
+
+// A search costs the work it does, not frames: with the face-down pile empty a turn may search
+// dozens of times, and at one tile a frame (and 10 ms of the opponent's clock a tile) each
+// search over forty belt tiles took most of a minute of play. A frame now runs the search's
+// steps until it has rated its share of placements, and they add nothing to the countdown.
+TEST_F(TurnAIStepsTest, ASearchTakesTheFramesItsWorkNeedsNotAFrameATile)
+{
+    StartFirstTurn();
+    TilesOnTheNewBelt(24);
+    ASSERT_GE(ai->beltParts.size(), 20u);
+    ai->points = 2 * ai->DropCost() + ai->PointsToStore();
+    ai->expectedImprovement = -100000;
+    ai->intention = KQ::BuildingPaPAI::CheckRevealedParts;
+    ai->stepCountdown = 0.0f;
+    int frames = 0;
+    int64_t const ratedBefore = ai->ratings;
+    auto searching = [this] {
+        return ai->intention == KQ::BuildingPaPAI::CheckAllPartsInsideLevel ||
+               ai->intention == KQ::BuildingPaPAI::CheckNextLevel ||
+               ai->intention == KQ::BuildingPaPAI::CheckRevealedParts;
+    };
+    while (searching() && frames < 10000) {
+        ai->Process(16.0f);
+        ++frames;
+    }
+    ASSERT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+    int64_t const rated = ai->ratings - ratedBefore;
+    EXPECT_GT(rated, int64_t(ai->partsToCheck.size())) << "two levels of the search over every tile";
+    // The start of the search waits 30 ms (two frames); then each frame rates its share.
+    int64_t const workFrames = (rated + KQ::BuildingPaPAI::kRatingsPerFrame - 1) / KQ::BuildingPaPAI::kRatingsPerFrame;
+    EXPECT_LE(frames, 3 + workFrames) << rated << " placements rated";
+    EXPECT_LT(ai->stepCountdown, 60.0f) << "the trials added nothing to the countdown but the placing's 50 ms";
 }
 
 // The placements of one tile are rated together, sharing what the trials do not move (the
@@ -554,16 +597,9 @@ TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
     StartFirstTurn();
     KQ::Ship& ship = *ai->GetShip();
     // Each tile of its own kind (the kind makes its weight), every kind of side.
-    auto const tile = [this](const char* type) {
-        Ptr<KQ::ShipPart> made =
-            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
-        made->faceUp = true;
-        table.scene->newBelt->AddShipPart(made.Get(), 0.0f, false, false, false);
-        return made;
-    };
-    Ptr<KQ::ShipPart> const engine = tile("engine");
-    Ptr<KQ::ShipPart> const ingot = tile("ingot");
-    Ptr<KQ::ShipPart> const cabin = tile("cabin");
+    Ptr<KQ::ShipPart> const engine = BeltTile("engine");
+    Ptr<KQ::ShipPart> const ingot = BeltTile("ingot");
+    Ptr<KQ::ShipPart> const cabin = BeltTile("cabin");
     ai->GetFlightNeeds().openSpaceDemand = 1.0f;
     ai->beltParts = {engine};
     ai->BuildFirstPossible();
@@ -605,6 +641,114 @@ TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
     ai->beltParts = {ingot};
     ai->BuildFirstPossible();
     EXPECT_TRUE(ingot->GetShipSlot());
+}
+
+// An artifact switches off every tile on its lines when the flight begins: one placed on a
+// line of the only engine sends the ship off without power, however many engines it had while
+// it was built. The opponent places it off the engines' lines, and a ship whose engines an
+// artifact switches off still wants a first engine.
+TEST_F(TurnAIStepsTest, AnArtifactGoesOffTheLinesOfTheOnlyEngine)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    ai->GetFlightNeeds().openSpaceDemand = 1.0f;
+    Ptr<KQ::ShipPart> const engine = BeltTile("engine");
+    ai->beltParts = {engine};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(engine->GetShipSlot());
+    ASSERT_FALSE(ai->WantsFirstEngine());
+    int const width = int(ship.plan->width);
+    int const at = int(engine->GetShipSlot()->index);
+    auto const onEnginesLine = [&](int cell) { return cell % width == at % width || cell / width == at / width; };
+
+    Ptr<KQ::ShipPart> const artifact = BeltTile("artifactX");
+    ai->beltParts = {artifact};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(artifact->GetShipSlot()) << "a cell off the engine's lines fits it";
+    EXPECT_FALSE(onEnginesLine(int(artifact->GetShipSlot()->index)))
+        << "cell " << artifact->GetShipSlot()->index << " switches off the engine on cell " << at;
+    EXPECT_FALSE(ai->WantsFirstEngine());
+
+    // One on the engine's lines, as a person may lay it: the engine counts for nothing.
+    Ptr<KQ::ShipPart> const second = BeltTile("artifactX");
+    ai->EvaluateShipSlotsAccessibility();
+    KQ::ShipSlot* line = nullptr;
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots)
+        if (cell && !line && !cell->HeldPart() && cell->buildDistance == 1 && onEnginesLine(int(cell->index)) &&
+            ai->CanBePlaced(second.Get(), cell.Get(), 0))
+            line = cell.Get();
+    ASSERT_TRUE(line);
+    Ptr<KQ::BuildingPaPAI::TestedPart> tested = new KQ::BuildingPaPAI::TestedPart;
+    tested->part = second;
+    tested->slot = line;
+    tested->rotation = 0;
+    ai->PlacePart(tested);
+    ASSERT_EQ(second->GetShipSlot(), line);
+    EXPECT_TRUE(ai->WantsFirstEngine()) << "the artifact on cell " << line->index << " switches the engine off";
+    EXPECT_EQ(ship.GetEnginesMinMax().second, 1) << "as built, the engine still gives its power";
+}
+
+// A solar panel powers the double engine joined to it and no other: with no battery tile
+// aboard, a double engine gives power only on a cell beside the panel.
+TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    Ptr<KQ::ShipPart> const solar = BeltTile("solar");
+    ai->beltParts = {solar};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(solar->GetShipSlot());
+    Ptr<KQ::ShipPart> const doubleEngine = BeltTile("engineDouble");
+    ai->EvaluateShipSlotsAccessibility();
+    int const width = int(ship.plan->width);
+    int const panel = int(solar->GetShipSlot()->index);
+    int beside = 0, apart = 0;
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots) {
+        if (!cell || cell->HeldPart() || cell->buildDistance != 1)
+            continue;
+        int const i = int(cell->index);
+        bool const joined = std::abs(i - panel) == width || (i / width == panel / width && std::abs(i - panel) == 1);
+        EXPECT_EQ(ai->GivesEnginePowerAt(doubleEngine.Get(), cell.Get(), 0), joined) << "cell " << i;
+        (joined ? beside : apart) += 1;
+    }
+    EXPECT_GT(beside, 0);
+    EXPECT_GT(apart, 0);
+    // A battery tile aboard powers a double engine anywhere.
+    Ptr<KQ::ShipPart> const battery = BeltTile("battery2");
+    ai->beltParts = {battery};
+    ai->BuildFirstPossible();
+    ASSERT_TRUE(battery->GetShipSlot());
+    ai->EvaluateShipSlotsAccessibility();
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots)
+        if (cell && !cell->HeldPart() && cell->buildDistance == 1)
+            EXPECT_TRUE(ai->GivesEnginePowerAt(doubleEngine.Get(), cell.Get(), 0)) << "cell " << cell->index;
+}
+
+// The line that ends a turn adds up what the turn's log says: its start less the moves logged.
+// A charge the belt took for a move that never reached the log (a tap at the very end of an
+// online turn) is no point spent there.
+TEST_F(TurnAIStepsTest, ATurnsPointsLeftLineIsTheLogsSum)
+{
+    StartFirstTurn();
+    KQ::Player* const ending = table.scene->GetCurrentPlayer();
+    ASSERT_TRUE(ending && session->log);
+    KQ::BuildPointsBelt& belt = *table.scene->GetBuildPointsBelt();
+    int32_t const reveal = rules->revealCost;
+    int32_t const start = 6;
+    ASSERT_GT(start, reveal + 1);
+    belt.SetPointsCount(start, start, rules->pointsToStore, start, false);
+    table.scene->revealedCount = 1;
+    // The tile turned up, and a stray charge with it.
+    belt.SetPointsUnavailable(reveal + 1, false);
+    ASSERT_EQ(belt.GetAvailablePoints(), start - reveal - 1);
+    table.scene->turnPoints = start;
+    int const before = session->log->GetEntriesCount();
+    table.scene->LogEndOfTurn(ending);
+    std::string lines;
+    for (int i = before; i < session->log->GetEntriesCount(); ++i)
+        lines += std::string(session->log->GetEntryText(i).c_str()) + "\n";
+    std::string const left = "ends the turn with " + std::to_string(start - reveal) + " point";
+    EXPECT_NE(lines.find(left), std::string::npos) << lines;
 }
 
 // ---- The mirroring opponent ----

@@ -338,6 +338,7 @@ public:
             ++missionsFinished;
             KQ::GameSession* session = KQ::GetZUDezeSession();
             missionPlayers = session ? session->GetPlayersCount() : 0;
+            missionEndedReplaying = session && session->IsLoading();
             KQ::Game::FinishMission();
             return;
         }
@@ -493,6 +494,8 @@ public:
     int missionsFinished = 0;
     // The players of the campaign mission that ended last.
     int missionPlayers = 0;
+    // The last mission ended while its session still replayed a load.
+    bool missionEndedReplaying = false;
     std::string saveFinishedAs;
     GameResult result;
     // Per player id, the flights sampled while the game ran.
@@ -552,17 +555,18 @@ FlightRecord& flightOf(Game& game, int32_t player, int32_t round)
     return made;
 }
 
-// Whether the engine would give the ship power (a double one only with a battery aboard) and
-// could go onto some empty cell of the ship, in any turn.
+// Whether the engine could go onto some empty cell of the ship, in any turn, where it would
+// give the ship power: off the lines the artifacts aboard switch off, and a double one only
+// with a battery tile aboard or joined to a solar panel.
 bool placeable(const KQ::BuildingAI& ai, KQ::ShipPart* engine)
 {
     KQ::Ship* const ship = ai.GetShip();
-    if (!ship || !ai.GivesEnginePower(engine))
+    if (!ship || !engine || !engine->type || !engine->type->IsEngineType())
         return false;
     for (Ptr<KQ::ShipSlot> const& slot : ship->slots)
         if (slot && !slot->HeldPart())
             for (int32_t r = 0; r < 4; ++r)
-                if (ai.CanBePlaced(engine, slot.Get(), r))
+                if (ai.CanBePlaced(engine, slot.Get(), r) && ai.GivesEnginePowerAt(engine, slot.Get(), r))
                     return true;
     return false;
 }
@@ -947,7 +951,27 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     int slowFrames = 0;
     std::vector<std::pair<double, std::string>> slowFrameList;
     int32_t tookOffRound = -1;
+    // Each turn-based computer player's frames on turn so far (by session index).
+    std::vector<int> turnFrames;
+    int longestTurn = 0;
+    std::string longestTurnAt;
     for (; frame < options.frameCap && !game->finished; ++frame) {
+        if (KQ::GameSession* session = KQ::GetZUDezeSession()) {
+            turnFrames.resize(size_t(std::max(0, session->GetPlayersCount())), 0);
+            for (size_t i = 0; i < turnFrames.size(); ++i) {
+                Ptr<KQ::Player> const player = session->GetKQPlayer(int(i));
+                auto const* turn = player ? dynamic_cast<KQ::BuildingPaPAI const*>(player->buildingAI.Get()) : nullptr;
+                if (turn && turn->IsTurnRunning() && turn->intention != KQ::BuildingPaPAI::Finished) {
+                    ++turnFrames[i];
+                    continue;
+                }
+                if (turnFrames[i] > longestTurn) {
+                    longestTurn = turnFrames[i];
+                    longestTurnAt = whereItStands(*game, frame);
+                }
+                turnFrames[i] = 0;
+            }
+        }
         // What the ships were built with and take off with, watched between frames.
         if (KQ::GameSession* session = KQ::GetZUDezeSession(); session && game->missionHandler) {
             auto const round = int32_t(game->missionHandler->currentRound);
@@ -1015,6 +1039,13 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.cpuSeconds = secondsSince(cpuStart);
     stopObserving();
     result.computerStepSeconds = g_stepSeconds;
+    for (int frames : turnFrames)
+        if (frames > longestTurn) {
+            longestTurn = frames;
+            longestTurnAt = whereItStands(*game, frame);
+        }
+    result.longestComputerTurnFrames = longestTurn;
+    result.longestComputerTurnAt = longestTurnAt;
     result.longestFrameMs = longest * 1000.0;
     result.longestFrameAt = longestAt;
     result.longestLoadFrameMs = longestLoad * 1000.0;
@@ -1441,6 +1472,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
         if (reloaded)
             result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;
+        done.endedReplaying = game->missionEndedReplaying;
         world = game->campaignStructure.Get();
         if (!world)
             return stop("the mission left no campaign");

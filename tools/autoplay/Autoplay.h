@@ -137,6 +137,9 @@ struct GameResult {
     // The longest frame of play in a flight scene, and where.
     double longestFlightFrameMs = 0.0;
     std::string longestFlightFrameAt;
+    // The most frames one turn of a turn-based computer player lasted, and where it ended.
+    int longestComputerTurnFrames = 0;
+    std::string longestComputerTurnAt;
     // CPU time spent in the computer players' steps (building and flight decisions).
     double computerStepSeconds = 0.0;
     // The save and load in flight took place.
@@ -210,6 +213,9 @@ struct CampaignStep {
     // The script items the flight handed the campaign's script, in order (its reactions and
     // what its special condition says at the scores).
     std::vector<std::string> flightScripts;
+    // The mission ended while its session still counted as replaying a load: what the player
+    // did after the replay caught up earned nothing.
+    bool endedReplaying = false;
     std::string worldState;
     std::string scriptState;
 };

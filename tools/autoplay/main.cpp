@@ -48,6 +48,9 @@ void usage(FILE* out)
         "                       safe, angry) plays as named against the basic one, the 95 % intervals\n"
         "                       apart: the rich ends with more cargo credits, the safe loses fewer\n"
         "                       tiles, the angry beats more enemies and fires more shots\n"
+        "  --expect-turns-within SECONDS\n"
+        "                       a soak fails unless every turn of a turn-based computer player\n"
+        "                       ends within SECONDS of play\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
         "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
@@ -58,7 +61,7 @@ void usage(FILE* out)
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
         "replay came to the same end (and, with --expect-level-order, the levels placed in order;\n"
         "with --expect-engines, the ships took off with engines; with --expect-characters, the\n"
-        "characters played as named).\n",
+        "characters played as named; with --expect-turns-within, no computer turn ran longer).\n",
         out);
 }
 
@@ -94,6 +97,8 @@ void printGame(const autoplay::GameResult& game, bool slowFrames)
     std::printf("longest frame: %.2f ms (%s)\nframes above 8 ms: %d\nlongest scene load: %.2f ms\n",
                 game.longestFrameMs, game.longestFrameAt.c_str(), game.slowFrames, game.longestLoadFrameMs);
     std::printf("longest flight frame: %.2f ms (%s)\n", game.longestFlightFrameMs, game.longestFlightFrameAt.c_str());
+    std::printf("longest computer turn: %.1f s (%s)\n", game.longestComputerTurnFrames / 60.0,
+                game.longestComputerTurnAt.c_str());
     if (slowFrames)
         for (auto const& [ms, where] : game.slowFrameList)
             std::printf("  %.2f ms: %s\n", ms, where.c_str());
@@ -155,6 +160,9 @@ struct SoakSetup {
     // The soak fails unless, in every kind, each of these characters' promised figures lies
     // apart from the basic character's, their 95 % intervals apart.
     std::vector<KQ::AIInfo::ECharacter> expectCharacters;
+    // When above 0: a game fails when a turn-based computer player's turn lasted longer, in
+    // seconds of play.
+    long turnLimitSeconds = 0;
 };
 
 // A soak game: kinds, seat mixes, classes and player counts varied from its seed.
@@ -476,6 +484,8 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
     SoakReport report;
     int failed = 0;
     double cpu = 0;
+    int longestTurnFrames = 0;
+    unsigned longestTurnSeed = 0;
     int const frameCap = setup.frameCap;
     std::printf("%-10s %-13s %-8s %-3s %-7s %-7s %-7s %s\n", "seed", "kind", "classes", "n", "events", "replay",
                 "winner", "scores (player:difficulty=score)");
@@ -484,6 +494,10 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
         options.saveFinishedAs = "soak";
         autoplay::GameResult const game = driver.Play(options);
         cpu += game.cpuSeconds;
+        if (game.longestComputerTurnFrames > longestTurnFrames) {
+            longestTurnFrames = game.longestComputerTurnFrames;
+            longestTurnSeed = unsigned(options.seed);
+        }
         // The game's log, loaded as a saved game, must replay to the same end.
         std::string why;
         bool const replayed = game.finished && sameGame(game, driver.Replay("soak", frameCap), why);
@@ -507,6 +521,19 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
                 std::printf("  replay: %s\n", why.c_str());
             continue;
         }
+        if (setup.turnLimitSeconds > 0 && game.longestComputerTurnFrames > setup.turnLimitSeconds * 60) {
+            ++failed;
+            std::printf("  a computer turn lasted %.1f s (%s)\n", game.longestComputerTurnFrames / 60.0,
+                        game.longestComputerTurnAt.c_str());
+        }
+        // Each take-off without power whose ship had held an engine it could have placed.
+        for (autoplay::PlayerResult const& p : game.players)
+            for (autoplay::FlightRecord const& f : p.flights)
+                if (f.tookOff && f.openSpaceAhead && f.enginePower == 0 && f.heldPlaceableEngine)
+                    std::printf(
+                        "  player %d took off without power in round %d, though it had held an engine it "
+                        "could have placed\n",
+                        int(p.id), int(f.round) + 1);
         for (autoplay::PlayerResult const& p : game.players) {
             Tally& t = byDifficulty[int(p.difficulty)];
             ++t.players;
@@ -526,8 +553,13 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
     bool const inOrder = !setup.expectLevelOrder || report.LevelsInOrder();
     bool const engines = !setup.expectEngines || report.EnginesKept();
     bool const characters = setup.expectCharacters.empty() || report.CharactersAsNamed(setup.expectCharacters);
-    std::printf("\ngames: %ld, failed (not finished, or replayed to another end): %d, cpu seconds: %.1f\n", count,
-                failed, cpu);
+    if (longestTurnFrames > 0)
+        std::printf("\nlongest turn of a turn-based computer player: %.1f s (seed %u)\n", longestTurnFrames / 60.0,
+                    longestTurnSeed);
+    std::printf(
+        "\ngames: %ld, failed (not finished, replayed to another end, or a turn too long): %d, cpu seconds: "
+        "%.1f\n",
+        count, failed, cpu);
     return failed == 0 && inOrder && engines && characters ? 0 : 1;
 }
 
@@ -627,6 +659,11 @@ int main(int argc, char** argv)
                     return 2;
                 }
                 soakSetup.expectCharacters.push_back(character);
+            }
+        } else if (arg == "--expect-turns-within") {
+            if (!parseCount(value("--expect-turns-within"), 1, 3600, soakSetup.turnLimitSeconds)) {
+                std::fprintf(stderr, "autoplay: --expect-turns-within takes 1 to 3600 seconds\n");
+                return 2;
             }
         } else if (arg == "--slow-frames") {
             slowFrames = true;
