@@ -44,6 +44,7 @@
 #include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVReconnectScene.h"
+#include "TEV/TEVSavedGameSet.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
@@ -1084,6 +1085,8 @@ bool readSavedGameInfo(const Kiln::String& name, int32_t version, MissionDescrip
 
 bool Game::CanContinueSavedGame(const Kiln::String& name, Kiln::String& why)
 {
+    // What the load will find: the set before a save cut short.
+    TEV::SavedGameSet::PutBack(name);
     MissionDescription description;
     return readSavedGameInfo(name, GetConfigVersion(), description, why) &&
            TEV::EventSaver::CheckEventsFile(name, why) != TEV::EventSaver::FileCheck::Refused;

@@ -532,6 +532,9 @@ public:
     // A campaign game saved under a name takes the campaign's state along: the autosave's
     // world and variables files are copied to that name, where they exist.
     void CopyCampaignSave(const Kiln::String& name);
+    // The files that copy writes under the name (the copies of the save before among them);
+    // none for the autosave itself.
+    std::vector<Kiln::String> GetCampaignSaveCopyFiles(const Kiln::String& name) const;
     // The generation a decision journal begun now goes with: the campaign autosave's; 0
     // when there is none of this build.
     int32_t GetCampaignJournalGeneration() const;

@@ -406,6 +406,17 @@ bool Game::LoadCampaign(const Kiln::String& name)
     return true;
 }
 
+std::vector<Kiln::String> Game::GetCampaignSaveCopyFiles(const Kiln::String& name) const
+{
+    Kiln::String const base = GetCampaignSaveFolder();
+    if (base.isEmpty() || name == kCampaignAutosave)
+        return {};
+    std::vector<Kiln::String> files;
+    for (const char* extension : {".script", ".ccamp", ".campaign", kVariablesBefore, kWorldBefore})
+        files.push_back(base + name + Kiln::String(extension));
+    return files;
+}
+
 void Game::CopyCampaignSave(const Kiln::String& name)
 {
     Kiln::String const base = GetCampaignSaveFolder();

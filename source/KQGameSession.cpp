@@ -802,6 +802,19 @@ void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
     running->CopyCampaignSave(name);
 }
 
+std::vector<Kiln::String> GameSession::GetSavedGameFiles(const Kiln::String& name) const
+{
+    std::vector<Kiln::String> files = TEV::EventSession::GetSavedGameFiles(name);
+    MissionHandler const* handler = sessionMission(*this);
+    Game const* running = GetZUDeze();
+    if (!handler || handler->missionMode != 1 || !running)
+        return files;
+    files.push_back(ScriptMissionDecisions::GetMissionDecisionFilePath(name));
+    for (Kiln::String const& file : running->GetCampaignSaveCopyFiles(name))
+        files.push_back(file);
+    return files;
+}
+
 std::string GameSession::WriteSessionInfo(const MissionDescription& description, int32_t version)
 {
     std::stringstream stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary);

@@ -163,6 +163,8 @@ public:
     // The saved game's information file: the game version, then the running mission's
     // description, written whole or not at all. Without a mission nothing is written.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
+    // With a campaign mission's journal and its copy of the campaign.
+    std::vector<Kiln::String> GetSavedGameFiles(const Kiln::String& name) const override;
     // An information file's bytes: the version as a 4-byte integer, then the description in
     // that version's form.
     static std::string WriteSessionInfo(const MissionDescription& description, int32_t version);

@@ -6,6 +6,7 @@
 #include "TEV/TEVCard.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVFrameworkEvents.h"
+#include "TEV/TEVSavedGameSet.h"
 #include "TEV/TEVState.h"
 #include "TEV/message/turn/TEVEndTurnMessage.h"
 #include "TEV/message/turn/TEVStartTurnMessage.h"
@@ -264,8 +265,19 @@ bool EventSession::SaveSessionToFile(const Kiln::String& path)
     const Kiln::String folder = EventSaver::GetSaveFolderPath();
     if (folder.length() > 0)
         Kiln::Utils::CreateDirectories(folder.c_str());
+    if (!SavedGameSet::Begin(path, GetSavedGameFiles(path)))
+        return false;
     SaveSessionInfoToFile(path);
-    return saver.Save(path);
+    // Moves not written leave the note: a load goes back to the whole set before.
+    if (!saver.Save(path))
+        return false;
+    SavedGameSet::End(path);
+    return true;
+}
+
+std::vector<Kiln::String> EventSession::GetSavedGameFiles(const Kiln::String& path) const
+{
+    return {EventSaver::GetInfoFilePath(path), EventSaver::GetEventsFilePath(path)};
 }
 
 void EventSession::NotifyStateAbouFinishedLoading()

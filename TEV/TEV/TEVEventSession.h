@@ -199,6 +199,9 @@ public:
     virtual bool IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID sender);
     // The game writes its information file beside the event file.
     virtual void SaveSessionInfoToFile(const Kiln::String& /*path*/) {}
+    // The files a save under the name writes (the information file and the events here; the
+    // game adds what it keeps beside them), put in place as one set.
+    virtual std::vector<Kiln::String> GetSavedGameFiles(const Kiln::String& path) const;
     virtual void OnAnimLoadingStart() {}
     virtual void OnAnimLoadingFinished() { OnLoadingFinished(); }
     virtual void OnLoadingFinished() {}
@@ -283,7 +286,8 @@ public:
     int GetNotSentEventsNum() { return saver.GetNotSentEventsNum(); }
     // Replays one saved event when any are left; the count otherwise.
     int SendWaitingEvent();
-    // The game's information file, then the events, under the path.
+    // The game's information file, then the events, under the path: a load finds the whole
+    // new set or the whole set before it.
     bool SaveSessionToFile(const Kiln::String& path);
     void ClearEventSaver() { saver.Clear(); }
     void NotifyStateAbouFinishedLoading();

@@ -10,6 +10,7 @@
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/message/TEVNetMessages.h"
 #include "TEV/TEVReconnectScene.h"
+#include "TEV/TEVSavedGameSet.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseScene.h"
@@ -33,6 +34,8 @@ Ptr<EventSession> Game::CreateSessionFromFile(const Kiln::String&)
 
 EventSession* Game::LoadGameFromFile(const Kiln::String& path)
 {
+    // A save cut short leaves the set before it to load.
+    SavedGameSet::PutBack(path);
     Kiln::String why;
     int damagedMove = 0;
     const EventSaver::FileCheck check = EventSaver::CheckEventsFile(path, why, damagedMove);

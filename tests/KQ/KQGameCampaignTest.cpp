@@ -769,7 +769,9 @@ TEST_F(GameCampaignTest, AKillWhileACampaignIsSavedOrCopiedLeavesOneWholeSaveOrT
 // mission's start, each answer journaled, a named save written over an older one, the
 // mission's end on the map), and the game started again from what it left: a resumed
 // mission has the world, the variables and the journal of one save, or is refused with its
-// journal kept; back on the map, the next mission journals only its own answers.
+// journal kept; the named save loads its information, moves, journal and world all of one
+// save, the new one or the one before, and is refused (told, its files kept) only before it
+// was ever whole; back on the map, the next mission journals only its own answers.
 TEST_F(GameCampaignTest, AKillWhileAMissionAndItsJournalAreSavedResumesTheWorldVariablesAndJournalOfOneSave)
 {
     plant("campaign/campaignscriptsen/map.txt",
@@ -791,9 +793,15 @@ TEST_F(GameCampaignTest, AKillWhileAMissionAndItsJournalAreSavedResumesTheWorldV
         game->SaveCampaign(autosave);
         handler.SetMissionStarted(true);
         game->missionHandler = new KQ::MissionHandler(Kiln::String("m"), Kiln::String("x"));
-        game->missionHandler->SetCampaignMission(Kiln::String("a"), Kiln::String("b"), Kiln::String("m"));
+        game->missionHandler->SetCampaignMission(Kiln::String::Format("station %d", step), Kiln::String("b"),
+                                                 Kiln::String("m"));
         session->missionHandler = game->missionHandler.Get();
+        // The mission's moves: as many as its answers.
+        session->GetEventSaver().Clear();
+        // This game object's data version (none) is the moves' own.
+        session->GetEventSaver().minimumNewFileVersion = 0;
         for (int i = 0; i < step; ++i) {
+            session->GetEventSaver().AddEvent(TypedChatLine(0, "move").Get());
             handler.AddScriptDesicion(KQ::ScriptMissionDecision(KQ::ScriptMissionDecision::KIND_DIALOG_OPTION, step));
             session->SaveSessionInfoToFile(autosave);
         }
@@ -814,7 +822,9 @@ TEST_F(GameCampaignTest, AKillWhileAMissionAndItsJournalAreSavedResumesTheWorldV
     killStates = &states;
     s3eDebugSetTraceHook_internal(&atEachFileCall);
     startMission(1);
-    session->SaveSessionInfoToFile(slot);
+    ASSERT_TRUE(session->SaveSessionToFile(slot));
+    // From here on a whole named save is on disk.
+    std::set<FolderState> const beforeSlotWhole = states;
     // Back on the map, the game's update ends the mission and saves what ran.
     game->currentSceneClassName = KQ::CampaignScene::CLASS_NAME;
     setWorld(2);
@@ -823,7 +833,7 @@ TEST_F(GameCampaignTest, AKillWhileAMissionAndItsJournalAreSavedResumesTheWorldV
     game->currentSceneClassName = "";
     ASSERT_FALSE(handler.IsMissionStarted());
     startMission(3);
-    session->SaveSessionInfoToFile(slot);
+    ASSERT_TRUE(session->SaveSessionToFile(slot));
     s3eDebugSetTraceHook_internal(nullptr);
     killStates = nullptr;
     FolderState const last = readTree(watchedFolder);
@@ -842,15 +852,29 @@ TEST_F(GameCampaignTest, AKillWhileAMissionAndItsJournalAreSavedResumesTheWorldV
             for (const auto& [file, bytes] : state)
                 files += " " + file + ":" + std::to_string(bytes.size());
             SCOPED_TRACE(std::string("resuming ") + name.c_str() + " from a kill that left" + files);
-            Ptr<TEV::EventSession> const resumed = game->CreateSessionFromFile(name);
+            bool const named = name == slot;
+            TraceCapture trace;
+            // The named save loads as the load window loads it, its moves with it.
+            Ptr<TEV::EventSession> const resumed =
+                named ? Ptr<TEV::EventSession>(game->LoadGameFromFile(name)) : game->CreateSessionFromFile(name);
             if (!resumed) {
                 ++refused[name.c_str()];
-                EXPECT_TRUE(s3eFileCheckExists((journalFile + ".bak").c_str())) << "the refused journal is kept";
-                EXPECT_TRUE(s3eFileCheckExists(journalFile.c_str())) << "and stays";
+                EXPECT_TRUE(trace.contains((std::string("Saved game ") + name.c_str() + " not loaded").c_str()));
+                if (!named) {
+                    EXPECT_TRUE(s3eFileCheckExists((journalFile + ".bak").c_str())) << "the refused journal is kept";
+                    EXPECT_TRUE(s3eFileCheckExists(journalFile.c_str())) << "and stays";
+                    continue;
+                }
+                EXPECT_TRUE(beforeSlotWhole.count(state)) << "a named save once whole is never lost";
+                for (const auto& [file, bytes] : state)
+                    EXPECT_EQ(readWholeFile(watchedFolder / file), bytes) << file << " is kept as it was";
                 continue;
             }
             Ptr<KQ::ScriptMissionDecisions> const journal = handler.GetScriptDecisions();
             ASSERT_TRUE(journal);
+            if (named && !beforeSlotWhole.count(state)) {
+                ASSERT_TRUE(game->campaignStructure) << "the named save's world is there";
+            }
             if (!game->campaignStructure) {
                 EXPECT_TRUE(journal->journal.empty()) << "answers replay only into the world they were given in";
                 continue;
@@ -859,6 +883,15 @@ TEST_F(GameCampaignTest, AKillWhileAMissionAndItsJournalAreSavedResumesTheWorldV
             EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet") * 10, credits);
             for (const KQ::ScriptMissionDecision& decision : journal->journal)
                 EXPECT_EQ(decision.value * 10, credits) << "an answer of another mission's journal";
+            if (named) {
+                // The information, the moves and the journal of the save of that world.
+                EXPECT_TRUE(credits == 10 || credits == 30) << credits;
+                EXPECT_EQ(journal->journal.size() * 10, size_t(credits));
+                EXPECT_EQ(resumed->GetEventsNum() * 10, credits);
+                ASSERT_TRUE(game->missionHandler);
+                EXPECT_EQ(game->missionHandler->description.campaignStartStation,
+                          Kiln::String::Format("station %d", credits / 10));
+            }
         }
 
         // Back on the map with no mission to resume, the next mission's first answer is all its

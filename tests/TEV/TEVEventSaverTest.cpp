@@ -8,6 +8,7 @@
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVSavedGameSet.h"
 
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
@@ -482,6 +483,72 @@ TEST_F(EventSaverTest, ANewFileStartsAtTheMinimumVersionAndALoadedGameGoesOnAtIt
     saver.Clear();
     EXPECT_TRUE(saver.SaveEvent(Move(4).Get()));
     EXPECT_EQ(hex(slurp("saves/autosavecustom.events").substr(0, 4)), "90 01 00 00");
+}
+
+// A saved game is written as one set: a save that ends leaves no note and the copies of the
+// set before; a note a save cut short left puts back the copies it names, but only those
+// whose digests it holds, only within the profile's folder, and only from a whole note.
+TEST_F(EventSaverTest, ASaveCutShortLeavesTheWholeSetBeforeAndOnlyThatIsPutBack)
+{
+    EventSaver& saver = session->GetEventSaver();
+    saver.recording = false;
+    saver.SaveEvent(Move(1).Get());
+    ASSERT_TRUE(session->SaveSessionToFile("mine"));
+    EXPECT_FALSE(std::filesystem::exists(home / "saves/mine.saving")) << "a first save has no set before";
+    saver.SaveEvent(Move(2).Get());
+    ASSERT_TRUE(session->SaveSessionToFile("mine"));
+    EXPECT_FALSE(std::filesystem::exists(home / "saves/mine.saving"));
+    std::string const before = slurp("saves/mine.events.before");
+    std::string const after = slurp("saves/mine.events");
+    EXPECT_EQ(EventSaver::GetEventsNumFromFile("saves/mine.events.before"), 1);
+    EXPECT_EQ(EventSaver::GetEventsNumFromFile("saves/mine.events"), 2);
+
+    // Cut short after the note: the moves in place are the next save's.
+    ASSERT_TRUE(TEV::SavedGameSet::Begin("mine", {"saves/mine.events", "saves/mine.extra"}));
+    std::string const note = slurp("saves/mine.saving");
+    struct Case {
+        const char* what;
+        std::string note;
+        std::string copy;
+        bool putBack;
+        const char* line;
+    } const cases[] = {
+        {"as the save left it", note, after, true, "the whole save before it is put back"},
+        {"its copy changed since", note, before, false, "is not the copy its note names"},
+        {"the note cut", note.substr(0, note.size() - 4), after, false, "is not whole"},
+        {"a file outside the profile's folder", "saved game set 1\n- ../outside\nend\n", after, false, "is not whole"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant("saves/mine.events", "half of the next save");
+        plant("saves/mine.extra", "the next save's own file");
+        plant("saves/mine.events.before", c.copy);
+        plant("saves/mine.saving", c.note);
+        plant("outside", "not the save's");
+        TraceCapture trace;
+        EXPECT_EQ(TEV::SavedGameSet::PutBack("mine"), c.putBack);
+        EXPECT_TRUE(trace.contains(c.line));
+        EXPECT_EQ(slurp("outside"), "not the save's");
+        if (c.putBack) {
+            EXPECT_EQ(slurp("saves/mine.events"), after);
+            EXPECT_FALSE(std::filesystem::exists(home / "saves/mine.extra")) << "the set before had none";
+            EXPECT_FALSE(std::filesystem::exists(home / "saves/mine.saving"));
+        } else {
+            EXPECT_EQ(slurp("saves/mine.events"), "half of the next save") << "the files stay as they are";
+            EXPECT_EQ(slurp("saves/mine.extra"), "the next save's own file");
+        }
+    }
+
+    // The next save after one cut short keeps the copies of the last whole set until it ends.
+    plant("saves/mine.events.before", after);
+    plant("saves/mine.saving", note);
+    saver.SaveEvent(Move(3).Get());
+    TraceCapture trace;
+    ASSERT_TRUE(session->SaveSessionToFile("mine"));
+    EXPECT_TRUE(trace.contains("the whole set before it stays kept"));
+    EXPECT_EQ(slurp("saves/mine.events.before"), after);
+    EXPECT_EQ(EventSaver::GetEventsNumFromFile("saves/mine.events"), 3);
+    EXPECT_FALSE(TEV::SavedGameSet::PutBack("mine")) << "no note: the save ended";
 }
 
 }  // namespace
