@@ -9,6 +9,12 @@ namespace KQ {
 AvatarColorChooser::AvatarColorChooser(Kiln::Color colour) : TEV::ColorPicker(colour)
 {
     SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    // The swatch is a disc in the colour, not the picker's square, whose corners stood out
+    // of the round frame.
+    if (TEV::Area* swatch = GetSwatch()) {
+        swatch->SetTexture("Profile/color_disc.png");
+        swatch->SetBgType(TEV::Area::BG_IMAGE);
+    }
     colorFrame = new TEV::Area("Profile/color_frame.png", TEV::Area::BG_IMAGE);
     colorFrame->SetPivot(0.5f, 0.5f);
     colorFrame->SetPosition(GetWidth() / 2.0f, GetHeight() / 2.0f);

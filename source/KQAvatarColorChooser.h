@@ -1,4 +1,4 @@
-// The colour swatch of the player window and the profile scenes, framed: a tap steps to the
+// The colour swatch of the player window and the profile scenes, a disc in a round frame: a tap steps to the
 // next colour no other slot holds.
 #ifndef KQ_AVATAR_COLOR_CHOOSER_H
 #define KQ_AVATAR_COLOR_CHOOSER_H

@@ -162,7 +162,13 @@ bool FlightDay::Update(float dt)
 {
     FlightLane* const owner = lane && GetParent() == lane ? lane : nullptr;
     if (owner && image && owner->HadSessionAtUpdate()) {
-        // Days under a ship vanish; days three pitches away from every ship are opaque.
+        // Days under a ship vanish; days three pitches away from every ship are opaque. The
+        // days behind the rearmost ship run towards the camera, where one would be a large
+        // blank shape at the window's edge: they show only once a ship moves back onto them.
+        if (owner->IsBehindRearmostShip(*this)) {
+            image->SetModelAlpha(0);
+            return TEV::Area::Update(dt);
+        }
         float const cap = 3.0f * dayPitchLength();
         float d = cap;
         owner->ForEachPlayerInOrder([&](Player const& p) {
@@ -361,6 +367,22 @@ const std::vector<FlightDay*>& FlightLane::daysWithPlayers() const
         takenDaysStale = false;
     }
     return takenDays;
+}
+
+bool FlightLane::IsBehindRearmostShip(const FlightDay& day) const
+{
+    // From the back: this day before any day with a ship, and some ship further forward.
+    for (size_t i = days.size(); i-- > 0;) {
+        if (days[i]->GetPlayer())
+            return false;
+        if (days[i].Get() == &day) {
+            for (FlightDay* taken : daysWithPlayers())
+                if (taken->GetPlayer())
+                    return true;
+            return false;
+        }
+    }
+    return false;
 }
 
 int32_t FlightLane::dayOf(const Player* player) const

@@ -128,6 +128,9 @@ public:
     }
     // A day was given a player: the days that may hold one are listed again when next asked.
     void NoteDayTaken() { takenDaysStale = true; }
+    // Whether no ship stands on this day or on any day behind it while some ship is on the
+    // track: the days kept free there for moves back.
+    bool IsBehindRearmostShip(const FlightDay& day) const;
     std::vector<Ptr<Player>> GetPlayersLaneOrder() const;
     // One entry per day, front first: the player there or null.
     std::vector<Player*> GetLaneAsVector() const;

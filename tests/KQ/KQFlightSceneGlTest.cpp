@@ -1822,4 +1822,41 @@ TEST_F(FlightSceneGlTest, AYesNoDialogShowsItsTitleAndMessageOnceFadedIn)
     session->ClearStates();
 }
 
+// The days behind the rearmost ship lie where the track runs towards the camera: drawn there
+// one was a large blank pill cut by the window's edge, which read as nothing. The scene drawn
+// with those days hidden is the same picture.
+TEST_F(FlightSceneGlTest, NoDayIsDrawnBehindTheRearmostShip)
+{
+    for (int players : {2, 4}) {
+        SCOPED_TRACE(players);
+        prepareFlight(players);
+        KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+        ASSERT_TRUE(scene);
+        KQ::FlightLane& lane = *scene->lane;
+        std::vector<KQ::FlightDay*> behind;
+        for (size_t i = lane.GetDaysCount(); i-- > 0 && !lane.GetDay(i)->GetPlayer();)
+            if (int32_t(i) <= lane.GetLastVisibleDay())
+                behind.push_back(lane.GetDay(i));
+        ASSERT_FALSE(behind.empty()) << "the window ends behind the rearmost ship";
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shootScenes(*game, {scene}, players == 4 ? "flight_track_rear.png" : "flight_track_rear_two.png",
+                                shot, CIwColour{5, 7, 13, 255}));
+        for (KQ::FlightDay* day : behind)
+            day->SetVisible(false);
+        kgfx::test::Image without;
+        ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track_rear_hidden.png", without, CIwColour{5, 7, 13, 255}));
+        size_t differing = 0;
+        for (size_t k = 0; k < shot.rgba.size(); k += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(shot.rgba[k + c]) - int(without.rgba[k + c])) > 8) {
+                    ++differing;
+                    break;
+                }
+        EXPECT_EQ(differing, 0u) << "pixels a day behind the rearmost ship drew";
+        EndComputerFlight(*game);
+        session = nullptr;
+        game = nullptr;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "KQCanvasGameGlFixture.h"
 
 #include "KQAvatar.h"
+#include "KQAvatarColorChooser.h"
 #include "KQMainMenuScene.h"
 #include "KQProfiles.h"
 #include "KQUpdateProfileScene.h"
@@ -76,6 +77,29 @@ TEST_F(UpdateProfileSceneGlTest, TheFirstStartsCreatePanelAndTheEditPanel)
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {static_cast<Kiln::BaseScene*>(menu.Get()), overlay}, "profile_create.png", shot,
                             CIwColour{16, 20, 32, 255}));
+    // The colour swatch is a disc inside its ring: nothing of the colour shows at the corners
+    // of the box around it, just outside the ring (a square showed there behind the disc).
+    {
+        KQ::AvatarColorChooser* picker = overlay->createColorPicker.Get();
+        ASSERT_NE(picker, nullptr);
+        float const toShot = float(shot.width) / 1536.0f;
+        auto shotAt = [&](float x, float y) {
+            CIwFVec2 const at = picker->GetWorldPosCenter2(CIwFVec2(x, y));
+            return shot.pixel(uint32_t(at.x * toShot), uint32_t(at.y * toShot));
+        };
+        float const w = picker->GetWidth(), h = picker->GetHeight();
+        uint32_t const middle = shotAt(w / 2.0f, h / 2.0f);
+        auto near = [](uint32_t a, uint32_t b) {
+            int d = 0;
+            for (int shift : {24, 16, 8})
+                d += std::abs(int(a >> shift & 255) - int(b >> shift & 255));
+            return d < 60;
+        };
+        // 12 % in from each corner along the diagonal: outside the ring's circle, inside the
+        // swatch's old square.
+        for (auto [fx, fy] : {std::pair{0.12f, 0.12f}, {0.88f, 0.12f}, {0.12f, 0.88f}, {0.88f, 0.88f}})
+            EXPECT_FALSE(near(shotAt(w * fx, h * fy), middle)) << "the swatch's colour at " << fx << "," << fy;
+    }
 
     overlay->SetVisualizationStyle(KQ::UpdateProfileScene::UPDATE_PROFILE);
     settle();

@@ -194,6 +194,30 @@ TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds
     EXPECT_GT(brightness(zoom.at(20, 42)), 700);
     EXPECT_LT(brightness(zoom.at(42, 42)), 500);  // clear inside the lens
 
+    // Nothing of a button lies outside its face: the shine of a disc or a pill stayed as wide
+    // as the face's middle and showed as a square behind a slider's knob.
+    struct Shape {
+        const char* row;
+        float radius;
+    };
+    for (Shape const& shape : {Shape{"b/k.png\timage\t80x80\tbutton\tshape=circle;colour=#ffc800", 40.0f},
+                               Shape{"b/p.png\timage\t200x60\tbutton\tshape=pill;colour=#3a6ea5", 30.0f},
+                               Shape{"b/r.png\timage\t200x80\tbutton\tcolour=#3a6ea5", 80.0f * 0.22f}}) {
+        SCOPED_TRACE(shape.row);
+        kbundle::Canvas const button = draw(shape.row);
+        int outside = 0;
+        for (int y = 0; y < button.height; ++y)
+            for (int x = 0; x < button.width; ++x) {
+                // How far the pixel's middle lies outside the rounded box of the whole picture
+                // (the edge's smoothing reaches half a pixel, the rim's shift of a disc one more).
+                float const r = shape.radius;
+                float const dx = std::max({r - (x + 0.5f), (x + 0.5f) - (button.width - r), 0.0f});
+                float const dy = std::max({r - (y + 0.5f), (y + 0.5f) - (button.height - r), 0.0f});
+                outside += std::hypot(dx, dy) > r + 1.5f && button.at(x, y).a > 0;
+            }
+        EXPECT_EQ(outside, 0) << "pixels drawn outside the face";
+    }
+
     // A plaque: flat (the top half no lighter than the bottom, unlike a button's shine),
     // its label white in the lower band under its figures.
     kbundle::Canvas const plaque =

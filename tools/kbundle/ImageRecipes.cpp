@@ -530,10 +530,18 @@ bool drawButton(Context& k)
         k.why = "gloss=\"" + gloss + "\" is not yes or no";
         return false;
     }
-    // The shine keeps to the top quarter: a caption centred on the face starts below it.
-    if (state == "normal" && gloss == "yes")
-        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.26f, radius * 0.6f,
-                       WithAlpha(kInk, 45));
+    // The shine keeps to the top quarter: a caption centred on the face starts below it. It
+    // keeps inside the face too: on a disc or a pill a band that wide reaches past the round
+    // edge, and showed as a square behind a knob.
+    if (state == "normal" && gloss == "yes") {
+        float const sx0 = x0 + rim, sy0 = y0 + rim * 0.6f, sx1 = x1 - rim, sy1 = y0 + (y1 - y0) * 0.26f;
+        for (int y = std::max(0, int(sy0) - 1); y < std::min(c.height, int(std::ceil(sy1)) + 1); ++y)
+            for (int x = std::max(0, int(sx0) - 1); x < std::min(c.width, int(std::ceil(sx1)) + 1); ++x) {
+                float const shine = RoundedBoxDistance(x + 0.5f, y + 0.5f, sx0, sy0, sx1, sy1, radius * 0.6f);
+                float const onFace = RoundedBoxDistance(x + 0.5f, y + 0.5f, x0, y0 + sink, x1, y1 - rim + sink, radius);
+                c.blend(x, y, WithAlpha(kInk, 45), CoverageOf(std::max(shine, onFace)));
+            }
+    }
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
                      WithAlpha(Shade(face, 0.45f), face.a));
     std::string const text = k.asset.param("label", "");
