@@ -719,9 +719,11 @@ TEST_F(TurnAIStepsTest, ASolarPanelMakesADoubleEngineAnEngineOnlyBesideIt)
     ai->BuildFirstPossible();
     ASSERT_TRUE(battery->GetShipSlot());
     ai->EvaluateShipSlotsAccessibility();
-    for (Ptr<KQ::ShipSlot> const& cell : ship.slots)
-        if (cell && !cell->HeldPart() && cell->buildDistance == 1)
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots) {
+        if (cell && !cell->HeldPart() && cell->buildDistance == 1) {
             EXPECT_TRUE(ai->GivesEnginePowerAt(doubleEngine.Get(), cell.Get(), 0)) << "cell " << cell->index;
+        }
+    }
 }
 
 // The line that ends a turn adds up what the turn's log says: its start less the moves logged.
