@@ -1205,7 +1205,9 @@ void MainMenuScene::look(Screen to, bool animated)
         moveX(planetTwin.Get(), 1800 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
         moveX(planetLens.Get(), 1820 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
     }
-    fade(profileNameLabel.Get(), to != SCREEN_LEFT, animated);
+    // The name goes with the centre: in the right view the avatar waits at the centre's foot,
+    // where a window showing the whole cockpit would see the name over it.
+    fade(profileNameLabel.Get(), to == SCREEN_CENTER, animated);
     fade(leftBackLabel.Get(), to == SCREEN_LEFT, animated);
     fade(extraLabel.Get(), to != SCREEN_RIGHT, animated);
     fade(rightBackLabel.Get(), to == SCREEN_RIGHT, animated);

@@ -1617,6 +1617,26 @@ TEST_F(MainMenuLandscapeGlTest, TheSidePanelsSeenBesideTheCentreHaveTheirFrames)
     }
 }
 
+// In the right view the avatar waits at the centre's foot: a window that shows the whole
+// cockpit sees it there, and the name under it would lie over it.
+TEST_F(MainMenuLandscapeGlTest, TheRightViewLeavesTheAvatarUncovered)
+{
+    shoot("main_menu_landscape.png");
+    if (HasFatalFailure())
+        return;
+    menu->LookRight(false);
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    TEV::BMLabel* name = menu->GetProfileNameLabel();
+    TEV::Component* holder = menu->GetAvatarHolder();
+    float const half = holder->GetWidth() / 2;
+    bool const apart = name->GetX() + name->GetWidth() <= holder->GetX() - half ||
+                       name->GetX() >= holder->GetX() + half ||
+                       name->GetY() + name->GetHeight() <= holder->GetY() - holder->GetHeight() / 2 ||
+                       name->GetY() >= holder->GetY() + holder->GetHeight() / 2;
+    EXPECT_TRUE(apart || name->animatedValues.colour.a == 0 || !name->IsVisible()) << "the name over the avatar";
+}
+
 TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)
 {
     for (bool const multiplayer : {false, true}) {
