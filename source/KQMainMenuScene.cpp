@@ -498,49 +498,113 @@ constexpr float kPlateOverText = 1.25f;
 constexpr float kLongestList = 4.0f;
 // In landscape: the headers narrower, to pass between the avatar and the game box.
 constexpr float kLandscapeHeaderWidth = 840.0f;
+// A portrait window too low for the open list above the avatar: every line as wide as the
+// space between the avatar and the game box, which stand a little apart for it.
+constexpr float kBesideLineWidth = 800.0f;
+// An entry's plate is this much wider than its words.
+constexpr float kPlateOverWords = 1.1f;
 
 // A menu line on its own plate, so that it reads as a button; its caps keep their shape.
-void plate(TEV::BMLabel& line, const char* image)
+void plate(TEV::BMLabel& line, const char* image, float least)
 {
     line.SetBgType(TEV::Area::BG_3PATCH);
     line.SetTexture(image);
     line.Set3PatchU(0.3f, 0.7f);
-    line.SetSize(std::max(line.GetWidth(), kPlateMinWidth), line.GetHeight());
+    line.SetSize(std::max(line.GetWidth(), least), line.GetHeight());
 }
 
 }  // namespace
 
-void MainMenuScene::buildMenu()
+MainMenuScene::CentreLayout MainMenuScene::centreLayout() const
 {
-    menu = new TEV::Accordion;
-    float const H = GetRoot()->GetHeight();
-    float const top = IphoneXHelper::GetMenuButtonsOffset() + kTopFrameHeight + 20;
+    CentreLayout l;
+    float const H = GetRoot() ? GetRoot()->GetHeight() : rootHeight();
+    l.top = IphoneXHelper::GetMenuButtonsOffset() + kTopFrameHeight + 20;
     Game* game = GetZUDeze();
     Kiln::VirtualScreen const* virtualScreen = game ? game->GetVirtualScreen() : nullptr;
-    float entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
-    float headerWidth = 1200.0f;
+    l.entryHeight = virtualScreen ? virtualScreen->GetBiggerHeight(120, 0.24f) : 120.0f;
+    l.plateWidth = kPlateMinWidth;
     if (landscape()) {
         // From the frame down to the hint line, between the avatar and the game box: the
         // longer list's entries share what the two headers leave.
         float const bottom = H - kLandscapeHintFromBottom - kHintHeight / 2 - 20;
-        menu->SetPosition(1024, top);
-        menu->SetSize(1536, bottom - top);
-        menu->SetVerticalAlign(TEV::Accordion::VALIGN_TOP);
-        entryHeight = std::min(entryHeight, (bottom - top - 2 * kHeaderHeight) / kLongestList);
-        headerWidth = kLandscapeHeaderWidth;
-    } else {
-        // Under the top frame, centred above the avatar where the open list fits there; on
-        // a shorter root from the frame down, an open list over the panel's upper part,
-        // between the avatar and the game box.
-        // Both headers and the longer list open under one of them; the entries grow on a
-        // screen of few dots per design unit.
-        float const bottom = H - 1180 - 160;
-        float const full = 2 * kHeaderHeight + kLongestList * entryHeight;
-        bool const fits = bottom - top >= full;
-        menu->SetPosition(1024, top);
-        menu->SetSize(1536, fits ? bottom - top : full);
-        menu->SetVerticalAlign(fits ? TEV::Accordion::VALIGN_CENTER : TEV::Accordion::VALIGN_TOP);
+        l.height = bottom - l.top;
+        l.entryHeight = std::min(l.entryHeight, (bottom - l.top - 2 * kHeaderHeight) / kLongestList);
+        l.headerWidth = kLandscapeHeaderWidth;
+        l.beside = true;
+        l.avatarX = 1130;
+        l.boxX = 2210;
+        return l;
     }
+    // Under the top frame, centred above the avatar where the open list fits there; on a
+    // shorter root from the frame down, the open list between the avatar and the game box.
+    // Both headers and the longer list open under one of them; the entries grow on a
+    // screen of few dots per design unit.
+    float const bottom = H - 1180 - 160;
+    float const full = 2 * kHeaderHeight + kLongestList * l.entryHeight;
+    l.centred = bottom - l.top >= full;
+    l.height = l.centred ? bottom - l.top : full;
+    if (!l.centred) {
+        l.beside = true;
+        l.headerWidth = kBesideLineWidth;
+        l.plateWidth = kBesideLineWidth;
+        l.avatarX = 1190;
+        l.boxX = 2200;
+    }
+    return l;
+}
+
+void MainMenuScene::layOutMenu()
+{
+    CentreLayout const l = centreLayout();
+    menu->SetPosition(1024, l.top);
+    menu->SetSize(1536, l.height);
+    menu->SetVerticalAlign(l.centred ? TEV::Accordion::VALIGN_CENTER : TEV::Accordion::VALIGN_TOP);
+    menuEntryHeight = l.entryHeight;
+    for (TEV::BMLabel* field : {singleplayerHeader.Get(), multiplayerHeader.Get()}) {
+        if (!field)
+            continue;
+        field->SetSize(l.headerWidth, kHeaderHeight);
+        plate(*field, "mainMenu/menu_header.png", l.plateWidth);
+        field->CheckMinimalRealHeight();
+        // A least height that grew the words past the plate grows the plate with them.
+        if (Kiln::TextSimple* words = field->GetTextObject())
+            field->SetSize(std::max(field->GetWidth(), words->GetTextWidth() * kPlateOverText),
+                           std::max(kHeaderHeight, words->GetTextHeight() * kPlateOverText));
+        field->SetX((menu->GetWidth() - field->GetWidth()) / 2);
+    }
+    for (TEV::BMLabel* field : {campaignEntry.Get(), customGameEntry.Get(), tutorialEntry.Get(), challengesEntry.Get(),
+                                passAndPlayEntry.Get(), onlineEntry.Get(), quickMatchEntry.Get()}) {
+        if (!field)
+            continue;
+        // As the menu sizes a line it adds: the words at their least height, the plate
+        // around them.
+        field->SetSize(menu->GetWidth(), l.entryHeight);
+        field->CheckMinimalRealHeight();
+        Kiln::TextSimple* words = field->GetTextObject();
+        field->SetSize((words ? words->GetTextWidth() : 0.0f) * kPlateOverWords, l.entryHeight);
+        plate(*field, "mainMenu/menu_entry.png", l.plateWidth);
+        field->SetX((menu->GetWidth() - field->GetWidth()) / 2);
+    }
+    // A tap reaches a line only inside the menu's box: the box holds the longer list open,
+    // or the header under it would answer only once that list is closed.
+    menu->SetSize(menu->GetWidth(), std::max(menu->GetHeight(), menu->GetFullHeight()));
+    menu->SetAssembleRequired(true);
+    // Beside the header's words, which the header centres.
+    if (gamesBadge && multiplayerHeader) {
+        Kiln::TextSimple* text = multiplayerHeader->GetTextObject();
+        gamesBadge->SetX(multiplayerHeader->GetWidth() / 2 + (text ? text->GetTextWidth() : 0.0f) / 2 + 20);
+    }
+}
+
+void MainMenuScene::buildMenu()
+{
+    menu = new TEV::Accordion;
+    CentreLayout const l = centreLayout();
+    float const entryHeight = l.entryHeight;
+    float const headerWidth = l.headerWidth;
+    menu->SetPosition(1024, l.top);
+    menu->SetSize(1536, l.height);
     menu->SetHorizontalAlign(TEV::Accordion::HALIGN_CENTER);
     layer(*menu, 3);
     GetRoot()->Add(Ptr<TEV::Component>(menu.Get()));
@@ -551,20 +615,13 @@ void MainMenuScene::buildMenu()
         field = menu->AddMainBMLabel(CommonText(key).c_str(), 100, kHeaderHeight, false);
         field->SetColor(kGold);
         field->SetSize(headerWidth, kHeaderHeight);
-        plate(*field, "mainMenu/menu_header.png");
         field->minimalRealHeight = 0.17f;
-        field->CheckMinimalRealHeight();
-        // A least height that grew the words past the plate grows the plate with them.
-        if (Kiln::TextSimple* words = field->GetTextObject())
-            field->SetSize(std::max(field->GetWidth(), words->GetTextWidth() * kPlateOverText),
-                           std::max(kHeaderHeight, words->GetTextHeight() * kPlateOverText));
         field->SetName(Kiln::String(name));
         field->AcceptTap(false);
     };
     auto entry = [&](Ptr<TEV::BMLabel>& field, TEV::BMLabel* under, const Kiln::String& text, const char* name) {
         menu->SetFont(Kiln::String("#roboto"));
         field = menu->AddSubBMLabel(text.c_str(), under, 70, entryHeight, false, 0.13f);
-        plate(*field, "mainMenu/menu_entry.png");
         field->SetName(Kiln::String(name));
         field->AcceptTap(false);
     };
@@ -584,9 +641,7 @@ void MainMenuScene::buildMenu()
     entry(quickMatchEntry, multiplayerHeader.Get(), CommonText("quick_match"), "_mainQuickMatch");
     registerHotkey("quickmatch", quickMatchEntry.Get(), this);
     menu->SetFont(Kiln::String("fonts/amorpheus.fnt"));
-    // A tap reaches a line only inside the menu's box: the box holds the longer list open,
-    // or the header under it would answer only once that list is closed.
-    menu->SetSize(menu->GetWidth(), std::max(menu->GetHeight(), menu->GetFullHeight()));
+    layOutMenu();
 }
 
 void MainMenuScene::CreateVRBtn()
@@ -594,7 +649,6 @@ void MainMenuScene::CreateVRBtn()
     menu->SetFont(Kiln::String("#roboto"));
     challengesEntry = menu->AddSubBMLabel(CommonText("challenges").c_str(), singleplayerHeader.Get(), 70,
                                           menuEntryHeight, false, 0.13f);
-    plate(*challengesEntry, "mainMenu/menu_entry.png");
     challengesEntry->SetName(Kiln::String("_mainChallenges"));
     challengesEntry->SetColor(80, 218, 255, 255);
     challengesEntry->SetVisible(true);
@@ -645,9 +699,7 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     }
 
     // Under the avatar.
-    profileNameLabel = landscape()
-                           ? label("#roboto", 800, H - 964, 440, 120, CutName(shown.name), 52, 0.15f, sideTextColour)
-                           : label("#roboto", 1050, H - 964, 500, 120, CutName(shown.name), 52, 0.15f, sideTextColour);
+    profileNameLabel = label("#roboto", 1050, H - 964, 500, 120, CutName(shown.name), 52, 0.15f, sideTextColour);
     profileNameLabel->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
     layer(*profileNameLabel, 4);
     margins(*profileNameLabel, 100);
@@ -655,8 +707,7 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     root->Add(profileNameLabel);
 
     // Under the game box.
-    extraLabel =
-        label("#roboto", centreBoxAt().x - 180, H - 888, 480, 100, CommonText("extra"), 52, -0.1f, sideTextColour);
+    extraLabel = label("#roboto", 2010, H - 888, 480, 100, CommonText("extra"), 52, -0.1f, sideTextColour);
     layer(*extraLabel, 4);
     margins(*extraLabel, 60);
     extraLabel->AcceptTap(false);
@@ -671,12 +722,40 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     gameBox->AcceptTap(false);
     root->Add(gameBox);
 
-    hintLabel = label("#roboto_italic", 1800, H - (landscape() ? kLandscapeHintFromBottom : 635.0f), 740, kHintHeight,
-                      Kiln::String(), 40, 0, sideTextColour);
+    hintLabel = label("#roboto_italic", 1800, H - 635, 740, kHintHeight, Kiln::String(), 40, 0, sideTextColour);
     hintLabel->SetPivot(0.5f, 0.5f);
     hintLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     layer(*hintLabel, 4);
     root->Add(hintLabel);
+    layOutCentreLabels();
+}
+
+void MainMenuScene::layOutCentreLabels()
+{
+    float const H = GetRoot()->GetHeight();
+    CentreLayout const l = centreLayout();
+    // Under the avatar; beside the open list, clear of its lines.
+    if (profileNameLabel) {
+        if (landscape())
+            profileNameLabel->SetPosition(800, H - 964), profileNameLabel->SetSize(440, 120);
+        else if (l.beside)
+            profileNameLabel->SetPosition(1090, H - 964), profileNameLabel->SetSize(300, 120);
+        else
+            profileNameLabel->SetPosition(1050, H - 964), profileNameLabel->SetSize(500, 120);
+        // The words fitted to the new box, the notice mark beside them.
+        Kiln::String const name = profileNameLabel->GetText();
+        profileNameLabel->SetFontSize2Scale(52);
+        profileNameLabel->SetText(name.c_str());
+        if (noticeMark && noticeMark->GetParent() == profileNameLabel.Get())
+            noticeMark->SetPosition(nameMarkX(), noticeMark->GetY());
+    }
+    // Under the game box; beside the open list no wider than the box.
+    if (extraLabel) {
+        extraLabel->SetPosition(l.beside ? l.boxX : l.boxX - 180, H - 888);
+        extraLabel->SetSize(l.beside ? 350.4f : 480.0f, 100);
+    }
+    if (hintLabel)
+        hintLabel->SetPosition(1800, H - (landscape() ? kLandscapeHintFromBottom : 635.0f));
 }
 
 void MainMenuScene::buildCounters()
@@ -799,6 +878,7 @@ void MainMenuScene::buildVersionLine()
     text.Append(Kiln::String(" - "));
     text.Append(Kiln::String::Format("%d", game ? game->GetClientApiVersion() : 0));
     Ptr<TEV::UITextArea> version = new TEV::UITextArea(text, TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, "#roboto");
+    versionLine = version;
     version->SetSize(300, 50);
     version->SetTextColor(255, 255, 255, 255);
     if (TEV::BMLabel* line = version->GetLabel())
@@ -832,14 +912,14 @@ bool MainMenuScene::landscape() const
 CIwFVec2 MainMenuScene::centreAvatarAt() const
 {
     float const H = GetRoot()->GetHeight();
-    return CIwFVec2(landscape() ? 1130.0f : 1200.0f, H - 1180);
+    return CIwFVec2(centreLayout().avatarX, H - 1180);
 }
 
 CIwFVec2 MainMenuScene::centreBoxAt() const
 {
     // In landscape against the centre's frame on the right, clear of the menu's lines.
     float const H = GetRoot()->GetHeight();
-    return CIwFVec2(landscape() ? 2210.0f : 2190.0f, H - 1370);
+    return CIwFVec2(centreLayout().boxX, H - 1370);
 }
 
 void MainMenuScene::makeLeftBackground()
@@ -1125,7 +1205,9 @@ void MainMenuScene::look(Screen to, bool animated)
         moveX(planetTwin.Get(), 1800 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
         moveX(planetLens.Get(), 1820 + shift / 2, TEV::Component::ANIM_POSITION_HASH);
     }
-    fade(profileNameLabel.Get(), to != SCREEN_LEFT, animated);
+    // The name goes with the centre: in the right view the avatar waits at the centre's foot,
+    // where a window showing the whole cockpit would see the name over it.
+    fade(profileNameLabel.Get(), to == SCREEN_CENTER, animated);
     fade(leftBackLabel.Get(), to == SCREEN_LEFT, animated);
     fade(extraLabel.Get(), to != SCREEN_RIGHT, animated);
     fade(rightBackLabel.Get(), to == SCREEN_RIGHT, animated);
@@ -1883,11 +1965,60 @@ void MainMenuScene::releaseResources()
 void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& virtualScreen)
 {
     TEV::Scene::OnScreenSizeChanged(virtualScreen);
-    if (TEV::Component* root = GetRoot(); root && loaded) {
-        root->SetSize(kRootWidth, float(virtualScreen.virtualScreenHeight) + kRootExtraHeight);
-        makeSidesSeenFromTheCentre();
-        placeCamera();
+    TEV::Component* root = GetRoot();
+    if (!root || !loaded)
+        return;
+    // The root's height when the menu was laid out last (the base may have resized the root).
+    float const before = Height + kRootExtraHeight;
+    root->SetSize(kRootWidth, float(virtualScreen.virtualScreenHeight) + kRootExtraHeight);
+    float const H = root->GetHeight();
+    Height = H - kRootExtraHeight;
+    // What stands on the foot of the cockpit keeps its distance from the foot, as a menu
+    // made at this size places it.
+    float const down = H - before;
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(planetLens.Get()),       static_cast<TEV::Component*>(planet.Get()),
+          static_cast<TEV::Component*>(planetTwin.Get()),       static_cast<TEV::Component*>(centerBottom.Get()),
+          static_cast<TEV::Component*>(profilesLabel.Get()),    static_cast<TEV::Component*>(achievementsLabel.Get()),
+          static_cast<TEV::Component*>(leaderboardLabel.Get()), static_cast<TEV::Component*>(scoreLabel.Get()),
+          static_cast<TEV::Component*>(rulesLabel.Get()),       static_cast<TEV::Component*>(rightBackLabel.Get()),
+          static_cast<TEV::Component*>(leftBackLabel.Get()),    static_cast<TEV::Component*>(panelLeft.Get()),
+          static_cast<TEV::Component*>(panelCenter.Get()),      static_cast<TEV::Component*>(panelRight.Get()),
+          static_cast<TEV::Component*>(boxPile.Get()),          static_cast<TEV::Component*>(leftBottom.Get()),
+          static_cast<TEV::Component*>(rightBottom.Get()),      static_cast<TEV::Component*>(creditsLabel.Get()),
+          static_cast<TEV::Component*>(moreGamesLabel.Get()),   static_cast<TEV::Component*>(versionLine.Get()),
+          static_cast<TEV::Component*>(bugReportLabel.Get()),   static_cast<TEV::Component*>(missionListSwitch.Get()),
+          static_cast<TEV::Component*>(scriptListLabel.Get())})
+        if (c)
+            c->SetY(c->GetY() + down);
+    // The space behind the side panels reaches as far past them as the window now shows
+    // (the view then places it).
+    if (bgCenter)
+        bgCenter->SetSize(bgCenter->GetWidth(), H - 255);
+    if (bgLeft)
+        bgLeft->SetSize(1024 + sideBeyond(), H - 255);
+    if (bgRight)
+        bgRight->SetSize(994 + sideBeyond(), H - 255);
+    for (auto [top, middle] :
+         {std::pair{leftTop.Get(), leftMiddle.Get()}, std::pair{rightTop.Get(), rightMiddle.Get()}})
+        if (top && middle)
+            middle->SetSize(middle->GetWidth(), H - 1292 - top->GetHeight());
+    // The news window stays centred on the right view.
+    if (newsSurface) {
+        newsSurface->SetPosition(kRootWidth - screenWidth() / 2, Height / 2 + kRootExtraHeight);
+        newsSurface->SetSize(kRootWidth, H);
+        if (newsTop && newsMiddle && newsBottom)
+            SetNewsWindowHeight(newsTop->GetHeight() + newsMiddle->GetHeight() - 90 + newsBottom->GetHeight());
     }
+    layOutMenu();
+    layOutCentreLabels();
+    makeSidesSeenFromTheCentre();
+    // The avatar and the game box where the view shows them at this size.
+    if (avatarHolder)
+        avatarHolder->SetPosition(centreAvatarAt().x, centreAvatarAt().y);
+    if (gameBox)
+        gameBox->SetPosition(centreBoxAt().x, centreBoxAt().y);
+    look(Screen(screen), false);
 }
 
 void MainMenuScene::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*)

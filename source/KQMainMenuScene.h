@@ -33,6 +33,7 @@ class BMLabel;
 class Component;
 class Particle;
 class StringManager;
+class UITextArea;
 class UITextButton;
 }  // namespace TEV
 
@@ -298,6 +299,25 @@ private:
     // A window wider than high: the menu stands between the avatar and the game box instead
     // of above them, where its open list has no room.
     bool landscape() const;
+    // The centre view's plan for the root's height and the window's shape: where the menu
+    // stands, how its lines are sized and where the avatar and the game box stand beside it.
+    struct CentreLayout {
+        float top = 0;
+        float height = 0;
+        bool centred = false;
+        float entryHeight = 120;
+        float headerWidth = 1200;
+        float plateWidth = 820;
+        // The open list passes between the avatar and the game box, not above them.
+        bool beside = false;
+        float avatarX = 1200;
+        float boxX = 2190;
+    };
+    CentreLayout centreLayout() const;
+    // The menu's box and its lines sized as the layout says (at the build and after a resize).
+    void layOutMenu();
+    // The avatar's name, the extras' label and the hint line where the layout puts them.
+    void layOutCentreLabels();
     // Where the centre view shows the avatar's middle and the game box.
     CIwFVec2 centreAvatarAt() const;
     CIwFVec2 centreBoxAt() const;
@@ -431,6 +451,7 @@ private:
     Ptr<TEV::Area> rateUsDisplay;
     Ptr<TEV::BMLabel> rateUsLabel;
     Ptr<TEV::BMLabel> creditsLabel;
+    Ptr<TEV::UITextArea> versionLine;
     Ptr<TEV::BMLabel> moreGamesLabel;
     Ptr<TEV::Area> newsTop;
     Ptr<TEV::Area> newsClose;

@@ -454,6 +454,9 @@ TEST_F(MainMenuTest, WithOneLanguageTheFlagIsHidden)
 
 class MainMenuViewsTest : public MainMenuTest {
 protected:
+    // The centre view's avatar: this screen is too low for the open list above it, so the
+    // list passes beside it.
+    static constexpr float kCentreAvatarX = 1190;
     // Frames of 16 ms for that many seconds.
     void run(float seconds)
     {
@@ -488,9 +491,10 @@ TEST_F(MainMenuViewsTest, TheAvatarJumpsOnlyWhenItComesOverFromTheOtherSide)
     };
     float const H = menu->GetRoot()->GetHeight();
     // From the right two steps to the left, back to the centre and on to the right.
-    for (const Step& step :
-         {Step{&KQ::MainMenuScene::LookCenter, 1, false, 1200}, Step{&KQ::MainMenuScene::LookLeft, 0, true, 370},
-          Step{&KQ::MainMenuScene::LookCenter, 1, true, 1200}, Step{&KQ::MainMenuScene::LookRight, 2, false, 1200}}) {
+    for (const Step& step : {Step{&KQ::MainMenuScene::LookCenter, 1, false, kCentreAvatarX},
+                             Step{&KQ::MainMenuScene::LookLeft, 0, true, 370},
+                             Step{&KQ::MainMenuScene::LookCenter, 1, true, kCentreAvatarX},
+                             Step{&KQ::MainMenuScene::LookRight, 2, false, 1200}}) {
         float const most = popDuring(step.look);
         EXPECT_EQ(menu->GetScreen(), step.screen);
         if (step.pops)
@@ -531,7 +535,7 @@ TEST_F(MainMenuViewsTest, AViewChangeDuringAnotherEndsOnTheLaterViewFromWhereThi
     EXPECT_TRUE(name->IsVisible());
     EXPECT_EQ(name->animatedValues.colour.a, 255) << "faded back in";
     EXPECT_TRUE(menu->GetMenu()->IsVisible());
-    EXPECT_FLOAT_EQ(menu->GetAvatarHolder()->animatedValues[TEV::Component::PARAM_X], 1200);
+    EXPECT_FLOAT_EQ(menu->GetAvatarHolder()->animatedValues[TEV::Component::PARAM_X], kCentreAvatarX);
 }
 
 TEST_F(MainMenuViewsTest, TheOpeningViewMarksTheMenuSideSeen)
@@ -1323,6 +1327,44 @@ protected:
         kgfx::test::Image shot;
         ASSERT_TRUE(shootScenes(*game, {menu.Get()}, name, shot, CIwColour{0, 0, 0, 255}));
     }
+    // The open list between the top frame and the hint line, its lines clear of the avatar,
+    // the name and the game box beside it; every header's words on its plate.
+    void expectListClear()
+    {
+        TEV::Accordion* entries = menu->GetMenu();
+        CIwFVec2 const size = entries->GetCurrentSize();
+        TEV::BMLabel* hint = menu->GetHintLabel();
+        EXPECT_LE(entries->GetY() + size.y, hint->GetY() - hint->GetHeight() / 2) << "the hint line below";
+        TEV::Component* holder = menu->GetAvatar()->GetParent();
+        TEV::BMLabel* name = menu->GetProfileNameLabel();
+        TEV::Component* box = menu->GetGameBox();
+        for (const auto& child : entries->GetChildren()) {
+            if (!child->IsVisible())
+                continue;
+            SCOPED_TRACE(child->GetName().c_str());
+            float const left = entries->GetX() + child->GetX(), right = left + child->GetWidth();
+            float const top = entries->GetY() + child->GetY(), bottom = top + child->GetHeight();
+            auto apart = [&](float l, float t, float r, float b) {
+                return right <= l || left >= r || bottom <= t || top >= b;
+            };
+            float const half = holder->GetWidth() / 2;
+            EXPECT_TRUE(apart(holder->GetX() - half, holder->GetY() - holder->GetHeight() / 2, holder->GetX() + half,
+                              holder->GetY() + holder->GetHeight() / 2))
+                << "the avatar";
+            EXPECT_TRUE(
+                apart(name->GetX(), name->GetY(), name->GetX() + name->GetWidth(), name->GetY() + name->GetHeight()))
+                << "the name";
+            EXPECT_TRUE(apart(box->GetX(), box->GetY(), box->GetX() + box->GetWidth(), box->GetY() + box->GetHeight()))
+                << "the game box";
+            TEV::BMLabel* extras = menu->GetExtraLabel();
+            EXPECT_TRUE(apart(extras->GetX(), extras->GetY(), extras->GetX() + extras->GetWidth(),
+                              extras->GetY() + extras->GetHeight()))
+                << "the extras' label";
+            if (auto* line = dynamic_cast<TEV::BMLabel*>(child.Get())) {
+                EXPECT_LE(line->GetTextObject()->GetTextHeight(), line->GetHeight()) << "its words on its plate";
+            }
+        }
+    }
     int canvasWidth = 1080;
     int canvasHeight = 1920;
     Kiln::TapGestureEvent tapEvent;
@@ -1575,6 +1617,26 @@ TEST_F(MainMenuLandscapeGlTest, TheSidePanelsSeenBesideTheCentreHaveTheirFrames)
     }
 }
 
+// In the right view the avatar waits at the centre's foot: a window that shows the whole
+// cockpit sees it there, and the name under it would lie over it.
+TEST_F(MainMenuLandscapeGlTest, TheRightViewLeavesTheAvatarUncovered)
+{
+    shoot("main_menu_landscape.png");
+    if (HasFatalFailure())
+        return;
+    menu->LookRight(false);
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    TEV::BMLabel* name = menu->GetProfileNameLabel();
+    TEV::Component* holder = menu->GetAvatarHolder();
+    float const half = holder->GetWidth() / 2;
+    bool const apart = name->GetX() + name->GetWidth() <= holder->GetX() - half ||
+                       name->GetX() >= holder->GetX() + half ||
+                       name->GetY() + name->GetHeight() <= holder->GetY() - holder->GetHeight() / 2 ||
+                       name->GetY() >= holder->GetY() + holder->GetHeight() / 2;
+    EXPECT_TRUE(apart || name->animatedValues.colour.a == 0 || !name->IsVisible()) << "the name over the avatar";
+}
+
 TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)
 {
     for (bool const multiplayer : {false, true}) {
@@ -1582,39 +1644,111 @@ TEST_F(MainMenuLandscapeGlTest, TheCentreViewWithEitherListOpen)
         shoot(multiplayer ? "main_menu_landscape_multiplayer.png" : "main_menu_landscape.png", multiplayer);
         if (HasFatalFailure())
             return;
-        // The open list between the top frame and the hint line, its lines clear of the
-        // avatar, the name and the game box beside it; every header's words on its plate.
-        TEV::Accordion* entries = menu->GetMenu();
-        CIwFVec2 const size = entries->GetCurrentSize();
-        TEV::BMLabel* hint = menu->GetHintLabel();
-        EXPECT_LE(entries->GetY() + size.y, hint->GetY() - hint->GetHeight() / 2) << "the hint line below";
-        TEV::Component* holder = menu->GetAvatar()->GetParent();
-        TEV::BMLabel* name = menu->GetProfileNameLabel();
-        TEV::Component* box = menu->GetGameBox();
-        for (const auto& child : entries->GetChildren()) {
-            if (!child->IsVisible())
-                continue;
-            SCOPED_TRACE(child->GetName().c_str());
-            float const left = entries->GetX() + child->GetX(), right = left + child->GetWidth();
-            float const top = entries->GetY() + child->GetY(), bottom = top + child->GetHeight();
-            auto apart = [&](float l, float t, float r, float b) {
-                return right <= l || left >= r || bottom <= t || top >= b;
+        expectListClear();
+    }
+}
+
+// Windows of the desktop, each list open, the menu made at the window's size or made at
+// another and the window then resized to it: the same rules as above, and the resized menu
+// lays out as one made at that size.
+struct MenuWindow {
+    int width, height;
+    // The size the menu was made at before the window took its own; 0: made at its size.
+    int fromWidth, fromHeight;
+};
+
+class MainMenuWindowGlTest : public MainMenuGlTest, public ::testing::WithParamInterface<MenuWindow> {
+protected:
+    MainMenuWindowGlTest()
+    {
+        canvasWidth = GetParam().width;
+        canvasHeight = GetParam().height;
+    }
+    // The surface at the given size, as the platform reports a window's new size, and a frame
+    // for the game to see it.
+    void surface(int width, int height)
+    {
+        g_s3eSurfaceGlobals.width = width;
+        g_s3eSurfaceGlobals.height = height;
+        game->update(16);
+    }
+};
+
+// Where the menu's parts lie, in the root's units, to compare two menus.
+std::vector<std::string> menuLayout(KQ::Game& game, KQ::MainMenuScene& menu)
+{
+    std::vector<std::string> at;
+    auto add = [&](TEV::Component* c) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%zu %s %.0f %.0f %.0f %.0f", at.size(), c->GetTEVClassName(), c->GetX(),
+                      c->GetY(), c->GetWidth(), c->GetHeight());
+        at.push_back(line);
+    };
+    add(menu.GetMenu());
+    for (const auto& child : menu.GetMenu()->GetChildren())
+        if (child->IsVisible())
+            add(child.Get());
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(menu.GetAvatarHolder()),
+          static_cast<TEV::Component*>(menu.GetProfileNameLabel()), static_cast<TEV::Component*>(menu.GetGameBox()),
+          static_cast<TEV::Component*>(menu.GetExtraLabel()), static_cast<TEV::Component*>(menu.GetHintLabel())})
+        add(c);
+    // And every picture and label of the cockpit the centre view shows, but the debris
+    // drifting past.
+    float const seen = float(game.GetVirtualScreen()->virtualScreenWidth);
+    float const left = 1024 + (1536 - seen) / 2;
+    for (const auto& child : menu.GetRoot()->GetChildren())
+        if (child->GetName() != Kiln::String("ifo") && child->GetX() + child->GetWidth() > left &&
+            child->GetX() < left + seen)
+            add(child.Get());
+    return at;
+}
+
+TEST_P(MainMenuWindowGlTest, TheCentreViewWithEitherListOpen)
+{
+    MenuWindow const w = GetParam();
+    for (bool const multiplayer : {false, true}) {
+        SCOPED_TRACE(multiplayer);
+        std::string name = "main_menu_" + std::to_string(w.width) + "x" + std::to_string(w.height);
+        if (w.fromWidth)
+            name += "_resized";
+        name += multiplayer ? "_multiplayer.png" : "_singleplayer.png";
+        if (w.fromWidth) {
+            surface(w.fromWidth, w.fromHeight);
+            open(multiplayer);
+            surface(w.width, w.height);
+            for (int i = 0; i < 30; ++i)
+                game->update(16);
+            kgfx::test::Image shot;
+            ASSERT_TRUE(shootScenes(*game, {menu.Get()}, name.c_str(), shot, CIwColour{0, 0, 0, 255}));
+        } else {
+            shoot(name.c_str(), multiplayer);
+        }
+        if (HasFatalFailure())
+            return;
+        expectListClear();
+        expectTheNoticeMarkBesideTheName(*menu);
+        if (w.fromWidth) {
+            std::vector<std::string> const resized = menuLayout(*game, *menu);
+            open(multiplayer);
+            std::vector<std::string> const started = menuLayout(*game, *menu);
+            auto joined = [](const std::vector<std::string>& lines) {
+                std::string all;
+                for (const std::string& line : lines)
+                    all += line + "\n";
+                return all;
             };
-            float const half = holder->GetWidth() / 2;
-            EXPECT_TRUE(apart(holder->GetX() - half, holder->GetY() - holder->GetHeight() / 2, holder->GetX() + half,
-                              holder->GetY() + holder->GetHeight() / 2))
-                << "the avatar";
-            EXPECT_TRUE(
-                apart(name->GetX(), name->GetY(), name->GetX() + name->GetWidth(), name->GetY() + name->GetHeight()))
-                << "the name";
-            EXPECT_TRUE(apart(box->GetX(), box->GetY(), box->GetX() + box->GetWidth(), box->GetY() + box->GetHeight()))
-                << "the game box";
-            if (auto* line = dynamic_cast<TEV::BMLabel*>(child.Get())) {
-                EXPECT_LE(line->GetTextObject()->GetTextHeight(), line->GetHeight()) << "its words on its plate";
-            }
+            ASSERT_EQ(resized.size(), started.size()) << joined(resized) << "----\n" << joined(started);
+            for (size_t i = 0; i < resized.size(); ++i)
+                EXPECT_EQ(resized[i], started[i]) << "a resize lays out as a start at the size";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuWindowGlTest,
+                         ::testing::Values(MenuWindow{600, 800, 0, 0}, MenuWindow{540, 720, 0, 0},
+                                           MenuWindow{1000, 500, 0, 0}, MenuWindow{600, 800, 1000, 500},
+                                           MenuWindow{540, 720, 1000, 500}, MenuWindow{1000, 500, 600, 800}));
 
 // The profile panel and the extras, each built on its first visit.
 TEST_F(MainMenuGlTest, TheSidePanels)
