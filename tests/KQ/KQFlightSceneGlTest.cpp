@@ -251,6 +251,13 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
     ship.SavePartsCount();
     ship.GetSlot(tiles.back())->RemoveCard();
     player->flightCredits = 12;
+    // Every player's bubble tells something, as a card's bubbles do (the reveal cleared the
+    // ones before it).
+    for (Ptr<KQ::FlightAvatar> const& avatar : scene->lane->GetAvatars()) {
+        avatar->Clear();
+        avatar->AppendText(" 4", true);
+        avatar->Show();
+    }
     scene->SetView(true, &ship, false);
     KQ::FlightScene::InfoPanel& panel = *scene->infoPanel;
     panel.SetDisplayMode(KQ::FlightScene::InfoPanel::Expanded, false);
@@ -264,7 +271,7 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
     ASSERT_FALSE(shown.empty());
     for (KQ::FlightScene::CanvasBox const& tile : shown)
         EXPECT_LE(tile.bottom, panel.GetY()) << "the panel covers a tile";
-    // Nor an avatar's bubble beside it: every player's bubble shows the crew the card asks of.
+    // Nor an avatar's bubble beside it.
     int besidePanel = 0;
     for (Ptr<KQ::FlightAvatar> const& avatar : scene->lane->GetAvatars()) {
         KQ::DialogBubble* bubble = avatar->GetMainBubble();
@@ -1501,6 +1508,34 @@ TEST_F(FlightSceneGlTest, SmugglersHandsCarryTheLeadersCargoAway)
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_enemies_ship.png").string(), close));
 }
 
+// The flight started with a combat zone alone in its deck: the crew line moves its loser two
+// days back, the cannons line fires a light shot from the right at its loser. Null without
+// the flight's scene.
+KQ::FlightScene* flyWithACombatZone(KQ::Game& game, KQ::GameSession& session)
+{
+    game.StartFlightPhase();
+    session.SetPaused(true);
+    RunFlightFrame(game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game.getCurrentScene().Get());
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: combatzone, round: 1}"));
+    if (!scene || !record)
+        return nullptr;
+    Ptr<KQ::AdventureCardsDeck> deck = session.adventureCardManager.GetFlightDeck();
+    deck->ClearDeck();
+    Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
+    card->KQ::AdventureCard::LoadFromCfg(*record);
+    card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
+                          {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
+    card->penaltyDays = 2;
+    card->penaltyFire = "lR";
+    card->round = 1;
+    card->Compose();
+    deck->AddCardToDeck(card.Get(), true);
+    scene->cardsLeft = deck->GetDeckSize();
+    session.SetPaused(false);
+    return scene;
+}
+
 // A combat zone in play: its picture beside the track, each ship's value of the cannons
 // line in its bubble and the line marked on the card, kept as flight_combat_zone.png; then
 // the message that names the loser and his penalty, kept as flight_combat_zone_message.png.
@@ -1516,26 +1551,8 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
         furnish(*session->GetKQPlayer(i)->ship);
     }
     PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"gunDouble", "battery2"});
-    game->StartFlightPhase();
-    session->SetPaused(true);
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    KQ::FlightScene* scene = flyWithACombatZone(*game, *session);
     ASSERT_NE(scene, nullptr);
-    Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
-    deck->ClearDeck();
-    Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
-    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: combatzone, round: 1}"));
-    ASSERT_NE(record, nullptr);
-    card->KQ::AdventureCard::LoadFromCfg(*record);
-    card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
-                          {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
-    card->penaltyDays = 2;
-    card->penaltyFire = "lR";
-    card->round = 1;
-    card->Compose();
-    deck->AddCardToDeck(card.Get(), true);
-    scene->cardsLeft = deck->GetDeckSize();
-    session->SetPaused(false);
     KQ::FlightScene::CombatZoneState* zone = nullptr;
     for (int i = 0; i < 60 * 60 && !(zone && zone->GetLineIndex() == 1 &&
                                      zone->GetStep() >= KQ::FlightScene::CombatZoneState::Powering);
@@ -1630,26 +1647,8 @@ TEST_P(CombatZoneViewTest, TheCloseViewShowsTheShipItsPanelNames)
         PutTilesInFreeCells(*ada.ship, {"gunDouble", "battery2"});
         PutTilesInFreeCells(*session->GetKQPlayer(0)->ship, {"gun"});
         PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"gun"});
-        game->StartFlightPhase();
-        session->SetPaused(true);
-        RunFlightFrame(*game);
-        auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+        KQ::FlightScene* scene = flyWithACombatZone(*game, *session);
         ASSERT_NE(scene, nullptr);
-        Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
-        deck->ClearDeck();
-        Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
-        Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: combatzone, round: 1}"));
-        ASSERT_NE(record, nullptr);
-        card->KQ::AdventureCard::LoadFromCfg(*record);
-        card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
-                              {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
-        card->penaltyDays = 2;
-        card->penaltyFire = "lR";
-        card->round = 1;
-        card->Compose();
-        deck->AddCardToDeck(card.Get(), true);
-        scene->cardsLeft = deck->GetDeckSize();
-        session->SetPaused(false);
         KQ::FlightScene::PowerCannonsState* asked = nullptr;
         bool zoneSeen = false;
         int settled = 0;
