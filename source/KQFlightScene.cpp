@@ -935,6 +935,15 @@ bool FlightScene::IsOnCardInPlay(const TEV::Component* target) const
     return target == playedDeck.Get() && playedDeck->GetTopCard().Get() == currentCard.Get();
 }
 
+void FlightScene::ClearAvatarBubbles()
+{
+    if (!lane)
+        return;
+    for (Ptr<Player> const& player : lane->GetPlayersInOrder())
+        if (FlightAvatar* avatar = lane->GetAvatarByPlayer(player.Get()))
+            avatar->Clear();
+}
+
 void FlightScene::RevealNextCard()
 {
     if (flightDeck) {
@@ -949,6 +958,8 @@ void FlightScene::RevealNextCard()
     Ptr<AdventureCard> card = session->adventureCardManager.PreviewNextCard(animate);
     if (!card)
         return;
+    // The bubbles told the card before; the new card starts on clear avatars.
+    ClearAvatarBubbles();
     // On to the next adventure: space rushes past.
     SetStarsSpeed(500.0f);
     if (cardRevealObserver)

@@ -191,8 +191,11 @@ public:
     // Under the autopilot every person of the flight gets a flight AI.
     void AutopilotInit();
     // Turns the flight deck's top card into the preview holder; it becomes the current card.
-    // The ships' pending moves are committed and their energy renewed for the card.
+    // The ships' pending moves are committed and their energy renewed for the card; the
+    // avatars' bubbles about the card before go.
     void RevealNextCard();
+    // Every flying player's avatar without its bubbles.
+    void ClearAvatarBubbles();
     // The target of a gesture is the card in play where it is drawn: the card, its slot
     // beside the decks while it is revealed, or the played pile with it on top.
     bool IsOnCardInPlay(const TEV::Component* target) const;

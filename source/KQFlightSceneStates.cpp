@@ -446,11 +446,8 @@ void FlightScene::VisualState::PromptReveal()
 
 void FlightScene::VisualState::ClearDialogs()
 {
-    if (!scene || !scene->lane)
-        return;
-    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
-        if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
-            avatar->Clear();
+    if (scene)
+        scene->ClearAvatarBubbles();
 }
 
 bool FlightScene::VisualState::SkipCardForLoneShip(const char* flashKey)

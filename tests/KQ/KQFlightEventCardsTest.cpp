@@ -240,6 +240,28 @@ TEST_F(FlightEventCardsTest, StardustMovesTheRearmostShipBackFirst)
     EXPECT_LT(at[1], at[0]);
 }
 
+// The stardust's bubbles tell each ship's drift for that card only: once the next card is
+// revealed, no avatar shows them any more.
+TEST_F(FlightEventCardsTest, TheStardustsBubblesGoWhenTheNextCardIsRevealed)
+{
+    Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Stardust);
+    auto* state = start<FlightScene::StarDustState>(card, {}, KQ::AdventureCard::Stardust);
+    ASSERT_NE(state, nullptr);
+    auto dustShown = [this] {
+        int n = 0;
+        for (int p = 0; p < kPlayers; ++p)
+            if (KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(&player(p)))
+                n += std::string(avatar->GetMainText().c_str()).find("dialog_stardust") != std::string::npos;
+        return n;
+    };
+    ASSERT_TRUE(runUntil([state] { return state->GetStep() >= 3; }));
+    EXPECT_EQ(dustShown(), kPlayers) << "each ship's drift is shown";
+    ASSERT_TRUE(runUntil([this, card] { return scene->currentCard && scene->currentCard.Get() != card.Get(); }));
+    for (int i = 0; i < 10; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(dustShown(), 0) << "the open space revealed after it";
+}
+
 TEST_F(FlightEventCardsTest, EpidemicKillsJoinedCrewOnlyAtTheCardsEnd)
 {
     Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Epidemic);

@@ -20,6 +20,7 @@
 #include "KQFlightAI.h"
 #include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
+#include "KQFlightSceneCombatZoneState.h"
 #include "KQFlightScene.h"
 #include "KQHelpScene.h"
 #include "KQParalaxPlane.h"
@@ -266,6 +267,13 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
     ship.SavePartsCount();
     ship.GetSlot(tiles.back())->RemoveCard();
     player->flightCredits = 12;
+    // Every player's bubble tells something, as a card's bubbles do (the reveal cleared the
+    // ones before it).
+    for (Ptr<KQ::FlightAvatar> const& avatar : scene->lane->GetAvatars()) {
+        avatar->Clear();
+        avatar->AppendText(" 4", true);
+        avatar->Show();
+    }
     scene->SetView(true, &ship, false);
     KQ::FlightScene::InfoPanel& panel = *scene->infoPanel;
     panel.SetDisplayMode(KQ::FlightScene::InfoPanel::Expanded, false);
@@ -279,7 +287,7 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
     ASSERT_FALSE(shown.empty());
     for (KQ::FlightScene::CanvasBox const& tile : shown)
         EXPECT_LE(tile.bottom, panel.GetY()) << "the panel covers a tile";
-    // Nor an avatar's bubble beside it: every player's bubble shows the crew the card asks of.
+    // Nor an avatar's bubble beside it.
     int besidePanel = 0;
     for (Ptr<KQ::FlightAvatar> const& avatar : scene->lane->GetAvatars()) {
         KQ::DialogBubble* bubble = avatar->GetMainBubble();
@@ -1578,6 +1586,34 @@ TEST_F(FlightSceneGlTest, SmugglersHandsCarryTheLeadersCargoAway)
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_enemies_ship.png").string(), close));
 }
 
+// The flight started with a combat zone alone in its deck: the crew line moves its loser two
+// days back, the cannons line fires a light shot from the right at its loser. Null without
+// the flight's scene.
+KQ::FlightScene* flyWithACombatZone(KQ::Game& game, KQ::GameSession& session)
+{
+    game.StartFlightPhase();
+    session.SetPaused(true);
+    RunFlightFrame(game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game.getCurrentScene().Get());
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: combatzone, round: 1}"));
+    if (!scene || !record)
+        return nullptr;
+    Ptr<KQ::AdventureCardsDeck> deck = session.adventureCardManager.GetFlightDeck();
+    deck->ClearDeck();
+    Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
+    card->KQ::AdventureCard::LoadFromCfg(*record);
+    card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
+                          {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
+    card->penaltyDays = 2;
+    card->penaltyFire = "lR";
+    card->round = 1;
+    card->Compose();
+    deck->AddCardToDeck(card.Get(), true);
+    scene->cardsLeft = deck->GetDeckSize();
+    session.SetPaused(false);
+    return scene;
+}
+
 // A combat zone in play: its picture beside the track, each ship's value of the cannons
 // line in its bubble and the line marked on the card, kept as flight_combat_zone.png; then
 // the message that names the loser and his penalty, kept as flight_combat_zone_message.png.
@@ -1593,26 +1629,8 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
         furnish(*session->GetKQPlayer(i)->ship);
     }
     PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"gunDouble", "battery2"});
-    game->StartFlightPhase();
-    session->SetPaused(true);
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    KQ::FlightScene* scene = flyWithACombatZone(*game, *session);
     ASSERT_NE(scene, nullptr);
-    Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
-    deck->ClearDeck();
-    Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
-    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: combatzone, round: 1}"));
-    ASSERT_NE(record, nullptr);
-    card->KQ::AdventureCard::LoadFromCfg(*record);
-    card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
-                          {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
-    card->penaltyDays = 2;
-    card->penaltyFire = "lR";
-    card->round = 1;
-    card->Compose();
-    deck->AddCardToDeck(card.Get(), true);
-    scene->cardsLeft = deck->GetDeckSize();
-    session->SetPaused(false);
     KQ::FlightScene::CombatZoneState* zone = nullptr;
     for (int i = 0; i < 60 * 60 && !(zone && zone->GetLineIndex() == 1 &&
                                      zone->GetStep() >= KQ::FlightScene::CombatZoneState::Powering);
@@ -1661,6 +1679,111 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
         RunFlightFrame(*game);
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_combat_zone_message.png", shot, CIwColour{5, 7, 13, 255}));
 }
+
+// Whom the close view shows: the ship nearest the track point under the canvas's middle.
+KQ::Player* playerInView(KQ::FlightScene& scene, KQ::GameSession& session)
+{
+    auto* root = scene.GetRoot();
+    if (!root)
+        return nullptr;
+    CIwFVec2 const middle = scene.ScreenToTrack(root->GetWidth() / 2.0f, root->GetHeight() / 2.0f);
+    KQ::Player* nearest = nullptr;
+    float best = 0.0f;
+    for (int i = 0; i < session.GetPlayersCount(); ++i) {
+        KQ::Player* flier = session.GetKQPlayer(i).Get();
+        if (!flier || !flier->ship)
+            continue;
+        float const dx = flier->ship->GetX() - middle.x;
+        float const dy = flier->ship->GetY() - middle.y;
+        if (!nearest || dx * dx + dy * dy < best) {
+            nearest = flier;
+            best = dx * dx + dy * dy;
+        }
+    }
+    return nearest;
+}
+
+// A combat zone whose crew line moves the loser back before its cannons line, with this
+// device's Ada third on the track. The close view, wherever it settles, stands on the ship
+// its panel names: while the zone asks Ada in person to power her cannons it is her own
+// (kept as flight_combat_zone_own_view.png); with Ada left to her computer the card runs
+// to its end, the shots at the loser included.
+class CombatZoneViewTest : public FlightSceneGlTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CombatZoneViewTest, TheCloseViewShowsTheShipItsPanelNames)
+{
+    bool const person = GetParam();
+    {
+        prepareFlight(3);
+        ASSERT_FALSE(HasFatalFailure());
+        char const* const names[] = {"Vey", "Rex", "Ada"};
+        for (int i = 0; i < 3; ++i)
+            session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+        KQ::Player& ada = *session->GetKQPlayer(2);
+        session->SetThisPlayer(&ada);
+        // Her double cannon can take her out of the line's last place.
+        PutTilesInFreeCells(*ada.ship, {"gunDouble", "battery2"});
+        PutTilesInFreeCells(*session->GetKQPlayer(0)->ship, {"gun"});
+        PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"gun"});
+        KQ::FlightScene* scene = flyWithACombatZone(*game, *session);
+        ASSERT_NE(scene, nullptr);
+        KQ::FlightScene::PowerCannonsState* asked = nullptr;
+        bool zoneSeen = false;
+        int settled = 0;
+        int closeViewsChecked = 0;
+        KQ::Ship* lastShown = nullptr;
+        for (int i = 0; i < 60 * 90 && !asked; ++i) {
+            RunFlightFrame(*game);
+            auto* zone = dynamic_cast<KQ::FlightScene::CombatZoneState*>(session->GetCurrentState());
+            zoneSeen = zoneSeen || zone;
+            // Her aliens, the card's reveal and the crew line go by themselves; the cannons
+            // line asks her in person.
+            if (person && ada.HasAI() && zone && zone->GetLineIndex() == 1)
+                ada.RemoveAI();
+            auto* powering = dynamic_cast<KQ::FlightScene::PowerCannonsState*>(session->GetCurrentState());
+            if (person && powering && powering->GetPlayer() == &ada)
+                asked = powering;
+            if (!person && zoneSeen &&
+                dynamic_cast<KQ::FlightScene::WaitingForNextCardState*>(session->GetCurrentState()))
+                break;
+            // A close view that has stood on one ship for two seconds has come to rest.
+            KQ::Ship* shown = scene->closeView ? scene->shownShip.Get() : nullptr;
+            settled = shown && shown == lastShown ? settled + 1 : 0;
+            lastShown = shown;
+            if (settled == 120) {
+                ++closeViewsChecked;
+                KQ::Player* named = scene->infoPanel ? scene->infoPanel->GetPlayer() : nullptr;
+                ASSERT_NE(named, nullptr);
+                EXPECT_EQ(named->ship.Get(), shown) << "the panel names " << named->name.c_str();
+                KQ::Player* seen = playerInView(*scene, *session);
+                ASSERT_NE(seen, nullptr);
+                EXPECT_EQ(seen, named) << "under " << named->name.c_str() << "'s panel stands " << seen->name.c_str()
+                                       << "'s ship";
+            }
+        }
+        ASSERT_TRUE(zoneSeen);
+        if (!person) {
+            EXPECT_GE(closeViewsChecked, 1) << "the shots at the loser come in a close view";
+            return;
+        }
+        ASSERT_NE(asked, nullptr) << "the zone never asked Ada to power her cannons";
+        // The camera comes to rest.
+        for (int i = 0; i < 180; ++i)
+            RunFlightFrame(*game);
+        ASSERT_EQ(session->GetCurrentState(), asked);
+        EXPECT_TRUE(scene->closeView);
+        EXPECT_EQ(scene->shownShip.Get(), ada.ship.Get());
+        ASSERT_NE(scene->infoPanel, nullptr);
+        EXPECT_EQ(scene->infoPanel->GetPlayer(), &ada) << "the panel names the ship's own player";
+        KQ::Player* seen = playerInView(*scene, *session);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen, &ada) << "the close view stands on " << seen->name.c_str() << "'s ship";
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shootScenes(*game, {scene}, "flight_combat_zone_own_view.png", shot, CIwColour{5, 7, 13, 255}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AdaInPersonOrHerComputer, CombatZoneViewTest, ::testing::Bool());
 
 }  // namespace
 
