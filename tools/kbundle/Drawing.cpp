@@ -228,11 +228,11 @@ void Pen::glow(Pt o, float r, Rgba colour)
 namespace {
 
 constexpr float kLine = 0.035f;
-Rgba const kWhite{255, 255, 255, 255};
-Rgba const kDark{34, 38, 48, 255};
-Rgba const kMetal{150, 160, 172, 255};
-Rgba const kFlame{255, 138, 36, 255};
-Rgba const kYellow{255, 224, 96, 255};
+using palette::kDark;
+using palette::kFlame;
+using palette::kMetal;
+using palette::kWhite;
+using palette::kYellow;
 Rgba const kGold{236, 194, 58, 255};
 
 Rgba ink(Rgba c)

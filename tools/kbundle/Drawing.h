@@ -11,6 +11,15 @@
 
 namespace kbundle {
 
+// The colours the figures and the drawn things share, so that they read as one set.
+namespace palette {
+inline constexpr Rgba kWhite{255, 255, 255, 255};
+inline constexpr Rgba kDark{34, 38, 48, 255};
+inline constexpr Rgba kMetal{150, 160, 172, 255};
+inline constexpr Rgba kFlame{255, 138, 36, 255};
+inline constexpr Rgba kYellow{255, 224, 96, 255};
+}  // namespace palette
+
 Rgba Shade(Rgba c, float f);
 Rgba WithAlpha(Rgba c, uint8_t a);
 Rgba Grey(Rgba c);

@@ -13,12 +13,9 @@ namespace kbundle {
 namespace things {
 
 constexpr float kPi = 3.14159265f;
-Rgba const kLight{255, 255, 255, 255};
-Rgba const kDark{34, 38, 48, 255};
-Rgba const kMetal{150, 160, 172, 255};
+using palette::kDark;
+using palette::kMetal;
 Rgba const kGlass{120, 190, 236, 255};
-Rgba const kFire{255, 138, 36, 255};
-Rgba const kHot{255, 224, 96, 255};
 
 // The pixels of the picture the thing keeps to: area=left,top,right,bottom, else the whole.
 bool areaOf(Asset const& asset, Canvas const& c, float box[4], std::string& why)
@@ -85,29 +82,30 @@ void turret(Pen& p, Pt at, float r, int barrels, Rgba col, float line)
     }
     p.outline(InkOf(col), line);
     p.circle(at, r, Shade(col, 0.9f));
-    p.outline(kLight, 0);
-    p.circle(Pt{at.x - r * 0.25f, at.y - r * 0.25f}, r * 0.35f, WithAlpha(kLight, 70));
+    p.outline(palette::kWhite, 0);
+    p.circle(Pt{at.x - r * 0.25f, at.y - r * 0.25f}, r * 0.35f, WithAlpha(palette::kWhite, 70));
 }
 
 // A nozzle at the tail (to the right), burning.
 void nozzle(Pen& p, Pt at, float r, float line)
 {
-    p.glow(Pt{at.x + r * 2.2f, at.y}, r * 2.2f, WithAlpha(kFire, 170));
-    p.glow(Pt{at.x + r * 1.4f, at.y}, r * 1.2f, WithAlpha(kHot, 220));
+    p.glow(Pt{at.x + r * 2.2f, at.y}, r * 2.2f, WithAlpha(palette::kFlame, 170));
+    p.glow(Pt{at.x + r * 1.4f, at.y}, r * 1.2f, WithAlpha(palette::kYellow, 220));
     p.outline(InkOf(kMetal), line);
     p.polygon({Pt{at.x - r * 0.4f, at.y - r * 0.6f}, Pt{at.x + r * 0.9f, at.y - r}, Pt{at.x + r * 0.9f, at.y + r},
                Pt{at.x - r * 0.4f, at.y + r * 0.6f}},
               Shade(kMetal, 0.8f));
-    p.outline(kLight, 0);
-    p.box(Pt{at.x + r * 0.7f, at.y - r * 0.8f}, Pt{at.x + r * 0.9f, at.y + r * 0.8f}, 0, WithAlpha(kHot, 230));
+    p.outline(palette::kWhite, 0);
+    p.box(Pt{at.x + r * 0.7f, at.y - r * 0.8f}, Pt{at.x + r * 0.9f, at.y + r * 0.8f}, 0,
+          WithAlpha(palette::kYellow, 230));
 }
 
 void window(Pen& p, Pt at, float rx, float ry, float line)
 {
     p.outline(kDark, line);
     p.polygon(Oval(at, rx, ry), kGlass);
-    p.outline(kLight, 0);
-    p.polygon(Oval(Pt{at.x - rx * 0.3f, at.y - ry * 0.35f}, rx * 0.45f, ry * 0.3f), WithAlpha(kLight, 170));
+    p.outline(palette::kWhite, 0);
+    p.polygon(Oval(Pt{at.x - rx * 0.3f, at.y - ry * 0.35f}, rx * 0.45f, ry * 0.3f), WithAlpha(palette::kWhite, 170));
 }
 
 // The freighter of the smugglers: a fat hull between rows of cargo pods, a cockpit at the
@@ -128,18 +126,18 @@ void smugglers(Pen& p, int klass, Rgba col, float line, float light)
             Rgba const pod = podColours[(i + (side > 0 ? 1 : 0)) % 4];
             p.outline(InkOf(pod), line);
             p.box(Pt{x0, side > 0 ? 0.13f : -0.33f}, Pt{x1, side > 0 ? 0.33f : -0.13f}, 0.02f, pod);
-            p.outline(kLight, 0);
+            p.outline(palette::kWhite, 0);
             p.segment(Pt{x0 + 0.02f, side * 0.23f}, Pt{x1 - 0.02f, side * 0.23f}, 0.012f, Shade(pod, 0.7f));
             p.box(Pt{x0 + 0.015f, side > 0 ? 0.145f : -0.315f}, Pt{x1 - 0.015f, side > 0 ? 0.17f : -0.29f}, 0.01f,
-                  WithAlpha(kLight, 70));
+                  WithAlpha(palette::kWhite, 70));
         }
     p.outline(InkOf(col), line);
     p.polygon(hull(-0.48f, 0.42f, 0.17f, 0.6f, 0.75f), col);
-    p.outline(kLight, 0);
-    p.polygon(hull(-0.36f, 0.36f, 0.06f, 0.6f), WithAlpha(kLight, 50));
+    p.outline(palette::kWhite, 0);
+    p.polygon(hull(-0.36f, 0.36f, 0.06f, 0.6f), WithAlpha(palette::kWhite, 50));
     for (float x : {-0.12f, 0.08f, 0.26f})
         p.segment(Pt{x, -0.14f}, Pt{x, 0.14f}, 0.01f, Shade(col, 0.7f));
-    p.polygon(Oval(Pt{0.0f, light * 0.1f}, 0.34f, 0.035f), WithAlpha(kLight, 40));
+    p.polygon(Oval(Pt{0.0f, light * 0.1f}, 0.34f, 0.035f), WithAlpha(palette::kWhite, 40));
     window(p, Pt{-0.33f, 0}, 0.07f, 0.06f, line);
     for (int g = 0; g < klass; ++g)
         turret(p, Pt{-0.12f + 0.17f * float(g), 0}, 0.05f, klass == 3 && g == 1 ? 2 : 1, Shade(col, 1.15f), line);
@@ -164,8 +162,8 @@ void slavers(Pen& p, int klass, Rgba col, float line, float light)
     }
     p.outline(InkOf(col), line);
     p.polygon(hull(-0.2f, 0.44f, 0.14f, 0.7f, 0.9f), col);
-    p.outline(kLight, 0);
-    p.polygon(hull(-0.1f, 0.38f, 0.05f, 0.7f), WithAlpha(kLight, 50));
+    p.outline(palette::kWhite, 0);
+    p.polygon(hull(-0.1f, 0.38f, 0.05f, 0.7f), WithAlpha(palette::kWhite, 50));
     // Spikes along the claws, more for a bigger ship.
     for (float side : {-1.0f, 1.0f})
         for (int i = 0; i < klass + 1; ++i) {
@@ -176,7 +174,7 @@ void slavers(Pen& p, int klass, Rgba col, float line, float light)
     // The cage: a dark hold behind bars.
     p.outline(InkOf(col), line);
     p.box(Pt{0.02f, -0.09f}, Pt{0.26f, 0.09f}, 0.02f, Rgba{40, 30, 36, 255});
-    p.outline(kLight, 0);
+    p.outline(palette::kWhite, 0);
     for (int i = 0; i < 5; ++i) {
         float const x = 0.045f + 0.048f * float(i);
         p.segment(Pt{x, -0.085f}, Pt{x, 0.085f}, 0.014f, kMetal);
@@ -185,9 +183,9 @@ void slavers(Pen& p, int klass, Rgba col, float line, float light)
     // A red slit of a cockpit.
     p.outline(kDark, line);
     p.polygon(Oval(Pt{-0.1f, 0}, 0.06f, 0.03f), Rgba{230, 60, 50, 255});
-    p.outline(kLight, 0);
+    p.outline(palette::kWhite, 0);
     p.glow(Pt{-0.1f, 0}, 0.07f, WithAlpha(Rgba{255, 90, 70, 255}, 120));
-    p.polygon(Oval(Pt{0.1f, light * 0.11f}, 0.25f, 0.02f), WithAlpha(kLight, 40));
+    p.polygon(Oval(Pt{0.1f, light * 0.11f}, 0.25f, 0.02f), WithAlpha(palette::kWhite, 40));
     for (int g = 0; g < klass; ++g) {
         float const side = g % 2 ? 1.0f : -1.0f;
         float const x = 0.3f - 0.09f * float(g / 2);
@@ -212,8 +210,9 @@ void pirates(Pen& p, int klass, Rgba col, float line, float light)
                                   Pt{0.26f, 0.36f}};
     p.outline(InkOf(col), line);
     p.polygon(wing, Shade(col, 0.85f));
-    p.outline(kLight, 0);
-    p.polygon({Pt{-0.4f, light * 0.03f}, Pt{0.2f, light * 0.3f}, Pt{0.2f, light * 0.08f}}, WithAlpha(kLight, 45));
+    p.outline(palette::kWhite, 0);
+    p.polygon({Pt{-0.4f, light * 0.03f}, Pt{0.2f, light * 0.3f}, Pt{0.2f, light * 0.08f}},
+              WithAlpha(palette::kWhite, 45));
     // Wing guns, two for each class, reaching forward past the leading edge.
     for (int g = 0; g < klass; ++g)
         for (float side : {-1.0f, 1.0f}) {
@@ -222,8 +221,8 @@ void pirates(Pen& p, int klass, Rgba col, float line, float light)
         }
     p.outline(InkOf(col), line);
     p.polygon(hull(-0.46f, 0.4f, 0.1f, 0.8f), col);
-    p.outline(kLight, 0);
-    p.polygon(hull(-0.36f, 0.32f, 0.035f, 0.8f), WithAlpha(kLight, 55));
+    p.outline(palette::kWhite, 0);
+    p.polygon(hull(-0.36f, 0.32f, 0.035f, 0.8f), WithAlpha(palette::kWhite, 55));
     // The skull: a pale round with dark eyes over crossed bones.
     Pt const skull{0.12f, 0};
     p.outline(kDark, line * 0.8f);
@@ -232,7 +231,7 @@ void pirates(Pen& p, int klass, Rgba col, float line, float light)
     // Turned with the ship, the skull's face looks forward: its jaw is towards the tail.
     p.circle(skull, 0.06f, Rgba{236, 230, 214, 255});
     p.box(Pt{skull.x + 0.03f, -0.035f}, Pt{skull.x + 0.075f, 0.035f}, 0.01f, Rgba{236, 230, 214, 255});
-    p.outline(kLight, 0);
+    p.outline(palette::kWhite, 0);
     for (float side : {-1.0f, 1.0f})
         p.circle(Pt{skull.x - 0.005f, side * 0.024f}, 0.017f, kDark);
     window(p, Pt{-0.2f, 0}, 0.07f, 0.04f, line);
@@ -324,16 +323,16 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
                       panel);
         else
             p.box(Pt{lo, -0.22f}, Pt{hi, 0.22f}, 0.01f, panel);
-        p.outline(kLight, 0);
+        p.outline(palette::kWhite, 0);
         for (int i = 1; i < 4; ++i) {
             float const x = lo + (hi - lo) * float(i) / 4;
             p.segment(Pt{x, -0.2f}, Pt{x, 0.2f}, 0.008f, Shade(panel, 0.6f));
         }
         p.segment(Pt{lo + 0.01f, 0}, Pt{hi - 0.01f, 0}, 0.008f, Shade(panel, 0.6f));
-        p.box(Pt{lo + 0.02f, -0.2f}, Pt{hi - 0.08f, -0.15f}, 0.01f, WithAlpha(kLight, 60));
+        p.box(Pt{lo + 0.02f, -0.2f}, Pt{hi - 0.08f, -0.15f}, 0.01f, WithAlpha(palette::kWhite, 60));
     }
     // The ring on its spokes round the hub.
-    p.outline(kLight, 0);
+    p.outline(palette::kWhite, 0);
     for (int i = 0; i < 4; ++i) {
         float const a = (float(i) * 90 + 45) * kPi / 180;
         Pt const to{0.34f * std::cos(a), 0.34f * std::sin(a)};
@@ -342,7 +341,7 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
     }
     p.ring(Pt{0, 0}, 0.38f, 0.13f, InkOf(col));
     p.ring(Pt{0, 0}, 0.38f, 0.1f, col);
-    p.ring(Pt{0, 0}, 0.355f, 0.02f, WithAlpha(kLight, 60));
+    p.ring(Pt{0, 0}, 0.355f, 0.02f, WithAlpha(palette::kWhite, 60));
     // Windows round the ring, all dark but one dim red light.
     for (int i = 0; i < 16; ++i) {
         float const a = float(i) * 2 * kPi / 16;
@@ -353,13 +352,14 @@ bool stationPicture(Asset const& asset, Canvas& c, std::string& why)
            WithAlpha(Rgba{255, 80, 60, 255}, 140));
     // A gap torn in the ring.
     p.erasing(true);
-    p.polygon({Pt{-0.33f, -0.2f}, Pt{-0.45f, -0.3f}, Pt{-0.4f, -0.15f}, Pt{-0.48f, -0.12f}, Pt{-0.3f, -0.12f}}, kLight);
+    p.polygon({Pt{-0.33f, -0.2f}, Pt{-0.45f, -0.3f}, Pt{-0.4f, -0.15f}, Pt{-0.48f, -0.12f}, Pt{-0.3f, -0.12f}},
+              palette::kWhite);
     p.erasing(false);
     p.outline(InkOf(col), line);
     p.circle(Pt{0, 0}, 0.14f, Shade(col, 1.1f));
-    p.outline(kLight, 0);
+    p.outline(palette::kWhite, 0);
     p.circle(Pt{0, 0}, 0.07f, Shade(col, 0.7f));
-    p.circle(Pt{-0.04f, -0.05f}, 0.05f, WithAlpha(kLight, 70));
+    p.circle(Pt{-0.04f, -0.05f}, 0.05f, WithAlpha(palette::kWhite, 70));
     // A docking arm reaching down.
     p.outline(InkOf(kMetal), line);
     p.box(Pt{-0.03f, 0.14f}, Pt{0.03f, 0.25f}, 0.01f, kMetal);
@@ -388,7 +388,7 @@ void planetRing(Canvas& c, Pt o, float unit, float r, Rgba col, bool front)
     p.polygon(Oval(Pt{0, 0}, r * 1.7f, r * 0.38f, 0, 72), col);
     p.polygon(Oval(Pt{0, 0}, r * 1.45f, r * 0.3f, 0, 72), Shade(col, 0.75f));
     p.erasing(true);
-    p.polygon(Oval(Pt{0, 0}, r * 1.25f, r * 0.22f, 0, 72), kLight);
+    p.polygon(Oval(Pt{0, 0}, r * 1.25f, r * 0.22f, 0, 72), palette::kWhite);
     p.erasing(false);
     // The half behind the globe is the one above its centre line.
     float const ca = std::cos(-14 * kPi / 180), sa = std::sin(-14 * kPi / 180);
@@ -452,7 +452,7 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
         if (surface == "storm") {
             p.outline(Shade(col, 0.5f), 0.012f);
             p.polygon(Oval(Pt{r * 0.25f, r * 0.3f}, r * 0.32f, r * 0.17f), Rgba{236, 210, 230, 255});
-            p.outline(kLight, 0);
+            p.outline(palette::kWhite, 0);
             p.polygon(Oval(Pt{r * 0.25f, r * 0.3f}, r * 0.18f, r * 0.08f), Shade(col, 0.6f));
         }
     } else if (surface == "continents" || surface == "islands") {
@@ -473,7 +473,7 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
         }
         for (int i = 0; i < 3; ++i) {
             float const y = (s.next() - 0.5f) * 1.4f * r;
-            p.segment(Pt{-r * 0.7f, y}, Pt{r * 0.3f, y - r * 0.1f}, r * 0.07f, WithAlpha(kLight, 170));
+            p.segment(Pt{-r * 0.7f, y}, Pt{r * 0.3f, y - r * 0.1f}, r * 0.07f, WithAlpha(palette::kWhite, 170));
         }
     } else if (surface == "caps") {
         p.polygon(Oval(Pt{0, -r * 0.95f}, r * 0.75f, r * 0.3f), Rgba{240, 246, 250, 255});
@@ -490,7 +490,7 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
             p.polygon({Pt{at.x, at.y - size * 1.6f}, Pt{at.x + size * 0.6f, at.y}, Pt{at.x, at.y + size * 0.7f},
                        Pt{at.x - size * 0.6f, at.y}},
                       Shade(col, 1.55f));
-            p.outline(kLight, 0);
+            p.outline(palette::kWhite, 0);
         }
     } else {  // lava: a dark crust split by glowing cracks
         p.circle(Pt{0, 0}, r, Shade(col, 0.55f));
@@ -499,7 +499,7 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
             for (int k = 0; k < 4; ++k) {
                 Pt const to{at.x + (s.next() - 0.5f) * r * 0.6f, at.y + (s.next() - 0.5f) * r * 0.6f};
                 p.segment(at, to, r * 0.06f, Rgba{255, 150, 40, 255});
-                p.segment(at, to, r * 0.025f, kHot);
+                p.segment(at, to, r * 0.025f, palette::kYellow);
                 at = to;
             }
         }
@@ -520,12 +520,12 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
                 px[k] = uint8_t(std::clamp(float(px[k]) * f, 0.0f, 255.0f));
         }
     Canvas round(c.width, c.height);
-    Pen(round, o.x, o.y, side).circle(Pt{0, 0}, r, kLight);
+    Pen(round, o.x, o.y, side).circle(Pt{0, 0}, r, palette::kWhite);
     KeepInside(globe, round);
     LayOver(c, globe);
     Pen rim(c, o.x, o.y, side);
     rim.ring(Pt{0, 0}, r, std::max(1.5f, side * 0.022f) / side, InkOf(col));
-    rim.glow(Pt{-r * 0.4f, -r * 0.45f}, r * 0.35f, WithAlpha(kLight, 60));
+    rim.glow(Pt{-r * 0.4f, -r * 0.45f}, r * 0.35f, WithAlpha(palette::kWhite, 60));
     if (ringed)
         planetRing(c, o, side, r, ringColour, true);
     if (moon) {
@@ -533,7 +533,7 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
         Pt const at{r * 1.05f, -r * 0.95f};
         rim.outline(InkOf(grey), std::max(1.5f, side * 0.02f) / side);
         rim.circle(at, r * 0.24f, grey);
-        rim.outline(kLight, 0);
+        rim.outline(palette::kWhite, 0);
         rim.circle(Pt{at.x + r * 0.07f, at.y + r * 0.07f}, r * 0.16f, WithAlpha(Rgba{20, 24, 36, 255}, 120));
         rim.circle(Pt{at.x - r * 0.05f, at.y + r * 0.02f}, r * 0.05f, Shade(grey, 0.7f));
     }
