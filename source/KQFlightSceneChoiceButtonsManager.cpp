@@ -158,17 +158,18 @@ bool FlightScene::ChoiceButtonsManager::preferredPositionsFree() const
     Ship* ship = scene ? scene->shownShip.Get() : nullptr;
     if (!ship || buttons.empty())
         return true;
-    Kiln::Camera* camera = ship->GetCamera();
-    float const lastHalfWidth = buttons.back()->GetWidth() / 2.0f;
-    for (int column = 1; column <= 7; ++column) {
-        Ptr<ShipSlot> top = ship->GetFirstSlotInDirection('u', column);
-        if (!top)
-            continue;
-        CIwFVec2 const world = top->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
-        CIwFVec2 const screen = camera ? camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false) : world;
-        for (size_t j = 0; j < preferredPositions.size() && j < buttons.size(); ++j)
-            if (screen.y < preferredPositions[j].y + buttonHeight / 2.0f &&
-                screen.x < preferredPositions[j].x + lastHalfWidth)
+    // Each button at its place, from its centre or its corner, with the room an avatar that
+    // takes the option needs past its end: none of them may meet a tile of the ship.
+    std::vector<CanvasBox> const tiles = TileBoxesOnCanvas(*ship);
+    for (size_t j = 0; j < preferredPositions.size() && j < buttons.size(); ++j) {
+        TEV::Component const& button = *buttons[j];
+        bool const centred = button.GetPivot().x == 0.5f && button.GetPivot().y == 0.5f;
+        float const w = button.GetWidth();
+        float const left = preferredPositions[j].x - (centred ? w / 2.0f : 0.0f);
+        float const top = preferredPositions[j].y - (centred ? buttonHeight / 2.0f : 0.0f);
+        CanvasBox const band{left, top, left + w + buttonHeight, top + buttonHeight};
+        for (CanvasBox const& t : tiles)
+            if (band.left < t.right && t.left < band.right && band.top < t.bottom && t.top < band.bottom)
                 return false;
     }
     return true;
@@ -231,8 +232,14 @@ void FlightScene::ChoiceButtonsManager::clearOverviewShips(bool animate)
 void FlightScene::ChoiceButtonsManager::UpdateUI(bool animate)
 {
     clearOverviewShips(animate);
-    bool const preferred = preferredPositionsFree();
-    float const top = scene ? scene->cardHeight : 0.0f;
+    Ship const* shown = scene ? scene->shownShip.Get() : nullptr;
+    // Once in the column beside a ship, the buttons stay there while it is shown: the ship
+    // fitted clear of the column would otherwise leave their places free again, and the
+    // buttons and the ship would take turns moving.
+    bool const preferred = !(shown && shown == stackedBeside) && preferredPositionsFree();
+    stackedBeside = preferred ? nullptr : shown;
+    // The column starts under the card display, which stands under the status line.
+    float const top = scene ? scene->StatusBarBottom() + scene->cardHeight : 0.0f;
     TEV::Component const* root = scene ? scene->GetRoot() : nullptr;
     float const roomWidth = root ? root->GetWidth() : 0.0f;
     float const roomHeight = root ? root->GetHeight() : 0.0f;
@@ -266,6 +273,19 @@ void FlightScene::ChoiceButtonsManager::UpdateUI(bool animate)
         if (animate)
             button.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
     }
+    keepShipClear(!preferred);
+}
+
+void FlightScene::ChoiceButtonsManager::keepShipClear(bool on)
+{
+    FlightLane* lane = scene ? scene->lane.Get() : nullptr;
+    if (!lane)
+        return;
+    for (Ptr<TEV::Component> const& button : buttons)
+        on ? lane->KeepClearOf(button.Get()) : lane->StopKeepingClearOf(button.Get());
+    for (auto const& [index, avatar] : avatars)
+        if (avatar)
+            on ? lane->KeepClearOf(avatar.Get()) : lane->StopKeepingClearOf(avatar.Get());
 }
 
 void FlightScene::ChoiceButtonsManager::separateCentred(std::vector<CIwFVec2>& places, const std::vector<bool>& centred,
@@ -338,8 +358,11 @@ void FlightScene::ChoiceButtonsManager::removeAvatar(int index)
     auto const found = avatars.find(index);
     if (found == avatars.end())
         return;
-    if (found->second)
+    if (found->second) {
         found->second->RemoveFromParent();
+        if (scene && scene->lane)
+            scene->lane->StopKeepingClearOf(found->second.Get());
+    }
     avatars.erase(found);
 }
 
@@ -359,6 +382,8 @@ void FlightScene::ChoiceButtonsManager::putAvatar(Player* player, int index, flo
     button.Add(Ptr<TEV::Component>(avatar.Get()));
     avatar->SetX(x);
     avatars[index] = avatar.Get();
+    if (stackedBeside && scene && scene->lane)
+        scene->lane->KeepClearOf(avatar.Get());
 }
 
 bool FlightScene::ChoiceButtonsManager::SelectChoice(Player* player, int index)
@@ -498,6 +523,8 @@ std::vector<std::pair<unsigned long, Ptr<TEV::Arrow>>> FlightScene::ChoiceButton
 
 void FlightScene::ChoiceButtonsManager::Clear()
 {
+    keepShipClear(false);
+    stackedBeside = nullptr;
     for (Ptr<TEV::Component> const& button : buttons)
         button->RemoveFromParent();
     buttons.clear();

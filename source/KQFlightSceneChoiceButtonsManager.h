@@ -109,6 +109,10 @@ private:
     std::set<int> disabled;
     int lastSelected = -1;
     float buttonHeight = 110.0f;
+    // The ship the buttons stand in a column beside (only compared, never followed): while
+    // it is shown they stay there, where the close view fits it clear of them.
+    const Ship* stackedBeside = nullptr;
+    void keepShipClear(bool on);
 };
 
 }  // namespace KQ

@@ -1539,6 +1539,114 @@ TEST_F(FlightSceneGlTest, APersonChoosesAJunkyardRow)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_junkyard.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
+// The junkyard while this device's person looks at his own ship close, in a portrait and a
+// landscape window: where the rows' own places lie over the ship they leave them for a column
+// on the left, one row under another from under the cards down, the ship fitted beside them;
+// they cover none of his tiles, the cargo prices or the panel.
+// Kept as flight_junkyard_ship_*.png.
+class FlightChoiceStackGlTest : public FlightSceneSizesGlTest {};
+
+TEST_P(FlightChoiceStackGlTest, TheRowsStandInAColumnUnderTheCardsBesideTheShip)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int p = 0; p < 3; ++p)
+        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "battery2"});
+    KQ::Player* person = session->GetKQPlayer(2).Get();
+    person->RemoveAI();
+    session->SetThisPlayer(person);
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(
+        Kiln::String("{type: junkyard, round: 1, rows: [{price: [[batteries, -9]], reward: [[cargo, rr]]}, "
+                     "{price: [[crew, \"1\"]], reward: [[credits, 4]]}, {price: [[meteors, Ll]], reward: "
+                     "[[cargo, y]]}, {price: [[flightdays, -1]], reward: [[cargo, gg]]}]}"));
+    ASSERT_NE(record, nullptr);
+    Ptr<KQ::AdventureCard> const made = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+    ASSERT_NE(made, nullptr);
+    made->LoadFromCfg(*record);
+    made->Compose();
+    scene->currentCard = made;
+    session->SetSubState(new KQ::FlightScene::JunkyardState(scene), true);
+    KQ::FlightScene::PickJunkState* pick = nullptr;
+    for (int i = 0; i < 60 * 60 && !pick; ++i) {
+        RunFlightFrame(*game);
+        auto* state = dynamic_cast<KQ::FlightScene::PickJunkState*>(session->GetCurrentState());
+        if (state && state->GetPlayer() == person)
+            pick = state;
+    }
+    ASSERT_NE(pick, nullptr) << "the person is asked";
+    pick->TapRow(1);
+    KQ::FlightScene::ChoiceButtonsManager* buttons = pick->GetButtons();
+    ASSERT_NE(buttons, nullptr);
+    scene->SetView(true, person->ship.Get(), false);
+    pick->SetStateUI(false);
+    // The picture waits for the camera to settle on the ship.
+    auto* camera = dynamic_cast<Kiln::Camera3D*>(scene->lane->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 90 || (camera->IsAnimating() && i < 60 * 10); ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(scene->shownShip.Get(), person->ship.Get());
+
+    auto boxOf = [](TEV::Component& c) {
+        KQ::FlightScene::CanvasBox box{1e9f, 1e9f, -1e9f, -1e9f};
+        for (int corner = 0; corner < 4; ++corner) {
+            CIwFVec2 const at =
+                c.GetWorldPosCenter2(CIwFVec2(corner % 2 ? c.GetWidth() : 0.0f, corner / 2 ? c.GetHeight() : 0.0f));
+            box = {std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x),
+                   std::max(box.bottom, at.y)};
+        }
+        return box;
+    };
+    auto meets = [](KQ::FlightScene::CanvasBox const& a, KQ::FlightScene::CanvasBox const& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    float const h = buttons->GetButtonHeight();
+    float const cardsFoot = scene->StatusBarBottom() + scene->cardHeight;
+    std::vector<std::pair<std::string, KQ::FlightScene::CanvasBox>> seen;
+    for (auto const& [name, part] :
+         {std::pair<const char*, TEV::Component*>{"the cargo prices", scene->cargoPriceList.Get()},
+          std::pair<const char*, TEV::Component*>{"the info panel", scene->infoPanel.Get()}})
+        if (part && part->IsVisible() && part->animatedValues.colour.a > 0)
+            seen.emplace_back(name, boxOf(*part));
+    for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(*person->ship))
+        seen.emplace_back("a tile", tile);
+    TEV::Component const& root = *scene->GetRoot();
+    for (size_t b = 0; b < buttons->Count(); ++b) {
+        SCOPED_TRACE("row " + std::to_string(b));
+        TEV::Component& button = *buttons->GetButtons()[b];
+        // In the tall window the ship, centred, lies under the rows' own places: they stand
+        // under the cards, a row under the row before. The wide one has room beside it.
+        if (GetParam().first < GetParam().second) {
+            EXPECT_FLOAT_EQ(button.GetX(), 10.0f);
+            EXPECT_FLOAT_EQ(button.GetY(), cardsFoot + h / 2.0f + float(b) * h);
+        }
+        std::vector<KQ::FlightScene::CanvasBox> drawn{boxOf(button)};
+        for (Ptr<TEV::Component> const& child : button.GetChildren())
+            if (child->IsVisible())
+                drawn.push_back(boxOf(*child));
+        for (KQ::FlightScene::CanvasBox const& part : drawn) {
+            EXPECT_GE(part.left, 0.0f);
+            EXPECT_LE(part.right, root.GetWidth());
+            EXPECT_LE(part.bottom, root.GetHeight());
+            for (auto const& [what, box] : seen)
+                EXPECT_FALSE(meets(part, box))
+                    << "the row (" << part.left << "," << part.top << " - " << part.right << "," << part.bottom
+                    << ") covers " << what << " at " << box.left << "," << box.top;
+        }
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, picture("flight_junkyard_ship").c_str(), shot, CIwColour{5, 7, 13, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FlightChoiceStackGlTest,
+                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{1000, 500}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // Smugglers beat the leader: the enemy picture beside his ship and the grabbing hands around
 // it, the first ones carrying his cargo away, his avatar with the loss. Kept as
 // flight_enemies.png, the ship enlarged as flight_enemies_ship.png.
