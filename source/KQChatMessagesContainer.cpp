@@ -23,6 +23,12 @@ constexpr float kChatFadeMs = 700.0f;
 constexpr int kChatLayer = 8;
 constexpr float kChatBubbleHeight = 150.0f;
 constexpr float kChatScreenMargin = 16.0f;
+// Room kept between a bubble's text and its sender; without a sender to keep clear of, a
+// width no line reaches.
+constexpr float kSenderGap = 100.0f;
+constexpr float kNoLimit = 2000.0f;
+// An opponent's bubble ends this far into his miniature, its tail pointing at him.
+constexpr float kTailReach = 20.0f;
 
 bool leftSidedLayout()
 {
@@ -37,6 +43,14 @@ float onScreenX(float x, const TEV::Component& bubble, const TEV::Component& par
 {
     float const last = parent.GetWidth() - bubble.GetWidth() - kChatScreenMargin;
     return last < kChatScreenMargin ? kChatScreenMargin : std::clamp(x, kChatScreenMargin, last);
+}
+
+// The widest text a bubble ending `reach` past the sender's left edge may show: 100 short of
+// that edge, and narrower where the bubble's own ends and the screen's margin need more, so
+// that the whole bubble fits between the screen's edge and its sender.
+float textRoom(const DialogBubble& bubble, float senderLeft, float reach)
+{
+    return std::min(senderLeft - kSenderGap, senderLeft + reach - kChatScreenMargin - 2.0f * bubble.GetEndWidth());
 }
 
 }  // namespace
@@ -81,12 +95,14 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
             Ptr<DialogBubble> bubble = new DialogBubble(sender->GetColorText(), kChatBubbleHeight, true);
             Ship const* ship = sender->ship.Get();
             TEV::Component const* avatar = ship ? ship->avatar.Get() : nullptr;
+            float const ax = ship ? (avatar ? avatar->GetX() : ship->GetX()) : 0.0f;
+            // A long line wraps into the room left of the avatar rather than sliding over it.
+            bubble->maxWidth = !ship || leftSided ? kNoLimit : textRoom(*bubble, ax, 0.0f);
             bubble->ShowChatMessage(shown, predefined, !leftSided, leftSided);
             bubble->SetDrawLayer(kChatLayer);
             bubble->SetAnimLayer(kChatLayer);
             float x = 400.0f, y = 1000.0f;
             if (ship) {
-                float const ax = avatar ? avatar->GetX() : ship->GetX();
                 x = leftSided ? ax + 200.0f : ax - bubble->GetWidth();
                 y = leftSided ? ship->GetY() + 250.0f : ship->GetY() - 50.0f;
             }
@@ -97,6 +113,8 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
         } else {
             Ptr<DialogBubble> bubble = new DialogBubble(sender->GetColorText(), kChatBubbleHeight, true);
             ShipMiniature const* miniature = sender->shipMiniature.Get();
+            // ... and left of the sender's miniature.
+            bubble->maxWidth = miniature ? textRoom(*bubble, miniature->GetX(), kTailReach) : kNoLimit;
             bubble->ShowChatMessage(shown, predefined, true, false);
             bubble->SetDrawLayer(kChatLayer);
             bubble->SetAnimLayer(kChatLayer);
@@ -108,7 +126,7 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
                 slot = 0;
                 Clear(slots[0]);
             }
-            float const x = miniature ? miniature->GetX() - (bubble->GetWidth() - 20.0f) : 600.0f;
+            float const x = miniature ? miniature->GetX() - (bubble->GetWidth() - kTailReach) : 600.0f;
             float const y = miniature ? miniature->GetY() + miniature->GetHeight() * 0.5f + 120.0f * float(slot)
                                       : 400.0f + 120.0f * float(slot);
             parent->Add(Ptr<TEV::Component>(bubble.Get()));

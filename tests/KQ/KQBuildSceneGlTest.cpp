@@ -4,6 +4,8 @@
 // the top. Kept as build_scene.png for people to look at; the same scene with one of the
 // other ships shown large is build_scene_enemy.png.
 #include "KQAdventureCardPile.h"
+#include "KQChatMessagesContainer.h"
+#include "KQDialogBubble.h"
 #include "KQHelpShot.h"
 #include "KQBuildShotFixture.h"
 
@@ -205,6 +207,63 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
     EXPECT_STREQ(scene->refusalText->GetText(), "An engine must point backwards, with nothing in the cell behind it.");
     Settle();
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_refused_engine.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+// A long chat line from the opponent whose miniature stands furthest right along the top
+// wraps into the room left of it rather than sliding over it and the miniatures beside it;
+// the same line of this device's player stays on the screen. Kept as
+// build_chat_long_lines.png.
+TEST_F(BuildSceneGlTest, ALongChatLineWrapsLeftOfItsSender)
+{
+    game->missionHandler = ClassIIMission(3);
+    scene = new KQ::ShipBuildSceneReal;
+    game->SetMainScene(scene.Get());
+    game->AddScene(scene.Get());
+    ASSERT_EQ(session->GetPlayersCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        auto* player = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+        ASSERT_TRUE(player);
+        player->SetColor(Kiln::Color(i + 1));
+        player->userID = uint32_t(500 + i);
+    }
+    scene->OnShipsChosen();
+    scene->HideInstructionLabel();
+    Ptr<KQ::Player> const local = session->GetKQThisPlayer();
+    ASSERT_TRUE(local && local->ship && local->ship->avatar);
+    // The opponent whose miniature stands furthest right along the top.
+    KQ::Player* sender = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        auto* player = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+        if (player != local.Get() && player->shipMiniature &&
+            (!sender || player->shipMiniature->GetX() > sender->shipMiniature->GetX()))
+            sender = player;
+    }
+    ASSERT_NE(sender, nullptr);
+    const char* const line =
+        "Hold on, I still need two more batteries and a cabin before I can even think of "
+        "taking off with this ship of mine";
+    scene->ShowChatMessage(sender->userID, line, false);
+    scene->ShowChatMessage(local->userID, line, false);
+    ASSERT_TRUE(scene->chatStrip && scene->chatStrip->slots[0].bubble && scene->chatStrip->ownMessage);
+    Settle();
+    TEV::Component const& root = *scene->GetRoot();
+    struct Said {
+        const char* who;
+        KQ::DialogBubble* bubble;
+        float senderLeft;  // where the bubble must end
+    };
+    // An opponent's bubble points 20 into his miniature. The own one stands above the ship,
+    // its avatar on the left: there is no room left of it to keep, only the screen's.
+    for (Said const& said :
+         {Said{"the opponent", scene->chatStrip->slots[0].bubble.Get(), sender->shipMiniature->GetX() + 20.0f},
+          Said{"this device's player", scene->chatStrip->ownMessage->bubble.Get(), root.GetWidth()}}) {
+        SCOPED_TRACE(said.who);
+        EXPECT_GE(said.bubble->GetLeft(), 0.0f);
+        EXPECT_LE(said.bubble->GetRight(), root.GetWidth());
+        EXPECT_LE(said.bubble->GetRight(), said.senderLeft + 0.5f) << "the bubble lies over its sender";
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_chat_long_lines.png", shot, CIwColour{16, 20, 32, 255}));
 }
 
 // The building tutorial's first lesson: the tutorial's plan, the pile dimmed but for the
