@@ -36,7 +36,7 @@ constexpr const char* kFlightPictures[2][SessionVisualPictures::kFlights] = {
     {"multiplayerMenu/flightphase_I_void_rel.png", "multiplayerMenu/flightphase_II_void_rel.png",
      "multiplayerMenu/flightphase_III_void_rel.png"},
 };
-constexpr float kSettingsX[4] = {8.0f, 72.0f, 136.0f, 200.0f};
+constexpr float kSettingsX[4] = {20.0f, 80.0f, 140.0f, 200.0f};
 // Apart, so that each flight's numeral and its plan's icon read on their own.
 constexpr float kFlightsX[SessionVisualPictures::kFlights] = {0.0f, 62.0f, 124.0f};
 // 5.5 mm in inches.

@@ -273,14 +273,17 @@ TEST_F(SessionEntriesGlTest, TheStripSettersOnlySwapPictures)
     Ptr<KQ::SessionVisualInfo> strip = new KQ::SessionVisualInfo;
     // The old strip is laid out at once; the new one once it is given a size.
     EXPECT_FLOAT_EQ(old->GetWidth(), 260.0f);
-    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 136.0f);
+    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 140.0f);
     EXPECT_FLOAT_EQ(old->deckIcon->GetWidth(), 60.0f);
     EXPECT_FLOAT_EQ(strip->deckIcon->GetX(), 0.0f);
     strip->SetSize(260.0f, 110.0f);
-    EXPECT_FLOAT_EQ(strip->deckIcon->GetX(), 136.0f);
+    // Side by side from 20 in, the last one ending at the strip's end.
+    EXPECT_FLOAT_EQ(strip->gameTypeIcon->GetX(), 20.0f);
+    EXPECT_FLOAT_EQ(strip->speedIcon->GetX(), 80.0f);
+    EXPECT_FLOAT_EQ(strip->deckIcon->GetX(), 140.0f);
     EXPECT_FLOAT_EQ(strip->flightControlIcon->GetX(), 200.0f);
     old->SetSize(400.0f, 200.0f);
-    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 136.0f) << "never laid out again";
+    EXPECT_FLOAT_EQ(old->deckIcon->GetX(), 140.0f) << "never laid out again";
 
     for (KQ::SessionVisualInfo* s : {static_cast<KQ::SessionVisualInfo*>(old.Get()), strip.Get()}) {
         EXPECT_EQ(picture(s->gameTypeIcon.Get()), "multiplayerMenu/realtime.png");
