@@ -163,6 +163,56 @@ protected:
         GlFixture::TearDown();
     }
 
+    // A component's box on the canvas, from its four corners.
+    static KQ::FlightScene::CanvasBox boxOf(TEV::Component& c)
+    {
+        KQ::FlightScene::CanvasBox box{1e9f, 1e9f, -1e9f, -1e9f};
+        for (int corner = 0; corner < 4; ++corner) {
+            CIwFVec2 const at =
+                c.GetWorldPosCenter2(CIwFVec2(corner % 2 ? c.GetWidth() : 0.0f, corner / 2 ? c.GetHeight() : 0.0f));
+            box = {std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x),
+                   std::max(box.bottom, at.y)};
+        }
+        return box;
+    }
+
+    // A junkyard of four rows where this device's person, last on the track, has chosen the
+    // second row.
+    void personAtTheJunkyard(KQ::Player*& person, KQ::FlightScene*& scene, KQ::FlightScene::PickJunkState*& pick)
+    {
+        prepareFlight(3);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int p = 0; p < 3; ++p)
+            PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "battery2"});
+        person = session->GetKQPlayer(2).Get();
+        person->RemoveAI();
+        session->SetThisPlayer(person);
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+        Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(
+            Kiln::String("{type: junkyard, round: 1, rows: [{price: [[batteries, -9]], reward: [[cargo, rr]]}, "
+                         "{price: [[crew, \"1\"]], reward: [[credits, 4]]}, {price: [[meteors, Ll]], reward: "
+                         "[[cargo, y]]}, {price: [[flightdays, -1]], reward: [[cargo, gg]]}]}"));
+        ASSERT_NE(record, nullptr);
+        Ptr<KQ::AdventureCard> const made = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+        ASSERT_NE(made, nullptr);
+        made->LoadFromCfg(*record);
+        made->Compose();
+        scene->currentCard = made;
+        session->SetSubState(new KQ::FlightScene::JunkyardState(scene), true);
+        pick = nullptr;
+        for (int i = 0; i < 60 * 60 && !pick; ++i) {
+            RunFlightFrame(*game);
+            auto* state = dynamic_cast<KQ::FlightScene::PickJunkState*>(session->GetCurrentState());
+            if (state && state->GetPlayer() == person)
+                pick = state;
+        }
+        ASSERT_NE(pick, nullptr) << "the person is asked";
+        pick->TapRow(1);
+    }
+
     // The picture beside the track lies wholly on the canvas.
     static void expectPictureBesideTheTrackOnTheCanvas(KQ::FlightScene& scene)
     {
@@ -1454,16 +1504,6 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     // and no planet's button or the avatar on it covers a ship's tile.
     for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
         EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *player->ship).empty()) << "a bubble covers a ship";
-    auto boxOf = [](TEV::Component& c) {
-        KQ::FlightScene::CanvasBox box{1e9f, 1e9f, -1e9f, -1e9f};
-        for (int corner = 0; corner < 4; ++corner) {
-            CIwFVec2 const at =
-                c.GetWorldPosCenter2(CIwFVec2(corner % 2 ? c.GetWidth() : 0.0f, corner / 2 ? c.GetHeight() : 0.0f));
-            box = {std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x),
-                   std::max(box.bottom, at.y)};
-        }
-        return box;
-    };
     for (size_t b = 0; b < buttons->Count(); ++b) {
         TEV::Component& button = *buttons->GetButtons()[b];
         std::vector<KQ::FlightScene::CanvasBox> drawn{boxOf(button)};
@@ -1499,37 +1539,11 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
 // tick and cross on his avatar. Kept as flight_junkyard.png.
 TEST_F(FlightSceneGlTest, APersonChoosesAJunkyardRow)
 {
-    prepareFlight(3);
-    ASSERT_FALSE(HasFatalFailure());
-    for (int p = 0; p < 3; ++p)
-        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "battery2"});
-    KQ::Player* person = session->GetKQPlayer(2).Get();
-    person->RemoveAI();
-    session->SetThisPlayer(person);
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
-    ASSERT_NE(scene, nullptr);
-    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(
-        Kiln::String("{type: junkyard, round: 1, rows: [{price: [[batteries, -9]], reward: [[cargo, rr]]}, "
-                     "{price: [[crew, \"1\"]], reward: [[credits, 4]]}, {price: [[meteors, Ll]], reward: "
-                     "[[cargo, y]]}, {price: [[flightdays, -1]], reward: [[cargo, gg]]}]}"));
-    ASSERT_NE(record, nullptr);
-    Ptr<KQ::AdventureCard> const made = KQ::AdventureCardHelper::CreateAdventureCard(*record);
-    ASSERT_NE(made, nullptr);
-    made->LoadFromCfg(*record);
-    made->Compose();
-    scene->currentCard = made;
-    session->SetSubState(new KQ::FlightScene::JunkyardState(scene), true);
+    KQ::Player* person = nullptr;
+    KQ::FlightScene* scene = nullptr;
     KQ::FlightScene::PickJunkState* pick = nullptr;
-    for (int i = 0; i < 60 * 60 && !pick; ++i) {
-        RunFlightFrame(*game);
-        auto* state = dynamic_cast<KQ::FlightScene::PickJunkState*>(session->GetCurrentState());
-        if (state && state->GetPlayer() == person)
-            pick = state;
-    }
-    ASSERT_NE(pick, nullptr) << "the person is asked";
-    pick->TapRow(1);
+    personAtTheJunkyard(person, scene, pick);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(pick->GetButtons(), nullptr);
     EXPECT_EQ(pick->GetButtons()->IsSelected(1), person);
     for (int i = 0; i < 90; ++i)
@@ -1548,37 +1562,11 @@ class FlightChoiceStackGlTest : public FlightSceneSizesGlTest {};
 
 TEST_P(FlightChoiceStackGlTest, TheRowsStandInAColumnUnderTheCardsBesideTheShip)
 {
-    prepareFlight(3);
-    ASSERT_FALSE(HasFatalFailure());
-    for (int p = 0; p < 3; ++p)
-        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "battery2"});
-    KQ::Player* person = session->GetKQPlayer(2).Get();
-    person->RemoveAI();
-    session->SetThisPlayer(person);
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
-    ASSERT_NE(scene, nullptr);
-    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(
-        Kiln::String("{type: junkyard, round: 1, rows: [{price: [[batteries, -9]], reward: [[cargo, rr]]}, "
-                     "{price: [[crew, \"1\"]], reward: [[credits, 4]]}, {price: [[meteors, Ll]], reward: "
-                     "[[cargo, y]]}, {price: [[flightdays, -1]], reward: [[cargo, gg]]}]}"));
-    ASSERT_NE(record, nullptr);
-    Ptr<KQ::AdventureCard> const made = KQ::AdventureCardHelper::CreateAdventureCard(*record);
-    ASSERT_NE(made, nullptr);
-    made->LoadFromCfg(*record);
-    made->Compose();
-    scene->currentCard = made;
-    session->SetSubState(new KQ::FlightScene::JunkyardState(scene), true);
+    KQ::Player* person = nullptr;
+    KQ::FlightScene* scene = nullptr;
     KQ::FlightScene::PickJunkState* pick = nullptr;
-    for (int i = 0; i < 60 * 60 && !pick; ++i) {
-        RunFlightFrame(*game);
-        auto* state = dynamic_cast<KQ::FlightScene::PickJunkState*>(session->GetCurrentState());
-        if (state && state->GetPlayer() == person)
-            pick = state;
-    }
-    ASSERT_NE(pick, nullptr) << "the person is asked";
-    pick->TapRow(1);
+    personAtTheJunkyard(person, scene, pick);
+    ASSERT_FALSE(HasFatalFailure());
     KQ::FlightScene::ChoiceButtonsManager* buttons = pick->GetButtons();
     ASSERT_NE(buttons, nullptr);
     scene->SetView(true, person->ship.Get(), false);
@@ -1590,16 +1578,6 @@ TEST_P(FlightChoiceStackGlTest, TheRowsStandInAColumnUnderTheCardsBesideTheShip)
         RunFlightFrame(*game);
     ASSERT_EQ(scene->shownShip.Get(), person->ship.Get());
 
-    auto boxOf = [](TEV::Component& c) {
-        KQ::FlightScene::CanvasBox box{1e9f, 1e9f, -1e9f, -1e9f};
-        for (int corner = 0; corner < 4; ++corner) {
-            CIwFVec2 const at =
-                c.GetWorldPosCenter2(CIwFVec2(corner % 2 ? c.GetWidth() : 0.0f, corner / 2 ? c.GetHeight() : 0.0f));
-            box = {std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x),
-                   std::max(box.bottom, at.y)};
-        }
-        return box;
-    };
     auto meets = [](KQ::FlightScene::CanvasBox const& a, KQ::FlightScene::CanvasBox const& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
