@@ -1,9 +1,12 @@
 // The game-server client's network work in one frame under a hostile server: configuration
 // messages whose few kilobytes inflate to huge trees, in one packet and spread over packets,
-// trees of many small nodes, and a packet whose compressed body inflates to its limit. The
-// packets arrive one per frame, as the websocket hands them over while nothing waits; every
-// frame's work (the packet taken in and what the client reads of the waiting ones) is timed,
-// and an iteration's time is the slowest frame of the whole run (the target is 4 ms).
+// trees of many small nodes, a packet whose compressed body inflates to its limit, and a
+// flood of packets of many small notices. The packets arrive as the update's poll of the
+// websocket hands them over: while nothing waits, up to the frame's most events; every frame's
+// work (the packets taken in and what the client reads of the waiting ones) is timed. An
+// iteration's time is the slowest frame of the whole run, the counter worst_cpu_ms the
+// slowest frame in this thread's processor time (on a shared machine a frame's wall time is
+// as much the other programs' as ours); the target of both is 4 ms.
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/Network/KilnNetClient.h"
 
@@ -17,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 using netfakes::Bytes;
@@ -24,6 +29,18 @@ using netfakes::Bytes;
 class BenchClient : public Kiln::NetClient {
 public:
     using Kiln::NetClient::NetClient;
+    // The frame's update, then the packets its poll would take: while none waits, at most
+    // the frame's most events, counted against the update's time.
+    void Frame(const std::vector<Bytes>& packets, size_t& next)
+    {
+        Update(0.016f);
+        inFrameWork = true;
+        for (int taken = 0; taken < maxEventsPerFrame && !HasPacketsWaiting() && next < packets.size(); ++taken) {
+            const Bytes& packet = packets[next++];
+            ReceivePacket(packet.data(), unsigned(packet.size()));
+        }
+        inFrameWork = false;
+    }
 };
 
 class BenchGame : public Kiln::BaseGame {
@@ -32,7 +49,7 @@ public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
-    Kiln::NetClient* Client() const { return GetNetClient(); }
+    BenchClient* Client() const { return static_cast<BenchClient*>(GetNetClient()); }
 };
 
 void putLittle32(Bytes& out, size_t value)
@@ -79,6 +96,19 @@ const Bytes& denseMessage()
     return packed;
 }
 
+// A notice of a few bytes: the most messages per byte.
+const Bytes& smallMessage()
+{
+    static const Bytes packed = [] {
+        netfakes::Node root = netfakes::Node::Mapping(
+            {{"query", netfakes::Node::Text("small")}, {"messageID", netfakes::Node::Text("small")}});
+        Bytes out;
+        netfakes::Deflate(netfakes::EncodeTree(root), out);
+        return out;
+    }();
+    return packed;
+}
+
 std::vector<Bytes> hostilePackets(int shape)
 {
     std::vector<Bytes> packets;
@@ -96,6 +126,11 @@ std::vector<Bytes> hostilePackets(int shape)
         for (uint16_t id = 1; id <= 4; ++id)
             packets.push_back(configPacket(denseMessage(), 127, id));
         break;
+    case 4:
+        // A flood of full packets of small notices: each packet costs little, many cost a frame.
+        for (uint16_t id = 1; id <= 500; ++id)
+            packets.push_back(configPacket(smallMessage(), 127, id));
+        break;
     default: {
         // One packet whose compressed body is a bomb of its own.
         Bytes messages(16u << 20, 0);
@@ -107,31 +142,38 @@ std::vector<Bytes> hostilePackets(int shape)
     return packets;
 }
 
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 void BM_NetClientHostileFrame(benchmark::State& state)
 {
     const std::vector<Bytes> packets = hostilePackets(int(state.range(0)));
     using Clock = std::chrono::steady_clock;
+    double worstCpu = 0;
     for (auto _ : state) {
         Ptr<BenchGame> game = new BenchGame;
-        Kiln::NetClient* client = game->Client();
+        BenchClient* client = game->Client();
         double worst = 0;
         size_t next = 0;
         // Bounded: the client reads at least one message a frame.
         for (int frame = 0; frame < 100000 && (next < packets.size() || client->HasPacketsWaiting()); ++frame) {
             const auto start = Clock::now();
-            client->Update(0.016f);
-            if (!client->HasPacketsWaiting() && next < packets.size()) {
-                const Bytes& packet = packets[next++];
-                client->ReceivePacket(packet.data(), unsigned(packet.size()));
-            }
+            const double cpuStart = threadCpuMs();
+            client->Frame(packets, next);
+            worstCpu = std::max(worstCpu, threadCpuMs() - cpuStart);
             worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
         }
         state.SetIterationTime(worst);
     }
+    state.counters["worst_cpu_ms"] = worstCpu;
 }
 BENCHMARK(BM_NetClientHostileFrame)
     ->ArgName("shape")
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

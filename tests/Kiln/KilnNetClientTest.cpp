@@ -131,6 +131,13 @@ public:
         loginStatusText = String(text);
     }
     void SetLoginStartTime(int64_t ms) { loginStartTime = ms; }
+    // A packet as the update's poll hands it over, after the update's own start.
+    void ReceiveInFrame(const netfakes::Bytes& bytes)
+    {
+        inFrameWork = true;
+        ReceivePacket(bytes.data(), unsigned(bytes.size()));
+        inFrameWork = false;
+    }
     // A login request at that progress whose next attempt is the given ms ahead.
     void SetLoginProgress(uint8_t progress, int64_t retryInMs)
     {
@@ -480,6 +487,94 @@ TEST_F(NetClientTest, AConfigurationTreeBombIsRefusedAndLargeTreesWaitForTheNext
     EXPECT_EQ(client()->GetLastAckedMsgId(), 108);
 }
 
+// Past the update's packet time the next packet waits for the next frame; time never splits
+// a packet, and every frame reads at least one. The work's clock is the test's own: each
+// message read costs what the case says, the budget is 2 ms.
+TEST_F(NetClientTest, TheUpdatesPacketTimeEndsItsWorkOnlyBetweenPackets)
+{
+    // Records the frame each message arrives in, by its query, and spends its cost.
+    struct Costly : Kiln::NetMessagesListener {
+        bool ProcessNetMessage(Kiln::NetMessage const& message) override
+        {
+            const String query = static_cast<Kiln::NetMessageConfig const&>(message).GetQuery();
+            arrivals.emplace_back(query.c_str(), frame);
+            now += cost;
+            return false;
+        }
+        double cost = 0;
+        double now = 0;
+        int frame = 0;
+        std::vector<std::pair<std::string, int>> arrivals;
+    };
+    const char* const packets[] = {"first", "second", "third", "fourth"};
+    struct Case {
+        double costMs;
+        // What each look at the clock costs.
+        double readMs;
+        // The frame of each small packet, in order.
+        std::vector<int> frames;
+    } const cases[] = {
+        {0, 0, {1, 1, 1, 1}},
+        // The large packet's last message leaves time for one more packet a frame.
+        {1, 0, {1, 2, 3, 4}},
+        // Every message passes the budget, as on a slow build: a whole packet a frame.
+        {5, 0, {2, 3, 4, 5}},
+        // The frame's time is gone before it reads anything: still a packet a frame.
+        {0, 3, {2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "each message costs " << c.costMs << " ms, each look at the clock "
+                                        << c.readMs << " ms");
+        game = new NetTestGame;
+        Costly costly;
+        costly.cost = c.costMs;
+        client()->packetWorkClockMs = [&costly, &c] { return costly.now += c.readMs; };
+        client()->SetState(NetClient::STATE_CONNECTED);
+        client()->SetLastAcked(100);
+        client()->RegisterNetMsgListener("large", &costly, Kiln::NetMessages::PRIORITY_NORMAL);
+        for (const char* name : packets)
+            client()->RegisterNetMsgListener(name, &costly, Kiln::NetMessages::PRIORITY_NORMAL);
+        // A packet that needs two frames' bytes, then four packets of three small notices.
+        ReceiveConfig(std::vector<Node>(3, PaddedQuery("large", 200u << 10)), 101);
+        ASSERT_TRUE(client()->HasPacketsWaiting());
+        for (uint16_t k = 0; k < 4; ++k)
+            ReceiveConfig(std::vector<Node>(3, PaddedQuery(packets[k], 16)), uint16_t(102 + k));
+        for (costly.frame = 1; costly.frame <= 20 && client()->HasPacketsWaiting(); ++costly.frame)
+            client()->Update(0.016f);
+        EXPECT_FALSE(client()->HasPacketsWaiting());
+        EXPECT_EQ(client()->GetLastAckedMsgId(), 105);
+        ASSERT_EQ(costly.arrivals.size(), 15u);
+        std::vector<int> frames;
+        for (size_t k = 0; k < 4; ++k) {
+            const size_t at = 3 + 3 * k;
+            for (size_t m = at; m < at + 3; ++m) {
+                EXPECT_EQ(costly.arrivals[m].first, packets[k]) << "out of order at " << m;
+                EXPECT_EQ(costly.arrivals[m].second, costly.arrivals[at].second) << packets[k] << " was split";
+            }
+            frames.push_back(costly.arrivals[at].second);
+        }
+        EXPECT_EQ(frames, c.frames);
+
+        // Handed over outside the update, a packet is read at once, whatever the time; by the
+        // update's poll once the frame's time is spent, it is the next frame's first.
+        costly.arrivals.clear();
+        costly.now += 100;
+        ReceiveConfig(std::vector<Node>(3, PaddedQuery("first", 16)), 106);
+        EXPECT_EQ(costly.arrivals.size(), 3u);
+        EXPECT_FALSE(client()->HasPacketsWaiting());
+        client()->Update(0.016f);
+        costly.now += 100;
+        client()->ReceiveInFrame(
+            netfakes::WriteConfigPacket(std::vector<Node>(3, PaddedQuery("second", 16)), 350, 107));
+        EXPECT_EQ(costly.arrivals.size(), 3u);
+        EXPECT_TRUE(client()->HasPacketsWaiting());
+        client()->Update(0.016f);
+        EXPECT_EQ(costly.arrivals.size(), 6u);
+        EXPECT_EQ(client()->GetLastAckedMsgId(), 107);
+        client()->CloseConnectionInternal();
+    }
+}
+
 TEST_F(NetClientTest, NoticesInOnePacketDecideFailureFirstThenReloginThenConnected)
 {
     const Node connected = netfakes::GameServer::Notice("Kiln_ClientConnectedMsg");
@@ -659,7 +754,9 @@ TEST_F(NetClientTest, EventsOfASessionTheGameIsStillMakingWaitForItInOrder)
     EXPECT_TRUE(game->Ships().empty()) << "nothing before the game has the session";
     game->current = 42;
     game->takingUp = -1;
-    client()->Update(0);
+    // A packet a frame at least: the frame's time may leave the second for the next.
+    for (int frame = 0; frame < 20 && game->Ships().size() < 3; ++frame)
+        client()->Update(0);
     EXPECT_EQ(game->Ships(), (std::vector<int32_t>{10, 20, 30}));
     EXPECT_EQ(client()->GetLastSessionEventID(), 3);
 

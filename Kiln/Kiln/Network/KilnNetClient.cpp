@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
@@ -123,6 +124,8 @@ struct NetClient::WaitingPacket {
     std::vector<unsigned char> copy;
     unsigned char const* frame = nullptr;
     unsigned int length = 0;
+    // Its reading has begun: from then on only the byte bound stops it.
+    bool started = false;
     bool inflating = false;
     bool unreadable = false;
     z_stream zs{};
@@ -439,13 +442,28 @@ void NetClient::TransitionForRetryAfterConnectionError(String const& errorText)
 
 // The frame's work --------------------------------------------------------------------------
 
+double NetClient::PacketWorkNowMs() const
+{
+    if (packetWorkClockMs)
+        return packetWorkClockMs();
+    const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now().time_since_epoch();
+    return since.count();
+}
+
+bool NetClient::PacketTimeSpent() const
+{
+    return inFrameWork && PacketWorkNowMs() - frameWorkStartMs >= maxPacketWorkMs;
+}
+
 void NetClient::Update(float)
 {
+    inFrameWork = true;
     inflatedThisFrame = 0;
+    frameWorkStartMs = PacketWorkNowMs();
     // A held event counts the frames it waits; none held, the count starts over.
     const bool holding = !waitingPackets.empty() && waitingPackets.front()->held;
     heldEventFrames = holding ? heldEventFrames + 1 : 0;
-    ReadWaitingPackets();
+    ReadWaitingPackets(true);
     switch (state) {
     case STATE_LOGGING_IN:
         HandleLoggingIn();
@@ -462,6 +480,7 @@ void NetClient::Update(float)
     default:
         break;
     }
+    inFrameWork = false;
 }
 
 void NetClient::HandleLoggingIn()
@@ -645,10 +664,18 @@ void NetClient::ReceivePacket(std::unique_ptr<WaitingPacket> packet)
     ReadWaitingPackets();
 }
 
-bool NetClient::ReadWaitingPackets()
+bool NetClient::ReadWaitingPackets(bool frameStart)
 {
-    while (!waitingPackets.empty() && inflatedThisFrame < kInflatedBytesPerFrame) {
+    // Time only ever stops the frame before a packet is begun, and never the first that
+    // waits when the frame starts: each frame reads at least one.
+    for (bool first = frameStart; !waitingPackets.empty() && inflatedThisFrame < kInflatedBytesPerFrame;
+         first = false) {
         WaitingPacket& waiting = *waitingPackets.front();
+        if (!waiting.started) {
+            if (!first && PacketTimeSpent())
+                return false;
+            waiting.started = true;
+        }
         if (!waiting.reader) {
             if (!waiting.Inflate(kInflatedBytesPerFrame, inflatedThisFrame))
                 return false;

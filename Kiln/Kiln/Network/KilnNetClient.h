@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace Kiln {
@@ -169,6 +170,16 @@ public:
     // Most events taken from the websocket in one frame while waiting or connected; the rest
     // wait for the next frame, so a flooding server cannot hold the frame.
     int maxEventsPerFrame = 64;
+    // The time the update may spend on packets, in milliseconds: past it, the next packet
+    // waits for the next frame (a hostile server's many small packets or trees cost far more
+    // time than their bytes say). Time never splits a packet, so its notices are read
+    // together, and every frame reads at least the packet that waited when it began: a slow
+    // build reads the same packets, in the same order, over more frames. A packet handed over
+    // outside the update (ReceivePacket called directly) is read at once, within the byte
+    // bound only.
+    double maxPacketWorkMs = 2.0;
+    // The clock that times it, in milliseconds; steady time unless a test sets its own.
+    std::function<double()> packetWorkClockMs;
 
     // Sessions.
     void CloseSession();
@@ -277,9 +288,10 @@ protected:
     void HandleConnectingWaiting();
     void HandleConnected();
     struct WaitingPacket;
-    // Reads the waiting packets in order within the frame's inflating work; true when none
-    // is left.
-    bool ReadWaitingPackets();
+    // Reads the waiting packets in order within the frame's inflating work and, between
+    // packets, its time; true when none is left. At the frame's start the first waiting packet
+    // is read whatever the time.
+    bool ReadWaitingPackets(bool frameStart = false);
     void ReceivePacket(std::unique_ptr<WaitingPacket> packet);
     void ReceiveEvent(WebSocketEvent event);
     void ApplyOutcome(PacketOutcome const& outcome);
@@ -317,6 +329,12 @@ protected:
     WebSocket webSocket;
     std::deque<std::unique_ptr<WaitingPacket>> waitingPackets;
     size_t inflatedThisFrame = 0;
+    // While the update runs, and when it began.
+    bool inFrameWork = false;
+    double frameWorkStartMs = 0;
+    double PacketWorkNowMs() const;
+    // True when the update's packet time has passed: the next packet waits for the next frame.
+    bool PacketTimeSpent() const;
     // Frames a game event of the session being loaded has waited for the game to take the
     // session up; past the limit it is dropped as before, with a line.
     static constexpr int kEventHoldFrames = 600;
