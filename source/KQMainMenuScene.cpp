@@ -2304,6 +2304,7 @@ bool MainMenuScene::update(float ms)
     heldMs = 0.0f;
     TEV::Scene::update(ms);
     Game* game = GetZUDeze();
+    stepSceneCount = ScenesShown();
     int const unread = game ? game->GetUnreadNewsCount() : 0;
     if (unread >= 1) {
         if (newsBadgeLabel && Kiln::String::Format("%d", unread) != Kiln::String(newsBadgeLabel->GetText())) {
@@ -2348,10 +2349,20 @@ bool MainMenuScene::IsCalm() const
     return calm;
 }
 
+unsigned MainMenuScene::ScenesShown() const
+{
+    Game const* game = GetZUDeze();
+    unsigned shown = 0;
+    for (unsigned i = 0; game && i < game->GetSceneCount(); ++i)
+        shown += game->GetScene(i) != nullptr;
+    return shown;
+}
+
 bool MainMenuScene::HoldsPicture() const
 {
-    // Asked after every scene's update: one that began to move since, or a touch, is drawn.
-    return heldStill && idleRate && IsCalm();
+    // Asked after every scene's update: one that began to move since, or came or went, or a
+    // touch, is drawn.
+    return heldStill && idleRate && ScenesShown() == stepSceneCount && IsCalm();
 }
 
 void MainMenuScene::updateFrameRate(float ms)

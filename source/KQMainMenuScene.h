@@ -401,6 +401,10 @@ private:
     // this frame's update left them where they were.
     float heldMs = 0.0f;
     bool heldStill = false;
+    // The scenes on the stack at the last step: one that comes or goes is drawn at once,
+    // still or not.
+    unsigned stepSceneCount = 0;
+    unsigned ScenesShown() const;
     // Nothing touched and nothing moving on the other scenes (the idle rate's condition).
     bool IsCalm() const;
     std::vector<Kiln::String> dykHints;

@@ -2020,6 +2020,25 @@ TEST_F(MainMenuMouseTest, TheIdleMenuDrawsOnlyTheFramesOfItsStepsUntilTheMouseMo
     EXPECT_GE(drawn, steps - 1) << "the menu goes on moving";
     EXPECT_LE(drawn, steps + 1) << "the frames between its steps are not drawn";
 
+    // Just after a step, a scene that comes with nothing moving on it is drawn at once.
+    auto drawsNext = [] {
+        uint32_t const held = kgfx::test::framesRepeated();
+        return [held] { return kgfx::test::framesRepeated() == held; };
+    };
+    for (int i = 0; i < 20; ++i) {
+        auto const drew = drawsNext();
+        frame();
+        if (drew())
+            break;
+    }
+    Ptr<TEV::Scene> const still = new TEV::Scene;
+    game->AddScene(still.Get());
+    auto drew = drawsNext();
+    frame();
+    EXPECT_TRUE(drew()) << "the frame of a scene that came";
+    ASSERT_TRUE(menu->IsAtIdleFrameRate()) << "a still scene keeps the idle rate";
+    game->RemoveScene(still.Get());
+
     uint32_t const heldThen = kgfx::test::framesRepeated();
     mouse(SDL_MOUSEMOTION, WindowPixelOf(*menu->GetSingleplayerHeader()));
     EXPECT_FALSE(menu->IsAtIdleFrameRate());

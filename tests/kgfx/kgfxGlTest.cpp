@@ -283,7 +283,7 @@ TEST_F(GlTest, AFrameThatRepeatsTheShownOneIsNotRunAgain)
 // A frame in which nothing was drawn may be held (the window keeps the last frame's
 // picture, nothing run or presented) only while the window still shows that frame: not
 // before the first, nor after something drawn or touched in it, a texture made, a window
-// that lost its picture, a reset; nor when the frame is to be read back.
+// that lost its picture, a reset; nor when the frame is to be read back or recorded.
 TEST_F(GlTest, AFrameIsHeldOnlyWhileTheWindowStillShowsTheLastOneAndNothingWasDrawnInIt)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -303,6 +303,7 @@ TEST_F(GlTest, AFrameIsHeldOnlyWhileTheWindowStillShowsTheLastOneAndNothingWasDr
         {"the window lost its picture", [] { kgfx::redrawNextFrame(); }, false},
         {"a reset", [] { kgfx::reset(kTargetWidth, kTargetHeight, 0); }, false},
         {"read back", [] { kgfx::test::setCaptureBackBuffer(true); }, false},
+        {"recorded", [] { kgfx::test::setRecording(true); }, false},
         {"nothing since the last frame", [] {}, true},
     };
     kgfx::setViewClear(0, kgfx::Clear::Color, 0x0000ffff);
@@ -320,6 +321,7 @@ TEST_F(GlTest, AFrameIsHeldOnlyWhileTheWindowStillShowsTheLastOneAndNothingWasDr
             kgfx::frame();
         }
         kgfx::test::setCaptureBackBuffer(false);
+        kgfx::test::setRecording(false);
     }
     kgfx::destroy(texture);
 }
