@@ -2294,8 +2294,17 @@ void MainMenuScene::MoveUnreadNewsCounterRight()
 
 bool MainMenuScene::update(float ms)
 {
+    updateFrameRate(ms);
+    // Idle, the time reaches what moves in steps; a touch gives it all at once.
+    heldMs += ms;
+    heldStill = idleRate && heldMs < kIdleStepMs;
+    if (heldStill)
+        return true;
+    ms = heldMs;
+    heldMs = 0.0f;
     TEV::Scene::update(ms);
     Game* game = GetZUDeze();
+    stepSceneCount = ScenesShown();
     int const unread = game ? game->GetUnreadNewsCount() : 0;
     if (unread >= 1) {
         if (newsBadgeLabel && Kiln::String::Format("%d", unread) != Kiln::String(newsBadgeLabel->GetText())) {
@@ -2314,7 +2323,6 @@ bool MainMenuScene::update(float ms)
         LaunchIFO(ms);
     }
     HandleHints(ms);
-    updateFrameRate(ms);
     if (avatar) {
         Kiln::NetClient const* net = game ? game->GetNetClient() : nullptr;
         if (game && game->GetActiveProfileOnlineAccount()) {
@@ -2328,20 +2336,42 @@ bool MainMenuScene::update(float ms)
     return true;
 }
 
-void MainMenuScene::updateFrameRate(float ms)
+bool MainMenuScene::IsCalm() const
 {
     Game* game = GetZUDeze();
-    if (!game)
-        return;
-    uint32_t const inputs = game->GetInputCount();
-    bool calm = loaded && inputs == seenInputs && game->GetMainScene().Get() == this;
-    seenInputs = inputs;
+    bool calm = game && loaded && game->GetInputCount() == seenInputs && game->GetMainScene().Get() == this;
     // Every other scene on the stack (the pilot's window, the friends' corner, the notices)
     // must be still as well: what moves there keeps its frames.
     for (unsigned i = 0; calm && i < game->GetSceneCount(); ++i) {
         Kiln::BaseScene const* const other = game->GetScene(i);
         calm = !other || other == this || other->IsAtRest();
     }
+    return calm;
+}
+
+unsigned MainMenuScene::ScenesShown() const
+{
+    Game const* game = GetZUDeze();
+    unsigned shown = 0;
+    for (unsigned i = 0; game && i < game->GetSceneCount(); ++i)
+        shown += game->GetScene(i) != nullptr;
+    return shown;
+}
+
+bool MainMenuScene::HoldsPicture() const
+{
+    // Asked after every scene's update: one that began to move since, or came or went, or a
+    // touch, is drawn.
+    return heldStill && idleRate && ScenesShown() == stepSceneCount && IsCalm();
+}
+
+void MainMenuScene::updateFrameRate(float ms)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    bool const calm = IsCalm();
+    seenInputs = game->GetInputCount();
     if (!calm) {
         untouchedMs = 0.0f;
         if (idleRate) {

@@ -75,6 +75,9 @@ public:
     void releaseResources() override;
     // The unread-news counter and the avatar's online mark follow the game.
     bool update(float ms) override;
+    // Between the idle menu's steps (kIdleStepMs) nothing on the screen moves: the frame need
+    // not be drawn.
+    bool HoldsPicture() const override;
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
@@ -251,6 +254,12 @@ public:
     // A touch, a key or anything moving above it brings the default rate back at once.
     static constexpr float kIdleAfterMs = 3000.0f;
     static constexpr int kIdleFrameRate = 30;
+    // At the idle rate what moves on the menu (the planets, the lamps, the debris) moves in
+    // steps this far apart, and the frames between show the picture of the step before
+    // without drawing it (a step turns the planets by a 480th of a turn). A frame that is
+    // drawn costs a software renderer most of a core's sixtieth of a second; four a second
+    // keep an idle window near rest.
+    static constexpr float kIdleStepMs = 250.0f;
     bool IsAtIdleFrameRate() const { return idleRate; }
     // True while the first start's welcome is held back for the window that names the pilot.
     bool IsWelcomeWaiting() const { return welcomeWaits; }
@@ -388,6 +397,16 @@ private:
     uint32_t seenInputs = 0;
     float untouchedMs = 0.0f;
     bool idleRate = false;
+    // At the idle rate: the time the menu's moving things have not been given yet, and whether
+    // this frame's update left them where they were.
+    float heldMs = 0.0f;
+    bool heldStill = false;
+    // The scenes on the stack at the last step: one that comes or goes is drawn at once,
+    // still or not.
+    unsigned stepSceneCount = 0;
+    unsigned ScenesShown() const;
+    // Nothing touched and nothing moving on the other scenes (the idle rate's condition).
+    bool IsCalm() const;
     std::vector<Kiln::String> dykHints;
     std::vector<Kiln::String> cockpitHints;
     std::vector<Kiln::String> generalHints;

@@ -156,9 +156,13 @@ void BaseApp::run(BaseGame* g)
             if (!g->update(elapsed))
                 break;
             const uint64_t t2 = s3eTimerGetUSTNanoseconds();
-            g->draw(true);
+            // A frame whose picture is the last one's is neither drawn nor presented.
+            const bool held = g->HoldFrame();
+            if (!held)
+                g->draw(true);
             const uint64_t t3 = s3eTimerGetUSTNanoseconds();
-            s3eSurfaceSwapBuffers();
+            if (!held)
+                s3eSurfaceSwapBuffers();
             const uint64_t t4 = s3eTimerGetUSTNanoseconds();
 
             if (g->newDefaultFrameRateRequested) {

@@ -214,6 +214,14 @@ void BaseGame::drawFrame(bool withDebugInterface)
     renderer->End();
 }
 
+bool BaseGame::HoldFrame()
+{
+    if (!renderer || !mainScene || WantsImGuiFrame() || WebViewDrawer::ShowsAnything() ||
+        (virtualScreen && virtualScreen->dirty) || !mainScene->HoldsPicture())
+        return false;
+    return s3eSurfaceHoldFrame() == S3E_TRUE;
+}
+
 bool BaseGame::update(float ms)
 {
     // The countdowns and the screen run on real time; everything after on the scaled step.

@@ -118,6 +118,12 @@ public:
     // its own state says so here. A frame without one costs the UI nothing.
     virtual bool WantsImGuiFrame() const;
 
+    // Ends the frame without drawing it when the main scene vouches that nothing on the screen
+    // changed since the last frame drawn (BaseScene::HoldsPicture), nothing else draws (the
+    // developer UI, a web view) and the screen still shows that frame: true then, and the
+    // frame is neither drawn nor swapped. False otherwise, with nothing done.
+    bool HoldFrame();
+
     Ptr<BaseScene> getCurrentScene() const;
     Ptr<BaseScene> GetMainScene() const;
     void SetMainScene(BaseScene* scene);

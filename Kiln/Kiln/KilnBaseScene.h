@@ -58,6 +58,10 @@ public:
     // Whether nothing on the scene moves or waits for its next frame now, so that the frames
     // may come slower while nobody touches the game; no by default.
     virtual bool IsAtRest() const { return false; }
+    // Asked of the main scene after a frame's update: whether nothing on the screen, on this
+    // scene or on any other, changed since the last frame drawn, so that the frame need not be
+    // drawn (BaseGame::HoldFrame). A scene says so only where it knows; no by default.
+    virtual bool HoldsPicture() const { return false; }
     virtual void ResetUIState() {}
     virtual GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass);
     virtual bool ProcessGesture(GestureAccepter* accepter, const GestureEvent* event);

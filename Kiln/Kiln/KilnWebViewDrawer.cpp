@@ -355,6 +355,11 @@ void WebViewDrawer::Draw(Renderer* renderer)
         it = it->second.drawnInFrame == d.frame ? std::next(it) : d.pages.erase(it);
 }
 
+bool WebViewDrawer::ShowsAnything()
+{
+    return !g_webViewDrawer.pages.empty();
+}
+
 int32_t WebViewDrawer::FontSizeFor(float dpi)
 {
     const float scale = std::isfinite(dpi) && dpi > 160.0f ? std::min(dpi, 960.0f) / 160.0f : 1.0f;

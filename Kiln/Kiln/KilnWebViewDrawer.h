@@ -39,6 +39,8 @@ public:
     // Draws every shown view's page over what the frame holds so far; between the renderer's
     // Begin and End. The renderer's current state is as it was afterwards.
     static void Draw(Renderer* renderer);
+    // Whether the last frame drew a view's page.
+    static bool ShowsAnything();
     // The text's pixel size: 16 at a density of 160 dots per inch or less, growing with it.
     static int32_t FontSizeFor(float dpi);
 };

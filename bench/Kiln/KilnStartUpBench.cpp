@@ -2,9 +2,9 @@
 // auto-stop due at once, in a documents folder of the run's own, on the dummy video and audio
 // drivers. The frame loop runs its first frame at once and stops at its first wait after it,
 // so the figures are those of the start up to the first frame drawn and swapped. The
-// iteration's time is the whole
-// run's wall time, start to exit (the target is 50 ms); the counter is its peak resident
-// memory (the target is 25 MiB).
+// iteration's time is the whole run's wall time, start to exit (the target is 50 ms); the
+// counter is its peak resident memory (the target is 25 MiB). A second benchmark lets the
+// program run on to 12 s on its title screen, for the peak of the title itself.
 //
 // The peak is the program's own, read from its memory's high-water mark as it exits (it is
 // traced for that one stop). The peak the system reports to the waiting parent will not do:
@@ -92,7 +92,9 @@ Run runTraced(const char* program, char* const argv[])
     return run;
 }
 
-void BM_StartUpToFirstFrame(benchmark::State& state)
+// Runs the program headless with its auto-stop due after `quitAfterMs`, `state`'s iterations
+// times; the iteration's time is the run's wall time, the counter the greatest peak.
+void runToQuit(benchmark::State& state, long quitAfterMs)
 {
     skeldon::bench::Folder folder;
     const std::string program = gameProgram().string();
@@ -103,7 +105,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     folder.set("SDL_VIDEODRIVER", "dummy");
     folder.set("SDL_AUDIODRIVER", "dummy");
     folder.set("ALSOFT_DRIVERS", "null");
-    std::string quit = "--s3e:SysQuitAfterTime=1";
+    std::string quit = "--s3e:SysQuitAfterTime=" + std::to_string(quitAfterMs);
     char* argv[] = {const_cast<char*>(program.c_str()), quit.data(), nullptr};
     long peakKiB = 0;
     for (auto _ : state) {
@@ -122,6 +124,20 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     }
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
 }
+
+void BM_StartUpToFirstFrame(benchmark::State& state)
+{
+    runToQuit(state, 1);
+}
 BENCHMARK(BM_StartUpToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The start and then the title screen up to 12 s, past the moment the title's peak is
+// reached (about 5-10 s after the start): the first run a first start, with the window that
+// names the pilot up, the second with the profile it made.
+void BM_StartUpAndTitle(benchmark::State& state)
+{
+    runToQuit(state, 12000);
+}
+BENCHMARK(BM_StartUpAndTitle)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

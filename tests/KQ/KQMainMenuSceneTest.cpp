@@ -2001,6 +2001,50 @@ TEST_F(MainMenuMouseTest, OneClickOnAHeaderOpensItsModesAndClosesTheOthers)
 // A sideways drag of the mouse turns the cockpit to the next view, quick or slow, from the
 // open space, from the menu's entries or from its header; a short or a mostly upright one
 // does not.
+// Left alone, the idle menu's planets, lamps and debris move in steps: only the frames of a
+// step are drawn, the others leave the window's picture as it is. The first frame after the
+// mouse moves is drawn.
+TEST_F(MainMenuMouseTest, TheIdleMenuDrawsOnlyTheFramesOfItsStepsUntilTheMouseMoves)
+{
+    using S = KQ::MainMenuScene;
+    for (int i = 0; i < 1500 && !menu->IsAtIdleFrameRate(); ++i)
+        frame();
+    ASSERT_TRUE(menu->IsAtIdleFrameRate());
+    // A second of frames of 20 ms.
+    constexpr int kFrames = 50;
+    uint32_t const heldBefore = kgfx::test::framesRepeated();
+    for (int i = 0; i < kFrames; ++i)
+        frame();
+    int const drawn = kFrames - int(kgfx::test::framesRepeated() - heldBefore);
+    int const steps = int(1000.0f / S::kIdleStepMs);
+    EXPECT_GE(drawn, steps - 1) << "the menu goes on moving";
+    EXPECT_LE(drawn, steps + 1) << "the frames between its steps are not drawn";
+
+    // Just after a step, a scene that comes with nothing moving on it is drawn at once.
+    auto drawsNext = [] {
+        uint32_t const held = kgfx::test::framesRepeated();
+        return [held] { return kgfx::test::framesRepeated() == held; };
+    };
+    for (int i = 0; i < 20; ++i) {
+        auto const drew = drawsNext();
+        frame();
+        if (drew())
+            break;
+    }
+    Ptr<TEV::Scene> const still = new TEV::Scene;
+    game->AddScene(still.Get());
+    auto drew = drawsNext();
+    frame();
+    EXPECT_TRUE(drew()) << "the frame of a scene that came";
+    ASSERT_TRUE(menu->IsAtIdleFrameRate()) << "a still scene keeps the idle rate";
+    game->RemoveScene(still.Get());
+
+    uint32_t const heldThen = kgfx::test::framesRepeated();
+    mouse(SDL_MOUSEMOTION, WindowPixelOf(*menu->GetSingleplayerHeader()));
+    EXPECT_FALSE(menu->IsAtIdleFrameRate());
+    EXPECT_EQ(kgfx::test::framesRepeated(), heldThen) << "the frame of the mouse's move is drawn";
+}
+
 TEST_F(MainMenuMouseTest, ASidewaysDragMovesBetweenTheViews)
 {
     using S = KQ::MainMenuScene;

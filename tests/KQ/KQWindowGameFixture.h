@@ -1,6 +1,7 @@
 // The game in a window of its own, driven by the window system's mouse as a player's hand
 // drives it: the platform's events, the gesture engine, the game's frame and its drawing on
-// the window's back end, 20 ms a frame, with the design canvas and camera start-up makes.
+// the window's back end (unless the last frame's picture is held), 20 ms a frame, with the
+// design canvas and camera start-up makes.
 #ifndef KQ_TEST_WINDOW_GAME_FIXTURE_H
 #define KQ_TEST_WINDOW_GAME_FIXTURE_H
 
@@ -65,6 +66,9 @@ protected:
         engine->update(20.0f);
         game->update(20.0f);
         afterUpdate();
+        // As the frame loop does: a picture the main scene holds is not drawn again.
+        if (game->HoldFrame())
+            return;
         game->draw(false);
         kgfx::frame();
     }

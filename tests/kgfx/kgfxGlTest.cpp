@@ -280,6 +280,52 @@ TEST_F(GlTest, AFrameThatRepeatsTheShownOneIsNotRunAgain)
     kgfx::destroy(texture);
 }
 
+// A frame in which nothing was drawn may be held (the window keeps the last frame's
+// picture, nothing run or presented) only while the window still shows that frame: not
+// before the first, nor after something drawn or touched in it, a texture made, a window
+// that lost its picture, a reset; nor when the frame is to be read back or recorded.
+TEST_F(GlTest, AFrameIsHeldOnlyWhileTheWindowStillShowsTheLastOneAndNothingWasDrawnInIt)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::test::setCaptureBackBuffer(false);
+    EXPECT_FALSE(kgfx::holdFrame()) << "nothing shown yet";
+    kgfx::TextureHandle texture;
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool holds;
+    };
+    const Step steps[] = {
+        {"after a frame", [] {}, true},
+        {"and again", [] {}, true},
+        {"a view touched", [] { kgfx::touch(0); }, false},
+        {"a texture made", [&] { texture = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8); }, false},
+        {"the window lost its picture", [] { kgfx::redrawNextFrame(); }, false},
+        {"a reset", [] { kgfx::reset(kTargetWidth, kTargetHeight, 0); }, false},
+        {"read back", [] { kgfx::test::setCaptureBackBuffer(true); }, false},
+        {"recorded", [] { kgfx::test::setRecording(true); }, false},
+        {"nothing since the last frame", [] {}, true},
+    };
+    kgfx::setViewClear(0, kgfx::Clear::Color, 0x0000ffff);
+    kgfx::touch(0);
+    kgfx::frame();
+    for (const Step& step : steps) {
+        step.before();
+        const uint32_t repeated = kgfx::test::framesRepeated();
+        const bool held = kgfx::holdFrame();
+        EXPECT_EQ(held, step.holds) << step.what;
+        EXPECT_EQ(kgfx::test::framesRepeated(), repeated + (held ? 1 : 0)) << step.what;
+        if (!held) {
+            // Drawn as usual instead.
+            kgfx::touch(0);
+            kgfx::frame();
+        }
+        kgfx::test::setCaptureBackBuffer(false);
+        kgfx::test::setRecording(false);
+    }
+    kgfx::destroy(texture);
+}
+
 TEST_F(GlTest, AWindowResizedSinceKeepsThePictureAtItsTopLeft)
 {
     ASSERT_NO_FATAL_FAILURE(start());

@@ -248,6 +248,11 @@ struct Context {
         std::vector<uint8_t> indices;
     } last;
     uint64_t changes = 0;
+    // Whether the screen shows the last frame run, drawn whole or repeated, and `changes` at
+    // its end: a frame held since shows the same (the recording back end shows nothing, and
+    // counts as showing its last frame).
+    bool shown = false;
+    uint64_t shownChanges = 0;
     uint32_t framesRepeated = 0;
     uint32_t framesDrawnInPart = 0;
 };

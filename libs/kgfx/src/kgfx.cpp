@@ -802,6 +802,21 @@ void reset(uint32_t width, uint32_t height, uint32_t flags, TextureFormat format
     g_ctx->backend->reset(r);
 }
 
+namespace {
+
+// What every frame ends with, run or held: the next one starts empty, and a test's hook hears
+// of this one.
+void endFrame(Context& c)
+{
+    std::memset(c.touched, 0, sizeof c.touched);
+    runDeferredDestroys();
+    beginNextFrame();
+    if (g_test.hook)
+        g_test.hook(c.frameNumber, g_test.hookUser);
+}
+
+}  // namespace
+
 uint32_t frame()
 {
     if (!g_ctx)
@@ -898,13 +913,31 @@ uint32_t frame()
 
     if (keep)
         keepFrame(f);
-    std::memset(c.touched, 0, sizeof c.touched);
-    runDeferredDestroys();
-    beginNextFrame();
-    const uint32_t number = f.number;
-    if (g_test.hook)
-        g_test.hook(number, g_test.hookUser);
-    return number;
+    c.shown = keep || c.last.valid;
+    c.shownChanges = c.changes;
+    endFrame(c);
+    return f.number;
+}
+
+bool holdFrame()
+{
+    if (!g_ctx)
+        return false;
+    Context& c = *g_ctx;
+    const Frame& f = c.frame;
+    // A test that reads the frame's picture or its commands gets them.
+    if (g_test.capture || g_test.recording || !c.shown || c.shownChanges != c.changes)
+        return false;
+    if (!f.draws.empty() || c.vertexUsed || c.indexUsed || !f.uniforms.empty() || !f.scissors.empty() ||
+        !f.transforms.empty())
+        return false;
+    for (uint64_t bits : c.touched)
+        if (bits)
+            return false;
+    ++c.frameNumber;
+    ++c.framesRepeated;
+    endFrame(c);
+    return true;
 }
 
 void keepLastFrame()

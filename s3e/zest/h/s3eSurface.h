@@ -63,6 +63,10 @@ s3eResult s3eSurfaceSetInt(int32 property, int32 value);
 
 /* Presents the frame; returns and keeps its number. */
 uint32 s3eSurfaceSwapBuffers(void);
+/* Ends a frame in which nothing was drawn by leaving the screen as the last frame left it,
+   nothing presented; keeps its number. False, with nothing done, when the last frame's picture
+   cannot stand for it (see kgfx::holdFrame): the frame is then drawn and swapped as usual. */
+s3eBool s3eSurfaceHoldFrame(void);
 uint32 s3eGetFrameNumber(void);
 /* View 0 clears colour and depth with it (depth 1, stencil 0). */
 void s3eSetClearColor(uint32 rgba);

@@ -176,6 +176,16 @@ void reset(uint32_t width, uint32_t height, uint32_t flags = Reset::None, Textur
 // counted all the same.
 uint32_t frame();
 
+// Ends a frame in which nothing was drawn or touched by leaving the screen as the last frame
+// left it: nothing is run or presented, and the frame is counted as one that repeated the
+// last. For a caller that knows its picture has not changed (an idle screen between its
+// steps), so that it need not build the frame's commands only to find them unchanged. False,
+// with nothing done, when the last frame's picture cannot stand for this one: something was
+// drawn or touched in this frame, no frame has run yet, a texture, frame buffer or program
+// changed since, or the window lost its picture; the caller then draws the frame and calls
+// frame() as usual.
+bool holdFrame();
+
 // The next frame runs and is presented even if it repeats the last (the window system lost
 // the window's picture: uncovered, moved to another screen).
 void redrawNextFrame();

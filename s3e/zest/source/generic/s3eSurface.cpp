@@ -237,6 +237,14 @@ uint32 s3eSurfaceSwapBuffers(void)
     return surfaceGlobals.frameNumber;
 }
 
+s3eBool s3eSurfaceHoldFrame(void)
+{
+    if (!surfaceGlobals.started || !kgfx::holdFrame())
+        return S3E_FALSE;
+    ++surfaceGlobals.frameNumber;
+    return S3E_TRUE;
+}
+
 uint32 s3eGetFrameNumber(void)
 {
     return surfaceGlobals.frameNumber;
