@@ -464,8 +464,8 @@ void FlightScene::FinalScoringState::placeCargoCubes(Row& row, float width, bool
     int32_t const n = std::max(s.red, 0) + std::max(s.yellow, 0) + std::max(s.green, 0) + std::max(s.blue, 0);
     if (n == 0)
         return;
-    // The column's icons are centred on its left edge + 50 - 50: the cubes keep to the part of
-    // it a 72 cube at either end took, and to the icon line's 96 units of height.
+    // Icons are centred on the cursor, so the column runs from 50 before it: the cubes keep
+    // to the span a 72 cube at either end of it took, and to the icon line's 96 units.
     constexpr float kGap = 4.0f;
     constexpr float kMost = 72.0f;
     constexpr float kLineHeight = 96.0f;
