@@ -102,6 +102,9 @@ void AdventureCardAbandonedStation::LoadFromCfg(Kiln::Config& record)
 
 void AdventureCardAbandonedStation::Compose()
 {
+    // The station fills the body between the crew it needs and the cargo it gives, which
+    // lies over it.
+    addPicture(Kiln::String("flightScene/eyecandy/abandonedstation.png"), 120.0f, 194.0f, 184.0f, 140.0f, true);
     PlaceFlightDaysLabel(days);
     PlaceLabel(decimal(condition), 30, 97, Kiln::TextStyle::HALIGN_RIGHT);
     ArrangeRewardCargo(cargo);

@@ -260,14 +260,14 @@ const PlayerScore* FlightScene::FinalScoringState::GetFlightScore(const Player* 
 }
 
 void FlightScene::FinalScoringState::PlaceCategoryIcon(FlightAvatar* avatar, const char* image, float delaySeconds,
-                                                       float y)
+                                                       float y, float side)
 {
     Row* row = avatar ? rowOf(avatar->GetPlayer()) : nullptr;
     if (!row || !scene || !scene->lane)
         return;
     // The avatar's picture ends at its local x W: the row runs on to its right.
     float const left = tableScreenWidth();
-    float const size = step == CargoColumn ? 72.0f : 96.0f;
+    float const size = side > 0.0f ? side : step == CargoColumn ? 72.0f : 96.0f;
     Ptr<TEV::Area> icon = makePicture(image, cursor + left, y, size, size, 2);
     icon->SetPivot(0.5f, 0.5f);
     icon->SetModelAlpha(0);
@@ -462,9 +462,31 @@ void FlightScene::FinalScoringState::placeCargoCubes(Row& row, float width, bool
         return;
     PlayerScore const& s = row.score;
     int32_t const n = std::max(s.red, 0) + std::max(s.yellow, 0) + std::max(s.green, 0) + std::max(s.blue, 0);
+    if (n == 0)
+        return;
+    // Icons are centred on the cursor, so the column runs from 50 before it: the cubes keep
+    // to the span a 72 cube at either end of it took, and to the icon line's 96 units.
+    constexpr float kGap = 4.0f;
+    constexpr float kMost = 72.0f;
+    constexpr float kLineHeight = 96.0f;
+    float const band = width - 28.0f;
+    float const middle = cursor + (width - 100.0f) / 2.0f;
+    int32_t lines = 1;
+    float side = 0.0f;
+    for (int32_t l = 1; l <= (halved ? 1 : 3); ++l) {
+        int32_t const perLine = (n + l - 1) / l;
+        float const across = (band - kGap * float(perLine - 1)) / float(perLine);
+        float const down = (kLineHeight - kGap * float(l - 1)) / float(l);
+        float const fits = std::min({kMost, across, down});
+        if (fits > side + 0.5f) {
+            side = fits;
+            lines = l;
+        }
+    }
+    int32_t const perLine = (n + lines - 1) / lines;
+    float const pitch = side + kGap;
     float const start = cursor;
-    float const pitch = n < 2 ? 72.0f : std::min((width - 100.0f) / float(n - 1), 72.0f);
-    cursor = start + std::max(0.0f, (width - 100.0f - 72.0f * float(n - 1)) / 2.0f);
+    float const top = (halved ? kHalvedCubesY : kIconY) - pitch * float(lines - 1) / 2.0f;
     // Each cube shows as its value is counted: red is worth most and takes longest.
     float const d = s.gaveUp ? 0.1f : 0.2f;
     float delay = 0.0f;
@@ -477,11 +499,14 @@ void FlightScene::FinalScoringState::placeCargoCubes(Row& row, float width, bool
                            {s.yellow, "flightScene/cargoYellow.png", 3.0f},
                            {s.green, "flightScene/cargoGreen.png", 2.0f},
                            {s.blue, "flightScene/cargoBlue.png", 1.0f}};
+    int32_t placed = 0;
     for (Cubes const& kind : kinds)
-        for (int32_t i = 0; i < kind.count; ++i) {
-            PlaceCategoryIcon(avatar, kind.image, delay, halved ? kHalvedCubesY : kIconY);
+        for (int32_t i = 0; i < kind.count; ++i, ++placed) {
+            int32_t const line = placed / perLine;
+            int32_t const inLine = std::min(perLine, n - line * perLine);
+            cursor = middle + pitch * (float(placed % perLine) - float(inLine - 1) / 2.0f);
+            PlaceCategoryIcon(avatar, kind.image, delay, top + pitch * float(line), side);
             delay += kind.weight * d;
-            cursor += pitch;
         }
     cursor = start;
 }

@@ -171,8 +171,10 @@ public:
     // Orders the shown players by the values their totals count towards, largest first,
     // ties in track order; final: also the finishing orders and the winners (above 0 only).
     void SortPlayersByDisplayedScore(bool final);
-    // The icon centred `y` below the row's top (the row's icon line unless told).
-    void PlaceCategoryIcon(FlightAvatar* avatar, const char* image, float delaySeconds, float y = kIconY);
+    // The icon centred `y` below the row's top (the row's icon line unless told), `size` on a
+    // side (the column's own unless told).
+    void PlaceCategoryIcon(FlightAvatar* avatar, const char* image, float delaySeconds, float y = kIconY,
+                           float size = 0.0f);
     static constexpr float kIconY = 48.0f;
 
     int32_t GetStep() const { return step; }
@@ -197,7 +199,8 @@ private:
     // One category column for every shown row; the wait it needs in milliseconds.
     float placeColumn(int32_t category);
     TEV::AnimNumLabel* placeValue(Row& row, float width, int32_t value, CIwColour colour);
-    // Halved: raised, to leave room for the half-price tag under them.
+    // Side by side, none over another: smaller, and in up to three lines, as more must fit.
+    // Halved: raised, in one line, to leave room for the half-price tag under them.
     void placeCargoCubes(Row& row, float width, bool halved);
     void logScores();
     // After the mission's last flight the status bar names the winners, or says nobody won.

@@ -58,6 +58,7 @@ struct PngHeader {
     int bitDepth;
     int passes;
     size_t rowBytes;
+    int pixelScale;
 };
 
 bool pngReadHeader(png_structp png, png_infop info, s3eFile* file, PngHeader* out)
@@ -72,6 +73,14 @@ bool pngReadHeader(png_structp png, png_infop info, s3eFile* file, PngHeader* ou
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
     png_read_info(png, info);
+    out->pixelScale = 1;
+    png_textp texts = nullptr;
+    int textCount = 0;
+    png_get_text(png, info, &texts, &textCount);
+    for (int i = 0; i < textCount; ++i)
+        if (std::strcmp(texts[i].key, "Scale") == 0 && texts[i].text && texts[i].text[0] >= '1' &&
+            texts[i].text[0] <= '4' && texts[i].text[1] == 0)
+            out->pixelScale = texts[i].text[0] - '0';
     out->width = png_get_image_width(png, info);
     out->height = png_get_image_height(png, info);
     const int colourType = png_get_color_type(png, info);
@@ -412,6 +421,7 @@ void ImageLoader::Deinit()
     jpegRowBuffer = nullptr;
     std::memset(signature, 0, sizeof signature);
     passes = currentPass = rowsRead = 0;
+    pixelScale = 1;
     errorText = nullptr;
     width = height = rowBytes = 0;
     std::memset(palette, 0, sizeof palette);
@@ -451,6 +461,7 @@ bool ImageLoader::PNGInit()
     if (header.width > INT32_MAX || header.height > INT32_MAX || header.rowBytes > INT32_MAX)
         return fail("Invalid format");
     passes = header.passes;
+    pixelScale = header.pixelScale;
     rowBytes = int32_t(header.rowBytes);
     return true;
 }

@@ -61,6 +61,8 @@ public:
     int32_t GetRowsPerLoad() const { return rowsPerLoad; }
     // PNG interlace passes: 1, or 7 for an interlaced image.
     int32_t GetPasses() const { return passes; }
+    // Pixels per unit of the size it is laid out at: a PNG's text "Scale" (1 to 4), else 1.
+    int32_t GetPixelScale() const { return pixelScale; }
     // PNG colour type and bit depth after the transformations (2 or 6, and 8).
     uint8_t GetColourType() const { return colourType; }
     uint8_t GetBitDepth() const { return bitDepth; }
@@ -103,6 +105,7 @@ private:
     uint8_t** jpegRowBuffer = nullptr;
     uint8_t signature[8] = {};
     int32_t passes = 0;
+    int32_t pixelScale = 1;
     int32_t currentPass = 0;
     int32_t rowsRead = 0;
     s3eFile* file = nullptr;

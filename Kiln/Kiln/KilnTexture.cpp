@@ -159,14 +159,16 @@ Texture::~Texture()
 
 int32_t Texture::getVirtualWidth() const
 {
-    const int32_t w = resolve().info.width;
+    const TextureData& entry = resolve();
+    const int32_t w = entry.info.width / std::max<int32_t>(1, entry.pixelScale);
     const ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     return rm && rm->GetUseSD() ? w << 1 : w;
 }
 
 int32_t Texture::getVirtualHeight() const
 {
-    const int32_t h = resolve().info.height;
+    const TextureData& entry = resolve();
+    const int32_t h = entry.info.height / std::max<int32_t>(1, entry.pixelScale);
     const ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     return rm && rm->GetUseSD() ? h << 1 : h;
 }
@@ -237,6 +239,7 @@ struct ImageFile {
     int32_t height = 0;
     kgfx::TextureFormat format = kgfx::TextureFormat::RGBA8;
     bool premultiply = false;
+    int32_t pixelScale = 1;
     // Strips of rows rather than the whole image at once.
     bool banded = true;
 
@@ -250,6 +253,7 @@ struct ImageFile {
             return false;
         width = loader.GetWidth();
         height = loader.GetHeight();
+        pixelScale = loader.GetPixelScale();
         if (!SizeFits(width, height))
             return false;
         const int32_t bytesPerPixel = loader.GetRowBytes() / width;
@@ -464,7 +468,11 @@ Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool prem
         }
     }
     kgfx::setName(handle, path);
-    return Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_FROM_FILE);
+    Ptr<Texture> texture = Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_FROM_FILE);
+    // A shrunk picture has fewer pixels to each unit of its shown size.
+    if (TextureData* entry = texture->resolvePtr())
+        entry->pixelScale = uint8_t(std::max(1, image.pixelScale / image.shrink));
+    return texture;
 }
 
 Ptr<Texture> Texture::CreateDeferredTextureFromFile(const char* path, bool premultiply)
@@ -481,6 +489,8 @@ Ptr<Texture> Texture::CreateDeferredTextureFromFile(const char* path, bool premu
         return GetInvalidFallbackTexture();
     kgfx::setName(handle, path);
     Ptr<Texture> texture = Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_FROM_FILE | TEXTURE_PENDING);
+    if (TextureData* entry = texture->resolvePtr())
+        entry->pixelScale = uint8_t(image.pixelScale);
     if (texture->isValid())
         pendingFiles().push_back(PendingFile{handle.idx, premultiply, String(path)});
     return texture;
@@ -521,7 +531,7 @@ Ptr<Texture> Texture::CreateEmptyMutableTexture(int32_t width, int32_t height, u
 }
 
 Ptr<Texture> Texture::CreateTextureRegion(const Ptr<Texture>& parent, int32_t x, int32_t y, int32_t width,
-                                          int32_t height, bool rotated, const char*)
+                                          int32_t height, bool rotated, const char*, int32_t pixelScale)
 {
     TextureData* parentEntry = parent ? parent->resolvePtr() : nullptr;
     if (!parentEntry || !(parentEntry->flags & TEXTURE_OWNS_HANDLE))
@@ -541,6 +551,7 @@ Ptr<Texture> Texture::CreateTextureRegion(const Ptr<Texture>& parent, int32_t x,
     entry.info.storageSize = 0;
     entry.info.width = uint16_t(rotated ? height : width);
     entry.info.height = uint16_t(rotated ? width : height);
+    entry.pixelScale = uint8_t(std::clamp(pixelScale, 1, 4));
 
     const float du = 1.0f / float(parentEntry->info.width);
     const float dv = 1.0f / float(parentEntry->info.height);

@@ -65,6 +65,9 @@ enum TextureDataFlags : uint8_t {
 struct TextureData {
     uint16_t generation = 0;
     uint8_t flags = 0;
+    // Pixels per unit of the size it is laid out at: 2 for a picture drawn at twice the size it
+    // is shown, so that it stays sharp in a large window while every layout sees its shown size.
+    uint8_t pixelScale = 1;
     kgfx::TextureHandle handle;
     kgfx::TextureInfo info;
     // Handed to the back end when the texture is bound; kgfx::kSamplerUseTextureFlags: the
@@ -158,16 +161,18 @@ public:
     static Ptr<Texture> CreateImmutableTextureFromData(const ImageData& image);
     static Ptr<Texture> CreateEmptyMutableTexture(int32_t width, int32_t height, uint64_t flags, TextureFormat format);
     // A rectangle of `parent` (as it lies in the parent); `rotated` when it is stored turned
-    // by a quarter turn. Holds no reference on the parent: keep the parent alive.
+    // by a quarter turn; `pixelScale` pixels of it to a unit of its shown size. Holds no
+    // reference on the parent: keep the parent alive.
     static Ptr<Texture> CreateTextureRegion(const Ptr<Texture>& parent, int32_t x, int32_t y, int32_t width,
-                                            int32_t height, bool rotated, const char* name);
+                                            int32_t height, bool rotated, const char* name, int32_t pixelScale = 1);
     static Ptr<Texture> GetInvalidFallbackTexture();
 
     TextureRef getRef() const { return ref; }
     TextureData* resolvePtr() const { return ref.resolvePtr(); }
     TextureData& resolve() const { return ref.resolve(); }
     bool isValid() const { return ref.isValid(); }
-    // The entry's size, doubled while the half-resolution resource set is in use.
+    // The size it is laid out at: the entry's over its pixel scale, doubled while the
+    // half-resolution resource set is in use.
     int32_t getVirtualWidth() const;
     int32_t getVirtualHeight() const;
 

@@ -39,6 +39,15 @@ bool ParsePackLine(StringView line, PackRegion& region)
     StringView rest = line.trimStart().trimEnd();
     if (rest.isEmpty())
         return false;
+    region.pixelScale = 1;
+    for (int32_t scale = 2; scale <= 4; ++scale) {
+        const char mark[] = {' ', '@', char('0' + scale), 'x', 0};
+        if (rest.endsWith(mark)) {
+            region.pixelScale = scale;
+            rest = rest.subview(0, rest.getLength() - 4).trimEnd();
+            break;
+        }
+    }
     region.rotated = rest.endsWith("rot");
     if (region.rotated)
         rest = rest.subview(0, rest.getLength() - 3).trimEnd();
@@ -101,8 +110,9 @@ bool LoadAtlasPage(ResourceManager& rm, const String& packPath, const String& im
         // The registered one stays; making a second would only be thrown away.
         if (rm.Find<ResTexture>(regionName.c_str()))
             continue;
-        const Ptr<Texture> texture = Texture::CreateTextureRegion(pageTexture, region.x, region.y, region.width,
-                                                                  region.height, region.rotated, regionName.c_str());
+        const Ptr<Texture> texture =
+            Texture::CreateTextureRegion(pageTexture, region.x, region.y, region.width, region.height, region.rotated,
+                                         regionName.c_str(), region.pixelScale);
         rm.CreateResource(ResTexture::CreateFromTexture(texture.Get(), regionName.c_str()));
     }
     return true;

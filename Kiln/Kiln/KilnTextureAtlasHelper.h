@@ -4,7 +4,8 @@
 //
 // A pack file has one region per line: the region's name (spaces allowed), then x, y, width
 // and height of its block on the page, each after one space, and optionally " rot" for a
-// block that holds its picture turned a quarter turn counter-clockwise. Other lines are
+// block that holds its picture turned a quarter turn counter-clockwise, and last " @2x" (up to
+// " @4x") for a picture of that many pixels to a unit of its shown size. Other lines are
 // skipped.
 #ifndef KILN_TEXTURE_ATLAS_HELPER_H
 #define KILN_TEXTURE_ATLAS_HELPER_H
@@ -28,6 +29,7 @@ struct PackRegion {
     int32_t width = 0;
     int32_t height = 0;
     bool rotated = false;
+    int32_t pixelScale = 1;
 };
 
 // False for a line that names no region.

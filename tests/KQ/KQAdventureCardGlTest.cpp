@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -123,6 +124,23 @@ TEST_F(AdventureCardGlTest, EveryKindShowsItsFaceAndNumbers)
         // The background is drawn over the whole card, not the clear colour.
         uint32_t const middle = shot.pixel(kShotWidth / 2, kShotHeight / 2);
         EXPECT_NE(middle >> 8, 0x101420u) << std::hex << middle;
+        // A kind whose card names a thing met shows it in the body, between the numbers
+        // at the top and the reward and days at the bottom: much of it is not the body's
+        // plain colour (the body's colour at its left edge).
+        static std::set<std::string> const showsItsThing = {"abandonedstation", "smugglers", "slavers", "pirates"};
+        if (showsItsThing.count(KQ::AdventureCard::GetTypeWord(card->type))) {
+            uint32_t const plain = shot.pixel(14, 200) >> 8;
+            int drawn = 0, all = 0;
+            for (int y = 135; y < 290; y += 2)
+                for (int x = 20; x < 220; x += 2, ++all) {
+                    uint32_t const p = shot.pixel(x, y) >> 8;
+                    int const d = std::abs(int(p >> 16) - int(plain >> 16)) +
+                                  std::abs(int((p >> 8) & 255) - int((plain >> 8) & 255)) +
+                                  std::abs(int(p & 255) - int(plain & 255));
+                    drawn += d > 40;
+                }
+            EXPECT_GT(drawn * 10, all) << drawn << " of " << all << " points of the body differ from its colour";
+        }
     }
     EXPECT_EQ(shown.size(), 15u);
 }

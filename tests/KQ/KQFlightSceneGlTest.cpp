@@ -1150,7 +1150,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, FlightThingsGlTest,
 // a row per player starting at the avatar, the category pictures above the columns, each
 // value under its picture, the name under the strip and the total at its right end; the
 // third seat gave up (cancel mark on its order, half-price cargo), the second earned a
-// mission bonus and delivered cargo. The buttons after the scores at the bottom. Kept as
+// mission bonus and delivered cargo, the fourth a dozen cubes. The buttons after the scores at the bottom. Kept as
 // flight_scores.png; with an achievement's banner clear of the buttons as
 // flight_scores_banner.png.
 TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
@@ -1179,6 +1179,8 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
     bob.green = 2;
     bob.blue = 1;
     session->GetKQPlayer(2)->scores.back().green = 2;
+    // A hold of a dozen cubes takes lines of its own, each cube and its badge whole.
+    session->GetKQPlayer(3)->scores.back().blue = 12;
     Kiln::TapGestureEvent tap;
     ASSERT_NE(session->GetCurrentState(), nullptr);
     session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);

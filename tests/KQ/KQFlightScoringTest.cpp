@@ -235,9 +235,17 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         KQ::PlayerScore& score = session->GetKQPlayer(i)->scores.back();
         score.bonuses = size_t(i) < c.bonuses.size() ? c.bonuses[size_t(i)] : 0;
         score.penalties = size_t(i) < c.penalties.size() ? c.penalties[size_t(i)] : 0;
-        // A ship that gave up with goods aboard sells them at half price.
-        if (i == c.gaveUp)
+        // Cargo delivered: from one cube to more than one line of them holds. A ship that
+        // gave up with goods aboard sells them at half price.
+        int32_t const cubes[4][4] = {{1, 1, 2, 1}, {0, 0, 4, 5}, {0, 0, 0, 14}, {0, 2, 0, 0}};
+        score.red = cubes[i][0];
+        score.yellow = cubes[i][1];
+        score.green = cubes[i][2];
+        score.blue = cubes[i][3];
+        if (i == c.gaveUp) {
+            score.red = score.yellow = score.green = 0;
             score.blue = 3;
+        }
         highest = std::max(highest, score.GetTotal());
     }
     if (c.tieAtTheTop)
@@ -273,18 +281,36 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         EXPECT_EQ(has("final/finest.png"), player->GetLastScore().bestShip) << i;
         EXPECT_EQ(has("final/mission_m.png"), !c.bonuses.empty() || c.tieAtTheTop) << i;
         EXPECT_TRUE(has("final/order.png") && has("final/cash.png") && has("flightScene/dialog_lost_part.png")) << i;
+        auto const boxOf = [](TEV::Component& item) {
+            CIwFVec2 const a = item.GetAnimWorldPosCenter2(CIwFVec2(0.0f, 0.0f));
+            CIwFVec2 const b = item.GetAnimWorldPosCenter2(CIwFVec2(item.GetWidth(), item.GetHeight()));
+            return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        };
+        // Each cargo cube shows whole, its value badge with it: none lies over another, and
+        // each is large enough to read (the table's cubes are 72 at most).
+        std::vector<std::array<float, 4>> cubes;
+        float unit = 0.0f;  // the row's 96-unit order icon, as drawn
+        for (Ptr<TEV::Component> const& item : table->GetRowItems(player.Get())) {
+            if (std::string(item->GetName().c_str()).rfind("flightScene/cargo", 0) == 0)
+                cubes.push_back(boxOf(*item));
+            if (item->GetName() == "final/order.png")
+                unit = (boxOf(*item)[2] - boxOf(*item)[0]) / 96.0f;
+        }
+        KQ::PlayerScore const& score = *table->GetFlightScore(player.Get());
+        EXPECT_EQ(cubes.size(), size_t(score.red + score.yellow + score.green + score.blue)) << i;
+        for (size_t a = 0; a < cubes.size(); ++a) {
+            EXPECT_GE(cubes[a][2] - cubes[a][0], 24.0f * unit) << i << ": cube " << a << " is too small to read";
+            for (size_t b = a + 1; b < cubes.size(); ++b)
+                EXPECT_TRUE(cubes[a][2] <= cubes[b][0] || cubes[b][2] <= cubes[a][0] || cubes[a][3] <= cubes[b][1] ||
+                            cubes[b][3] <= cubes[a][1])
+                    << i << ": cube " << b << " lies over cube " << a;
+        }
         if (i == c.gaveUp) {
             KQ::PlayerScore const* score = table->GetFlightScore(player.Get());
             EXPECT_EQ(score->GetOrder(score->flightRules), 0);
             // The half-price tag reads whole: clear of the cubes above it and of every
             // other picture of the row.
             EXPECT_TRUE(has("final/cargo_half_price.png"));
-            auto const boxOf = [](TEV::Component& item) {
-                CIwFVec2 const a = item.GetAnimWorldPosCenter2(CIwFVec2(0.0f, 0.0f));
-                CIwFVec2 const b = item.GetAnimWorldPosCenter2(CIwFVec2(item.GetWidth(), item.GetHeight()));
-                return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                            std::max(a.y, b.y)};
-            };
             for (Ptr<TEV::Component> const& tag : table->GetRowItems(player.Get())) {
                 if (tag->GetName() != "final/cargo_half_price.png")
                     continue;

@@ -32,6 +32,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnImageLoader.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 #include "s3eFile.h"
@@ -738,6 +739,12 @@ TEST_F(PauseSessionsTest, AnOnlineGameThatDoesNotComeGivesTheScreenBack)
     ASSERT_TRUE(game->AnswerMessageWindow(1));
     ASSERT_TRUE(p.IsLoadingSession());
     EXPECT_TRUE(p.loadingLabel->IsVisible());
+    // Its picture has twice the pixels of the size it is drawn at, sharp in a large window.
+    Kiln::ImageLoader reload;
+    ASSERT_TRUE(reload.Init("rom://common/connecting.png", 1, false));
+    EXPECT_EQ(reload.GetPixelScale(), 2);
+    EXPECT_EQ(reload.GetWidth() / reload.GetPixelScale(), int(p.loadingLabel->GetWidth()));
+    EXPECT_EQ(reload.GetHeight() / reload.GetPixelScale(), int(p.loadingLabel->GetHeight()));
     EXPECT_TRUE(below->paused);
     EXPECT_TRUE(below->IsInputPaused());
     // Not connected: the next frame gives up.

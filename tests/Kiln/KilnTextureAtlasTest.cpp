@@ -25,6 +25,7 @@ TEST(TextureAtlasPackLineTest, LinesAndTheRegionsTheyName)
         const char* name = "";
         int x = 0, y = 0, w = 0, h = 0;
         bool rotated = false;
+        int scale = 1;
     };
     const Case cases[] = {
         {"button 10 20 64 32", true, "button", 10, 20, 64, 32, false},
@@ -36,6 +37,14 @@ TEST(TextureAtlasPackLineTest, LinesAndTheRegionsTheyName)
         {"name 1 2 3 4rot", true, "name", 1, 2, 3, 4, true},
         {"carrot 1 2 3 4", true, "carrot", 1, 2, 3, 4, false},
         {"edge 2147483647 -2147483648 0 0", true, "edge", 2147483647, -2147483647 - 1, 0, 0, false},
+        // A picture of more pixels than the size it is shown at says how many to a unit.
+        {"token 10 20 64 32 @2x", true, "token", 10, 20, 64, 32, false, 2},
+        {"token 10 20 64 32 rot @2x", true, "token", 10, 20, 64, 32, true, 2},
+        {"token 1 2 3 4 @4x ", true, "token", 1, 2, 3, 4, false, 4},
+        {"big @2x 1 2 3 4", true, "big @2x", 1, 2, 3, 4, false, 1},
+        {"token 1 2 3 4 @5x", false},
+        {"token 1 2 3 4@2x", false},
+        {"@2x", false},
         {"button\t10\t20\t64\t32", false},
         {"button 10 20 64 x32", false},
         {"button 10 20 64", false},
@@ -60,6 +69,7 @@ TEST(TextureAtlasPackLineTest, LinesAndTheRegionsTheyName)
         EXPECT_EQ(r.width, c.w);
         EXPECT_EQ(r.height, c.h);
         EXPECT_EQ(r.rotated, c.rotated);
+        EXPECT_EQ(r.pixelScale, c.scale);
     }
 }
 

@@ -15,10 +15,11 @@ TEST(AssetListTest, ReadsRowsWithTheirSizesAndParameters)
         "common/button.png\timage\t400x150\tbutton\tstate=pressed; label=OK ;colour=#ff0000\n"
         "sounds/a.ogg\tsound\t180ms\tchime\n"
         "sounds/b.wav\tsound\t 90 ms \ttone\t-\n"
-        "fonts/x.fnt\tfont\t-\t-\n",
+        "fonts/x.fnt\tfont\t-\t-\n"
+        "flightScene/human.png\timage\t96x64@2x\ticon\n",
         "assets.tsv");
     EXPECT_TRUE(list.errors.empty()) << list.errors.front();
-    ASSERT_EQ(list.assets.size(), 4u);
+    ASSERT_EQ(list.assets.size(), 5u);
     kbundle::Asset const& button = list.assets[0];
     EXPECT_EQ(button.path, "common/button.png");
     EXPECT_EQ(button.width, 400);
@@ -31,6 +32,11 @@ TEST(AssetListTest, ReadsRowsWithTheirSizesAndParameters)
     EXPECT_EQ(list.assets[2].durationMs, 90);
     EXPECT_TRUE(list.assets[2].params.empty());
     EXPECT_FALSE(list.assets[3].generated());
+    // Shown at 96 x 64, drawn with twice the pixels.
+    EXPECT_EQ(list.assets[4].width, 192);
+    EXPECT_EQ(list.assets[4].height, 128);
+    EXPECT_EQ(list.assets[4].scale, 2);
+    EXPECT_EQ(button.scale, 1);
 }
 
 TEST(AssetListTest, NamesTheLineAndTheFaultOfEachBadRowAndKeepsTheGoodOnes)
@@ -44,6 +50,11 @@ TEST(AssetListTest, NamesTheLineAndTheFaultOfEachBadRowAndKeepsTheGoodOnes)
         {"a.png\timage\t10\tplaceholder", "is not WxH"},
         {"a.png\timage\t0x10\tplaceholder", "is not WxH"},
         {"a.png\timage\t5000x10\tplaceholder", "is not WxH"},
+        {"a.png\timage\t3000x10@2x\tplaceholder", "is not WxH"},
+        {"a.png\timage\t10x10@5x\tplaceholder", "is not 1x to 4x"},
+        {"a.png\timage\t10x10@2\tplaceholder", "is not 1x to 4x"},
+        {"a.png\timage\t10x10@2xx\tplaceholder", "is not 1x to 4x"},
+        {"a.jpg\timage\t10x10@2x\tplaceholder", "is not 1x to 4x of a .png"},
         {"a.ogg\tsound\tlong\tclick", "is not N ms"},
         {"../a.png\timage\t10x10\tplaceholder", "not a path inside the bundle"},
         {"rom://a.png\timage\t10x10\tplaceholder", "not a path inside the bundle"},

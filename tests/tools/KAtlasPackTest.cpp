@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,16 +155,18 @@ protected:
         std::string rows;
         for (int i = 0; i < 12; ++i) {
             std::string const name = "pics/p" + std::to_string(i) + ".png";
-            picture(name, 40 + 7 * i, 30 + 5 * (i % 4));
+            // Every third drawn with twice the pixels of the size it is shown at.
+            picture(name, 40 + 7 * i, 30 + 5 * (i % 4), i % 3 == 0 ? 2 : 1);
             rows += "ui/pics\t" + name + "\n";
         }
         toolstest::plant(list, rows);
     }
 
     // A picture whose every pixel tells where it lies and which picture it is.
-    void picture(std::string const& name, int width, int height)
+    void picture(std::string const& name, int width, int height, int scale)
     {
         kbundle::Canvas canvas(width, height);
+        canvas.scale = scale;
         unsigned const seed = kbundle::HashName(name);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -198,6 +201,7 @@ TEST_F(AtlasPackToolTest, PagesHoldEachPictureUnchangedAndTheSameInputGivesTheSa
 
     // Each region of each page holds its picture, pixel for pixel.
     int regions = 0;
+    int doubled = 0;
     for (size_t n = 1; n <= pages.size(); ++n) {
         std::string const base = "ui/pics" + std::to_string(n);
         kbundle::Canvas page(1, 1);
@@ -216,6 +220,10 @@ TEST_F(AtlasPackToolTest, PagesHoldEachPictureUnchangedAndTheSameInputGivesTheSa
             ASSERT_TRUE(kbundle::ReadImage((bundle / name).string(), loose, why)) << why;
             ASSERT_EQ(w, loose.width);
             ASSERT_EQ(h, loose.height);
+            // The region says what its file says: how many pixels to a unit it is shown at.
+            bool const marked = line.size() > 4 && line.compare(line.size() - 4, 4, " @2x") == 0;
+            EXPECT_EQ(marked ? 2 : 1, loose.scale) << line;
+            doubled += marked;
             ASSERT_LE(x + w, page.width);
             ASSERT_LE(y + h, page.height);
             for (int py = 0; py < h; ++py)
@@ -229,6 +237,7 @@ TEST_F(AtlasPackToolTest, PagesHoldEachPictureUnchangedAndTheSameInputGivesTheSa
         }
     }
     EXPECT_EQ(regions, 12);
+    EXPECT_EQ(doubled, 4);
 
     // Again, from scratch: the same bytes.
     for (size_t n = 1; n <= pages.size(); ++n) {
@@ -252,7 +261,7 @@ TEST_F(AtlasPackToolTest, PagesHoldEachPictureUnchangedAndTheSameInputGivesTheSa
 
 TEST_F(AtlasPackToolTest, AFailingAtlasIsNamedWithItsPictureAndItsRow)
 {
-    picture("pics/huge.png", 300, 20);
+    picture("pics/huge.png", 300, 20, 1);
     toolstest::plant(list, "# one atlas\nui/big\tpics/huge.png\nui/lost\tpics/nowhere.png\n");
     toolstest::ToolRun const run = pack("256");
     EXPECT_EQ(run.status, 1);
@@ -320,10 +329,13 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
 
             loose = Kiln::Texture::CreateImmutableTextureFromFile(("rom://" + name).c_str(), true);
             ASSERT_TRUE(loose && loose->isValid());
-            int const w = loose->getVirtualWidth();
-            int const h = loose->getVirtualHeight();
-            ASSERT_EQ(region->getVirtualWidth(), w);
-            ASSERT_EQ(region->getVirtualHeight(), h);
+            ASSERT_EQ(region->getVirtualWidth(), loose->getVirtualWidth());
+            ASSERT_EQ(region->getVirtualHeight(), loose->getVirtualHeight());
+            // Drawn pixel for pixel, whatever size it is shown at.
+            int const w = loose->resolve().info.width;
+            int const h = loose->resolve().info.height;
+            ASSERT_EQ(int(region->resolve().info.width), w);
+            ASSERT_EQ(int(region->resolve().info.height), h);
             ASSERT_LE(w, kSide);
             ASSERT_LE(h, kSide);
 
@@ -360,6 +372,68 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
         }
     }
     EXPECT_EQ(size_t(drawn), declared);
+}
+
+// The pictures of things a player looks at (tokens, crew figures, crates, bubble pictograms,
+// card and score icons, badges, portraits, the enemies, the station and the planets, the
+// reload picture) stay sharp in a window twice the design size: each, loaded as the scenes
+// load it (the region of its atlas, else its file), lays out at the size its row shows it at,
+// the size every scene that reads a picture's own size got before, with at least twice
+// the pixels on each side.
+TEST_F(BundleAtlasGlTest, PicturesOfThingsLayOutAtTheirShownSizeWithTwiceThePixels)
+{
+    kbundle::AssetList const assets =
+        kbundle::ReadAssetList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/assets.tsv"), "data/assets.tsv");
+    ASSERT_TRUE(assets.errors.empty()) << assets.errors.front();
+    kbundle::AtlasList const atlases =
+        kbundle::ReadAtlasList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
+    for (kbundle::AtlasDeclaration const& atlas : atlases.atlases)
+        rm->LoadAtlas(atlas.base.c_str(), true, "");
+    char const* const folders[] = {"flightScene/",
+                                   "advCards/icons/",
+                                   "final/",
+                                   "buildScene/",
+                                   "avatars/",
+                                   "gameSelectScreen/AI_",
+                                   "gameSelectScreen/humanIcon",
+                                   "common/connecting"};
+    auto const isThing = [](kbundle::Asset const& a) {
+        if (a.recipe == "icon" || a.recipe == "portrait" || a.recipe == "die" || a.recipe == "ship" ||
+            a.recipe == "station" || a.recipe == "planet")
+            return true;
+        // A plate with a pictogram, a crate.
+        return (a.recipe == "button" && !a.param("figure").empty() && a.param("label").empty()) ||
+               a.path.find("/cargo") != std::string::npos;
+    };
+    int checked = 0;
+    std::map<std::string, int> perFolder;
+    for (kbundle::Asset const& a : assets.assets) {
+        bool const listed =
+            std::any_of(std::begin(folders), std::end(folders), [&](char const* f) { return a.path.rfind(f, 0) == 0; });
+        // The scenes' large pictures (a card's help, a view's glow) are drawn at their size.
+        bool const small = a.width / a.scale <= 256 && a.height / a.scale <= 256;
+        bool const large = a.recipe == "ship" || a.recipe == "station" || a.recipe == "planet";
+        if (a.kind != "image" || !listed || !isThing(a) || !(small || large))
+            continue;
+        SCOPED_TRACE(a.path);
+        Kiln::Texture* texture = rm->GetTexture(a.path.c_str(), true);
+        ASSERT_TRUE(texture && texture->isValid());
+        Kiln::TextureData const& entry = texture->resolve();
+        // The size the row gives before its mark: what the layouts see.
+        int const shownWidth = a.width / a.scale;
+        int const shownHeight = a.height / a.scale;
+        EXPECT_EQ(texture->getVirtualWidth(), shownWidth);
+        EXPECT_EQ(texture->getVirtualHeight(), shownHeight);
+        EXPECT_GE(int(entry.info.width), 2 * shownWidth) << "pixels across";
+        EXPECT_GE(int(entry.info.height), 2 * shownHeight) << "pixels down";
+        ++checked;
+        ++perFolder[a.path.substr(0, a.path.find('/'))];
+    }
+    // Every group the list has is among them.
+    EXPECT_GT(checked, 250);
+    for (char const* folder :
+         {"flightScene", "advCards", "final", "buildScene", "avatars", "gameSelectScreen", "common"})
+        EXPECT_GT(perFolder[folder], 0) << folder;
 }
 
 }  // namespace

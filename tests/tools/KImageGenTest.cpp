@@ -550,7 +550,8 @@ TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersCo
         kbundle::Canvas c(1, 1);
         std::string why;
         ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
-        pictures.push_back(c);
+        // Looked at at the size it is shown at.
+        pictures.push_back(shrunk(c, a.width / a.scale));
         names.push_back(a.path);
     }
     ASSERT_GE(pictures.size(), 80u);

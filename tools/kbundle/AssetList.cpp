@@ -128,13 +128,27 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
         }
         std::string const& size = fields[2];
         if (a.kind == "image" && a.generated()) {
-            std::string::size_type const x = size.find('x');
-            a.width = x == std::string::npos ? 0 : positiveNumber(size.substr(0, x), kMaxImageSide);
-            a.height = x == std::string::npos ? 0 : positiveNumber(size.substr(x + 1), kMaxImageSide);
-            if (a.width == 0 || a.height == 0) {
-                problem("image size \"" + size + "\" is not WxH (1 to " + std::to_string(kMaxImageSide) + ")");
+            // "WxH@2x": shown at W x H, drawn with twice the pixels.
+            std::string shown = size;
+            if (std::string::size_type const at = size.find('@'); at != std::string::npos) {
+                std::string const mark = size.substr(at + 1);
+                a.scale = mark.size() == 2 && mark[1] == 'x' && mark[0] >= '1' && mark[0] <= '4' ? mark[0] - '0' : 0;
+                shown = size.substr(0, at);
+                if (a.scale == 0 || size.size() - at - 1 != 2 || a.path.size() < 4 ||
+                    a.path.compare(a.path.size() - 4, 4, ".png") != 0) {
+                    problem("image scale \"" + mark + "\" is not 1x to 4x of a .png");
+                    return;
+                }
+            }
+            std::string::size_type const x = shown.find('x');
+            int const w = x == std::string::npos ? 0 : positiveNumber(shown.substr(0, x), kMaxImageSide / a.scale);
+            int const h = x == std::string::npos ? 0 : positiveNumber(shown.substr(x + 1), kMaxImageSide / a.scale);
+            if (w == 0 || h == 0) {
+                problem("image size \"" + size + "\" is not WxH (1 to " + std::to_string(kMaxImageSide) + " pixels)");
                 return;
             }
+            a.width = w * a.scale;
+            a.height = h * a.scale;
         } else if (a.kind == "sound" && a.generated()) {
             std::string ms = size;
             if (ms.size() > 2 && ms.compare(ms.size() - 2, 2, "ms") == 0)

@@ -4,7 +4,8 @@
 //   path <TAB> kind <TAB> size <TAB> recipe <TAB> parameters
 //
 // path: below the rom:// root, no drive. kind: "image", "sound", or any other word for a
-// file made elsewhere (fonts, atlases, particles, skeletons). size: "WxH" for an image,
+// file made elsewhere (fonts, atlases, particles, skeletons). size: "WxH" for an image
+// ("WxH@2x": shown at W x H, drawn with twice the pixels and marked so in its PNG),
 // "N ms" (or "Nms") for a sound, "-" otherwise. recipe: the drawing or synthesis recipe,
 // "-" when another step of the build makes the file. parameters: "key=value" pairs joined
 // by ";" (may be empty or "-"). Blank lines and lines starting with "#" are skipped.
@@ -20,8 +21,10 @@ namespace kbundle {
 struct Asset {
     std::string path;
     std::string kind;
+    // An image's size in pixels (its shown size times scale).
     int width = 0;
     int height = 0;
+    int scale = 1;
     int durationMs = 0;
     std::string recipe;
     std::map<std::string, std::string> params;

@@ -139,7 +139,7 @@ bool PackAtlas(std::vector<AtlasPicture> const& pictures, int pageSize, int padd
             cursorX = 0;
             usedWidth = 0;
         }
-        out.regions[i] = AtlasRegion{p.name, page, cursorX + padding, shelfY + padding, p.width, p.height};
+        out.regions[i] = AtlasRegion{p.name, page, cursorX + padding, shelfY + padding, p.width, p.height, p.scale};
         cursorX += cellWidth;
         usedWidth = std::max(usedWidth, cursorX);
         shelfHeight = std::max(shelfHeight, cellHeight);
@@ -154,7 +154,7 @@ std::string AtlasPackText(AtlasLayout const& layout, int page)
     for (AtlasRegion const& r : layout.regions)
         if (r.page == page)
             text += r.name + " " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
-                    " " + std::to_string(r.height) + "\n";
+                    " " + std::to_string(r.height) + (r.scale > 1 ? " @" + std::to_string(r.scale) + "x\n" : "\n");
     return text;
 }
 
@@ -173,7 +173,7 @@ bool BuildAtlas(AtlasDeclaration const& atlas, std::string const& bundleDir, int
             why = "the picture \"" + name + "\" " + reason;
             return false;
         }
-        pictures.push_back(AtlasPicture{name, images.back().width, images.back().height});
+        pictures.push_back(AtlasPicture{name, images.back().width, images.back().height, images.back().scale});
     }
     AtlasLayout layout;
     if (!PackAtlas(pictures, pageSize, padding, layout, why))

@@ -18,6 +18,7 @@ struct AtlasPicture {
     std::string name;
     int width = 0;
     int height = 0;
+    int scale = 1;  // pixels to a unit of its shown size
 };
 
 struct AtlasRegion {
@@ -27,6 +28,7 @@ struct AtlasRegion {
     int y = 0;
     int width = 0;
     int height = 0;
+    int scale = 1;
 };
 
 struct AtlasLayout {
@@ -45,7 +47,8 @@ constexpr int kAtlasPadding = 2;
 bool PackAtlas(std::vector<AtlasPicture> const& pictures, int pageSize, int padding, AtlasLayout& out,
                std::string& why);
 
-// The pack file of one page: "name x y width height", one region a line.
+// The pack file of one page: "name x y width height", one region a line, with " @2x" after a
+// picture of two pixels to a unit of its shown size.
 std::string AtlasPackText(AtlasLayout const& layout, int page);
 
 // Reads the atlas's pictures from the bundle folder, packs them and writes its pages there;

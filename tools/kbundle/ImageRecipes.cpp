@@ -1172,6 +1172,15 @@ bool writePng(Canvas const& canvas, std::string const& path, std::string& why)
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, png_uint_32(canvas.width), png_uint_32(canvas.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Before the pixels, so that a reader of the header alone finds it.
+    char key[] = "Scale";
+    char value[] = {char('0' + std::clamp(canvas.scale, 1, 4)), 0};
+    png_text scale{};
+    scale.compression = PNG_TEXT_COMPRESSION_NONE;
+    scale.key = key;
+    scale.text = value;
+    if (canvas.scale > 1)
+        png_set_text(png, info, &scale, 1);
     png_write_info(png, info);
     for (int y = 0; y < canvas.height; ++y)
         png_write_row(png, &canvas.pixels[size_t(y) * size_t(canvas.width) * 4]);
@@ -1242,7 +1251,9 @@ bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& 
             continue;
         out = Canvas(asset.width, asset.height);
         Context k{asset, text, out, why};
-        return r.draw(k);
+        bool const drawn = r.draw(k);
+        out.scale = asset.scale;
+        return drawn;
     }
     why = "unknown image recipe \"" + asset.recipe + "\"";
     return false;
@@ -1296,6 +1307,14 @@ bool ReadImage(std::string const& path, Canvas& out, std::string& why)
     }
     png_init_io(png, f);
     png_read_info(png, info);
+    int scale = 1;
+    png_textp texts = nullptr;
+    int textCount = 0;
+    png_get_text(png, info, &texts, &textCount);
+    for (int i = 0; i < textCount; ++i)
+        if (std::strcmp(texts[i].key, "Scale") == 0 && texts[i].text && texts[i].text[0] >= '1' &&
+            texts[i].text[0] <= '4' && texts[i].text[1] == 0)
+            scale = texts[i].text[0] - '0';
     png_uint_32 const width = png_get_image_width(png, info);
     png_uint_32 const height = png_get_image_height(png, info);
     if (width < 1 || height < 1 || width > png_uint_32(kMaxReadSide) || height > png_uint_32(kMaxReadSide)) {
@@ -1312,6 +1331,7 @@ bool ReadImage(std::string const& path, Canvas& out, std::string& why)
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     out = Canvas(int(width), int(height));
+    out.scale = scale;
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = &out.pixels[size_t(y) * size_t(width) * 4];

@@ -21,6 +21,8 @@ struct Rgba {
 struct Canvas {
     int width = 0;
     int height = 0;
+    // Pixels per unit of the size the picture is shown at; a PNG says so in its text "Scale".
+    int scale = 1;
     std::vector<uint8_t> pixels;
 
     Canvas(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h) * 4, 0) {}
@@ -66,7 +68,8 @@ std::vector<std::string> WordPlatesForThings(AssetList const& list);
 // PNG for ".png" names, JPEG for ".jpg"/".jpeg"; false with the reason on failure.
 bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why);
 
-// A PNG file of any colour type as straight RGBA; false with the reason on failure.
+// A PNG file of any colour type as straight RGBA, with its scale; false with the reason on
+// failure.
 bool ReadImage(std::string const& path, Canvas& out, std::string& why);
 
 }  // namespace kbundle
