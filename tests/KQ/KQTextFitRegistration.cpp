@@ -1,6 +1,8 @@
 // Every scene the game's GL tests draw is checked for texts cut at their label or the
-// picture, texts that do not stand out from what lies under them and texts over texts.
+// picture, texts that do not stand out from what lies under them and texts over texts, and
+// for notices and windows over what they do not belong to, controls over controls and blank pages.
 #include "../Kiln/KilnGlFixture.h"
+#include "../TEV/TEVLayoutCheck.h"
 #include "../TEV/TEVTextFitCheck.h"
 
 namespace {
@@ -14,9 +16,34 @@ const std::vector<textfit::Excused> kExcused = {
     {"profile_create.png", "Create", kDisabled},
 };
 
+// Layout faults known and left, each with its reason (the picture and the covered part's path).
+const std::vector<textfit::Excused> kLayoutExcused = {
+    // Each opponent's miniature shows two avatars at one place, the lower one showing at its
+    // edge: known, not yet traced to where the second comes from.
+    {"build_scene*", "(Area)/(ShipMiniature)/(Avatar)", "two avatars at one place on a miniature"},
+    {"build_refused_engine.png", "(Area)/(ShipMiniature)/(Avatar)", "two avatars at one place on a miniature"},
+    // The problem report's panel lets the options' texts and buttons under it show through:
+    // known, left for the options' own work.
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(BMLabel)", "the options seen through the report's panel"},
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(Area)/(BMLabel)",
+     "the options seen through the report's panel"},
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)", "the options seen through the report's panel"},
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)/(BMLabel)",
+     "the options seen through the report's panel"},
+    // The unlock banner is held at its least size on the device (1.2 inches): in a 600 x 800
+    // window the screen's rows, bar, tabs and title leave no place of that size. Where it goes
+    // then is still to be decided.
+    {"achievements_trophy_banner.png", "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(BMLabel)",
+     "no free place for the banner at its least size"},
+    {"achievements_trophy_banner.png",
+     "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(Area)/(BMLabel)",
+     "no free place for the banner at its least size"},
+};
+
 void check(const DrawnScenes& drawn)
 {
     textfit::expectTextsReadable(drawn, kExcused);
+    layoutcheck::expectLaidOut(drawn, kLayoutExcused);
 }
 
 const bool kqTextFitRegistered = (drawnSceneCheck = &check, true);
