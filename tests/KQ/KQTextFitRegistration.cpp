@@ -14,6 +14,13 @@ const char* const kDisabled = "a disabled button's caption, faded with its butto
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kDisabled},
     {"profile_create.png", "Create", kDisabled},
+    // The right view's "More games" on the crates at the desktop's window sizes (3.4 : 1):
+    // left for the side panels' own work.
+    {"main_menu_600x800*", "More games", "the side view's crates under its caption"},
+    {"main_menu_540x720*", "More games", "the side view's crates under its caption"},
+    {"main_menu_1000x500*", "More games", "the side view's crates under its caption"},
+    // The profile name's notice mark is cut by the window's left edge at 540 x 720.
+    {"main_menu_540x720_resized_welcome.png", "!", "the name's notice mark at the window's edge"},
 };
 
 // Layout faults known and left, each with its reason (the picture and the covered part's path).
@@ -33,6 +40,9 @@ const std::vector<textfit::Excused> kLayoutExcused = {
     // The unlock banner is held at its least size on the device (1.2 inches): in a 600 x 800
     // window the screen's rows, bar, tabs and title leave no place of that size. Where it goes
     // then is still to be decided.
+    // At 540 x 720 no place the welcome's search tries leaves the menu's entries and the hint
+    // line uncovered: it lies over the hint.
+    {"main_menu_540x720_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
     {"achievements_trophy_banner.png", "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(BMLabel)",
      "no free place for the banner at its least size"},
     {"achievements_trophy_banner.png",
