@@ -155,8 +155,7 @@ inline bool drawnOnIt(TEV::Component& over, TEV::Component& under, const Box& b,
                       const std::function<bool(kgfx::test::Image&)>& redraw)
 {
     kgfx::test::Image withoutOver, withoutBoth;
-    if (!drawnWithout({&over}, shot, redraw, withoutOver) ||
-        !drawnWithout({&over, &under}, shot, redraw, withoutBoth))
+    if (!drawnWithout({&over}, shot, redraw, withoutOver) || !drawnWithout({&over, &under}, shot, redraw, withoutBoth))
         return true;
     int x0, y0, x1, y1, both = 0;
     clamp(b, shot, x0, y0, x1, y1);
@@ -176,8 +175,7 @@ inline Box common(const Box& a, const Box& b)
 
 // The layout faults of one picture, one line each.
 inline std::vector<Misfit> faults(Kiln::BaseGame& game, const std::vector<Kiln::BaseScene*>& scenes,
-                                  const kgfx::test::Image& shot,
-                                  const std::function<bool(kgfx::test::Image&)>& redraw)
+                                  const kgfx::test::Image& shot, const std::function<bool(kgfx::test::Image&)>& redraw)
 {
     std::vector<Misfit> out;
     const textfit::ShownTree tree = textfit::shownTree(game, scenes, shot);
@@ -193,11 +191,12 @@ inline std::vector<Misfit> faults(Kiln::BaseGame& game, const std::vector<Kiln::
     std::vector<Thing> things;
     for (const textfit::Shown& s : tree.labels)
         if (!s.folded && !shaded(s.order))
-            things.push_back({s.order, Box{float(s.x0), float(s.y0), float(s.x1), float(s.y1)}, s.label,
-                              "text \"" + s.text + "\""});
+            things.push_back(
+                {s.order, Box{float(s.x0), float(s.y0), float(s.x1), float(s.y1)}, s.label, "text \"" + s.text + "\""});
     for (const textfit::Control& c : tree.controls)
         if (!shaded(c.order) && area(boxOf(c)) > 0.0f)
-            things.push_back({c.order, boxOf(c), c.component, std::string("control ") + c.component->GetTEVClassName()});
+            things.push_back(
+                {c.order, boxOf(c), c.component, std::string("control ") + c.component->GetTEVClassName()});
 
     // A notice is no window: it covers nothing a player reads or taps. A window covers nothing
     // of another window (a scene over the lowest one drawn is a window, as is a UI window).
@@ -215,17 +214,16 @@ inline std::vector<Misfit> faults(Kiln::BaseGame& game, const std::vector<Kiln::
                 continue;
             // The scene's own parts drawn over a window (a list a drop-down opens) and a window's
             // own dialogs belong to what they cover.
-            const bool otherWindow =
-                sceneOf(f.order) != sceneOf(t.order) ||
-                (windowOf(f.component) && windowOf(f.component) != windowOf(t.component) &&
-                 !opensOver(f.component, t.component));
+            const bool otherWindow = sceneOf(f.order) != sceneOf(t.order) ||
+                                     (windowOf(f.component) && windowOf(f.component) != windowOf(t.component) &&
+                                      !opensOver(f.component, t.component));
             const bool notice = isNotice(f.order) && !isNotice(t.order);
             if (!(notice || (inWindow && otherWindow)) || !meet(seenOf(f), t.box) ||
                 !showsIn(*f.component, common(seenOf(f), t.box), shot, redraw))
                 continue;
             out.push_back({named(t.component), t.what,
-                           std::string(notice ? "under the notice's " : "under another window's ") + named(f.component) +
-                               " (" + said(seenOf(f)) + " over " + said(t.box) + ")"});
+                           std::string(notice ? "under the notice's " : "under another window's ") +
+                               named(f.component) + " (" + said(seenOf(f)) + " over " + said(t.box) + ")"});
             break;
         }
     }
@@ -237,8 +235,7 @@ inline std::vector<Misfit> faults(Kiln::BaseGame& game, const std::vector<Kiln::
             const textfit::Control &under = tree.controls[a], &over = tree.controls[b];
             if (over.order <= under.order || within(over.component, under.component) ||
                 within(under.component, over.component) || opensOver(over.component, under.component) ||
-                shaded(under.order) ||
-                !meet(boxOf(over), boxOf(under)))
+                shaded(under.order) || !meet(boxOf(over), boxOf(under)))
                 continue;
             // Faces, not boxes: a button's box may reach past its plate to be easier to hit.
             std::vector<Box> underFaces;
@@ -281,8 +278,7 @@ inline std::vector<Misfit> faults(Kiln::BaseGame& game, const std::vector<Kiln::
             continue;
         size_t texts = 0, flat = 0;
         for (const textfit::Shown& s : tree.labels)
-            if (s.order > f.order && within(s.label, f.component) && !shaded(s.order) && !s.folded &&
-                !hidden(s)) {
+            if (s.order > f.order && within(s.label, f.component) && !shaded(s.order) && !s.folded && !hidden(s)) {
                 ++texts;
                 flat += flatShare(shot, Box{float(s.x0), float(s.y0), float(s.x1), float(s.y1)}) >= kBlankShare;
             }

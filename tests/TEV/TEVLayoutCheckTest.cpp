@@ -93,9 +93,12 @@ protected:
     bool drawScenes(const std::vector<Kiln::BaseScene*>& drawn, kgfx::test::Image& shot)
     {
         switch (drawn.size()) {
-        case 1: return shoot({drawn[0]}, nullptr, shot);
-        case 2: return shoot({drawn[0], drawn[1]}, nullptr, shot);
-        default: return shoot({drawn[0], drawn[1], drawn[2]}, nullptr, shot);
+        case 1:
+            return shoot({drawn[0]}, nullptr, shot);
+        case 2:
+            return shoot({drawn[0], drawn[1]}, nullptr, shot);
+        default:
+            return shoot({drawn[0], drawn[1], drawn[2]}, nullptr, shot);
         }
     }
     std::vector<Ptr<TEV::Scene>> upper;
