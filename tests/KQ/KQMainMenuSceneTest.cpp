@@ -1763,6 +1763,9 @@ TEST_P(MainMenuWindowGlTest, EachViewAndTheWelcome)
         game->update(16);
     TEV::PopupScene* popups = game->GetPopupScene();
     ASSERT_TRUE(popups && popups->GetCurrentPopup()) << "the welcome";
+    // Shown before a resize, it is still on the picture after it.
+    covercheck::OnPicture const welcome = covercheck::onPicture(*popups->GetCurrentPopup());
+    EXPECT_TRUE(welcome.Inside(0.001f)) << covercheck::said(welcome);
     kgfx::test::Image shot;
     ASSERT_TRUE(
         shootScenes(*game, {menu.Get(), popups}, (stem + "_welcome.png").c_str(), shot, CIwColour{0, 0, 0, 255}));

@@ -43,6 +43,7 @@ const std::vector<textfit::Excused> kLayoutExcused = {
     // At 540 x 720 no place the welcome's search tries leaves the menu's entries and the hint
     // line uncovered: it lies over the hint.
     {"main_menu_540x720_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
+    {"main_menu_540x720_resized_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
     {"achievements_trophy_banner.png", "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(BMLabel)",
      "no free place for the banner at its least size"},
     {"achievements_trophy_banner.png",
