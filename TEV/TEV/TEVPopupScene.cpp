@@ -236,6 +236,39 @@ void PopupScene::ShowComponent(PopupBox& front)
     NextPopupHandle(float(time));
 }
 
+void PopupScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
+{
+    const float before = root ? root->GetWidth() : 0.0f;
+    Scene::OnScreenSizeChanged(screen);
+    Component* c = currentPopup.Get();
+    if (!c || !root || !(before > 0.0f) || !displayTimer.running)
+        return;
+    // As ShowComponent animates it: it folds after its unfolding, its time and a hold.
+    const float d = Component::ANIM_DURATION;
+    const float left = 2.0f * d * 1000.0f + (displayTimer.interval - kPopupTimerExtra) - displayTimer.elapsed;
+    if (!(left > 0.0f))
+        return;
+    Game* framework = GetTEVGame();
+    const float s = framework ? framework->GetUIScaling() : 1.0f;
+    c->clearAnimations();
+    c->SetModelAlpha(255);
+    c->SetScaleXY(s, s);
+    // Its middle at the same share of the width, the whole of it on the screen.
+    const float w = c->GetWidth() * s * c->realSizeFactor.x, W = root->GetWidth();
+    const float toMiddle = (0.5f - c->GetPivot().x) * w;
+    const float x = (c->GetX() + toMiddle) * W / before - toMiddle;
+    const float low = c->GetPivot().x * w, high = W - (1.0f - c->GetPivot().x) * w;
+    c->SetPosition(w <= W ? std::clamp(x, low, high) : x, c->GetY());
+    KeepClearOfEntries(*c, s);
+    // Shown there at once, unfolded.
+    c->WarpAnimation();
+    c->BeginAnimation();
+    c->AddAnimationKeyframe(nullptr, left / 1000.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, true);
+    c->SetScaleXY(s, kPopupFolded);
+    c->SetModelAlpha(0);
+    c->AddAnimationKeyframe(nullptr, d, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, true);
+}
+
 void PopupScene::NextPopupHandle(float time)
 {
     displayTimer.interval = time + kPopupTimerExtra;

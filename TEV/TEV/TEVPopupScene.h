@@ -72,6 +72,9 @@ public:
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // Keeps root, queue and current popup: the scene lives as long as the game.
     void releaseResources() override {}
+    // The notice shown keeps its share of the screen's width and again leaves the entries of
+    // the scenes under it, laid out anew, uncovered; it stays until it was to fold.
+    void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
 
     PopupDataProvider* GetProvider() const { return provider.Get(); }
     Component* GetCurrentPopup() const { return currentPopup.Get(); }

@@ -1745,6 +1745,43 @@ TEST_P(MainMenuWindowGlTest, TheCentreViewWithEitherListOpen)
     }
 }
 
+// Every view of the menu at the window's size, started there or resized to it, through the
+// picture checks: the centre with the welcome notice over it, the left and the right view.
+TEST_P(MainMenuWindowGlTest, EachViewAndTheWelcome)
+{
+    MenuWindow const w = GetParam();
+    std::string const stem =
+        "main_menu_" + std::to_string(w.width) + "x" + std::to_string(w.height) + (w.fromWidth ? "_resized" : "");
+    if (w.fromWidth)
+        surface(w.fromWidth, w.fromHeight);
+    menu = new KQ::MainMenuScene;
+    game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+    game->update(16);
+    if (w.fromWidth)
+        surface(w.width, w.height);
+    for (int i = 0; i < 60; ++i)
+        game->update(16);
+    TEV::PopupScene* popups = game->GetPopupScene();
+    ASSERT_TRUE(popups && popups->GetCurrentPopup()) << "the welcome";
+    // Shown before a resize, it is still on the picture after it.
+    covercheck::OnPicture const welcome = covercheck::onPicture(*popups->GetCurrentPopup());
+    EXPECT_TRUE(welcome.Inside(0.001f)) << covercheck::said(welcome);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(
+        shootScenes(*game, {menu.Get(), popups}, (stem + "_welcome.png").c_str(), shot, CIwColour{0, 0, 0, 255}));
+    for (bool const right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        if (right)
+            menu->LookRight(false);
+        else
+            menu->LookLeft(false);
+        for (int i = 0; i < 30; ++i)
+            game->update(16);
+        ASSERT_TRUE(shootScenes(*game, {menu.Get()}, (stem + (right ? "_right.png" : "_left.png")).c_str(), shot,
+                                CIwColour{0, 0, 0, 255}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuWindowGlTest,
                          ::testing::Values(MenuWindow{600, 800, 0, 0}, MenuWindow{540, 720, 0, 0},
                                            MenuWindow{1000, 500, 0, 0}, MenuWindow{600, 800, 1000, 500},

@@ -1,6 +1,8 @@
 // Every scene the game's GL tests draw is checked for texts cut at their label or the
-// picture, texts that do not stand out from what lies under them and texts over texts.
+// picture, texts that do not stand out from what lies under them and texts over texts, and
+// for notices and windows over what they do not belong to, controls over controls and blank pages.
 #include "../Kiln/KilnGlFixture.h"
+#include "../TEV/TEVLayoutCheck.h"
 #include "../TEV/TEVTextFitCheck.h"
 
 namespace {
@@ -12,11 +14,47 @@ const char* const kDisabled = "a disabled button's caption, faded with its butto
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kDisabled},
     {"profile_create.png", "Create", kDisabled},
+    // The right view's "More games" on the crates at the desktop's window sizes (3.4 : 1):
+    // left for the side panels' own work.
+    {"main_menu_600x800*", "More games", "the side view's crates under its caption"},
+    {"main_menu_540x720*", "More games", "the side view's crates under its caption"},
+    {"main_menu_1000x500*", "More games", "the side view's crates under its caption"},
+    // The profile name's notice mark is cut by the window's left edge at 540 x 720.
+    {"main_menu_540x720_resized_welcome.png", "!", "the name's notice mark at the window's edge"},
+};
+
+// Layout faults known and left, each with its reason (the picture and the covered part's path).
+const std::vector<textfit::Excused> kLayoutExcused = {
+    // Each opponent's miniature shows two avatars at one place, the lower one showing at its
+    // edge: known, not yet traced to where the second comes from.
+    {"build_scene*", "(Area)/(ShipMiniature)/(Avatar)", "two avatars at one place on a miniature"},
+    {"build_refused_engine.png", "(Area)/(ShipMiniature)/(Avatar)", "two avatars at one place on a miniature"},
+    // The problem report's panel lets the options' texts and buttons under it show through:
+    // known, left for the options' own work.
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(BMLabel)", "the options seen through the report's panel"},
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(Area)/(BMLabel)",
+     "the options seen through the report's panel"},
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)", "the options seen through the report's panel"},
+    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)/(BMLabel)",
+     "the options seen through the report's panel"},
+    // The unlock banner is held at its least size on the device (1.2 inches): in a 600 x 800
+    // window the screen's rows, bar, tabs and title leave no place of that size. Where it goes
+    // then is still to be decided.
+    // At 540 x 720 no place the welcome's search tries leaves the menu's entries and the hint
+    // line uncovered: it lies over the hint.
+    {"main_menu_540x720_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
+    {"main_menu_540x720_resized_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
+    {"achievements_trophy_banner.png", "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(BMLabel)",
+     "no free place for the banner at its least size"},
+    {"achievements_trophy_banner.png",
+     "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(Area)/(BMLabel)",
+     "no free place for the banner at its least size"},
 };
 
 void check(const DrawnScenes& drawn)
 {
     textfit::expectTextsReadable(drawn, kExcused);
+    layoutcheck::expectLaidOut(drawn, kLayoutExcused);
 }
 
 const bool kqTextFitRegistered = (drawnSceneCheck = &check, true);

@@ -12,10 +12,13 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVScrollArea.h"
 #include "TEV/TEVUIScrollArea.h"
+#include "TEV/TEVUITextButton.h"
+#include "TEV/TEVWebViewArea.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnBaseScene.h"
@@ -258,22 +261,33 @@ struct Shown {
     bool folded = false;
 };
 
+struct PixelBox {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
 // A component drawn with a face of its own (a colour or a picture), where it lies on the
 // picture: drawn after a text and over all of it, it shades the text (a dimmed screen behind
 // a dialog), which is then not read.
 struct Cover {
     size_t order = 0;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    TEV::Component* component = nullptr;
+    // The part of it that shows: inside the scroll areas it lies in.
+    PixelBox seen;
+};
+
+// A control a player taps (a button), or a web page, where it lies on the picture.
+struct Control {
+    size_t order = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    TEV::Component* component = nullptr;
 };
 
 struct ShownTree {
     std::vector<Shown> labels;
     std::vector<Cover> covers;
+    std::vector<Control> controls, pages;
     size_t scene = 0, drawn = 0;
-};
-
-struct PixelBox {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
 };
 
 // A rectangle of a component's own units on the picture, in pixels (top row 0).
@@ -330,7 +344,20 @@ inline void gatherShown(TEV::Component& component, int alpha, Kiln::Camera* fall
         area && area->GetBgType() != TEV::Area::BG_NONE &&
         (area->GetBgType() == TEV::Area::BG_COLOR ? area->GetBgColor().a > 0 : area->GetTexture() != nullptr)) {
         const PixelBox face = onPicture(component, camera, 0.0f, 0.0f, w, h, shot);
-        out.covers.push_back({order, face.x0, face.y0, face.x1, face.y1});
+        const PixelBox seen{std::max(face.x0, clip.x0), std::max(face.y0, clip.y0), std::min(face.x1, clip.x1),
+                            std::min(face.y1, clip.y1)};
+        out.covers.push_back({order, face.x0, face.y0, face.x1, face.y1, &component, seen});
+    }
+    if (component.Is(TEV::Button::CLASS_NAME) || component.Is(TEV::UITextButton::CLASS_NAME)) {
+        const PixelBox box = onPicture(component, camera, 0.0f, 0.0f, w, h, shot);
+        out.controls.push_back({order, std::max(box.x0, clip.x0), std::max(box.y0, clip.y0), std::min(box.x1, clip.x1),
+                                std::min(box.y1, clip.y1), &component});
+    }
+    if (auto* page = dynamic_cast<TEV::WebViewArea*>(&component);
+        page && page->GetMainView() && !page->IsMainHidden()) {
+        const PixelBox box = onPicture(component, camera, 0.0f, 0.0f, w, h, shot);
+        out.pages.push_back({order, std::max(box.x0, clip.x0), std::max(box.y0, clip.y0), std::min(box.x1, clip.x1),
+                             std::min(box.y1, clip.y1), &component});
     }
     Kiln::TextSimple* text = label ? label->GetTextObject() : nullptr;
     if (text && text->GetFont() && !blank(text->GetText().c_str())) {
@@ -364,9 +391,9 @@ inline void gatherShown(TEV::Component& component, int alpha, Kiln::Camera* fall
             gatherShown(*child, alpha, camera, clip, scroller, shot, out, folded);
 }
 
-// The labels of the drawn scenes whose letters lie on the picture, in drawing order.
-inline std::vector<Shown> shownLabels(Kiln::BaseGame& game, const std::vector<Kiln::BaseScene*>& scenes,
-                                      const kgfx::test::Image& shot)
+// What the drawn scenes show on the picture (texts, faces, controls, pages), in drawing order.
+inline ShownTree shownTree(Kiln::BaseGame& game, const std::vector<Kiln::BaseScene*>& scenes,
+                           const kgfx::test::Image& shot)
 {
     ShownTree tree;
     const PixelBox whole{0.0f, 0.0f, float(shot.width), float(shot.height)};
@@ -375,6 +402,14 @@ inline std::vector<Shown> shownLabels(Kiln::BaseGame& game, const std::vector<Ki
             gatherShown(*tevScene->GetRoot(), 255, game.GetCamera(), whole, nullptr, shot, tree);
         ++tree.scene;
     }
+    return tree;
+}
+
+// The labels of the drawn scenes whose letters lie on the picture, in drawing order.
+inline std::vector<Shown> shownLabels(Kiln::BaseGame& game, const std::vector<Kiln::BaseScene*>& scenes,
+                                      const kgfx::test::Image& shot)
+{
+    ShownTree tree = shownTree(game, scenes, shot);
     for (Shown& s : tree.labels)
         s.shaded = std::any_of(tree.covers.begin(), tree.covers.end(), [&](const Cover& c) {
             return c.order > s.order && c.x0 <= float(s.x0) + 1 && c.y0 <= float(s.y0) + 1 && c.x1 >= float(s.x1) - 1 &&
