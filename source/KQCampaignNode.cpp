@@ -90,7 +90,7 @@ CampaignNode::CampaignNode(const Ptr<CampaignNodeStructure>& node)
         showUnknown();
     } else {
         picture->SetVisible(true);
-        nameLabel->SetVisible(!node->caption.isEmpty());
+        updateName();
         SetIsPlayerHere();
     }
     CheckFocus();
@@ -113,8 +113,7 @@ void CampaignNode::showUnknown()
 {
     outline->SetModelColour(kWhite);
     picture->SetVisible(false);
-    if (nameLabel)
-        nameLabel->SetVisible(false);
+    updateName();
     outline->SetTexture(unknownTexture.c_str());
 }
 
@@ -161,7 +160,7 @@ void CampaignNode::SetIsKnown()
 {
     if (structure->isKnown) {
         picture->SetVisible(true);
-        nameLabel->SetVisible(!structure->caption.isEmpty());
+        updateName();
         SetIsPlayerHere();
     } else {
         showUnknown();
@@ -196,6 +195,20 @@ bool CampaignNode::Update(float dt)
         outline->SetAngle(outline->GetAngle() + dt * kTurnRate);
     keepNameInView();
     return TEV::Component::Update(dt);
+}
+
+void CampaignNode::SetNameShown(bool shown)
+{
+    if (nameShown == shown)
+        return;
+    nameShown = shown;
+    updateName();
+}
+
+void CampaignNode::updateName()
+{
+    if (nameLabel)
+        nameLabel->SetVisible(nameShown && structure->isKnown && !structure->caption.isEmpty());
 }
 
 void CampaignNode::keepNameInView()

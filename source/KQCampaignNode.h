@@ -36,6 +36,8 @@ public:
     void ShowShuttle(int cost);
     void ShowShuttleIcon(int);
     void RemoveShuttle();
+    // The map hides the names while a window lies over it (they would show through its text).
+    void SetNameShown(bool shown);
 
     static constexpr float kSize = 260.0f;
     // Radians per millisecond of the outline's turn while the player is here.
@@ -69,6 +71,8 @@ private:
     void askForRating();
     // A refresh of the look asks once per first arrival, not at every refresh.
     bool ratingAsked = false;
+    bool nameShown = true;
+    void updateName();
 };
 
 }  // namespace KQ

@@ -179,9 +179,7 @@ bool CampaignScene::update(float ms)
     bool const result = ModeScene::update(ms);
     if (resourcesLoaded)
         shownMs += ms;
-    // An open window says what to do itself.
-    if (promptPlate)
-        promptPlate->SetVisible(!infoWindow);
+    showMapTexts(!infoWindow);
     Game* game = GetZUDeze();
     // Not over a mission's summary, whose title it would hide: it waits for the summary to close.
     if (game && game->pendingCampaignRating >= 0 && shownMs >= kRatingDelayMs && !IsMissionSummaryShown()) {
@@ -516,6 +514,18 @@ void CampaignScene::showWindow(const Ptr<CampaignInfoWindow>& window)
     infoWindow = window;
     if (TEV::Component* root = GetRoot())
         root->Add(Ptr<TEV::Component>(infoWindow.Get()));
+    showMapTexts(!infoWindow);
+}
+
+void CampaignScene::showMapTexts(bool shown)
+{
+    // An open window says what to do itself, and the map's texts would show through its own.
+    if (promptPlate)
+        promptPlate->SetVisible(shown);
+    for (auto& [name, view] : nodeViews) {
+        (void)name;
+        view->SetNameShown(shown);
+    }
 }
 
 void CampaignScene::ShowNodeInfoWindow(const Ptr<CampaignNode>& view)
@@ -538,6 +548,7 @@ void CampaignScene::CloseInfoWindows()
         return;
     infoWindow->RemoveFromParent();
     infoWindow = nullptr;
+    showMapTexts(true);
 }
 
 bool CampaignScene::IsMissionSummaryShown() const

@@ -101,6 +101,8 @@ private:
     void buildMap();
     // Flights shown between the same two stations stand their ships side by side.
     void spreadShips();
+    // The prompt and the stations' names, hidden while a window lies over the map.
+    void showMapTexts(bool shown);
     void pan(float dx, float dy, float seconds);
     void centreOn(TEV::Component& target, bool animated);
     void showWindow(const Ptr<CampaignInfoWindow>& window);
