@@ -89,6 +89,18 @@ protected:
         scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
         return ship;
     }
+    // The game with its data and an empty scene; false when the game data does not load.
+    bool emptyScene()
+    {
+        game = new ShipShotGame(kShotWidth, kShotHeight);
+        game->LoadGameData();
+        if (!game->CanStartMission())
+            return false;
+        scene = new TEV::Scene;
+        game->AddScene(scene);
+        scene->loadResources();
+        return true;
+    }
     // A face-up tile of the catalogue, joined on every side, in the cell; null without the
     // cell. In flight a tile has its cell's size, unscaled, so that its token slots fit it.
     static Ptr<KQ::ShipPart> flightTile(KQ::Ship& ship, const char* type, int column, int row)
@@ -502,12 +514,7 @@ TEST_F(ShipGlTest, TextsWithoutAFontOfTheirOwnShowInTheGamesDefaultFont)
 // kinds look the same) with ink in its middle beyond the blank base. Kept as tile_sheet.png.
 TEST_F(ShipGlTest, EveryTileKindShowsAFaceOfItsOwn)
 {
-    game = new ShipShotGame(kShotWidth, kShotHeight);
-    game->LoadGameData();
-    ASSERT_TRUE(game->CanStartMission());
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
+    ASSERT_TRUE(emptyScene());
     KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
     std::vector<std::string> kinds;
     for (int seat = 1; seat <= KQ::ShipPartTypeManager::kBasicCabins; ++seat)
@@ -557,12 +564,7 @@ TEST_F(ShipGlTest, EveryTileKindShowsAFaceOfItsOwn)
 // another sign. Kept as tile_badges.png.
 TEST_F(ShipGlTest, ATilesNumberStandsUprightHoweverTheTileIsTurned)
 {
-    game = new ShipShotGame(kShotWidth, kShotHeight);
-    game->LoadGameData();
-    ASSERT_TRUE(game->CanStartMission());
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
+    ASSERT_TRUE(emptyScene());
     KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
     const char* const kinds[] = {"battery3", "cargo2", "gunDouble", "artifactX"};
     constexpr float kCell = 112.0f;
