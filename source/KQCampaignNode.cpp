@@ -4,6 +4,7 @@
 #include "KQGameSession.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnStringManager.h"
@@ -66,6 +67,19 @@ CampaignNode::CampaignNode(const Ptr<CampaignNodeStructure>& node)
     alertIcon->SetAnimLayer(2);
     alertIcon->SetVisible(false);
 
+    // Under the outline, on two lines where it needs them; kept inside the window as the map
+    // moves (keepNameInView).
+    nameLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, kNameWidth, kNameHeight, node->caption.c_str(), true);
+    nameLabel->SetFontSize2Scale(kNameFontSize);
+    nameLabel->SetTextAutoresizing(true);
+    nameLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    nameLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    nameLabel->SetColor(CIwColour{235, 240, 250, 255});
+    nameLabel->SetDrawLayer(2);
+    nameLabel->SetAnimLayer(2);
+    nameLabel->SetVisible(false);
+    Add(Ptr<TEV::Component>(nameLabel.Get()), (kSize - kNameWidth) * 0.5f, kNameBelow);
+
     SetIsPlayerHere();
     SetPosition(node->coordinates.x, node->coordinates.y);
     node->OnButtonsChanged = fastdelegate::MakeDelegate(this, &CampaignNode::CheckFocus);
@@ -76,6 +90,7 @@ CampaignNode::CampaignNode(const Ptr<CampaignNodeStructure>& node)
         showUnknown();
     } else {
         picture->SetVisible(true);
+        updateName();
         SetIsPlayerHere();
     }
     CheckFocus();
@@ -98,6 +113,7 @@ void CampaignNode::showUnknown()
 {
     outline->SetModelColour(kWhite);
     picture->SetVisible(false);
+    updateName();
     outline->SetTexture(unknownTexture.c_str());
 }
 
@@ -144,6 +160,7 @@ void CampaignNode::SetIsKnown()
 {
     if (structure->isKnown) {
         picture->SetVisible(true);
+        updateName();
         SetIsPlayerHere();
     } else {
         showUnknown();
@@ -176,7 +193,50 @@ bool CampaignNode::Update(float dt)
 {
     if (structure->isPlayerHere)
         outline->SetAngle(outline->GetAngle() + dt * kTurnRate);
+    keepNameInView();
     return TEV::Component::Update(dt);
+}
+
+void CampaignNode::SetNameShown(bool shown)
+{
+    if (nameShown == shown)
+        return;
+    nameShown = shown;
+    updateName();
+}
+
+void CampaignNode::updateName()
+{
+    if (nameLabel)
+        nameLabel->SetVisible(nameShown && structure->isKnown && !structure->caption.isEmpty());
+}
+
+void CampaignNode::keepNameInView()
+{
+    if (!nameLabel || !nameLabel->IsVisible())
+        return;
+    TEV::Component* top = this;
+    while (top->GetParent())
+        top = top->GetParent();
+    float const scale = GetWorldScaleX();
+    if (scale <= 0.0f || top == this)
+        return;
+    float const width = top->GetWidth(), height = top->GetHeight();
+    CIwFVec2 const middle = GetWorldPosOfCenter2();
+    float x = (kSize - kNameWidth) * 0.5f, y = kNameBelow;
+    // Only while the station itself stands in the window: one out of sight takes its name along.
+    if (middle.x >= 0.0f && middle.x <= width && middle.y >= 0.0f && middle.y <= height) {
+        float const left = middle.x - kNameWidth * 0.5f * scale, right = middle.x + kNameWidth * 0.5f * scale;
+        if (left < 0.0f)
+            x -= left / scale;
+        else if (right > width)
+            x -= (right - width) / scale;
+        // Near the window's foot the name stands over the station.
+        if (middle.y + (kNameBelow + kNameHeight - kSize * 0.5f) * scale > height)
+            y = kSize - kNameBelow - kNameHeight;
+    }
+    if (nameLabel->GetX() != x || nameLabel->GetY() != y)
+        nameLabel->SetPosition(x, y);
 }
 
 void CampaignNode::ShowShuttle(int cost)

@@ -15,6 +15,7 @@
 
 namespace TEV {
 class Area;
+class BMLabel;
 }
 
 namespace KQ {
@@ -35,10 +36,18 @@ public:
     void ShowShuttle(int cost);
     void ShowShuttleIcon(int);
     void RemoveShuttle();
+    // The map hides the names while a window lies over it (they would show through its text).
+    void SetNameShown(bool shown);
 
     static constexpr float kSize = 260.0f;
     // Radians per millisecond of the outline's turn while the player is here.
     static constexpr float kTurnRate = 0.0003f;
+    // The name's letters and box, in the map's units, and how far under the station's top the
+    // box begins.
+    static constexpr int kNameFontSize = 50;
+    static constexpr float kNameWidth = kSize * 1.5f;
+    static constexpr float kNameHeight = 130.0f;
+    static constexpr float kNameBelow = kSize * 1.04f;
 
     int32_t shownShuttleCost = 0;
     Kiln::String nodeName;
@@ -47,6 +56,8 @@ public:
     Ptr<TEV::Area> outline;
     Ptr<TEV::Area> picture;
     Ptr<TEV::Area> shuttleIcon;
+    // The station's name under it, once the player has been told of it.
+    Ptr<TEV::BMLabel> nameLabel;
     Kiln::String picturePath;
     Kiln::String unknownTexture;
     Kiln::String outlineTexture;
@@ -54,10 +65,14 @@ public:
 
 private:
     void showUnknown();
+    // The name moves across so as to stay inside the window, and over the station at its foot.
+    void keepNameInView();
     // The rating prompt of a first arrival at one of the milestone stations.
     void askForRating();
     // A refresh of the look asks once per first arrival, not at every refresh.
     bool ratingAsked = false;
+    bool nameShown = true;
+    void updateName();
 };
 
 }  // namespace KQ

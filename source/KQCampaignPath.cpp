@@ -18,6 +18,8 @@ KILN_DEFINE_CLASS_NAME(CampaignPath, "CampaignPath");
 namespace {
 
 constexpr int kSpecial = 2;
+// The ship's place across its line.
+constexpr float kArrowX = 10.0f;
 
 }  // namespace
 
@@ -50,7 +52,7 @@ CampaignPath::CampaignPath(const Ptr<CampaignNode>& source, const Ptr<CampaignNo
                                                                                         : CIwColour{0, 174, 239, 255});
     line = new TEV::Area("campaign/campaignMap/flight_line_g.png", TEV::Area::BG_IMAGE);
     Add(Ptr<TEV::Component>(line.Get()), 0.0f, 0.0f);
-    Add(Ptr<TEV::Component>(arrow.Get()), 10.0f, l - 500.0f);
+    Add(Ptr<TEV::Component>(arrow.Get()), kArrowX, l - 500.0f);
     hitMargin = TEV::Component::Margin{50.0f, 50.0f, 50.0f, 50.0f};
     arrow->SetSize(126.034f, 82.0f);
     arrow->SetPivot(0.5f, 0.5f);
@@ -77,11 +79,18 @@ float CampaignPath::ArrowDistance(int license, float l)
     return std::min(d0, l / 2.0f);
 }
 
+float CampaignPath::RoomAlong() const
+{
+    // The far station's half and the ship's length stay free.
+    float const l = length();
+    return std::max(0.0f, l - ArrowDistance(structure->license, l) - arrowAlong - CampaignNode::kSize * 0.5f - 130.0f);
+}
+
 void CampaignPath::CalcPosAndRot()
 {
     float const l = length();
     line->SetSize(line->GetWidth(), l - 50.0f);
-    float const d = ArrowDistance(structure->license, l);
+    float const d = ArrowDistance(structure->license, l) + arrowAlong;
     float const sx = sourceView->GetX(), sy = sourceView->GetY();
     float const dx = destinationView->GetX(), dy = destinationView->GetY();
     float const towardsDestination = -Kiln::kPi / 2.0f - Kiln::Utils::GetAngle(dx, dy, sx, sy);
@@ -90,17 +99,17 @@ void CampaignPath::CalcPosAndRot()
         arrow->SetVisible(true);
         SetAngle(towardsDestination);
         line->SetScaleXY(1.0f, 1.0f);
-        arrow->SetPosition(arrow->GetX(), l - d);
+        arrow->SetPosition(kArrowX + arrowSide, l - d);
     } else if (structure->destinationNode && structure->destinationNode->isPlayerHere) {
         arrow->SetVisible(true);
         SetAngle(-Kiln::kPi / 2.0f - Kiln::Utils::GetAngle(sx, sy, dx, dy));
         line->SetScaleXY(1.0f, -1.0f);
-        arrow->SetPosition(arrow->GetX(), -d);
+        arrow->SetPosition(kArrowX + arrowSide, -d);
     } else {
         SetAngle(towardsDestination);
         arrow->SetVisible(false);
         line->SetScaleXY(1.0f, 1.0f);
-        arrow->SetPosition(arrow->GetX(), l - d);
+        arrow->SetPosition(kArrowX + arrowSide, l - d);
         alpha = 130;
     }
     CIwColour tint = licenseColor;

@@ -43,6 +43,12 @@ public:
     Ptr<CampaignPathArrow> arrow;
     Ptr<TEV::Area> line;
     CIwColour licenseColor{0, 174, 239, 255};
+    // Moved from its place so as not to lie on another flight's ship: further along the line
+    // from the player's end, or across it where the line has no room.
+    float arrowAlong = 0.0f;
+    float arrowSide = 0.0f;
+    // How much further along the line the ship may go and stay clear of the far station.
+    float RoomAlong() const;
 
 private:
     float length() const;

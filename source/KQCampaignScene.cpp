@@ -14,6 +14,8 @@
 #include "KQIphoneXHelper.h"
 #include "KQPauseScene.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVProfile.h"
 
@@ -99,6 +101,8 @@ void CampaignScene::loadResources()
     infoWindow = nullptr;
     background = nullptr;
     playersPanel = nullptr;
+    promptPlate = nullptr;
+    prompt = nullptr;
     if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
         log->LogWithoutTimeStamp("ActualScene", "CampaignScene");
         log->LogCurrTime();
@@ -175,6 +179,7 @@ bool CampaignScene::update(float ms)
     bool const result = ModeScene::update(ms);
     if (resourcesLoaded)
         shownMs += ms;
+    showMapTexts(!infoWindow);
     Game* game = GetZUDeze();
     // Not over a mission's summary, whose title it would hide: it waits for the summary to close.
     if (game && game->pendingCampaignRating >= 0 && shownMs >= kRatingDelayMs && !IsMissionSummaryShown()) {
@@ -210,6 +215,26 @@ void CampaignScene::buildMap()
     background->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);
     playersPanel = new CampaignPlayersPanel;
     root->Add(Ptr<TEV::Component>(playersPanel.Get()), -80.0f, IphoneXHelper::GetOffsetB() + 50.0f);
+    // What to tap, on a dark plate at the map's foot, clear of the home indicator.
+    Game* game = GetZUDeze();
+    Kiln::String const text = game ? game->CommonText("campaign_map_prompt") : Kiln::String("campaign_map_prompt");
+    constexpr float kMargin = 40.0f, kHeight = 150.0f;
+    float const width = root->GetWidth() - 2.0f * kMargin;
+    promptPlate = new TEV::Area(TEV::Area::BG_COLOR);
+    promptPlate->SetBgColor(10, 14, 28, 190);
+    promptPlate->SetSize(width, kHeight);
+    promptPlate->SetDrawLayer(3);
+    promptPlate->SetAnimLayer(3);
+    root->Add(Ptr<TEV::Component>(promptPlate.Get()), kMargin,
+              root->GetHeight() - IphoneXHelper::GetOffsetB() - kHeight - kMargin);
+    prompt = new TEV::BMLabel("#roboto", 0.0f, 0.0f, width - 60.0f, kHeight - 20.0f, text.c_str(), true);
+    prompt->SetFontSize2Scale(52);
+    prompt->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    prompt->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    prompt->SetTextAutoresizing(true);
+    prompt->SetDrawLayer(3);
+    prompt->SetAnimLayer(3);
+    promptPlate->Add(Ptr<TEV::Component>(prompt.Get()), 30.0f, 10.0f);
 }
 
 void CampaignScene::BindCampaignStructure()
@@ -326,6 +351,42 @@ void CampaignScene::PathStructureAdded(const Ptr<CampaignPathStructure>& path)
     pathViews.push_back(view);
     if (background)
         background->Add(Ptr<TEV::Component>(view.Get()));
+    spreadShips();
+}
+
+void CampaignScene::spreadShips()
+{
+    // Ships that would lie on each other (two flights the same way, or to stations in nearly
+    // one direction): a later one moves on along its line, across it where the line has no room.
+    constexpr float kApart = 180.0f;
+    std::vector<CIwFVec2> placed;
+    for (const Ptr<CampaignPath>& view : pathViews) {
+        view->arrowAlong = 0.0f;
+        view->arrowSide = 0.0f;
+        view->CalcPosAndRot();
+        if (!view->IsVisible() || !view->arrow->IsVisible())
+            continue;
+        float const scale = view->GetWorldScaleX() > 0.0f ? view->GetWorldScaleX() : 1.0f;
+        auto crowded = [&](CIwFVec2 at) {
+            return std::any_of(placed.begin(), placed.end(), [&](const CIwFVec2& other) {
+                return std::hypot(at.x - other.x, at.y - other.y) < kApart * scale;
+            });
+        };
+        CIwFVec2 at = view->arrow->GetWorldPosOfCenter2();
+        int across = 0;
+        for (int tries = 0; tries < 6 && crowded(at); ++tries) {
+            if (view->RoomAlong() >= kApart) {
+                view->arrowAlong += kApart;
+            } else {
+                // One side, the other, then further out.
+                ++across;
+                view->arrowSide = (across % 2 == 1 ? 1.0f : -1.0f) * kApart * float((across + 1) / 2);
+            }
+            view->CalcPosAndRot();
+            at = view->arrow->GetWorldPosOfCenter2();
+        }
+        placed.push_back(at);
+    }
 }
 
 void CampaignScene::PathStructureRemoved(const Kiln::String& name)
@@ -334,6 +395,7 @@ void CampaignScene::PathStructureRemoved(const Kiln::String& name)
         if ((*it)->structure->name == name) {
             (*it)->RemoveFromParent();
             pathViews.erase(it);
+            spreadShips();
             return;
         }
     }
@@ -352,6 +414,7 @@ void CampaignScene::PlayerMoveToNode(const Kiln::String& from, const Kiln::Strin
         else if (path.sourceNode && path.sourceNode->isPlayerHere)
             view->SetVisible(true);
     }
+    spreadShips();
     ShowShuttles();
 }
 
@@ -451,6 +514,18 @@ void CampaignScene::showWindow(const Ptr<CampaignInfoWindow>& window)
     infoWindow = window;
     if (TEV::Component* root = GetRoot())
         root->Add(Ptr<TEV::Component>(infoWindow.Get()));
+    showMapTexts(!infoWindow);
+}
+
+void CampaignScene::showMapTexts(bool shown)
+{
+    // An open window says what to do itself, and the map's texts would show through its own.
+    if (promptPlate)
+        promptPlate->SetVisible(shown);
+    for (auto& [name, view] : nodeViews) {
+        (void)name;
+        view->SetNameShown(shown);
+    }
 }
 
 void CampaignScene::ShowNodeInfoWindow(const Ptr<CampaignNode>& view)
@@ -473,6 +548,7 @@ void CampaignScene::CloseInfoWindows()
         return;
     infoWindow->RemoveFromParent();
     infoWindow = nullptr;
+    showMapTexts(true);
 }
 
 bool CampaignScene::IsMissionSummaryShown() const

@@ -15,6 +15,11 @@
 #include <map>
 #include <vector>
 
+namespace TEV {
+class Area;
+class BMLabel;
+}  // namespace TEV
+
 namespace KQ {
 
 class CampaignBackground;
@@ -81,6 +86,8 @@ public:
     CampaignBackground* GetBackground() const { return background.Get(); }
     CampaignPlayersPanel* GetPlayersPanel() const { return playersPanel.Get(); }
     CampaignInfoWindow* GetInfoWindow() const { return infoWindow.Get(); }
+    // The line at the foot of the map that says what to tap; hidden while a window is open.
+    TEV::BMLabel* GetPrompt() const { return prompt.Get(); }
     CampaignNode* GetNodeView(const Kiln::String& name) const;
     const std::vector<Ptr<CampaignPath>>& GetPathViews() const { return pathViews; }
     size_t GetNodeViewCount() const { return nodeViews.size(); }
@@ -92,6 +99,10 @@ public:
 
 private:
     void buildMap();
+    // Flights shown between the same two stations stand their ships side by side.
+    void spreadShips();
+    // The prompt and the stations' names, hidden while a window lies over the map.
+    void showMapTexts(bool shown);
     void pan(float dx, float dy, float seconds);
     void centreOn(TEV::Component& target, bool animated);
     void showWindow(const Ptr<CampaignInfoWindow>& window);
@@ -102,6 +113,8 @@ private:
     // The scene stack owns it.
     PauseScene* pauseScene = nullptr;
     Ptr<CampaignPlayersPanel> playersPanel;
+    Ptr<TEV::Area> promptPlate;
+    Ptr<TEV::BMLabel> prompt;
     Ptr<CampaignInfoWindow> infoWindow;
     Ptr<CampaignBackground> background;
     std::map<Kiln::String, Ptr<CampaignNode>> nodeViews;

@@ -571,6 +571,12 @@ void ShipBuildSceneTurn::OnTokenTaken(Player* player, OrdinalToken* token)
 void ShipBuildSceneTurn::OnBuildingFinished()
 {
     AddBuildEndLogEntries();
+    // Nobody is on turn any more: the status line no longer names a player on turn.
+    if (statusBar) {
+        Game* game = GetZUDeze();
+        Ptr<TEV::StringManager> const table = game ? game->GetStringManager("buildStrings") : nullptr;
+        statusBar->SetLabel(table ? table->Msg(Kiln::String("build_end")) : Kiln::String("build_end"), nullptr);
+    }
 }
 
 void ShipBuildSceneTurn::PlayFinalCountdownAnimaion()

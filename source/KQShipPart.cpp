@@ -22,6 +22,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 namespace KQ {
 
@@ -286,6 +287,8 @@ void ShipPart::clearAnimations()
 void ShipPart::ReleaseTextures()
 {
     faceTexture = nullptr;
+    badgeTexture = nullptr;
+    badgeLooked = false;
     for (Kiln::Texture*& t : connectorTextures)
         t = nullptr;
 }
@@ -421,6 +424,19 @@ Kiln::String ShipPart::facePicture() const
     return path;
 }
 
+Kiln::String ShipPart::badgePicture() const
+{
+    Kiln::String text = type ? type->badge : Kiln::String();
+    if (auto const* ingot = dynamic_cast<ShipPartIngot const*>(this))
+        text = Kiln::String(std::to_string(ingot->weight).c_str());
+    if (text.isEmpty() || dynamic_cast<ShipPartBoardgame const*>(this))
+        return Kiln::String();
+    Kiln::String path("parts/badge_");
+    path.Append(text);
+    path.Append(".png");
+    return path;
+}
+
 void ShipPart::DrawContent(DrawParams params)
 {
     Facing const shown = GetDisplayedFacing();
@@ -472,6 +488,16 @@ void ShipPart::DrawContent(DrawParams params)
         DrawComponentTexture(params.renderer, faceTexture, params.colour, params.highlightAlpha);
     if (over)
         drawConnectors();
+    if (!badgeLooked) {
+        badgeLooked = true;
+        Kiln::String const badge = badgePicture();
+        badgeTexture = badge.isEmpty() ? nullptr : shipTexture(badge.c_str());
+    }
+    // Turned back by the tile's quarter turns, so that the number reads upright in the lower
+    // right corner.
+    if (badgeTexture)
+        DrawComponentTexture(params.renderer, badgeTexture, params.colour, params.highlightAlpha,
+                             ((-rotation) % 4 + 4) % 4);
 }
 
 }  // namespace KQ

@@ -245,6 +245,9 @@ public:
     // The rotation before the last one a lesson gave it (a ghost or demonstration tile).
     int32_t previousRotation = 0;
     Kiln::Texture* faceTexture = nullptr;
+    // The number badge, drawn upright over the face whatever the tile's turn.
+    Kiln::Texture* badgeTexture = nullptr;
+    bool badgeLooked = false;
     Kiln::Texture* connectorTextures[3] = {nullptr, nullptr, nullptr};
     Ptr<TEV::Area> activeOverlay;
     bool radiated = false;
@@ -259,6 +262,8 @@ private:
     // "parts/" and the face picture: the flight one when asked for, a board-game tile's own,
     // an ingot's with its weight before the extension.
     Kiln::String facePicture() const;
+    // "parts/badge_" and what the badge reads (an ingot its weight), or empty for none.
+    Kiln::String badgePicture() const;
     // The cached dragging offset must be computed again.
     bool dragOffsetDirty = true;
     CIwFVec2 dragOffset{0.0f, 0.0f};

@@ -157,6 +157,7 @@ ShipPartType& ShipPartType::operator=(const Kiln::Config& record)
     }
 
     flightImage = record.HasKey("flightImg") ? record["flightImg"].AsString() : Kiln::String();
+    badge = record.HasKey("badge") ? record["badge"].AsString() : Kiln::String();
 
     if (record.HasKey("connectorsOver"))
         connectorsOver = isTrueText(record["connectorsOver"].AsString());

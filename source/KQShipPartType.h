@@ -89,6 +89,8 @@ public:
     Kiln::String image;
     std::vector<Kiln::String> activeImages;
     Kiln::String flightImage;
+    // What the tile's number badge reads ("3" for a battery of three), empty for none.
+    Kiln::String badge;
     bool connectorsOver = false;
     CIwColour color{255, 255, 255, 255};
     std::vector<Ptr<Slot>> slots;

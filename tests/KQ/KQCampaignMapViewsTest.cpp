@@ -45,8 +45,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -709,6 +709,35 @@ TEST_F(CampaignMapViewsTest, AFlightShowsFromItsSourceHidesAtItsEndAndOnlyOneOfA
     EXPECT_FALSE(pathShown("back"));
     world->MovePlayerToNode(Kiln::String("mine"));
     EXPECT_TRUE(pathShown("back"));
+}
+
+// Two flights between the same two stations shown from where the player stands (a mission and
+// the way on, say): their ships stand side by side, not one on the other, so each can be seen
+// and tapped. A flight of its own keeps its ship on its line.
+TEST_F(CampaignMapViewsTest, TwoFlightsBetweenTheSameStationsShowTheirShipsSideBySide)
+{
+    showMap();
+    for (const char* name : {"harbour", "mine", "forge"})
+        world->AddNode(Kiln::String(name));
+    world->MovePlayerToNode(Kiln::String("mine"));
+    world->AddPath(Kiln::String("harbour"), Kiln::String("mine"), Kiln::String("first"));
+    world->AddPath(Kiln::String("harbour"), Kiln::String("mine"), Kiln::String("second"));
+    world->AddPath(Kiln::String("harbour"), Kiln::String("forge"), Kiln::String("alone"));
+    world->MovePlayerToNode(Kiln::String("harbour"));
+    ASSERT_TRUE(pathShown("first") && pathShown("second") && pathShown("alone"));
+    auto ship = [&](const char* name) -> KQ::CampaignPathArrow* {
+        for (const Ptr<KQ::CampaignPath>& view : map->GetPathViews())
+            if (view->structure->name == name)
+                return view->arrow.Get();
+        return nullptr;
+    };
+    KQ::CampaignPathArrow* first = ship("first");
+    KQ::CampaignPathArrow* second = ship("second");
+    ASSERT_TRUE(first && second && ship("alone"));
+    CIwFVec2 const a = first->GetWorldPosOfCenter2(), b = second->GetWorldPosOfCenter2();
+    float const apart = std::hypot(a.x - b.x, a.y - b.y);
+    EXPECT_GE(apart, first->GetWidth() * first->GetScaleX()) << "the two ships lie on each other";
+    EXPECT_FLOAT_EQ(ship("alone")->GetX(), 10.0f) << "a flight of its own keeps its ship on its line";
 }
 
 TEST_F(CampaignMapViewsTest, ShuttleIconsFollowTheCurrentStationsListOnceShuttlesAreAvailable)

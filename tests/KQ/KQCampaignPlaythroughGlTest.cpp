@@ -15,6 +15,7 @@
 #include "KQCampaignInfoWindow.h"
 #include "KQCampaignNode.h"
 #include "KQCampaignPath.h"
+#include "KQCampaignPathArrow.h"
 #include "KQCampaignPlayersPanel.h"
 #include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
@@ -39,6 +40,8 @@
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <string>
@@ -181,6 +184,45 @@ protected:
         kgfx::test::Image shot;
         ASSERT_TRUE(shootScenes(*game, {&scene}, file, shot, CIwColour{16, 20, 32, 255}));
     }
+    // The map tells where to go: the line at its foot says what to tap, inside the window, and
+    // each station the player knows of shows its name under it.
+    void tellsWhereToGo(KQ::CampaignScene& scene, KQ::CampaignStructure& world, const char* when)
+    {
+        SCOPED_TRACE(when);
+        TEV::BMLabel* prompt = scene.GetPrompt();
+        ASSERT_NE(prompt, nullptr) << "no line says what to tap";
+        EXPECT_EQ(std::string(prompt->GetText()), std::string(game->CommonText("campaign_map_prompt").c_str()));
+        bool shown = true;
+        for (TEV::Component* c = prompt; c && c != scene.GetRoot(); c = c->GetParent())
+            shown = shown && c->IsVisible();
+        EXPECT_TRUE(shown) << "the prompt is hidden";
+        TEV::Component const& root = *scene.GetRoot();
+        CIwFVec2 const middle = prompt->GetWorldPosOfCenter2();
+        EXPECT_TRUE(middle.x > 0.0f && middle.x < root.GetWidth() && middle.y > 0.0f && middle.y < root.GetHeight())
+            << "the prompt lies off the window at " << middle.x << "," << middle.y;
+        int named = 0;
+        for (auto const& [name, node] : world.nodes) {
+            KQ::CampaignNode* view = scene.GetNodeView(name);
+            if (!node || !node->isKnown || !view)
+                continue;
+            ASSERT_NE(view->nameLabel, nullptr) << name.c_str();
+            EXPECT_TRUE(view->nameLabel->IsVisible()) << name.c_str() << " shows no name";
+            EXPECT_EQ(std::string(view->nameLabel->GetText()), std::string(node->caption.c_str())) << name.c_str();
+            ++named;
+        }
+        EXPECT_GT(named, 0) << "no station known";
+        // The ships of the flights shown lie clear of each other, each to be seen and tapped.
+        std::vector<KQ::CampaignPathArrow*> ships;
+        for (const Ptr<KQ::CampaignPath>& view : scene.GetPathViews())
+            if (view->IsVisible() && view->arrow->IsVisible())
+                ships.push_back(view->arrow.Get());
+        for (size_t i = 0; i < ships.size(); ++i)
+            for (size_t j = i + 1; j < ships.size(); ++j) {
+                CIwFVec2 const a = ships[i]->GetWorldPosOfCenter2(), b = ships[j]->GetWorldPosOfCenter2();
+                float const size = ships[i]->GetWidth() * ships[i]->GetWorldScaleX();
+                EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), size * 0.9f) << "two ships lie on each other";
+            }
+    }
     // Whether a shown label of the tree says the mode's "later release" notice.
     static bool showsNotice(TEV::Component& at, const std::string& notice)
     {
@@ -233,6 +275,7 @@ TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerSha
     ASSERT_EQ(world.currNode->name, Kiln::String("brownHome"));
     int const creditsBefore = world.credits;
     shoot(*scene, "campaign_play_before.png");
+    tellsWhereToGo(*scene, world, "after the welcome");
 
     // Home tapped, and old Vey asked: his answers over the map.
     Kiln::TapGestureEvent tap;
@@ -349,6 +392,7 @@ TEST_F(CampaignPlaythroughGlTest, TheFirstTwoMissionsFromTheWelcomeToTheLowerSha
     scene = map();
     EXPECT_STREQ(scene->GetPlayersPanel()->creditsLabel->GetText(), std::to_string(after.credits).c_str());
     shoot(*scene, "campaign_play_after.png");
+    tellsWhereToGo(*scene, after, "at the lower shaft");
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST_P(PassAndPlayNamesGlTest, TheSetupSeatsShowTheirNamesApart)
 
 INSTANTIATE_TEST_SUITE_P(Windows, PassAndPlayNamesGlTest,
                          testing::Values(std::pair<int, int>{540, 720}, std::pair<int, int>{1000, 500},
-                                         std::pair<int, int>{480, 800}),
+                                         std::pair<int, int>{480, 800}, std::pair<int, int>{600, 800},
+                                         std::pair<int, int>{800, 600}, std::pair<int, int>{1280, 720}),
                          [](const testing::TestParamInfo<std::pair<int, int>>& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

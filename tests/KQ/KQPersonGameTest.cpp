@@ -61,6 +61,7 @@
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPlan.h"
+#include "KQFlightScenePoweringStates.h"
 #include "KQTokens.h"
 #include "KQInfoWindow.h"
 #include "KQTutorialStates.h"
@@ -1279,14 +1280,37 @@ private:
             }
             std::vector<KQ::Token*> goods;
             ShownTokens(*scene->cargoBank, goods);
-            if (!goods.empty() && cargoTaps < 8 && int(goods.size()) != lastGoodsCount) {
+            // Each good in turn: one the holds refuse stays in the bank, and the next is tried,
+            // until every one left has been tried since the last that went aboard.
+            if (int(goods.size()) != lastGoodsCount) {
                 lastGoodsCount = int(goods.size());
+                triedSinceLoaded = 0;
+            }
+            if (!goods.empty() && cargoTaps < 16 && triedSinceLoaded < int(goods.size())) {
                 ++cargoTaps;
                 lastNote = "tapped goods into a hold";
                 waitMs(400);
-                tap(*goods.front());
+                tap(*goods[size_t(triedSinceLoaded++)]);
                 return;
             }
+        }
+        // Asked to power engines, cannons or a shield: one battery tapped on the ship, so that
+        // the ship flies ahead of the instructor and is spared a meteor, then the answer below.
+        if (auto* powering = dynamic_cast<KQ::FlightScene::PoweringState*>(state);
+            powering && powering->GetPlayer() == me && !powering->IsDone() && !powering->GetValidParts().empty() &&
+            powering->GetPoweredCount() == 0 && me->ship && powering != batteryState) {
+            std::vector<KQ::Token*> tokens;
+            ShownTokens(*me->ship, tokens);
+            for (KQ::Token* token : tokens)
+                if (token->kind == KQ::Token::Battery && Shown(token)) {
+                    if (noteQuestion(state))
+                        return;
+                    batteryState = powering;
+                    lastNote = "tapped a battery to power a tile";
+                    tap(*token);
+                    waitMs(600);
+                    return;
+                }
         }
         // A question of the flight's own window: its first answer ("yes", or "ok" alone).
         if (auto* asked = dynamic_cast<KQ::FlightScene::DialogMessageState*>(state)) {
@@ -1338,6 +1362,9 @@ private:
     TEV::State* cargoState = nullptr;
     int cargoTaps = 0;
     int lastGoodsCount = -1;
+    int triedSinceLoaded = 0;
+    // The powering question a battery was tapped for.
+    TEV::State* batteryState = nullptr;
     bool tokenShot = false;
     int dialoguesAnswered = 0;
     Point pileSpot;
@@ -2075,8 +2102,9 @@ TEST(PersonGame, APersonPlaysTheBuildingTutorialByTouchToTheFlight)
 
 // The whole tutorial by the window system's mouse alone, a press and a release at the point
 // drawn for each click: the building lessons, then the flight with the instructor's walk,
-// the card's page, every question, the scores and their help, to the tutorial's end, and
-// its achievement is earned. Pictures "tutorial_mouse_person_*.png".
+// the card's page, every question (a battery tapped when a power is asked for, every good
+// offered tried in the holds), the scores and their help, to the tutorial's end: the flight is
+// won and its achievement is earned. Pictures "tutorial_mouse_person_*.png".
 TEST(PersonGame, APersonPlaysTheWholeTutorialByMouseToItsEnd)
 {
     Person person(Phase::Menu, 576, 768, "tutorial_mouse_person_");
@@ -2108,10 +2136,9 @@ TEST(PersonGame, APersonPlaysTheWholeTutorialByMouseToItsEnd)
     };
     for (const char* script : {"tutorialFlightIntro", "tutorialMeteoricInfo", "tutorialResults"})
         EXPECT_TRUE(wasSaid(script)) << script << " not among" << said;
-    // Who wins is the flight's; its finishing words come either way.
-    EXPECT_TRUE(wasSaid("tutorialFinishPlayerWon") || wasSaid("tutorialFinishPlayerLost") ||
-                wasSaid("tutorialFinishZero"))
-        << "the tutorial's finishing words:" << said;
+    // Played as the lessons teach it (goods loaded, a battery for each power asked for), the
+    // flight is won: the tutorial's words for a winner come.
+    EXPECT_TRUE(wasSaid("tutorialFinishPlayerWon")) << "the tutorial's finishing words:" << said;
     EXPECT_TRUE(person.flightSchoolEarned) << "\"Flight School\" is earned";
 }
 

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,18 @@ protected:
         ship->SetPlan(new KQ::ShipPlan(file, name));
         scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
         return ship;
+    }
+    // The game with its data and an empty scene; false when the game data does not load.
+    bool emptyScene()
+    {
+        game = new ShipShotGame(kShotWidth, kShotHeight);
+        game->LoadGameData();
+        if (!game->CanStartMission())
+            return false;
+        scene = new TEV::Scene;
+        game->AddScene(scene);
+        scene->loadResources();
+        return true;
     }
     // A face-up tile of the catalogue, joined on every side, in the cell; null without the
     // cell. In flight a tile has its cell's size, unscaled, so that its token slots fit it.
@@ -501,12 +514,7 @@ TEST_F(ShipGlTest, TextsWithoutAFontOfTheirOwnShowInTheGamesDefaultFont)
 // kinds look the same) with ink in its middle beyond the blank base. Kept as tile_sheet.png.
 TEST_F(ShipGlTest, EveryTileKindShowsAFaceOfItsOwn)
 {
-    game = new ShipShotGame(kShotWidth, kShotHeight);
-    game->LoadGameData();
-    ASSERT_TRUE(game->CanStartMission());
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
+    ASSERT_TRUE(emptyScene());
     KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
     std::vector<std::string> kinds;
     for (int seat = 1; seat <= KQ::ShipPartTypeManager::kBasicCabins; ++seat)
@@ -549,6 +557,76 @@ TEST_F(ShipGlTest, EveryTileKindShowsAFaceOfItsOwn)
     for (size_t i = 0; i < kinds.size(); ++i)
         for (size_t j = i + 1; j < kinds.size(); ++j)
             EXPECT_NE(faces[i], faces[j]) << kinds[i] << " looks like " << kinds[j];
+}
+
+// A tile's number (a battery's charges, a hold's room, an ingot's weight) stands upright in the
+// tile's lower right corner however the tile is turned: a "3" turned a quarter would read as
+// another sign. Kept as tile_badges.png.
+TEST_F(ShipGlTest, ATilesNumberStandsUprightHoweverTheTileIsTurned)
+{
+    ASSERT_TRUE(emptyScene());
+    KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
+    const char* const kinds[] = {"battery3", "cargo2", "gunDouble", "artifactX"};
+    constexpr float kCell = 112.0f;
+    constexpr float kSize = 100.0f;
+    for (int k = 0; k < 4; ++k)
+        for (int turn = 0; turn < 4; ++turn) {
+            Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(types.Get(kinds[k]), 1, 2, 3, 1, nullptr);
+            ASSERT_TRUE(part) << kinds[k];
+            part->SetSize(kSize, kSize);
+            part->SetPosition(kCell * (float(turn) + 0.5f), kCell * (float(k) + 0.5f));
+            part->SetFacing(TEV::Card::FaceUp);
+            part->faceUp = true;
+            part->setPartRotation(turn);
+            scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(part));
+        }
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("tile_badges.png", shot));
+    // A pixel's channels at (fx, fy) of the tile of kind k turned `turn` times, as drawn.
+    auto at = [&](int k, int turn, int px, int py) {
+        int const x0 = int(kCell * (float(turn) + 0.5f) - kSize / 2.0f),
+                  y0 = int(kCell * (float(k) + 0.5f) - kSize / 2.0f);
+        uint32_t const p = shot.pixel(uint32_t(x0 + px), uint32_t(y0 + py));
+        return std::array<int, 3>{int(p >> 24), int((p >> 16) & 0xff), int((p >> 8) & 0xff)};
+    };
+    // Inside the number's disc, whose middle stands at 0.76 of the tile across and down.
+    int const middle = int(0.76f * kSize), radius = int(0.095f * kSize);
+    for (int k = 0; k < 4; ++k) {
+        int dark = 0, inside = 0;
+        for (int py = middle - radius; py <= middle + radius; ++py)
+            for (int px = middle - radius; px <= middle + radius; ++px)
+                if (std::hypot(float(px - middle), float(py - middle)) <= float(radius)) {
+                    auto const c = at(k, 0, px, py);
+                    dark += std::max({c[0], c[1], c[2]}) < 60 ? 1 : 0;
+                    ++inside;
+                }
+        EXPECT_GT(dark, inside / 3) << kinds[k] << ": no number in the corner";
+        // The same picture there however the tile is turned, give or take a pixel's shift
+        // of the turned quad.
+        for (int turn = 1; turn < 4; ++turn) {
+            long difference = 0;
+            for (int py = middle - radius; py <= middle + radius; ++py)
+                for (int px = middle - radius; px <= middle + radius; ++px) {
+                    if (std::hypot(float(px - middle), float(py - middle)) > float(radius))
+                        continue;
+                    auto const upright = at(k, 0, px, py);
+                    int best = 3 * 255;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            auto const turned = at(k, turn, px + dx, py + dy);
+                            best = std::min(best, std::abs(upright[0] - turned[0]) + std::abs(upright[1] - turned[1]) +
+                                                      std::abs(upright[2] - turned[2]));
+                        }
+                    difference += best;
+                }
+            EXPECT_LT(double(difference) / double(inside * 3), 10.0)
+                << kinds[k] << " turned " << turn << " times: its number turned with it";
+        }
+    }
 }
 
 }  // namespace

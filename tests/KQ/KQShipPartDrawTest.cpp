@@ -1,5 +1,6 @@
 // Tiles drawn on the recording back end: the face picture of each kind (an ingot's by its
-// weight, a board-game tile's own) and the layer of what lies on a tile while it flies.
+// weight, a board-game tile's own) with its number badge over it, and the layer of what lies on
+// a tile while it flies.
 #include "../TEV/TEVBoardTestSupport.h"
 #include "../TEV/TEVRecordingDrawTest.h"
 
@@ -22,9 +23,10 @@ using TEV::test::RecordedQuad;
 
 // Every picture a face-up tile may draw, each a region of its own on one page.
 const std::vector<std::string> kPictures = {
-    "parts/front.png",     "parts/ingot.png",  "parts/ingot1.png",    "parts/ingot2.png", "parts/ingot3.png",
-    "parts/ingot4.png",    "parts/ingot5.png", "parts/boardgame.png", "parts/chess.png",  "parts/cabin.png",
-    "parts/cabin_fly.png", "connectors/1.png", "connectors/2.png",    "connectors/3.png", "parts/extra.png",
+    "parts/front.png",     "parts/ingot.png",   "parts/ingot1.png",    "parts/ingot2.png",  "parts/ingot3.png",
+    "parts/ingot4.png",    "parts/ingot5.png",  "parts/boardgame.png", "parts/chess.png",   "parts/cabin.png",
+    "parts/cabin_fly.png", "connectors/1.png",  "connectors/2.png",    "connectors/3.png",  "parts/extra.png",
+    "parts/badge_1.png",   "parts/badge_2.png", "parts/badge_3.png",   "parts/badge_4.png", "parts/badge_5.png",
 };
 
 class ShipPartDrawTest : public TEV::test::RecordingDrawTest {
@@ -78,10 +80,13 @@ TEST_F(ShipPartDrawTest, EachKindDrawsItsOwnFacePicture)
     Ptr<KQ::ShipPartType> const board = new KQ::ShipPartType("boardgame", nullptr, false);
     Ptr<KQ::ShipPartType> const cabin = new KQ::ShipPartType("cabin", nullptr, false);
     cabin->flightImage = "cabin_fly.png";
+    Ptr<KQ::ShipPartType> const numbered = new KQ::ShipPartType("cabin", nullptr, false);
+    numbered->badge = "3";
     struct Case {
         const char* what;
         Ptr<KQ::ShipPart> part;
         const char* face;
+        const char* badge = nullptr;  // over the face, or none
     };
     std::vector<Case> cases;
     for (int weight = 1; weight <= 5; ++weight) {
@@ -89,8 +94,16 @@ TEST_F(ShipPartDrawTest, EachKindDrawsItsOwnFacePicture)
         part->weight = weight;
         static const char* const faces[] = {
             "", "parts/ingot1.png", "parts/ingot2.png", "parts/ingot3.png", "parts/ingot4.png", "parts/ingot5.png"};
-        cases.push_back({"an ingot", Ptr<KQ::ShipPart>(part.Get()), faces[weight]});
+        static const char* const badges[] = {"",
+                                             "parts/badge_1.png",
+                                             "parts/badge_2.png",
+                                             "parts/badge_3.png",
+                                             "parts/badge_4.png",
+                                             "parts/badge_5.png"};
+        cases.push_back({"an ingot", Ptr<KQ::ShipPart>(part.Get()), faces[weight], badges[weight]});
     }
+    cases.push_back({"a tile whose type has a number", new KQ::ShipPart(numbered, 0, 0, 0, 0), "parts/cabin.png",
+                     "parts/badge_3.png"});
     Ptr<KQ::ShipPartBoardgame> chess = new KQ::ShipPartBoardgame(board, 0, 0, 0, 0);
     chess->imageName = "chess.png";
     cases.push_back({"a board game of its own", Ptr<KQ::ShipPart>(chess.Get()), "parts/chess.png"});
@@ -103,8 +116,11 @@ TEST_F(ShipPartDrawTest, EachKindDrawsItsOwnFacePicture)
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.face);
         show(*c.part);
-        // The blank base, then the face (no connectors on any side).
-        EXPECT_EQ(pictures(draw()), (std::vector<std::string>{"parts/front.png", c.face}));
+        // The blank base, then the face (no connectors on any side), then its number.
+        std::vector<std::string> expected{"parts/front.png", c.face};
+        if (c.badge)
+            expected.push_back(c.badge);
+        EXPECT_EQ(pictures(draw()), expected);
     }
 }
 

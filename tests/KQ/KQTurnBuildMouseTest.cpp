@@ -6,6 +6,9 @@
 #include "KQWindowGameFixture.h"
 
 #include "KQHeap.h"
+#include "KQMessageWindowScene.h"
+#include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
 #include "KQNextPlayerScene.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
@@ -14,8 +17,11 @@
 #include "KQShipPartsBelt.h"
 #include "KQShipPlan.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnCamera.h"
@@ -404,6 +410,69 @@ TEST_P(TurnBuildMouseSingleTest, ATileLetGoOverARefusingCellIsToldWhy)
     Ptr<TEV::StringManager> const texts = game->GetStringManager("buildStrings");
     ASSERT_TRUE(texts);
     EXPECT_EQ(std::string(scene->refusalText->GetText()), texts->Msg(Kiln::String(key)).c_str()) << key;
+}
+
+// The person finishes first by a click on the lowest finish token and the dialogue's "Finish";
+// the computers build on and the last of them ends building. Under "Continue" nothing of the
+// last computer's turn stays: no thinking robot, and the status line says building is over,
+// not whose turn it is.
+TEST_P(TurnBuildMouseSingleTest, WhenBuildingEndsNothingOfTheLastTurnStays)
+{
+    firstTurn();
+    ASSERT_TRUE(playing());
+    KQ::Player* me = table.session->GetKQThisPlayer().Get();
+    ASSERT_TRUE(me && scene->ordinalTokensPile);
+    KQ::OrdinalToken* lowest = scene->ordinalTokensPile->GetLowestToken();
+    ASSERT_NE(lowest, nullptr);
+    // Dragged onto the ship, as the finish token is laid.
+    std::pair<int, int> const from = WindowPixelOf(*lowest), to = WindowPixelOf(*scene->thisShip);
+    mouse(SDL_MOUSEBUTTONDOWN, from);
+    for (int k = 1; k <= 12; ++k)
+        mouse(SDL_MOUSEMOTION,
+              {from.first + (to.first - from.first) * k / 12, from.second + (to.second - from.second) * k / 12});
+    mouse(SDL_MOUSEBUTTONUP, to);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    // While the first rounds are protected the game asks first.
+    bool const asked = game->messageWindow && !game->messageWindow->buttonViews.empty();
+    if (asked) {
+        ASSERT_TRUE(game->messageWindow->buttonViews.front());
+        std::pair<int, int> const yes = WindowPixelOf(*game->messageWindow->buttonViews.front());
+        mouse(SDL_MOUSEBUTTONDOWN, yes);
+        mouse(SDL_MOUSEBUTTONUP, yes);
+    }
+    for (int i = 0; i < 30; ++i)
+        frame();
+    ASSERT_EQ(me->state, KQ::Player::FinishedBuilding) << "the person took a finish token (asked: " << asked << ")";
+    // The robots that stand for the computers' turns, as they come and go.
+    using Finish = KQ::ShipBuildSceneBase::FinishState<KQ::ShipBuildSceneBase>;
+    std::vector<Ptr<TEV::Area>> robots;
+    for (int i = 0; i < 60000 && !dynamic_cast<Finish*>(table.session->GetCurrentState()); ++i) {
+        frame();
+        if (auto* turn = dynamic_cast<KQ::ShipBuildSceneTurn::TurnPlayingState*>(table.session->GetCurrentState()))
+            if (turn->aiThinkingImage && std::find(robots.begin(), robots.end(), turn->aiThinkingImage) == robots.end())
+                robots.push_back(turn->aiThinkingImage);
+    }
+    auto* finish = dynamic_cast<Finish*>(table.session->GetCurrentState());
+    ASSERT_NE(finish, nullptr) << "building ended";
+    EXPECT_FALSE(robots.empty()) << "a robot stood for the computers' turns";
+    for (int i = 0; i < 100; ++i)
+        frame();
+    ASSERT_TRUE(finish->continueButton && finish->continueButton->IsVisible());
+    for (Ptr<TEV::Area> const& robot : robots) {
+        // On the scene and seen: it and each of its parents up to the scene's root visible.
+        bool shown = robot->IsVisible();
+        TEV::Component* up = robot->GetParent();
+        while (shown && up && up != scene->GetRoot()) {
+            shown = up->IsVisible();
+            up = up->GetParent();
+        }
+        EXPECT_FALSE(shown && up == scene->GetRoot()) << "a computer's thinking robot still shown under Continue";
+    }
+    ASSERT_TRUE(scene->statusBar && scene->statusBar->GetLabel());
+    Ptr<TEV::StringManager> const texts = game->GetStringManager("buildStrings");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(std::string(scene->statusBar->GetLabel()->GetText()), texts->Msg(Kiln::String("build_end")).c_str());
 }
 
 }  // namespace

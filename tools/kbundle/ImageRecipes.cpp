@@ -408,11 +408,28 @@ bool drawTileFace(Context& k)
         drawKind(k, kind, base, 0.44f, 0.85f);
     else if (!DrawLayers(c, k.text, figure, k.why))
         return false;
-    // The badge sits in the plate's corner, below the row across the middle where the game
-    // lays the tile's goods and batteries, so that they never cover the number.
+    // The number is a picture of its own (tilebadge), which the game keeps upright as the tile
+    // turns; drawn into the face it would turn with it.
+    if (!k.asset.param("value", "").empty()) {
+        k.why = "a tile face draws no value=: its number is a tilebadge picture";
+        return false;
+    }
+    return true;
+}
+
+// A tile's number badge alone (value=), on a clear tile-sized picture: in the plate's lower
+// right corner, below the row across the middle where the game lays the tile's goods and
+// batteries, so that they never cover the number; the game draws it over the face upright.
+bool drawTileBadge(Context& k)
+{
     std::string const value = k.asset.param("value", "");
-    if (!value.empty())
-        valueBadge(k, value, w - inset - s * 0.07f, h - inset - s * 0.07f, s * 0.11f);
+    if (value.empty()) {
+        k.why = "a tile badge needs value=";
+        return false;
+    }
+    float const w = float(k.c.width), h = float(k.c.height), s = std::min(w, h);
+    float const inset = s * 0.17f;
+    valueBadge(k, value, w - inset - s * 0.07f, h - inset - s * 0.07f, s * 0.11f);
     return true;
 }
 
@@ -1116,6 +1133,7 @@ Recipe const kRecipes[] = {
     {"placeholder", drawPlaceholder},
     {"tile", drawTile},
     {"tileface", drawTileFace},
+    {"tilebadge", drawTileBadge},
     {"connector", drawConnectorPicture},
     {"card", drawCard},
     {"button", drawButton},
