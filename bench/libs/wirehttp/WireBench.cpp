@@ -3,10 +3,10 @@
 // allocation of the same record, and a client frame written masked beside a plain copy that
 // masks the same bytes; kept-alive HTTP GETs (plain, over TLS and over HTTP/2) and websocket
 // round trips on loopback beside plain clients of the same exchanges, each pair against the
-// same server.
+// same server (for HTTP/2, nghttpd: not ours, so its windows and pace are not ours either).
 #include "TestCertificates.h"
-#include "WireH2Server.h"
 #include "WireLoopbackListener.h"
+#include "WireNghttpd.h"
 #include "frame_codec.h"
 #include "runtime.h"
 #include "wirehttp.h"
@@ -22,6 +22,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <ctime>
 #include <functional>
 #include <future>
@@ -472,27 +476,32 @@ void BM_HttpsGetPlainTls(benchmark::State& state)
 }
 BENCHMARK(BM_HttpsGetPlainTls)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 
-// The tests' HTTP/2 server (TLS, ALPN "h2" only) answering every request with the body.
-std::unique_ptr<wiretest::H2Server> BodyH2Server(size_t bodySize)
+// nghttpd, a server that is not ours, serving a file of the body's size at "/body", one
+// server for each size for the life of the program (its start would otherwise be measured
+// in each of the benchmark's runs); null when it cannot be started.
+const wiretest::Nghttpd* BodyNghttpd(size_t bodySize)
 {
+    static std::mutex guard;
+    static std::map<size_t, std::unique_ptr<wiretest::Nghttpd>> servers;
     if (Certificates().empty())
         return nullptr;
-    auto body = std::make_shared<const std::string>(bodySize, 'x');
-    return std::make_unique<wiretest::H2Server>(Certificates() + "/leaf.pem", Certificates() + "/leaf.key",
-                                                [body](const wiretest::H2Server::Request&) {
-                                                    wiretest::H2Server::Reply reply;
-                                                    reply.headers = {{"content-type", "application/octet-stream"},
-                                                                     {"content-length", std::to_string(body->size())}};
-                                                    reply.body = *body;
-                                                    return reply;
-                                                });
+    std::lock_guard<std::mutex> const lock(guard);
+    std::unique_ptr<wiretest::Nghttpd>& server = servers[bodySize];
+    if (!server) {
+        std::string const root =
+            Certificates() + "/h2-bench-" + std::to_string(::getpid()) + "-" + std::to_string(bodySize);
+        std::filesystem::create_directories(root);
+        std::ofstream(root + "/body", std::ios::binary) << std::string(bodySize, 'x');
+        server = std::make_unique<wiretest::Nghttpd>(Certificates(), root);
+    }
+    return server->Running() ? server.get() : nullptr;
 }
 
 void BM_Http2Get(benchmark::State& state)
 {
-    auto const server = BodyH2Server(size_t(state.range(0)));
+    const wiretest::Nghttpd* const server = BodyNghttpd(size_t(state.range(0)));
     if (!server) {
-        state.SkipWithError("no test certificates (the openssl command)");
+        state.SkipWithError("no nghttpd (tools/setup installs it) or no test certificates");
         return;
     }
     TransportGets(state, server->Url("/body"), size_t(state.range(0)));
@@ -500,7 +509,8 @@ void BM_Http2Get(benchmark::State& state)
 BENCHMARK(BM_Http2Get)->Arg(1024)->Arg(1 << 20)->UseRealTime();
 
 // The floor: nghttp2's client session by hand over OpenSSL on one blocking connection, with
-// the transport's window sizes, each GET a stream of its own.
+// the library's defaults (its own window updates, no settings of ours), each GET a stream of
+// its own.
 struct PlainH2Client {
     SSL* ssl = nullptr;
     nghttp2_session* session = nullptr;
@@ -530,12 +540,8 @@ struct PlainH2Client {
         nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, &onClose);
         int const made = nghttp2_session_client_new(&session, callbacks, this);
         nghttp2_session_callbacks_del(callbacks);
-        wirehttp::Settings const& settings = wirehttp::GetSettings();
-        nghttp2_settings_entry const entries[] = {{NGHTTP2_SETTINGS_ENABLE_PUSH, 0},
-                                                  {NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, settings.http2StreamWindow}};
-        return made == 0 && nghttp2_submit_settings(session, NGHTTP2_FLAG_NONE, entries, 2) == 0 &&
-               nghttp2_session_set_local_window_size(session, NGHTTP2_FLAG_NONE, 0,
-                                                     int32_t(settings.http2ConnectionWindow)) == 0;
+        // The connection preface's settings frame, empty: every setting at the library's default.
+        return made == 0 && nghttp2_submit_settings(session, NGHTTP2_FLAG_NONE, nullptr, 0) == 0;
     }
     ~PlainH2Client()
     {
@@ -586,16 +592,17 @@ struct PlainH2Client {
 
 void BM_Http2GetPlainNghttp2(benchmark::State& state)
 {
-    auto const server = BodyH2Server(size_t(state.range(0)));
+    const wiretest::Nghttpd* const server = BodyNghttpd(size_t(state.range(0)));
     SSL_CTX* const context = server ? ClientTls("h2") : nullptr;
     if (!context) {
-        state.SkipWithError("no test certificates (the openssl command)");
+        state.SkipWithError("no nghttpd (tools/setup installs it) or no test certificates");
         return;
     }
     int const fd = ConnectLoopback(server->Port());
     SSL* const ssl = fd < 0 ? nullptr : HandshakeLoopback(context, fd);
     PlainH2Client client;
     if (ssl && client.Start(ssl)) {
+        double const cpuStart = SecondsOn(CLOCK_THREAD_CPUTIME_ID);
         for (auto _ : state) {
             if (!client.Get() || client.body.size() != size_t(state.range(0))) {
                 state.SkipWithError("the GET failed");
@@ -603,6 +610,7 @@ void BM_Http2GetPlainNghttp2(benchmark::State& state)
             }
             benchmark::DoNotOptimize(client.body.data());
         }
+        ReportNetworkCpu(state, SecondsOn(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
         state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     } else {
         state.SkipWithError("no HTTP/2 connection");

@@ -3,6 +3,7 @@
 // redirect rules, and once against the nghttpd server for interop.
 #include "WireH2Server.h"
 #include "WireHttpSupport.h"
+#include "WireNghttpd.h"
 #include "WireTestNet.h"
 
 #include "runtime.h"
@@ -23,8 +24,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -353,86 +352,6 @@ TEST_F(WireHttp2, RedirectsKeepTheBodyAndSecretsOnlyWithinTheOrigin)
     // Both hops to the first server rode its one connection.
     EXPECT_EQ(s->Connections(), 1);
 }
-
-// nghttpd, started on loopback with the test certificates for the length of one test.
-class Nghttpd {
-public:
-    Nghttpd(const std::string& certificates, const std::string& root)
-    {
-        for (int tries = 0; tries < 5 && pid <= 0; ++tries) {
-            port = freePort();
-            std::string const portText = std::to_string(port);
-            std::string const key = certificates + "/leaf.key";
-            std::string const cert = certificates + "/leaf.pem";
-            std::string const docs = "--htdocs=" + root;
-            const char* argv[] = {"nghttpd",        "--address=127.0.0.1", "--echo-upload", docs.c_str(),
-                                  portText.c_str(), key.c_str(),           cert.c_str(),    nullptr};
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            pid_t child = -1;
-            if (posix_spawnp(&child, "nghttpd", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-                child = -1;
-            posix_spawn_file_actions_destroy(&actions);
-            if (child <= 0)
-                return;
-            pid = child;
-            if (!listening(5000ms)) {
-                stop();
-                continue;
-            }
-        }
-    }
-    ~Nghttpd() { stop(); }
-    bool Running() const { return pid > 0; }
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port) + path; }
-
-private:
-    static uint16_t freePort()
-    {
-        Listeners probe({{"127.0.0.1", Listeners::Kind::Refusing}});
-        return probe.Port();
-    }
-    bool listening(Millis limit)
-    {
-        auto const end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return false;
-            }
-            int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(port);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            bool const up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (up)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-    void stop()
-    {
-        if (pid <= 0)
-            return;
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(10ms);
-        if (::waitpid(pid, &status, WNOHANG) == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-        pid = -1;
-    }
-    pid_t pid = -1;
-    uint16_t port = 0;
-};
 
 TEST_F(WireHttp2, RequestsRunAgainstNghttpd)
 {
