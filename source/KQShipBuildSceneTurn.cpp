@@ -1,6 +1,7 @@
 #include "KQShipBuildSceneTurn.h"
 
 #include "KQAdventureCardPile.h"
+#include "KQAvatar.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -34,6 +35,7 @@
 #include "Kiln/KilnTexture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -106,8 +108,8 @@ void ShipBuildSceneTurn::LoadBackgroundResources()
         return;
     float const width = root->GetWidth();
     float const top = BeltsTop();
-    Ptr<TEV::Area> background = new TEV::Area("backgrounds/turn_background.jpg", TEV::Area::BG_IMAGE);
-    background->SetSize(width, root->GetHeight());
+    background = new TEV::Area("backgrounds/turn_background.jpg", TEV::Area::BG_IMAGE);
+    background->SetSize(root->GetWidth(), root->GetHeight());
     root->Add(Ptr<TEV::Component>(background.Get()), 0.0f, 0.0f);
     clock->SetDrawLayer(3);
     clock->SetAnimLayer(3);
@@ -216,14 +218,122 @@ void ShipBuildSceneTurn::createStatusBar()
     statusBar = new TEV::StatusBar(timer);
     statusBar->SetDrawLayer(7);
     statusBar->SetAnimLayer(7);
+    statusBar->Init(Kiln::String("common/statusbar_background.png"), statusBarWidth(), clock->GetHeight());
+    root->Add(Ptr<TEV::Component>(statusBar.Get()), clock->GetX() + clock->GetWidth() + 15.0f, SafeOffsetTop() + 15.0f);
+}
+
+float ShipBuildSceneTurn::statusBarWidth() const
+{
+    TEV::Component const* root = GetRoot();
     float const left = clock->GetX() + clock->GetWidth() + 15.0f;
     // The pause button stands in the top right corner, as large as the clock, and the help's
     // ? button left of it: a long text on the bar must not run under either.
-    float right = root->GetWidth() - clock->GetHeight() - 15.0f;
+    float right = (root ? root->GetWidth() : 0.0f) - clock->GetHeight() - 15.0f;
     if (TEV::Area const* help = helpScene ? helpScene->GetHelpButton() : nullptr)
         right = std::min(right, help->GetX() - 15.0f);
-    statusBar->Init(Kiln::String("common/statusbar_background.png"), std::max(0.0f, right - left), clock->GetHeight());
-    root->Add(Ptr<TEV::Component>(statusBar.Get()), left, SafeOffsetTop() + 15.0f);
+    return std::max(0.0f, right - left);
+}
+
+void ShipBuildSceneTurn::layOutAcross()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    float const width = root->GetWidth();
+    if (background)
+        background->SetSize(root->GetWidth(), root->GetHeight());
+    pointsBelt->SetBeltWidth(width - 370.0f);
+    ordinalBelt->ChangeWidth(width - 10.0f);
+    playersBelt->ChangeWidth(width - 10.0f);
+    auto const* pile = dynamic_cast<HeapTurn*>(heap.Get());
+    bool const widePile = pile && pile->specialCountLabel;
+    newBelt->SetX(widePile ? 410.0f : 250.0f);
+    newBelt->ChangeWidth(widePile ? width - kWidePile : width - 260.0f);
+    for (ShipPartsBelt* belt : {ordinalBelt.Get(), playersBelt.Get(), newBelt.Get()})
+        belt->MoveComponentsToProperPositions(false, nullptr, false, 0.0f);
+    if (endTurnButton)
+        endTurnButton->SetX(width - 330.0f);
+    if (statusBar)
+        statusBar->SetBarWidth(statusBarWidth());
+}
+
+void ShipBuildSceneTurn::fitThisShip()
+{
+    if (!thisShip || !thisShipPlan || thisShip->cellSize <= 0.0f)
+        return;
+    // Its cells keep their number of units: the ship scales so that its grid lies as the grid
+    // of a ship made in the new box would.
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    CalculateSizeAndPosForShip(thisShipPlan.Get(), 1.0f, x, y, w, h);
+    float cell = 0.0f, left = 0.0f, top = 0.0f;
+    thisShip->GridIn(w, h, cell, left, top);
+    if (cell <= 0.0f)
+        return;
+    float const scale = cell / thisShip->cellSize;
+    thisShip->SetScaleXY(scale, scale);
+    thisShip->SetPosition(x + left - thisShip->gridLeft * scale, y + top - thisShip->gridTop * scale);
+}
+
+float ShipBuildSceneTurn::shipBoxHeight() const
+{
+    // The box the ship was made in, or scaled into after a new window size.
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    if (thisShipPlan)
+        LocalShipBox(thisShipPlan.Get(), 1.0f, x, y, w, h);
+    return h;
+}
+
+void ShipBuildSceneTurn::sizeMiniatures()
+{
+    CIwFVec2 const size = miniatureSize();
+    for (Player* const player : SessionPlayers()) {
+        ShipMiniature* miniature = player->shipMiniature.Get();
+        if (!miniature || !player->ship || (miniature->GetWidth() == size.x && miniature->GetHeight() == size.y))
+            continue;
+        // Made again at the new size; the glow of the player on turn stays.
+        uint8_t const glow = miniature->GetGlow() ? miniature->GetGlow()->modelValues.colour.a : 0;
+        miniature->Create(player->ship, miniature->GetX(), miniature->GetY(), size.x, size.y, true);
+        if (miniature->GetGlow())
+            miniature->GetGlow()->SetModelAlpha(glow);
+        if (player->miniatureAvatar)
+            player->miniatureAvatar->SetPosition(size.x - 28.0f, -20.0f);
+        if (!player->IsThisPlayer())
+            player->ship->SetupModeMiniature(miniature, false);
+    }
+}
+
+void ShipBuildSceneTurn::placeMiniatures()
+{
+    MissionDescription const* mission = turnMission();
+    if (mission && mission->isPassAndPlay && GetCurrentPlayer()) {
+        RepositionMiniatures(GetCurrentPlayer());
+        return;
+    }
+    float const top = miniatureTop();
+    int k = 0;
+    for (Player* const player : SessionPlayers()) {
+        if (!player->ship)
+            continue;
+        ++k;
+        if (ShipMiniature* miniature = player->shipMiniature.Get())
+            miniature->SetPosition(miniatureX(k, miniature->GetWidth()), top);
+    }
+}
+
+void ShipBuildSceneTurn::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
+{
+    ShipBuildSceneBase::OnScreenSizeChanged(screen);
+    // The status bar ends left of the help button: that is placed for the new size first.
+    if (helpScene)
+        helpScene->OnScreenSizeChanged(screen);
+    layOutAcross();
+    // The miniatures' size follows the room the ship leaves them.
+    fitThisShip();
+    sizeMiniatures();
+    placeMiniatures();
+    // The belts' heights between the miniatures and the ship, once these are there.
+    if (thisShip)
+        ResizeAndReposition();
 }
 
 void ShipBuildSceneTurn::releaseResources()
@@ -287,7 +397,7 @@ CIwFVec2 ShipBuildSceneTurn::miniatureSize() const
             ++ships;
     float const n = float(std::max(ships - 1, 1));
     float const H = root ? root->GetHeight() : 0.0f;
-    float const ship = thisShip ? thisShip->GetHeight() * thisShip->GetScaleY() : H / 2.0f;
+    float const ship = thisShip ? shipBoxHeight() : H / 2.0f;
     float const room = H - ship - 50.0f - (3.0f * kBeltHeight + 20.0f + kPointsBeltHeight) - 20.0f - miniatureTop();
     float const height = std::clamp(room, kMiniatureSide, std::max(kMiniatureSide, MiniatureBandHeight() - 16.0f));
     float const left = std::max(160.0f, AdventurePilesRight() + 24.0f);
@@ -402,7 +512,7 @@ void ShipBuildSceneTurn::ResizeAndReposition()
             c = miniature->GetWorldPosCenter2(CIwFVec2(0.0f, 0.0f)).y + miniature->GetHeight() + 20.0f;
             break;
         }
-    float const shipHeight = thisShip ? thisShip->GetHeight() * thisShip->GetScaleY() : 0.0f;
+    float const shipHeight = thisShip ? shipBoxHeight() : 0.0f;
     float const room = root->GetHeight() - shipHeight - c - 50.0f;
     float f = 0.45f, g = 0.44f, m = kBeltHeight;
     for (;;) {

@@ -51,6 +51,8 @@ public:
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
+    // A new window size lays the board out for it as a start at that size does.
+    void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     // The miniatures' row: its top, each one's size, and the left edge of the k-th from the
     // right (from 1) of miniatures that wide.
     float miniatureTop() const;
@@ -390,6 +392,17 @@ private:
     void darkenForEnemyShip(bool dark);
 
     Ptr<BuildPointsBelt> pointsBelt;
+    Ptr<TEV::Area> background;
+    // The belts', the pile's, the points', the button's and the status bar's places across.
+    void layOutAcross();
+    float statusBarWidth() const;
+    // This device's ship scaled into its box for the current size.
+    void fitThisShip();
+    float shipBoxHeight() const;
+    // The miniatures' row at the current size, in the order of the turn.
+    void placeMiniatures();
+    // The miniatures made again at the size of the current layout.
+    void sizeMiniatures();
     std::unique_ptr<BuildPointsRules> rules;
     float turnTimeLeftMs = 0.0f;
     bool endTurnEnabled = false;

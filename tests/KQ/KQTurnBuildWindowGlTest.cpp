@@ -1,0 +1,90 @@
+// Turn-based building against three computers drawn in a landscape window, started at its
+// size and resized to it from a portrait one while the person's turn is played: the board
+// fills the window. Kept as turn_build_window_*.png for people to look at.
+#include "KQCanvasGameGlFixture.h"
+#include "KQTurnTable.h"
+
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShipBuildSceneTurn.h"
+
+#include "kgfx/kgfx_test.h"
+#include "s3eSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TurnBuildWindowGlTest : public CanvasGameGlFixture, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        bringUpCanvasGame(1000, 500);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        game->ChangeLanguage("EN");
+    }
+    void TearDown() override
+    {
+        table.scene = nullptr;
+        table.session = nullptr;
+        CanvasGameGlFixture::TearDown();
+    }
+    // The surface at the given size, as the platform reports a window's new size, and a frame
+    // for the game to see it.
+    void surface(int width, int height)
+    {
+        g_s3eSurfaceGlobals.width = width;
+        g_s3eSurfaceGlobals.height = height;
+        game->update(16);
+    }
+    bool personsTurn() const
+    {
+        KQ::ShipBuildSceneTurn const& scene = *table.scene;
+        return dynamic_cast<KQ::ShipBuildSceneTurn::TurnPlayingState*>(table.session->GetCurrentState()) &&
+               scene.GetCurrentPlayer() && scene.GetCurrentPlayer() == table.session->GetThisPlayer().Get();
+    }
+    TurnTable table;
+};
+
+TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
+{
+    bool const resized = GetParam();
+    if (resized)
+        surface(540, 720);
+    TurnTable::Setup how;
+    how.computers = 3;
+    how.allComputers = false;
+    table.Load(*game, how);
+    for (int i = 0; i < 6000 && !personsTurn(); ++i) {
+        table.Frames(1);
+        KQ::Player* me = table.session->GetKQThisPlayer().Get();
+        if (auto* choose = dynamic_cast<KQ::ShipBuildSceneBase::ChoosePlanState*>(table.session->GetCurrentState()))
+            if (me && !me->ship)
+                choose->Confirm();
+    }
+    ASSERT_TRUE(personsTurn());
+    if (resized)
+        surface(1000, 500);
+    table.Frames(30);
+    settle();
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {table.scene.Get()},
+                            resized ? "turn_build_window_1000x500_resized.png" : "turn_build_window_1000x500.png", shot,
+                            CIwColour{255, 0, 255, 255}));
+    // Nowhere is the window left bare.
+    uint32_t bare = 0;
+    for (uint32_t y = 0; y < shot.height; ++y)
+        for (uint32_t x = 0; x < shot.width; ++x)
+            bare += shot.pixel(x, y) == 0xff00ffffu ? 1 : 0;
+    EXPECT_EQ(bare, 0u) << "pixels the board leaves bare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, TurnBuildWindowGlTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Resized" : "Started");
+                         });
+
+}  // namespace
