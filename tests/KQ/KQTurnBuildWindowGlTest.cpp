@@ -82,9 +82,8 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
     EXPECT_EQ(bare, 0u) << "pixels the board leaves bare";
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, TurnBuildWindowGlTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Resized" : "Started");
-                         });
+INSTANTIATE_TEST_SUITE_P(Starts, TurnBuildWindowGlTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Resized" : "Started");
+});
 
 }  // namespace
