@@ -1745,6 +1745,40 @@ TEST_P(MainMenuWindowGlTest, TheCentreViewWithEitherListOpen)
     }
 }
 
+// The side views at each size, started there and resized to it: every text they show is
+// readable where it is drawn (the drawn scenes' check), none of their labels runs out of the
+// window. Kept as main_menu_*_left.png and main_menu_*_right.png.
+TEST_P(MainMenuWindowGlTest, TheSideViewsAreReadableAndInside)
+{
+    MenuWindow const w = GetParam();
+    std::string const stem =
+        "main_menu_" + std::to_string(w.width) + "x" + std::to_string(w.height) + (w.fromWidth ? "_resized" : "");
+    if (w.fromWidth)
+        surface(w.fromWidth, w.fromHeight);
+    open();
+    if (w.fromWidth)
+        surface(w.width, w.height);
+    for (bool const right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        if (right)
+            menu->LookRight(false);
+        else
+            menu->LookLeft(false);
+        for (int i = 0; i < 30; ++i)
+            game->update(16);
+        kgfx::test::Image shot;
+        std::string const name = stem + (right ? "_right.png" : "_left.png");
+        ASSERT_TRUE(shootScenes(*game, {menu.Get()}, name.c_str(), shot, CIwColour{0, 0, 0, 255}));
+        for (TEV::BMLabel* label : right
+                                       ? std::vector<TEV::BMLabel*>{menu->GetMoreGamesLabel(), menu->GetCreditsLabel()}
+                                       : std::vector<TEV::BMLabel*>{menu->GetAchievementsLabel()}) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(covercheck::onPicture(*label).Inside(0.001f))
+                << name << ": \"" << label->GetText() << "\" runs out of the window";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuWindowGlTest,
                          ::testing::Values(MenuWindow{600, 800, 0, 0}, MenuWindow{540, 720, 0, 0},
                                            MenuWindow{1000, 500, 0, 0}, MenuWindow{600, 800, 1000, 500},
