@@ -53,6 +53,15 @@ constexpr float kWidePile = 420.0f;
 // holds, so that the pile never lies over a ship; never smaller than this.
 constexpr float kMiniatureSide = 128.0f;
 constexpr float kMiniatureGap = 16.0f;
+// A landscape window: the belts stand upright in a column left of the ship, so that a tile
+// pulled towards the ship leaves its belt across it, as in portrait; the points and the
+// end-turn button run along the bottom under both. The column takes at most this share of
+// the width.
+constexpr float kUprightShare = 0.4f;
+constexpr float kUprightMargin = 20.0f;
+constexpr float kUprightGap = 30.0f;
+// Room for the aside cells over the ship's board.
+constexpr float kAsideRoom = 60.0f;
 // One online turn of turn-based building.
 constexpr TEV::EventSession::TimePeriodType kTurnPeriod = TEV::EventSession::TimePeriodType(2);
 constexpr Kiln::AnimEaseType kTurnLinear = Kiln::AnimEaseType(0);
@@ -99,6 +108,52 @@ ShipBuildSceneTurn::~ShipBuildSceneTurn()
 float ShipBuildSceneTurn::BeltsTop() const
 {
     return SafeOffsetTop() + std::max(BiggerHeight(0.0f, 0.2f) + 140.0f, 270.0f);
+}
+
+bool ShipBuildSceneTurn::IsLandscape() const
+{
+    TEV::Component const* root = GetRoot();
+    return root && root->GetWidth() > root->GetHeight();
+}
+
+ShipBuildSceneTurn::Upright ShipBuildSceneTurn::uprightColumn() const
+{
+    TEV::Component const* root = GetRoot();
+    float const W = root ? root->GetWidth() : 0.0f, H = root ? root->GetHeight() : 0.0f;
+    Upright u;
+    u.top = miniatureTop() + miniatureSize().y + 20.0f;
+    u.bottom = H - kPointsBeltHeight - 2.0f * kUprightMargin;
+    u.thickness = std::min(BiggerHeight(kBeltHeight, 0.45f),
+                           (kUprightShare * W - 2.0f * kUprightMargin - 2.0f * kUprightGap) / 3.0f);
+    u.right = kUprightMargin + 3.0f * u.thickness + 2.0f * kUprightGap;
+    return u;
+}
+
+void ShipBuildSceneTurn::layOutUpright()
+{
+    TEV::Component const* root = GetRoot();
+    if (!root)
+        return;
+    Upright const u = uprightColumn();
+    float const W = root->GetWidth(), H = root->GetHeight();
+    auto x = [&](int i) { return kUprightMargin + float(i) * (u.thickness + kUprightGap); };
+    ordinalBelt->Lay(true, u.bottom - u.top, u.thickness);
+    ordinalBelt->SetPosition(x(0), u.top);
+    playersBelt->Lay(true, u.bottom - u.top, u.thickness);
+    playersBelt->SetPosition(x(1), u.top);
+    // The pile heads the new belt's column, as it stands at the new belt's start in portrait.
+    heap->SetPosition(x(2) + std::max(0.0f, (u.thickness - heap->GetWidth()) / 2.0f), u.top);
+    if (auto* pile = dynamic_cast<HeapTurn*>(heap.Get()))
+        pile->SetLabelPositionAndScale();
+    // Below the pile's count, which hangs under it.
+    float const newTop = u.top + heap->GetHeight() + 70.0f;
+    newBelt->Lay(true, std::max(u.thickness, u.bottom - newTop), u.thickness);
+    newBelt->SetPosition(x(2), newTop);
+    float const below = H - kPointsBeltHeight - kUprightMargin;
+    pointsBelt->SetBeltWidth(W - 370.0f);
+    pointsBelt->SetPosition(20.0f, below);
+    if (endTurnButton)
+        endTurnButton->SetPosition(W - 330.0f, below);
 }
 
 void ShipBuildSceneTurn::LoadBackgroundResources()
@@ -243,28 +298,34 @@ void ShipBuildSceneTurn::layOutAcross()
     if (background)
         background->SetSize(root->GetWidth(), root->GetHeight());
     pointsBelt->SetBeltWidth(width - 370.0f);
-    ordinalBelt->ChangeWidth(width - 10.0f);
-    playersBelt->ChangeWidth(width - 10.0f);
-    auto const* pile = dynamic_cast<HeapTurn*>(heap.Get());
-    bool const widePile = pile && pile->specialCountLabel;
-    newBelt->SetX(widePile ? 410.0f : 250.0f);
-    newBelt->ChangeWidth(widePile ? width - kWidePile : width - 260.0f);
-    for (ShipPartsBelt* belt : {ordinalBelt.Get(), playersBelt.Get(), newBelt.Get()})
-        belt->MoveComponentsToProperPositions(false, nullptr, false, 0.0f);
     if (endTurnButton)
         endTurnButton->SetX(width - 330.0f);
+    if (IsLandscape()) {
+        layOutUpright();
+    } else {
+        auto across = [](ShipPartsBelt const& belt) { return belt.IsVertical() ? belt.GetWidth() : belt.GetHeight(); };
+        ordinalBelt->Lay(false, width - 10.0f, across(*ordinalBelt));
+        ordinalBelt->SetX(0.0f);
+        playersBelt->Lay(false, width - 10.0f, across(*playersBelt));
+        playersBelt->SetX(0.0f);
+        auto const* pile = dynamic_cast<HeapTurn*>(heap.Get());
+        bool const widePile = pile && pile->specialCountLabel;
+        newBelt->Lay(false, widePile ? width - kWidePile : width - 260.0f, across(*newBelt));
+        newBelt->SetX(widePile ? 410.0f : 250.0f);
+        heap->SetX(30.0f);
+    }
     if (statusBar)
         statusBar->SetBarWidth(statusBarWidth());
 }
 
-void ShipBuildSceneTurn::fitThisShip()
+void ShipBuildSceneTurn::FitThisShip()
 {
-    if (!thisShip || !thisShipPlan || thisShip->cellSize <= 0.0f)
+    if (!thisShip || !thisShip->plan || thisShip->cellSize <= 0.0f)
         return;
     // Its cells keep their number of units: the ship scales so that its grid lies as the grid
     // of a ship made in the new box would.
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    CalculateSizeAndPosForShip(thisShipPlan.Get(), 1.0f, x, y, w, h);
+    CalculateSizeAndPosForShip(thisShip->plan.Get(), 1.0f, x, y, w, h);
     float cell = 0.0f, left = 0.0f, top = 0.0f;
     thisShip->GridIn(w, h, cell, left, top);
     if (cell <= 0.0f)
@@ -327,10 +388,12 @@ void ShipBuildSceneTurn::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
     if (helpScene)
         helpScene->OnScreenSizeChanged(screen);
     layOutAcross();
-    // The miniatures' size follows the room the ship leaves them.
-    fitThisShip();
+    // In portrait the miniatures' size follows the room the ship leaves them; in landscape
+    // the ship's box lies under their row.
+    FitThisShip();
     sizeMiniatures();
     placeMiniatures();
+    FitThisShip();
     // The belts' heights between the miniatures and the ship, once these are there.
     if (thisShip)
         ResizeAndReposition();
@@ -397,9 +460,13 @@ CIwFVec2 ShipBuildSceneTurn::miniatureSize() const
             ++ships;
     float const n = float(std::max(ships - 1, 1));
     float const H = root ? root->GetHeight() : 0.0f;
+    float const most = std::max(kMiniatureSide, MiniatureBandHeight() - 16.0f);
+    // In landscape the ship stands beside the belts, not under them: the row takes its band.
     float const ship = thisShip ? shipBoxHeight() : H / 2.0f;
-    float const room = H - ship - 50.0f - (3.0f * kBeltHeight + 20.0f + kPointsBeltHeight) - 20.0f - miniatureTop();
-    float const height = std::clamp(room, kMiniatureSide, std::max(kMiniatureSide, MiniatureBandHeight() - 16.0f));
+    float const room =
+        IsLandscape() ? most
+                      : H - ship - 50.0f - (3.0f * kBeltHeight + 20.0f + kPointsBeltHeight) - 20.0f - miniatureTop();
+    float const height = std::clamp(room, kMiniatureSide, most);
     float const left = std::max(160.0f, AdventurePilesRight() + 24.0f);
     float const right = root ? root->GetWidth() - 10.0f : left;
     float const shared = (right - left - kMiniatureGap * n) / n - AdventureCardPile::kHeldLaneWidth;
@@ -465,7 +532,17 @@ void ShipBuildSceneTurn::RepositionMiniatures(Player* player)
 void ShipBuildSceneTurn::CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                                     float& height)
 {
-    LocalShipBox(plan, scale, x, y, width, height);
+    TEV::Component const* root = GetRoot();
+    if (!root || !IsLandscape()) {
+        LocalShipBox(plan, scale, x, y, width, height);
+        return;
+    }
+    // Right of the belts' column, under the miniatures' row, over the points.
+    Upright const u = uprightColumn();
+    x = u.right + 40.0f;
+    y = u.top + kAsideRoom;
+    width = std::max(0.0f, root->GetWidth() - x - kUprightMargin) * scale;
+    height = std::max(0.0f, u.bottom - y) * scale;
 }
 
 // ---- Belts ----------------------------------------------------------------------------------
@@ -506,6 +583,10 @@ void ShipBuildSceneTurn::ResizeAndReposition()
     TEV::Component const* root = GetRoot();
     if (!root)
         return;
+    if (IsLandscape()) {
+        layOutUpright();
+        return;
+    }
     float c = SafeOffsetTop();
     for (Player* const player : SessionPlayers())
         if (ShipMiniature* miniature = player->shipMiniature.Get()) {

@@ -177,7 +177,8 @@ void ShipBuildSceneBase::ShipChosenPortraitLayout(Player* player, ShipPlan* plan
     TEV::Component* root = GetRoot();
     if (!player || !plan || !root)
         return;
-    // The scene's box for it, along the bottom.
+    // The scene's box for it: along the bottom, or where its layout for the window's shape
+    // puts it.
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
     CalculateSizeAndPosForShip(plan, 1.0f, x, y, w, h);
     float const offset = safeAreaBottom();

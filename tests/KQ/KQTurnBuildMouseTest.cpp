@@ -416,6 +416,7 @@ TEST_P(TurnBuildMouseSingleTest, ATileLetGoOverARefusingCellIsToldWhy)
 struct BoardWindow {
     int width, height;
     int fromWidth, fromHeight;  // 0: started at the size
+    bool passAndPlay = false;   // two persons passing the device, else one against computers
 };
 
 class TurnBuildWindowTest : public TurnBuildMouseTest, public ::testing::WithParamInterface<BoardWindow> {
@@ -425,8 +426,8 @@ protected:
         BoardWindow const w = GetParam();
         windowWidth = w.fromWidth ? w.fromWidth : w.width;
         windowHeight = w.fromWidth ? w.fromHeight : w.height;
-        passAndPlay = false;
-        computers = 3;
+        passAndPlay = w.passAndPlay;
+        computers = w.passAndPlay ? 0 : 3;
     }
     struct Box {
         std::string what;
@@ -466,7 +467,8 @@ TEST_P(TurnBuildWindowTest, TheBoardFillsTheWindowWithNothingOverAnother)
     }
     ASSERT_EQ(s3eSurfaceGetWidth(), w.width);
     ASSERT_EQ(s3eSurfaceGetHeight(), w.height);
-    std::string const name = std::to_string(w.width) + "x" + std::to_string(w.height) + (w.fromWidth ? " resized" : "");
+    std::string const name = std::to_string(w.width) + "x" + std::to_string(w.height) +
+                             (w.fromWidth ? " resized" : "") + (w.passAndPlay ? " passed from hand to hand" : "");
 
     KQ::Ship& ship = *scene->thisShip;
     float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
@@ -501,14 +503,15 @@ TEST_P(TurnBuildWindowTest, TheBoardFillsTheWindowWithNothingOverAnother)
 
 INSTANTIATE_TEST_SUITE_P(Windows, TurnBuildWindowTest,
                          ::testing::Values(BoardWindow{1000, 500, 0, 0}, BoardWindow{1000, 500, 540, 720},
-                                           BoardWindow{540, 720, 1000, 500}, BoardWindow{540, 720, 0, 0}),
+                                           BoardWindow{540, 720, 1000, 500}, BoardWindow{540, 720, 0, 0},
+                                           BoardWindow{1000, 500, 0, 0, true}, BoardWindow{1000, 500, 540, 720, true}),
                          [](const ::testing::TestParamInfo<BoardWindow>& info) {
                              std::string name =
                                  std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                              if (info.param.fromWidth)
                                  name += "_from_" + std::to_string(info.param.fromWidth) + "x" +
                                          std::to_string(info.param.fromHeight);
-                             return name;
+                             return info.param.passAndPlay ? name + "_passed" : name;
                          });
 
 }  // namespace

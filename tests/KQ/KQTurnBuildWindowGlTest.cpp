@@ -6,7 +6,10 @@
 
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQHeap.h"
 #include "KQShipBuildSceneTurn.h"
+#include "KQShipPart.h"
+#include "KQShipPartsBelt.h"
 
 #include "kgfx/kgfx_test.h"
 #include "s3eSurface.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,16 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
     ASSERT_TRUE(personsTurn());
     if (resized)
         surface(1000, 500);
+    // Tiles face up on each belt, as turns leave them.
+    KQ::ShipBuildSceneTurn& scene = *table.scene;
+    std::vector<Ptr<KQ::ShipPart>> const pile = scene.heap->GetParts();
+    KQ::ShipPartsBelt* const belts[] = {scene.ordinalBelt.Get(), scene.playersBelt.Get(), scene.newBelt.Get()};
+    for (size_t i = 0; i < 9 && i < pile.size(); ++i) {
+        pile[i]->faceUp = true;
+        pile[i]->updateSide();
+        pile[i]->SetFacing(TEV::Card::FaceUp);
+        belts[i % 3]->AddShipPart(pile[i].Get(), 100000.0f, false, false, false);
+    }
     table.Frames(30);
     settle();
     kgfx::test::Image shot;
