@@ -2,11 +2,13 @@
 // size and resized to it from a portrait one while the person's turn is played: the board
 // fills the window. Kept as turn_build_window_*.png for people to look at.
 #include "KQCanvasGameGlFixture.h"
+#include "KQHelpShot.h"
 #include "KQTurnTable.h"
 
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQHeap.h"
+#include "KQHelpScene.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQShipPart.h"
 #include "KQShipPartsBelt.h"
@@ -94,6 +96,14 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
         for (uint32_t x = 0; x < shot.width; ++x)
             bare += shot.pixel(x, y) == 0xff00ffffu ? 1 : 0;
     EXPECT_EQ(bare, 0u) << "pixels the board leaves bare";
+    // The overlay help over it: each note by what it names, none cut or over another.
+    if (!scene.helpScene)
+        return;
+    ShowHelpSettled(*scene.helpScene);
+    ASSERT_TRUE(
+        shootScenes(*game, {&scene, scene.helpScene.Get()},
+                    resized ? "help_turn_build_window_1000x500_resized.png" : "help_turn_build_window_1000x500.png",
+                    shot, CIwColour{16, 20, 32, 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, TurnBuildWindowGlTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
