@@ -499,6 +499,20 @@ TEST_P(TurnBuildWindowTest, TheBoardFillsTheWindowWithNothingOverAnother)
         }
     }
     EXPECT_GT(right, 0.85f * float(w.width)) << name << ": the board ends at " << right << " of " << w.width;
+    // The way from each belt to the ship crosses the belt: a tile pulled straight towards the
+    // ship leaves it instead of scrolling it.
+    Box const& board = parts[6];
+    for (size_t i = 0; i < 3; ++i) {
+        KQ::ShipPartsBelt const& belt = i == 0 ? *scene->ordinalBelt : i == 1 ? *scene->playersBelt : *scene->newBelt;
+        float const dx = (board.x0 + board.x1 - parts[i].x0 - parts[i].x1) / 2.0f;
+        float const dy = (board.y0 + board.y1 - parts[i].y0 - parts[i].y1) / 2.0f;
+        EXPECT_GT(std::abs(belt.IsVertical() ? dx : dy), std::abs(belt.IsVertical() ? dy : dx))
+            << name << ": from " << parts[i].what << " the ship lies along the belt";
+    }
+    // A wide window gives the ship the height the belts leave it beside them.
+    if (w.width > w.height) {
+        EXPECT_GT(board.y1 - board.y0, 0.4f * float(w.height)) << name << ": the ship's board is small";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TurnBuildWindowTest,
