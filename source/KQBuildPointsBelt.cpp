@@ -64,8 +64,6 @@ void BuildPointsBelt::SetPointsCount(int32_t availablePoints, int32_t pointsPerT
     SetTexture(background.c_str());
     if (total < 1)
         return;
-    float const step =
-        total > 1 ? (GetWidth() - kMarkerSize - kLeftOffset - kRightAllowance - kGroupGap) / float(total - 1) : 0.0f;
     int32_t const shown = std::max(available, perTurn);
     // Only the device whose player is on turn lays its belt out: the markers must take no
     // component ids, or the ids that events carry would differ between devices.
@@ -82,10 +80,26 @@ void BuildPointsBelt::SetPointsCount(int32_t availablePoints, int32_t pointsPerT
             marker->SetAvailable();
         if (storedLook && i >= total - toStore)
             marker->SetExtra();
-        float const gap = i < total - perTurn ? -kGroupGap / 2.0f : kGroupGap / 2.0f;
         Add(Ptr<TEV::Component>(marker.Get()));
-        marker->SetPosition(kLeftOffset + float(i) * step + gap, (GetHeight() - kMarkerSize) * 0.5f);
     }
+    placeMarkers();
+}
+
+void BuildPointsBelt::placeMarkers()
+{
+    int32_t const n = int32_t(markers.size());
+    float const step =
+        n > 1 ? (GetWidth() - kMarkerSize - kLeftOffset - kRightAllowance - kGroupGap) / float(n - 1) : 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        float const gap = i < n - perTurn ? -kGroupGap / 2.0f : kGroupGap / 2.0f;
+        markers[size_t(i)]->SetPosition(kLeftOffset + float(i) * step + gap, (GetHeight() - kMarkerSize) * 0.5f);
+    }
+}
+
+void BuildPointsBelt::SetBeltWidth(float width)
+{
+    SetSize(width, GetHeight());
+    placeMarkers();
 }
 
 void BuildPointsBelt::SetPointsUnavailable(int32_t points, bool notify)

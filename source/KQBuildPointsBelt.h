@@ -66,9 +66,12 @@ public:
     bool changesEnabled = true;
 
     static constexpr float kMarkerSize = 70.0f;
+    // A new width: the markers spread along it again.
+    void SetBeltWidth(float width);
 
 private:
     void redraw();
+    void placeMarkers();
 
     std::vector<Ptr<BuildPoint>> markers;
     int32_t total = 0;

@@ -21,6 +21,8 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLobbyData.h"
 #include "TEV/TEVUITextButton.h"
@@ -479,6 +481,8 @@ void HelpScene::adjustTurnBased()
     positionLabelToPartsBelt(Ptr<TEV::Component>(scene->GetPartsBelt(4)), "tb_comp_this_turn");
     positionLabelToPartsBelt(Ptr<TEV::Component>(scene->GetPartsBelt(5)), "tb_comp_last_turn");
     positionLabelToPartsBelt(Ptr<TEV::Component>(scene->GetPartsBelt(3)), "tb_comp_earlier");
+    if (scene->IsLandscape())
+        adjustTurnBasedUpright(*scene);
     if (TEV::BMLabel* label = GetLabel("tb_min_turns_remaining")) {
         BuildPointsRules const* rules = scene->GetBuildPointsRules();
         const char* key = "tb_min_turns_remaining_blue2";
@@ -489,6 +493,77 @@ void HelpScene::adjustTurnBased()
         TEV::Game* game = TEV::GetTEVGame();
         if (Ptr<TEV::StringManager> strings = game ? game->GetStringManager("overlayStrings") : nullptr)
             label->SetText(strings->Msg(Kiln::String(key)).c_str());
+    }
+}
+
+void HelpScene::adjustTurnBasedUpright(ShipBuildSceneTurn& scene)
+{
+    // The notes were placed for the portrait board; in landscape each goes to what it names.
+    struct BeltNote {
+        int32_t state;
+        const char* id;
+    };
+    for (BeltNote const note :
+         {BeltNote{4, "tb_comp_this_turn"}, BeltNote{5, "tb_comp_last_turn"}, BeltNote{3, "tb_comp_earlier"}}) {
+        TEV::Component const* belt = scene.GetPartsBelt(note.state);
+        TEV::BMLabel* label = GetLabel(note.id);
+        if (!belt || !label)
+            continue;
+        // Inside the head of its upright belt, as wide as the belt: the points' notes stand
+        // over the belts' feet.
+        label->SetSize(belt->GetWidth(), 240.0f);
+        label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+        label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
+        // Below the deck's arrow, which points past the column's head.
+        label->SetPosition(belt->GetX(), belt->GetY() + 100.0f);
+    }
+    TEV::Component const* root = scene.GetRoot();
+    float const W = root ? root->GetWidth() : 0.0f;
+    // The clock's note under the status bar, which a wide window's inch rule makes taller;
+    // the deck's note clear of the window's edge.
+    if (TEV::Component const* bar = scene.statusBar.Get()) {
+        float const below = bar->GetY() + bar->GetHeight() + 10.0f;
+        TEV::Area* arrow = GetImage("arrow_clock");
+        TEV::BMLabel* note = GetLabel("tb_min_turns_remaining");
+        if (arrow && note && note->GetY() < below) {
+            float const down = below - note->GetY();
+            arrow->SetY(arrow->GetY() + down);
+            note->SetY(below);
+        }
+    }
+    if (TEV::BMLabel* note = GetLabel("tb_look_at_cards"))
+        note->SetX(std::max(note->GetX(), 60.0f));
+    if (TEV::Button const* button = scene.endTurnButton.Get()) {
+        // Over the button, which stands in the bottom right corner.
+        float const middle = button->GetX() + button->GetWidth() / 2.0f;
+        float top = button->GetY();
+        if (TEV::Area* arrow = GetImage("arrow_end_turn")) {
+            arrow->SetTexture("help/arrow_down.png");
+            arrow->SetPosition(middle - arrow->GetWidth() / 2.0f, top - arrow->GetHeight() - 10.0f);
+            top = arrow->GetY();
+        }
+        if (TEV::BMLabel* label = GetLabel("tb_end_turn"))
+            label->SetPosition(std::min(middle - label->GetWidth() / 2.0f, W - label->GetWidth() - 80.0f),
+                               top - label->GetHeight());
+    }
+    if (TEV::BMLabel* label = GetLabel("tb_ship")) {
+        // Along the foot of the ship's box.
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+        scene.CalculateSizeAndPosForShip(scene.thisShipPlan.Get(), 1.0f, x, y, w, h);
+        label->SetSize(w, label->GetHeight());
+        label->SetPosition(x, y + h - label->GetHeight());
+    }
+    // The points run along the window's foot: their notes stand over their frames.
+    for (auto const& [frameId, noteId] :
+         {std::pair{"ap_prev", "tb_ap_prev_turn"}, std::pair{"ap_next", "tb_ap_next_turn"}}) {
+        TEV::Area const* frame = GetImage(frameId);
+        TEV::BMLabel* label = GetLabel(noteId);
+        if (!frame || !label)
+            continue;
+        label->SetSize(std::max(frame->GetWidth(), 300.0f), label->GetHeight());
+        label->SetPosition(frame->GetX() + (frame->GetWidth() - label->GetWidth()) / 2.0f,
+                           frame->GetY() - label->GetHeight());
     }
 }
 

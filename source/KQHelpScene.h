@@ -15,6 +15,8 @@
 
 namespace KQ {
 
+class ShipBuildSceneTurn;
+
 extern const Kiln::ResourceGroup RG_HELPSCENE;
 
 class HelpScene : public TEV::Scene {
@@ -82,6 +84,7 @@ public:
 private:
     // The parent's current layout applied to the loaded items.
     void adjustTurnBased();
+    void adjustTurnBasedUpright(ShipBuildSceneTurn& scene);
     void adjustFlight();
     void adjustRealTime();
     void adjustLobby();

@@ -713,7 +713,7 @@ void MainMenuScene::buildHeader(const Shown& shown, bool oldIPad)
     extraLabel->AcceptTap(false);
     root->Add(extraLabel);
 
-    boxPile = image("mainMenu/extras_pile_of_boxes.png", kRootWidth - 467, H - 432, 467, 432);
+    boxPile = image("mainMenu/extras_pile_of_boxes.png", kRootWidth - kBoxPileWidth, H - 432, kBoxPileWidth, 432);
     layer(*boxPile, 4);
     boxPile->AcceptTap(false);
     root->Add(boxPile);
@@ -1072,7 +1072,10 @@ void MainMenuScene::LoadRightSideResources()
     margins(*creditsLabel, 100);
     creditsLabel->AcceptTap(false);
     root->Add(creditsLabel);
-    moreGamesLabel = label("#roboto", 3332, H - 216, 220, 150, CommonText("more_games"), 45, -0.1f, sideTextColour);
+    // Beside the pile of boxes it names, on the panel's dark ground: over the boxes' light
+    // wood the blue words did not read.
+    moreGamesLabel = label("#roboto", kRootWidth - kBoxPileWidth - 230, H - 216, 220, 150, CommonText("more_games"), 45,
+                           -0.1f, sideTextColour);
     moreGamesLabel->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     margins(*moreGamesLabel, 100);
     layer(*moreGamesLabel, 5);

@@ -59,6 +59,8 @@ public:
 
     // The root area is this wide; the views' pictures lie side by side in it.
     static constexpr float kRootWidth = 3554.0f;
+    // The pile of boxes in the right view's bottom corner.
+    static constexpr float kBoxPileWidth = 467.0f;
     // The root area reaches this far below the virtual screen (the side views look lower).
     static constexpr float kRootExtraHeight = 275.0f;
     // How dark the cockpit turns behind a window over it (of 255).

@@ -129,6 +129,22 @@ void Ship::SetPlan(Kiln::RefCountedPtr<ShipPlan> newPlan)
     CreateSlotsLeftNum();
 }
 
+void Ship::GridIn(float W, float H, float& cell, float& left, float& top) const
+{
+    cell = left = top = 0.0f;
+    if (!plan)
+        return;
+    Kiln::BaseGame* game = Kiln::GetGame();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const reserve = float(int16_t(int(screen ? screen->GetBiggerHeight(80.0f, 0.2f) : 80.0f))) + 64.0f;
+    float const usable = H - reserve;
+    float const across = float(plan->width) + plan->buildBoardOffset[0];
+    float const down = float(plan->height) + plan->buildBoardOffset[1];
+    cell = std::min(across > 0 ? W / across : 0.0f, down > 0 ? usable / down : 0.0f);
+    left = (W - cell * float(plan->width)) * 0.5f;
+    top = (usable - cell * float(plan->height)) * 0.5f + 64.0f;
+}
+
 void Ship::ConstructSlots()
 {
     for (Ptr<ShipSlot>& slot : slots)
@@ -142,16 +158,7 @@ void Ship::ConstructSlots()
         return;
 
     uint32_t const width = plan->width, height = plan->height;
-    float const W = GetWidth(), H = GetHeight();
-    Kiln::BaseGame* game = Kiln::GetGame();
-    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
-    float const reserve = float(int16_t(int(screen ? screen->GetBiggerHeight(80.0f, 0.2f) : 80.0f))) + 64.0f;
-    float const usable = H - reserve;
-    float const across = float(width) + plan->buildBoardOffset[0];
-    float const down = float(height) + plan->buildBoardOffset[1];
-    cellSize = std::min(across > 0 ? W / across : 0.0f, down > 0 ? usable / down : 0.0f);
-    gridLeft = (W - cellSize * float(width)) * 0.5f;
-    gridTop = (usable - cellSize * float(height)) * 0.5f + 64.0f;
+    GridIn(GetWidth(), GetHeight(), cellSize, gridLeft, gridTop);
 
     uint32_t const count = width * height;
     slots.reserve_optimised(int(count));

@@ -140,6 +140,9 @@ public:
     // Takes the plan and builds the cells and the aside slots from it.
     void SetPlan(Kiln::RefCountedPtr<ShipPlan> newPlan);
     void ConstructSlots();
+    // The cell size and the grid's top left corner the plan's grid takes in a ship of that
+    // size.
+    void GridIn(float width, float height, float& cell, float& left, float& top) const;
     void ConstructAsideSlots();
     // A growing plan's cell appears or disappears.
     void CreateSlot(unsigned int gridIndex);

@@ -1,6 +1,7 @@
 #include "KQShipBuildSceneTurn.h"
 
 #include "KQAdventureCardPile.h"
+#include "KQAvatar.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -34,6 +35,7 @@
 #include "Kiln/KilnTexture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -51,6 +53,15 @@ constexpr float kWidePile = 420.0f;
 // holds, so that the pile never lies over a ship; never smaller than this.
 constexpr float kMiniatureSide = 128.0f;
 constexpr float kMiniatureGap = 16.0f;
+// A landscape window: the belts stand upright in a column left of the ship, so that a tile
+// pulled towards the ship leaves its belt across it, as in portrait; the points and the
+// end-turn button run along the bottom under both. The column takes at most this share of
+// the width.
+constexpr float kUprightShare = 0.4f;
+constexpr float kUprightMargin = 20.0f;
+constexpr float kUprightGap = 30.0f;
+// Room for the aside cells over the ship's board.
+constexpr float kAsideRoom = 60.0f;
 // One online turn of turn-based building.
 constexpr TEV::EventSession::TimePeriodType kTurnPeriod = TEV::EventSession::TimePeriodType(2);
 constexpr Kiln::AnimEaseType kTurnLinear = Kiln::AnimEaseType(0);
@@ -99,6 +110,52 @@ float ShipBuildSceneTurn::BeltsTop() const
     return SafeOffsetTop() + std::max(BiggerHeight(0.0f, 0.2f) + 140.0f, 270.0f);
 }
 
+bool ShipBuildSceneTurn::IsLandscape() const
+{
+    TEV::Component const* root = GetRoot();
+    return root && root->GetWidth() > root->GetHeight();
+}
+
+ShipBuildSceneTurn::Upright ShipBuildSceneTurn::uprightColumn() const
+{
+    TEV::Component const* root = GetRoot();
+    float const W = root ? root->GetWidth() : 0.0f, H = root ? root->GetHeight() : 0.0f;
+    Upright u;
+    u.top = miniatureTop() + miniatureSize().y + 20.0f;
+    u.bottom = H - kPointsBeltHeight - 2.0f * kUprightMargin;
+    u.thickness = std::min(BiggerHeight(kBeltHeight, 0.45f),
+                           (kUprightShare * W - 2.0f * kUprightMargin - 2.0f * kUprightGap) / 3.0f);
+    u.right = kUprightMargin + 3.0f * u.thickness + 2.0f * kUprightGap;
+    return u;
+}
+
+void ShipBuildSceneTurn::layOutUpright()
+{
+    TEV::Component const* root = GetRoot();
+    if (!root)
+        return;
+    Upright const u = uprightColumn();
+    float const W = root->GetWidth(), H = root->GetHeight();
+    auto x = [&](int i) { return kUprightMargin + float(i) * (u.thickness + kUprightGap); };
+    ordinalBelt->Lay(true, u.bottom - u.top, u.thickness);
+    ordinalBelt->SetPosition(x(0), u.top);
+    playersBelt->Lay(true, u.bottom - u.top, u.thickness);
+    playersBelt->SetPosition(x(1), u.top);
+    // The pile heads the new belt's column, as it stands at the new belt's start in portrait.
+    heap->SetPosition(x(2) + std::max(0.0f, (u.thickness - heap->GetWidth()) / 2.0f), u.top);
+    if (auto* pile = dynamic_cast<HeapTurn*>(heap.Get()))
+        pile->SetLabelPositionAndScale();
+    // Below the pile's count, which hangs under it.
+    float const newTop = u.top + heap->GetHeight() + 70.0f;
+    newBelt->Lay(true, std::max(u.thickness, u.bottom - newTop), u.thickness);
+    newBelt->SetPosition(x(2), newTop);
+    float const below = H - kPointsBeltHeight - kUprightMargin;
+    pointsBelt->SetBeltWidth(W - 370.0f);
+    pointsBelt->SetPosition(20.0f, below);
+    if (endTurnButton)
+        endTurnButton->SetPosition(W - 330.0f, below);
+}
+
 void ShipBuildSceneTurn::LoadBackgroundResources()
 {
     TEV::Component* root = GetRoot();
@@ -106,8 +163,8 @@ void ShipBuildSceneTurn::LoadBackgroundResources()
         return;
     float const width = root->GetWidth();
     float const top = BeltsTop();
-    Ptr<TEV::Area> background = new TEV::Area("backgrounds/turn_background.jpg", TEV::Area::BG_IMAGE);
-    background->SetSize(width, root->GetHeight());
+    background = new TEV::Area("backgrounds/turn_background.jpg", TEV::Area::BG_IMAGE);
+    background->SetSize(root->GetWidth(), root->GetHeight());
     root->Add(Ptr<TEV::Component>(background.Get()), 0.0f, 0.0f);
     clock->SetDrawLayer(3);
     clock->SetAnimLayer(3);
@@ -216,14 +273,130 @@ void ShipBuildSceneTurn::createStatusBar()
     statusBar = new TEV::StatusBar(timer);
     statusBar->SetDrawLayer(7);
     statusBar->SetAnimLayer(7);
+    statusBar->Init(Kiln::String("common/statusbar_background.png"), statusBarWidth(), clock->GetHeight());
+    root->Add(Ptr<TEV::Component>(statusBar.Get()), clock->GetX() + clock->GetWidth() + 15.0f, SafeOffsetTop() + 15.0f);
+}
+
+float ShipBuildSceneTurn::statusBarWidth() const
+{
+    TEV::Component const* root = GetRoot();
     float const left = clock->GetX() + clock->GetWidth() + 15.0f;
     // The pause button stands in the top right corner, as large as the clock, and the help's
     // ? button left of it: a long text on the bar must not run under either.
-    float right = root->GetWidth() - clock->GetHeight() - 15.0f;
+    float right = (root ? root->GetWidth() : 0.0f) - clock->GetHeight() - 15.0f;
     if (TEV::Area const* help = helpScene ? helpScene->GetHelpButton() : nullptr)
         right = std::min(right, help->GetX() - 15.0f);
-    statusBar->Init(Kiln::String("common/statusbar_background.png"), std::max(0.0f, right - left), clock->GetHeight());
-    root->Add(Ptr<TEV::Component>(statusBar.Get()), left, SafeOffsetTop() + 15.0f);
+    return std::max(0.0f, right - left);
+}
+
+void ShipBuildSceneTurn::layOutAcross()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    float const width = root->GetWidth();
+    if (background)
+        background->SetSize(root->GetWidth(), root->GetHeight());
+    pointsBelt->SetBeltWidth(width - 370.0f);
+    if (endTurnButton)
+        endTurnButton->SetX(width - 330.0f);
+    if (IsLandscape()) {
+        layOutUpright();
+    } else {
+        auto across = [](ShipPartsBelt const& belt) { return belt.IsVertical() ? belt.GetWidth() : belt.GetHeight(); };
+        ordinalBelt->Lay(false, width - 10.0f, across(*ordinalBelt));
+        ordinalBelt->SetX(0.0f);
+        playersBelt->Lay(false, width - 10.0f, across(*playersBelt));
+        playersBelt->SetX(0.0f);
+        auto const* pile = dynamic_cast<HeapTurn*>(heap.Get());
+        bool const widePile = pile && pile->specialCountLabel;
+        newBelt->Lay(false, widePile ? width - kWidePile : width - 260.0f, across(*newBelt));
+        newBelt->SetX(widePile ? 410.0f : 250.0f);
+        heap->SetX(30.0f);
+    }
+    if (statusBar)
+        statusBar->SetBarWidth(statusBarWidth());
+}
+
+void ShipBuildSceneTurn::FitThisShip()
+{
+    if (!thisShip || !thisShip->plan || thisShip->cellSize <= 0.0f)
+        return;
+    // Its cells keep their number of units: the ship scales so that its grid lies as the grid
+    // of a ship made in the new box would.
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    CalculateSizeAndPosForShip(thisShip->plan.Get(), 1.0f, x, y, w, h);
+    float cell = 0.0f, left = 0.0f, top = 0.0f;
+    thisShip->GridIn(w, h, cell, left, top);
+    if (cell <= 0.0f)
+        return;
+    float const scale = cell / thisShip->cellSize;
+    thisShip->SetScaleXY(scale, scale);
+    thisShip->SetPosition(x + left - thisShip->gridLeft * scale, y + top - thisShip->gridTop * scale);
+}
+
+float ShipBuildSceneTurn::shipBoxHeight() const
+{
+    // The box the ship was made in, or scaled into after a new window size.
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    if (thisShipPlan)
+        LocalShipBox(thisShipPlan.Get(), 1.0f, x, y, w, h);
+    return h;
+}
+
+void ShipBuildSceneTurn::sizeMiniatures()
+{
+    CIwFVec2 const size = miniatureSize();
+    for (Player* const player : SessionPlayers()) {
+        ShipMiniature* miniature = player->shipMiniature.Get();
+        if (!miniature || !player->ship || (miniature->GetWidth() == size.x && miniature->GetHeight() == size.y))
+            continue;
+        // Made again at the new size; the glow of the player on turn stays.
+        uint8_t const glow = miniature->GetGlow() ? miniature->GetGlow()->modelValues.colour.a : 0;
+        miniature->Create(player->ship, miniature->GetX(), miniature->GetY(), size.x, size.y, true);
+        if (miniature->GetGlow())
+            miniature->GetGlow()->SetModelAlpha(glow);
+        if (player->miniatureAvatar)
+            player->miniatureAvatar->SetPosition(size.x - 28.0f, -20.0f);
+        if (!player->IsThisPlayer())
+            player->ship->SetupModeMiniature(miniature, false);
+    }
+}
+
+void ShipBuildSceneTurn::placeMiniatures()
+{
+    MissionDescription const* mission = turnMission();
+    if (mission && mission->isPassAndPlay && GetCurrentPlayer()) {
+        RepositionMiniatures(GetCurrentPlayer());
+        return;
+    }
+    float const top = miniatureTop();
+    int k = 0;
+    for (Player* const player : SessionPlayers()) {
+        if (!player->ship)
+            continue;
+        ++k;
+        if (ShipMiniature* miniature = player->shipMiniature.Get())
+            miniature->SetPosition(miniatureX(k, miniature->GetWidth()), top);
+    }
+}
+
+void ShipBuildSceneTurn::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
+{
+    ShipBuildSceneBase::OnScreenSizeChanged(screen);
+    // The status bar ends left of the help button: that is placed for the new size first.
+    if (helpScene)
+        helpScene->OnScreenSizeChanged(screen);
+    layOutAcross();
+    // In portrait the miniatures' size follows the room the ship leaves them; in landscape
+    // the ship's box lies under their row.
+    FitThisShip();
+    sizeMiniatures();
+    placeMiniatures();
+    FitThisShip();
+    // The belts' heights between the miniatures and the ship, once these are there.
+    if (thisShip)
+        ResizeAndReposition();
 }
 
 void ShipBuildSceneTurn::releaseResources()
@@ -287,9 +460,13 @@ CIwFVec2 ShipBuildSceneTurn::miniatureSize() const
             ++ships;
     float const n = float(std::max(ships - 1, 1));
     float const H = root ? root->GetHeight() : 0.0f;
-    float const ship = thisShip ? thisShip->GetHeight() * thisShip->GetScaleY() : H / 2.0f;
-    float const room = H - ship - 50.0f - (3.0f * kBeltHeight + 20.0f + kPointsBeltHeight) - 20.0f - miniatureTop();
-    float const height = std::clamp(room, kMiniatureSide, std::max(kMiniatureSide, MiniatureBandHeight() - 16.0f));
+    float const most = std::max(kMiniatureSide, MiniatureBandHeight() - 16.0f);
+    // In landscape the ship stands beside the belts, not under them: the row takes its band.
+    float const ship = thisShip ? shipBoxHeight() : H / 2.0f;
+    float const room =
+        IsLandscape() ? most
+                      : H - ship - 50.0f - (3.0f * kBeltHeight + 20.0f + kPointsBeltHeight) - 20.0f - miniatureTop();
+    float const height = std::clamp(room, kMiniatureSide, most);
     float const left = std::max(160.0f, AdventurePilesRight() + 24.0f);
     float const right = root ? root->GetWidth() - 10.0f : left;
     float const shared = (right - left - kMiniatureGap * n) / n - AdventureCardPile::kHeldLaneWidth;
@@ -355,7 +532,17 @@ void ShipBuildSceneTurn::RepositionMiniatures(Player* player)
 void ShipBuildSceneTurn::CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                                     float& height)
 {
-    LocalShipBox(plan, scale, x, y, width, height);
+    TEV::Component const* root = GetRoot();
+    if (!root || !IsLandscape()) {
+        LocalShipBox(plan, scale, x, y, width, height);
+        return;
+    }
+    // Right of the belts' column, under the miniatures' row, over the points.
+    Upright const u = uprightColumn();
+    x = u.right + 40.0f;
+    y = u.top + kAsideRoom;
+    width = std::max(0.0f, root->GetWidth() - x - kUprightMargin) * scale;
+    height = std::max(0.0f, u.bottom - y) * scale;
 }
 
 // ---- Belts ----------------------------------------------------------------------------------
@@ -396,13 +583,17 @@ void ShipBuildSceneTurn::ResizeAndReposition()
     TEV::Component const* root = GetRoot();
     if (!root)
         return;
+    if (IsLandscape()) {
+        layOutUpright();
+        return;
+    }
     float c = SafeOffsetTop();
     for (Player* const player : SessionPlayers())
         if (ShipMiniature* miniature = player->shipMiniature.Get()) {
             c = miniature->GetWorldPosCenter2(CIwFVec2(0.0f, 0.0f)).y + miniature->GetHeight() + 20.0f;
             break;
         }
-    float const shipHeight = thisShip ? thisShip->GetHeight() * thisShip->GetScaleY() : 0.0f;
+    float const shipHeight = thisShip ? shipBoxHeight() : 0.0f;
     float const room = root->GetHeight() - shipHeight - c - 50.0f;
     float f = 0.45f, g = 0.44f, m = kBeltHeight;
     for (;;) {

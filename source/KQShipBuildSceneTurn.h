@@ -49,8 +49,16 @@ public:
     void CreateShipMiniatures() override;
     void CreateMiniaturePortraitLayout() override;
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
+    // Along the bottom; in a landscape window right of the upright belts.
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
+    // A window wider than tall: the belts stand upright left of the ship.
+    bool IsLandscape() const;
+    // The ship of the player on turn scaled into this device's ship's box for the current
+    // size, its grid where a ship made in that box would have it.
+    void FitThisShip();
+    // A new window size lays the board out for it as a start at that size does.
+    void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     // The miniatures' row: its top, each one's size, and the left edge of the k-th from the
     // right (from 1) of miniatures that wide.
     float miniatureTop() const;
@@ -390,6 +398,22 @@ private:
     void darkenForEnemyShip(bool dark);
 
     Ptr<BuildPointsBelt> pointsBelt;
+    Ptr<TEV::Area> background;
+    // The belts', the pile's, the points', the button's and the status bar's places across.
+    void layOutAcross();
+    // The landscape column of upright belts: its top and bottom, each belt's thickness and
+    // the column's right edge.
+    struct Upright {
+        float top = 0.0f, bottom = 0.0f, thickness = 0.0f, right = 0.0f;
+    };
+    Upright uprightColumn() const;
+    void layOutUpright();
+    float statusBarWidth() const;
+    float shipBoxHeight() const;
+    // The miniatures' row at the current size, in the order of the turn.
+    void placeMiniatures();
+    // The miniatures made again at the size of the current layout.
+    void sizeMiniatures();
     std::unique_ptr<BuildPointsRules> rules;
     float turnTimeLeftMs = 0.0f;
     bool endTurnEnabled = false;

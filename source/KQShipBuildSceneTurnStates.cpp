@@ -237,9 +237,13 @@ void ShipBuildSceneTurn::OnlineInitState::SetStateUI(bool)
     scene->RepositionMiniatures(local.Get());
     if (Ship* ship = local->ship.Get()) {
         scene->thisShip = ship;
-        // Above the home indicator of a phone without a home button.
-        ship->SetPosition(0.0f, root->GetHeight() - ship->GetHeight() - IphoneXHelper::GetOffsetB());
-        ship->SetScaleXY(1.0f, 1.0f);
+        if (scene->IsLandscape()) {
+            scene->FitThisShip();
+        } else {
+            // Above the home indicator of a phone without a home button.
+            ship->SetPosition(0.0f, root->GetHeight() - ship->GetHeight() - IphoneXHelper::GetOffsetB());
+            ship->SetScaleXY(1.0f, 1.0f);
+        }
         ship->SetVisible(true);
     }
 }
@@ -731,8 +735,13 @@ void ShipBuildSceneTurn::PaPNewTurnState::SetStateUI(bool)
         if (onTurn->shipMiniature)
             ship->SetupModeLarge(0.0f, root->GetHeight() - ship->GetHeight(), 1.0f, onTurn->shipMiniature.Get(), false,
                                  true);
-        ship->SetPosition(0.0f, root->GetHeight() - ship->GetHeight());
-        ship->SetScaleXY(1.0f, 1.0f);
+        // Where this device's ship stands: right of the upright belts in landscape.
+        if (scene->IsLandscape()) {
+            scene->FitThisShip();
+        } else {
+            ship->SetPosition(0.0f, root->GetHeight() - ship->GetHeight());
+            ship->SetScaleXY(1.0f, 1.0f);
+        }
         ship->SetVisible(true);
     }
     BuildPointsRules const& rules = *scene->rules;

@@ -177,9 +177,12 @@ void ShipBuildSceneBase::ShipChosenPortraitLayout(Player* player, ShipPlan* plan
     TEV::Component* root = GetRoot();
     if (!player || !plan || !root)
         return;
-    float const h = ShipAreaHeight(*plan, true);
+    // The scene's box for it: along the bottom, or where its layout for the window's shape
+    // puts it.
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    CalculateSizeAndPosForShip(plan, 1.0f, x, y, w, h);
     float const offset = safeAreaBottom();
-    player->CreateShip(Ptr<ShipPlan>(plan), 0.0f, root->GetHeight() - h - offset, root->GetWidth(), h, false);
+    player->CreateShip(Ptr<ShipPlan>(plan), x, y, w, h, false);
     if (player->ship)
         root->Add(Ptr<TEV::Component>(player->ship.Get()));
     if (pileFollowsShips(heap.Get())) {

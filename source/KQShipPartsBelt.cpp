@@ -162,6 +162,20 @@ void ShipPartsBelt::SetVerticalLayout(bool on)
     startOffset = align == AlignCentre ? length / 2.0f : tileSize + 10.0f;
 }
 
+void ShipPartsBelt::Lay(bool upright, float along, float across)
+{
+    vertical = upright;
+    SetSize(upright ? across : along, upright ? along : across);
+    tileSize = 0.75f * across;
+    SetVerticalLayout(upright);
+    // Tiles already on it take the new size and line up on the new axis.
+    for (Ptr<TEV::Component> const& tile : list)
+        if (tile->GetWidth() > 0.0f)
+            tile->SetScaleXY(tileSize / tile->GetWidth(), tileSize / tile->GetWidth());
+    MoveComponentsToProperPositionsOnSecondAxes(false);
+    MoveComponentsToProperPositions(false, nullptr, false, 0.0f);
+}
+
 // ---- Contents -------------------------------------------------------------------------------
 
 bool ShipPartsBelt::isItem(const TEV::Component* component) const

@@ -71,6 +71,9 @@ public:
     void ChangeWidth(float width);
     void ChangeBeltHeight(float height);
     void SetVerticalLayout(bool vertical);
+    // Upright (its length along the height) or across, `along` long and `across` thick; the
+    // tiles on it take the new size.
+    void Lay(bool upright, float along, float across);
     // The class-name constant of the belt's items (tiles unless set otherwise); class names
     // compare as constants, not as text.
     const char* itemClassName = nullptr;

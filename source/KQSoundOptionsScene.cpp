@@ -23,6 +23,8 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
 
+#include "s3eWindow.h"
+
 #include <algorithm>
 
 namespace KQ {
@@ -35,6 +37,10 @@ const CIwColour kCaptionBlue{0, 204, 255, 255};
 constexpr float kWindowWidth = 1150.0f;
 constexpr float kWindowHeight = 950.0f;
 constexpr float kDesktopWindowHeight = 1750.0f;
+// The full-screen row a desktop window adds under the music slider.
+constexpr float kWindowModeRow = 110.0f;
+// How long a new window mode stays without the player's "keep".
+constexpr float kWindowModeTrialSeconds = 12.0f;
 constexpr float kTrackWidth = 715.0f;
 constexpr float kTrackHeight = 40.0f;
 // The label size the desktop rows grow from.
@@ -112,7 +118,8 @@ float audible(float value)
 
 }  // namespace
 
-SoundOptionsScene::SoundOptionsScene() = default;
+// In a window of a desktop (not on a phone's screen) the player may choose full screen.
+SoundOptionsScene::SoundOptionsScene() : windowModeBox(s3eGetSDLWindow() != nullptr) {}
 
 SoundOptionsScene::~SoundOptionsScene() = default;
 
@@ -172,7 +179,9 @@ void SoundOptionsScene::loadResources()
     // keeps it in the middle too.
     window = new TEV::Area("Profile/window_layout.png", TEV::Area::BG_IMAGE);
     window->SetPivot(0.5f, 0.5f);
-    window->SetSize(kWindowWidth, desktopLayout ? kDesktopWindowHeight : kWindowHeight);
+    const bool windowModeRow = !desktopLayout && windowModeBox;
+    window->SetSize(kWindowWidth,
+                    desktopLayout ? kDesktopWindowHeight : kWindowHeight + (windowModeRow ? kWindowModeRow : 0.0f));
     window->SetModelAlpha(0);
     window->SetScaleXY(0.1f, 0.1f);
     acceptEverything(*window);
@@ -198,6 +207,8 @@ void SoundOptionsScene::loadResources()
 
     if (desktopLayout)
         buildDesktopRows();
+    else if (windowModeRow)
+        addFullscreenBox(musicTrack->GetY() + kWindowModeRow);
 
     bugReportButton = new TEV::UITextButton(text("show_bug_report_btn").c_str(),
                                             TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, "#roboto");
@@ -206,7 +217,7 @@ void SoundOptionsScene::loadResources()
         caption->SetFontSize2Scale(37);
     bugReportButton->SetPivot(0.5f, 0.5f);
     bugReportButton->SetSize(450.0f, 60.0f);
-    const float bugY = desktopLayout && fullscreen ? fullscreen->GetY() + 95.0f : musicTrack->GetY() + 85.0f;
+    const float bugY = fullscreen ? fullscreen->GetY() + 95.0f : musicTrack->GetY() + 85.0f;
     window->Add(Ptr<TEV::Component>(bugReportButton.Get()), middle, bugY);
     bugReportButton->RegisterListener(TEV::UIButtonEvent::CLASS_NAME, this);
 
@@ -214,8 +225,9 @@ void SoundOptionsScene::loadResources()
     okButton->SetPivot(0.5f, 0.5f);
     okButton->SetSize(500.0f, 130.0f);
     okButton->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    window->Add(Ptr<TEV::Component>(okButton.Get()), middle,
-                desktopLayout ? window->GetHeight() - 65.0f - 160.0f : 790.0f);
+    window->Add(
+        Ptr<TEV::Component>(okButton.Get()), middle,
+        desktopLayout ? window->GetHeight() - 65.0f - 160.0f : 790.0f + (windowModeRow ? kWindowModeRow : 0.0f));
     okLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, okButton->GetWidth() - 10.0f, okButton->GetHeight() - 10.0f,
                                text("ok").c_str(), false);
     okLabel->SetColor(kCaptionBlue);
@@ -275,6 +287,11 @@ void SoundOptionsScene::buildDesktopRows()
     leftLayout->SetModelAlpha(leftChosen ? 255 : 127);
     rightLayout->SetModelAlpha(leftChosen ? 127 : 255);
 
+    addFullscreenBox(imageY + 174.65753f * 0.5f + 40.0f + 65.0f);
+}
+
+void SoundOptionsScene::addFullscreenBox(float y)
+{
     fullscreen = new TEV::UICheckBox(text("fullscreen_checkbox").c_str(), TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW,
                                      "#roboto");
     if (TEV::BMLabel* caption = fullscreen->GetLabel())
@@ -283,8 +300,22 @@ void SoundOptionsScene::buildDesktopRows()
     fullscreen->SetPivot(0.5f, 0.5f);
     fullscreen->SetSize(450.0f, 80.0f);
     fullscreen->SetTextColor(kCaptionBlue);
-    window->Add(Ptr<TEV::Component>(fullscreen.Get()), middle, imageY + 174.65753f * 0.5f + 40.0f + 65.0f);
+    window->Add(Ptr<TEV::Component>(fullscreen.Get()), window->GetWidth() * 0.5f, y);
     fullscreen->SetChecked(storedFullscreen());
+}
+
+void SoundOptionsScene::applyWindowMode()
+{
+    Game* game = GetZUDeze();
+    Kiln::Options* options = game ? game->GetOptions() : nullptr;
+    if (!fullscreen || !game || !options || fullscreen->IsChecked() == storedFullscreen())
+        return;
+    // The mode the box asks for, at the size last kept for it; kept only when the player
+    // answers the game's question before the trial ends.
+    const bool full = fullscreen->IsChecked();
+    const int width = options->GetInt(full ? "f_wide" : "w_wide", 0);
+    const int height = options->GetInt(full ? "f_height" : "w_height", 0);
+    game->RequestWindowMode(full, width, height, kWindowModeTrialSeconds);
 }
 
 void SoundOptionsScene::SetSoundOptionsSceneActive(bool on)
@@ -355,8 +386,11 @@ void SoundOptionsScene::close(bool fromDimLayer)
     if (game && !mainMenuIsCurrent())
         game->GetAnalytics().PauseSoundAndMusicVolume(storedSoundVolume(), storedMusicVolume());
     SetSoundOptionsSceneActive(false);
-    // A changed box is not applied: tapping beside the window shows the stored choice again.
-    if (fromDimLayer && fullscreen)
+    // OK applies a changed box; tapping beside the window leaves it and shows the stored
+    // choice again.
+    if (!fromDimLayer)
+        applyWindowMode();
+    else if (fullscreen)
         fullscreen->SetChecked(storedFullscreen());
 }
 

@@ -3,7 +3,8 @@
 // (the main menu, a game's pause menu) makes it once, adds it to the scene stack and then
 // only shows and hides it. A desktop form of the window adds the flight's animation
 // speed-up, the building layout side and the full-screen box; nothing in the game selects
-// it yet.
+// it yet. In a desktop's window the usual form has the full-screen box too: OK applies a
+// changed box on trial, with the game's question whether to keep it.
 #ifndef KQ_SOUND_OPTIONS_SCENE_H
 #define KQ_SOUND_OPTIONS_SCENE_H
 
@@ -43,6 +44,9 @@ public:
     static constexpr float kShowSeconds = 0.2f;
     // Selects the desktop form; read when the resources load.
     bool desktopLayout = false;
+    // The usual form offers the full-screen box too: set when the game runs in a window the
+    // platform can put full screen. Read when the resources load.
+    bool windowModeBox = false;
 
     Ptr<TEV::Area> dimLayer;
     Ptr<TEV::Area> window;
@@ -69,6 +73,9 @@ private:
     Ptr<TEV::BMLabel> addLabel(const char* key, float x, float y, float w, float h);
     Ptr<TEV::Area> addTrack(float y, Ptr<Slider>& slider);
     void buildDesktopRows();
+    void addFullscreenBox(float y);
+    // Asks for the mode a changed full-screen box names, on trial.
+    void applyWindowMode();
     // The slider's progress from where the touch is on the track.
     void follow(Slider& slider, const Kiln::GestureEvent* event);
     void onSoundTouch(const Kiln::GestureEvent* event);

@@ -1746,7 +1746,8 @@ TEST_P(MainMenuWindowGlTest, TheCentreViewWithEitherListOpen)
 }
 
 // Every view of the menu at the window's size, started there or resized to it, through the
-// picture checks: the centre with the welcome notice over it, the left and the right view.
+// picture checks: the centre with the welcome notice over it, the left and the right view;
+// none of the side views' labels runs out of the window.
 TEST_P(MainMenuWindowGlTest, EachViewAndTheWelcome)
 {
     MenuWindow const w = GetParam();
@@ -1777,8 +1778,15 @@ TEST_P(MainMenuWindowGlTest, EachViewAndTheWelcome)
             menu->LookLeft(false);
         for (int i = 0; i < 30; ++i)
             game->update(16);
-        ASSERT_TRUE(shootScenes(*game, {menu.Get()}, (stem + (right ? "_right.png" : "_left.png")).c_str(), shot,
-                                CIwColour{0, 0, 0, 255}));
+        std::string const name = stem + (right ? "_right.png" : "_left.png");
+        ASSERT_TRUE(shootScenes(*game, {menu.Get()}, name.c_str(), shot, CIwColour{0, 0, 0, 255}));
+        for (TEV::BMLabel* label : right
+                                       ? std::vector<TEV::BMLabel*>{menu->GetMoreGamesLabel(), menu->GetCreditsLabel()}
+                                       : std::vector<TEV::BMLabel*>{menu->GetAchievementsLabel()}) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(covercheck::onPicture(*label).Inside(0.001f))
+                << name << ": \"" << label->GetText() << "\" runs out of the window";
+        }
     }
 }
 

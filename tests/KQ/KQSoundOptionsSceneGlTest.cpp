@@ -68,9 +68,12 @@ TEST_P(SoundOptionsGlTest, TheOverlayShowsBothVolumesAndItsButtonsWhole)
         menu = pause.Get();
     }
     overlay = new KQ::SoundOptionsScene;
+    // The window shapes stand for a desktop's window, whose options offer full screen.
+    overlay->windowModeBox = !GetParam().inGame;
     game->AddScene(overlay.Get());
     overlay->SetSoundOptionsSceneActive(true);
     settle();
+    EXPECT_EQ(overlay->fullscreen != nullptr, overlay->windowModeBox);
 
     EXPECT_FLOAT_EQ(overlay->soundSlider->GetProgress(), 0.3f);
     EXPECT_FLOAT_EQ(overlay->musicSlider->GetProgress(), 0.8f);

@@ -14,11 +14,6 @@ const char* const kDisabled = "a disabled button's caption, faded with its butto
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kDisabled},
     {"profile_create.png", "Create", kDisabled},
-    // The right view's "More games" on the crates at the desktop's window sizes (3.4 : 1):
-    // left for the side panels' own work.
-    {"main_menu_600x800*", "More games", "the side view's crates under its caption"},
-    {"main_menu_540x720*", "More games", "the side view's crates under its caption"},
-    {"main_menu_1000x500*", "More games", "the side view's crates under its caption"},
     // The profile name's notice mark is cut by the window's left edge at 540 x 720.
     {"main_menu_540x720_resized_welcome.png", "!", "the name's notice mark at the window's edge"},
 };

@@ -5,6 +5,7 @@
 #include "KQTurnTable.h"
 #include "KQWindowGameFixture.h"
 
+#include "KQBuildPointsBelt.h"
 #include "KQHeap.h"
 #include "KQMessageWindowScene.h"
 #include "KQOrdinalToken.h"
@@ -14,6 +15,7 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
+#include "KQShipMiniature.h"
 #include "KQShipPartsBelt.h"
 #include "KQShipPlan.h"
 
@@ -27,6 +29,7 @@
 #include "Kiln/KilnCamera.h"
 
 #include "s3eSurface.h"
+#include "s3eWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -474,5 +477,123 @@ TEST_P(TurnBuildMouseSingleTest, WhenBuildingEndsNothingOfTheLastTurnStays)
     ASSERT_TRUE(texts);
     EXPECT_EQ(std::string(scene->statusBar->GetLabel()->GetText()), texts->Msg(Kiln::String("build_end")).c_str());
 }
+
+// Turn-based building in the window it has, started at its size or resized to it while a
+// turn is played: every part of the board is drawn inside the window, none over another,
+// and together they reach across it.
+struct BoardWindow {
+    int width, height;
+    int fromWidth, fromHeight;  // 0: started at the size
+    bool passAndPlay = false;   // two persons passing the device, else one against computers
+};
+
+class TurnBuildWindowTest : public TurnBuildMouseTest, public ::testing::WithParamInterface<BoardWindow> {
+protected:
+    TurnBuildWindowTest()
+    {
+        BoardWindow const w = GetParam();
+        windowWidth = w.fromWidth ? w.fromWidth : w.width;
+        windowHeight = w.fromWidth ? w.fromHeight : w.height;
+        passAndPlay = w.passAndPlay;
+        computers = w.passAndPlay ? 0 : 3;
+    }
+    struct Box {
+        std::string what;
+        float x0, y0, x1, y1;
+    };
+    // A rectangle of a component's own space in window pixels.
+    Box onWindow(const char* what, TEV::Component& c, float x, float y, float w, float h) const
+    {
+        Kiln::Camera* camera = c.GetCamera();
+        float const ratio = float(windowWidth) / float(s3eSurfaceGetWidth());
+        auto pixel = [&](float px, float py) {
+            CIwFVec2 const world = c.GetWorldPos2(CIwFVec2(px, py));
+            CIwFVec2 const s = camera ? camera->WorldToSurfaceCoords2(world, true) : world;
+            return CIwFVec2(s.x * ratio, s.y * ratio);
+        };
+        CIwFVec2 const a = pixel(x, y), b = pixel(x + w, y + h);
+        return Box{what, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    Box whole(const char* what, TEV::Component& c) const
+    {
+        return onWindow(what, c, 0.0f, 0.0f, c.GetWidth(), c.GetHeight());
+    }
+};
+
+TEST_P(TurnBuildWindowTest, TheBoardFillsTheWindowWithNothingOverAnother)
+{
+    BoardWindow const w = GetParam();
+    firstTurn();
+    ASSERT_TRUE(playing());
+    if (w.fromWidth) {
+        // The window system's resize, as a drag of the window's edge gives it.
+        SDL_SetWindowSize(s3eGetSDLWindow(), w.width, w.height);
+        windowWidth = w.width;
+        windowHeight = w.height;
+        for (int i = 0; i < 30; ++i)
+            frame();
+    }
+    ASSERT_EQ(s3eSurfaceGetWidth(), w.width);
+    ASSERT_EQ(s3eSurfaceGetHeight(), w.height);
+    std::string const name = std::to_string(w.width) + "x" + std::to_string(w.height) +
+                             (w.fromWidth ? " resized" : "") + (w.passAndPlay ? " passed from hand to hand" : "");
+
+    KQ::Ship& ship = *scene->thisShip;
+    float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+    ship.GetBoardBounds(bx, by, bw, bh);
+    std::vector<Box> parts = {whole("the shared belt", *scene->ordinalBelt),
+                              whole("the players' belt", *scene->playersBelt),
+                              whole("the new belt", *scene->newBelt),
+                              whole("the pile", *scene->heap),
+                              whole("the points belt", *scene->GetBuildPointsBelt()),
+                              whole("the end-turn button", *scene->endTurnButton),
+                              onWindow("the ship's board", ship, bx, by, bw, bh)};
+    for (KQ::Player* const player : scene->SessionPlayers())
+        if (player->shipMiniature && player->shipMiniature->IsVisible())
+            parts.push_back(whole("a miniature", *player->shipMiniature));
+    float right = 0.0f;
+    for (Box const& a : parts) {
+        EXPECT_TRUE(a.x0 >= -2.0f && a.y0 >= -2.0f && a.x1 <= float(w.width) + 2.0f && a.y1 <= float(w.height) + 2.0f)
+            << name << ": " << a.what << " at " << a.x0 << "," << a.y0 << " - " << a.x1 << "," << a.y1
+            << " is not inside the window";
+        right = std::max(right, a.x1);
+        for (Box const& b : parts) {
+            if (&a >= &b || (a.what == "the pile" && b.what == "the new belt"))
+                continue;
+            bool const over = a.x0 < b.x1 - 2.0f && b.x0 < a.x1 - 2.0f && a.y0 < b.y1 - 2.0f && b.y0 < a.y1 - 2.0f;
+            EXPECT_FALSE(over) << name << ": " << a.what << " (" << a.x0 << "," << a.y0 << " - " << a.x1 << "," << a.y1
+                               << ") and " << b.what << " (" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1
+                               << ") lie over each other";
+        }
+    }
+    EXPECT_GT(right, 0.85f * float(w.width)) << name << ": the board ends at " << right << " of " << w.width;
+    // The way from each belt to the ship crosses the belt: a tile pulled straight towards the
+    // ship leaves it instead of scrolling it.
+    Box const& board = parts[6];
+    for (size_t i = 0; i < 3; ++i) {
+        KQ::ShipPartsBelt const& belt = i == 0 ? *scene->ordinalBelt : i == 1 ? *scene->playersBelt : *scene->newBelt;
+        float const dx = (board.x0 + board.x1 - parts[i].x0 - parts[i].x1) / 2.0f;
+        float const dy = (board.y0 + board.y1 - parts[i].y0 - parts[i].y1) / 2.0f;
+        EXPECT_GT(std::abs(belt.IsVertical() ? dx : dy), std::abs(belt.IsVertical() ? dy : dx))
+            << name << ": from " << parts[i].what << " the ship lies along the belt";
+    }
+    // A wide window gives the ship the height the belts leave it beside them.
+    if (w.width > w.height) {
+        EXPECT_GT(board.y1 - board.y0, 0.4f * float(w.height)) << name << ": the ship's board is small";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TurnBuildWindowTest,
+                         ::testing::Values(BoardWindow{1000, 500, 0, 0}, BoardWindow{1000, 500, 540, 720},
+                                           BoardWindow{540, 720, 1000, 500}, BoardWindow{540, 720, 0, 0},
+                                           BoardWindow{1000, 500, 0, 0, true}, BoardWindow{1000, 500, 540, 720, true}),
+                         [](const ::testing::TestParamInfo<BoardWindow>& info) {
+                             std::string name =
+                                 std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             if (info.param.fromWidth)
+                                 name += "_from_" + std::to_string(info.param.fromWidth) + "x" +
+                                         std::to_string(info.param.fromHeight);
+                             return info.param.passAndPlay ? name + "_passed" : name;
+                         });
 
 }  // namespace
