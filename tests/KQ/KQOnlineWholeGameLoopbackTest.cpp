@@ -456,6 +456,19 @@ protected:
         return shown && shown->Is(KQ::FlightScene::CLASS_NAME);
     }
 
+    // B's device goes away for good: the server names A the puppet master and gives B's seat
+    // to a computer opponent.
+    void BGoesAwayForGood()
+    {
+        b.gone = true;
+        b.Current();
+        b.game->GetNetClient()->CloseConnectionInternal();
+        a.Current();
+        ASSERT_TRUE(serverB->WaitForDisconnect(std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(server->Send({netfakes::GameServer::PuppetMasterData(kAnn, sessionId, {kAnn}),
+                                  netfakes::GameServer::ReplacedWithAINotice(b.login, "session")}));
+    }
+
     // The device's saved game loaded offline (its connection closed) and run, nobody at the
     // screen, to its end: the scores it ends with, or where it stopped.
     std::string ReplayOffline(Device& d, int cap)
@@ -848,14 +861,7 @@ TEST_F(OnlineWholeGameLoopbackTest, ThePuppetMasterPlaysTheDroppedSeatToTheEndAn
     int flightFrames = 0;
     ASSERT_TRUE(PlayUntil([&] { return InFlight(a) && InFlight(b) && ++flightFrames > 120; }, 40000))
         << "to the first flight: " << a.Describe() << "; " << b.Describe();
-    // B's device goes away for good.
-    b.gone = true;
-    b.Current();
-    b.game->GetNetClient()->CloseConnectionInternal();
-    a.Current();
-    ASSERT_TRUE(serverB->WaitForDisconnect(std::chrono::milliseconds(2000)));
-    ASSERT_TRUE(server->Send({netfakes::GameServer::PuppetMasterData(kAnn, sessionId, {kAnn}),
-                              netfakes::GameServer::ReplacedWithAINotice(b.login, "session")}));
+    ASSERT_NO_FATAL_FAILURE(BGoesAwayForGood());
     Ptr<KQ::Player> seatB;
     ASSERT_TRUE(PlayUntil(
         [&] {
@@ -1102,13 +1108,7 @@ TEST_P(OnlineThreeRoundReplayTest, ASeatReplacedInTheSecondFlightIsLoggedWhereIt
         },
         80000))
         << "to the second flight: " << a.Describe() << "; " << b.Describe();
-    b.gone = true;
-    b.Current();
-    b.game->GetNetClient()->CloseConnectionInternal();
-    a.Current();
-    ASSERT_TRUE(serverB->WaitForDisconnect(std::chrono::milliseconds(2000)));
-    ASSERT_TRUE(server->Send({netfakes::GameServer::PuppetMasterData(kAnn, sessionId, {kAnn}),
-                              netfakes::GameServer::ReplacedWithAINotice(b.login, "session")}));
+    ASSERT_NO_FATAL_FAILURE(BGoesAwayForGood());
     ASSERT_TRUE(PlayUntil([&] { return a.game->finished; }, 80000)) << a.Describe();
     ASSERT_TRUE(a.game->saved);
     std::string const flightLog = a.game->flightLog;
