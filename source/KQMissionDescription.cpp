@@ -421,7 +421,18 @@ Kiln::SerializationResult MissionDescription::Serialize(Kiln::Serializer& s)
         return r;
     if (Kiln::SerializationResult r = transferString(rules, s))
         return r;
-    return f.Transfer(doNotFillCabins, w);
+    if (Kiln::SerializationResult r = f.Transfer(doNotFillCabins, w))
+        return r;
+    if (s.version < 352)
+        return Kiln::SERIALIZATION_OK;
+    // The mission's own version, which may be older than the stream's (an online session
+    // made at the server's): a saved game replays by the rules it was played by.
+    if (Kiln::SerializationResult r = f.Transfer(version, w))
+        return r;
+    if (!w)
+        for (MissionRound& round : rounds)
+            round.version = version;
+    return Kiln::SERIALIZATION_OK;
 }
 
 void MissionDescription::AddPlayerInfo(const AIInfo* ai, const Kiln::String& id)

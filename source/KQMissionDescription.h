@@ -185,8 +185,9 @@ public:
     MissionDescriptionTypes::FlightOption flightOption = MissionDescriptionTypes::fullControl;
     // The rules window's pages of an online mission.
     Ptr<Kiln::Config> infoWindowConfig;
-    // The game's data version when the mission was made, or the version of the saved game it
-    // was read from: rules that changed between releases compare it with fixed numbers.
+    // The game's data version when the mission was made (an online one's is the session's),
+    // kept by saved games from 352 on; an older saved game's mission takes the version it was
+    // written with. Rules that changed between releases compare it with fixed numbers.
     int32_t version = 0;
     bool isSingleplayerChallenge = false;
     ExpansionChallengeMissionDescription challengeMission;

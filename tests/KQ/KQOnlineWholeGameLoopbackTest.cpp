@@ -71,7 +71,7 @@ constexpr int32_t kBea = 101;
 constexpr int32_t kFirstSession = 7000;
 constexpr int32_t kSeed = 97531;
 constexpr int32_t kChatGroup = 90;
-constexpr const char* kConfig = "client_api_version: 350\nversion: 351\n";
+constexpr const char* kConfig = "client_api_version: 350\nversion: 352\n";
 // Each player's own picture, as the other tests of the panels give their accounts.
 constexpr const char* kAnnPicture = "avatars/common/female/01.png";
 constexpr const char* kBeaPicture = "avatars/common/female/03.png";
@@ -454,6 +454,19 @@ protected:
     {
         Ptr<Kiln::BaseScene> const shown = d.game->getCurrentScene();
         return shown && shown->Is(KQ::FlightScene::CLASS_NAME);
+    }
+
+    // B's device goes away for good: the server names A the puppet master and gives B's seat
+    // to a computer opponent.
+    void BGoesAwayForGood()
+    {
+        b.gone = true;
+        b.Current();
+        b.game->GetNetClient()->CloseConnectionInternal();
+        a.Current();
+        ASSERT_TRUE(serverB->WaitForDisconnect(std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(server->Send({netfakes::GameServer::PuppetMasterData(kAnn, sessionId, {kAnn}),
+                                  netfakes::GameServer::ReplacedWithAINotice(b.login, "session")}));
     }
 
     // The device's saved game loaded offline (its connection closed) and run, nobody at the
@@ -848,14 +861,7 @@ TEST_F(OnlineWholeGameLoopbackTest, ThePuppetMasterPlaysTheDroppedSeatToTheEndAn
     int flightFrames = 0;
     ASSERT_TRUE(PlayUntil([&] { return InFlight(a) && InFlight(b) && ++flightFrames > 120; }, 40000))
         << "to the first flight: " << a.Describe() << "; " << b.Describe();
-    // B's device goes away for good.
-    b.gone = true;
-    b.Current();
-    b.game->GetNetClient()->CloseConnectionInternal();
-    a.Current();
-    ASSERT_TRUE(serverB->WaitForDisconnect(std::chrono::milliseconds(2000)));
-    ASSERT_TRUE(server->Send({netfakes::GameServer::PuppetMasterData(kAnn, sessionId, {kAnn}),
-                              netfakes::GameServer::ReplacedWithAINotice(b.login, "session")}));
+    ASSERT_NO_FATAL_FAILURE(BGoesAwayForGood());
     Ptr<KQ::Player> seatB;
     ASSERT_TRUE(PlayUntil(
         [&] {
@@ -1088,9 +1094,34 @@ TEST_P(OnlineThreeRoundReplayTest, EachDevicesLogReplaysToTheLiveScoresAndFlight
     ExpectBothLogsReplayToTheLiveEnd();
 }
 
+// B's device goes away in round 2's flight and A's plays B's seat on: the line that says so
+// stands where the replacement came, in A's live log and in A's replay of it alike.
+TEST_P(OnlineThreeRoundReplayTest, ASeatReplacedInTheSecondFlightIsLoggedWhereItCameInTheReplayToo)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    a.game->saveAs = "online_whole_A";
+    int flightFrames = 0;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            return a.game->missionHandler && a.game->missionHandler->currentRound == 1 && InFlight(a) && InFlight(b) &&
+                   ++flightFrames > 120;
+        },
+        80000))
+        << "to the second flight: " << a.Describe() << "; " << b.Describe();
+    ASSERT_NO_FATAL_FAILURE(BGoesAwayForGood());
+    ASSERT_TRUE(PlayUntil([&] { return a.game->finished; }, 80000)) << a.Describe();
+    ASSERT_TRUE(a.game->saved);
+    std::string const flightLog = a.game->flightLog;
+    ASSERT_NE(flightLog.find("has left; a computer opponent plays on"), std::string::npos) << flightLog;
+    EXPECT_EQ(ReplayOffline(a, 120000), a.game->scores);
+    EXPECT_TRUE(a.game->flightLog == flightLog)
+        << "the replay's flight log differs from the live one: " << FirstDifference(flightLog, a.game->flightLog);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, OnlineThreeRoundReplayTest,
                          testing::Values(ThreeRoundGame{2002, true}, ThreeRoundGame{2005, true},
-                                         ThreeRoundGame{3003, false}),
+                                         ThreeRoundGame{3003, false}, ThreeRoundGame{3117, false},
+                                         ThreeRoundGame{3241, false}),
                          [](const testing::TestParamInfo<ThreeRoundGame>& info) {
                              return std::string(info.param.realtime ? "RealTime" : "ByTurns") + "Seed" +
                                     std::to_string(info.param.seed);

@@ -146,6 +146,30 @@ TEST(KQSessionInfoTest, TheVersionLeadsAndTheDescriptionRoundTripsAtItsVersion)
     }
 }
 
+// A mission made at another version than the game's (an online session's is the server's) is
+// replayed by its own rules: from 352 the file keeps it, for the mission and its rounds; an
+// older file's mission takes the file's version.
+TEST(KQSessionInfoTest, AMissionKeepsItsOwnVersionFrom352)
+{
+    MissionDescription mission = sampleMission();
+    mission.version = 150;
+    for (MissionRound& round : mission.rounds)
+        round.version = 150;
+    const struct {
+        int32_t written;
+        int32_t read;
+    } cases[] = {{351, 351}, {352, 150}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        MissionDescription read;
+        Kiln::String why;
+        ASSERT_TRUE(GameSession::ReadSessionInfo(infoBytes(mission, c.written), 352, read, why)) << why.c_str();
+        EXPECT_EQ(read.version, c.read);
+        ASSERT_EQ(read.rounds.size(), 1u);
+        EXPECT_EQ(read.rounds[0].version, c.read);
+    }
+}
+
 // The sample mission with one change.
 template <class Change>
 MissionDescription with(Change change)

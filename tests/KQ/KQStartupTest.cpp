@@ -83,7 +83,7 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     EXPECT_TRUE(trace.contains("Auto stop reached"));
     // The bundle's packed engine configuration was read, whole.
     EXPECT_TRUE(
-        trace.contains("Engine configuration: version 351, gameID 1, savePath \"saves/\", "
+        trace.contains("Engine configuration: version 352, gameID 1, savePath \"saves/\", "
                        "campaignSavePath \"campaignSaves/\", crash reports on, 1 language(s)"));
     EXPECT_TRUE(trace.contains("Game events: 35 types registered"));
     EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));

@@ -65,7 +65,7 @@ TEST_F(ConfigPackTest, PacksTheEngineConfigurationAsTheEngineSavesItAndReadsItBa
     Ptr<Config> const packed = ConfigLoader::Load("ram://config", "yaml", Config::COMPRESSION_NONE);
     ASSERT_TRUE(packed);
     EXPECT_EQ(yamlOf(packed.Get()), yamlOf(fromYaml.Get()));
-    EXPECT_EQ((*packed)["version"].AsInt(), 351);
+    EXPECT_EQ((*packed)["version"].AsInt(), 352);
     EXPECT_EQ((*packed)["gameID"].AsInt(), 1);
     EXPECT_EQ(packed->GetValueAsString("savePath"), "saves/");
     EXPECT_EQ(packed->GetValueAsString("campaignSavePath"), "campaignSaves/");

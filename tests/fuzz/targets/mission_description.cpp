@@ -16,7 +16,7 @@
 
 namespace {
 
-const int32_t kMissionVersions[] = {115, 116, 117, 119, 147, 148, 149, 199, 200, 202, 203, 350, 351};
+const int32_t kMissionVersions[] = {115, 116, 117, 119, 147, 148, 149, 199, 200, 202, 203, 350, 351, 352};
 
 Kiln::SerializationResult transfer(KQ::MissionDescription& mission, std::stringstream& stream, int32_t version,
                                    bool writing)
