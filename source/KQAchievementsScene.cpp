@@ -23,8 +23,11 @@
 namespace KQ {
 
 namespace AchievementsSceneLook {
-constexpr float kBodyTop = 494.0f;
-constexpr float kHeaderHeight = 494.0f;
+// The band above the total bar holds the title and room for an unlock banner at its least
+// size over it (about 240 units at 600 x 800), clear of the bar.
+constexpr float kBarTop = 250.0f;
+constexpr float kBodyTop = 540.0f;
+constexpr float kHeaderHeight = 540.0f;
 constexpr float kHeaderHeightNotched = 660.0f;
 constexpr int kAnalyticsDelayMs = 3500;
 constexpr float kPointsWidth = 200.0f;
@@ -335,14 +338,21 @@ Ptr<TEV::Component> AchievementsScene::CreateHeader()
     Ptr<TEV::Area> made =
         TEV::Area::CreateImage(notched ? "achievements/header_iphonex.png" : "achievements/header.png");
     made->SetSize(GetRoot()->GetWidth(), notched ? kHeaderHeightNotched : kHeaderHeight);
-    Ptr<TEV::BMLabel> title =
+    Ptr<TEV::BMLabel> heading =
         label("fonts/amorpheus.fnt", 0.0f, 0.0f, made->GetWidth(), IphoneXHelper::GetOffsetC() + 175.0f,
               text("gameStrings", Kiln::String("ach_achievements")));
-    centre(*title);
-    title->SetFontSize2Scale(90);
-    title->SetColor(kGold);
-    made->Add(Ptr<TEV::Component>(title.Get()));
+    centre(*heading);
+    heading->SetFontSize2Scale(90);
+    heading->SetColor(kGold);
+    title = Ptr<TEV::Component>(heading.Get());
+    made->Add(title);
     return Ptr<TEV::Component>(made.Get());
+}
+
+void AchievementsScene::GetNoticeHeadings(std::vector<TEV::Component*>& out)
+{
+    if (title)
+        out.push_back(title.Get());
 }
 
 Ptr<TEV::Component> AchievementsScene::CreateBody()
@@ -363,9 +373,9 @@ Ptr<TEV::Component> AchievementsScene::CreateTotalProgressBar(int completed, int
     Ptr<TEV::Area> bar = TEV::Area::CreateImage("achievements/progressBarBig.png");
     if (wide) {
         bar->SetSize(rootWidth * 0.5f, 67.0f);
-        bar->SetPosition((rootWidth - bar->GetWidth()) * 0.5f, 199.0f);
+        bar->SetPosition((rootWidth - bar->GetWidth()) * 0.5f, kBarTop);
     } else {
-        bar->SetPosition(174.0f, Kiln::Utils::IsIPhoneXLayout() ? 365.0f : 199.0f);
+        bar->SetPosition(174.0f, Kiln::Utils::IsIPhoneXLayout() ? 365.0f : kBarTop);
         bar->SetSize(1194.0f, 67.0f);
     }
     float const inner = bar->GetWidth() - 10.0f;

@@ -41,6 +41,9 @@ public:
     void SendAnalyticsEvent();
 
     const Kiln::Timer& GetAnalyticsTimer() const { return analyticsTimer; }
+    // The screen's title: a banner may lie over it, as over nothing else of the screen.
+    void GetNoticeHeadings(std::vector<TEV::Component*>& out) override;
+    TEV::Component* GetTitle() const { return title.Get(); }
 
 protected:
     Ptr<TEV::Component> CreateHeader() override;
@@ -53,6 +56,7 @@ protected:
 private:
     Kiln::Timer analyticsTimer;
     bool wideLayout;
+    Ptr<TEV::Component> title;
 };
 
 }  // namespace KQ

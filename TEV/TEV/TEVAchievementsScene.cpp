@@ -342,7 +342,8 @@ void AchievementsScene::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln
 
 void AchievementsScene::GetNoticeKeepOut(std::vector<Component*>& out)
 {
-    for (Component* entry : {totalProgressBar.Get(), closeButton.Get()})
+    // The rows too: the player reads them when the screen opens.
+    for (Component* entry : {totalProgressBar.Get(), closeButton.Get(), body.Get()})
         if (entry)
             out.push_back(entry);
     for (const Ptr<Component>& tab : tabLabels)

@@ -85,21 +85,27 @@ void PopupScene::KeepClearOfEntries(Component& popup, float scale)
         return;
     // From the top down: the first `topmost` entries are those of the first scene that shows
     // any, a window over the others.
-    std::vector<DeviceBox> entries;
+    std::vector<DeviceBox> entries, headings;
+    // The boxes of those of `parts` shown now.
+    auto shownBoxes = [](const std::vector<Component*>& parts, std::vector<DeviceBox>& out) {
+        for (Component* part : parts) {
+            DeviceBox box{};
+            if (part && shownNow(*part) && deviceBoxOf(*part, box))
+                out.push_back(box);
+        }
+    };
     size_t topmost = 0;
     for (unsigned i = game->GetSceneCount(); i-- > 0;) {
         auto* scene = dynamic_cast<Scene*>(game->GetScene(i));
         if (!scene || scene == this || !scene->GetRoot() || !scene->GetRoot()->IsVisible())
             continue;
-        std::vector<Component*> keepOut;
+        std::vector<Component*> keepOut, marked;
         scene->GetNoticeKeepOut(keepOut);
-        for (Component* entry : keepOut) {
-            DeviceBox box{};
-            if (entry && shownNow(*entry) && deviceBoxOf(*entry, box))
-                entries.push_back(box);
-        }
+        shownBoxes(keepOut, entries);
         if (topmost == 0)
             topmost = entries.size();
+        scene->GetNoticeHeadings(marked);
+        shownBoxes(marked, headings);
     }
     if (entries.empty())
         return;
@@ -144,6 +150,13 @@ void PopupScene::KeepClearOfEntries(Component& popup, float scale)
     std::vector<float> down{0.0f};
     for (float d = h * kPlaceStepDown; top + d + h <= H; d += h * kPlaceStepDown)
         down.push_back(d);
+    // A heading the notice may cover is a place too: its top there, which may be above where
+    // its maker put it.
+    for (const DeviceBox& heading : headings) {
+        const float t = std::min((heading.y0 - origin.y) / ay, (heading.y1 - origin.y) / ay);
+        if (t >= 0.0f && t + h <= H)
+            down.push_back(t - top);
+    }
     // Clear of every scene's entries where a place is, else of the window's alone: its title
     // and controls matter more than the entries it dims behind it.
     for (const size_t n : {entries.size(), topmost}) {

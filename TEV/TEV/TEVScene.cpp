@@ -58,6 +58,8 @@ void Scene::SetupAreaTransform(const Kiln::VirtualScreen& screen)
 
 void Scene::GetNoticeKeepOut(std::vector<Component*>&) {}
 
+void Scene::GetNoticeHeadings(std::vector<Component*>&) {}
+
 bool Scene::IsInputPaused() const
 {
     if (const EventSession* session = GetEventSession(); session && session->IsLoading())

@@ -67,6 +67,10 @@ public:
     // player taps): added to `out`. None by default. Where a notice cannot leave every
     // scene's uncovered, the topmost scene's that shows any come first.
     virtual void GetNoticeKeepOut(std::vector<Component*>& out);
+    // The scene's headings a notice may lie over (a screen's title, which the player does not
+    // need while the notice shows): added to `out`, each also a place the notice may go to.
+    // None by default.
+    virtual void GetNoticeHeadings(std::vector<Component*>& out);
 
     // correlated: whether the component itself wants its grip point (the scene must too).
     void SetDraggedPartPosition(float x, float y, bool correlated);

@@ -108,10 +108,10 @@ TEST_F(WideScreen, TwoTabsAndARowOfEachStateInTwoColumns)
     shoot(true, "achievements_wide.png");
 }
 
-// Opening the screen earns its own achievement: the banner that says so leaves the total bar
-// (and every other entry the screen keeps clear) uncovered. Kept as
-// achievements_trophy_banner.png.
-TEST_F(NarrowScreen, TheBannerOfTheScreensOwnAchievementLeavesTheTotalBarClear)
+// Opening the screen earns its own achievement: the banner that says so goes to the top over
+// the screen's title, leaving the rows, the tabs, the total bar and the close button
+// uncovered. Kept as achievements_trophy_banner.png (the layout check has no excuse for it).
+TEST_F(NarrowScreen, TheBannerOfTheScreensOwnAchievementLiesOverTheTitleAndNothingElse)
 {
     fill();
     achievements->GetAchievement(Kiln::String("first_achievements"))->invisible = false;
@@ -125,9 +125,15 @@ TEST_F(NarrowScreen, TheBannerOfTheScreensOwnAchievementLeavesTheTotalBarClear)
     settle();
     std::vector<TEV::Component*> keepOut;
     scene->GetNoticeKeepOut(keepOut);
-    EXPECT_NE(std::find(keepOut.begin(), keepOut.end(), scene->GetTotalProgressBar()), keepOut.end());
+    for (TEV::Component* entry : {scene->GetTotalProgressBar(), scene->GetBody(), scene->GetCloseButton()})
+        EXPECT_NE(std::find(keepOut.begin(), keepOut.end(), entry), keepOut.end());
     for (std::string const& cover : covercheck::noticeCovers(*game))
         ADD_FAILURE() << cover;
+    std::vector<TEV::Component*> headings;
+    scene->GetNoticeHeadings(headings);
+    ASSERT_EQ(headings, std::vector<TEV::Component*>{scene->GetTitle()});
+    EXPECT_TRUE(covercheck::onPicture(*popups->GetCurrentPopup()).Meets(covercheck::onPicture(*scene->GetTitle())))
+        << "the banner at the top, over the title";
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get(), popups}, "achievements_trophy_banner.png", shot));
 }

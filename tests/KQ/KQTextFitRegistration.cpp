@@ -32,18 +32,10 @@ const std::vector<textfit::Excused> kLayoutExcused = {
     {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)", "the options seen through the report's panel"},
     {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)/(BMLabel)",
      "the options seen through the report's panel"},
-    // The unlock banner is held at its least size on the device (1.2 inches): in a 600 x 800
-    // window the screen's rows, bar, tabs and title leave no place of that size. Where it goes
-    // then is still to be decided.
     // At 540 x 720 no place the welcome's search tries leaves the menu's entries and the hint
     // line uncovered: it lies over the hint.
     {"main_menu_540x720_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
     {"main_menu_540x720_resized_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
-    {"achievements_trophy_banner.png", "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(BMLabel)",
-     "no free place for the banner at its least size"},
-    {"achievements_trophy_banner.png",
-     "(Area)/(Area)/(ListView)/TEV::ListView::Canvas/(Component)/(Area)/(Area)/(BMLabel)",
-     "no free place for the banner at its least size"},
 };
 
 void check(const DrawnScenes& drawn)

@@ -1,7 +1,8 @@
 // Whether what a drawn picture shows is laid out for a player, from the laid-out boxes of its
 // scenes' components (as textfit gathers them): a notice covers no text or control of any
-// scene, a window none of another window's; no control is drawn over another; and a shown web
-// page or a window holding texts is not left one flat colour on the picture.
+// scene but a heading its scene marks as one a notice may cover, a window none of another
+// window's; no control is drawn over another; and a shown web page or a window holding texts
+// is not left one flat colour on the picture.
 #ifndef SKELDON_TESTS_TEV_LAYOUT_CHECK_H
 #define SKELDON_TESTS_TEV_LAYOUT_CHECK_H
 
@@ -200,12 +201,22 @@ inline std::vector<Misfit> faults(Kiln::BaseGame& game, const std::vector<Kiln::
 
     // A notice is no window: it covers nothing a player reads or taps. A window covers nothing
     // of another window (a scene over the lowest one drawn is a window, as is a UI window).
-    std::vector<const TEV::Scene*> sceneList;
+    std::vector<TEV::Scene*> sceneList;
     for (Kiln::BaseScene* s : scenes)
         sceneList.push_back(dynamic_cast<TEV::Scene*>(s));
     auto isNotice = [&](size_t order) {
         const size_t i = sceneOf(order);
         return i < sceneList.size() && dynamic_cast<const TEV::PopupScene*>(sceneList[i]);
+    };
+    // What its scene marks as a heading a notice may lie over (a screen's title).
+    auto inHeading = [&](const Thing& t) {
+        const size_t i = sceneOf(t.order);
+        if (i >= sceneList.size() || !sceneList[i])
+            return false;
+        std::vector<TEV::Component*> headings;
+        sceneList[i]->GetNoticeHeadings(headings);
+        return std::any_of(headings.begin(), headings.end(),
+                           [&](const TEV::Component* h) { return within(t.component, h); });
     };
     for (const Thing& t : things) {
         const bool inWindow = sceneOf(t.order) > 0 || windowOf(t.component);
@@ -218,6 +229,8 @@ inline std::vector<Misfit> faults(Kiln::BaseGame& game, const std::vector<Kiln::
                                      (windowOf(f.component) && windowOf(f.component) != windowOf(t.component) &&
                                       !opensOver(f.component, t.component));
             const bool notice = isNotice(f.order) && !isNotice(t.order);
+            if (notice && inHeading(t))
+                continue;
             if (!(notice || (inWindow && otherWindow)) || !meet(seenOf(f), t.box) ||
                 !showsIn(*f.component, common(seenOf(f), t.box), shot, redraw))
                 continue;

@@ -1,7 +1,8 @@
 // The layout check every drawn picture goes through, on planted faults: a notice over a
-// scene's button, a window over another window's text, a button drawn over another, a window
-// and a web page left one colour; and the layouts it lets pass (a dialog over the scene under
-// it, a window dimmed behind a shade, a button's own plate, a window whose text shows).
+// scene's button or over a title its scene does not mark as a heading, a window over another
+// window's text, a button drawn over another, a window and a web page left one colour; and the
+// layouts it lets pass (a dialog over the scene under it, a notice over a marked heading, a
+// window dimmed behind a shade, a button's own plate, a window whose text shows).
 #include "TEVGlPictureFixture.h"
 #include "TEVLayoutCheck.h"
 
@@ -24,6 +25,16 @@ using RC = Kiln::RefCountedPtr<TEV::Component>;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
+
+// A window whose title a notice may lie over.
+class HeadedScene : public TEV::Scene {
+public:
+    void GetNoticeHeadings(std::vector<TEV::Component*>& out) override
+    {
+        out.insert(out.end(), headings.begin(), headings.end());
+    }
+    std::vector<TEV::Component*> headings;
+};
 
 class LayoutCheckTest : public GlPictureFixture {
 protected:
@@ -70,6 +81,14 @@ protected:
         label->SetName(name);
         return label;
     }
+    HeadedScene* headedSceneOver()
+    {
+        Ptr<HeadedScene> s = new HeadedScene;
+        game->AddScene(s.Get());
+        s->loadResources();
+        upper.push_back(Ptr<TEV::Scene>(s.Get()));
+        return s.Get();
+    }
     std::vector<layoutcheck::Misfit> faultsNow()
     {
         std::vector<Kiln::BaseScene*> drawn{scene.Get()};
@@ -111,6 +130,8 @@ TEST_F(LayoutCheckTest, WhatCoversATextOrAControlOfAnotherWindowOrAnotherControl
         DialogOverTheScene,
         NoticeOverTheScenesButton,
         NoticeBesideIt,
+        NoticeOverAMarkedHeading,
+        NoticeOverAnUnmarkedTitle,
         WindowOverAnotherWindowsText,
         WindowOverItBehindAShade,
         ButtonOverButton,
@@ -125,6 +146,8 @@ TEST_F(LayoutCheckTest, WhatCoversATextOrAControlOfAnotherWindowOrAnotherControl
         {"a dialog over the scene under it", Plant::DialogOverTheScene, nullptr},
         {"a notice over the scene's button", Plant::NoticeOverTheScenesButton, "start"},
         {"a notice beside it", Plant::NoticeBesideIt, nullptr},
+        {"a notice over a title its scene marks as a heading", Plant::NoticeOverAMarkedHeading, nullptr},
+        {"a notice over the same title unmarked", Plant::NoticeOverAnUnmarkedTitle, "heading"},
         {"a window over another window's text", Plant::WindowOverAnotherWindowsText, "title"},
         {"a window over it behind a shade", Plant::WindowOverItBehindAShade, nullptr},
         {"a button drawn over another", Plant::ButtonOverButton, "start"},
@@ -145,6 +168,16 @@ TEST_F(LayoutCheckTest, WhatCoversATextOrAControlOfAnotherWindowOrAnotherControl
         case Plant::NoticeBesideIt: {
             const float x = c.plant == Plant::NoticeBesideIt ? 200 : 100;
             sceneOver(true)->GetRoot()->Add(RC(plate(x, 30, 150, 60, grey)));
+            break;
+        }
+        case Plant::NoticeOverAMarkedHeading:
+        case Plant::NoticeOverAnUnmarkedTitle: {
+            HeadedScene* window = headedSceneOver();
+            Ptr<TEV::BMLabel> title = caption("heading", "Achievements", 170, 200, white);
+            window->GetRoot()->Add(RC(title));
+            if (c.plant == Plant::NoticeOverAMarkedHeading)
+                window->headings.push_back(title.Get());
+            sceneOver(true)->GetRoot()->Add(RC(plate(150, 190, 200, 60, grey)));
             break;
         }
         case Plant::WindowOverAnotherWindowsText:
