@@ -137,6 +137,8 @@ void AdventureCardAbandonedShip::LoadFromCfg(Kiln::Config& record)
 
 void AdventureCardAbandonedShip::Compose()
 {
+    // The derelict fills the body between the crew it costs and the credits it gives.
+    addPicture(Kiln::String("flightScene/eyecandy/abandonedship.png"), 120.0f, 194.0f, 184.0f, 140.0f, true);
     PlaceFlightDaysLabel(days);
     PlaceLabel(decimal(crew), 30, 97, Kiln::TextStyle::HALIGN_RIGHT);
     PlaceLabel(Kiln::String::Format("%d$", credits), 100, 318, Kiln::TextStyle::HALIGN_CENTER);

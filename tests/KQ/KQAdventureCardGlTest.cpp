@@ -127,7 +127,8 @@ TEST_F(AdventureCardGlTest, EveryKindShowsItsFaceAndNumbers)
         // A kind whose card names a thing met shows it in the body, between the numbers
         // at the top and the reward and days at the bottom: much of it is not the body's
         // plain colour (the body's colour at its left edge).
-        static std::set<std::string> const showsItsThing = {"abandonedstation", "smugglers", "slavers", "pirates"};
+        static std::set<std::string> const showsItsThing = {"abandonedstation", "abandonedship", "smugglers", "slavers",
+                                                            "pirates"};
         if (showsItsThing.count(KQ::AdventureCard::GetTypeWord(card->type))) {
             uint32_t const plain = shot.pixel(14, 200) >> 8;
             int drawn = 0, all = 0;

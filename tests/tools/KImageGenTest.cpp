@@ -438,7 +438,8 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},
         {"a.png\timage\t10x10\tgradient\tdirection=diagonal", "is not vertical, horizontal or radial"},
         {"a.png\timage\t10x10\ticon", "needs a figure"},
-        {"a.png\timage\t10x10\tship\tkind=traders", "is not smugglers, slavers or pirates"},
+        {"a.png\timage\t10x10\tship\tkind=traders", "is not smugglers, slavers, pirates or derelict"},
+        {"a.png\timage\t10x10\tship\tkind=derelict;engines=yes", "is not off or on"},
         {"a.png\timage\t10x10\tship\tkind=pirates;class=4", "class must be 1 to 3"},
         {"a.png\timage\t10x10\tship\tkind=pirates;area=0,0,20,20", "is not left,top,right,bottom inside"},
         {"a.png\timage\t10x10\tstation\tcolour=teal", "is not #rrggbb"},
@@ -922,6 +923,21 @@ TEST(BundleRecipesTest, EnemiesAreShipsOfTheirKindAndClassAndThePlanetsDiffer)
         }
     kbundle::Canvas const station = drawnRow(list, "flightScene/eyecandy/abandonedstation.png");
     EXPECT_GT(covered(station), station.width * station.height / 5);
+    // The derelict: a ship with cold engines, which burn behind its tail once it leaves.
+    kbundle::Canvas const derelict = drawnRow(list, "flightScene/eyecandy/abandonedship.png");
+    kbundle::Canvas const leaving = drawnRow(list, "flightScene/eyecandy/abandonedshipOn.png");
+    EXPECT_GT(covered(derelict), derelict.width * derelict.height / 5);
+    auto const flames = [](kbundle::Canvas const& c) {
+        int n = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = c.width * 17 / 20; x < c.width; ++x) {
+                kbundle::Rgba const p = c.at(x, y);
+                n += p.a > 128 && p.r > 200 && p.g > 100 && p.b < 150;
+            }
+        return n;
+    };
+    EXPECT_EQ(flames(derelict), 0);
+    EXPECT_GT(flames(leaving), derelict.width * derelict.height / 200);
 }
 
 // The campaign's people are faces, not suits: each its own in the helmet's opening (the crowd

@@ -252,8 +252,15 @@ bool shipPicture(Asset const& asset, Canvas& c, std::string& why)
 {
     std::string const kind = asset.param("kind", "");
     int const klass = asset.intParam("class", 1);
-    if (kind != "smugglers" && kind != "slavers" && kind != "pirates") {
-        why = "kind=\"" + kind + "\" is not smugglers, slavers or pirates";
+    if (kind != "smugglers" && kind != "slavers" && kind != "pirates" && kind != "derelict") {
+        why = "kind=\"" + kind + "\" is not smugglers, slavers, pirates or derelict";
+        return false;
+    }
+    // A derelict is a freighter left dark and broken; engines=on lights its tail as it leaves.
+    bool const derelict = kind == "derelict";
+    std::string const engines = asset.param("engines", "off");
+    if (engines != "off" && engines != "on") {
+        why = "engines=\"" + engines + "\" is not off or on";
         return false;
     }
     if (klass < 1 || klass > 3) {
@@ -262,6 +269,7 @@ bool shipPicture(Asset const& asset, Canvas& c, std::string& why)
     }
     Rgba const fallback = kind == "smugglers" ? Rgba{138, 92, 150, 255}
                           : kind == "slavers" ? Rgba{196, 64, 82, 255}
+                          : derelict          ? Rgba{110, 122, 140, 255}
                                               : Rgba{178, 92, 52, 255};
     Rgba col;
     float box[4];
@@ -281,16 +289,50 @@ bool shipPicture(Asset const& asset, Canvas& c, std::string& why)
                                                 : 1.0f);
     float const length =
         upright ? std::min(along * 0.98f, across / 0.75f) * scale : std::min(along, across * 1.3f) * scale * 0.9f;
-    Pen p(c, (box[0] + box[2]) / 2, (box[1] + box[3]) / 2, length, upright ? 90.0f : 0.0f);
+    Canvas wreck(derelict ? c.width : 1, derelict ? c.height : 1);
+    Canvas& target = derelict ? wreck : c;
+    Pen p(target, (box[0] + box[2]) / 2, (box[1] + box[3]) / 2, length, upright ? 90.0f : 0.0f);
     // The light comes from the upper left of the picture, whichever way the ship lies.
     float const light = upright ? 1.0f : -1.0f;
     float const line = lineWidthOf(c) / length;
-    if (kind == "smugglers")
+    if (kind == "smugglers" || derelict)
         smugglers(p, klass, col, line, light);
     else if (kind == "slavers")
         slavers(p, klass, col, line, light);
     else
         pirates(p, klass, col, line, light);
+    if (!derelict)
+        return true;
+    // Dead: every colour dimmed towards grey (the engines' flames with them), a bite torn out
+    // of the hull and its pods, cracks running from the tear.
+    for (size_t i = 0; i + 3 < wreck.pixels.size(); i += 4) {
+        uint8_t* px = &wreck.pixels[i];
+        float const grey = (float(px[0]) + float(px[1]) + float(px[2])) / 3;
+        for (int k = 0; k < 3; ++k)
+            px[k] = uint8_t(std::clamp((float(px[k]) * 0.4f + grey * 0.35f), 0.0f, 255.0f));
+    }
+    p.erasing(true);
+    p.polygon({Pt{0.02f, -0.36f}, Pt{0.2f, -0.36f}, Pt{0.16f, -0.24f}, Pt{0.2f, -0.16f}, Pt{0.12f, -0.1f},
+               Pt{0.08f, -0.16f}, Pt{0.0f, -0.12f}, Pt{0.04f, -0.24f}},
+              palette::kWhite);
+    // Cold engines: nothing burns past the nozzles.
+    p.box(Pt{0.45f, -0.4f}, Pt{0.75f, 0.4f}, 0, palette::kWhite);
+    p.erasing(false);
+    p.outline(palette::kWhite, 0);
+    Rgba const crack = kDark;
+    p.segment(Pt{0.08f, -0.1f}, Pt{0.02f, 0.0f}, 0.012f, crack);
+    p.segment(Pt{0.02f, 0.0f}, Pt{0.06f, 0.07f}, 0.01f, crack);
+    p.segment(Pt{0.0f, -0.12f}, Pt{-0.1f, -0.06f}, 0.01f, crack);
+    p.segment(Pt{-0.1f, -0.06f}, Pt{-0.16f, -0.09f}, 0.008f, crack);
+    LayOver(c, wreck);
+    if (engines == "on") {
+        Pen q(c, (box[0] + box[2]) / 2, (box[1] + box[3]) / 2, length, 0.0f);
+        for (int e = 0; e < klass + 1; ++e) {
+            float const y = (float(e) - float(klass) / 2) * 0.1f;
+            q.glow(Pt{0.51f, y}, 0.11f, WithAlpha(palette::kFlame, 200));
+            q.glow(Pt{0.47f, y}, 0.06f, WithAlpha(palette::kYellow, 240));
+        }
+    }
     return true;
 }
 
