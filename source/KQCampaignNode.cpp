@@ -223,20 +223,50 @@ void CampaignNode::keepNameInView()
         return;
     float const width = top->GetWidth(), height = top->GetHeight();
     CIwFVec2 const middle = GetWorldPosOfCenter2();
-    float x = (kSize - kNameWidth) * 0.5f, y = kNameBelow;
     // Only while the station itself stands in the window: one out of sight takes its name along.
-    if (middle.x >= 0.0f && middle.x <= width && middle.y >= 0.0f && middle.y <= height) {
-        float const left = middle.x - kNameWidth * 0.5f * scale, right = middle.x + kNameWidth * 0.5f * scale;
-        if (left < 0.0f)
-            x -= left / scale;
-        else if (right > width)
-            x -= (right - width) / scale;
-        // Near the window's foot the name stands over the station.
-        if (middle.y + (kNameBelow + kNameHeight - kSize * 0.5f) * scale > height)
-            y = kSize - kNameBelow - kNameHeight;
+    bool const inView = middle.x >= 0.0f && middle.x <= width && middle.y >= 0.0f && middle.y <= height;
+    struct Side {
+        float x, y;
+        Kiln::TextStyle::HorizontalAlign align;
+    };
+    // Under, over, right of, left of the station; the first that lies least on anything wins.
+    float const gap = kSize * 0.04f;
+    Side const sides[] = {
+        {(kSize - kNameWidth) * 0.5f, kNameBelow, Kiln::TextStyle::HALIGN_CENTER},
+        {(kSize - kNameWidth) * 0.5f, kSize - kNameBelow - kNameHeight, Kiln::TextStyle::HALIGN_CENTER},
+        {kSize + gap, (kSize - kNameHeight) * 0.5f, Kiln::TextStyle::HALIGN_LEFT},
+        {-kNameWidth - gap, (kSize - kNameHeight) * 0.5f, Kiln::TextStyle::HALIGN_RIGHT},
+    };
+    Side best = sides[0];
+    int bestCost = -1;
+    for (Side side : sides) {
+        float left = middle.x + (side.x - kSize * 0.5f) * scale;
+        float const top = middle.y + (side.y - kSize * 0.5f) * scale;
+        float const right = left + kNameWidth * scale, bottom = top + kNameHeight * scale;
+        int cost = 0;
+        if (inView) {
+            // Moved across to stay inside the window; cut at its top or foot it does not do.
+            if (left < 0.0f)
+                side.x -= left / scale;
+            else if (right > width)
+                side.x -= (right - width) / scale;
+            left = middle.x + (side.x - kSize * 0.5f) * scale;
+            if (top < 0.0f || bottom > height)
+                cost += 100;
+        }
+        if (nameCrossings)
+            cost += nameCrossings(left, top, left + kNameWidth * scale, bottom);
+        if (bestCost < 0 || cost < bestCost) {
+            best = side;
+            bestCost = cost;
+        }
     }
-    if (nameLabel->GetX() != x || nameLabel->GetY() != y)
-        nameLabel->SetPosition(x, y);
+    if (nameLabel->GetX() != best.x || nameLabel->GetY() != best.y)
+        nameLabel->SetPosition(best.x, best.y);
+    if (nameAlign != int(best.align)) {
+        nameAlign = int(best.align);
+        nameLabel->SetHAlign(best.align);
+    }
 }
 
 void CampaignNode::ShowShuttle(int cost)

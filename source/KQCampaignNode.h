@@ -12,6 +12,7 @@
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace TEV {
 class Area;
@@ -58,6 +59,9 @@ public:
     Ptr<TEV::Area> shuttleIcon;
     // The station's name under it, once the player has been told of it.
     Ptr<TEV::BMLabel> nameLabel;
+    // How badly a box in window units (left, top, right, bottom) lies on the flights drawn: the
+    // map fills it, and the name goes to the side of the station where it lies least.
+    std::function<int(float, float, float, float)> nameCrossings;
     Kiln::String picturePath;
     Kiln::String unknownTexture;
     Kiln::String outlineTexture;
@@ -65,13 +69,15 @@ public:
 
 private:
     void showUnknown();
-    // The name moves across so as to stay inside the window, and over the station at its foot.
+    // The name stands under the station, over it, or beside it: where no ship or line crosses
+    // it and it stays inside the window.
     void keepNameInView();
     // The rating prompt of a first arrival at one of the milestone stations.
     void askForRating();
     // A refresh of the look asks once per first arrival, not at every refresh.
     bool ratingAsked = false;
     bool nameShown = true;
+    int nameAlign = -1;
     void updateName();
 };
 

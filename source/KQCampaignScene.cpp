@@ -38,6 +38,30 @@ KILN_DEFINE_CLASS_NAME(CampaignScene, "CampaignScene");
 
 namespace {
 
+// Whether the segment from a to b passes through the box (clipped against each side in turn).
+bool segmentMeetsBox(CIwFVec2 a, CIwFVec2 b, float left, float top, float right, float bottom)
+{
+    float from = 0.0f, to = 1.0f;
+    float const dx = b.x - a.x, dy = b.y - a.y;
+    float const p[4] = {-dx, dx, -dy, dy};
+    float const q[4] = {a.x - left, right - a.x, a.y - top, bottom - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0f) {
+            if (q[i] < 0.0f)
+                return false;
+            continue;
+        }
+        float const t = q[i] / p[i];
+        if (p[i] < 0.0f)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to)
+            return false;
+    }
+    return true;
+}
+
 CampaignStructure* worldState()
 {
     Game* game = GetZUDeze();
@@ -80,6 +104,10 @@ CampaignScene::CampaignScene() : ModeScene(Game::MODE_CAMPAIGN, "mode_campaign")
 
 CampaignScene::~CampaignScene()
 {
+    for (const auto& [name, view] : nodeViews) {
+        (void)name;
+        view->nameCrossings = nullptr;
+    }
     UnBindCampaignStructure();
     CloseInfoWindows();
 }
@@ -305,6 +333,9 @@ void CampaignScene::NodeStructureAdded(const Ptr<CampaignNodeStructure>& node)
         return;
     if (nodeViews.find(node->name) == nodeViews.end()) {
         Ptr<CampaignNode> view = new CampaignNode(node);
+        view->nameCrossings = [this](float left, float top, float right, float bottom) {
+            return flightsCrossing(left, top, right, bottom);
+        };
         nodeViews[node->name] = view;
         view->SetPosition(view->GetX() + nodeOffsetX,
                           view->GetY() + nodeOffsetY - IphoneXHelper::GetCampaignBottomOffset());
@@ -387,6 +418,32 @@ void CampaignScene::spreadShips()
         }
         placed.push_back(at);
     }
+}
+
+int CampaignScene::flightsCrossing(float left, float top, float right, float bottom) const
+{
+    int cost = 0;
+    for (const Ptr<CampaignPath>& view : pathViews) {
+        if (!view->IsVisible())
+            continue;
+        if (view->arrow->IsVisible()) {
+            CIwFVec2 corners[4];
+            view->arrow->GetWorldCornersCenter2(corners);
+            float l = corners[0].x, t = corners[0].y, r = l, b = t;
+            for (const CIwFVec2& at : corners) {
+                l = std::min(l, at.x);
+                t = std::min(t, at.y);
+                r = std::max(r, at.x);
+                b = std::max(b, at.y);
+            }
+            if (l < right && left < r && t < bottom && top < b)
+                cost += 10;
+        }
+        if (segmentMeetsBox(view->sourceView->GetWorldPosOfCenter2(), view->destinationView->GetWorldPosOfCenter2(),
+                            left, top, right, bottom))
+            cost += 1;
+    }
+    return cost;
 }
 
 void CampaignScene::PathStructureRemoved(const Kiln::String& name)

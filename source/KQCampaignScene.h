@@ -101,6 +101,9 @@ private:
     void buildMap();
     // Flights shown between the same two stations stand their ships side by side.
     void spreadShips();
+    // How badly a box in window units lies on the flights shown: a ship met counts far more
+    // than a line crossed.
+    int flightsCrossing(float left, float top, float right, float bottom) const;
     // The prompt and the stations' names, hidden while a window lies over the map.
     void showMapTexts(bool shown);
     void pan(float dx, float dy, float seconds);

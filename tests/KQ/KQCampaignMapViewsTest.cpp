@@ -740,6 +740,27 @@ TEST_F(CampaignMapViewsTest, TwoFlightsBetweenTheSameStationsShowTheirShipsSideB
     EXPECT_FLOAT_EQ(ship("alone")->GetX(), 10.0f) << "a flight of its own keeps its ship on its line";
 }
 
+// A station's name goes where no flight's line crosses it: over the station when a line leaves
+// it straight down, under it where nothing lies.
+TEST_F(CampaignMapViewsTest, AStationsNameStandsWhereNoFlightsLineCrossesIt)
+{
+    KQ::CampaignScene& scene = showMap();
+    for (const char* name : {"harbour", "mine", "forge"}) {
+        world->AddNode(Kiln::String(name));
+        world->SetNodeKnown(Kiln::String(name));
+    }
+    world->MovePlayerToNode(Kiln::String("forge"));
+    world->AddPath(Kiln::String("harbour"), Kiln::String("mine"), Kiln::String("down"));
+    ASSERT_TRUE(pathShown("down"));
+    scene.GetRoot()->UpdateComponent(16.0f);
+    KQ::CampaignNode* harbour = scene.GetNodeView(Kiln::String("harbour"));
+    KQ::CampaignNode* mine = scene.GetNodeView(Kiln::String("mine"));
+    ASSERT_TRUE(harbour && mine && harbour->nameLabel && mine->nameLabel);
+    ASSERT_TRUE(harbour->nameLabel->IsVisible() && mine->nameLabel->IsVisible());
+    EXPECT_LT(harbour->nameLabel->GetY(), 0.0f) << "the line down to the mine crosses the name under the harbour";
+    EXPECT_GT(mine->nameLabel->GetY(), KQ::CampaignNode::kSize * 0.5f) << "nothing crosses the name under the mine";
+}
+
 TEST_F(CampaignMapViewsTest, ShuttleIconsFollowTheCurrentStationsListOnceShuttlesAreAvailable)
 {
     KQ::CampaignScene& scene = showMap();

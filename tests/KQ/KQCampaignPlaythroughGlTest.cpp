@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <cstdlib>
@@ -222,6 +224,28 @@ protected:
                 float const size = ships[i]->GetWidth() * ships[i]->GetWorldScaleX();
                 EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), size * 0.9f) << "two ships lie on each other";
             }
+        // No ship's drawn box meets a shown name's box: every name reads whole.
+        auto boxOf = [](TEV::Component& c) {
+            CIwFVec2 corners[4];
+            c.GetWorldCornersCenter2(corners);
+            std::array<float, 4> box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+            for (const CIwFVec2& at : corners)
+                box = {std::min(box[0], at.x), std::min(box[1], at.y), std::max(box[2], at.x), std::max(box[3], at.y)};
+            return box;
+        };
+        for (auto const& [name, node] : world.nodes) {
+            KQ::CampaignNode* view = scene.GetNodeView(name);
+            if (!node || !node->isKnown || !view || !view->nameLabel || !view->nameLabel->IsVisible())
+                continue;
+            std::array<float, 4> const label = boxOf(*view->nameLabel);
+            for (KQ::CampaignPathArrow* ship : ships) {
+                std::array<float, 4> const hull = boxOf(*ship);
+                bool const meets = label[0] < hull[2] && hull[0] < label[2] && label[1] < hull[3] && hull[1] < label[3];
+                EXPECT_FALSE(meets) << "a ship covers the name " << node->caption.c_str() << " (name " << label[0]
+                                    << "," << label[1] << "-" << label[2] << "," << label[3] << ", ship " << hull[0]
+                                    << "," << hull[1] << "-" << hull[2] << "," << hull[3] << ")";
+            }
+        }
     }
     // Whether a shown label of the tree says the mode's "later release" notice.
     static bool showsNotice(TEV::Component& at, const std::string& notice)
