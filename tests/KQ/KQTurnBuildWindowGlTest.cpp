@@ -39,9 +39,13 @@ protected:
         CanvasGameGlFixture::TearDown();
     }
     // The surface at the given size, as the platform reports a window's new size, and a frame
-    // for the game to see it.
+    // for the game to see it. The table puts its scene on the game directly: without the game
+    // asking for it too, that frame would clear it as a scene change (its pictures released,
+    // no longer walked, so its tiles stop mid-move), which no window the program has does.
     void surface(int width, int height)
     {
+        if (table.scene)
+            game->changeScene(Ptr<Kiln::BaseScene>(table.scene.Get()));
         g_s3eSurfaceGlobals.width = width;
         g_s3eSurfaceGlobals.height = height;
         game->update(16);
@@ -86,6 +90,18 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
     }
     table.Frames(30);
     settle();
+    // The board is the game's still, and every tile has come to rest where its belt lays it.
+    bool kept = false;
+    for (unsigned n = 0; n < game->GetSceneCount(); ++n)
+        kept = kept || game->GetScene(n) == table.scene.Get();
+    EXPECT_TRUE(kept) << "the board left the game";
+    for (KQ::ShipPartsBelt* belt : belts)
+        for (Ptr<KQ::ShipPart> const& part : belt->GetParts()) {
+            CIwFVec2 const shown = part->GetAnimWorldPos2(CIwFVec2(0.0f, 0.0f));
+            CIwFVec2 const laid = part->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+            EXPECT_NEAR(shown.x, laid.x, 1.0f) << belt->GetName().c_str() << ": a tile drawn off its slot";
+            EXPECT_NEAR(shown.y, laid.y, 1.0f) << belt->GetName().c_str() << ": a tile drawn off its slot";
+        }
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {table.scene.Get()},
                             resized ? "turn_build_window_1000x500_resized.png" : "turn_build_window_1000x500.png", shot,
