@@ -736,12 +736,19 @@ void MainMenuScene::layOutCentreLabels()
     CentreLayout const l = centreLayout();
     // Under the avatar; beside the open list, clear of its lines.
     if (profileNameLabel) {
+        float x = 1050, w = 500;
         if (landscape())
-            profileNameLabel->SetPosition(800, H - 964), profileNameLabel->SetSize(440, 120);
+            x = 800, w = 440;
         else if (l.beside)
-            profileNameLabel->SetPosition(1090, H - 964), profileNameLabel->SetSize(300, 120);
-        else
-            profileNameLabel->SetPosition(1050, H - 964), profileNameLabel->SetSize(500, 120);
+            x = 1090, w = 300;
+        // A narrow window cuts the centre's left side: the name's left edge keeps clear of it
+        // by the notice mark beside it (the label leans, hence the margin).
+        float const shownLeft = 1024 + (1536 - screenWidth()) / 2;
+        float const cut = std::min(w / 2, shownLeft + 2 * kNoticeMarkHalf + 24 - x);
+        if (cut > 0)
+            x += cut, w -= cut;
+        profileNameLabel->SetPosition(x, H - 964);
+        profileNameLabel->SetSize(w, 120);
         // The words fitted to the new box, the notice mark beside them.
         Kiln::String const name = profileNameLabel->GetText();
         profileNameLabel->SetFontSize2Scale(52);
@@ -1246,7 +1253,7 @@ void MainMenuScene::look(Screen to, bool animated)
     UpdateNumberOfGamesActiveUserIsOnTurn();
     fade(menu.Get(), to == SCREEN_CENTER, animated);
     // The hint lies on the centre's dashboard: a side view would cut it at its edge.
-    fade(hintLabel.Get(), to == SCREEN_CENTER, animated);
+    fade(hintLabel.Get(), to == SCREEN_CENTER && !hintHeldForWelcome, animated);
     fade(profilePanel.Get(), to == SCREEN_LEFT, animated);
     if (gamesBadge) {
         begin(gamesBadge.Get(), animated);
@@ -2326,6 +2333,15 @@ bool MainMenuScene::update(float ms)
         LaunchIFO(ms);
     }
     HandleHints(ms);
+    // The welcome says where to begin: the hint line under it comes back when it has gone.
+    bool const welcomeUp = welcome && welcome->GetParent() && welcome->IsVisible();
+    if (hintLabel && welcomeUp != hintHeldForWelcome) {
+        hintHeldForWelcome = welcomeUp;
+        hintLabel->clearAnimations();
+        show(hintLabel.Get(), !welcomeUp && screen == SCREEN_CENTER);
+        if (!welcomeUp && screen == SCREEN_CENTER)
+            fadeIn(hintLabel.Get());
+    }
     if (avatar) {
         Kiln::NetClient const* net = game ? game->GetNetClient() : nullptr;
         if (game && game->GetActiveProfileOnlineAccount()) {

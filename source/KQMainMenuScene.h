@@ -522,6 +522,8 @@ private:
     Ptr<TEV::Component> welcome;
     // Held back while the first start's profile window is open; shown once it has closed.
     bool welcomeWaits = false;
+    // The hint line stands down while the welcome is up (a small window's notice lies on it).
+    bool hintHeldForWelcome = false;
     void showWelcome();
     // The notice would cover the screen that takes over from the menu.
     void hideWelcome();

@@ -1770,6 +1770,15 @@ TEST_P(MainMenuWindowGlTest, EachViewAndTheWelcome)
     kgfx::test::Image shot;
     ASSERT_TRUE(
         shootScenes(*game, {menu.Get(), popups}, (stem + "_welcome.png").c_str(), shot, CIwColour{0, 0, 0, 255}));
+    // The hint line under the welcome stands down while it is up and comes back after it.
+    ASSERT_NE(menu->GetHintLabel(), nullptr);
+    EXPECT_FALSE(menu->GetHintLabel()->IsVisible());
+    for (int i = 0; i < 500 && popups->GetCurrentPopup(); ++i)
+        game->update(16);
+    EXPECT_EQ(popups->GetCurrentPopup(), nullptr) << "the welcome folds";
+    for (int i = 0; i < 30; ++i)
+        game->update(16);
+    EXPECT_TRUE(menu->GetHintLabel()->IsVisible());
     for (bool const right : {false, true}) {
         SCOPED_TRACE(right ? "right" : "left");
         if (right)

@@ -14,8 +14,6 @@ const char* const kDisabled = "a disabled button's caption, faded with its butto
 const std::vector<textfit::Excused> kExcused = {
     {"account_create.png", "Create", kDisabled},
     {"profile_create.png", "Create", kDisabled},
-    // The profile name's notice mark is cut by the window's left edge at 540 x 720.
-    {"main_menu_540x720_resized_welcome.png", "!", "the name's notice mark at the window's edge"},
 };
 
 // Layout faults known and left, each with its reason (the picture and the covered part's path).
@@ -32,10 +30,6 @@ const std::vector<textfit::Excused> kLayoutExcused = {
     {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)", "the options seen through the report's panel"},
     {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)/(BMLabel)",
      "the options seen through the report's panel"},
-    // At 540 x 720 no place the welcome's search tries leaves the menu's entries and the hint
-    // line uncovered: it lies over the hint.
-    {"main_menu_540x720_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
-    {"main_menu_540x720_resized_welcome.png", "(Area)/(BMLabel)", "the welcome over the hint line"},
 };
 
 void check(const DrawnScenes& drawn)
