@@ -999,6 +999,9 @@ TEST(BundleRecipesTest, TheCockpitsViewsAndFramesTheLoadingBarAndTheCraneAreDraw
         {"mainMenu/centerBottom.png", 0.1f, 0.21f, 0.9f, 0.3f},
         {"pauseMenu/working.png", 0.1f, 0.1f, 0.9f, 0.9f},
         {"flightScene/eyecandy/junk/crane.png", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"flightScene/eyecandy/junk/heap.png", 0.1f, 0.3f, 0.9f, 0.9f},
+        // The grille the rate-us display hangs on.
+        {"mainMenu/cingrlatka.png", 0.1f, 0.1f, 0.9f, 0.9f},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.path);
