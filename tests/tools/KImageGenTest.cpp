@@ -812,6 +812,8 @@ TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
         {"flightScene/eyecandy/pirates9.png\timage\t512x512\tbutton\tstate=normal;label=Pirates IX", true},
         {"advCards/icons/planet11.png\timage\t64x64\tbutton\tshape=circle;label=11;colour=#c05030", true},
         {"final/sign.png\timage\t64x64\tplaque\tlabel=Sign", true},
+        {"flightScene/eyecandy/junk/pile.png\timage\t480x360\tplaque\tlabel=JUNK;figure=gear@0.3,0.4,0.34", true},
+        {"flightScene/eyecandy/junk/pile.png\timage\t480x360\theap\tfigure=gear@0.3,0.4,0.34", false},
         {"buildScene/anything.png\timage\t64x64\tplaceholder\t-", true},
         {"advCards/captions_en/x.png\timage\t240x54\tbutton\tlabel=Open space;text=yes", false},
         {"flightScene/ok.png\timage\t64x64\tbutton\tlabel=OK;figure=tick", false},
@@ -997,6 +999,9 @@ TEST(BundleRecipesTest, TheCockpitsViewsAndFramesTheLoadingBarAndTheCraneAreDraw
         {"mainMenu/centerBottom.png", 0.1f, 0.21f, 0.9f, 0.3f},
         {"pauseMenu/working.png", 0.1f, 0.1f, 0.9f, 0.9f},
         {"flightScene/eyecandy/junk/crane.png", 0.1f, 0.1f, 0.9f, 0.9f},
+        {"flightScene/eyecandy/junk/heap.png", 0.1f, 0.3f, 0.9f, 0.9f},
+        // The grille the rate-us display hangs on.
+        {"mainMenu/cingrlatka.png", 0.1f, 0.1f, 0.9f, 0.9f},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1060,6 +1060,28 @@ void lightRow(Pen& p, Rgba col)
     }
 }
 
+// A vent grille down the whole picture: dark slots one under another, each lit along its
+// lower lip, a bolt at each corner.
+void grille(Pen& p, Rgba col)
+{
+    float const ey = p.reachY() * 0.82f;
+    int const slots = std::max(3, int(ey * 2 / 0.16f));
+    for (int i = 0; i < slots; ++i) {
+        float const y = -ey + 2 * ey * (float(i) + 0.5f) / float(slots);
+        p.outline(ink(col), kLine * 0.6f);
+        p.box(Pt{-0.34f, y - 0.035f}, Pt{0.34f, y + 0.035f}, 0.03f, Rgba{8, 11, 16, 255});
+        p.outline(kWhite, 0);
+        p.box(Pt{-0.32f, y + 0.028f}, Pt{0.32f, y + 0.042f}, 0.007f, WithAlpha(col, 170));
+    }
+    for (float x : {-0.36f, 0.36f})
+        for (float y : {-ey - 0.07f, ey + 0.07f}) {
+            p.outline(ink(kMetal), kLine * 0.5f);
+            p.circle(Pt{x, y}, 0.035f, Shade(kMetal, 0.7f));
+            p.outline(kWhite, 0);
+            p.circle(Pt{x - 0.01f, y - 0.01f}, 0.015f, WithAlpha(kWhite, 90));
+        }
+}
+
 // A crane's lattice arm hanging down the whole picture, a hook at its end.
 void crane(Pen& p, Rgba col)
 {
@@ -1237,6 +1259,7 @@ Figure const kFigures[] = {
     {"instruments", instruments, {90, 104, 124, 255}},
     {"lights", lightRow, {64, 192, 255, 255}},
     {"crane", crane, {192, 138, 48, 255}},
+    {"grille", grille, {58, 74, 96, 255}},
     {"robot", robot, {150, 160, 176, 255}},
     {"relic", relic, {160, 90, 220, 255}},
     {"thought", thought, {240, 244, 236, 255}},

@@ -1124,6 +1124,13 @@ bool drawPlanet(Context& k)
     return DrawPlanet(k.asset, k.c, k.why);
 }
 
+// A heap of scrap with its figures tipped onto it.
+bool drawHeap(Context& k)
+{
+    std::string const figure = k.asset.param("figure", "");
+    return DrawHeap(k.asset, k.c, k.why) && (figure.empty() || DrawLayers(k.c, k.text, figure, k.why));
+}
+
 struct Recipe {
     char const* name;
     bool (*draw)(Context&);
@@ -1153,6 +1160,7 @@ Recipe const kRecipes[] = {
     {"ship", drawShip},
     {"station", drawStation},
     {"planet", drawPlanet},
+    {"heap", drawHeap},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
@@ -1283,8 +1291,11 @@ bool IsWordPlate(Asset const& asset)
         return false;
     if (asset.recipe == "placeholder")
         return true;
-    bool const plate = asset.recipe == "button" || asset.recipe == "plaque";
-    return plate && !asset.param("label").empty() && asset.param("figure").empty();
+    // A plaque is a sign: its word names the thing whatever figures decorate it. A button's
+    // figure is what it shows, its label a caption.
+    if (asset.recipe == "plaque")
+        return !asset.param("label").empty();
+    return asset.recipe == "button" && !asset.param("label").empty() && asset.param("figure").empty();
 }
 
 std::vector<std::string> WordPlatesForThings(AssetList const& list)

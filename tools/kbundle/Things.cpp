@@ -584,6 +584,48 @@ bool planetPicture(Asset const& asset, Canvas& c, std::string& why)
 
 }  // namespace things
 
+namespace things {
+
+// A heap of scrap: a wrecked freighter sunk into the back of a mound of rusty rubble.
+bool heapPicture(Asset const& asset, Canvas& c, std::string& why)
+{
+    Rgba col;
+    if (!colourOf(asset, Rgba{122, 90, 58, 255}, col, why))
+        return false;
+    Asset wreck;
+    wreck.params = {{"kind", "derelict"},
+                    {"class", "2"},
+                    {"area", "0," + std::to_string(c.height / 20) + "," + std::to_string(c.width * 17 / 20) + "," +
+                                 std::to_string(c.height * 4 / 5)}};
+    if (!shipPicture(wreck, c, why))
+        return false;
+    float const h = float(c.height), w = float(c.width);
+    Pen p(c, w / 2, h / 2, h);
+    float const x = 0.49f * w / h, line = lineWidthOf(c) / h;
+    std::vector<Pt> const mound = {{-x, 0.48f},        {-x * 0.9f, 0.3f},   {-x * 0.7f, 0.22f}, {-x * 0.55f, 0.08f},
+                                   {-x * 0.3f, 0.1f},  {-x * 0.1f, -0.02f}, {x * 0.15f, 0.04f}, {x * 0.35f, -0.04f},
+                                   {x * 0.55f, 0.12f}, {x * 0.75f, 0.16f},  {x * 0.9f, 0.32f},  {x, 0.48f}};
+    p.outline(InkOf(col), line);
+    p.polygon(mound, col);
+    p.outline(palette::kWhite, 0);
+    // Lumps of rubble, lit from the upper left.
+    Scatter s{7u};
+    for (int i = 0; i < 14; ++i) {
+        Pt const at{(s.next() * 1.7f - 0.85f) * x, 0.2f + s.next() * 0.24f};
+        float const r = 0.025f + s.next() * 0.03f;
+        p.circle(at, r, Shade(col, 0.7f + s.next() * 0.5f));
+        p.circle(Pt{at.x - r * 0.3f, at.y - r * 0.3f}, r * 0.4f, WithAlpha(palette::kWhite, 50));
+    }
+    return true;
+}
+
+}  // namespace things
+
+bool DrawHeap(Asset const& asset, Canvas& c, std::string& why)
+{
+    return things::heapPicture(asset, c, why);
+}
+
 bool DrawShip(Asset const& asset, Canvas& c, std::string& why)
 {
     return things::shipPicture(asset, c, why);

@@ -18,6 +18,10 @@ bool DrawShip(Asset const& asset, Canvas& c, std::string& why);
 // for a ship.
 bool DrawStation(Asset const& asset, Canvas& c, std::string& why);
 
+// A heap of scrap: a wrecked hull on a mound of rubble of the colour; the recipe lays its
+// figures (broken tiles, pipes) over it.
+bool DrawHeap(Asset const& asset, Canvas& c, std::string& why);
+
 // surface=craters|bands|ring|continents|islands|caps|storm|crystals|lava|moon; colour.
 bool DrawPlanet(Asset const& asset, Canvas& c, std::string& why);
 
