@@ -631,16 +631,15 @@ void BuildingPaPAI::ProcessCheckNextLevel()
             }
             return;
         }
-        if (level.empty() && firstEngineWanted &&
-            std::any_of(parents.begin(), parents.end(), [this](const Ptr<TestedPart>& t) { return bringsEngine(t); })) {
+        if (level.empty()) {
             // No longer sequence, but a shorter one brings the first engine: it is placed now,
             // before another player takes the engine.
-            bestTestedPart = bestSequence(parents);
-            stepCountdown += 50.0f;
-            intention = PlaceThePart;
-            return;
-        }
-        if (level.empty()) {
+            if (Ptr<TestedPart> const engine = engineSequence()) {
+                bestTestedPart = engine;
+                stepCountdown += 50.0f;
+                intention = PlaceThePart;
+                return;
+            }
             // Nothing can be added at this depth. When no tile even fits after any of the
             // parents and the face-down pile is empty, lower hopes bring no new tile: the
             // next rounds would try every parent with every tile again, thousands of frames
@@ -660,13 +659,31 @@ void BuildingPaPAI::ProcessCheckNextLevel()
         }
     }
     Level const& last = levels.empty() ? Level() : levels.back();
-    if (searchDepth < 1 || int32_t(levels.size()) < searchDepth || last.empty()) {
+    bool const complete = searchDepth >= 1 && int32_t(levels.size()) >= searchDepth && !last.empty();
+    Ptr<TestedPart> best = complete ? bestSequence(last) : nullptr;
+    // A longer sequence without the first engine loses to a shorter one with it: the engine's
+    // children may all fall short of the hopes or be cut by the level limit.
+    if (firstEngineWanted && !(best && bringsEngine(best)))
+        if (Ptr<TestedPart> const engine = engineSequence())
+            best = engine;
+    if (!best) {
         dropForNothing();
         return;
     }
-    bestTestedPart = bestSequence(last);
+    bestTestedPart = best;
     stepCountdown += 50.0f;
     intention = PlaceThePart;
+}
+
+Ptr<BuildingPaPAI::TestedPart> BuildingPaPAI::engineSequence() const
+{
+    if (!firstEngineWanted)
+        return nullptr;
+    for (size_t i = levels.size(); i-- > 0;)
+        if (std::any_of(levels[i].begin(), levels[i].end(),
+                        [this](const Ptr<TestedPart>& t) { return bringsEngine(t); }))
+            return bestSequence(levels[i]);
+    return nullptr;
 }
 
 bool BuildingPaPAI::bringsEngine(const Ptr<TestedPart>& last) const

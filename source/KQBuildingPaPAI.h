@@ -186,6 +186,9 @@ protected:
 private:
     void applyChain(const Ptr<TestedPart>& last);
     Ptr<TestedPart> bestSequence(const Level& level) const;
+    // The best sequence of the deepest level that brings the first engine, while the ship
+    // wants one; null where no level found one.
+    Ptr<TestedPart> engineSequence() const;
     // Whether the sequence ending in the placement gives the ship engine power.
     bool bringsEngine(const Ptr<TestedPart>& last) const;
     bool storeBuysEngine();

@@ -238,6 +238,64 @@ TEST_F(TurnAIStepsTest, OfEqualBestSequencesTheEarliestIsPlaced)
     EXPECT_EQ(ai->bestTestedPart, level[1]);
 }
 
+// A ship without an engine places the best sequence that brings one, however deep the search
+// found it: a longer sequence without the engine, or a deeper level with nothing, does not
+// leave the engine on the belt (before, only a level left empty right after the engine's did).
+TEST_F(TurnAIStepsTest, AShipWithoutAnEngineTakesTheEngineOfAShorterSequenceOverALongerOneWithout)
+{
+    StartFirstTurn();
+    using Tested = Ptr<KQ::BuildingPaPAI::TestedPart>;
+    Ptr<KQ::ShipPart> const engine = BeltTile("engine");
+    Ptr<KQ::ShipPart> const cabin = BeltTile("cabin");
+    Ptr<KQ::ShipPart> const other = BeltTile("cabin");
+    auto step = [](const Ptr<KQ::ShipPart>& part, int32_t value, const Tested& parent) {
+        Tested t = new KQ::BuildingPaPAI::TestedPart;
+        t->part = part;
+        t->value = value;
+        t->parent = parent;
+        return t;
+    };
+    Tested const engineFirst = step(engine, 5, nullptr);
+    Tested const cabinFirst = step(cabin, 6, nullptr);
+    Tested const cabinCabin = step(other, 20, cabinFirst);
+    Tested const cabinEngine = step(engine, 9, cabinFirst);
+    struct Case {
+        const char* what;
+        bool engineWanted;
+        std::vector<KQ::BuildingPaPAI::Level> levels;
+        int32_t depth;
+        Tested placed;
+    };
+    for (Case const& c : {
+             Case{"the deepest level holds no engine", true, {{engineFirst, cabinFirst}, {cabinCabin}}, 2, engineFirst},
+             Case{"the deepest level holds one",
+                  true,
+                  {{engineFirst, cabinFirst}, {cabinCabin, cabinEngine}},
+                  2,
+                  cabinEngine},
+             Case{"a level with nothing after one without the engine",
+                  true,
+                  {{engineFirst, cabinFirst}, {cabinCabin}, {}},
+                  3,
+                  engineFirst},
+             Case{"no engine wanted", false, {{engineFirst, cabinFirst}, {cabinCabin}}, 2, cabinCabin},
+         }) {
+        SCOPED_TRACE(c.what);
+        ai->firstEngineWanted = c.engineWanted;
+        ai->levels = c.levels;
+        ai->searchDepth = c.depth;
+        ai->currentLevel = int32_t(c.levels.size()) == c.depth ? c.depth : int32_t(c.levels.size()) - 1;
+        // Every parent of the level being filled has been tried.
+        ai->parentIndex = int32_t(c.levels[size_t(ai->currentLevel - 1)].size());
+        ai->bestTestedPart = nullptr;
+        ai->ProcessCheckNextLevel();
+        EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+        EXPECT_EQ(ai->bestTestedPart, c.placed);
+    }
+    ai->bestTestedPart = nullptr;
+    ai->levels.clear();
+}
+
 // A search costs the work it does, not frames: with the face-down pile empty a turn may search
 // dozens of times, and at one tile a frame (and 10 ms of the opponent's clock a tile) each
 // search over forty belt tiles took most of a minute of play. A frame now runs the search's
