@@ -40,13 +40,9 @@ protected:
         CanvasGameGlFixture::TearDown();
     }
     // The surface at the given size, as the platform reports a window's new size, and a frame
-    // for the game to see it. The table puts its scene on the game directly: without the game
-    // asking for it too, that frame would clear it as a scene change (its pictures released,
-    // no longer walked, so its tiles stop mid-move), which no window the program has does.
+    // for the game to see it.
     void surface(int width, int height)
     {
-        if (table.scene)
-            game->changeScene(Ptr<Kiln::BaseScene>(table.scene.Get()));
         g_s3eSurfaceGlobals.width = width;
         g_s3eSurfaceGlobals.height = height;
         game->update(16);
