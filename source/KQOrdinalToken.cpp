@@ -66,6 +66,11 @@ void OrdinalToken::createToken(int32_t tokenNumber)
     int const index = std::clamp(int(tokenNumber), 1, 4) - 1;
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
         image = resources->GetTexture(kPictures[index], true);
+    FitScreen();
+}
+
+void OrdinalToken::FitScreen()
+{
     Kiln::BaseGame const* game = Kiln::GetGame();
     Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
     float const height = screen ? screen->GetBiggerHeight(76.0f, 0.15f) : 76.0f;

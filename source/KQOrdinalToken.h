@@ -36,6 +36,8 @@ public:
 
     // The number, its image "ordinalTokens/<n>.png" and the token's size.
     void createToken(int32_t number);
+    // The size a token made on the running screen has.
+    void FitScreen();
     // Drags, and taps too with acceptTap; a touch 30 units outside still hits.
     void SetAcceptEvents(bool acceptTap);
     void DrawContent(DrawParams params) override;

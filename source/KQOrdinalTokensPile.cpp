@@ -66,6 +66,16 @@ void OrdinalTokensPile::createPile()
         SetSize(last->GetWidth(), last->GetHeight());
 }
 
+void OrdinalTokensPile::FitScreen()
+{
+    std::vector<Ptr<TEV::Component>> const& children = GetChildren();
+    for (Ptr<TEV::Component> const& child : children)
+        if (auto* token = dynamic_cast<OrdinalToken*>(child.Get()))
+            token->FitScreen();
+    if (!children.empty())
+        SetSize(children.back()->GetWidth(), isOpen ? GetHeight() : children.back()->GetHeight());
+}
+
 void OrdinalTokensPile::setTokenPosition(Ptr<OrdinalToken> token)
 {
     if (!token)

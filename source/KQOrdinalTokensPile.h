@@ -33,6 +33,8 @@ public:
 
     // Makes the tokens, stacked, with only the lowest touchable.
     void createPile();
+    // Its tokens at the size tokens made on the running screen have.
+    void FitScreen();
     // The token's place on the pile; the scatter of a stacked token draws from the looks
     // generator, since putting a token back sends no event and replays must not differ.
     void setTokenPosition(Ptr<OrdinalToken> token);

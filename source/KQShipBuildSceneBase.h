@@ -334,6 +334,8 @@ public:
 
     // The pile of finish-order tokens, one per player.
     void CreateOrdinalTokens();
+    // Where the screen's size puts that pile.
+    void PlaceOrdinalTokens();
     // The larger of a virtual height and the height that many inches take on this screen.
     static float BiggerHeight(float height, float inches);
     // The space a notch takes at the top of the screen.

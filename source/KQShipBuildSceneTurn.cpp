@@ -13,6 +13,7 @@
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -384,6 +385,17 @@ void ShipBuildSceneTurn::placeMiniatures()
 void ShipBuildSceneTurn::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
 {
     ShipBuildSceneBase::OnScreenSizeChanged(screen);
+    // The pile's tiles and the finish tokens take the size and place a start at this size
+    // gives them: tiles are sized once on the pile, tokens once when made.
+    CorrectPartsSize();
+    for (Ptr<ShipPart> const& part : heap ? heap->GetParts() : std::vector<Ptr<ShipPart>>{}) {
+        auto const [x, y] = heap->GetPartPosition(part.Get(), false);
+        part->SetPosition(x, y);
+    }
+    if (ordinalTokensPile) {
+        ordinalTokensPile->FitScreen();
+        PlaceOrdinalTokens();
+    }
     // The status bar ends left of the help button: that is placed for the new size first.
     if (helpScene)
         helpScene->OnScreenSizeChanged(screen);

@@ -254,10 +254,11 @@ void ShipBuildSceneBase::SetShip(Player* player, Ptr<Ship> ship)
 
 void ShipBuildSceneBase::CorrectPartsSize()
 {
-    if (!heap || !thisShipPlan || thisShipPlan->tileSize <= 0)
+    int32_t const size = thisShipPlan ? thisShipPlan->TileSizeOnScreen() : 0;
+    if (!heap || size <= 0)
         return;
-    heap->SetTileSize(thisShipPlan->tileSize);
-    float const side = float(thisShipPlan->tileSize);
+    heap->SetTileSize(size);
+    float const side = float(size);
     for (Ptr<ShipPart> const& part : heap->GetParts())
         part->SetSize(side, side);
 }
@@ -330,6 +331,14 @@ void ShipBuildSceneBase::CreateOrdinalTokens()
         ordinalTokensPile->RemoveFromParent();
     ordinalTokensPile = new OrdinalTokensPile(session->GetPlayersCount());
     ordinalTokensPile->createPile();
+    PlaceOrdinalTokens();
+    root->Add(Ptr<TEV::Component>(ordinalTokensPile.Get()));
+}
+
+void ShipBuildSceneBase::PlaceOrdinalTokens()
+{
+    if (!ordinalTokensPile)
+        return;
     float y = biggerHeight(150.0f, 0.21f) + 30.0f + safeAreaBottom();
     // Clear of the screen's edge, where a device's rim would hide the tokens' side.
     float x = 24.0f;
@@ -341,7 +350,6 @@ void ShipBuildSceneBase::CreateOrdinalTokens()
         y = std::max(y, MiniatureBandHeight() + 10.0f + safeAreaBottom());
     }
     ordinalTokensPile->SetPosition(x, y);
-    root->Add(Ptr<TEV::Component>(ordinalTokensPile.Get()));
 }
 
 float ShipBuildSceneBase::BiggerHeight(float height, float inches)

@@ -52,6 +52,19 @@ Kiln::VirtualScreen const* runningScreen()
     return game ? game->GetVirtualScreen() : nullptr;
 }
 
+}  // namespace
+
+int32_t ShipPlan::TileSizeOnScreen() const
+{
+    Kiln::VirtualScreen const* screen = runningScreen();
+    if (layoutTileSize <= 0)
+        return tileSize;
+    return screen ? static_cast<int32_t>(screen->GetBiggerWidth(static_cast<float>(layoutTileSize), 0.26f))
+                  : layoutTileSize;
+}
+
+namespace {
+
 // The largest plan the bundle has is 9 x 6 cells with no variants; these leave room for
 // bigger ones while keeping a damaged file from making the grid or the catalogue huge.
 constexpr int64_t kMaxPlanSide = 64;
@@ -156,6 +169,7 @@ Ptr<ShipPlan> ShipPlan::Clone() const
     std::copy(std::begin(avatarPositionOtherSide), std::end(avatarPositionOtherSide), copy->avatarPositionOtherSide);
     std::copy(std::begin(avatarSize), std::end(avatarSize), copy->avatarSize);
     copy->tileSize = tileSize;
+    copy->layoutTileSize = layoutTileSize;
     copy->tileDraggedSize = tileDraggedSize;
     std::copy(std::begin(dragOffset), std::end(dragOffset), copy->dragOffset);
     copy->dragOffsetChanged = dragOffsetChanged;
@@ -226,9 +240,8 @@ bool ShipPlan::LoadFromParsed(const Kiln::Config& plan, Kiln::String const& file
                       layoutFile.c_str());
         Kiln::VirtualScreen const* screen = runningScreen();
         if (layout && layout->HasKey("TileSize")) {
-            tileSize = (*layout)["TileSize"].AsInt();
-            if (screen)
-                tileSize = static_cast<int32_t>(screen->GetBiggerWidth(static_cast<float>(tileSize), 0.26f));
+            layoutTileSize = (*layout)["TileSize"].AsInt();
+            tileSize = TileSizeOnScreen();
         }
         if (layout && layout->HasKey("TileDraggedSize")) {
             tileDraggedSize = (*layout)["TileDraggedSize"].AsInt();

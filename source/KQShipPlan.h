@@ -89,6 +89,9 @@ public:
     // False, as for a file, when the plan is refused.
     bool LoadFromParsed(const Kiln::Config& plan, Kiln::String const& file, const Kiln::Config* layout);
 
+    // The tile size raised for the running screen, as its layout gives it on a start there.
+    int32_t TileSizeOnScreen() const;
+
     bool isValidIndex(uint32_t index) const { return indices.count(index) != 0; }
     // (column, row) of a grid index; width 0 gives (index, 0).
     CIwVec2 GetCoordsFromIndex(int32_t index) const;
@@ -130,6 +133,8 @@ public:
     float avatarPositionOtherSide[2] = {0.0f, 0.0f};
     float avatarSize[2] = {0.0f, 0.0f};
     int32_t tileSize = 0;
+    // The layout file's tile size before it is raised for the screen.
+    int32_t layoutTileSize = 0;
     int32_t tileDraggedSize = 0;
     float dragOffset[2] = {0.2f, 0.2f};
     bool dragOffsetChanged = true;

@@ -9,6 +9,7 @@
 #include "KQPlayer.h"
 #include "KQHeap.h"
 #include "KQHelpScene.h"
+#include "KQOrdinalTokensPile.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQShipPart.h"
 #include "KQShipPartsBelt.h"
@@ -39,16 +40,45 @@ protected:
         CanvasGameGlFixture::TearDown();
     }
     // The surface at the given size, as the platform reports a window's new size, and a frame
-    // for the game to see it. The table puts its scene on the game directly: without the game
-    // asking for it too, that frame would clear it as a scene change (its pictures released,
-    // no longer walked, so its tiles stop mid-move), which no window the program has does.
+    // for the game to see it.
     void surface(int width, int height)
     {
-        if (table.scene)
-            game->changeScene(Ptr<Kiln::BaseScene>(table.scene.Get()));
         g_s3eSurfaceGlobals.width = width;
         g_s3eSurfaceGlobals.height = height;
         game->update(16);
+    }
+    // The build against three computers, played until it is the person's turn.
+    void playToPersonsTurn()
+    {
+        TurnTable::Setup how;
+        how.computers = 3;
+        how.allComputers = false;
+        table.Load(*game, how);
+        for (int i = 0; i < 6000 && !personsTurn(); ++i) {
+            table.Frames(1);
+            KQ::Player* me = table.session->GetKQThisPlayer().Get();
+            if (auto* choose = dynamic_cast<KQ::ShipBuildSceneBase::ChoosePlanState*>(table.session->GetCurrentState()))
+                if (me && !me->ship)
+                    choose->Confirm();
+        }
+    }
+    // What a start gives the pile and the finish tokens: the pile's tile size, the side its
+    // top tile's drawn side and place, and the tokens' pile's place and drawn size.
+    std::vector<float> pileAndTokens() const
+    {
+        KQ::ShipBuildSceneTurn const& scene = *table.scene;
+        std::vector<Ptr<KQ::ShipPart>> const pile = scene.heap->GetParts();
+        std::vector<float> out{float(scene.heap->GetTileSize())};
+        if (!pile.empty())
+            out.insert(out.end(),
+                       {pile.back()->GetWidth() * pile.back()->GetScaleX(), pile.back()->GetX(), pile.back()->GetY()});
+        if (KQ::OrdinalTokensPile const* tokens = scene.ordinalTokensPile.Get()) {
+            out.insert(out.end(), {tokens->GetX(), tokens->GetY(), tokens->GetWidth(), tokens->GetHeight()});
+            for (Ptr<TEV::Component> const& token : tokens->GetChildren())
+                out.insert(out.end(),
+                           {token->GetWidth() * token->GetScaleX(), token->GetHeight() * token->GetScaleY()});
+        }
+        return out;
     }
     bool personsTurn() const
     {
@@ -64,20 +94,11 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
     bool const resized = GetParam();
     if (resized)
         surface(540, 720);
-    TurnTable::Setup how;
-    how.computers = 3;
-    how.allComputers = false;
-    table.Load(*game, how);
-    for (int i = 0; i < 6000 && !personsTurn(); ++i) {
-        table.Frames(1);
-        KQ::Player* me = table.session->GetKQThisPlayer().Get();
-        if (auto* choose = dynamic_cast<KQ::ShipBuildSceneBase::ChoosePlanState*>(table.session->GetCurrentState()))
-            if (me && !me->ship)
-                choose->Confirm();
-    }
+    playToPersonsTurn();
     ASSERT_TRUE(personsTurn());
     if (resized)
         surface(1000, 500);
+    std::vector<float> const after = pileAndTokens();
     // Tiles face up on each belt, as turns leave them.
     KQ::ShipBuildSceneTurn& scene = *table.scene;
     std::vector<Ptr<KQ::ShipPart>> const pile = scene.heap->GetParts();
@@ -120,6 +141,16 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
         shootScenes(*game, {&scene, scene.helpScene.Get()},
                     resized ? "help_turn_build_window_1000x500_resized.png" : "help_turn_build_window_1000x500.png",
                     shot, CIwColour{16, 20, 32, 255}));
+    // The pile's tiles and the finish tokens as large, and where, a start at this size puts them.
+    if (!resized)
+        return;
+    playToPersonsTurn();
+    ASSERT_TRUE(personsTurn());
+    std::vector<float> const started = pileAndTokens();
+    ASSERT_EQ(after.size(), started.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_NEAR(after[i], started[i], 1.0f)
+            << "entry " << i << " (the pile's tile size, its top tile, then the tokens)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, TurnBuildWindowGlTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {

@@ -65,8 +65,13 @@ struct TurnTable {
         for (int i = 0; i < how.computers; ++i)
             mission.players[size_t(i)].aiId = how.opponent;
         scene = new KQ::ShipBuildSceneTurn;
-        g.SetMainScene(scene.Get());
-        g.AddScene(scene.Get());
+        // Asked for, as the program's scene changes do (a frame of the game's own would
+        // otherwise clear it as a change of scene); a replay's silent load puts it on at once.
+        g.changeScene(Ptr<Kiln::BaseScene>(scene.Get()));
+        if (g.GetSceneCount() == 0) {
+            g.SetMainScene(scene.Get());
+            g.AddScene(scene.Get());
+        }
         if (how.allComputers)
             AllSeatsToTheComputer();
         this->seed = g.GetRandom().seed;
