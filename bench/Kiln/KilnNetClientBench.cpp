@@ -6,7 +6,11 @@
 // work (the packets taken in and what the client reads of the waiting ones) is timed. An
 // iteration's time is the slowest frame of the whole run, the counter worst_cpu_ms the
 // slowest frame in this thread's processor time (on a shared machine a frame's wall time is
-// as much the other programs' as ours); the target of both is 4 ms.
+// as much the other programs' as ours); the target of both is 4 ms. The counter first_cpu_ms
+// is the processor time of the frame that takes the first packet in: each iteration begins
+// with the allocator's free memory given back to the system, so that its packets meet fresh
+// memory as a process's first large packet does (its pages are faulted in where it is
+// written). The packets are handed over as the websocket's events hand theirs, not copied.
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/Network/KilnNetClient.h"
 
@@ -22,6 +26,10 @@
 
 #include <time.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 using netfakes::Bytes;
@@ -31,14 +39,12 @@ public:
     using Kiln::NetClient::NetClient;
     // The frame's update, then the packets its poll would take: while none waits, at most
     // the frame's most events, counted against the update's time.
-    void Frame(const std::vector<Bytes>& packets, size_t& next)
+    void Frame(std::vector<Bytes>& packets, size_t& next)
     {
         Update(0.016f);
         inFrameWork = true;
-        for (int taken = 0; taken < maxEventsPerFrame && !HasPacketsWaiting() && next < packets.size(); ++taken) {
-            const Bytes& packet = packets[next++];
-            ReceivePacket(packet.data(), unsigned(packet.size()));
-        }
+        for (int taken = 0; taken < maxEventsPerFrame && !HasPacketsWaiting() && next < packets.size(); ++taken)
+            ReceivePacket(std::move(packets[next++]));
         inFrameWork = false;
     }
 };
@@ -154,22 +160,32 @@ void BM_NetClientHostileFrame(benchmark::State& state)
     const std::vector<Bytes> packets = hostilePackets(int(state.range(0)));
     using Clock = std::chrono::steady_clock;
     double worstCpu = 0;
+    double firstCpu = 0;
     for (auto _ : state) {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        // What the network thread received: written there, handed over here.
+        std::vector<Bytes> received = packets;
         Ptr<BenchGame> game = new BenchGame;
         BenchClient* client = game->Client();
         double worst = 0;
         size_t next = 0;
         // Bounded: the client reads at least one message a frame.
-        for (int frame = 0; frame < 100000 && (next < packets.size() || client->HasPacketsWaiting()); ++frame) {
+        for (int frame = 0; frame < 100000 && (next < received.size() || client->HasPacketsWaiting()); ++frame) {
             const auto start = Clock::now();
             const double cpuStart = threadCpuMs();
-            client->Frame(packets, next);
-            worstCpu = std::max(worstCpu, threadCpuMs() - cpuStart);
+            client->Frame(received, next);
+            const double cpu = threadCpuMs() - cpuStart;
+            worstCpu = std::max(worstCpu, cpu);
+            if (frame == 0)
+                firstCpu = std::max(firstCpu, cpu);
             worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
         }
         state.SetIterationTime(worst);
     }
     state.counters["worst_cpu_ms"] = worstCpu;
+    state.counters["first_cpu_ms"] = firstCpu;
 }
 BENCHMARK(BM_NetClientHostileFrame)
     ->ArgName("shape")

@@ -649,6 +649,15 @@ void NetClient::ReceivePacket(unsigned char const* frame, unsigned int length)
     ReceivePacket(std::move(packet));
 }
 
+void NetClient::ReceivePacket(std::vector<unsigned char> frame)
+{
+    auto packet = std::make_unique<WaitingPacket>();
+    packet->copy = std::move(frame);
+    packet->frame = packet->copy.data();
+    packet->length = unsigned(packet->copy.size());
+    ReceivePacket(std::move(packet));
+}
+
 void NetClient::ReceiveEvent(WebSocketEvent event)
 {
     auto packet = std::make_unique<WaitingPacket>();

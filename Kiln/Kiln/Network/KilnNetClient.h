@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Kiln {
 
@@ -258,6 +259,8 @@ public:
     // frame is copied; its reading waits behind packets received before it whose messages
     // are still waiting for room in a frame.
     void ReceivePacket(unsigned char const* frame, unsigned int length);
+    // The same with the frame's bytes handed over, as the websocket's events hand theirs.
+    void ReceivePacket(std::vector<unsigned char> frame);
     // The inflating work (bytes of packet bodies and configuration trees) one frame may do
     // before the messages that are left wait for the next frame.
     static constexpr size_t kInflatedBytesPerFrame = 256u << 10;

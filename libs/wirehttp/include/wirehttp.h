@@ -80,7 +80,7 @@ typedef struct WsEvent {
      * NUL that msg_len does not count. */
     uint8_t* msg;
     size_t msg_len;
-    /* The library's own: what releases the payload. */
+    /* The library's own: the payload's extent (the event releases it). */
     size_t payload_capacity;
     uint8_t* payload_start;
     size_t payload_length;

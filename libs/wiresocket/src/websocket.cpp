@@ -194,29 +194,52 @@ namespace {
 
 constexpr const char* kApiTarget = "wiresocket::websocket";
 
-WsEvent* create_ws_event(int32_t type, const uint8_t* bytes, size_t size, bool text)
+// An event and the payload it owns. A message's bytes move in from the report the network
+// thread made: a megabyte packet is handed over, not copied into fresh memory on the caller's
+// frame.
+struct OwnedWsEvent : WsEvent {
+    std::vector<uint8_t> bytes;
+    // Its NUL ends a text payload.
+    std::string text;
+    // An empty message's payload: never null for a message or an error.
+    uint8_t none = 0;
+};
+
+void set_payload(OwnedWsEvent& event, uint8_t* payload, size_t size, size_t capacity)
 {
-    auto* event = new WsEvent{};
+    event.msg = payload;
+    event.msg_len = size;
+    event.payload_capacity = capacity;
+    event.payload_start = payload;
+    event.payload_length = capacity;
+}
+
+WsEvent* create_ws_event(int32_t type)
+{
+    auto* event = new OwnedWsEvent{};
     event->event_type = type;
-    if (!bytes && !text)
-        return event;
-    size_t const capacity = size + (text ? 1 : 0);
-    auto* payload = new uint8_t[capacity == 0 ? 1 : capacity];
-    if (size)
-        std::memcpy(payload, bytes, size);
-    if (text)
-        payload[size] = 0;
-    event->msg = payload;
-    event->msg_len = size;
-    event->payload_capacity = capacity;
-    event->payload_start = payload;
-    event->payload_length = capacity;
     return event;
 }
 
-WsEvent* create_ws_text_event_with(int32_t type, const std::string& text)
+WsEvent* create_ws_bytes_event(int32_t type, std::vector<uint8_t> bytes)
 {
-    return create_ws_event(type, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
+    auto* event = new OwnedWsEvent{};
+    event->event_type = type;
+    event->bytes = std::move(bytes);
+    if (event->bytes.empty())
+        set_payload(*event, &event->none, 0, 1);
+    else
+        set_payload(*event, event->bytes.data(), event->bytes.size(), event->bytes.capacity());
+    return event;
+}
+
+WsEvent* create_ws_text_event_with(int32_t type, std::string text)
+{
+    auto* event = new OwnedWsEvent{};
+    event->event_type = type;
+    event->text = std::move(text);
+    set_payload(*event, reinterpret_cast<uint8_t*>(event->text.data()), event->text.size(), event->text.size() + 1);
+    return event;
 }
 
 WsClient* websocket_create_invalid(std::string message)
@@ -351,7 +374,7 @@ extern "C" WsEvent* websocket_poll(WsClient* client)
     if (!client->valid) {
         std::string message = std::move(client->message);
         client->message.clear();
-        return message.empty() ? create_ws_event(0, nullptr, 0, false) : create_ws_text_event_with(3, message);
+        return message.empty() ? create_ws_event(0) : create_ws_text_event_with(3, std::move(message));
     }
     Channel& channel = *client->channel;
     channel.lastPoll.store(wiresocket::now_ms(), std::memory_order_release);
@@ -359,10 +382,10 @@ extern "C" WsEvent* websocket_poll(WsClient* client)
     if (!channel.reports.pop(report)) {
         if (channel.driverGone.load() && !channel.reports.pop(report)) {
             WIREHTTP_LOG(Level::Warn, kApiTarget, channel.Name(), " Polling disconnected websocket");
-            return create_ws_event(0, nullptr, 0, false);
+            return create_ws_event(0);
         }
         if (!report)
-            return create_ws_event(0, nullptr, 0, false);
+            return create_ws_event(0);
     }
     std::unique_ptr<WsReceiverMessage> const taken(report);
     --channel.reportCount;
@@ -370,17 +393,17 @@ extern "C" WsEvent* websocket_poll(WsClient* client)
         channel.reportBytes -= taken->text.size() + taken->bytes.size();
     switch (taken->kind) {
     case WsReceiverMessage::Kind::Open:
-        return create_ws_event(1, nullptr, 0, false);
+        return create_ws_event(1);
     case WsReceiverMessage::Kind::Closed:
-        return create_ws_event(2, nullptr, 0, false);
+        return create_ws_event(2);
     case WsReceiverMessage::Kind::Error:
-        return create_ws_text_event_with(3, taken->text);
+        return create_ws_text_event_with(3, std::move(taken->text));
     case WsReceiverMessage::Kind::Text:
-        return create_ws_text_event_with(4, taken->text);
+        return create_ws_text_event_with(4, std::move(taken->text));
     case WsReceiverMessage::Kind::Binary:
-        return create_ws_event(4, taken->bytes.data(), taken->bytes.size(), false);
+        return create_ws_bytes_event(4, std::move(taken->bytes));
     }
-    return create_ws_event(0, nullptr, 0, false);
+    return create_ws_event(0);
 }
 
 extern "C" size_t websocket_poll_len(WsClient* client)
@@ -411,8 +434,7 @@ extern "C" void websocket_free_event(WsEvent* event)
         WIREHTTP_LOG(Level::Error, kApiTarget, "Attempted to free null WsEvent");
         return;
     }
-    delete[] event->payload_start;
-    delete event;
+    delete static_cast<OwnedWsEvent*>(event);
 }
 
 extern "C" void websocket_free(WsClient* client)
