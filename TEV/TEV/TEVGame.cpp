@@ -638,6 +638,12 @@ void Game::ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name)
         showNotice(noticeText("popup_game_not_saved",
                               Kiln::String::Format("The game could not be saved as %s.", typed.c_str()), typed),
                    kNoticeTime, kNoticeFontSize);
+    else if (what == NOTICE_EARLIER_LOADED)
+        showNotice(noticeText("popup_game_earlier_loaded",
+                              Kiln::String::Format("The last save of %s was cut short; the save before it was loaded.",
+                                                   typed.c_str()),
+                              typed),
+                   kNoticeTime, kNoticeFontSize);
     else if (what == NOTICE_LAST_MOVE_LOST)
         showNotice(
             noticeText("popup_game_last_move_lost",

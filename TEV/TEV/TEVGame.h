@@ -411,7 +411,13 @@ public:
     // ("move_to_slot").
     virtual void SendMoveToSlot(const Kiln::SessionId& sessionId, int userId, int slotId);
 
-    enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1, NOTICE_LAST_MOVE_LOST = 2 };
+    enum SavedGameNotice {
+        NOTICE_NOT_LOADED = 0,
+        NOTICE_NOT_SAVED = 1,
+        NOTICE_LAST_MOVE_LOST = 2,
+        // The last save was cut short: the whole save before it is what loaded.
+        NOTICE_EARLIER_LOADED = 3,
+    };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
     // A saved game loaded up to the move, counted from 1, that cannot be read.
     virtual void ShowSavedGameDamagedNotice(const Kiln::String& name, int move);

@@ -36,6 +36,7 @@ EventSession* Game::LoadGameFromFile(const Kiln::String& path)
 {
     // A save cut short leaves the set before it to load.
     SavedGameSet::PutBack(path);
+    const bool earlierSet = SavedGameSet::TakePutBack(path);
     Kiln::String why;
     int damagedMove = 0;
     const EventSaver::FileCheck check = EventSaver::CheckEventsFile(path, why, damagedMove);
@@ -51,6 +52,8 @@ EventSession* Game::LoadGameFromFile(const Kiln::String& path)
     changeGameSession(Ptr<Kiln::GameSession>(session.Get()), true);
     session->GetEventSaver().LoadEvents(path);
     session->SetIsLoading(true);
+    if (earlierSet)
+        ShowSavedGameNotice(NOTICE_EARLIER_LOADED, path);
     // A kill while the last move was written: the game goes on from the move before it.
     if (check == EventSaver::FileCheck::Cut) {
         S3E_TRACE("EVENTS", "Saved game %s loaded up to its cut: %s", path.c_str(), why.c_str());

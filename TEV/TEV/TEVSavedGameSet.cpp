@@ -10,6 +10,7 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace TEV {
@@ -64,6 +65,24 @@ bool withinFolder(const std::string& relative)
     return true;
 }
 
+// The notes of the sets put back that no load has told of yet. Main thread only.
+std::vector<std::string>& untoldPutBacks()
+{
+    static std::vector<std::string> notes;
+    return notes;
+}
+
+// Whether the note was there to forget.
+bool forgetPutBack(const Kiln::String& note)
+{
+    std::vector<std::string>& notes = untoldPutBacks();
+    auto const found = std::find(notes.begin(), notes.end(), std::string(note.c_str()));
+    if (found == notes.end())
+        return false;
+    notes.erase(found);
+    return true;
+}
+
 }  // namespace
 
 Kiln::String SavedGameSet::NotePath(const Kiln::String& name)
@@ -76,6 +95,8 @@ Kiln::String SavedGameSet::NotePath(const Kiln::String& name)
 bool SavedGameSet::Begin(const Kiln::String& name, const std::vector<Kiln::String>& files)
 {
     Kiln::String const note = NotePath(name);
+    // A new save over it: what was put back is no longer what a load finds.
+    forgetPutBack(note);
     if (Kiln::File::fileExists(note.c_str())) {
         S3E_TRACE("EVENTS", "Saved game %s: the save before was cut short; the whole set before it stays kept",
                   name.c_str());
@@ -163,7 +184,14 @@ bool SavedGameSet::PutBack(const Kiln::String& name)
     Kiln::File::fileDelete(note.c_str());
     S3E_TRACE("EVENTS", "Saved game %s: its last save was cut short; the whole save before it is put back",
               name.c_str());
+    forgetPutBack(note);
+    untoldPutBacks().push_back(note.c_str());
     return true;
+}
+
+bool SavedGameSet::TakePutBack(const Kiln::String& name)
+{
+    return forgetPutBack(NotePath(name));
 }
 
 std::string SavedGameSet::WriteNote(const std::vector<Entry>& entries)

@@ -33,6 +33,9 @@ public:
     // At a load: a note left by a save cut short puts the copies it names back in place (and
     // takes away the files that set did not have). True when the set before was put back.
     static bool PutBack(const Kiln::String& name);
+    // Whether a set before was put back for the name since it was last taken or saved over;
+    // it is then taken. The check ahead of a load may be what put it back: the load tells.
+    static bool TakePutBack(const Kiln::String& name);
 
     static std::string WriteNote(const std::vector<Entry>& entries);
     // False for a note that is not whole or names a file outside the profile's folder.

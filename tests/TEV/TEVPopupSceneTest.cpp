@@ -442,6 +442,11 @@ TEST_F(NoticeTest, TheLobbyTableReplacesTheEnglishTextsAndStillGetsEscapedText)
                   g.CreateAndShowliveFullPopup("ann", "Nova", true);
               }),
               "User ann joined your live game: Nova, which is now full!|5000|72");
+    EXPECT_EQ(show([&](TEV::Game& g) {
+                  withTable(g);
+                  g.ShowSavedGameNotice(TEV::Game::NOTICE_EARLIER_LOADED, "<voyage>");
+              }),
+              "The last save of &lt;voyage&gt; was cut short; the save before it was loaded.|5000|72");
     Ptr<TEV::StringManager> own = new TEV::StringManager;
     own->SetText("popup_turn_started", "Dein Zug hat begonnen.");
     EXPECT_EQ(show([&](TEV::Game& g) {

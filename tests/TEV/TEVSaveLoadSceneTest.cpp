@@ -13,6 +13,7 @@
 #include "TEV/TEVLoadScene.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVSaveScene.h"
+#include "TEV/TEVSavedGameSet.h"
 #include "TEV/TEVTextScrollArea.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
@@ -68,6 +69,8 @@ public:
         const char* kind = what == NOTICE_NOT_LOADED ? "not loaded " : what == NOTICE_NOT_SAVED ? "not saved " : "";
         if (what == NOTICE_LAST_MOVE_LOST)
             kind = "last move lost ";
+        if (what == NOTICE_EARLIER_LOADED)
+            kind = "earlier loaded ";
         notices.push_back(std::string(kind) + name.c_str());
     }
     void ShowSavedGameDamagedNotice(const Kiln::String& name, int move) override
@@ -339,6 +342,61 @@ TEST_F(SaveLoadSceneTest, AnAutosaveCutByAKillLoadsEveryCompleteMove)
         EXPECT_EQ(game->notices, std::vector<std::string>{"damaged at move " + std::to_string(move) + " autosave"});
         EXPECT_TRUE(slurp("profiles/ann/saves/autosave.events.damaged") == damaged);
     }
+}
+
+// A kill while a save wrote over another leaves its note beside files of the new save: the
+// load puts the whole save before back, replays it and tells the player, once, also when a
+// check ahead of the load is what put it back. A save made since tells nothing.
+TEST_F(SaveLoadSceneTest, ASaveCutShortLoadsTheSaveBeforeItAndSaysSo)
+{
+    play(1, 20);
+    ASSERT_TRUE(saveScene->OnSave("voyage"));
+    const std::string saved = session->Dump();
+    const std::string info = slurp("profiles/ann/saves/voyage.info");
+    const std::string events = slurp("profiles/ann/saves/voyage.events");
+    play(21, 30);
+    const std::string next = EventSaver::WriteEventFile(350, -1, 12345, session->GetEventSaver().events);
+    ASSERT_GT(next.size(), events.size());
+    struct Case {
+        const char* what;
+        std::string info;
+        std::string events;
+        bool checkedFirst;
+    } const cases[] = {
+        {"cut in its information file", "in", events, false},
+        {"cut in its moves", info, next.substr(0, next.size() - 5), false},
+        {"cut after its last move", info, next, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TEV::SavedGameSet::Begin(
+            "voyage", {EventSaver::GetInfoFilePath("voyage"), EventSaver::GetEventsFilePath("voyage")}));
+        plant("profiles/ann/saves/voyage.info", c.info);
+        plant("profiles/ann/saves/voyage.events", c.events);
+        game->notices.clear();
+        if (c.checkedFirst) {
+            EXPECT_TRUE(TEV::SavedGameSet::PutBack("voyage"));
+        }
+        ASSERT_NE(game->LoadGameFromFile("voyage"), nullptr);
+        replay();
+        EXPECT_EQ(current()->Dump(), saved);
+        EXPECT_EQ(slurp("profiles/ann/saves/voyage.info"), info);
+        EXPECT_EQ(slurp("profiles/ann/saves/voyage.events"), events);
+        EXPECT_EQ(game->notices, std::vector<std::string>{"earlier loaded voyage"});
+        game->notices.clear();
+        ASSERT_NE(game->LoadGameFromFile("voyage"), nullptr);
+        EXPECT_TRUE(game->notices.empty()) << "told once";
+    }
+
+    // Put back by a check, then saved over before any load: the load finds the new save.
+    ASSERT_TRUE(TEV::SavedGameSet::Begin(
+        "voyage", {EventSaver::GetInfoFilePath("voyage"), EventSaver::GetEventsFilePath("voyage")}));
+    plant("profiles/ann/saves/voyage.events", "half");
+    ASSERT_TRUE(TEV::SavedGameSet::PutBack("voyage"));
+    ASSERT_TRUE(saveScene->OnSave("voyage"));
+    game->notices.clear();
+    ASSERT_NE(game->LoadGameFromFile("voyage"), nullptr);
+    EXPECT_TRUE(game->notices.empty());
 }
 
 TEST_F(SaveLoadSceneTest, MissingNewerOrForeignSavesKeepTheRunningGame)
