@@ -38,6 +38,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <array>
 #include <chrono>
 #include <atomic>
@@ -731,6 +735,43 @@ void BM_WebsocketRoundTrip(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_WebsocketRoundTrip)->Arg(64)->Arg(65536)->UseRealTime();
+
+// The poll that hands an 8 MB message over, in the caller's processor time: the message
+// already waits, written by the network thread. Each iteration begins with the allocator's
+// free memory given back to the system, as a process meets its first large message.
+void BM_WebsocketPollLargeMessage(benchmark::State& state)
+{
+    EchoServer server;
+    WsClient* const client = websocket_connect(server.url.c_str());
+    WsEvent* opened = nextEvent(client);
+    bool const open = opened->event_type == 1;
+    websocket_free_event(opened);
+    if (!open) {
+        state.SkipWithError("the websocket did not open");
+        websocket_free(client);
+        return;
+    }
+    std::vector<uint8_t> const payload(size_t(8) << 20, 0x5A);
+    for (auto _ : state) {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        websocket_send_binary(client, payload.data(), payload.size());
+        websocket_flush(client);
+        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (websocket_poll_len(client) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        double const before = SecondsOn(CLOCK_THREAD_CPUTIME_ID);
+        WsEvent* const echo = websocket_poll(client);
+        state.SetIterationTime(SecondsOn(CLOCK_THREAD_CPUTIME_ID) - before);
+        if (echo->event_type != 4 || echo->msg_len != payload.size())
+            state.SkipWithError("no echo");
+        websocket_free_event(echo);
+    }
+    websocket_close(client);
+    websocket_free(client);
+}
+BENCHMARK(BM_WebsocketPollLargeMessage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The floor: the same round trips through a plain blocking Beast websocket client; its counter
 // is its own thread's processor time, that thread doing all of its network work.
