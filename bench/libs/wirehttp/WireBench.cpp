@@ -699,6 +699,20 @@ WsEvent* nextEvent(WsClient* client)
     }
 }
 
+// A websocket to the server, open; null (the benchmark skipped) when it does not open.
+WsClient* openEcho(benchmark::State& state, const EchoServer& server)
+{
+    WsClient* const client = websocket_connect(server.url.c_str());
+    WsEvent* opened = nextEvent(client);
+    bool const open = opened->event_type == 1;
+    websocket_free_event(opened);
+    if (open)
+        return client;
+    state.SkipWithError("the websocket did not open");
+    websocket_free(client);
+    return nullptr;
+}
+
 // One message of the size out through the transport's websocket and its echo back, polled as
 // the game polls (here without a frame's wait between polls). Its counter is the processor
 // time of the network work per round trip: the network thread's and the caller's inside its
@@ -706,15 +720,9 @@ WsEvent* nextEvent(WsClient* client)
 void BM_WebsocketRoundTrip(benchmark::State& state)
 {
     EchoServer server;
-    WsClient* const client = websocket_connect(server.url.c_str());
-    WsEvent* opened = nextEvent(client);
-    bool const open = opened->event_type == 1;
-    websocket_free_event(opened);
-    if (!open) {
-        state.SkipWithError("the websocket did not open");
-        websocket_free(client);
+    WsClient* const client = openEcho(state, server);
+    if (!client)
         return;
-    }
     std::vector<uint8_t> const payload(size_t(state.range(0)), 0x5A);
     clockid_t const network = NetworkThreadClock();
     double const cpuStart = SecondsOn(network);
@@ -742,15 +750,9 @@ BENCHMARK(BM_WebsocketRoundTrip)->Arg(64)->Arg(65536)->UseRealTime();
 void BM_WebsocketPollLargeMessage(benchmark::State& state)
 {
     EchoServer server;
-    WsClient* const client = websocket_connect(server.url.c_str());
-    WsEvent* opened = nextEvent(client);
-    bool const open = opened->event_type == 1;
-    websocket_free_event(opened);
-    if (!open) {
-        state.SkipWithError("the websocket did not open");
-        websocket_free(client);
+    WsClient* const client = openEcho(state, server);
+    if (!client)
         return;
-    }
     std::vector<uint8_t> const payload(size_t(8) << 20, 0x5A);
     for (auto _ : state) {
 #ifdef __GLIBC__
