@@ -5,6 +5,7 @@
 #include "KQTurnTable.h"
 #include "KQWindowGameFixture.h"
 
+#include "KQAvatar.h"
 #include "KQBuildPointsBelt.h"
 #include "KQHeap.h"
 #include "KQMessageWindowScene.h"
@@ -27,6 +28,7 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnRandom.h"
 
 #include "s3eSurface.h"
 #include "s3eWindow.h"
@@ -64,18 +66,23 @@ protected:
             table.session->update(20);
         }
     }
-    // The persons' first turn begun: two passing the device, or one against computers.
-    void firstTurn()
+    // The table laid: persons passing the device, or one against computers.
+    void load()
     {
         TurnTable::Setup how;
         how.computers = computers;
-        how.persons = passAndPlay ? 1 : 0;
+        how.persons = passAndPlay ? persons : 0;
         how.passAndPlay = passAndPlay;
         how.allComputers = false;
         table.Load(*game, how);
         scene = table.scene.Get();
         // The game's frame keeps the scene as its main one, as a started mission's.
         game->changeScene(Ptr<Kiln::BaseScene>(scene));
+    }
+    // The persons' first turn begun.
+    void firstTurn()
+    {
+        load();
         nextTurn();
     }
     // Frames until a person's turn is begun, the device handed over when it is asked for.
@@ -133,8 +140,10 @@ protected:
 
     int windowWidth = 540;
     int windowHeight = 720;
-    // Two persons passing the device, or one person against computers.
+    // Persons passing the device (this many besides the first seat's), or one person against
+    // computers.
     bool passAndPlay = true;
+    int persons = 1;
     int computers = 0;
     TurnTable table;
     KQ::ShipBuildSceneTurn* scene = nullptr;
@@ -208,6 +217,51 @@ TEST_F(TurnBuildMouseTest, AClickOnTheHandOverScreenGivesTheBoardToTheNextPerson
         frame();
     EXPECT_FALSE(scene->nextPlayerScene->IsShown()) << "the click answered";
     EXPECT_TRUE(playing());
+}
+
+// Four persons passing the device, whoever the shuffled order puts first: each, once a click
+// has taken the hand-over screen away, finds their own ship alone along the bottom. The
+// first seat's ship, laid out large before the order was drawn, waits in its miniature as the
+// others' do, so no other avatar or name lies under the one on turn.
+TEST_F(TurnBuildMouseTest, EachPersonOnTurnFindsOnlyTheirOwnShipLarge)
+{
+    persons = 3;
+    int othersFirst = 0;
+    for (uint32_t seed = 7301; seed < 7307; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        game->GetRandom() = Kiln::Random(seed);
+        load();
+        std::vector<KQ::Player*> const seats = scene->SessionPlayers();
+        ASSERT_EQ(seats.size(), 4u);
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE("turn " + std::to_string(turn + 1));
+            for (int i = 0; i < 6000 && !(scene->nextPlayerScene && scene->nextPlayerScene->IsShown()); ++i)
+                frame();
+            ASSERT_TRUE(scene->nextPlayerScene && scene->nextPlayerScene->IsShown());
+            for (int i = 0; i < 60; ++i)
+                frame();
+            std::pair<int, int> const centre{windowWidth / 2, windowHeight / 2};
+            mouse(SDL_MOUSEBUTTONDOWN, centre);
+            mouse(SDL_MOUSEBUTTONUP, centre);
+            for (int i = 0; i < 600 && !playing(); ++i)
+                frame();
+            ASSERT_TRUE(playing());
+            KQ::Player* const onTurn = scene->GetCurrentPlayer();
+            if (turn == 0 && onTurn != seats.front())
+                ++othersFirst;
+            for (size_t k = 0; k < seats.size(); ++k) {
+                ASSERT_TRUE(seats[k]->ship);
+                bool const drawn = seats[k]->ship->IsVisible() && seats[k]->ship->GetParent() == scene->GetRoot();
+                EXPECT_EQ(drawn, seats[k] == onTurn) << "the ship of seat " << k + 1;
+            }
+            ASSERT_TRUE(onTurn->ship->avatar);
+            EXPECT_EQ(onTurn->ship->avatar->GetParent(), onTurn->ship.Get());
+            scene->EndTurnOutOfTime();
+            for (int i = 0; i < 50 && playing(); ++i)
+                frame();
+        }
+    }
+    EXPECT_GT(othersFirst, 0) << "no seed put another seat than the first on turn first";
 }
 
 void TurnBuildMouseTest::dragOffTheBelts()
