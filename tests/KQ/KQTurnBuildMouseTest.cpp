@@ -106,19 +106,35 @@ protected:
                !(scene->nextPlayerScene && scene->nextPlayerScene->IsShown()) && scene->GetCurrentPlayer() &&
                scene->GetCurrentPlayer() == table.session->GetThisPlayer().Get();
     }
-    // A face-up tile of the pile laid on the belt.
+    // A face-up tile of the pile laid on the belt at its middle, the belt brought round to show
+    // it as a tile coming back to a belt is shown: the computers' turns may have filled the
+    // belt past its length, and a tile laid at an end would go under the pile there, where a
+    // press takes the tile on top.
     Ptr<KQ::ShipPart> tileOnTheBelt(KQ::ShipPartsBelt& belt)
     {
         for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
             part->faceUp = true;
             part->updateSide();
             part->SetFacing(TEV::Card::FaceUp);
-            belt.AddShipPart(part.Get(), 100000.0f, false, false, false);
+            CIwFVec2 const middle = belt.GetWorldPosOfCenter2();
+            belt.AddShipPart(part.Get(), belt.IsVertical() ? middle.y : middle.x, true, false, false);
             for (int i = 0; i < 30; ++i)
                 frame();
             return part;
         }
         return nullptr;
+    }
+    // No other tile of the belt lies within half a tile of it: a press on it takes it.
+    bool standsClear(KQ::ShipPartsBelt& belt, KQ::ShipPart& tile)
+    {
+        CIwFVec2 const at = tile.GetWorldPosOfCenter2();
+        float const half = 0.5f * tile.GetWidth() * tile.GetWorldScaleX();
+        for (Ptr<KQ::ShipPart> const& other : belt.GetParts()) {
+            CIwFVec2 const there = other->GetWorldPosOfCenter2();
+            if (other.Get() != &tile && std::hypot(there.x - at.x, there.y - at.y) < half)
+                return false;
+        }
+        return true;
     }
     // A face-down tile of the pile turned by a click on it, as a player turns one: it goes to
     // the new belt.
@@ -311,6 +327,7 @@ void TurnBuildMouseTest::dragOffTheBelts()
                                                                : scene->playersBelt.Get();
         Ptr<KQ::ShipPart> const tile = c.belt == 3 ? tileTurnedByAClick() : tileOnTheBelt(*belt);
         ASSERT_TRUE(tile);
+        ASSERT_TRUE(standsClear(*belt, *tile)) << "the tile lies in a pile of " << belt->GetParts().size();
         ASSERT_TRUE(scene->thisShip);
         std::pair<int, int> const from = WindowPixelOf(*tile);
         // To the ship's middle, or as far again along the belt beside it.
