@@ -276,10 +276,31 @@ void Player::SetAvatar(const Kiln::String& file)
         miniatureAvatar->SetAvatarFile(file);
 }
 
+void Player::DeleteShip()
+{
+    if (ship) {
+        // A small ship's avatar stands in its miniature.
+        if (ship->avatar)
+            ship->avatar->RemoveFromParent();
+        ship->RemoveFromParent();
+    }
+    ship = nullptr;
+}
+
+void Player::DeleteShipMiniature()
+{
+    if (shipMiniature)
+        shipMiniature->RemoveFromParent();
+    shipMiniature = nullptr;
+    miniatureAvatar = nullptr;
+}
+
 void Player::CreateShipMiniature(float x, float y, float width, float height, bool withAvatar)
 {
     if (!ship || !ship->plan)
         return;
+    // A second one would stand on the first, each with an avatar.
+    DeleteShipMiniature();
     shipMiniature = new ShipMiniature;
     shipMiniature->Create(ship, x, y, width, height, withAvatar);
     if (!withAvatar)

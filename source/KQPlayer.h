@@ -82,11 +82,14 @@ public:
     // A new ship on the plan, owned by this player; nothing without a plan or a session.
     void CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, float width, float height, bool flipSide);
     void CreateHand(float x, float y, float width, float height);
-    void DeleteShip() { ship = nullptr; }
+    // The ship leaves the screen with its avatar, wherever the avatar stands.
+    void DeleteShip();
     // The small copy of the ship that other players see; nothing without a ship on a plan.
-    // With an avatar, the player's badge stands at its top right corner.
+    // With an avatar, the player's badge stands at its top right corner. A miniature made
+    // before leaves the screen.
     void CreateShipMiniature(float x, float y, float width, float height, bool withAvatar);
-    void DeleteShipMiniature() { shipMiniature = nullptr; }
+    // The miniature leaves the screen with its badge.
+    void DeleteShipMiniature();
     // A new badge in the player's colour and picture (not kept).
     Ptr<Avatar> CreateAvatar() const;
     // Also shows the picture on the miniature's badge.

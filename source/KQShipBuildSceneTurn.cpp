@@ -364,6 +364,17 @@ void ShipBuildSceneTurn::sizeMiniatures()
     }
 }
 
+void ShipBuildSceneTurn::shipToMiniature(Player& seat)
+{
+    if (!seat.ship)
+        return;
+    seat.ship->SetVisible(false);
+    if (seat.shipMiniature) {
+        seat.ship->SetupModeMiniature(seat.shipMiniature.Get(), false);
+        seat.shipMiniature->SetVisible(true);
+    }
+}
+
 void ShipBuildSceneTurn::placeMiniatures()
 {
     MissionDescription const* mission = turnMission();

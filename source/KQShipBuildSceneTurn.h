@@ -414,6 +414,8 @@ private:
     void placeMiniatures();
     // The miniatures made again at the size of the current layout.
     void sizeMiniatures();
+    // A seat's ship back into its shown miniature, off the board.
+    static void shipToMiniature(Player& seat);
     std::unique_ptr<BuildPointsRules> rules;
     float turnTimeLeftMs = 0.0f;
     bool endTurnEnabled = false;

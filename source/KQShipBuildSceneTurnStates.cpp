@@ -726,6 +726,11 @@ void ShipBuildSceneTurn::PaPNewTurnState::SetStateUI(bool)
     if (!root || !onTurn)
         return;
     scene->ShowTurnPoints(onTurn, scene->turnPoints);
+    // The board is the person on turn's alone. The first seat's ship was laid out large before
+    // the shuffled order was known: where another seat begins, it too goes to its miniature.
+    for (Player* const seat : SessionPlayers())
+        if (seat != onTurn && seat->ship && seat->ship->IsVisible())
+            shipToMiniature(*seat);
     if (onTurn->shipMiniature)
         onTurn->shipMiniature->SetVisible(false);
     scene->RepositionMiniatures(onTurn);
@@ -853,11 +858,7 @@ void ShipBuildSceneTurn::PaPEndTurnState::OneStep(float)
     default:
         if (ending && ending->ship) {
             ending->ship->FixAsideParts();
-            ending->ship->SetVisible(false);
-            if (ending->shipMiniature) {
-                ending->ship->SetupModeMiniature(ending->shipMiniature.Get(), false);
-                ending->shipMiniature->SetVisible(true);
-            }
+            shipToMiniature(*ending);
         }
         session->SetState(new PaPNewTurnState(scene), true);
         break;

@@ -65,10 +65,7 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
         player->SetAvatar(Kiln::String(pictures[i]));
         // The loading scene's plan choice settled the players on the mission's plans; this
         // picture chooses again from the plans above.
-        if (player->ship) {
-            player->ship->RemoveFromParent();
-            player->DeleteShip();
-        }
+        player->DeleteShip();
         player->DeleteShipMiniature();
     }
     // A plan index outside the player's list makes no ship.

@@ -189,8 +189,6 @@ TEST_F(ChoosePlanStateTest, EveryoneIsSettledOnceByVersionAndPlanCountAndTheChoi
         EXPECT_EQ(state->chosenCount, 3);
         state = nullptr;
         for (KQ::Player* p : {local(), computer(), other()}) {
-            if (p->ship)
-                p->ship->RemoveFromParent();
             p->DeleteShip();
         }
     }
@@ -226,8 +224,6 @@ TEST_F(ChoosePlanStateTest, OnlineAChoiceIsTimedAtTheServerAndTheComputersPickLe
         }
         state = nullptr;
         for (KQ::Player* p : {local(), computer(), other()}) {
-            if (p->ship)
-                p->ship->RemoveFromParent();
             p->DeleteShip();
         }
     }

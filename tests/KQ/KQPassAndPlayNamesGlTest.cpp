@@ -15,6 +15,7 @@
 #include "TEV/TEVUIInputBox.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnRandom.h"
 
 #include "kgfx/kgfx_test.h"
 
@@ -43,6 +44,10 @@ TEST_P(PassAndPlayNamesGlTest, NamesStandWholeAndApart)
     how.persons = 3;
     how.passAndPlay = true;
     how.allComputers = false;
+    // A deal whose shuffled order gives the first turn to the second seat: the first seat's
+    // ship, laid out large at once, must give the board up. Whatever ran before does not
+    // choose the order.
+    game->GetRandom() = Kiln::Random(7301);
     table.Load(*game, how);
     char const* const names[] = {"Rookie Rex", "Ada", "Rex", "Penny Hoard"};
     ASSERT_EQ(table.session->GetPlayersCount(), 4);

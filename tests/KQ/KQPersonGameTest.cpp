@@ -84,6 +84,7 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVGame.h"
@@ -1343,9 +1344,16 @@ private:
             if (accept && accept->IsTappable()) {
                 lastNote = "accepted the planet";
                 tap(*accept);
-            } else if (Shown(pick->GetButtons()->GetButtons()[0].Get())) {
-                lastNote = "chose a planet";
-                tap(*pick->GetButtons()->GetButtons()[0]);
+            } else {
+                // The planet the status line names, as the person reads it.
+                std::string const said =
+                    scene->statusBar && scene->statusBar->GetLabel() ? scene->statusBar->GetLabel()->GetText() : "";
+                size_t const named = said.find("second planet") != std::string::npos ? 1 : 0;
+                auto const& planets = pick->GetButtons()->GetButtons();
+                if (named < planets.size() && Shown(planets[named].Get())) {
+                    lastNote = "chose the planet named: \"" + said + "\"";
+                    tap(*planets[named]);
+                }
             }
             waitMs(500);
             return;
@@ -2134,7 +2142,9 @@ TEST(PersonGame, APersonPlaysTheWholeTutorialByMouseToItsEnd)
         return std::find(person.flightScripts.begin(), person.flightScripts.end(), script) !=
                person.flightScripts.end();
     };
-    for (const char* script : {"tutorialFlightIntro", "tutorialMeteoricInfo", "tutorialResults"})
+    // The planets first, as the tutorial's cards are laid: their lesson is the flight's first.
+    for (const char* script :
+         {"tutorialFlightIntro", "tutorialPlanetLanding", "tutorialMeteoricInfo", "tutorialResults"})
         EXPECT_TRUE(wasSaid(script)) << script << " not among" << said;
     // Played as the lessons teach it (goods loaded, a battery for each power asked for), the
     // flight is won: the tutorial's words for a winner come.

@@ -5,6 +5,7 @@
 #include "KQTurnTable.h"
 #include "KQWindowGameFixture.h"
 
+#include "KQAvatar.h"
 #include "KQBuildPointsBelt.h"
 #include "KQHeap.h"
 #include "KQMessageWindowScene.h"
@@ -27,6 +28,7 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnRandom.h"
 
 #include "s3eSurface.h"
 #include "s3eWindow.h"
@@ -64,18 +66,23 @@ protected:
             table.session->update(20);
         }
     }
-    // The persons' first turn begun: two passing the device, or one against computers.
-    void firstTurn()
+    // The table laid: persons passing the device, or one against computers.
+    void load()
     {
         TurnTable::Setup how;
         how.computers = computers;
-        how.persons = passAndPlay ? 1 : 0;
+        how.persons = passAndPlay ? persons : 0;
         how.passAndPlay = passAndPlay;
         how.allComputers = false;
         table.Load(*game, how);
         scene = table.scene.Get();
         // The game's frame keeps the scene as its main one, as a started mission's.
         game->changeScene(Ptr<Kiln::BaseScene>(scene));
+    }
+    // The persons' first turn begun.
+    void firstTurn()
+    {
+        load();
         nextTurn();
     }
     // Frames until a person's turn is begun, the device handed over when it is asked for.
@@ -99,19 +106,35 @@ protected:
                !(scene->nextPlayerScene && scene->nextPlayerScene->IsShown()) && scene->GetCurrentPlayer() &&
                scene->GetCurrentPlayer() == table.session->GetThisPlayer().Get();
     }
-    // A face-up tile of the pile laid on the belt.
+    // A face-up tile of the pile laid on the belt at its middle, the belt brought round to show
+    // it as a tile coming back to a belt is shown: the computers' turns may have filled the
+    // belt past its length, and a tile laid at an end would go under the pile there, where a
+    // press takes the tile on top.
     Ptr<KQ::ShipPart> tileOnTheBelt(KQ::ShipPartsBelt& belt)
     {
         for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
             part->faceUp = true;
             part->updateSide();
             part->SetFacing(TEV::Card::FaceUp);
-            belt.AddShipPart(part.Get(), 100000.0f, false, false, false);
+            CIwFVec2 const middle = belt.GetWorldPosOfCenter2();
+            belt.AddShipPart(part.Get(), belt.IsVertical() ? middle.y : middle.x, true, false, false);
             for (int i = 0; i < 30; ++i)
                 frame();
             return part;
         }
         return nullptr;
+    }
+    // No other tile of the belt lies within half a tile of it: a press on it takes it.
+    bool standsClear(KQ::ShipPartsBelt& belt, KQ::ShipPart& tile)
+    {
+        CIwFVec2 const at = tile.GetWorldPosOfCenter2();
+        float const half = 0.5f * tile.GetWidth() * tile.GetWorldScaleX();
+        for (Ptr<KQ::ShipPart> const& other : belt.GetParts()) {
+            CIwFVec2 const there = other->GetWorldPosOfCenter2();
+            if (other.Get() != &tile && std::hypot(there.x - at.x, there.y - at.y) < half)
+                return false;
+        }
+        return true;
     }
     // A face-down tile of the pile turned by a click on it, as a player turns one: it goes to
     // the new belt.
@@ -133,8 +156,10 @@ protected:
 
     int windowWidth = 540;
     int windowHeight = 720;
-    // Two persons passing the device, or one person against computers.
+    // Persons passing the device (this many besides the first seat's), or one person against
+    // computers.
     bool passAndPlay = true;
+    int persons = 1;
     int computers = 0;
     TurnTable table;
     KQ::ShipBuildSceneTurn* scene = nullptr;
@@ -210,6 +235,51 @@ TEST_F(TurnBuildMouseTest, AClickOnTheHandOverScreenGivesTheBoardToTheNextPerson
     EXPECT_TRUE(playing());
 }
 
+// Four persons passing the device, whoever the shuffled order puts first: each, once a click
+// has taken the hand-over screen away, finds their own ship alone along the bottom. The
+// first seat's ship, laid out large before the order was drawn, waits in its miniature as the
+// others' do, so no other avatar or name lies under the one on turn.
+TEST_F(TurnBuildMouseTest, EachPersonOnTurnFindsOnlyTheirOwnShipLarge)
+{
+    persons = 3;
+    int othersFirst = 0;
+    for (uint32_t seed = 7301; seed < 7307; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        game->GetRandom() = Kiln::Random(seed);
+        load();
+        std::vector<KQ::Player*> const seats = scene->SessionPlayers();
+        ASSERT_EQ(seats.size(), 4u);
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE("turn " + std::to_string(turn + 1));
+            for (int i = 0; i < 6000 && !(scene->nextPlayerScene && scene->nextPlayerScene->IsShown()); ++i)
+                frame();
+            ASSERT_TRUE(scene->nextPlayerScene && scene->nextPlayerScene->IsShown());
+            for (int i = 0; i < 60; ++i)
+                frame();
+            std::pair<int, int> const centre{windowWidth / 2, windowHeight / 2};
+            mouse(SDL_MOUSEBUTTONDOWN, centre);
+            mouse(SDL_MOUSEBUTTONUP, centre);
+            for (int i = 0; i < 600 && !playing(); ++i)
+                frame();
+            ASSERT_TRUE(playing());
+            KQ::Player* const onTurn = scene->GetCurrentPlayer();
+            if (turn == 0 && onTurn != seats.front())
+                ++othersFirst;
+            for (size_t k = 0; k < seats.size(); ++k) {
+                ASSERT_TRUE(seats[k]->ship);
+                bool const drawn = seats[k]->ship->IsVisible() && seats[k]->ship->GetParent() == scene->GetRoot();
+                EXPECT_EQ(drawn, seats[k] == onTurn) << "the ship of seat " << k + 1;
+            }
+            ASSERT_TRUE(onTurn->ship->avatar);
+            EXPECT_EQ(onTurn->ship->avatar->GetParent(), onTurn->ship.Get());
+            scene->EndTurnOutOfTime();
+            for (int i = 0; i < 50 && playing(); ++i)
+                frame();
+        }
+    }
+    EXPECT_GT(othersFirst, 0) << "no seed put another seat than the first on turn first";
+}
+
 void TurnBuildMouseTest::dragOffTheBelts()
 {
     struct Case {
@@ -257,6 +327,7 @@ void TurnBuildMouseTest::dragOffTheBelts()
                                                                : scene->playersBelt.Get();
         Ptr<KQ::ShipPart> const tile = c.belt == 3 ? tileTurnedByAClick() : tileOnTheBelt(*belt);
         ASSERT_TRUE(tile);
+        ASSERT_TRUE(standsClear(*belt, *tile)) << "the tile lies in a pile of " << belt->GetParts().size();
         ASSERT_TRUE(scene->thisShip);
         std::pair<int, int> const from = WindowPixelOf(*tile);
         // To the ship's middle, or as far again along the belt beside it.

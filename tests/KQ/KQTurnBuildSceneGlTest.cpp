@@ -63,13 +63,8 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
         player->SetColor(Kiln::Color(i + 1));
         player->SetName(Kiln::String(i == 0 ? "Ada" : i == 1 ? "Bo" : "Cy"));
         player->availableShipPlans = {"II"};
-        if (player->ship) {
-            player->ship->RemoveFromParent();
-            player->DeleteShip();
-        }
-        // The load's plan choice made miniatures already; these go with their glows.
-        if (player->shipMiniature)
-            player->shipMiniature->RemoveFromParent();
+        // The load's plan choice made ships and miniatures already; they leave the screen.
+        player->DeleteShip();
         player->DeleteShipMiniature();
     }
     scene->CreateThisShip(0);

@@ -28,6 +28,7 @@
 #include "KQFlightTestGame.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,9 @@ class TutorialFlightTest : public ComputerFlightFixtureOf<FlightTestGame> {};
 TEST_F(TutorialFlightTest, FlownToItsEndEachInstructorScriptRunsOnceInOrder)
 {
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2, kComputerFlightSeed, [](KQ::MissionDescription& m) {
+        // Made under the data version of the game's configuration, as the tutorial's mission is:
+        // its flight deck is formed by the cards' flight positions.
+        m.version = Kiln::Config::LoadFromYaml("config.yaml")->GetValueAsInt("version", 0);
         m.isTutorial = true;
         m.adventureCardsFile = "advCards/tutorial_deck.yaml";
         m.loadPileFromDeck = true;
