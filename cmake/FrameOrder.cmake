@@ -1,17 +1,20 @@
-# The functions a frame runs, laid side by side at the head of the code of the programs that
-# run the game.
+# The functions a frame runs, and after them those the start runs, laid side by side at the
+# head of the code of the programs that run the game.
 #
 # The caches and the page tables are cold at the start of each frame, and the frame's several
 # hundred functions, scattered over some 9 MB of code, cost a miss for nearly every one of
-# them; gathered, they fill about a quarter of a megabyte. cmake/frame-order.txt lists their
+# them; gathered, they fill about a quarter of a megabyte. The start's few thousand functions
+# fill about another megabyte: scattered, each page fault of one maps the 64 KiB around it,
+# and the start and the title kept some 7.5 MB of the code resident, gathered about 3 MB (the
+# peak of the start and the title from 27 MiB to 22 MiB). cmake/frame-order.txt lists their
 # symbols (tools/frame-order writes it); the link gets a script that puts each one's section
 # (the code is compiled with -ffunction-sections) into an output section of its own before
 # .text, in the list's order. Both linkers we use, the GNU one and LLVM's, read the same
 # script, so the game's program and the benches get the same layout. A symbol the code no
-# longer has matches nothing: a stale list costs speed only.
-option(SKELDON_FRAME_ORDER "Lay the functions a frame runs side by side in the programs" ON)
+# longer has matches nothing: a stale list costs speed and memory only.
+option(SKELDON_FRAME_ORDER "Lay the functions a frame runs, and those the start runs, side by side in the programs" ON)
 set(SKELDON_FRAME_ORDER_FILE ${PROJECT_SOURCE_DIR}/cmake/frame-order.txt CACHE FILEPATH
-  "The symbols of the functions a frame runs, hottest first (tools/frame-order)")
+  "The symbols of the functions a frame runs, then those the start runs, each hottest first (tools/frame-order)")
 
 function(skeldon_frame_order_script out)
   set(${out} "" PARENT_SCOPE)

@@ -116,5 +116,22 @@ class Sections(unittest.TestCase):
                 self.assertEqual(frame_order.sections(name), expected)
 
 
+class Order(unittest.TestCase):
+    def test_each_group_after_the_ones_before_it_each_function_once(self):
+        frames = [(900, "_ZN3TEV5Scene4drawEv"), (40, "_ZN4kgfx5frameEv")]
+        flight = [(500, "_ZN2KQ11FlightScene6updateEf"), (30, "_ZN3TEV5Scene4drawEv")]
+        # A start's functions cost more than a frame's, but only run once: they come after.
+        start = [(99999, "_ZN2KQ4Game4initEv"), (7000, "_ZN4kgfx5frameEv"), (5, "_ZN3TEV9ComponentC1Ev"),
+                 (4, "_ZN4kgfx5frameEv.cold"), (3, "0x0000000000401000")]
+        later = [(8000, "_ZN2KQ7Profile4loadEv"), (60, "_ZN2KQ4Game4initEv")]
+        self.assertEqual(frame_order.order([frames, flight, start, later]), [
+            "_ZN3TEV5Scene4drawEv", "_ZN4kgfx5frameEv",
+            "_ZN2KQ11FlightScene6updateEf",
+            "_ZN2KQ4Game4initEv", "_ZN3TEV9ComponentC1Ev", "_ZN3TEV9ComponentC2Ev",
+            "_ZN2KQ7Profile4loadEv",
+        ])
+        self.assertEqual(frame_order.order([]), [])
+
+
 if __name__ == "__main__":
     unittest.main()
