@@ -22,14 +22,6 @@ const std::vector<textfit::Excused> kLayoutExcused = {
     // edge: known, not yet traced to where the second comes from.
     {"build_scene*", "(Area)/(ShipMiniature)/(Avatar)", "two avatars at one place on a miniature"},
     {"build_refused_engine.png", "(Area)/(ShipMiniature)/(Avatar)", "two avatars at one place on a miniature"},
-    // The problem report's panel lets the options' texts and buttons under it show through:
-    // known, left for the options' own work.
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(BMLabel)", "the options seen through the report's panel"},
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(Area)/(BMLabel)",
-     "the options seen through the report's panel"},
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)", "the options seen through the report's panel"},
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)/(BMLabel)",
-     "the options seen through the report's panel"},
 };
 
 void check(const DrawnScenes& drawn)
