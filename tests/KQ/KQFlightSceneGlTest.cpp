@@ -213,7 +213,8 @@ protected:
         pick->TapRow(1);
     }
 
-    // The picture beside the track lies wholly on the canvas.
+    // The picture beside the track lies wholly on the canvas, and clear of the card in play
+    // on the played pile beside the decks, which is drawn over it.
     static void expectPictureBesideTheTrackOnTheCanvas(KQ::FlightScene& scene)
     {
         TEV::Billboard::BillboardContainer const& shown = *scene.GetEyecandyBillboard()->GetContainer();
@@ -225,6 +226,13 @@ protected:
         EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
         EXPECT_LE(shown.GetX() + halfWidth, scene.GetRoot()->GetWidth());
         EXPECT_LE(shown.GetY() + halfHeight, scene.GetRoot()->GetHeight());
+        ASSERT_TRUE(scene.playedDeck);
+        KQ::FlightScene::CanvasBox const card = boxOf(*scene.playedDeck);
+        EXPECT_TRUE(shown.GetX() + halfWidth <= card.left || shown.GetX() - halfWidth >= card.right ||
+                    shown.GetY() + halfHeight <= card.top || shown.GetY() - halfHeight >= card.bottom)
+            << "the picture from " << shown.GetX() - halfWidth << "," << shown.GetY() - halfHeight << " to "
+            << shown.GetX() + halfWidth << "," << shown.GetY() + halfHeight << " under the played card from "
+            << card.left << "," << card.top << " to " << card.right << "," << card.bottom;
     }
 
     // A planets card of three planets while this device's person, last on the track, chooses
@@ -1255,7 +1263,8 @@ TEST_P(FlightThingsGlTest, EnemiesTheStationAndThePlanetsBesideTheTrack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FlightThingsGlTest,
-                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{1000, 500}),
+                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{540, 720},
+                                         std::pair<int, int>{1000, 500}),
                          [](const testing::TestParamInfo<std::pair<int, int>>& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
