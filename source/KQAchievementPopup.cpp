@@ -102,6 +102,24 @@ AchievementPopup::AchievementPopup(TEV::Achievement* achievement) : TEV::Area(BG
         resources->SetCurrentGroup(Kiln::RG_DEFAULT);
 }
 
+float AchievementPopup::ShownHeight()
+{
+    using namespace AchievementPopupLayout;
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    if (!screen)
+        return kFrameSize;
+    // As the banner is sized (its least width) and shown (the notices' scale).
+    float const scale = game->GetUIScaling();
+    float const width = (kFrameSize + kPanelWidth) * scale;
+    float const inches = screen->ConvertVirtualWidthToInches(width);
+    float factor = inches > 0.0f && inches < kMinimalRealWidth ? kMinimalRealWidth / inches : 1.0f;
+    float const W = std::trunc(screen->GetVirtualWidth());
+    if (factor * width > W)
+        factor = W / width;
+    return kFrameSize * scale * factor;
+}
+
 AchievementPopup::~AchievementPopup()
 {
     titleLabel = nullptr;

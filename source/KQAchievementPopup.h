@@ -19,6 +19,10 @@ public:
     ~AchievementPopup() override;
     KILN_CLASS_NAME(TEV::Area)
 
+    // The banner's height on the running screen, at the scale notices are shown at and never
+    // under its least size on the device: the room a screen that leaves space for it needs.
+    static float ShownHeight();
+
     TEV::Area* GetPanel() const { return panel.Get(); }
     TEV::Area* GetFrame() const { return frame.Get(); }
     TEV::Area* GetImage() const { return image.Get(); }

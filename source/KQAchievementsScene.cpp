@@ -1,5 +1,7 @@
 #include "KQAchievementsScene.h"
 
+#include "KQAchievementPopup.h"
+
 #include "KQAchievement.h"
 #include "KQGame.h"
 #include "KQIphoneXHelper.h"
@@ -17,18 +19,21 @@
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace KQ {
 
 namespace AchievementsSceneLook {
-// The band above the total bar holds the title and room for an unlock banner at its least
-// size over it (about 240 units at 600 x 800), clear of the bar.
+// The band above the total bar holds the title and room for an unlock banner over it, clear
+// of the bar: at least this much, more where the banner is drawn larger in units.
 constexpr float kBarTop = 250.0f;
-constexpr float kBodyTop = 540.0f;
-constexpr float kHeaderHeight = 540.0f;
-constexpr float kHeaderHeightNotched = 660.0f;
+constexpr float kBarTopNotched = 365.0f;
+constexpr float kBannerGap = 15.0f;
+// From the bar's top to the band's foot: the bar and the tabs.
+constexpr float kBarToFoot = 290.0f;
+constexpr float kBarToFootNotched = 295.0f;
 constexpr int kAnalyticsDelayMs = 3500;
 constexpr float kPointsWidth = 200.0f;
 const CIwColour kGold{255, 204, 0, 255};
@@ -337,7 +342,7 @@ Ptr<TEV::Component> AchievementsScene::CreateHeader()
     bool const notched = Kiln::Utils::IsIPhoneXLayout();
     Ptr<TEV::Area> made =
         TEV::Area::CreateImage(notched ? "achievements/header_iphonex.png" : "achievements/header.png");
-    made->SetSize(GetRoot()->GetWidth(), notched ? kHeaderHeightNotched : kHeaderHeight);
+    made->SetSize(GetRoot()->GetWidth(), headerHeight());
     Ptr<TEV::BMLabel> heading =
         label("fonts/amorpheus.fnt", 0.0f, 0.0f, made->GetWidth(), IphoneXHelper::GetOffsetC() + 175.0f,
               text("gameStrings", Kiln::String("ach_achievements")));
@@ -349,6 +354,21 @@ Ptr<TEV::Component> AchievementsScene::CreateHeader()
     return Ptr<TEV::Component>(made.Get());
 }
 
+float AchievementsScene::barTop() const
+{
+    using namespace AchievementsSceneLook;
+    bool const notched = Kiln::Utils::IsIPhoneXLayout();
+    // The banner may cover the title, which starts at the top.
+    float const banner = IphoneXHelper::GetOffsetB() + AchievementPopup::ShownHeight() + kBannerGap;
+    return std::max(notched ? kBarTopNotched : kBarTop, banner);
+}
+
+float AchievementsScene::headerHeight() const
+{
+    using namespace AchievementsSceneLook;
+    return barTop() + (Kiln::Utils::IsIPhoneXLayout() ? kBarToFootNotched : kBarToFoot);
+}
+
 void AchievementsScene::GetNoticeHeadings(std::vector<TEV::Component*>& out)
 {
     if (title)
@@ -358,7 +378,7 @@ void AchievementsScene::GetNoticeHeadings(std::vector<TEV::Component*>& out)
 Ptr<TEV::Component> AchievementsScene::CreateBody()
 {
     Ptr<TEV::Area> made = TEV::Area::CreateColor(0, 0, 0, 255);
-    made->SetSize(std::trunc(GetRoot()->GetWidth()), GetRoot()->GetHeight() - AchievementsSceneLook::kBodyTop);
+    made->SetSize(std::trunc(GetRoot()->GetWidth()), GetRoot()->GetHeight() - headerHeight());
     return Ptr<TEV::Component>(made.Get());
 }
 
@@ -373,9 +393,9 @@ Ptr<TEV::Component> AchievementsScene::CreateTotalProgressBar(int completed, int
     Ptr<TEV::Area> bar = TEV::Area::CreateImage("achievements/progressBarBig.png");
     if (wide) {
         bar->SetSize(rootWidth * 0.5f, 67.0f);
-        bar->SetPosition((rootWidth - bar->GetWidth()) * 0.5f, kBarTop);
+        bar->SetPosition((rootWidth - bar->GetWidth()) * 0.5f, barTop());
     } else {
-        bar->SetPosition(174.0f, Kiln::Utils::IsIPhoneXLayout() ? 365.0f : kBarTop);
+        bar->SetPosition(174.0f, barTop());
         bar->SetSize(1194.0f, 67.0f);
     }
     float const inner = bar->GetWidth() - 10.0f;

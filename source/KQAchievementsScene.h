@@ -54,6 +54,11 @@ protected:
     Ptr<TEV::AchievementsAdapter> CreateAchievementsAdapter() override;
 
 private:
+    // The total bar's top and the header band's height: the band holds the title and, over
+    // it, an unlock banner at the size it has on this screen, clear of the bar and the tabs.
+    float barTop() const;
+    float headerHeight() const;
+
     Kiln::Timer analyticsTimer;
     bool wideLayout;
     Ptr<TEV::Component> title;

@@ -330,9 +330,9 @@ public:
     CIwFVec2 ScreenToTrack(float x, float y) const;
     // The track point nearest to `at` at which the picture, standing on the track and drawn
     // with the perspective's scale raised to `power` (1 on the track's plane, 0.5 for a
-    // billboard that scales by its root), lies wholly on the free canvas once the camera has
-    // come to rest; a picture drawn larger than `largest` on the canvas is scaled down to it
-    // first.
+    // billboard that scales by its root), lies wholly on the free canvas, clear of the decks
+    // and the card in play drawn over it, once the camera has come to rest; a picture drawn
+    // larger than `largest` on the canvas is scaled down to it first.
     CIwFVec2 KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest, float power = 1.0f);
     // Where the status line across the top ends on the canvas.
     float StatusBarBottom() const;

@@ -196,28 +196,45 @@ void FlightScene::ChoiceButtonsManager::clearOverviewShips(bool animate)
         TEV::Component& picture = *pictures[i];
         float const w = buttons[i]->GetWidth();
         float const radius = picture.GetWidth() * picture.GetScaleX() / 2.0f;
+        // The other pictures: a button moved under or over its own picture is kept off them.
+        std::vector<CanvasBox> others;
+        for (size_t j = 0; j < pictures.size(); ++j)
+            if (j != i && pictures[j] && pictures[j]->IsVisible()) {
+                TEV::Component const& other = *pictures[j];
+                float const r = other.GetWidth() * other.GetScaleX() / 2.0f;
+                others.push_back(CanvasBox{other.GetX() - r, other.GetY() - r, other.GetX() + r, other.GetY() + r});
+            }
         // The button centred at the place, with the avatar that takes an option about a
         // button's height past its end.
-        auto covers = [&](CIwFVec2 at) {
+        auto meets = [&](CIwFVec2 at, std::vector<CanvasBox> const& boxes) {
             at.x = std::max(at.x, w / 2.0f + kCanvasSideMargin);
             if (roomWidth > 0.0f)
                 at.x = std::min(at.x, roomWidth - w / 2.0f - buttonHeight - kCanvasSideMargin);
             CanvasBox const band{at.x - w / 2.0f, at.y - buttonHeight / 2.0f, at.x + w / 2.0f + buttonHeight,
                                  at.y + buttonHeight / 2.0f};
-            return std::any_of(tiles.begin(), tiles.end(), [&band](CanvasBox const& t) {
+            return std::any_of(boxes.begin(), boxes.end(), [&band](CanvasBox const& t) {
                 return band.left < t.right && t.left < band.right && band.top < t.bottom && t.top < band.bottom;
             });
         };
+        auto covers = [&](CIwFVec2 at) { return meets(at, tiles); };
         CIwFVec2 const here = preferredPositions[i];
         if (!covers(here))
             continue;
         // First the picture and its button go left, to the margin; where that is not far
-        // enough, the button stands under its picture, or over it.
+        // enough, the button stands under its picture, or over it: where it lies on no other
+        // picture either if there is such a place.
         float const dx = std::min(0.0f, pictureMargin + radius - picture.GetX());
         CIwFVec2 const left(here.x + dx, here.y);
         CIwFVec2 const below(picture.GetX() + dx, picture.GetY() + radius + buttonHeight / 2.0f);
         CIwFVec2 const above(picture.GetX() + dx, picture.GetY() - radius - buttonHeight / 2.0f);
-        CIwFVec2 const place = !covers(left) ? left : !covers(below) ? below : !covers(above) ? above : left;
+        CIwFVec2 place = left;
+        bool found = false;
+        for (bool const spare : {true, false})
+            for (CIwFVec2 const& at : {left, below, above})
+                if (!found && !covers(at) && (!spare || !meets(at, others))) {
+                    place = at;
+                    found = true;
+                }
         if (dx < 0.0f) {
             if (animate)
                 picture.BeginAnimation();

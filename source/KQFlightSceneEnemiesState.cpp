@@ -214,9 +214,12 @@ void FlightScene::EnemiesState::approach(Player* player)
     float const a = ship->GetAngle();
     float const w = ship->GetScaledWidth();
     float const shown = enemyPicture->GetWidth() * enemyPicture->GetScaleX();
+    // Beside the ship, as near as the canvas and the decks with the card in play let it.
+    CIwFVec2 const beside(ship->GetX() - ((w / 2.0f + 50.0f) * std::cos(a) + shown / 2.0f),
+                          ship->GetY() + (w / 2.0f + 50.0f) * std::sin(a));
+    CIwFVec2 const at = scene->KeepPictureOnCanvas(beside, *enemyPicture, 1e9f);
     enemy->BeginAnimation();
-    enemy->SetPosition(ship->GetX() - ((w / 2.0f + 50.0f) * std::cos(a) + shown / 2.0f),
-                       ship->GetY() + (w / 2.0f + 50.0f) * std::sin(a));
+    enemy->SetPosition(at.x, at.y);
     enemy->SetAngle(a / 2.0f);
     enemy->CommitAnimation(1.0f, Kiln::AnimEaseType(1));
 }

@@ -122,8 +122,24 @@ CIwFVec2 FlightScene::keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CI
     auto keep = [](float centre, float half, float low, float high) {
         return high - low < 2.0f * half ? (low + high) / 2.0f : std::clamp(centre, low + half, high - half);
     };
+    // The decks and the card in play on top of the played pile stand in the top left corner,
+    // drawn over the picture: it goes below them, or right of them, where the canvas has room.
+    TEV::Component const* pile = playedDeck ? playedDeck.Get() : flightDeck.Get();
+    bool const decks = pile && pile->GetParent() == root;
+    float const decksRight =
+        decks ? pile->GetX() + (1.0f - pile->GetPivot().x) * pile->GetWidth() * pile->GetScaleX() : 0.0f;
+    float const decksBottom =
+        decks ? pile->GetY() + (1.0f - pile->GetPivot().y) * pile->GetHeight() * pile->GetScaleY() : 0.0f;
+    auto clearOfDecks = [&](float& x, float& y, float hw, float hh) {
+        if (!decks || x - hw >= decksRight || y - hh >= decksBottom)
+            return;
+        if (decksBottom + margin + 2.0f * hh <= bottom)
+            y = decksBottom + margin + hh;
+        else if (decksRight + margin + 2.0f * hw <= right)
+            x = decksRight + margin + hw;
+    };
     // The perspective's scale changes with the point, so a few rounds settle it.
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 6; ++round) {
         CIwFVec3 const world(lane->GetX() + at.x, lane->GetY() + at.y, 0.0f);
         CIwFVec2 const screen = camera->WorldToScreenCoords(world, false);
         float const m = std::pow(std::max(camera->GetScale(world, false), 0.0f), power);
@@ -141,8 +157,9 @@ CIwFVec2 FlightScene::keepDrawnOnCanvas(CIwFVec2 at, TEV::Component* picture, CI
         float const half = std::sqrt(w * w + h * h) / 2.0f;
         float const cx = screen.x + offset.x * m;
         float const cy = screen.y + offset.y * m;
-        float const x = keep(cx, half, left, right);
-        float const y = keep(cy, half, top, bottom);
+        float x = keep(cx, half, left, right);
+        float y = keep(cy, half, top, bottom);
+        clearOfDecks(x, y, w / 2.0f, h / 2.0f);
         if (std::fabs(x - cx) < 1.0f && std::fabs(y - cy) < 1.0f)
             break;
         at = ScreenToTrack(screen.x + x - cx, screen.y + y - cy);

@@ -50,6 +50,11 @@ constexpr float kPointsBeltHeight = 109.0f;
 constexpr float kButtonWidth = 316.0f;
 constexpr float kPileSide = 200.0f;
 constexpr float kWidePile = 420.0f;
+// The turn clock's top left corner (below a notch) and the status bar's, right of the clock.
+constexpr float kClockLeft = 40.0f;
+constexpr float kClockTop = 12.0f;
+constexpr float kStatusBarGap = 15.0f;
+constexpr float kStatusBarTop = 15.0f;
 // The other players' miniatures, each followed by the lane of an adventure pile its player
 // holds, so that the pile never lies over a ship; never smaller than this.
 constexpr float kMiniatureSide = 128.0f;
@@ -169,7 +174,7 @@ void ShipBuildSceneTurn::LoadBackgroundResources()
     root->Add(Ptr<TEV::Component>(background.Get()), 0.0f, 0.0f);
     clock->SetDrawLayer(3);
     clock->SetAnimLayer(3);
-    root->Add(Ptr<TEV::Component>(clock.Get()), 40.0f, SafeOffsetTop() + 12.0f);
+    root->Add(Ptr<TEV::Component>(clock.Get()), kClockLeft, SafeOffsetTop() + kClockTop);
     clock->InitTurnsLeftLabel(20.0f);
     pointsBelt->SetSize(width - 370.0f, kPointsBeltHeight);
     root->Add(Ptr<TEV::Component>(pointsBelt.Get()), 20.0f, top + 620.0f);
@@ -275,13 +280,14 @@ void ShipBuildSceneTurn::createStatusBar()
     statusBar->SetDrawLayer(7);
     statusBar->SetAnimLayer(7);
     statusBar->Init(Kiln::String("common/statusbar_background.png"), statusBarWidth(), clock->GetHeight());
-    root->Add(Ptr<TEV::Component>(statusBar.Get()), clock->GetX() + clock->GetWidth() + 15.0f, SafeOffsetTop() + 15.0f);
+    root->Add(Ptr<TEV::Component>(statusBar.Get()), clock->GetX() + clock->GetWidth() + kStatusBarGap,
+              SafeOffsetTop() + kStatusBarTop);
 }
 
 float ShipBuildSceneTurn::statusBarWidth() const
 {
     TEV::Component const* root = GetRoot();
-    float const left = clock->GetX() + clock->GetWidth() + 15.0f;
+    float const left = clock->GetX() + clock->GetWidth() + kStatusBarGap;
     // The pause button stands in the top right corner, as large as the clock, and the help's
     // ? button left of it: a long text on the bar must not run under either.
     float right = (root ? root->GetWidth() : 0.0f) - clock->GetHeight() - 15.0f;
@@ -316,7 +322,7 @@ void ShipBuildSceneTurn::layOutAcross()
         heap->SetX(30.0f);
     }
     if (statusBar)
-        statusBar->SetBarWidth(statusBarWidth());
+        statusBar->SetBarSize(statusBarWidth(), clock->GetHeight());
 }
 
 void ShipBuildSceneTurn::FitThisShip()
@@ -407,6 +413,11 @@ void ShipBuildSceneTurn::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
         ordinalTokensPile->FitScreen();
         PlaceOrdinalTokens();
     }
+    // So is the turn clock, which the status bar stands beside and is as high as.
+    clock->FitScreen();
+    clock->SetPosition(kClockLeft, SafeOffsetTop() + kClockTop);
+    if (statusBar)
+        statusBar->SetPosition(clock->GetX() + clock->GetWidth() + kStatusBarGap, SafeOffsetTop() + kStatusBarTop);
     // The status bar ends left of the help button: that is placed for the new size first.
     if (helpScene)
         helpScene->OnScreenSizeChanged(screen);

@@ -331,6 +331,7 @@ void SoundOptionsScene::SetSoundOptionsSceneActive(bool on)
     dimLayer->AddAnimationKeyframe(kShowSeconds, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
     window->clearAnimations();
     if (on) {
+        window->SetVisible(true);
         window->BeginAnimation();
         window->SetModelAlpha(255);
         // Small screens get a larger window, but its frame stays whole inside the screen,
@@ -378,6 +379,9 @@ void SoundOptionsScene::ShowBugReportWindow()
     bugReport->SetSize(1600.0f, 1350.0f);
     bugReport->Center();
     bugReport->OpenWindow(true);
+    // The form takes the options' place until it closes: nothing of them shows through it.
+    bugReport->RegisterListener(TEV::UIWindowCloseEvent::CLASS_NAME, this);
+    window->SetVisible(false);
 }
 
 void SoundOptionsScene::close(bool fromDimLayer)
@@ -473,6 +477,10 @@ bool SoundOptionsScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Ki
     if (event->Is(TEV::UIButtonEvent::CLASS_NAME) && bugReportButton &&
         accepter == bugReportButton->GetAccepterFace()) {
         ShowBugReportWindow();
+        return true;
+    }
+    if (event->Is(TEV::UIWindowCloseEvent::CLASS_NAME) && bugReport && accepter == bugReport->GetAccepterFace()) {
+        window->SetVisible(true);
         return true;
     }
     if (from && (from == dimLayer.Get() || from == okButton.Get())) {

@@ -25,13 +25,20 @@ constexpr uint8_t kPulsing = 4;
 
 TurnBasedClock::TurnBasedClock() : TEV::Area("buildScene/turn_clock.png", TEV::Area::BG_IMAGE)
 {
-    float const height = ShipBuildSceneBase::BiggerHeight(95.0f, 0.18f);
-    SetSize(height * kClockAspect, height);
+    FitScreen();
     SetModelColour(CIwColour{255, 255, 255, 255});
     SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
 }
 
 TurnBasedClock::~TurnBasedClock() = default;
+
+void TurnBasedClock::FitScreen()
+{
+    float const height = ShipBuildSceneBase::BiggerHeight(95.0f, 0.18f);
+    SetSize(height * kClockAspect, height);
+    if (label)
+        label->SetSize(0.56f * GetWidth(), GetHeight());
+}
 
 void TurnBasedClock::InitTurnsLeftLabel(float x)
 {

@@ -23,6 +23,8 @@ public:
     ~TurnBasedClock() override;
     KILN_CLASS_NAME(TEV::Area)
 
+    // At least a finger's height on the running screen; the number's box follows.
+    void FitScreen();
     // The number label, `x` units from the clock's left edge.
     void InitTurnsLeftLabel(float x);
     void SetTurnsIntoLabel();

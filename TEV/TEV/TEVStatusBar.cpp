@@ -85,6 +85,22 @@ void StatusBar::SetBarWidth(float width)
         timerLabel->SetPosition(timerLabel->GetX() + change, timerLabel->GetY());
 }
 
+void StatusBar::SetBarSize(float width, float height)
+{
+    SetBarWidth(width);
+    if (!background)
+        return;
+    SetSize(width, height);
+    background->SetSize(width, height);
+    // As the bar is made: the text's box centred, 20 smaller than the bar.
+    if (label) {
+        label->SetSize(label->GetWidth(), std::max(0.0f, height - 20.0f));
+        label->SetPosition(label->GetX(), height / 2);
+    }
+    if (timerLabel)
+        timerLabel->SetSize(kTimerWidth, height);
+}
+
 void StatusBar::SetLabel(const char* text, Player* player)
 {
     SetLabel(Kiln::String(text ? text : ""), player);

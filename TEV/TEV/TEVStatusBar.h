@@ -57,6 +57,8 @@ public:
     // Narrower or wider, keeping its left edge: the text's box and the timer follow the right
     // end. For a bar that must end before a button placed after it was made.
     void SetBarWidth(float width);
+    // The same, and as high as `height`: the text's box and the timer keep to the middle.
+    void SetBarSize(float width, float height);
 
     // The text (markup) about one player, none, or several; the timer label follows them.
     void SetLabel(const char* text, Player* player);

@@ -14,6 +14,7 @@
 #include "TEV/TEVPopupScene.h"
 
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx_test.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,12 +112,22 @@ TEST_F(WideScreen, TwoTabsAndARowOfEachStateInTwoColumns)
 
 // Opening the screen earns its own achievement: the banner that says so goes to the top over
 // the screen's title, leaving the rows, the tabs, the total bar and the close button
-// uncovered. Kept as achievements_trophy_banner.png (the layout check has no excuse for it).
-TEST_F(NarrowScreen, TheBannerOfTheScreensOwnAchievementLiesOverTheTitleAndNothingElse)
+// uncovered, at each size of window the game is played in, with the layout the menu opens
+// there. Kept as achievements_trophy_banner[_WxH].png (the layout check has no excuse for it).
+class BannerScreen : public AchievementsSceneGlTest, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override { bringUpCanvasGame(GetParam().first, GetParam().second); }
+};
+
+TEST_P(BannerScreen, TheBannerOfTheScreensOwnAchievementLiesOverTheTitleAndNothingElse)
 {
     fill();
     achievements->GetAchievement(Kiln::String("first_achievements"))->invisible = false;
-    scene = new KQ::AchievementsScene(false);
+    // As the menu chooses: a landscape screen gets the wide layout.
+    Kiln::VirtualScreen const* screen = game->GetVirtualScreen();
+    ASSERT_NE(screen, nullptr);
+    bool const wide = screen->GetVirtualWidth() / screen->GetVirtualHeight() > 1.4f;
+    scene = new KQ::AchievementsScene(wide);
     game->AddScene(scene.Get());
     scene->Show();
     TEV::PopupScene* popups = game->GetPopupScene();
@@ -135,7 +147,14 @@ TEST_F(NarrowScreen, TheBannerOfTheScreensOwnAchievementLiesOverTheTitleAndNothi
     EXPECT_TRUE(covercheck::onPicture(*popups->GetCurrentPopup()).Meets(covercheck::onPicture(*scene->GetTitle())))
         << "the banner at the top, over the title";
     kgfx::test::Image shot;
-    ASSERT_TRUE(shootScenes(*game, {scene.Get(), popups}, "achievements_trophy_banner.png", shot));
+    std::string const picture = GetParam() == std::pair<int, int>{600, 800}
+                                    ? std::string("achievements_trophy_banner.png")
+                                    : sizedPicture("achievements_trophy_banner", GetParam());
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), popups}, picture.c_str(), shot));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BannerScreen,
+                         testing::Values(std::pair{600, 800}, std::pair{540, 720}, std::pair{480, 800},
+                                         std::pair{1000, 500}, std::pair{1000, 600}));
 
 }  // namespace

@@ -213,7 +213,8 @@ protected:
         pick->TapRow(1);
     }
 
-    // The picture beside the track lies wholly on the canvas.
+    // The picture beside the track lies wholly on the canvas, and clear of the card in play
+    // on the played pile beside the decks, which is drawn over it.
     static void expectPictureBesideTheTrackOnTheCanvas(KQ::FlightScene& scene)
     {
         TEV::Billboard::BillboardContainer const& shown = *scene.GetEyecandyBillboard()->GetContainer();
@@ -225,6 +226,127 @@ protected:
         EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
         EXPECT_LE(shown.GetX() + halfWidth, scene.GetRoot()->GetWidth());
         EXPECT_LE(shown.GetY() + halfHeight, scene.GetRoot()->GetHeight());
+        ASSERT_TRUE(scene.playedDeck);
+        KQ::FlightScene::CanvasBox const card = boxOf(*scene.playedDeck);
+        EXPECT_TRUE(shown.GetX() + halfWidth <= card.left || shown.GetX() - halfWidth >= card.right ||
+                    shown.GetY() + halfHeight <= card.top || shown.GetY() - halfHeight >= card.bottom)
+            << "the picture from " << shown.GetX() - halfWidth << "," << shown.GetY() - halfHeight << " to "
+            << shown.GetX() + halfWidth << "," << shown.GetY() + halfHeight << " under the played card from "
+            << card.left << "," << card.top << " to " << card.right << "," << card.bottom;
+    }
+
+    // A planets card of three planets while this device's person, last on the track, chooses
+    // (see APersonPicksAPlanetAfterTheComputersTookTheirs), drawn as `overview` and, his ship
+    // shown close, as `close`.
+    void personPicksAPlanet(std::string const& overview, std::string const& close)
+    {
+        prepareFlight(3);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int p = 0; p < 3; ++p)
+            PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "cargo2"});
+        KQ::Player* person = session->GetKQPlayer(0).Get();
+        person->RemoveAI();
+        session->SetThisPlayer(person);
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+        // The card is played at once, without waiting for the person's reveal.
+        Ptr<KQ::AdventureCardPlanets> card = new KQ::AdventureCardPlanets;
+        card->planets = {"r2y1", "y1g1", "b3"};
+        card->days = 3;
+        card->Compose();
+        scene->currentCard = card.Get();
+        for (int p = 1; p < 3; ++p)
+            if (Ptr<KQ::FlightAI> const& ai = session->GetKQPlayer(p)->flightAI)
+                ai->RevealCard(card.Get());
+        Ptr<KQ::FlightScene::PlanetsState> planets = new KQ::FlightScene::PlanetsState(scene);
+        session->SetSubState(planets.Get(), true);
+        KQ::FlightScene::PickPlanetState* pick = nullptr;
+        for (int i = 0; i < 60 * 60 && !pick; ++i) {
+            RunFlightFrame(*game);
+            auto* state = dynamic_cast<KQ::FlightScene::PickPlanetState*>(session->GetCurrentState());
+            if (state && state->GetChooser() == person)
+                pick = state;
+        }
+        ASSERT_NE(pick, nullptr) << "the person is asked";
+        KQ::FlightScene::ChoiceButtonsManager* buttons = pick->GetButtons();
+        ASSERT_NE(buttons, nullptr);
+        int free = -1;
+        for (int i = 0; i < int(buttons->Count()) && free < 0; ++i)
+            if (!buttons->IsSelected(i))
+                free = i;
+        ASSERT_GE(free, 0);
+        // What the computers took they weighed against the days.
+        size_t const taken = buttons->GetSelection().size();
+        ASSERT_GE(taken, 1u) << "a computer holds a planet";
+        Kiln::TapGestureEvent tap;
+        // A tap on the free planet's disc chooses it, as its goods do: the disc takes the tap
+        // at its middle.
+        ASSERT_GT(planets->GetPlanetPictures().size(), size_t(free));
+        TEV::Area& disc = *planets->GetPlanetPictures()[size_t(free)];
+        CIwFVec2 const middle = disc.GetWorldPosCenter2(CIwFVec2(disc.GetWidth() * 0.5f, disc.GetHeight() * 0.5f));
+        Kiln::GestureAccepter* under = scene->GetGestureAccepter(middle.x, middle.y, Kiln::TapGestureEvent::CLASS_NAME);
+        EXPECT_EQ(under, static_cast<Kiln::GestureAccepter*>(&disc));
+        EXPECT_TRUE(pick->ProcessEvent(Ptr<TEV::Component>(&disc), &tap));
+        EXPECT_EQ(buttons->IsSelected(free), person) << "the disc's planet is chosen";
+        EXPECT_TRUE(pick->ProcessEvent(buttons->GetButtons()[size_t(free)], &tap));
+        EXPECT_EQ(buttons->IsSelected(free), person);
+        EXPECT_EQ(buttons->GetSelection().size(), taken + 1);
+        // The picture waits for the camera's move to the overview to end: a shot taken halfway
+        // shows the ships askew.
+        auto* camera = dynamic_cast<Kiln::Camera3D*>(scene->lane->GetCamera());
+        ASSERT_NE(camera, nullptr);
+        for (int i = 0; i < 60 || (camera->IsAnimating() && i < 60 * 10); ++i)
+            RunFlightFrame(*game);
+        EXPECT_FALSE(camera->IsAnimating()) << "the camera settles";
+        for (int i = 0; i < 30; ++i)
+            RunFlightFrame(*game);
+
+        // In the overview too, the bubbles pass beside or below the ships, his own among them,
+        // and no planet's button or the avatar on it covers a ship's tile.
+        for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+            EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *player->ship).empty()) << "a bubble covers a ship";
+        for (size_t b = 0; b < buttons->Count(); ++b) {
+            TEV::Component& button = *buttons->GetButtons()[b];
+            std::vector<KQ::FlightScene::CanvasBox> drawn{boxOf(button)};
+            for (Ptr<TEV::Component> const& child : button.GetChildren())
+                if (child->IsVisible())
+                    drawn.push_back(boxOf(*child));
+            for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+                for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(*player->ship))
+                    for (KQ::FlightScene::CanvasBox const& part : drawn)
+                        EXPECT_TRUE(part.right <= tile.left || part.left >= tile.right || part.bottom <= tile.top ||
+                                    part.top >= tile.bottom)
+                            << "planet " << b << "'s button covers " << player->name.c_str() << "'s tile at "
+                            << tile.left << "," << tile.top;
+        }
+        // No planet's goods lie over another planet.
+        std::vector<Ptr<TEV::Area>> const& discs = planets->GetPlanetPictures();
+        for (size_t b = 0; b < buttons->Count(); ++b)
+            for (size_t d = 0; d < discs.size(); ++d) {
+                if (d == b || !discs[d]->IsVisible())
+                    continue;
+                KQ::FlightScene::CanvasBox const goods = boxOf(*buttons->GetButtons()[b]);
+                KQ::FlightScene::CanvasBox const planet = boxOf(*discs[d]);
+                EXPECT_TRUE(goods.right <= planet.left || goods.left >= planet.right || goods.bottom <= planet.top ||
+                            goods.top >= planet.bottom)
+                    << "planet " << b << "'s goods lie over planet " << d;
+            }
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shootScenes(*game, {scene}, overview.c_str(), shot, CIwColour{5, 7, 13, 255}));
+
+        // His ship shown close: the buttons leave the planets for a column on the left, under
+        // the cards, and what each cube sells for stands beside the played cards. Kept as
+        // flight_planets_ship.png.
+        scene->SetView(true, person->ship.Get(), false);
+        pick->SetStateUI(false);
+        for (int i = 0; i < 60; ++i)
+            RunFlightFrame(*game);
+        // His bubble, shown after the camera's fit, leaves the ship clear.
+        EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *person->ship).empty()) << "a bubble covers the ship";
+        EXPECT_EQ(scene->cargoPriceList->animatedValues.colour.a, 255) << "the cargo prices";
+        ASSERT_TRUE(shootScenes(*game, {scene}, close.c_str(), shot, CIwColour{5, 7, 13, 255}));
     }
 
     // A computer flight of the players, not yet started, its texts in the game's own font.
@@ -1141,7 +1263,8 @@ TEST_P(FlightThingsGlTest, EnemiesTheStationAndThePlanetsBesideTheTrack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FlightThingsGlTest,
-                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{1000, 500}),
+                         testing::Values(std::pair<int, int>{600, 800}, std::pair<int, int>{540, 720},
+                                         std::pair<int, int>{1000, 500}),
                          [](const testing::TestParamInfo<std::pair<int, int>>& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
@@ -1439,102 +1562,25 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
 // flight_planets.png.
 TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
 {
-    prepareFlight(3);
-    ASSERT_FALSE(HasFatalFailure());
-    for (int p = 0; p < 3; ++p)
-        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "cargo2"});
-    KQ::Player* person = session->GetKQPlayer(0).Get();
-    person->RemoveAI();
-    session->SetThisPlayer(person);
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
-    ASSERT_NE(scene, nullptr);
-    // The card is played at once, without waiting for the person's reveal.
-    Ptr<KQ::AdventureCardPlanets> card = new KQ::AdventureCardPlanets;
-    card->planets = {"r2y1", "y1g1", "b3"};
-    card->days = 3;
-    card->Compose();
-    scene->currentCard = card.Get();
-    for (int p = 1; p < 3; ++p)
-        if (Ptr<KQ::FlightAI> const& ai = session->GetKQPlayer(p)->flightAI)
-            ai->RevealCard(card.Get());
-    Ptr<KQ::FlightScene::PlanetsState> planets = new KQ::FlightScene::PlanetsState(scene);
-    session->SetSubState(planets.Get(), true);
-    KQ::FlightScene::PickPlanetState* pick = nullptr;
-    for (int i = 0; i < 60 * 60 && !pick; ++i) {
-        RunFlightFrame(*game);
-        auto* state = dynamic_cast<KQ::FlightScene::PickPlanetState*>(session->GetCurrentState());
-        if (state && state->GetChooser() == person)
-            pick = state;
-    }
-    ASSERT_NE(pick, nullptr) << "the person is asked";
-    KQ::FlightScene::ChoiceButtonsManager* buttons = pick->GetButtons();
-    ASSERT_NE(buttons, nullptr);
-    int free = -1;
-    for (int i = 0; i < int(buttons->Count()) && free < 0; ++i)
-        if (!buttons->IsSelected(i))
-            free = i;
-    ASSERT_GE(free, 0);
-    // What the computers took they weighed against the days.
-    size_t const taken = buttons->GetSelection().size();
-    ASSERT_GE(taken, 1u) << "a computer holds a planet";
-    Kiln::TapGestureEvent tap;
-    // A tap on the free planet's disc chooses it, as its goods do: the disc takes the tap
-    // at its middle.
-    ASSERT_GT(planets->GetPlanetPictures().size(), size_t(free));
-    TEV::Area& disc = *planets->GetPlanetPictures()[size_t(free)];
-    CIwFVec2 const middle = disc.GetWorldPosCenter2(CIwFVec2(disc.GetWidth() * 0.5f, disc.GetHeight() * 0.5f));
-    Kiln::GestureAccepter* under = scene->GetGestureAccepter(middle.x, middle.y, Kiln::TapGestureEvent::CLASS_NAME);
-    EXPECT_EQ(under, static_cast<Kiln::GestureAccepter*>(&disc));
-    EXPECT_TRUE(pick->ProcessEvent(Ptr<TEV::Component>(&disc), &tap));
-    EXPECT_EQ(buttons->IsSelected(free), person) << "the disc's planet is chosen";
-    EXPECT_TRUE(pick->ProcessEvent(buttons->GetButtons()[size_t(free)], &tap));
-    EXPECT_EQ(buttons->IsSelected(free), person);
-    EXPECT_EQ(buttons->GetSelection().size(), taken + 1);
-    // The picture waits for the camera's move to the overview to end: a shot taken halfway
-    // shows the ships askew.
-    auto* camera = dynamic_cast<Kiln::Camera3D*>(scene->lane->GetCamera());
-    ASSERT_NE(camera, nullptr);
-    for (int i = 0; i < 60 || (camera->IsAnimating() && i < 60 * 10); ++i)
-        RunFlightFrame(*game);
-    EXPECT_FALSE(camera->IsAnimating()) << "the camera settles";
-    for (int i = 0; i < 30; ++i)
-        RunFlightFrame(*game);
-
-    // In the overview too, the bubbles pass beside or below the ships, his own among them,
-    // and no planet's button or the avatar on it covers a ship's tile.
-    for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
-        EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *player->ship).empty()) << "a bubble covers a ship";
-    for (size_t b = 0; b < buttons->Count(); ++b) {
-        TEV::Component& button = *buttons->GetButtons()[b];
-        std::vector<KQ::FlightScene::CanvasBox> drawn{boxOf(button)};
-        for (Ptr<TEV::Component> const& child : button.GetChildren())
-            if (child->IsVisible())
-                drawn.push_back(boxOf(*child));
-        for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
-            for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(*player->ship))
-                for (KQ::FlightScene::CanvasBox const& part : drawn)
-                    EXPECT_TRUE(part.right <= tile.left || part.left >= tile.right || part.bottom <= tile.top ||
-                                part.top >= tile.bottom)
-                        << "planet " << b << "'s button covers " << player->name.c_str() << "'s tile at " << tile.left
-                        << "," << tile.top;
-    }
-    kgfx::test::Image shot;
-    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
-
-    // His ship shown close: the buttons leave the planets for a column on the left, under
-    // the cards, and what each cube sells for stands beside the played cards. Kept as
-    // flight_planets_ship.png.
-    scene->SetView(true, person->ship.Get(), false);
-    pick->SetStateUI(false);
-    for (int i = 0; i < 60; ++i)
-        RunFlightFrame(*game);
-    // His bubble, shown after the camera's fit, leaves the ship clear.
-    EXPECT_TRUE(TilesUnderBubbles(*scene->lane, *person->ship).empty()) << "a bubble covers the ship";
-    EXPECT_EQ(scene->cargoPriceList->animatedValues.colour.a, 255) << "the cargo prices";
-    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets_ship.png", shot, CIwColour{5, 7, 13, 255}));
+    personPicksAPlanet("flight_planets.png", "flight_planets_ship.png");
 }
+
+// The same in small portrait and in landscape windows, where the goods' buttons grow to their
+// least size on the device and may have to leave their planets' sides: kept as
+// flight_planets_WxH.png and flight_planets_ship_WxH.png.
+class FlightPlanetsGlTest : public FlightSceneSizesGlTest {};
+
+TEST_P(FlightPlanetsGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
+{
+    personPicksAPlanet(picture("flight_planets"), picture("flight_planets_ship"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FlightPlanetsGlTest,
+                         testing::Values(std::pair<int, int>{480, 800}, std::pair<int, int>{540, 720},
+                                         std::pair<int, int>{1000, 500}, std::pair<int, int>{800, 360}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // The junkyard as a person meets it: the junk master beside the track, the four rows at the
 // left, the first one beyond his ship and closed, and the second one his choice, with the

@@ -17,18 +17,7 @@ const std::vector<textfit::Excused> kExcused = {
 };
 
 // Layout faults known and left, each with its reason (the picture and the covered part's path).
-const std::vector<textfit::Excused> kLayoutExcused = {
-    // Each opponent's miniature shows two avatars at one place, the lower one showing at its
-    // edge: known, not yet traced to where the second comes from.
-    // The problem report's panel lets the options' texts and buttons under it show through:
-    // known, left for the options' own work.
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(BMLabel)", "the options seen through the report's panel"},
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(Area)/(BMLabel)",
-     "the options seen through the report's panel"},
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)", "the options seen through the report's panel"},
-    {"sound_options_bug_report*", "(Area)/(Area)/(Area)/(UITextButton)/(BMLabel)",
-     "the options seen through the report's panel"},
-};
+const std::vector<textfit::Excused> kLayoutExcused = {};
 
 void check(const DrawnScenes& drawn)
 {

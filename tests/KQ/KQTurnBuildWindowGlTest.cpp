@@ -13,6 +13,10 @@
 #include "KQShipBuildSceneTurn.h"
 #include "KQShipPart.h"
 #include "KQShipPartsBelt.h"
+#include "KQTurnBasedClock.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVStatusBar.h"
 
 #include "kgfx/kgfx_test.h"
 #include "s3eSurface.h"
@@ -62,13 +66,23 @@ protected:
                     choose->Confirm();
         }
     }
-    // What a start gives the pile and the finish tokens: the pile's tile size, the side its
-    // top tile's drawn side and place, and the tokens' pile's place and drawn size.
-    std::vector<float> pileAndTokens() const
+    // What a start gives the top row, the pile and the finish tokens: the turn clock's place
+    // and size and its number's box, the status bar's place and size beside it, the pile's
+    // tile size, its top tile's drawn side and place, and the tokens' pile's place and drawn
+    // size.
+    std::vector<float> sizedAtTheStart() const
     {
         KQ::ShipBuildSceneTurn const& scene = *table.scene;
+        std::vector<float> out;
+        if (KQ::TurnBasedClock const* clock = scene.clock.Get()) {
+            out.insert(out.end(), {clock->GetX(), clock->GetY(), clock->GetWidth(), clock->GetHeight()});
+            if (TEV::BMLabel const* number = clock->label.Get())
+                out.insert(out.end(), {number->GetX(), number->GetY(), number->GetWidth(), number->GetHeight()});
+        }
+        if (TEV::StatusBar const* bar = scene.statusBar.Get())
+            out.insert(out.end(), {bar->GetX(), bar->GetY(), bar->GetWidth(), bar->GetHeight()});
         std::vector<Ptr<KQ::ShipPart>> const pile = scene.heap->GetParts();
-        std::vector<float> out{float(scene.heap->GetTileSize())};
+        out.push_back(float(scene.heap->GetTileSize()));
         if (!pile.empty())
             out.insert(out.end(),
                        {pile.back()->GetWidth() * pile.back()->GetScaleX(), pile.back()->GetX(), pile.back()->GetY()});
@@ -98,7 +112,7 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
     ASSERT_TRUE(personsTurn());
     if (resized)
         surface(1000, 500);
-    std::vector<float> const after = pileAndTokens();
+    std::vector<float> const after = sizedAtTheStart();
     // Tiles face up on each belt, as turns leave them.
     KQ::ShipBuildSceneTurn& scene = *table.scene;
     std::vector<Ptr<KQ::ShipPart>> const pile = scene.heap->GetParts();
@@ -141,16 +155,19 @@ TEST_P(TurnBuildWindowGlTest, TheBoardFillsTheWindow)
         shootScenes(*game, {&scene, scene.helpScene.Get()},
                     resized ? "help_turn_build_window_1000x500_resized.png" : "help_turn_build_window_1000x500.png",
                     shot, CIwColour{16, 20, 32, 255}));
-    // The pile's tiles and the finish tokens as large, and where, a start at this size puts them.
+    // The clock, the status bar, the pile's tiles and the finish tokens as large, and where, a
+    // start at this size puts them.
     if (!resized)
         return;
     playToPersonsTurn();
     ASSERT_TRUE(personsTurn());
-    std::vector<float> const started = pileAndTokens();
+    std::vector<float> const started = sizedAtTheStart();
     ASSERT_EQ(after.size(), started.size());
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR(after[i], started[i], 1.0f)
-            << "entry " << i << " (the pile's tile size, its top tile, then the tokens)";
+            << "entry " << i
+            << " (the clock, its number, the status bar, the pile's tile size, its top tile, "
+               "then the tokens)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, TurnBuildWindowGlTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
