@@ -551,8 +551,8 @@ TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersCo
         kbundle::Canvas c(1, 1);
         std::string why;
         ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
-        // Looked at at the size it is shown at.
-        pictures.push_back(shrunk(c, a.width / a.scale));
+        // Looked at at 128 pixels, about what a 768 x 1024 window shows the avatar's picture at.
+        pictures.push_back(shrunk(c, 128));
         names.push_back(a.path);
     }
     ASSERT_GE(pictures.size(), 80u);
