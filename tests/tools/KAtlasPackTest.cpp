@@ -290,6 +290,18 @@ protected:
         rm = Kiln::Singleton<Kiln::ResourceManager>::CreateInstance();
     }
 
+    // The bundle's asset list, with every atlas loaded as the scenes load them.
+    void loadListAndAtlases(kbundle::AssetList& assets)
+    {
+        assets = kbundle::ReadAssetList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/assets.tsv"),
+                                        "data/assets.tsv");
+        ASSERT_TRUE(assets.errors.empty()) << assets.errors.front();
+        kbundle::AtlasList const atlases = kbundle::ReadAtlasList(
+            toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
+        for (kbundle::AtlasDeclaration const& atlas : atlases.atlases)
+            rm->LoadAtlas(atlas.base.c_str(), true, "");
+    }
+
     void TearDown() override
     {
         loose = nullptr;
@@ -380,13 +392,8 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
 // fewer (it would be soft in a large window) and no more (memory for nothing).
 TEST_F(BundleAtlasGlTest, EveryPictureListedWithAScaleHoldsExactlyThatManyPixelsPerUnit)
 {
-    kbundle::AssetList const assets =
-        kbundle::ReadAssetList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/assets.tsv"), "data/assets.tsv");
-    ASSERT_TRUE(assets.errors.empty()) << assets.errors.front();
-    kbundle::AtlasList const atlases =
-        kbundle::ReadAtlasList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
-    for (kbundle::AtlasDeclaration const& atlas : atlases.atlases)
-        rm->LoadAtlas(atlas.base.c_str(), true, "");
+    kbundle::AssetList assets;
+    ASSERT_NO_FATAL_FAILURE(loadListAndAtlases(assets));
     int checked = 0;
     for (kbundle::Asset const& a : assets.assets) {
         if (a.kind != "image" || a.scale == 1)
@@ -416,13 +423,8 @@ TEST_F(BundleAtlasGlTest, EveryPictureListedWithAScaleHoldsExactlyThatManyPixels
 // the pixels on each side.
 TEST_F(BundleAtlasGlTest, PicturesOfThingsLayOutAtTheirShownSizeWithTwiceThePixels)
 {
-    kbundle::AssetList const assets =
-        kbundle::ReadAssetList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/assets.tsv"), "data/assets.tsv");
-    ASSERT_TRUE(assets.errors.empty()) << assets.errors.front();
-    kbundle::AtlasList const atlases =
-        kbundle::ReadAtlasList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
-    for (kbundle::AtlasDeclaration const& atlas : atlases.atlases)
-        rm->LoadAtlas(atlas.base.c_str(), true, "");
+    kbundle::AssetList assets;
+    ASSERT_NO_FATAL_FAILURE(loadListAndAtlases(assets));
     char const* const folders[] = {"flightScene/",
                                    "advCards/icons/",
                                    "final/",
