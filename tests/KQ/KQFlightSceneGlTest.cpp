@@ -358,6 +358,37 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
 
 // The help of the card in play over the dimmed flight: the card large at the left, the texts
 // beside it with their guide lines. Kept as flight_card_help.png.
+// The fast-forward and zoom-out buttons stay sharp in a window twice the design size: each is
+// drawn from twice the pixels of the size the flight gives it (the avatars' side and two thirds
+// of it) and says that size, the pressed look too.
+TEST_F(FlightSceneGlTest, TheFastForwardAndZoomButtonsHaveTwiceThePixelsOfTheirShownSize)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->fastForwardButton, nullptr);
+    ASSERT_NE(scene->zoomOutButton, nullptr);
+    struct Shown {
+        const char* file;
+        TEV::Area* area;
+    };
+    Shown const shown[] = {
+        {"flightScene/fastForward.png", scene->fastForwardButton.Get()},
+        {"flightScene/fastForward_pressed.png", scene->fastForwardButton.Get()},
+        {"flightScene/zoomOut.png", scene->zoomOutButton.Get()},
+    };
+    for (Shown const& s : shown) {
+        SCOPED_TRACE(s.file);
+        Kiln::Texture* texture = TEV::Area::FindTexture(s.file);
+        ASSERT_TRUE(texture && texture->isValid());
+        float const side = s.area->GetWidth();
+        EXPECT_EQ(float(texture->getVirtualWidth()), side) << "the size its picture says it shows at";
+        EXPECT_GE(float(texture->resolve().info.width), 2 * side) << "pixels across";
+        EXPECT_GE(float(texture->resolve().info.height), 2 * side) << "pixels down";
+    }
+}
+
 TEST_F(FlightSceneGlTest, TheHelpOfTheCardInPlay)
 {
     prepareFlight(4);
