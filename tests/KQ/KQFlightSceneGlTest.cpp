@@ -1514,6 +1514,14 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
     // A tap on the free planet's disc chooses it, as its goods do: the disc takes the tap
     // at its middle.
     ASSERT_GT(planets->GetPlanetPictures().size(), size_t(free));
+    // Each planet has two pixels a unit of the size it flies in at, so that it stays sharp in a
+    // window twice the design size.
+    for (const Ptr<TEV::Area>& picture : planets->GetPlanetPictures()) {
+        Kiln::Texture* texture = picture->GetTexture();
+        ASSERT_TRUE(texture && texture->isValid());
+        float const shown = picture->GetWidth() * picture->animatedValues[TEV::Component::PARAM_SCALE_X];
+        EXPECT_GE(float(texture->resolve().info.width), 2 * shown) << "a planet shown " << shown << " across";
+    }
     TEV::Area& disc = *planets->GetPlanetPictures()[size_t(free)];
     CIwFVec2 const middle = disc.GetWorldPosCenter2(CIwFVec2(disc.GetWidth() * 0.5f, disc.GetHeight() * 0.5f));
     Kiln::GestureAccepter* under = scene->GetGestureAccepter(middle.x, middle.y, Kiln::TapGestureEvent::CLASS_NAME);
