@@ -296,6 +296,42 @@ TEST_F(AvatarTest, TheHighlightedFrameHasAPictureOfItsOwnWhateverTheColour)
     }
 }
 
+// A portrait and the colour disc under it stay sharp in a window twice the design size: at
+// the avatar's own size each is drawn from twice its pixels, and its picture says the size
+// the avatar shows it at.
+TEST_F(AvatarTest, ThePortraitAndItsDiscHaveTwiceThePixelsOfTheSizeTheAvatarShowsThemAt)
+{
+    ASSERT_EQ(avatar->GetWidth(), KQ::Avatar::kSide);
+    struct Part {
+        const char* file;
+        bool disc;
+    };
+    Part const parts[] = {
+        {"avatars/common/male/01.png", false},   {"avatars/common/female/43.png", false},
+        {"avatars/ai/hard_rich.png", false},     {"avatars/ai/alter_ego.png", false},
+        {"avatars/backgrounds/red.png", true},   {"avatars/backgrounds/blue.png", true},
+        {"avatars/backgrounds/green.png", true}, {"avatars/backgrounds/yellow.png", true},
+    };
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
+    int disc = 0;
+    for (Part const& part : parts) {
+        SCOPED_TRACE(part.file);
+        TEV::Area* area = part.disc ? avatar->GetBackground() : avatar->GetPicture();
+        ASSERT_NE(area, nullptr);
+        if (part.disc)
+            avatar->SetAvatarColor(colours[disc++]);
+        else
+            avatar->SetAvatarFile(Kiln::String(part.file));
+        ASSERT_EQ(textureOf(area, {part.file}), part.file);
+        Kiln::Texture* texture = area->GetTexture();
+        ASSERT_TRUE(texture && texture->isValid());
+        EXPECT_EQ(texture->getVirtualWidth(), int(area->GetWidth())) << "the size its picture says it shows at";
+        EXPECT_EQ(texture->getVirtualHeight(), int(area->GetHeight()));
+        EXPECT_GE(float(texture->resolve().info.width), 2 * area->GetWidth()) << "pixels across";
+        EXPECT_GE(float(texture->resolve().info.height), 2 * area->GetHeight()) << "pixels down";
+    }
+}
+
 TEST(AvatarColorChooserTest, TheFrameLiesOverTheSwatch)
 {
     Ptr<KQ::AvatarColorChooser> chooser = new KQ::AvatarColorChooser(Kiln::COLOR_GREEN);

@@ -284,6 +284,14 @@ protected:
         // A tap on the free planet's disc chooses it, as its goods do: the disc takes the tap
         // at its middle.
         ASSERT_GT(planets->GetPlanetPictures().size(), size_t(free));
+        // Each planet has two pixels a unit of the size it flies in at, so that it stays sharp in a
+        // window twice the design size.
+        for (const Ptr<TEV::Area>& picture : planets->GetPlanetPictures()) {
+            Kiln::Texture* texture = picture->GetTexture();
+            ASSERT_TRUE(texture && texture->isValid());
+            float const shown = picture->GetWidth() * picture->animatedValues[TEV::Component::PARAM_SCALE_X];
+            EXPECT_GE(float(texture->resolve().info.width), 2 * shown) << "a planet shown " << shown << " across";
+        }
         TEV::Area& disc = *planets->GetPlanetPictures()[size_t(free)];
         CIwFVec2 const middle = disc.GetWorldPosCenter2(CIwFVec2(disc.GetWidth() * 0.5f, disc.GetHeight() * 0.5f));
         Kiln::GestureAccepter* under = scene->GetGestureAccepter(middle.x, middle.y, Kiln::TapGestureEvent::CLASS_NAME);
@@ -480,6 +488,37 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
 
 // The help of the card in play over the dimmed flight: the card large at the left, the texts
 // beside it with their guide lines. Kept as flight_card_help.png.
+// The fast-forward and zoom-out buttons stay sharp in a window twice the design size: each is
+// drawn from twice the pixels of the size the flight gives it (the avatars' side and two thirds
+// of it) and says that size, the pressed look too.
+TEST_F(FlightSceneGlTest, TheFastForwardAndZoomButtonsHaveTwiceThePixelsOfTheirShownSize)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->fastForwardButton, nullptr);
+    ASSERT_NE(scene->zoomOutButton, nullptr);
+    struct Shown {
+        const char* file;
+        TEV::Area* area;
+    };
+    Shown const shown[] = {
+        {"flightScene/fastForward.png", scene->fastForwardButton.Get()},
+        {"flightScene/fastForward_pressed.png", scene->fastForwardButton.Get()},
+        {"flightScene/zoomOut.png", scene->zoomOutButton.Get()},
+    };
+    for (Shown const& s : shown) {
+        SCOPED_TRACE(s.file);
+        Kiln::Texture* texture = TEV::Area::FindTexture(s.file);
+        ASSERT_TRUE(texture && texture->isValid());
+        float const side = s.area->GetWidth();
+        EXPECT_EQ(float(texture->getVirtualWidth()), side) << "the size its picture says it shows at";
+        EXPECT_GE(float(texture->resolve().info.width), 2 * side) << "pixels across";
+        EXPECT_GE(float(texture->resolve().info.height), 2 * side) << "pixels down";
+    }
+}
+
 TEST_F(FlightSceneGlTest, TheHelpOfTheCardInPlay)
 {
     prepareFlight(4);

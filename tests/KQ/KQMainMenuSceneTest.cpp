@@ -56,6 +56,7 @@
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUrlNewsScene.h"
+#include "Kiln/KilnTexture.h"
 #include "TEV/TEVArea.h"
 #include "s3eDevice.h"
 #include "s3eDeviceBackend.h"
@@ -67,6 +68,7 @@
 
 #include "s3eConfig.h"
 #include <glm/glm.hpp>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -1822,6 +1824,30 @@ TEST_F(MainMenuGlTest, TheSidePanels)
         game->update(16);
     ASSERT_TRUE(shootScenes(*game, {menu.Get()}, "main_menu_right.png", shot, CIwColour{0, 0, 0, 255}));
     EXPECT_TRUE(menu->IsRightSideLoaded());
+}
+
+// A picture drawn with twice the pixels of its listed size passes the check of every drawn
+// scene where it is shown at that size, and fails it shown larger (it would be soft in a window
+// twice the design size).
+TEST_F(MainMenuGlTest, APictureDrawnAtTwiceItsSizeFailsTheCheckWhenShownLarger)
+{
+    open();
+    Ptr<TEV::Area> planted = new TEV::Area("flightScene/human.png", TEV::Area::BG_IMAGE);
+    ASSERT_NE(planted->GetTexture(), nullptr);
+    ASSERT_EQ(planted->GetTexture()->resolve().pixelScale, 2);
+    ASSERT_EQ(planted->GetTexture()->getVirtualWidth(), 96);
+    // In the top frame of the centre view, over no text or control.
+    planted->SetPosition(1400, 280);
+    planted->SetDrawLayer(7);
+    menu->GetRoot()->Add(Ptr<TEV::Component>(planted.Get()));
+    kgfx::test::Image shot;
+    planted->SetSize(96, 96);
+    game->update(16);
+    EXPECT_TRUE(shootScenes(*game, {menu.Get()}, nullptr, shot));
+    planted->SetSize(192, 192);
+    game->update(16);
+    EXPECT_NONFATAL_FAILURE(shootScenes(*game, {menu.Get()}, nullptr, shot), "its picture listed at 96 x 96");
+    planted->RemoveFromParent();
 }
 
 // The cockpit alive after three seconds (lamps lit, the hint changed), halfway through the

@@ -290,6 +290,18 @@ protected:
         rm = Kiln::Singleton<Kiln::ResourceManager>::CreateInstance();
     }
 
+    // The bundle's asset list, with every atlas loaded as the scenes load them.
+    void loadListAndAtlases(kbundle::AssetList& assets)
+    {
+        assets = kbundle::ReadAssetList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/assets.tsv"),
+                                        "data/assets.tsv");
+        ASSERT_TRUE(assets.errors.empty()) << assets.errors.front();
+        kbundle::AtlasList const atlases = kbundle::ReadAtlasList(
+            toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
+        for (kbundle::AtlasDeclaration const& atlas : atlases.atlases)
+            rm->LoadAtlas(atlas.base.c_str(), true, "");
+    }
+
     void TearDown() override
     {
         loose = nullptr;
@@ -374,6 +386,35 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
     EXPECT_EQ(size_t(drawn), declared);
 }
 
+// Every picture listed with a scale, in any folder, is drawn with exactly that many pixels per
+// unit of its listed size: loaded as the scenes load it (its atlas region, else its file) and
+// as its loose file, it lays out at the listed size and holds the scale times its pixels, no
+// fewer (it would be soft in a large window) and no more (memory for nothing).
+TEST_F(BundleAtlasGlTest, EveryPictureListedWithAScaleHoldsExactlyThatManyPixelsPerUnit)
+{
+    kbundle::AssetList assets;
+    ASSERT_NO_FATAL_FAILURE(loadListAndAtlases(assets));
+    int checked = 0;
+    for (kbundle::Asset const& a : assets.assets) {
+        if (a.kind != "image" || a.scale == 1)
+            continue;
+        SCOPED_TRACE(a.path + " (line " + std::to_string(a.line) + ")");
+        int const listedWidth = a.width / a.scale, listedHeight = a.height / a.scale;
+        loose = Kiln::Texture::CreateImmutableTextureFromFile(("rom://" + a.path).c_str(), true);
+        for (Kiln::Texture* texture : {rm->GetTexture(a.path.c_str(), true), loose.Get()}) {
+            ASSERT_TRUE(texture && texture->isValid());
+            Kiln::TextureData const& entry = texture->resolve();
+            EXPECT_EQ(texture->getVirtualWidth(), listedWidth);
+            EXPECT_EQ(texture->getVirtualHeight(), listedHeight);
+            EXPECT_EQ(int(entry.info.width), a.scale * listedWidth) << "pixels across";
+            EXPECT_EQ(int(entry.info.height), a.scale * listedHeight) << "pixels down";
+        }
+        loose = nullptr;
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+}
+
 // The pictures of things a player looks at (tokens, crew figures, crates, bubble pictograms,
 // card and score icons, badges, portraits, the enemies, the station and the planets, the
 // reload picture) stay sharp in a window twice the design size: each, loaded as the scenes
@@ -382,13 +423,8 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
 // the pixels on each side.
 TEST_F(BundleAtlasGlTest, PicturesOfThingsLayOutAtTheirShownSizeWithTwiceThePixels)
 {
-    kbundle::AssetList const assets =
-        kbundle::ReadAssetList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/assets.tsv"), "data/assets.tsv");
-    ASSERT_TRUE(assets.errors.empty()) << assets.errors.front();
-    kbundle::AtlasList const atlases =
-        kbundle::ReadAtlasList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
-    for (kbundle::AtlasDeclaration const& atlas : atlases.atlases)
-        rm->LoadAtlas(atlas.base.c_str(), true, "");
+    kbundle::AssetList assets;
+    ASSERT_NO_FATAL_FAILURE(loadListAndAtlases(assets));
     char const* const folders[] = {"flightScene/",
                                    "advCards/icons/",
                                    "final/",

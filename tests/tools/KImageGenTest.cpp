@@ -551,8 +551,8 @@ TEST(BundleRecipesTest, PlayersPicturesArePilotsEachOfItsOwnThatShowThePlayersCo
         kbundle::Canvas c(1, 1);
         std::string why;
         ASSERT_TRUE(kbundle::DrawAsset(a, text, c, why)) << why;
-        // Looked at at the size it is shown at.
-        pictures.push_back(shrunk(c, a.width / a.scale));
+        // Looked at at 128 pixels, about what a 768 x 1024 window shows the avatar's picture at.
+        pictures.push_back(shrunk(c, 128));
         names.push_back(a.path);
     }
     ASSERT_GE(pictures.size(), 80u);
@@ -786,9 +786,10 @@ TEST(BundleRecipesTest, TheMakersLogoIsNoGear)
     EXPECT_GT(logos, 0);
 }
 
-// The pictures of the game's things are drawn, not plates with a word: a planted labelled
-// plate in any folder is found, a caption or button marked as text is not.
-TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
+// The pictures of the game's things are drawn, not stand-ins: a planted labelled plate or a
+// plain gradient in any folder is found; a caption or button marked as text, or a gradient
+// marked as the surface it is, is not.
+TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotStandIns)
 {
     std::string text;
     {
@@ -801,8 +802,8 @@ TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
     }
     kbundle::AssetList const list = kbundle::ReadAssetList(text, "assets.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
-    for (std::string const& plate : kbundle::WordPlatesForThings(list))
-        ADD_FAILURE() << "a word on a plate where a thing should be drawn: " << plate;
+    for (std::string const& plate : kbundle::StandInsForThings(list))
+        ADD_FAILURE() << "a stand-in where a thing should be drawn: " << plate;
 
     struct Case {
         char const* row;
@@ -824,12 +825,16 @@ TEST(BundleRecipesTest, PicturesOfThingsAreDrawnNotWordsOnPlates)
         {"common/flags/DE.png\timage\t100x100\tbutton\tlabel=DE", true},
         {"common/close_x.png\timage\t82x82\tbutton\tshape=circle;figure=cross", false},
         {"multiplayerMenu/save.png\timage\t300x110\tbutton\tlabel=Save;text=yes", false},
+        {"mainMenu/chain.png\timage\t17x420\tgradient\tfrom=#8a7a5a;to=#5a4a2a;direction=horizontal", true},
+        {"mainMenu/cable.png\timage\t17x420\tgradient\tfrom=#8a7a5a;to=#5a4a2a;text=yes", true},
+        {"mainMenu/chain.png\timage\t17x420@2x\ticon\tfigure=rope", false},
+        {"backgrounds/dusk.jpg\timage\t1536x2048\tgradient\tfrom=#1b2a4a;to=#05070d;surface=yes", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.row);
         kbundle::AssetList const planted = kbundle::ReadAssetList(text + c.row + "\n", "assets.tsv");
         ASSERT_TRUE(planted.errors.empty()) << planted.errors.front();
-        std::vector<std::string> const found = kbundle::WordPlatesForThings(planted);
+        std::vector<std::string> const found = kbundle::StandInsForThings(planted);
         bool const reported = std::any_of(found.begin(), found.end(), [&](std::string const& f) {
             return f.rfind(std::string(c.row).substr(0, std::string(c.row).find('\t')) + " ", 0) == 0;
         });
@@ -1002,13 +1007,15 @@ TEST(BundleRecipesTest, TheCockpitsViewsAndFramesTheLoadingBarAndTheCraneAreDraw
         {"flightScene/eyecandy/junk/heap.png", 0.1f, 0.3f, 0.9f, 0.9f},
         // The grille the rate-us display hangs on.
         {"mainMenu/cingrlatka.png", 0.1f, 0.1f, 0.9f, 0.9f},
+        // The ropes the services and account buttons hang on.
+        {"mainMenu/rope.png", 0.0f, 0.05f, 1.0f, 0.95f},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.path);
         auto const row = std::find_if(list.assets.begin(), list.assets.end(),
                                       [&](kbundle::Asset const& a) { return a.path == c.path; });
         ASSERT_NE(row, list.assets.end());
-        EXPECT_FALSE(kbundle::IsWordPlate(*row)) << "a word: " << row->param("label");
+        EXPECT_FALSE(kbundle::IsStandIn(*row)) << "a stand-in: " << row->recipe << " " << row->param("label");
         kbundle::Canvas const picture = drawnRow(list, c.path);
         int const x0 = int(c.x0 * picture.width), x1 = int(c.x1 * picture.width) - 3;
         int const y0 = int(c.y0 * picture.height), y1 = int(c.y1 * picture.height);
@@ -1020,6 +1027,23 @@ TEST(BundleRecipesTest, TheCockpitsViewsAndFramesTheLoadingBarAndTheCraneAreDraw
             }
         EXPECT_GT(edges, (x1 - x0) * (y1 - y0) / 500) << "flat: " << edges << " edges";
     }
+
+    // The rope is laid: down its middle, dark grooves between its strands at least every two
+    // of its widths, and nothing drawn past its sides.
+    kbundle::Canvas const rope = drawnRow(list, "mainMenu/rope.png");
+    int grooves = 0;
+    bool inGroove = false;
+    for (int y = 0; y < rope.height; ++y) {
+        kbundle::Rgba const p = rope.at(rope.width / 2, y);
+        bool const dark = p.r + p.g + p.b < 240;
+        grooves += dark && !inGroove;
+        inGroove = dark;
+    }
+    EXPECT_GE(grooves, rope.height / (2 * rope.width)) << "strands down the rope";
+    int outside = 0;
+    for (int y = 0; y < rope.height; ++y)
+        outside += rope.at(0, y).a != 0 || rope.at(rope.width - 1, y).a != 0;
+    EXPECT_EQ(outside, 0) << "rows drawn at the picture's sides";
 }
 
 // Cargo says its value without its colour, as the tiles say what they hold: each crate and

@@ -1082,6 +1082,43 @@ void grille(Pen& p, Rgba col)
         }
 }
 
+// A hanging rope down the whole picture: three strands laid in a twist, each a lit band
+// slanting across it between dark grooves, the light from the upper left; a whipping binds
+// its lower end where it is tied to what it holds.
+void rope(Pen& p, Rgba col)
+{
+    float const ey = p.reachY(), hw = std::min(0.42f, p.reachX() * 0.84f), edge = kLine * 2.4f;
+    // Round across: brightest left of the middle, in shadow on the right.
+    int const strips = 24;
+    for (int i = 0; i < strips; ++i) {
+        float const t = (float(i) + 0.5f) / float(strips), x = -hw + 2 * hw * float(i) / float(strips);
+        float const f = 1.22f - 0.95f * std::pow(std::abs(t - 0.3f), 1.5f);
+        p.box(Pt{x, -ey}, Pt{x + 2 * hw / float(strips) + 0.01f, ey}, 0, Shade(col, f));
+    }
+    // A strand's band rises to the right; a lay is three strands long.
+    float const pitch = hw * 1.15f, rise = hw * 1.1f;
+    for (float y = -ey - rise; y < ey + rise + pitch; y += pitch) {
+        p.segment(Pt{-hw, y + rise * 0.5f}, Pt{hw, y - rise * 0.5f}, edge * 1.1f, ink(col));
+        p.segment(Pt{-hw * 0.62f, y + rise * 0.5f - pitch * 0.42f}, Pt{hw * 0.05f, y - pitch * 0.42f - rise * 0.02f},
+                  edge * 0.9f, WithAlpha(Shade(col, 1.5f), 170));
+    }
+    // The whipping: turns of dark cord a little above the end.
+    // Above the end the button it holds covers (a twentieth of the rope).
+    float const bind = ey - std::max(hw * 1.6f, ey * 0.16f);
+    for (int i = 0; i < 3; ++i) {
+        float const y = bind + float(i) * edge * 1.6f;
+        p.segment(Pt{-hw, y}, Pt{hw, y}, edge * 1.2f, Rgba{46, 34, 20, 255});
+        p.segment(Pt{-hw * 0.7f, y - edge * 0.2f}, Pt{-hw * 0.1f, y - edge * 0.2f}, edge * 0.4f, WithAlpha(kWhite, 70));
+    }
+    // Nothing past the rope's sides; then its outline down both.
+    p.erasing(true);
+    p.box(Pt{-p.reachX() - 1, -ey - 1}, Pt{-hw, ey + 1}, 0, kWhite);
+    p.box(Pt{hw, -ey - 1}, Pt{p.reachX() + 1, ey + 1}, 0, kWhite);
+    p.erasing(false);
+    for (float x : {-hw + edge * 0.5f, hw - edge * 0.5f})
+        p.box(Pt{x - edge * 0.5f, -ey - 1}, Pt{x + edge * 0.5f, ey + 1}, 0, ink(col));
+}
+
 // A crane's lattice arm hanging down the whole picture, a hook at its end.
 void crane(Pen& p, Rgba col)
 {
@@ -1260,6 +1297,7 @@ Figure const kFigures[] = {
     {"lights", lightRow, {64, 192, 255, 255}},
     {"crane", crane, {192, 138, 48, 255}},
     {"grille", grille, {58, 74, 96, 255}},
+    {"rope", rope, {176, 140, 84, 255}},
     {"robot", robot, {150, 160, 176, 255}},
     {"relic", relic, {160, 90, 220, 255}},
     {"thought", thought, {240, 244, 236, 255}},

@@ -1285,9 +1285,14 @@ bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& 
     return false;
 }
 
-bool IsWordPlate(Asset const& asset)
+bool IsStandIn(Asset const& asset)
 {
-    if (asset.kind != "image" || asset.param("text") == "yes")
+    if (asset.kind != "image")
+        return false;
+    // A gradient shows no outline, no light and no shape: it can only be a surface.
+    if (asset.recipe == "gradient")
+        return asset.param("surface") != "yes";
+    if (asset.param("text") == "yes")
         return false;
     if (asset.recipe == "placeholder")
         return true;
@@ -1298,11 +1303,11 @@ bool IsWordPlate(Asset const& asset)
     return asset.recipe == "button" && !asset.param("label").empty() && asset.param("figure").empty();
 }
 
-std::vector<std::string> WordPlatesForThings(AssetList const& list)
+std::vector<std::string> StandInsForThings(AssetList const& list)
 {
     std::vector<std::string> found;
     for (Asset const& a : list.assets)
-        if (IsWordPlate(a))
+        if (IsStandIn(a))
             found.push_back(a.path + " (line " + std::to_string(a.line) + ")");
     return found;
 }

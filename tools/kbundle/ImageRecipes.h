@@ -57,13 +57,14 @@ std::vector<std::string> const& ImageRecipeNames();
 // is unknown or out of range.
 bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& why);
 
-// A plate with a word on it where a picture should show a thing: a button, plaque or
-// placeholder with a label and no figure, on a row that is not marked text=yes (a caption,
-// whose nature is text).
-bool IsWordPlate(Asset const& asset);
+// A stand-in where a picture should show a thing: a plate with a word on it (a button with a
+// label and no figure, a plaque with a label, a placeholder) on a row that is not marked
+// text=yes (a caption, whose nature is text), or a plain gradient on a row that is not marked
+// surface=yes (a background, a fill, a glow or a shade, whose nature is a gradient).
+bool IsStandIn(Asset const& asset);
 
-// The rows of the list, in every folder, that are word plates, by "path (line N)".
-std::vector<std::string> WordPlatesForThings(AssetList const& list);
+// The rows of the list, in every folder, that are stand-ins, by "path (line N)".
+std::vector<std::string> StandInsForThings(AssetList const& list);
 
 // PNG for ".png" names, JPEG for ".jpg"/".jpeg"; false with the reason on failure.
 bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why);
