@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Kiln {
@@ -28,6 +29,7 @@ class FlightAvatar;
 class FlightLane;
 class Player;
 class Ship;
+class ShipPart;
 
 // One day slot of the track; its picture fades near ships.
 class FlightDay : public TEV::Area {
