@@ -1347,7 +1347,114 @@ CIwFVec2 FlightLane::GetEyecandyObjPos() const
     return CIwFVec2(day->GetX() - (std::cos(day->GetAngle()) * 400.0f + 200.0f), day->GetY());
 }
 
+FlightLane::AvatarTopsCheck FlightLane::avatarTopsCheck;
+
 std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>& order)
+{
+    std::vector<float> tops = overviewAvatarTops(order, false);
+    if (avatarTopsCheck.on) {
+        TopsSearch const search = lastTopsSearch;
+        avatarTopsCheck.layouts += 1;
+        avatarTopsCheck.withBubbles += search.bubbled;
+        avatarTopsCheck.tiles += search.tiles;
+        avatarTopsCheck.boxedTiles += search.boxedTiles;
+        if (overviewAvatarTops(order, true) != tops)
+            avatarTopsCheck.differing += 1;
+        lastTopsSearch = search;
+    }
+    return tops;
+}
+
+namespace {
+
+// A ship's tiles' screen x as a ratio of two affine functions of a point in the ship's own
+// space, the tiles' depth left out as their corners' is.
+struct ShipScreenX {
+    float num[3], numAt;
+    float den[3], denAt;
+};
+
+ShipScreenX shipScreenX(TEV::Component& ship, Kiln::Camera& camera)
+{
+    CIwFVec4 n, d;
+    camera.ScreenXRatio(n, d, false);
+    CIwFMat const& m = ship.GetModelTransformCenter();
+    ShipScreenX map{};
+    for (int i = 0; i < 3; ++i) {
+        map.num[i] = n.x * m.m[i][0] + n.y * m.m[i][1];
+        map.den[i] = d.x * m.m[i][0] + d.y * m.m[i][1];
+    }
+    map.numAt = n.x * m.t.x + n.y * m.t.y + n.w;
+    map.denAt = d.x * m.t.x + d.y * m.t.y + d.w;
+    return map;
+}
+
+// The sides of a ship's tiles' screen x, for the bubbles' columns: per column, x - X times the
+// divisor for its left edge X (less gap and slack) and for its right (more), each affine in
+// the ship's space.
+struct ColumnSides {
+    ShipScreenX map;
+    struct Side {
+        float k[3], at;
+    };
+    std::vector<std::pair<Side, Side>> columns;
+
+    void Set(const ShipScreenX& to, const std::vector<std::pair<float, float>>& edges, float gap)
+    {
+        map = to;
+        columns.clear();
+        const auto side = [&](float X) {
+            Side s;
+            for (int i = 0; i < 3; ++i)
+                s.k[i] = map.num[i] - X * map.den[i];
+            s.at = map.numAt - X * map.denAt;
+            return s;
+        };
+        for (auto const& [left, right] : edges) {
+            // Slack for the rounding of the two ways to the screen.
+            float const margin = gap + 1.0f + 1e-3f * (std::fabs(left) + std::fabs(right));
+            columns.emplace_back(side(left - margin), side(right + margin));
+        }
+    }
+
+    // Whether everything in the box (centre c, half extents e) is in front of the eye and on
+    // the screen outside every column.
+    bool Clear(const CIwFVec3& c, const CIwFVec3& e) const
+    {
+        const auto reach = [&](const float* k, float at, float& spread) {
+            spread = std::fabs(k[0]) * e.x + std::fabs(k[1]) * e.y + std::fabs(k[2]) * e.z;
+            return at + k[0] * c.x + k[1] * c.y + k[2] * c.z;
+        };
+        float spread;
+        if (!(reach(map.den, map.denAt, spread) - spread > 0.0f))
+            return false;
+        for (auto const& [left, right] : columns) {
+            if (reach(left.k, left.at, spread) + spread <= 0.0f)
+                continue;
+            if (reach(right.k, right.at, spread) - spread >= 0.0f)
+                continue;
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+FlightLane::ShipTileBounds& FlightLane::tileBoundsOf(Ship& ship)
+{
+    auto found = std::find_if(tileBounds.begin(), tileBounds.end(),
+                              [&](ShipTileBounds const& bounds) { return bounds.ship == &ship; });
+    if (found == tileBounds.end()) {
+        tileBounds.push_back(ShipTileBounds{&ship, {}, false});
+        found = tileBounds.end() - 1;
+    }
+    found->seen = true;
+    found->cells.resize(ship.slots.size());
+    return *found;
+}
+
+std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>& order, bool everyTile)
 {
     ScreenSize const screen = screenSize();
     float const H = screen.height;
@@ -1356,29 +1463,120 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
     float const removed = float(removedPlayers.size());
     // A little room between a bubble and the tiles it passes.
     constexpr float gap = 12.0f;
-    // The tiles' boxes only matter when a bubble is shown: most frames show none.
+    lastTopsSearch = TopsSearch{};
+    // The bubbles shown beside each avatar (their tops from the avatar's), first: only the
+    // tiles across their columns can ever be under one, however far it moves up or down.
+    std::vector<Box>& bubbles = bubbleBoxes;
+    bubbles.clear();
+    std::vector<size_t>& bubblesEnd = bubbleBoxesEnd;
+    bubblesEnd.clear();
+    for (Ptr<Player> const& player : order) {
+        FlightAvatar* avatar = GetAvatarByPlayer(player.Get());
+        if (avatar && avatar->IsVisible())
+            for (TEV::Component* bubble : {static_cast<TEV::Component*>(avatar->GetMainBubble()),
+                                           static_cast<TEV::Component*>(avatar->GetSecondBubble())})
+                if (bubble && bubble->IsVisible()) {
+                    Box box = canvasBox(*bubble);
+                    box.top -= avatar->GetY();
+                    box.bottom -= avatar->GetY();
+                    bubbles.push_back(box);
+                }
+        bubblesEnd.push_back(bubbles.size());
+    }
+    // The tiles' boxes only matter when a bubble is shown, and only those of the ships that
+    // reach across a bubble's column: the others are counted, as the searches below run for
+    // at most as many rounds as there are tiles shown.
     std::vector<Box>& tiles = tileBoxes;
     tiles.clear();
-    bool tilesKnown = false;
-    auto const knowTiles = [&] {
-        if (tilesKnown)
-            return;
-        tilesKnown = true;
-        if (!camera)
-            return;
-        // Every shown tile's corners, then all of them onto the screen at once.
+    size_t shownTiles = 0;
+    if (!bubbles.empty() && camera) {
+        // The bubbles' columns, those that overlap joined.
+        std::vector<std::pair<float, float>>& columns = bubbleColumns;
+        columns.clear();
+        for (Box const& bubble : bubbles)
+            columns.emplace_back(bubble.left, bubble.right);
+        std::sort(columns.begin(), columns.end());
+        size_t joined = 0;
+        for (size_t k = 1; k < columns.size(); ++k)
+            if (columns[k].first <= columns[joined].second)
+                columns[joined].second = std::max(columns[joined].second, columns[k].second);
+            else
+                columns[++joined] = columns[k];
+        columns.resize(joined + 1);
+        // Every shown tile's corners, then all of them onto the screen at once; a ship, or
+        // else a tile, whose box stays clear of every column is only counted.
         tileCorners.clear();
-        for (Ptr<Player> const& player : order)
-            if (Ship* ship = player->ship.Get())
-                for (Ptr<ShipSlot> const& cell : ship->slots) {
-                    ShipPart* const part = cell ? cell->HeldPart() : nullptr;
-                    if (!part || !part->IsVisible())
-                        continue;
-                    CIwFVec2 corners[4];
-                    part->GetWorldCornersCenter2(corners);
-                    for (CIwFVec2 const& world : corners)
-                        tileCorners.emplace_back(world.x, world.y, 0.0f);
+        for (ShipTileBounds& bounds : tileBounds)
+            bounds.seen = false;
+        ColumnSides sides;
+        for (Ptr<Player> const& player : order) {
+            Ship* ship = player->ship.Get();
+            if (!ship)
+                continue;
+            ShipTileBounds* bounds = everyTile ? nullptr : &tileBoundsOf(*ship);
+            // The box round all the ship's shown tiles, while each has one.
+            CIwFVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+            std::vector<std::pair<ShipPart*, TileBound*>>& shown = shownTilesOfShip;
+            shown.clear();
+            for (size_t k = 0; k < ship->slots.size(); ++k) {
+                ShipSlot* const cell = ship->slots[k].Get();
+                ShipPart* const part = cell ? cell->HeldPart() : nullptr;
+                if (!part || !part->IsVisible()) {
+                    if (bounds)
+                        bounds->cells[k].part = nullptr;
+                    continue;
                 }
+                if (!bounds) {
+                    shown.emplace_back(part, nullptr);
+                    continue;
+                }
+                TileBound& bound = bounds->cells[k];
+                shown.emplace_back(part, &bound);
+                if (bound.part.Get() != part || bound.cell != part->GetParent() || bound.cell != cell ||
+                    cell->GetParent() != ship || bound.partCount != part->GetModelChangeCount() ||
+                    bound.cellCount != cell->GetModelChangeCount()) {
+                    bound.part = Ptr<ShipPart>(part);
+                    bound.cell = part->GetParent();
+                    bound.partCount = part->GetModelChangeCount();
+                    bound.cellCount = cell->GetModelChangeCount();
+                    bound.known = bound.cell == cell && cell->GetParent() == ship &&
+                                  part->GetModelBoundIn(ship, 2, bound.centre, bound.half);
+                }
+                if (!bound.known) {
+                    bounds = nullptr;
+                    continue;
+                }
+                low = CIwFVec3(std::min(low.x, bound.centre.x - bound.half.x),
+                               std::min(low.y, bound.centre.y - bound.half.y),
+                               std::min(low.z, bound.centre.z - bound.half.z));
+                high = CIwFVec3(std::max(high.x, bound.centre.x + bound.half.x),
+                                std::max(high.y, bound.centre.y + bound.half.y),
+                                std::max(high.z, bound.centre.z + bound.half.z));
+            }
+            shownTiles += shown.size();
+            if (shown.empty())
+                continue;
+            if (bounds) {
+                sides.Set(shipScreenX(*ship, *camera), columns, gap);
+                CIwFVec3 const centre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+                CIwFVec3 const half((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
+                if (sides.Clear(centre, half))
+                    continue;
+            }
+            for (auto const& [part, bound] : shown) {
+                if (bounds && sides.Clear(bound->centre, bound->half))
+                    continue;
+                CIwFVec2 corners[4];
+                part->GetWorldCornersCenter2(corners);
+                for (CIwFVec2 const& world : corners)
+                    tileCorners.emplace_back(world.x, world.y, 0.0f);
+            }
+        }
+        // Ships no longer in the race let go of their tiles.
+        if (!everyTile)
+            tileBounds.erase(std::remove_if(tileBounds.begin(), tileBounds.end(),
+                                            [](ShipTileBounds const& bounds) { return !bounds.seen; }),
+                             tileBounds.end());
         tileCornersOnScreen.resize(tileCorners.size());
         camera->WorldToScreenCoordsBatch(tileCorners.data(), tileCornersOnScreen.data(), tileCorners.size(), false);
         for (size_t first = 0; first + 4 <= tileCornersOnScreen.size(); first += 4) {
@@ -1390,11 +1588,11 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
             }
             tiles.push_back(tile);
         }
-    };
+        lastTopsSearch = TopsSearch{true, shownTiles, tiles.size()};
+    }
     std::vector<float> tops;
     float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
     for (size_t i = 0; i < order.size(); ++i) {
-        FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
         float const left = float(order.size() - 1 - i);
         Ship* ship = order[i]->ship.Get();
         // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
@@ -1404,33 +1602,23 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
         y = std::max(highest, sy - s / 2.0f);
         float const lowest = H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f;
         // The bubbles shown beside it pass below any tile they would cover.
-        std::vector<Box>& bubbles = bubbleBoxes;
-        bubbles.clear();
-        if (avatar && avatar->IsVisible())
-            for (TEV::Component* bubble : {static_cast<TEV::Component*>(avatar->GetMainBubble()),
-                                           static_cast<TEV::Component*>(avatar->GetSecondBubble())})
-                if (bubble && bubble->IsVisible()) {
-                    Box box = canvasBox(*bubble);
-                    box.top -= avatar->GetY();
-                    box.bottom -= avatar->GetY();
-                    bubbles.push_back(box);
-                }
-        if (!bubbles.empty())
-            knowTiles();
+        Box const* const bubblesBegin = bubbles.data() + (i == 0 ? 0 : bubblesEnd[i - 1]);
+        Box const* const bubblesStop = bubbles.data() + bubblesEnd[i];
+        bool const bubbled = bubblesBegin != bubblesStop;
         auto const covers = [&](float top) {
-            for (Box const& bubble : bubbles)
+            for (Box const* bubble = bubblesBegin; bubble != bubblesStop; ++bubble)
                 for (Box const& tile : tiles)
-                    if (overlap(Box{bubble.left, bubble.right, bubble.top + top, bubble.bottom + top}, tile))
+                    if (overlap(Box{bubble->left, bubble->right, bubble->top + top, bubble->bottom + top}, tile))
                         return true;
             return false;
         };
         float const wanted = std::min(y, lowest);
-        for (size_t round = 0; round <= tiles.size() && !bubbles.empty() && y < lowest; ++round) {
+        for (size_t round = 0; round <= shownTiles && bubbled && y < lowest; ++round) {
             float below = y;
-            for (Box const& bubble : bubbles)
+            for (Box const* bubble = bubblesBegin; bubble != bubblesStop; ++bubble)
                 for (Box const& tile : tiles)
-                    if (overlap(Box{bubble.left, bubble.right, bubble.top + y, bubble.bottom + y}, tile))
-                        below = std::max(below, tile.bottom - bubble.top);
+                    if (overlap(Box{bubble->left, bubble->right, bubble->top + y, bubble->bottom + y}, tile))
+                        below = std::max(below, tile.bottom - bubble->top);
             if (below == y)
                 break;
             y = below;
@@ -1438,14 +1626,14 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
         y = std::min(y, lowest);
         // Where the column below is taken (by the avatars after it or of those who left), the
         // bubbles pass above the tiles instead, if the avatar before leaves room there.
-        if (!bubbles.empty() && covers(y)) {
+        if (bubbled && covers(y)) {
             float up = wanted;
-            for (size_t round = 0; round <= tiles.size() && up >= highest; ++round) {
+            for (size_t round = 0; round <= shownTiles && up >= highest; ++round) {
                 float above = up;
-                for (Box const& bubble : bubbles)
+                for (Box const* bubble = bubblesBegin; bubble != bubblesStop; ++bubble)
                     for (Box const& tile : tiles)
-                        if (overlap(Box{bubble.left, bubble.right, bubble.top + up, bubble.bottom + up}, tile))
-                            above = std::min(above, tile.top - bubble.bottom);
+                        if (overlap(Box{bubble->left, bubble->right, bubble->top + up, bubble->bottom + up}, tile))
+                            above = std::min(above, tile.top - bubble->bottom);
                 if (above == up)
                     break;
                 up = above;

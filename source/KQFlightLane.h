@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Kiln {
@@ -28,6 +29,7 @@ class FlightAvatar;
 class FlightLane;
 class Player;
 class Ship;
+class ShipPart;
 
 // One day slot of the track; its picture fades near ships.
 class FlightDay : public TEV::Area {
@@ -173,6 +175,20 @@ public:
     // screen's width with border cells around it, and the camera looks straight down the
     // ship's axis, clear of the avatar column.
     void FitCameraOnShip(Ship* ship, float border, bool animate);
+    // For tests: while `on`, every layout of the overview's avatars is done a second time
+    // with every ship's tiles boxed, and the two compared. Counted over all lanes: the
+    // layouts, those with a bubble shown, those whose tops differed, and the tiles shown and
+    // those boxed in the layouts with a bubble.
+    struct AvatarTopsCheck {
+        bool on = false;
+        size_t layouts = 0;
+        size_t withBubbles = 0;
+        size_t differing = 0;
+        size_t tiles = 0;
+        size_t boxedTiles = 0;
+    };
+    static AvatarTopsCheck avatarTopsCheck;
+
     // A box on the canvas, in canvas units.
     struct Box {
         float left = 0.0f;
@@ -284,6 +300,9 @@ private:
     // its bubbles shown clear of every ship's tiles (below them, or above them where the
     // column below is taken).
     std::vector<float> overviewAvatarTops(const std::vector<Ptr<Player>>& order);
+    // The same with every tile boxed (`everyTile`), or only those that may reach across a
+    // bubble's column by a bound found from their placing, without their transforms.
+    std::vector<float> overviewAvatarTops(const std::vector<Ptr<Player>>& order, bool everyTile);
     // The riders on the ship that show now; those that left it are dropped.
     size_t ridersShown();
     static Box clearedBox(const Box& box, const Box& obstacle, float shipWidth, float shipHeight, float W, float H);
@@ -321,6 +340,40 @@ private:
     std::vector<CIwFVec2> tileCornersOnScreen;
     std::vector<Box> tileBoxes;
     std::vector<Box> bubbleBoxes;
+    // Where each avatar's bubbles end in bubbleBoxes, in track order.
+    std::vector<size_t> bubbleBoxesEnd;
+    // The bubbles' columns on the screen (left and right edges), sorted, overlaps joined.
+    std::vector<std::pair<float, float>> bubbleColumns;
+    // Per ship and cell, a box round the cell's tile in the ship's space, kept while neither
+    // the tile nor its cell is placed anew (by their change counts and parents): a tile moves
+    // on the ship seldom, the ship and the camera nearly every frame.
+    struct TileBound {
+        Ptr<ShipPart> part;
+        TEV::Component* cell = nullptr;
+        uint8_t partCount = 0;
+        uint8_t cellCount = 0;
+        bool known = false;
+        CIwFVec3 centre;
+        CIwFVec3 half;
+    };
+    // The ship is only compared: a cache keeps no ship alive. Its tiles are held, so that a
+    // ship made where a gone one was finds none of its tiles known.
+    struct ShipTileBounds {
+        const Ship* ship = nullptr;
+        std::vector<TileBound> cells;
+        bool seen = false;
+    };
+    std::vector<ShipTileBounds> tileBounds;
+    std::vector<std::pair<ShipPart*, TileBound*>> shownTilesOfShip;
+    ShipTileBounds& tileBoundsOf(Ship& ship);
+    // What the last layout of the avatars searched: whether a bubble showed, the tiles shown
+    // and those boxed.
+    struct TopsSearch {
+        bool bubbled = false;
+        size_t tiles = 0;
+        size_t boxedTiles = 0;
+    };
+    TopsSearch lastTopsSearch;
     std::vector<Ptr<TEV::Component>> keptClearOf;
     std::vector<Ptr<TEV::Component>> keptClearAsTiles;
     bool sessionAtUpdate = false;

@@ -151,6 +151,23 @@ void Camera::WorldToScreenCoordsBatch(const CIwFVec3* points, CIwFVec2* out, siz
     }
 }
 
+void Camera::ScreenXRatio(CIwFVec4& numerator, CIwFVec4& denominator, bool current)
+{
+    const VirtualScreen* screen = prepareConversion();
+    if (!screen) {
+        numerator = CIwFVec4(1, 0, 0, 0);
+        denominator = CIwFVec4(0, 0, 0, 1);
+        return;
+    }
+    const glm::mat4& m = current ? projViewCur : projView;
+    // x = (cx / cw + 1) w / 2 - ox, so x cw = cx w / 2 + cw (w / 2 - ox).
+    const float half = (float)screen->virtualScreenWidth / 2;
+    const float shift = half - screen->canvasOffsetX;
+    numerator = CIwFVec4(m[0][0] * half + m[0][3] * shift, m[1][0] * half + m[1][3] * shift,
+                         m[2][0] * half + m[2][3] * shift, m[3][0] * half + m[3][3] * shift);
+    denominator = CIwFVec4(m[0][3], m[1][3], m[2][3], m[3][3]);
+}
+
 void Camera::GetScaleBatch(const CIwFVec3* points, float* out, size_t count, bool current) const
 {
     for (size_t i = 0; i < count; ++i)

@@ -7,6 +7,7 @@
 
 #include "IwGeomFVec2.h"
 #include "IwGeomFVec3.h"
+#include "IwGeomFVec4.h"
 #include "Kiln/KilnClassName.h"
 #include "Kiln/KilnEasing.h"
 #include "Kiln/KilnRefCount.h"
@@ -42,6 +43,10 @@ public:
     // answers one point in its own way answers these in the same way.
     virtual void WorldToScreenCoordsBatch(const CIwFVec3* points, CIwFVec2* out, size_t count, bool current);
     virtual void GetScaleBatch(const CIwFVec3* points, float* out, size_t count, bool current) const;
+    // WorldToScreenCoords' x of a world point p is (n . p + n.w) / (d . p + d.w) while the
+    // divisor is positive (the point in front of the eye): the two rows, as the conversion's
+    // matrices are now. Without a screen the x is the world's.
+    void ScreenXRatio(CIwFVec4& numerator, CIwFVec4& denominator, bool current);
     // Fills the projection and view of one state from the screen.
     virtual void RecalculateMatrices(const VirtualScreen& screen, bool current) = 0;
     // The world point under a canvas point at depth 0 of the projection.

@@ -430,6 +430,16 @@ public:
     // The rectangle's corners (0, 0), (w, 0), (0, h), (w, h) as GetWorldPosCenter2 gives each,
     // the transform brought up to date once for the four.
     void GetWorldCornersCenter2(CIwFVec2 (&corners)[4]);
+    // A box (centre and half extents) that holds the rectangle in the space that `ancestor`'s
+    // GetModelTransformCenter maps to the world, found from the model values on the way up
+    // alone: no transform is built or brought up to date. False when `ancestor` is not among
+    // the first `levels` above, or a component on the way has a minimal real size (whose
+    // factor is only settled when its transform is rebuilt). Slack is left for rounding.
+    bool GetModelBoundIn(const Component* ancestor, int levels, CIwFVec3& centre, CIwFVec3& half) const;
+    // Moves on (wrapping at 256) with every change to what the component's own part of its
+    // model transform is built from (values, pivot, real size, parent); the transform is
+    // rebuilt on the same count.
+    uint8_t GetModelChangeCount() const { return model.counter; }
     CIwFVec3 GetAnimWorldPosCenter(const CIwFVec3& local);
     CIwFVec2 GetAnimWorldPosCenter2(const CIwFVec2& local);
     // World point to local.

@@ -493,6 +493,73 @@ void Component::GetWorldCornersCenter2(CIwFVec2 (&corners)[4])
             transformPoint2(center, CIwFVec2(corner % 2 ? GetWidth() : 0.0f, corner / 2 ? GetHeight() : 0.0f));
 }
 
+bool Component::GetModelBoundIn(const Component* ancestor, int levels, CIwFVec3& centre, CIwFVec3& half) const
+{
+    const float w0 = model[PARAM_WIDTH], h0 = model[PARAM_HEIGHT];
+    // In the component's own corner space.
+    CIwFVec3 c(w0 * 0.5f, h0 * 0.5f, 0.0f);
+    CIwFVec3 e(std::fabs(w0) * 0.5f, std::fabs(h0) * 0.5f, 0.0f);
+    for (const Component* at = this; at != ancestor; at = at->parent) {
+        if (!at || levels-- <= 0 || at->minRealWidth > 0 || at->minRealHeight > 0)
+            return false;
+        const AnimatedValues& v = at->model;
+        const float w = v[PARAM_WIDTH], h = v[PARAM_HEIGHT];
+        // From the corner to the pivot, then scaled, turned and placed as RebuildTransform does.
+        const CIwFVec3 q(c.x - at->pivot.x * w, c.y - at->pivot.y * h, c.z);
+        const float a = v[PARAM_SCALE_X] * at->realSizeFactor.x, b = v[PARAM_SCALE_Y] * at->realSizeFactor.y;
+        const CIwFVec3 t(v[PARAM_X], v[PARAM_Y], 0.0f);
+        const bool turned = v[PARAM_ANGLE] != 0.0f || v[PARAM_SHEAR_X] != 0.0f || v[PARAM_SHEAR_Y] != 0.0f;
+        const bool tilted = v[PARAM_ANGLE_X] != 0.0f || v[PARAM_ANGLE_Y] != 0.0f;
+        if (!turned && !tilted) {
+            c = CIwFVec3(q.x * a + t.x, q.y * b + t.y, q.z);
+            e = CIwFVec3(e.x * std::fabs(a), e.y * std::fabs(b), e.z);
+            continue;
+        }
+        if (!tilted && v[PARAM_SHEAR_X] == 0.0f && v[PARAM_SHEAR_Y] == 0.0f) {
+            // Turned only: the box's image, boxed again. Near a whole number of quarter turns
+            // (a tile's turns) the cosine and sine are within the angle's distance of 0 or
+            // +-1, which bounds them without computing either.
+            const float angle = v[PARAM_ANGLE];
+            const float quarters = std::nearbyint(angle * float(2.0 / M_PI));
+            const float off = std::fabs(angle - quarters * float(M_PI / 2.0)) + 1e-6f * std::fabs(angle);
+            float cs, sn, err;
+            if (off < 1e-2f && std::fabs(quarters) < 1e6f) {
+                static constexpr float kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+                const int k = int(quarters) & 3;
+                cs = kCos[k];
+                sn = kSin[k];
+                err = off;
+            } else {
+                cs = std::cos(angle);
+                sn = std::sin(angle);
+                err = 1e-6f;
+            }
+            const float qa = q.x * a, qb = q.y * b;
+            const float ea = e.x * std::fabs(a), eb = e.y * std::fabs(b);
+            // Each of cosine and sine is within `err` of the ones used.
+            const float spread = err * (std::fabs(qa) + std::fabs(qb) + ea + eb);
+            c = CIwFVec3(qa * cs + qb * sn + t.x, -qa * sn + qb * cs + t.y, q.z);
+            e = CIwFVec3(ea * std::fabs(cs) + eb * std::fabs(sn) + spread,
+                         ea * std::fabs(sn) + eb * std::fabs(cs) + spread, e.z);
+            continue;
+        }
+        // Sheared or tilted: each coordinate in the plane is at most the sum of the scaled ones
+        // (no entry of the turn exceeds 1); tilted out of the plane, any coordinate is at most
+        // the length of the whole, so at most the sum of all three.
+        const float x = (std::fabs(q.x) + e.x) * std::fabs(a), y = (std::fabs(q.y) + e.y) * std::fabs(b);
+        const float z = std::fabs(q.z) + e.z;
+        const float plane = x + y;
+        const float any = tilted ? 2.0f * plane + z : plane;
+        c = CIwFVec3(t.x, t.y, tilted ? 0.0f : q.z);
+        e = CIwFVec3(any, any, tilted ? any : e.z);
+    }
+    // Rounding in the transforms the real corners go through.
+    const float slack = 1e-3f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + e.x + e.y + e.z) + 1e-3f;
+    centre = c;
+    half = CIwFVec3(e.x + slack, e.y + slack, e.z + slack);
+    return std::isfinite(c.x + c.y + c.z + half.x + half.y + half.z);
+}
+
 CIwFVec3 Component::GetAnimWorldPosCenter(const CIwFVec3& local)
 {
     return transformPoint(GetAnimModelTransformCenter(), local);

@@ -5,6 +5,7 @@
 // and replayed.
 #include "Autoplay.h"
 
+#include "KQFlightLane.h"
 #include "TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,26 @@ TEST_F(AutoplayTest, FourComputerPlayersPlayThreeRoundsToTheFinalScoresAndTheSam
     EXPECT_EQ(again.frames, first.frames);
     EXPECT_TRUE(again.eventLog == first.eventLog) << "the event logs differ";
     EXPECT_EQ(again.flightLog, first.flightLog);
+}
+
+// The overview boxes only the tiles that may pass under a shown bubble; every avatar stands
+// where it would with every tile boxed, and most tiles are left out.
+TEST_F(AutoplayTest, TheOverviewsAvatarsStandWhereEveryTileBoxedPutsThemWhileOnlyTilesNearABubbleAreBoxed)
+{
+    KQ::FlightLane::AvatarTopsCheck& check = KQ::FlightLane::avatarTopsCheck;
+    for (uint32_t seed : {4103u, 4104u, 4105u}) {
+        SCOPED_TRACE(seed);
+        check = KQ::FlightLane::AvatarTopsCheck{};
+        check.on = true;
+        autoplay::MissionOptions options = fourPlayerMission();
+        options.seed = seed;
+        autoplay::GameResult const game = driver->Play(options);
+        check.on = false;
+        ASSERT_TRUE(game.finished) << game.stoppedAt;
+        EXPECT_GT(check.withBubbles, 1000u) << "bubbles show on many frames of the flights";
+        EXPECT_EQ(check.differing, 0u) << "of " << check.layouts << " layouts";
+        EXPECT_LT(check.boxedTiles * 4, check.tiles * 3) << check.boxedTiles << " of " << check.tiles << " tiles boxed";
+    }
 }
 
 TEST_F(AutoplayTest, TheSavedLogLoadedThroughTheGamesLoadPathReplaysToTheSameScoresAndFlightLog)

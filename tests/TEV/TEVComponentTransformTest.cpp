@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -331,3 +332,107 @@ TEST(ComponentTransform, FullscreenCoversTheVisibleScreenInParentCoordinates)
 }
 
 }  // namespace
+
+// The box found from the model values holds every corner of the rectangle, for every kind of
+// placing on the way up, and says no where it cannot know.
+TEST(ComponentTransform, TheModelBoundInAnAncestorHoldsTheCornersHoweverTheyArePlaced)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Component& cell, Component& tile)> setUp;
+        // The box is of use only while it stays near the tile: at most this wide in the world
+        // (out of the plane it takes what any turn could reach).
+        float widest = 200;
+    };
+    const Case cases[] = {
+        {"plain offsets",
+         [](Component& cell, Component& tile) {
+             cell.SetPosition(100, 50);
+             tile.SetPosition(10, 20);
+         }},
+        {"scaled and mirrored",
+         [](Component& cell, Component& tile) {
+             cell.SetScaleXY(2, -0.5f);
+             tile.SetScaleXY(-1.5f, 3);
+         }},
+        {"a centred tile a quarter turn round",
+         [](Component&, Component& tile) {
+             tile.SetPivot(0.5f, 0.5f);
+             tile.SetPosition(20, 10);
+             tile.SetModelValue(Component::PARAM_ANGLE, kPi / 2);
+         }},
+        {"three quarters of a turn about its corner, in a turned cell",
+         [](Component& cell, Component& tile) {
+             cell.SetModelValue(Component::PARAM_ANGLE, -2 * kPi);
+             tile.SetModelValue(Component::PARAM_ANGLE, 3 * kPi / 2);
+             tile.SetPosition(5, 7);
+         }},
+        {"any turn, with a pivot off the centre",
+         [](Component& cell, Component& tile) {
+             cell.SetPivot(0.25f, 1.0f);
+             cell.SetModelValue(Component::PARAM_ANGLE, 0.7f);
+             tile.SetPivot(0.9f, 0.1f);
+             tile.SetModelValue(Component::PARAM_ANGLE, -2.3f);
+         }},
+        {"sheared",
+         [](Component&, Component& tile) {
+             tile.SetShearXY(0.4f, -0.3f);
+             tile.SetModelValue(Component::PARAM_ANGLE, 0.2f);
+         }},
+        {"tilted out of the plane",
+         [](Component& cell, Component& tile) {
+             cell.SetModelValue(Component::PARAM_ANGLE_X, 0.8f);
+             tile.SetModelValue(Component::PARAM_ANGLE_Y, -1.1f);
+             tile.SetModelValue(Component::PARAM_ANGLE, 1.0f);
+         },
+         2000},
+    };
+    for (const Case& k : cases) {
+        Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+        Ptr<Component> root = Box(0, 0, 1000, 1000);
+        Ptr<Component> ship = Box(300, 200, 500, 500);
+        Ptr<Component> cell = Box(40, 60, 100, 100);
+        Ptr<Component> tile = Box(0, 0, 40, 20);
+        root->Add(RC(ship));
+        ship->Add(RC(cell));
+        cell->Add(RC(tile));
+        ship->SetModelValue(Component::PARAM_ANGLE, 0.3f);
+        k.setUp(*cell, *tile);
+        CIwFVec3 centre, half;
+        ASSERT_TRUE(tile->GetModelBoundIn(ship.Get(), 2, centre, half)) << k.what;
+        // The box's corners through the ship's transform, flattened as the tiles' corners are.
+        const CIwFMat& m = ship->GetModelTransformCenter();
+        float left = 1e30f, right = -1e30f, top = 1e30f, bottom = -1e30f;
+        for (int i = 0; i < 8; ++i) {
+            const CIwFVec3 p(centre.x + (i & 1 ? half.x : -half.x), centre.y + (i & 2 ? half.y : -half.y),
+                             centre.z + (i & 4 ? half.z : -half.z));
+            const float x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.t.x;
+            const float y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.t.y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        CIwFVec2 corners[4];
+        tile->GetWorldCornersCenter2(corners);
+        for (const CIwFVec2& at : corners) {
+            EXPECT_LE(left, at.x) << k.what;
+            EXPECT_GE(right, at.x) << k.what;
+            EXPECT_LE(top, at.y) << k.what;
+            EXPECT_GE(bottom, at.y) << k.what;
+        }
+        EXPECT_LT(right - left, k.widest) << k.what;
+    }
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    Ptr<Component> ship = Box(0, 0, 500, 500);
+    Ptr<Component> cell = Box(0, 0, 100, 100);
+    Ptr<Component> tile = Box(0, 0, 40, 20);
+    ship->Add(RC(cell));
+    cell->Add(RC(tile));
+    CIwFVec3 centre, half;
+    EXPECT_FALSE(tile->GetModelBoundIn(ship.Get(), 1, centre, half)) << "the ship is two levels up";
+    Ptr<Component> elsewhere = Box(0, 0, 10, 10);
+    EXPECT_FALSE(tile->GetModelBoundIn(elsewhere.Get(), 4, centre, half)) << "not an ancestor";
+    cell->minRealWidth = 1.0f;
+    EXPECT_FALSE(tile->GetModelBoundIn(ship.Get(), 2, centre, half)) << "a real size still to settle";
+}
