@@ -1,6 +1,7 @@
 #include "http.h"
 
 #include "http1_io.h"
+#include "http2_client.h"
 #include "http_client.h"
 #include "http_exchange.h"
 #include "logging.h"
@@ -633,42 +634,40 @@ void escaped(HttpRequestShared& shared, const std::string& what)
                   std::string("[[[") + ConnectionErrorKindName(ConnectionErrorKind::InternalError) + "]]] " + what);
 }
 
-// A request onto an idle kept HTTP/1.1 connection, run in plain handlers: its start (the
-// write) on the caller's thread, its answer's reads on the network thread. A task's chain of
-// coroutines (the procedure, the hop, the lease, the exchange and its steps, each a frame made
-// on one thread and freed on the other) cost more than the request's own work. What goes
-// beyond one exchange (a redirect, the kept connection found closed) goes on as the task does.
+// A request onto a kept connection (an idle HTTP/1.1 one, or an HTTP/2 one that takes another
+// stream), run in plain handlers: its start (the write) on the caller's thread, the rest where
+// the answer comes. A task's chain of coroutines (the procedure, the hop, the lease, the
+// exchange and its steps, each a frame made on one thread and freed on the other) cost more
+// than the request's own work. What goes beyond one exchange (a redirect, the kept connection
+// found closed) goes on as the task does.
 class KeptRequest : public std::enable_shared_from_this<KeptRequest> {
 public:
-    // Starts the request when the pool holds an idle HTTP/1.1 connection to its origin and
-    // nothing to share; false, with nothing done, when not. Holding the loop's lock.
+    // Starts the request when the pool holds a kept connection to its origin; false, with
+    // nothing done, when not. Holding the loop's lock.
     static bool Start(const std::shared_ptr<HttpRequestShared>& shared, const HttpRequestBuilder& builder,
                       AbortHandle* abort)
     {
         HttpClient& client = HTTP_CLIENT();
         Origin origin = originOf(builder.uri);
-        if (!client.pool.HoldsIdle(origin) || client.pool.HoldsShared(origin))
+        if (!client.pool.HoldsShared(origin) && !client.pool.HoldsIdle(origin))
             return false;
         auto self = std::make_shared<KeptRequest>(shared, builder.uri);
-        if (makeRequest(builder, self->url, self->request))
-            return false;
-        if (self->url.host_address().empty())
+        if (makeRequest(builder, self->url, self->request) || self->url.host_address().empty())
             return false;
         client.RefreshPoolSettings();
-        std::unique_ptr<H1Connection> connection = client.pool.TakeH1(origin);
-        if (!connection)
+        if (auto const kept = client.pool.TakeH2(origin))
+            self->exchange = kept->NewExchange();
+        else if (auto idle = client.pool.TakeH1(origin))
+            self->exchange = std::make_unique<H1Exchange>(client.pool, std::move(origin), std::move(idle));
+        if (!self->exchange)
             return false;
-        self->connection.emplace(client.pool, std::move(origin), std::move(connection));
         address(self->url, self->request);
         self->shown = std::string(self->url.buffer());
         *abort = self->abort;
-        auto const deadline = Clock::now() + GetSettings().requestDeadline;
-        self->deadline = deadline;
+        self->deadline = Clock::now() + GetSettings().requestDeadline;
         set_state(*shared, StateExecuting{});
-        H1Io const io = self->connection->Io();
-        io.watchdog.Arm(io.socket, deadline);
-        H1WriteThen(self->connection->Stream(), self->request, self->bytes, self->abort.Slot(),
-                    [self](boost::system::error_code ec, size_t written) { self->written(ec, written); });
+        self->exchange->SendAndReadHeadThen(self->request, self->head, self->deadline, self->abort,
+                                            [self](StepResult step) { self->headed(step); });
         return true;
     }
 
@@ -680,94 +679,26 @@ public:
 private:
     bool stopped() const { return shared->cancelled.load() || abort.IsAborted(); }
 
-    void written(boost::system::error_code ec, size_t count)
-    {
-        bytes.clear();
-        H1Io const io = connection->Io();
-        if (auto failed = H1AfterWrite(io, ec, count)) {
-            headed(*failed);
-            return;
-        }
-        H1PrepareHead(io, request);
-        readHead();
-    }
-
-    // The head as it comes: straight after the write, on the caller's thread, when the answer
-    // is there by then (on a near server, mostly), else when the socket has more.
-    void readHead()
-    {
-        for (;;) {
-            boost::system::error_code const ec = H1ReadHeadNow(connection->Stream(), connection->Io());
-            if (ec == boost::asio::error::would_block) {
-                H1WaitReadable(connection->Io(), abort.Slot(),
-                               [self = shared_from_this()](boost::system::error_code ec) {
-                                   if (ec)
-                                       self->headRead(ec);
-                                   else
-                                       self->readHead();
-                               });
-                return;
-            }
-            if (!headRead(ec))
-                return;
-        }
-    }
-
-    // True when another head follows (an interim answer's).
-    bool headRead(boost::system::error_code ec)
-    {
-        if (auto done = H1AfterHead(connection->Io(), request, ec, head, interim)) {
-            headed(*done);
-            return false;
-        }
-        return true;
-    }
-
     void headed(const StepResult& step)
     {
-        if (auto end = afterHead(*connection, step, stopped(), head, request, shown, 0 < GetSettings().maxRedirects,
-                                 true, *shared, success)) {
+        bool const mayRedirect = 0 < GetSettings().maxRedirects;
+        if (auto end =
+                afterHead(*exchange, step, stopped(), head, request, shown, mayRedirect, true, *shared, success)) {
             ended(*end);
             return;
         }
-        limit = GetSettings().responseBodyLimit;
-        if (auto failed = H1BodyBuffered(connection->Io(), limit)) {
-            ended(afterBody(*connection, *failed, stopped(), *shared, success));
-            return;
-        }
-        if (connection->Io().parser.is_done()) {
-            bodyRead({}, false);
-            return;
-        }
-        readBody();
-    }
-
-    void readBody()
-    {
-        boost::system::error_code const ec = H1ReadBodyNow(connection->Stream(), connection->Io());
-        if (ec != boost::asio::error::would_block) {
-            bodyRead(ec, true);
-            return;
-        }
-        H1WaitReadable(connection->Io(), abort.Slot(), [self = shared_from_this()](boost::system::error_code ec) {
-            if (ec)
-                self->bodyRead(ec, true);
-            else
-                self->readBody();
-        });
-    }
-
-    void bodyRead(boost::system::error_code ec, bool read)
-    {
-        StepResult const step = H1AfterBody(connection->Io(), ec, read, limit, success.content);
-        ended(afterBody(*connection, step, stopped(), *shared, success));
+        exchange->ReadBodyThen(
+            success.content, GetSettings().responseBodyLimit, deadline, abort,
+            [self = shared_from_this()](StepResult step) {
+                self->ended(afterBody(*self->exchange, step, self->stopped(), *self->shared, self->success));
+            });
     }
 
     // The exchange's end: the request's, or what follows it as a task.
     void ended(const Hop& result)
     {
-        // The connection goes now (back to the pool where Finish left it there, else closed).
-        connection.reset();
+        // The connection goes on to its next request now (where Finish left it for one).
+        exchange.reset();
         bool const retry = result.outcome == Hop::Outcome::Retry;
         if (!retry && settle(*shared, url, request, result)) {
             abort.Finished();
@@ -794,12 +725,9 @@ private:
     boost::urls::url url;
     OutgoingRequest request;
     std::string shown;
-    std::optional<H1Exchange> connection;
+    std::unique_ptr<Exchange> exchange;
     Clock::time_point deadline;
-    std::string bytes;
     ResponseHead head;
-    int interim = 0;
-    size_t limit = 0;
     Success success;
 };
 

@@ -58,13 +58,13 @@ boost::asio::awaitable<StepResult> H1Exchange::SendAndReadHead(OutgoingRequest& 
                                                                TimePoint deadline)
 {
     // The steps' own coroutines, handed on without a frame of their own around each.
-    return H1SendAndReadHead(*connection->stream, Io(), request, head, deadline);
+    return H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
 }
 
 boost::asio::awaitable<StepResult> H1Exchange::ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint)
 {
     // The head's wait already holds the deadline.
-    return H1ReadBody(*connection->stream, Io(), out, limit);
+    return H1ReadBody(*connection->stream, io(), out, limit);
 }
 
 void H1Exchange::Finish(bool whole)
@@ -73,9 +73,77 @@ void H1Exchange::Finish(bool whole)
         ReturnH1(pool, origin, std::move(connection), parser, whole);
 }
 
-H1Io H1Exchange::Io()
+H1Io H1Exchange::io()
 {
     return {connection->Socket(), *connection->watchdog, connection->buffer, parser};
+}
+
+void H1Exchange::SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline,
+                                     const AbortHandle& abort, Then then)
+{
+    io().watchdog.Arm(io().socket, deadline);
+    H1WriteThen(
+        stream(), request, bytes, abort.Slot(),
+        [this, &request, &head, abort, then = std::move(then)](boost::system::error_code ec, size_t written) mutable {
+            bytes.clear();
+            if (auto failed = H1AfterWrite(io(), ec, written)) {
+                then(*failed);
+                return;
+            }
+            H1PrepareHead(io(), request);
+            readHead(request, head, abort, std::move(then));
+        });
+}
+
+void H1Exchange::readHead(const OutgoingRequest& request, ResponseHead& head, const AbortHandle& abort, Then then)
+{
+    for (;;) {
+        boost::system::error_code const ec = H1ReadHeadNow(stream(), io());
+        if (ec == boost::asio::error::would_block) {
+            H1WaitReadable(
+                io(), abort.Slot(),
+                [this, &request, &head, abort, then = std::move(then)](boost::system::error_code ec) mutable {
+                    if (!ec)
+                        readHead(request, head, abort, std::move(then));
+                    else
+                        then(*H1AfterHead(io(), request, ec, head, interim));
+                });
+            return;
+        }
+        if (auto done = H1AfterHead(io(), request, ec, head, interim)) {
+            then(*done);
+            return;
+        }
+    }
+}
+
+void H1Exchange::ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint, const AbortHandle& abort, Then then)
+{
+    if (auto failed = H1BodyBuffered(io(), limit)) {
+        then(*failed);
+        return;
+    }
+    if (parser.is_done()) {
+        then(H1AfterBody(io(), {}, false, limit, out));
+        return;
+    }
+    readBody(out, limit, abort, std::move(then));
+}
+
+void H1Exchange::readBody(std::vector<uint8_t>& out, size_t limit, const AbortHandle& abort, Then then)
+{
+    boost::system::error_code const ec = H1ReadBodyNow(stream(), io());
+    if (ec != boost::asio::error::would_block) {
+        then(H1AfterBody(io(), ec, true, limit, out));
+        return;
+    }
+    H1WaitReadable(io(), abort.Slot(),
+                   [this, &out, limit, abort, then = std::move(then)](boost::system::error_code ec) mutable {
+                       if (!ec)
+                           readBody(out, limit, abort, std::move(then));
+                       else
+                           then(H1AfterBody(io(), ec, true, limit, out));
+                   });
 }
 
 void ReturnH1(ConnectionPool& pool, const Origin& origin, std::unique_ptr<H1Connection> connection,

@@ -130,16 +130,26 @@ public:
     // end and nothing else came after it.
     void Finish(bool whole) override;
 
-    // For the steps run in plain handlers (a request onto a kept connection): the connection's
-    // stream and what the steps share, until Finish.
-    ByteStream& Stream() { return *connection->stream; }
-    H1Io Io();
+    // The answer is read as it comes: straight after the write, on the thread that wrote,
+    // when it is there by then (a near server's mostly is), else when the socket has more.
+    void SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline, const AbortHandle& abort,
+                             Then then) override;
+    void ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint deadline, const AbortHandle& abort,
+                      Then then) override;
 
 private:
+    ByteStream& stream() { return *connection->stream; }
+    H1Io io();
+    void readHead(const OutgoingRequest& request, ResponseHead& head, const AbortHandle& abort, Then then);
+    void readBody(std::vector<uint8_t>& out, size_t limit, const AbortHandle& abort, Then then);
+
     ConnectionPool& pool;
     Origin origin;
     std::unique_ptr<H1Connection> connection;
     ResponseParser parser;
+    // The request's bytes while its write stands, and the interim answers read.
+    std::string bytes;
+    int interim = 0;
 };
 
 // A connection for one exchange, or why there is none.
