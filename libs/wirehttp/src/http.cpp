@@ -667,7 +667,7 @@ public:
         self->deadline = Clock::now() + GetSettings().requestDeadline;
         set_state(*shared, StateExecuting{});
         self->exchange->SendAndReadHeadThen(self->request, self->head, self->deadline, self->abort,
-                                            [self](StepResult step) { self->headed(step); });
+                                            [self](StepResult step) { self->guarded([&] { self->headed(step); }); });
         return true;
     }
 
@@ -690,8 +690,23 @@ private:
         exchange->ReadBodyThen(
             success.content, GetSettings().responseBodyLimit, deadline, abort,
             [self = shared_from_this()](StepResult step) {
-                self->ended(afterBody(*self->exchange, step, self->stopped(), *self->shared, self->success));
+                self->guarded([&] {
+                    self->ended(afterBody(*self->exchange, step, self->stopped(), *self->shared, self->success));
+                });
             });
+    }
+
+    // A failure that escapes a step still ends the request, as one that escapes a task's does.
+    template <class Step>
+    void guarded(Step step)
+    {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            exchange.reset();
+            abort.Finished();
+            escaped(*shared, e.what());
+        }
     }
 
     // The exchange's end: the request's, or what follows it as a task.

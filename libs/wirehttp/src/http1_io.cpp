@@ -13,6 +13,7 @@
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/system/system_error.hpp>
 
 #include <string>
 
@@ -269,13 +270,11 @@ struct ReadsNow {
     {
         return stream.ReadNow(*boost::asio::buffer_sequence_begin(buffers), ec);
     }
+    // What a stream must have besides, which the parser's reads with an error code never call.
     template <class MutableBufferSequence>
-    size_t read_some(const MutableBufferSequence& buffers)
+    size_t read_some(const MutableBufferSequence&)
     {
-        boost::system::error_code ec;
-        size_t const got = read_some(buffers, ec);
-        boost::asio::detail::throw_error(ec, "read_some");
-        return got;
+        throw boost::system::system_error(boost::asio::error::operation_not_supported);
     }
 };
 
