@@ -182,6 +182,33 @@ size_t writeNow(TlsStream& stream, boost::asio::const_buffer bytes, boost::syste
     return written;
 }
 
+size_t readNow(boost::asio::ip::tcp::socket& socket, boost::asio::mutable_buffer bytes, boost::system::error_code& ec)
+{
+    if (!socket.non_blocking())
+        socket.non_blocking(true, ec);
+    if (ec)
+        return 0;
+    size_t const got = socket.read_some(bytes, ec);
+    if (ec == boost::asio::error::try_again)
+        ec = boost::asio::error::would_block;
+    return got;
+}
+
+size_t readNow(TlsStream& stream, boost::asio::mutable_buffer bytes, boost::system::error_code& ec)
+{
+    TlsSocket& socket = stream.next_layer();
+    if (!socket.non_blocking())
+        socket.non_blocking(true, ec);
+    if (ec)
+        return 0;
+    socket.readsNow = true;
+    size_t const got = stream.read_some(bytes, ec);
+    socket.readsNow = false;
+    if (ec == boost::asio::error::try_again)
+        ec = boost::asio::error::would_block;
+    return got;
+}
+
 }  // namespace
 
 template <class Next>
@@ -206,6 +233,12 @@ template <class Next>
 size_t ByteStreamOf<Next>::WriteNow(boost::asio::const_buffer bytes, boost::system::error_code& ec)
 {
     return writeNow(next, bytes, ec);
+}
+
+template <class Next>
+size_t ByteStreamOf<Next>::ReadNow(boost::asio::mutable_buffer bytes, boost::system::error_code& ec)
+{
+    return readNow(next, bytes, ec);
 }
 
 template <class Next>

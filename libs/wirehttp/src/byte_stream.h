@@ -85,11 +85,17 @@ public:
         return n;
     }
     template <class MutableBufferSequence>
-    size_t read_some(const MutableBufferSequence&, boost::system::error_code& ec)
+    size_t read_some(const MutableBufferSequence& buffers, boost::system::error_code& ec)
     {
-        ec = boost::asio::error::would_block;
-        return 0;
+        if (!readsNow) {
+            ec = boost::asio::error::would_block;
+            return 0;
+        }
+        return Base::read_some(buffers, ec);
     }
+    // The session's synchronous reads take what the socket holds, never waiting for more, while
+    // no asynchronous read stands (ByteStream::ReadNow).
+    bool readsNow = false;
 
     // Starts once what was kept has gone out; straight on the socket when nothing was.
     template <class ConstBufferSequence, class Token>
@@ -173,6 +179,11 @@ public:
     // rest is the caller's to write asynchronously, after it.
     virtual size_t WriteNow(boost::asio::const_buffer bytes, boost::system::error_code& ec) = 0;
 
+    // Reads what has come, without waiting, on whichever thread holds the loop's lock: would_block
+    // when nothing has (a TLS record that came in part stays in the session for the next read).
+    // Not while an asynchronous read stands.
+    virtual size_t ReadNow(boost::asio::mutable_buffer bytes, boost::system::error_code& ec) = 0;
+
     template <class MutableBufferSequence, class Token>
     auto async_read_some(const MutableBufferSequence& buffers, Token&& token)
     {
@@ -207,6 +218,7 @@ public:
     boost::asio::ip::tcp::socket& Socket() override;
     SSL* Tls() override;
     size_t WriteNow(boost::asio::const_buffer bytes, boost::system::error_code& ec) override;
+    size_t ReadNow(boost::asio::mutable_buffer bytes, boost::system::error_code& ec) override;
 
     Next next;
 

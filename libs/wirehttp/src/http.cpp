@@ -1,5 +1,7 @@
 #include "http.h"
 
+#include "http1_io.h"
+#include "http2_client.h"
 #include "http_client.h"
 #include "http_exchange.h"
 #include "logging.h"
@@ -247,7 +249,7 @@ inline const char* stateDebug(const RequestState& state)
 
 // What the handle and the request procedure share. Final states are never replaced, so what
 // the getters hand out of them stays where it is.
-struct HttpRequestShared {
+struct HttpRequestShared : std::enable_shared_from_this<HttpRequestShared> {
     std::mutex mutex;
     RequestState state;
     // The state's index, for the caller's polls of it, which then never wait for the network
@@ -259,7 +261,7 @@ struct HttpRequestShared {
 
 namespace {
 
-void set_state(HttpRequestShared& shared, RequestState next)
+void publish_state(HttpRequestShared& shared, RequestState next)
 {
     try {
         std::lock_guard<std::mutex> guard(shared.mutex);
@@ -270,6 +272,21 @@ void set_state(HttpRequestShared& shared, RequestState next)
     } catch (const std::system_error& e) {
         WIREHTTP_LOG(Level::Error, kHttpTarget, "Failed to change request state to ", stateDebug(next), ": ", e.what());
     }
+}
+
+// A final state is shown once the loop's lock is let go: its caller, polling, answers it at
+// once with its next request, which then finds the loop free and starts on the caller's
+// thread, rather than finding the request's last steps still holding the loop and queueing
+// itself for the network thread (with a wake-up of it, and a wait for its start).
+void set_state(HttpRequestShared& shared, RequestState next)
+{
+    if (next.index() < 3 || !loop::Held()) {
+        publish_state(shared, std::move(next));
+        return;
+    }
+    loop::AfterRelease([&shared, keep = shared.shared_from_this(), next = std::move(next)]() mutable {
+        publish_state(shared, std::move(next));
+    });
 }
 
 void set_error(HttpRequestShared& shared, const std::string& text)
@@ -363,24 +380,30 @@ bool idempotent(http::verb method)
     }
 }
 
-// The request's exchange on one connection, the same for every framing.
-boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& request, const std::string& url,
-                                     Clock::time_point deadline, bool mayRedirect, bool reused,
-                                     HttpRequestShared& shared)
+// A failure of the answer's body.
+Hop bodyFailure(unsigned status, const std::string& why)
 {
-    ResponseHead head;
-    StepResult step = co_await connection.SendAndReadHead(request, head, deadline);
-    if (aborted(co_await boost::asio::this_coro::cancellation_state, shared))
-        co_return Hop::Stop();
+    return Hop::Fail("HTTP response (" + StatusText(status) + ") download failed: " + why);
+}
+
+// The answer's head on one connection, the same for every framing: the hop's end where it
+// ends there (stopped, failed, to go again, a redirect), else nothing, and what the answer
+// brings goes into success.
+std::optional<Hop> afterHead(Exchange& connection, const StepResult& step, bool stopped, ResponseHead& head,
+                             const OutgoingRequest& request, const std::string& url, bool mayRedirect, bool reused,
+                             HttpRequestShared& shared, Success& success)
+{
+    if (stopped)
+        return Hop::Stop();
     if (step.kind == StepResult::Kind::TimedOut)
-        co_return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
+        return Hop::Fail(headFailure(timedOutKind(), url, "operation timed out"));
     if (!step.ok()) {
         // A kept connection the server closed meanwhile: the request goes again on a new one
         // only where repeating it is safe, or where it cannot have reached the server.
         bool const repeatable = idempotent(request.method()) || step.unsent;
         if (reused && step.nothingReceived && repeatable)
-            co_return Hop{Hop::Outcome::Retry, {}, 0, {}};
-        co_return Hop::Fail(headFailure(stepKind(step), url, step.message));
+            return Hop{Hop::Outcome::Retry, {}, 0, {}};
+        return Hop::Fail(headFailure(stepKind(step), url, step.message));
     }
 
     unsigned const status = head.status;
@@ -389,35 +412,51 @@ boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& requ
         for (auto const& [name, value] : head.headers) {
             if (name == "location") {
                 connection.Finish(head.complete);
-                co_return Hop{Hop::Outcome::Redirect, {}, status, value};
+                return Hop{Hop::Outcome::Redirect, {}, status, value};
             }
         }
     }
 
     set_state(shared, StateDownloading{});
-    Success success;
     success.status = uint16_t(status);
     success.headers = std::move(head.headers);
-
-    // Made only for a failure: most answers come whole.
-    auto const failed = [status](const std::string& why) {
-        return Hop::Fail("HTTP response (" + StatusText(status) + ") download failed: " + why);
-    };
     size_t const limit = GetSettings().responseBodyLimit;
     if (head.lengthInvalid)
-        co_return failed("the announced length is not a number");
+        return bodyFailure(status, "the announced length is not a number");
     if (head.contentLength && *head.contentLength > limit)
-        co_return failed(BodyLimitText(limit));
-    step = co_await connection.ReadBody(success.content, limit, deadline);
-    if (aborted(co_await boost::asio::this_coro::cancellation_state, shared))
-        co_return Hop::Stop();
+        return bodyFailure(status, BodyLimitText(limit));
+    return std::nullopt;
+}
+
+// The body's read: the hop's end.
+Hop afterBody(Exchange& connection, const StepResult& step, bool stopped, HttpRequestShared& shared, Success& success)
+{
+    if (stopped)
+        return Hop::Stop();
     if (step.kind == StepResult::Kind::TimedOut)
-        co_return failed("operation timed out");
+        return bodyFailure(success.status, "operation timed out");
     if (!step.ok())
-        co_return failed(step.message);
+        return bodyFailure(success.status, step.message);
     connection.Finish(true);
+    unsigned const status = success.status;
     set_state(shared, std::move(success));
-    co_return Hop{Hop::Outcome::Done, {}, status, {}};
+    return Hop{Hop::Outcome::Done, {}, status, {}};
+}
+
+// The request's exchange on one connection, the same for every framing.
+boost::asio::awaitable<Hop> exchange(Exchange& connection, OutgoingRequest& request, const std::string& url,
+                                     Clock::time_point deadline, bool mayRedirect, bool reused,
+                                     HttpRequestShared& shared)
+{
+    ResponseHead head;
+    StepResult step = co_await connection.SendAndReadHead(request, head, deadline);
+    Success success;
+    bool stopped = aborted(co_await boost::asio::this_coro::cancellation_state, shared);
+    if (auto end = afterHead(connection, step, stopped, head, request, url, mayRedirect, reused, shared, success))
+        co_return *end;
+    step = co_await connection.ReadBody(success.content, GetSettings().responseBodyLimit, deadline);
+    stopped = aborted(co_await boost::asio::this_coro::cancellation_state, shared);
+    co_return afterBody(connection, step, stopped, shared, success);
 }
 
 Origin originOf(const boost::urls::url_view& url)
@@ -428,10 +467,27 @@ Origin originOf(const boost::urls::url_view& url)
     return {scheme, wirehttp::AsciiLower(url.host_address()), port};
 }
 
+// The request's target and Host for the URL.
+void address(const boost::urls::url& url, OutgoingRequest& request)
+{
+    std::string const host(url.host_address());
+    bool const ipv6 = url.host_type() == boost::urls::host_type::ipv6;
+    std::string const shownHost = ipv6 ? "[" + host + "]" : host;
+    request.set(http::field::host, url.has_port() ? shownHost + ":" + std::string(url.port()) : shownHost);
+    std::string target(url.encoded_path());
+    if (target.empty())
+        target = "/";
+    if (url.has_query())
+        target += "?" + std::string(url.encoded_query());
+    request.target(target);
+}
+
 // Takes a connection to the URL's origin and runs one exchange on it; once more on a new
-// connection when a pooled one had been closed by the server.
+// connection when a pooled one had been closed by the server. Without pooled, a new
+// connection only (the request found its kept one closed).
 boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url, OutgoingRequest& request,
-                                Clock::time_point deadline, bool mayRedirect, HttpRequestShared& shared)
+                                Clock::time_point deadline, bool mayRedirect, HttpRequestShared& shared,
+                                bool pooledFirst)
 {
     std::string const shown(url.buffer());
     std::string const scheme = wirehttp::AsciiLower(url.scheme());
@@ -445,17 +501,10 @@ boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
         co_return Hop::Fail(headFailure(other, shown, "builder error: unsupported URL scheme"));
 
     Origin const origin = originOf(url);
-    bool const ipv6 = url.host_type() == boost::urls::host_type::ipv6;
-    std::string const shownHost = ipv6 ? "[" + host + "]" : host;
-    request.set(http::field::host, url.has_port() ? shownHost + ":" + std::string(url.port()) : shownHost);
-    std::string target(url.encoded_path());
-    if (target.empty())
-        target = "/";
-    if (url.has_query())
-        target += "?" + std::string(url.encoded_query());
-    request.target(target);
-
+    address(url, request);
     for (bool pooled : {true, false}) {
+        if (pooled && !pooledFirst)
+            continue;
         Lease lease = co_await client.Open(origin, host, std::string(UrlWithoutQuery(shown)), deadline, pooled);
         if (aborted(co_await boost::asio::this_coro::cancellation_state, shared))
             co_return Hop::Stop();
@@ -468,19 +517,12 @@ boost::asio::awaitable<Hop> hop(HttpClient& client, const boost::urls::url& url,
     co_return Hop::Fail(headFailure(other, shown, "the connection was closed before the response"));
 }
 
-// The builder is the start task's copy, which outlives the procedure.
-boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, const HttpRequestBuilder& builder)
+// The request out of the builder: method, headers, body, and a GET's parameters in the URL's
+// query; the error where the query cannot take them.
+std::optional<std::string> makeRequest(const HttpRequestBuilder& builder, boost::urls::url& url,
+                                       OutgoingRequest& request)
 {
-    HttpClient& client = HTTP_CLIENT();
-    // The times in force when the request starts.
-    struct {
-        Millis requestDeadline;
-        int maxRedirects;
-    } const settings{GetSettings().requestDeadline, GetSettings().maxRedirects};
     using Kind = HttpRequestBuilder::Body::Kind;
-
-    boost::urls::url url = builder.uri;
-    http::request<http::vector_body<uint8_t>> request;
     request.version(11);
     request.method(builder.method);
     for (auto const& [name, value] : builder.headers)
@@ -493,8 +535,7 @@ boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared
         try {
             url.set_encoded_query(query);
         } catch (const std::exception& e) {
-            set_error(*shared, std::string("Failed to set query: ") + e.what());
-            co_return;
+            return std::string("Failed to set query: ") + e.what();
         }
     } else if (builder.body.kind == Kind::Params) {
         std::string const form = FormEncode(builder.body.params);
@@ -502,56 +543,208 @@ boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared
         request.body().assign(form.begin(), form.end());
     }
     request.prepare_payload();
+    return std::nullopt;
+}
 
-    auto const deadline = Clock::now() + settings.requestDeadline;
-    set_state(*shared, StateExecuting{});
-    for (int redirects = 0;; ++redirects) {
-        Hop const result = co_await hop(client, url, request, deadline, redirects < settings.maxRedirects, *shared);
-        if (result.outcome == Hop::Outcome::Aborted || result.outcome == Hop::Outcome::Done)
+// What follows a hop: true when the request has ended (done, stopped, failed), false when it
+// goes on to the redirect's URL, with the request changed for it.
+bool settle(HttpRequestShared& shared, boost::urls::url& url, OutgoingRequest& request, const Hop& result)
+{
+    if (result.outcome == Hop::Outcome::Aborted || result.outcome == Hop::Outcome::Done)
+        return true;
+    if (result.outcome == Hop::Outcome::Failed) {
+        set_error(shared, result.error);
+        return true;
+    }
+    // A redirect: where to, with what.
+    ConnectionErrorKind const other = send_request_error_kind({Stage::Other, {}, {}});
+    std::string const shown(url.buffer());
+    auto const reference = boost::urls::parse_uri_reference(result.location);
+    boost::urls::url next;
+    if (!reference || !boost::urls::resolve(url, *reference, next)) {
+        set_error(shared, headFailure(other, shown, "error following redirect: the location is not a URL"));
+        return true;
+    }
+    next.remove_fragment();
+    std::string const nextScheme = wirehttp::AsciiLower(next.scheme());
+    if (nextScheme != "http" && nextScheme != "https") {
+        set_error(shared, headFailure(other, shown, "error following redirect: unsupported URL scheme"));
+        return true;
+    }
+    // Never from a protected connection to an open one.
+    if (wirehttp::AsciiLower(url.scheme()) == "https" && nextScheme == "http") {
+        set_error(shared, headFailure(other, shown, "error following redirect: https to http refused"));
+        return true;
+    }
+    bool const sameOrigin = originOf(url) == originOf(next);
+    bool const keepsBody = (result.status == 307 || result.status == 308) && sameOrigin;
+    if (result.status == 303 ||
+        ((result.status == 301 || result.status == 302) && request.method() == http::verb::post))
+        request.method(http::verb::get);
+    if (!keepsBody) {
+        request.body().clear();
+        request.erase(http::field::content_type);
+        request.erase(http::field::content_length);
+        request.prepare_payload();
+    }
+    if (!sameOrigin) {
+        request.erase(http::field::authorization);
+        request.erase(http::field::proxy_authorization);
+        request.erase(http::field::cookie);
+    }
+    url = std::move(next);
+    return false;
+}
+
+// The hops of the request from the given one on, until it ends.
+boost::asio::awaitable<void> follow(HttpRequestShared& shared, boost::urls::url& url, OutgoingRequest& request,
+                                    Clock::time_point deadline, int redirects, bool pooledFirst)
+{
+    HttpClient& client = HTTP_CLIENT();
+    int const maxRedirects = GetSettings().maxRedirects;
+    for (;; ++redirects) {
+        Hop const result = co_await hop(client, url, request, deadline, redirects < maxRedirects, shared, pooledFirst);
+        pooledFirst = true;
+        if (settle(shared, url, request, result))
             co_return;
-        if (result.outcome == Hop::Outcome::Failed) {
-            set_error(*shared, result.error);
-            co_return;
-        }
-        // A redirect: where to, with what.
-        ConnectionErrorKind const other = send_request_error_kind({Stage::Other, {}, {}});
-        std::string const shown(url.buffer());
-        auto const reference = boost::urls::parse_uri_reference(result.location);
-        boost::urls::url next;
-        if (!reference || !boost::urls::resolve(url, *reference, next)) {
-            set_error(*shared, headFailure(other, shown, "error following redirect: the location is not a URL"));
-            co_return;
-        }
-        next.remove_fragment();
-        std::string const nextScheme = wirehttp::AsciiLower(next.scheme());
-        if (nextScheme != "http" && nextScheme != "https") {
-            set_error(*shared, headFailure(other, shown, "error following redirect: unsupported URL scheme"));
-            co_return;
-        }
-        // Never from a protected connection to an open one.
-        if (wirehttp::AsciiLower(url.scheme()) == "https" && nextScheme == "http") {
-            set_error(*shared, headFailure(other, shown, "error following redirect: https to http refused"));
-            co_return;
-        }
-        bool const sameOrigin = originOf(url) == originOf(next);
-        bool const keepsBody = (result.status == 307 || result.status == 308) && sameOrigin;
-        if (result.status == 303 ||
-            ((result.status == 301 || result.status == 302) && request.method() == http::verb::post))
-            request.method(http::verb::get);
-        if (!keepsBody) {
-            request.body().clear();
-            request.erase(http::field::content_type);
-            request.erase(http::field::content_length);
-            request.prepare_payload();
-        }
-        if (!sameOrigin) {
-            request.erase(http::field::authorization);
-            request.erase(http::field::proxy_authorization);
-            request.erase(http::field::cookie);
-        }
-        url = std::move(next);
     }
 }
+
+// The builder is the start task's copy, which outlives the procedure.
+boost::asio::awaitable<void> procedure(std::shared_ptr<HttpRequestShared> shared, const HttpRequestBuilder& builder)
+{
+    // The deadline in force when the request starts.
+    Millis const requestDeadline = GetSettings().requestDeadline;
+    boost::urls::url url = builder.uri;
+    OutgoingRequest request;
+    if (auto const fault = makeRequest(builder, url, request)) {
+        set_error(*shared, *fault);
+        co_return;
+    }
+    auto const deadline = Clock::now() + requestDeadline;
+    set_state(*shared, StateExecuting{});
+    co_await follow(*shared, url, request, deadline, 0, true);
+}
+
+// The line and the state of a request whose procedure failed unexpectedly, unless it was stopped.
+void escaped(HttpRequestShared& shared, const std::string& what)
+{
+    if (!what.empty() && !shared.cancelled.load())
+        set_error(shared,
+                  std::string("[[[") + ConnectionErrorKindName(ConnectionErrorKind::InternalError) + "]]] " + what);
+}
+
+// A request onto a kept connection (an idle HTTP/1.1 one, or an HTTP/2 one that takes another
+// stream), run in plain handlers: its start (the write) on the caller's thread, the rest where
+// the answer comes. A task's chain of coroutines (the procedure, the hop, the lease, the
+// exchange and its steps, each a frame made on one thread and freed on the other) cost more
+// than the request's own work. What goes beyond one exchange (a redirect, the kept connection
+// found closed) goes on as the task does.
+class KeptRequest : public std::enable_shared_from_this<KeptRequest> {
+public:
+    // Starts the request when the pool holds a kept connection to its origin; false, with
+    // nothing done, when not. Holding the loop's lock.
+    static bool Start(const std::shared_ptr<HttpRequestShared>& shared, const HttpRequestBuilder& builder,
+                      AbortHandle* abort)
+    {
+        HttpClient& client = HTTP_CLIENT();
+        Origin origin = originOf(builder.uri);
+        if (!client.pool.HoldsShared(origin) && !client.pool.HoldsIdle(origin))
+            return false;
+        auto self = std::make_shared<KeptRequest>(shared, builder.uri);
+        if (makeRequest(builder, self->url, self->request) || self->url.host_address().empty())
+            return false;
+        client.RefreshPoolSettings();
+        if (auto const kept = client.pool.TakeH2(origin))
+            self->exchange = kept->NewExchange();
+        else if (auto idle = client.pool.TakeH1(origin))
+            self->exchange = std::make_unique<H1Exchange>(client.pool, std::move(origin), std::move(idle));
+        if (!self->exchange)
+            return false;
+        address(self->url, self->request);
+        self->shown = std::string(self->url.buffer());
+        *abort = self->abort;
+        self->deadline = Clock::now() + GetSettings().requestDeadline;
+        set_state(*shared, StateExecuting{});
+        self->exchange->SendAndReadHeadThen(self->request, self->head, self->deadline, self->abort,
+                                            [self](StepResult step) { self->guarded([&] { self->headed(step); }); });
+        return true;
+    }
+
+    KeptRequest(std::shared_ptr<HttpRequestShared> shared, boost::urls::url url)
+        : shared(std::move(shared)), abort(AbortHandle::ForHandlers()), url(std::move(url))
+    {
+    }
+
+private:
+    bool stopped() const { return shared->cancelled.load() || abort.IsAborted(); }
+
+    void headed(const StepResult& step)
+    {
+        bool const mayRedirect = 0 < GetSettings().maxRedirects;
+        if (auto end =
+                afterHead(*exchange, step, stopped(), head, request, shown, mayRedirect, true, *shared, success)) {
+            ended(*end);
+            return;
+        }
+        exchange->ReadBodyThen(
+            success.content, GetSettings().responseBodyLimit, deadline, abort,
+            [self = shared_from_this()](StepResult step) {
+                self->guarded([&] {
+                    self->ended(afterBody(*self->exchange, step, self->stopped(), *self->shared, self->success));
+                });
+            });
+    }
+
+    // A failure that escapes a step still ends the request, as one that escapes a task's does.
+    template <class Step>
+    void guarded(Step step)
+    {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            exchange.reset();
+            abort.Finished();
+            escaped(*shared, e.what());
+        }
+    }
+
+    // The exchange's end: the request's, or what follows it as a task.
+    void ended(const Hop& result)
+    {
+        // The connection goes on to its next request now (where Finish left it for one).
+        exchange.reset();
+        bool const retry = result.outcome == Hop::Outcome::Retry;
+        if (!retry && settle(*shared, url, request, result)) {
+            abort.Finished();
+            return;
+        }
+        int const redirects = retry ? 0 : 1;
+        std::shared_ptr<KeptRequest> const self = shared_from_this();
+        bool const spawned =
+            GetNetworkThread().SpawnFor(abort, [self, redirects, retry]() -> boost::asio::awaitable<void> {
+                std::string failure;
+                try {
+                    co_await follow(*self->shared, self->url, self->request, self->deadline, redirects, !retry);
+                } catch (const std::exception& e) {
+                    failure = e.what();
+                }
+                escaped(*self->shared, failure);
+            });
+        if (!spawned)
+            escaped(*shared, "the network thread is gone");
+    }
+
+    std::shared_ptr<HttpRequestShared> shared;
+    AbortHandle abort;
+    boost::urls::url url;
+    OutgoingRequest request;
+    std::string shown;
+    std::unique_ptr<Exchange> exchange;
+    Clock::time_point deadline;
+    ResponseHead head;
+    Success success;
+};
 
 // Between the build that waits and the task that starts. The build first watches `started`
 // for a moment, since the network thread usually starts the task within microseconds, and
@@ -603,15 +796,13 @@ Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handof
         if (wake)
             handoff->changed.notify_one();
         // A failure that escapes the procedure still ends the request, unless it was stopped.
-        std::string escaped;
+        std::string failure;
         try {
             co_await procedure(shared, copy);
         } catch (const std::exception& e) {
-            escaped = e.what();
+            failure = e.what();
         }
-        if (!escaped.empty() && !shared->cancelled.load())
-            set_error(*shared, std::string("[[[") + ConnectionErrorKindName(ConnectionErrorKind::InternalError) +
-                                   "]]] " + escaped);
+        escaped(*shared, failure);
     };
 }
 
@@ -813,12 +1004,20 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
         return nullptr;
     }
     auto shared = std::make_shared<wirehttp::HttpRequestShared>();
+    wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
+    // Onto an idle kept connection, when the loop is free: started here, no task made for it.
+    if (wirehttp::exec::HttpUrl(builder->uri)) {
+        wirehttp::AbortHandle kept;
+        bool started = false;
+        network.RunHere([&] { started = wirehttp::exec::KeptRequest::Start(shared, *builder, &kept); });
+        if (started)
+            return new HttpRequest{std::move(shared), std::move(kept)};
+    }
     auto handoff = std::make_shared<wirehttp::exec::Handoff>();
     HttpRequestBuilder copy = *builder;
     wirehttp::AbortHandle abort;
     // A request onto a kept connection starts here when the loop is free, up to its write: the
     // network thread is then woken by the answer alone. Any other starts on the network thread.
-    wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
     wirehttp::Task task = wirehttp::exec::StartTask(shared, handoff, std::move(copy));
     bool const spawned = wirehttp::exec::HttpUrl(builder->uri)
                              ? network.SpawnHere(std::move(task), &abort,

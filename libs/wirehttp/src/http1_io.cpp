@@ -2,6 +2,7 @@
 
 #include "runtime.h"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl/error.hpp>
@@ -12,6 +13,7 @@
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/system/system_error.hpp>
 
 #include <string>
 
@@ -70,29 +72,59 @@ std::string SerializeRequest(OutgoingRequest& request, boost::system::error_code
     return out;
 }
 
-boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request, size_t* written)
+bool H1WriteDirect(ByteStream& stream, OutgoingRequest& request, std::string& bytes, size_t& sent,
+                   boost::system::error_code& ec)
 {
-    boost::system::error_code ec;
-    if (request.body().size() > kDirectWriteBody) {
-        size_t const sent = co_await boost::beast::http::async_write(
-            stream, request, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-        if (written)
-            *written = sent;
-        co_return ec;
-    }
+    sent = 0;
+    if (request.body().size() > kDirectWriteBody)
+        return false;
     // The stream mostly takes a small request whole at once: written straight away, without
     // the turn of the loop an asynchronous write that completes at once costs, which on a
     // caller's thread that runs the request's start would also wake the network thread.
-    std::string const bytes = SerializeRequest(request, ec);
-    size_t sent = 0;
+    bytes = SerializeRequest(request, ec);
     if (!ec)
         sent = stream.WriteNow(boost::asio::buffer(bytes), ec);
-    if (!ec && sent < bytes.size())
+    return true;
+}
+
+boost::asio::awaitable<boost::system::error_code> H1Write(ByteStream& stream, OutgoingRequest& request, size_t* written)
+{
+    boost::system::error_code ec;
+    std::string bytes;
+    size_t sent = 0;
+    if (!H1WriteDirect(stream, request, bytes, sent, ec)) {
+        sent = co_await boost::beast::http::async_write(stream, request,
+                                                        boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    } else if (!ec && sent < bytes.size()) {
         sent += co_await boost::asio::async_write(stream, boost::asio::buffer(bytes.data() + sent, bytes.size() - sent),
                                                   boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    }
     if (written)
         *written = sent;
     co_return ec;
+}
+
+void H1WriteThen(ByteStream& stream, OutgoingRequest& request, std::string& bytes, boost::asio::cancellation_slot slot,
+                 H1Written then)
+{
+    boost::system::error_code ec;
+    size_t sent = 0;
+    if (!H1WriteDirect(stream, request, bytes, sent, ec)) {
+        boost::beast::http::async_write(
+            stream, request,
+            boost::asio::bind_cancellation_slot(
+                slot, [then = std::move(then)](boost::system::error_code ec, size_t n) mutable { then(ec, n); }));
+        return;
+    }
+    if (ec || sent == bytes.size()) {
+        then(ec, sent);
+        return;
+    }
+    boost::asio::async_write(stream, boost::asio::buffer(bytes.data() + sent, bytes.size() - sent),
+                             boost::asio::bind_cancellation_slot(
+                                 slot, [sent, then = std::move(then)](boost::system::error_code ec, size_t n) mutable {
+                                     then(ec, sent + n);
+                                 }));
 }
 
 boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream, boost::beast::flat_buffer& buffer,
@@ -105,53 +137,75 @@ boost::asio::awaitable<boost::system::error_code> H1ReadHead(ByteStream& stream,
     co_return ec;
 }
 
-boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io, OutgoingRequest& request,
-                                                     ResponseHead& head, TimePoint deadline)
+std::optional<StepResult> H1AfterWrite(H1Io io, boost::system::error_code ec, size_t written)
+{
+    using Stage = SendRequestError::Stage;
+    if (io.watchdog.Fired())
+        return StepResult::TimedOut();
+    if (ec && written == 0)
+        return StepResult::Unsent(Stage::Send, ec, ec.message());
+    if (ec)
+        return StepResult::Fail(Stage::Send, ec, ec.message(), true);
+    return std::nullopt;
+}
+
+void H1PrepareHead(H1Io io, const OutgoingRequest& request)
+{
+    PrepareResponseParser(io.parser, request.method() == boost::beast::http::verb::head,
+                          GetSettings().responseHeaderLimit);
+}
+
+std::optional<StepResult> H1AfterHead(H1Io io, const OutgoingRequest& request, boost::system::error_code ec,
+                                      ResponseHead& head, int& interim)
 {
     namespace http = boost::beast::http;
     using Stage = SendRequestError::Stage;
-    io.watchdog.Arm(io.socket, deadline);
-    size_t written = 0;
-    boost::system::error_code ec = co_await H1Write(stream, request, &written);
-    if (io.watchdog.Fired())
-        co_return StepResult::TimedOut();
-    if (ec && written == 0)
-        co_return StepResult::Unsent(Stage::Send, ec, ec.message());
-    if (ec)
-        co_return StepResult::Fail(Stage::Send, ec, ec.message(), true);
-    bool const headRequest = request.method() == http::verb::head;
-    size_t const headerLimit = GetSettings().responseHeaderLimit;
-    PrepareResponseParser(io.parser, headRequest, headerLimit);
-    ec = co_await H1ReadHead(stream, io.buffer, io.parser);
-    for (int interim = 0; !ec && IsInterimStatus(io.parser.get().result_int()); ++interim) {
+    if (!ec && IsInterimStatus(io.parser.get().result_int())) {
         if (io.watchdog.Fired())
-            co_return StepResult::TimedOut();
+            return StepResult::TimedOut();
         if (interim == kMaxInterimHeads)
-            co_return StepResult::Fail(Stage::Parse, {}, kInterimFloodText);
-        RenewResponseParser(io.parser, headRequest, headerLimit);
-        ec = co_await H1ReadHead(stream, io.buffer, io.parser);
+            return StepResult::Fail(Stage::Parse, {}, kInterimFloodText);
+        ++interim;
+        RenewResponseParser(io.parser, request.method() == http::verb::head, GetSettings().responseHeaderLimit);
+        return std::nullopt;
     }
     if (io.watchdog.Fired())
-        co_return StepResult::TimedOut();
+        return StepResult::TimedOut();
     if (ec) {
         bool const nothing = ec == http::error::end_of_stream ||
                              ((ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset ||
                                ec == boost::asio::ssl::error::stream_truncated) &&
                               !io.parser.got_some());
-        co_return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
+        return StepResult::Fail(Stage::Parse, ec, ec.message(), nothing);
     }
     auto const& message = io.parser.get();
     if (message.result_int() == 101 && request.find(http::field::upgrade) == request.end())
-        co_return StepResult::Fail(Stage::Parse, {}, kUnaskedSwitchText);
+        return StepResult::Fail(Stage::Parse, {}, kUnaskedSwitchText);
     head.status = message.result_int();
     head.headers = CopyResponseHeaders(io.parser);
     if (io.parser.content_length())
         head.contentLength = *io.parser.content_length();
     head.complete = io.parser.is_done();
-    co_return StepResult::Ok();
+    return StepResult::Ok();
 }
 
-boost::asio::awaitable<StepResult> H1ReadBody(ByteStream& stream, H1Io io, std::vector<uint8_t>& out, size_t limit)
+boost::asio::awaitable<StepResult> H1SendAndReadHead(ByteStream& stream, H1Io io, OutgoingRequest& request,
+                                                     ResponseHead& head, TimePoint deadline)
+{
+    io.watchdog.Arm(io.socket, deadline);
+    size_t written = 0;
+    boost::system::error_code ec = co_await H1Write(stream, request, &written);
+    if (auto failed = H1AfterWrite(io, ec, written))
+        co_return *failed;
+    H1PrepareHead(io, request);
+    for (int interim = 0;;) {
+        ec = co_await H1ReadHead(stream, io.buffer, io.parser);
+        if (auto done = H1AfterHead(io, request, ec, head, interim))
+            co_return *done;
+    }
+}
+
+std::optional<StepResult> H1BodyBuffered(H1Io io, size_t limit)
 {
     namespace http = boost::beast::http;
     using Stage = SendRequestError::Stage;
@@ -168,25 +222,85 @@ boost::asio::awaitable<StepResult> H1ReadBody(ByteStream& stream, H1Io io, std::
             break;
     }
     if (parsed == http::error::body_limit)
-        co_return StepResult::Fail(Stage::Other, parsed, BodyLimitText(limit));
+        return StepResult::Fail(Stage::Other, parsed, BodyLimitText(limit));
     if (parsed)
-        co_return StepResult::Fail(Stage::Other, parsed, parsed.message());
+        return StepResult::Fail(Stage::Other, parsed, parsed.message());
     if (!io.parser.is_done()) {
         // Each read asks for what the buffer has room for: without room made here, a body is
         // read a few hundred bytes at a time, one poll of the reactor each.
         io.buffer.reserve(kBodyReadSize);
-        boost::system::error_code ec;
-        co_await http::async_read(stream, io.buffer, io.parser,
-                                  boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-        if (io.watchdog.Fired())
-            co_return StepResult::TimedOut();
-        if (ec == http::error::body_limit)
-            co_return StepResult::Fail(Stage::Other, ec, BodyLimitText(limit));
-        if (ec)
-            co_return StepResult::Fail(Stage::Other, ec, ec.message());
     }
+    return std::nullopt;
+}
+
+StepResult H1AfterBody(H1Io io, boost::system::error_code ec, bool read, size_t limit, std::vector<uint8_t>& out)
+{
+    namespace http = boost::beast::http;
+    using Stage = SendRequestError::Stage;
+    if (read && io.watchdog.Fired())
+        return StepResult::TimedOut();
+    if (ec == http::error::body_limit)
+        return StepResult::Fail(Stage::Other, ec, BodyLimitText(limit));
+    if (ec)
+        return StepResult::Fail(Stage::Other, ec, ec.message());
     out = std::move(io.parser.get().body());
-    co_return StepResult::Ok();
+    return StepResult::Ok();
+}
+
+boost::asio::awaitable<StepResult> H1ReadBody(ByteStream& stream, H1Io io, std::vector<uint8_t>& out, size_t limit)
+{
+    namespace http = boost::beast::http;
+    if (auto failed = H1BodyBuffered(io, limit))
+        co_return *failed;
+    if (io.parser.is_done())
+        co_return H1AfterBody(io, {}, false, limit, out);
+    boost::system::error_code ec;
+    co_await http::async_read(stream, io.buffer, io.parser,
+                              boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    co_return H1AfterBody(io, ec, true, limit, out);
+}
+
+namespace {
+
+// The stream's reads of what has come, for the parser's synchronous reads.
+struct ReadsNow {
+    ByteStream& stream;
+    template <class MutableBufferSequence>
+    size_t read_some(const MutableBufferSequence& buffers, boost::system::error_code& ec)
+    {
+        return stream.ReadNow(*boost::asio::buffer_sequence_begin(buffers), ec);
+    }
+    // What a stream must have besides, which the parser's reads with an error code never call.
+    template <class MutableBufferSequence>
+    size_t read_some(const MutableBufferSequence&)
+    {
+        throw boost::system::system_error(boost::asio::error::operation_not_supported);
+    }
+};
+
+}  // namespace
+
+boost::system::error_code H1ReadHeadNow(ByteStream& stream, H1Io io)
+{
+    boost::system::error_code ec;
+    io.buffer.reserve(kHeadReadSize);
+    ReadsNow reads{stream};
+    boost::beast::http::read_header(reads, io.buffer, io.parser, ec);
+    return ec;
+}
+
+boost::system::error_code H1ReadBodyNow(ByteStream& stream, H1Io io)
+{
+    boost::system::error_code ec;
+    ReadsNow reads{stream};
+    boost::beast::http::read(reads, io.buffer, io.parser, ec);
+    return ec;
+}
+
+void H1WaitReadable(H1Io io, boost::asio::cancellation_slot slot, H1Then then)
+{
+    io.socket.async_wait(boost::asio::socket_base::wait_read,
+                         boost::asio::bind_cancellation_slot(slot, std::move(then)));
 }
 
 }  // namespace wirehttp

@@ -2,6 +2,7 @@
 
 #include "utf8.h"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -327,53 +328,38 @@ public:
     boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
                                                        TimePoint deadline) override
     {
-        H2Connection& c = *connection;
-        if (!c.TakesStreams())
-            co_return StepResult::Unsent(Stage::Http2, c.deadEc,
-                                         c.dead ? c.deadText : "the connection takes no more streams");
-        stream = std::make_shared<H2Stream>();
-        stream->bodyLimit = c.limits.session.bodyLimit;
-        stream->changed = [this] { signal.cancel(); };
-        int32_t const submitted = c.session.Submit(request, stream);
-        if (submitted < 0) {
-            stream.reset();
-            co_return StepResult::Unsent(Stage::Http2, {}, nghttp2_strerror(submitted));
-        }
-        id = submitted;
-        c.flush();
-
-        StepResult const waited = co_await waitFor([&] { return stream->headDone; }, deadline);
-        if (!waited.ok())
-            co_return waited;
-        head.status = stream->status;
-        head.headers = stream->headers;
-        for (auto const& [name, value] : head.headers) {
-            if (name != "content-length")
-                continue;
-            bool const digits = !value.empty() && value.size() <= 19 &&
-                                std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-            if (!digits) {
-                head.lengthInvalid = true;
-                continue;
-            }
-            head.contentLength = std::stoull(value);
-        }
-        head.complete = stream->ended;
-        co_return StepResult::Ok();
+        if (auto const unsent = submit(request))
+            co_return *unsent;
+        StepResult const waited = co_await waitFor([this] { return stream->headDone; }, deadline);
+        co_return headed(waited, head);
     }
 
     boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint deadline) override
     {
-        stream->bodyLimit = limit;
-        if (stream->body.size() > limit)
-            stream->bodyTooLarge = true;
-        StepResult const waited = co_await waitFor([&] { return stream->ended || stream->bodyTooLarge; }, deadline);
-        if (stream->bodyTooLarge)
-            co_return StepResult::Fail(Stage::Other, {}, BodyLimitText(limit));
-        if (!waited.ok())
-            co_return waited;
-        out = std::move(stream->body);
-        co_return StepResult::Ok();
+        limitBody(limit);
+        StepResult const waited = co_await waitFor([this] { return stream->ended || stream->bodyTooLarge; }, deadline);
+        co_return bodied(waited, out, limit);
+    }
+
+    // The same steps with plain handlers, for a request that runs without a task: then runs on
+    // a turn of the loop of its own, never inside the session's reading. An abort through the
+    // handle's slot ends the wait.
+    using Then = std::function<void(StepResult)>;
+    void SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline, const AbortHandle& abort,
+                             Then then)
+    {
+        if (auto const unsent = submit(request)) {
+            then(*unsent);
+            return;
+        }
+        waitThen([this] { return stream->headDone; }, deadline, abort,
+                 [this, &head, then = std::move(then)](StepResult waited) { then(headed(waited, head)); });
+    }
+    void ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint deadline, const AbortHandle& abort, Then then)
+    {
+        limitBody(limit);
+        waitThen([this] { return stream->ended || stream->bodyTooLarge; }, deadline, abort,
+                 [this, &out, limit, then = std::move(then)](StepResult waited) { then(bodied(waited, out, limit)); });
     }
 
     void Finish(bool) override
@@ -391,35 +377,126 @@ public:
     }
 
 private:
+    // The request as a new stream, sent; why not, when it cannot be.
+    std::optional<StepResult> submit(OutgoingRequest& request)
+    {
+        H2Connection& c = *connection;
+        if (!c.TakesStreams())
+            return StepResult::Unsent(Stage::Http2, c.deadEc,
+                                      c.dead ? c.deadText : "the connection takes no more streams");
+        stream = std::make_shared<H2Stream>();
+        stream->bodyLimit = c.limits.session.bodyLimit;
+        stream->changed = [this] { signal.cancel(); };
+        int32_t const submitted = c.session.Submit(request, stream);
+        if (submitted < 0) {
+            stream.reset();
+            return StepResult::Unsent(Stage::Http2, {}, nghttp2_strerror(submitted));
+        }
+        id = submitted;
+        c.flush();
+        return std::nullopt;
+    }
+
+    StepResult headed(const StepResult& waited, ResponseHead& head)
+    {
+        if (!waited.ok())
+            return waited;
+        head.status = stream->status;
+        head.headers = stream->headers;
+        for (auto const& [name, value] : head.headers) {
+            if (name != "content-length")
+                continue;
+            bool const digits = !value.empty() && value.size() <= 19 &&
+                                std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            if (!digits) {
+                head.lengthInvalid = true;
+                continue;
+            }
+            head.contentLength = std::stoull(value);
+        }
+        head.complete = stream->ended;
+        return StepResult::Ok();
+    }
+
+    void limitBody(size_t limit)
+    {
+        stream->bodyLimit = limit;
+        if (stream->body.size() > limit)
+            stream->bodyTooLarge = true;
+    }
+
+    StepResult bodied(const StepResult& waited, std::vector<uint8_t>& out, size_t limit)
+    {
+        if (stream->bodyTooLarge)
+            return StepResult::Fail(Stage::Other, {}, BodyLimitText(limit));
+        if (!waited.ok())
+            return waited;
+        out = std::move(stream->body);
+        return StepResult::Ok();
+    }
+
+    // Where a wait ends now: the condition holds, or the stream ended without it, the
+    // connection failed or the deadline passed; nothing while it goes on.
+    template <class Condition>
+    std::optional<StepResult> settled(Condition condition, TimePoint deadline)
+    {
+        H2Connection& c = *connection;
+        if (condition())
+            return StepResult::Ok();
+        if (stream->headerTooLarge)
+            return StepResult::Fail(Stage::Parse, {}, "the response head is larger than the limit");
+        if (stream->closed) {
+            std::string text = std::string("stream error: ") + nghttp2_http2_strerror(stream->closeCode);
+            // A refused stream is one the server did not act on.
+            if (!stream->anything && stream->closeCode == NGHTTP2_REFUSED_STREAM)
+                return StepResult::Unsent(Stage::Http2, {}, std::move(text));
+            return StepResult::Fail(Stage::Http2, {}, std::move(text));
+        }
+        if (c.dead)
+            return StepResult::Fail(c.deadStage, c.deadEc, c.deadText, !stream->anything);
+        if (Clock::now() >= deadline)
+            return StepResult::TimedOut();
+        return std::nullopt;
+    }
+
     // Waits until the condition holds, the stream ends without it, the connection fails or
     // the deadline passes. An aborted request ends the wait too; the caller sees the abort.
     template <class Condition>
     boost::asio::awaitable<StepResult> waitFor(Condition condition, TimePoint deadline)
     {
-        H2Connection& c = *connection;
         for (;;) {
-            if (condition())
-                co_return StepResult::Ok();
-            if (stream->headerTooLarge)
-                co_return StepResult::Fail(Stage::Parse, {}, "the response head is larger than the limit");
-            if (stream->closed) {
-                std::string text = std::string("stream error: ") + nghttp2_http2_strerror(stream->closeCode);
-                // A refused stream is one the server did not act on.
-                if (!stream->anything && stream->closeCode == NGHTTP2_REFUSED_STREAM)
-                    co_return StepResult::Unsent(Stage::Http2, {}, std::move(text));
-                co_return StepResult::Fail(Stage::Http2, {}, std::move(text));
-            }
-            if (c.dead)
-                co_return StepResult::Fail(c.deadStage, c.deadEc, c.deadText, !stream->anything);
-            if (Clock::now() >= deadline)
-                co_return StepResult::TimedOut();
+            if (auto const done = settled(condition, deadline))
+                co_return *done;
             signal.expires_at(deadline);
             boost::system::error_code ec;
             co_await signal.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
             auto const state = co_await boost::asio::this_coro::cancellation_state;
             if (state.cancelled() != boost::asio::cancellation_type::none)
-                co_return StepResult::Fail(Stage::Other, boost::asio::error::operation_aborted, "aborted");
+                co_return abortedStep();
         }
+    }
+
+    template <class Condition>
+    void waitThen(Condition condition, TimePoint deadline, const AbortHandle& abort, Then then)
+    {
+        if (auto const done = settled(condition, deadline)) {
+            then(*done);
+            return;
+        }
+        signal.expires_at(deadline);
+        signal.async_wait(boost::asio::bind_cancellation_slot(
+            abort.Slot(),
+            [this, condition, deadline, abort, then = std::move(then)](boost::system::error_code) mutable {
+                if (abort.IsAborted())
+                    then(abortedStep());
+                else
+                    waitThen(condition, deadline, abort, std::move(then));
+            }));
+    }
+
+    static StepResult abortedStep()
+    {
+        return StepResult::Fail(Stage::Other, boost::asio::error::operation_aborted, "aborted");
     }
 
     std::shared_ptr<H2Connection> connection;

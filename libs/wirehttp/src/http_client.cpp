@@ -30,67 +30,132 @@ std::string BodyLimitText(size_t limit)
     return "the body is larger than the limit of " + std::to_string(limit) + " bytes";
 }
 
+void H1Connection::EnsureWatchdog()
+{
+    if (!watchdog)
+        watchdog = std::make_unique<Watchdog>(Socket().get_executor());
+}
+
 H1Connection::~H1Connection()
 {
     watchdog.reset();
     EndConnection(std::move(stream));
 }
 
-namespace {
+H1Exchange::H1Exchange(ConnectionPool& pool, Origin origin, std::unique_ptr<H1Connection> connection)
+    : pool(pool), origin(std::move(origin)), connection(std::move(connection))
+{
+    this->connection->EnsureWatchdog();
+}
 
-// One request on an HTTP/1.1 connection of its own.
-class H1Exchange : public Exchange {
-public:
-    H1Exchange(ConnectionPool& pool, Origin origin, std::unique_ptr<H1Connection> connection)
-        : pool(pool), origin(std::move(origin)), connection(std::move(connection))
-    {
-        if (!this->connection->watchdog)
-            this->connection->watchdog = std::make_unique<Watchdog>(this->connection->Socket().get_executor());
-    }
-    ~H1Exchange() override
-    {
-        if (connection)
-            connection->watchdog->Disarm();
-    }
+H1Exchange::~H1Exchange()
+{
+    if (connection)
+        connection->watchdog->Disarm();
+}
 
+boost::asio::awaitable<StepResult> H1Exchange::SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
+                                                               TimePoint deadline)
+{
     // The steps' own coroutines, handed on without a frame of their own around each.
-    boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
-                                                       TimePoint deadline) override
-    {
-        return H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
-    }
+    return H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
+}
 
-    boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint) override
-    {
-        // The head's wait already holds the deadline.
-        return H1ReadBody(*connection->stream, io(), out, limit);
-    }
+boost::asio::awaitable<StepResult> H1Exchange::ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint)
+{
+    // The head's wait already holds the deadline.
+    return H1ReadBody(*connection->stream, io(), out, limit);
+}
 
-    void Finish(bool whole) override
-    {
-        // Another request may follow on it only when this one's answer was read to its end
-        // and nothing else came after it.
-        if (!connection)
+void H1Exchange::Finish(bool whole)
+{
+    if (connection)
+        ReturnH1(pool, origin, std::move(connection), parser, whole);
+}
+
+H1Io H1Exchange::io()
+{
+    return {connection->Socket(), *connection->watchdog, connection->buffer, parser};
+}
+
+void H1Exchange::SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline,
+                                     const AbortHandle& abort, Then then)
+{
+    io().watchdog.Arm(io().socket, deadline);
+    H1WriteThen(
+        stream(), request, bytes, abort.Slot(),
+        [this, &request, &head, abort, then = std::move(then)](boost::system::error_code ec, size_t written) mutable {
+            bytes.clear();
+            if (auto failed = H1AfterWrite(io(), ec, written)) {
+                then(*failed);
+                return;
+            }
+            H1PrepareHead(io(), request);
+            readHead(request, head, abort, std::move(then));
+        });
+}
+
+void H1Exchange::readHead(const OutgoingRequest& request, ResponseHead& head, const AbortHandle& abort, Then then)
+{
+    for (;;) {
+        boost::system::error_code const ec = H1ReadHeadNow(stream(), io());
+        if (ec == boost::asio::error::would_block) {
+            H1WaitReadable(
+                io(), abort.Slot(),
+                [this, &request, &head, abort, then = std::move(then)](boost::system::error_code ec) mutable {
+                    if (!ec)
+                        readHead(request, head, abort, std::move(then));
+                    else
+                        then(*H1AfterHead(io(), request, ec, head, interim));
+                });
             return;
-        Watchdog& watchdog = *connection->watchdog;
-        watchdog.Disarm();
-        SSL* const tls = connection->stream->Tls();
-        bool const drained = connection->buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
-        if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
-            pool.PutH1(origin, std::move(connection));
-        connection.reset();
+        }
+        if (auto done = H1AfterHead(io(), request, ec, head, interim)) {
+            then(*done);
+            return;
+        }
     }
+}
 
-private:
-    H1Io io() { return {connection->Socket(), *connection->watchdog, connection->buffer, parser}; }
+void H1Exchange::ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint, const AbortHandle& abort, Then then)
+{
+    if (auto failed = H1BodyBuffered(io(), limit)) {
+        then(*failed);
+        return;
+    }
+    if (parser.is_done()) {
+        then(H1AfterBody(io(), {}, false, limit, out));
+        return;
+    }
+    readBody(out, limit, abort, std::move(then));
+}
 
-    ConnectionPool& pool;
-    Origin origin;
-    std::unique_ptr<H1Connection> connection;
-    ResponseParser parser;
-};
+void H1Exchange::readBody(std::vector<uint8_t>& out, size_t limit, const AbortHandle& abort, Then then)
+{
+    boost::system::error_code const ec = H1ReadBodyNow(stream(), io());
+    if (ec != boost::asio::error::would_block) {
+        then(H1AfterBody(io(), ec, true, limit, out));
+        return;
+    }
+    H1WaitReadable(io(), abort.Slot(),
+                   [this, &out, limit, abort, then = std::move(then)](boost::system::error_code ec) mutable {
+                       if (!ec)
+                           readBody(out, limit, abort, std::move(then));
+                       else
+                           then(H1AfterBody(io(), ec, true, limit, out));
+                   });
+}
 
-}  // namespace
+void ReturnH1(ConnectionPool& pool, const Origin& origin, std::unique_ptr<H1Connection> connection,
+              const ResponseParser& parser, bool whole)
+{
+    Watchdog& watchdog = *connection->watchdog;
+    watchdog.Disarm();
+    SSL* const tls = connection->stream->Tls();
+    bool const drained = connection->buffer.size() == 0 && (!tls || SSL_pending(tls) == 0);
+    if (whole && parser.is_done() && parser.keep_alive() && drained && !watchdog.Fired())
+        pool.PutH1(origin, std::move(connection));
+}
 
 std::shared_ptr<H2Connection> ConnectionPool::TakeH2(const Origin& origin)
 {
@@ -214,6 +279,14 @@ void ConnectionPool::prune()
 
 // Nodelay on: a request or an HTTP/2 window update waits for no acknowledgement of what went before.
 HttpClient::HttpClient() : config(create_connector(true)) {}
+
+void HttpClient::RefreshPoolSettings()
+{
+    Settings const& settings = GetSettings();
+    config.pooledLifetime = settings.pooledLifetime;
+    config.pooledIdleKeepAlive = settings.pooledIdleKeepAlive;
+    config.connectionLimit = settings.connectionLimit;
+}
 
 boost::asio::awaitable<Lease> HttpClient::Open(const Origin& origin, const std::string& host, const std::string& uri,
                                                TimePoint deadline, bool pooled)

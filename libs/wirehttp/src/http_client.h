@@ -6,6 +6,8 @@
 #define WIREHTTP_HTTP_CLIENT_H
 
 #include "byte_stream.h"
+#include "http.h"
+#include "http1_io.h"
 #include "http_exchange.h"
 #include "tcp_connector.h"
 
@@ -49,6 +51,8 @@ struct H1Connection {
     ~H1Connection();
 
     boost::asio::ip::tcp::socket& Socket() { return stream->Socket(); }
+    // Made with the connection's first request.
+    void EnsureWatchdog();
 
     std::unique_ptr<ByteStream> stream;
     // The deadline of the request on it, kept for the next one.
@@ -107,6 +111,47 @@ private:
     bool timerWaiting = false;
 };
 
+// Ends a request on the connection: it goes back to the pool for the next one only when the
+// answer was read to its end (whole, the parser done), the server keeps it open, nothing came
+// after the answer and the deadline did not pass; else it is closed.
+void ReturnH1(ConnectionPool& pool, const Origin& origin, std::unique_ptr<H1Connection> connection,
+              const ResponseParser& parser, bool whole);
+
+// One request on an HTTP/1.1 connection of its own.
+class H1Exchange : public Exchange {
+public:
+    H1Exchange(ConnectionPool& pool, Origin origin, std::unique_ptr<H1Connection> connection);
+    ~H1Exchange() override;
+
+    boost::asio::awaitable<StepResult> SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
+                                                       TimePoint deadline) override;
+    boost::asio::awaitable<StepResult> ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint) override;
+    // Another request may follow on the connection only when this one's answer was read to its
+    // end and nothing else came after it.
+    void Finish(bool whole) override;
+
+    // The answer is read as it comes: straight after the write, on the thread that wrote,
+    // when it is there by then (a near server's mostly is), else when the socket has more.
+    void SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline, const AbortHandle& abort,
+                             Then then) override;
+    void ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint deadline, const AbortHandle& abort,
+                      Then then) override;
+
+private:
+    ByteStream& stream() { return *connection->stream; }
+    H1Io io();
+    void readHead(const OutgoingRequest& request, ResponseHead& head, const AbortHandle& abort, Then then);
+    void readBody(std::vector<uint8_t>& out, size_t limit, const AbortHandle& abort, Then then);
+
+    ConnectionPool& pool;
+    Origin origin;
+    std::unique_ptr<H1Connection> connection;
+    ResponseParser parser;
+    // The request's bytes while its write stands, and the interim answers read.
+    std::string bytes;
+    int interim = 0;
+};
+
 // A connection for one exchange, or why there is none.
 struct Lease {
     std::unique_ptr<Exchange> exchange;
@@ -123,6 +168,10 @@ public:
     // A pooled connection to the origin where one may be taken, else a new one.
     boost::asio::awaitable<Lease> Open(const Origin& origin, const std::string& host, const std::string& uri,
                                        TimePoint deadline, bool pooled);
+
+    // The pool's times and limits in force (tests scale them down after the client is made),
+    // for a request that takes a kept connection without an Open.
+    void RefreshPoolSettings();
 
     ConnectorConfig config;
     // Made by the first secure Open that connects (on the network thread, as every Open);

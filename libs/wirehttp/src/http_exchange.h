@@ -6,6 +6,7 @@
 #define WIREHTTP_HTTP_EXCHANGE_H
 
 #include "http.h"
+#include "runtime.h"
 #include "tcp_connector.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,15 @@ public:
                                                         TimePoint deadline) = 0;
     // Ends the exchange; after a whole response the connection may serve the next request.
     virtual void Finish(bool whole) = 0;
+
+    // The same two steps with plain handlers, for a request that runs without a task (onto a
+    // kept connection, whose steps then cost no coroutine frames). An abort through the
+    // handle's slot ends the step that waits. The exchange outlives its step's handler.
+    using Then = std::function<void(StepResult)>;
+    virtual void SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline,
+                                     const AbortHandle& abort, Then then) = 0;
+    virtual void ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint deadline, const AbortHandle& abort,
+                              Then then) = 0;
 };
 
 // "the body is larger than the limit of N bytes".

@@ -232,6 +232,20 @@ void runHanded()
     }
 }
 
+// What this thread runs once it has let go of the lock (AfterRelease).
+thread_local std::vector<std::function<void()>> afterRelease;
+
+void runAfterRelease()
+{
+    thread_local std::vector<std::function<void()>> batch;
+    while (!afterRelease.empty()) {
+        batch.swap(afterRelease);
+        for (auto& work : batch)
+            work();
+        batch.clear();
+    }
+}
+
 // Lets go of the lock. Work handed over between the holder's last look and its letting go is
 // taken up by this thread, unless another one holds the lock by then and takes it up itself.
 // The fences pair with the hand-over's: either its pusher finds the lock free, or this thread
@@ -249,6 +263,7 @@ void release()
         lock().unlock();
         std::atomic_thread_fence(std::memory_order_seq_cst);
     }
+    runAfterRelease();
 }
 
 }  // namespace
@@ -256,6 +271,11 @@ void release()
 bool Held()
 {
     return held;
+}
+
+void AfterRelease(std::function<void()> work)
+{
+    afterRelease.push_back(std::move(work));
 }
 
 void HandOver(std::function<void()> work)
@@ -352,6 +372,25 @@ bool AbortHandle::IsFinished() const
     return state && state->finished.load();
 }
 
+AbortHandle AbortHandle::ForHandlers()
+{
+    AbortHandle handle;
+    handle.state = std::make_shared<State>();
+    handle.state->executor = GetNetworkThread().Executor();
+    handle.state->started = true;
+    return handle;
+}
+
+boost::asio::cancellation_slot AbortHandle::Slot() const
+{
+    return state->signal.slot();
+}
+
+void AbortHandle::Finished() const
+{
+    state->finished = true;
+}
+
 bool NetworkThread::Spawn(Task task, AbortHandle* abort)
 {
     return spawn(std::move(task), abort, nullptr);
@@ -370,41 +409,51 @@ bool NetworkThread::spawn(Task task, AbortHandle* abort, const std::function<boo
     state->executor = executor;
     if (abort)
         abort->state = state;
-    auto start = [this, state, task = std::move(task)]() mutable {
-        if (state->aborted.load()) {
-            state->finished = true;
-            return;
-        }
-        state->started = true;
-        boost::asio::co_spawn(executor, std::move(task),
-                              boost::asio::bind_cancellation_slot(state->signal.slot(), [state](std::exception_ptr e) {
-                                  state->finished = true;
-                                  if (!e || state->aborted.load())
-                                      return;
-                                  // A task's failure ends that task only.
-                                  try {
-                                      std::rethrow_exception(e);
-                                  } catch (const std::exception& failure) {
-                                      WIREHTTP_LOG(log::Level::Error, kTarget,
-                                                   "A network task failed: ", failure.what());
-                                  } catch (...) {
-                                      WIREHTTP_LOG(log::Level::Error, kTarget, "A network task failed");
-                                  }
-                              }));
-    };
+    auto begin = [this, state, task = std::move(task)]() mutable { start(state, std::move(task)); };
     bool started = false;
     if (worth)
         RunHere([&] {
             if (*worth && !(*worth)())
                 return;
             started = true;
-            start();
+            begin();
         });
     // Queued behind what the network thread has queued already, even when the loop is busy
     // (no hand-over to its holder): requests start in the order they came.
     if (!started)
-        boost::asio::post(executor, std::move(start));
+        boost::asio::post(executor, std::move(begin));
     return true;
+}
+
+bool NetworkThread::SpawnFor(const AbortHandle& handle, Task task)
+{
+    if (!running.load() || !task)
+        return false;
+    start(handle.state, std::move(task));
+    return true;
+}
+
+void NetworkThread::start(const std::shared_ptr<AbortHandle::State>& state, Task task)
+{
+    if (state->aborted.load()) {
+        state->finished = true;
+        return;
+    }
+    state->started = true;
+    boost::asio::co_spawn(executor, std::move(task),
+                          boost::asio::bind_cancellation_slot(state->signal.slot(), [state](std::exception_ptr e) {
+                              state->finished = true;
+                              if (!e || state->aborted.load())
+                                  return;
+                              // A task's failure ends that task only.
+                              try {
+                                  std::rethrow_exception(e);
+                              } catch (const std::exception& failure) {
+                                  WIREHTTP_LOG(log::Level::Error, kTarget, "A network task failed: ", failure.what());
+                              } catch (...) {
+                                  WIREHTTP_LOG(log::Level::Error, kTarget, "A network task failed");
+                              }
+                          }));
 }
 
 bool NetworkThread::IsCurrent() const

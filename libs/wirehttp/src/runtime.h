@@ -9,6 +9,7 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/execution.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/prefer.hpp>
@@ -125,6 +126,12 @@ public:
     // Whether the task has ended (run out, or aborted).
     bool IsFinished() const;
 
+    // For work run in plain handlers instead of as a task, started holding the loop's lock: a
+    // handle whose abort is emitted on Slot (holding the lock) until the work calls Finished.
+    static AbortHandle ForHandlers();
+    boost::asio::cancellation_slot Slot() const;
+    void Finished() const;
+
 private:
     friend class NetworkThread;
     struct State;
@@ -143,6 +150,12 @@ namespace loop {
 
 // Whether this thread holds the lock.
 bool Held();
+
+// Runs the work on this thread just after it lets go of the lock, which it holds: for what
+// makes another thread go on to take the lock (a request's final state, which its caller
+// answers with the next request), so that it finds the loop free rather than busy with the
+// holder's last steps.
+void AfterRelease(std::function<void()> work);
 
 // Holds the lock for as long as it lives; waits for it unless this thread holds it already.
 class Hold {
@@ -240,6 +253,10 @@ public:
     // the calls that hand a request over: the network thread is woken by the answer only, not
     // also by the request.
     bool SpawnHere(Task task, AbortHandle* abort, const std::function<bool()>& worth);
+    // Starts the task at once, holding the loop's lock, as what follows the work whose handle
+    // this is (AbortHandle::ForHandlers): the handle's abort stops it, and it marks the
+    // handle's end. False only when the thread is gone.
+    bool SpawnFor(const AbortHandle& handle, Task task);
     // Runs the work at once on this thread holding the loop's lock, when nothing else holds
     // it; false, and nothing runs, when the loop is busy. Work handed over to a busy network
     // thread costs it no wake-up: it takes the work after the handler it runs.
@@ -289,6 +306,7 @@ private:
     // The error line for a failure that escaped a handler (what it said, or null).
     static void ReportLostHandler(const char* what);
     bool spawn(Task task, AbortHandle* abort, const std::function<bool()>* worth);
+    void start(const std::shared_ptr<AbortHandle::State>& state, Task task);
 
     boost::asio::io_context context{1};
     boost::asio::any_io_executor executor{

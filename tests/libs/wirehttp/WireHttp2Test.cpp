@@ -273,6 +273,71 @@ TEST_F(WireHttp2, RequestsShareOneConnectionUntilItIdlesOut)
     EXPECT_EQ(s->Connections(), 2);
 }
 
+// A stream on a kept connection ends as one on a new connection does: its redirect goes on
+// over the same connection, its deadline, body limit and cancel end it alone, and the
+// connection serves the next request.
+TEST_F(WireHttp2, AStreamOnAKeptConnectionEndsAsOnAFreshOneDoes)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool cancelDownloading;
+        int32_t state;
+        // The body, or the start of the error.
+        std::string outcome;
+    };
+    std::string const failed = "HTTP response (200 OK) download failed: ";
+    Case const cases[] = {
+        {"a redirect within the origin",
+         {.status = 303, .headers = {{"location", "/keep"}}},
+         false,
+         COMPLETE_SUCCESS,
+         "kept"},
+        {"never answered", {.never = true}, false, COMPLETE_ERROR, "[[["},
+        {"a body that trickles past the deadline",
+         {.trickleBytes = 20, .trickle = 100ms},
+         false,
+         COMPLETE_ERROR,
+         failed + "operation timed out"},
+        {"a body past the limit",
+         {.body = "abcdefghi"},
+         false,
+         COMPLETE_ERROR,
+         failed + "the body is larger than the limit of 4 bytes"},
+        {"a cancel while the body comes", {.body = "abc", .end = false}, true, DOWNLOADING, "<none>"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsScope settings;
+        settings->requestDeadline = 800ms;
+        if (c.outcome.find("limit") != std::string::npos)
+            settings->responseBodyLimit = 4;
+        auto const s =
+            server([&](const H2Server::Request& r) { return r.path == "/keep" ? Reply{.body = "kept"} : c.reply; });
+        auto const get = [&](const char* path) {
+            Builder const builder(tevhttp_new_request_builder(s->Url(path).c_str(), "GET"));
+            return Request(tevhttp_request_builder_build(builder.get()));
+        };
+        Request const first = get("/keep");
+        ASSERT_EQ(waitFinal(first.get()), COMPLETE_SUCCESS) << errorOf(first.get());
+        Request const request = get("/case");
+        if (c.cancelDownloading) {
+            ASSERT_EQ(waitState(request.get(), DOWNLOADING), DOWNLOADING);
+            tevhttp_request_cancel(request.get());
+            std::this_thread::sleep_for(200ms);
+            EXPECT_EQ(tevhttp_request_state(request.get()), DOWNLOADING);
+            EXPECT_EQ(s->Resets(), 1);
+        } else {
+            ASSERT_EQ(waitFinal(request.get(), 5000ms), c.state) << errorOf(request.get());
+        }
+        std::string const outcome = c.state == COMPLETE_ERROR ? errorOf(request.get()) : bodyOf(request.get());
+        EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << outcome;
+        Request const next = get("/keep");
+        ASSERT_EQ(waitFinal(next.get()), COMPLETE_SUCCESS) << errorOf(next.get());
+        EXPECT_EQ(s->Connections(), 1);
+    }
+}
+
 // Requests built from several threads at once share the one connection: each thread starts
 // its own on its own thread whenever the loop is free, while the network thread reads the
 // others' answers (the sanitizer build watches them share). Every third is deleted before it

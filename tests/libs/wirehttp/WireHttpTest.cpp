@@ -426,6 +426,92 @@ TEST_P(WireHttp, AKeptConnectionsNextAnswerIsItsOwnAfterALargeOne)
     EXPECT_EQ(bodyOf(third.get()), "third");
 }
 
+// A request onto a kept connection ends as one on a new connection does, whatever its answer:
+// one that goes on past its first answer (a redirect, interim answers), one whose body comes
+// in pieces, passes the limit or is cancelled while it comes.
+TEST_P(WireHttp, AKeptConnectionsRequestEndsAsAFreshOnesDoes)
+{
+    struct Case {
+        const char* name;
+        // What the server sends, in turn, a pause between pieces.
+        std::vector<std::string> answer;
+        // The redirect's request on the same connection, answered with "ok".
+        const char* followed;
+        bool cancelDownloading;
+        int32_t state;
+        // The body, or the start of the error.
+        std::string outcome;
+    };
+    std::string const ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    std::string const chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n";
+    std::string const failed = "HTTP response (200 OK) download failed: ";
+    Case const cases[] = {
+        {"a redirect within the origin",
+         {"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n"},
+         "GET /next HTTP/1.1",
+         false,
+         COMPLETE_SUCCESS,
+         "ok"},
+        {"an interim answer first", {"HTTP/1.1 100 Continue\r\n\r\n", ok}, nullptr, false, COMPLETE_SUCCESS, "ok"},
+        {"more interim answers than the limit", {interimFlood()}, nullptr, false, COMPLETE_ERROR, "[[["},
+        {"a head in pieces",
+         {"HTTP/1.1 200 OK\r\nContent-", "Length: 2\r\n\r\nok"},
+         nullptr,
+         false,
+         COMPLETE_SUCCESS,
+         "ok"},
+        {"a body in pieces", {chunked, "3\r\ndef\r\n0\r\n\r\n"}, nullptr, false, COMPLETE_SUCCESS, "abcdef"},
+        {"an announced body past the limit",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabcdefghi"},
+         nullptr,
+         false,
+         COMPLETE_ERROR,
+         failed + "the body is larger than the limit of 4 bytes"},
+        {"a body that grows past the limit",
+         {chunked, "3\r\ndef\r\n0\r\n\r\n"},
+         nullptr,
+         false,
+         COMPLETE_ERROR,
+         failed},
+        {"a cancel while the body comes", {chunked, "3\r\ndef\r\n0\r\n\r\n"}, nullptr, true, DOWNLOADING, "<none>"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsScope settings;
+        if (c.state == COMPLETE_ERROR && c.outcome.rfind(failed, 0) == 0)
+            SettingsScope::Change()->responseBodyLimit = 4;
+        auto const s = server();
+        ASSERT_NO_FATAL_FAILURE(keepAConnection(*s, url(*s, "/1")));
+        Builder const builder(tevhttp_new_request_builder(url(*s, "/2").c_str(), "GET"));
+        Request const request(tevhttp_request_builder_build(builder.get()));
+        std::string head = s->ReadRequest();
+        ASSERT_EQ(head.substr(0, head.find("\r\n")), "GET /2 HTTP/1.1");
+        for (size_t i = 0; i < c.answer.size(); ++i) {
+            if (i > 0) {
+                if (c.cancelDownloading) {
+                    ASSERT_EQ(waitState(request.get(), DOWNLOADING), DOWNLOADING);
+                    tevhttp_request_cancel(request.get());
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+            s->SendRaw(bytes(c.answer[i]));
+        }
+        if (c.followed) {
+            head = s->ReadRequest();
+            EXPECT_EQ(head.substr(0, head.find("\r\n")), c.followed);
+            s->SendRaw(bytes(ok));
+        }
+        if (c.cancelDownloading) {
+            std::this_thread::sleep_for(200ms);
+            EXPECT_EQ(tevhttp_request_state(request.get()), DOWNLOADING);
+        } else {
+            ASSERT_EQ(waitFinal(request.get()), c.state) << errorOf(request.get());
+        }
+        std::string const outcome = c.state == COMPLETE_ERROR ? errorOf(request.get()) : bodyOf(request.get());
+        EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << outcome;
+    }
+}
+
 TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
 {
     auto const s = server();
