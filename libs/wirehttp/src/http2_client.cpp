@@ -346,7 +346,7 @@ public:
     // handle's slot ends the wait.
     using Then = std::function<void(StepResult)>;
     void SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline, const AbortHandle& abort,
-                             Then then)
+                             Then then) override
     {
         if (auto const unsent = submit(request)) {
             then(*unsent);
@@ -355,7 +355,8 @@ public:
         waitThen([this] { return stream->headDone; }, deadline, abort,
                  [this, &head, then = std::move(then)](StepResult waited) { then(headed(waited, head)); });
     }
-    void ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint deadline, const AbortHandle& abort, Then then)
+    void ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint deadline, const AbortHandle& abort,
+                      Then then) override
     {
         limitBody(limit);
         waitThen([this] { return stream->ended || stream->bodyTooLarge; }, deadline, abort,
