@@ -1172,7 +1172,10 @@ float BuildingAI::CalcCrewMembersValue(float a, float strengthValue, float speed
             t += q * q * u * 0.3f * k + q * (v - u) * 0.8f * k + q * (a - (v - u)) * 0.1f * k;
     }
     float const d = needs.crewLossDemand > 0.0f ? needs.crewLossDemand : 1.0f;
-    return 2.0f * t / d + g + crewConst * a * 0.5f * needs.crewCountDemand +
+    // A ship whose human crew runs out leaves the flight: each place counts against the crew
+    // the coming slavers and combat zones may take, by the weight the tuning gives a lost one.
+    float const lost = 4.0f * (settings ? settings->crewLostImportance : 0.0f) * needs.crewLossDemand;
+    return 2.0f * t / d + g + lost * a + crewConst * a * 0.5f * needs.crewCountDemand +
            crewConst * a * 0.25f * needs.crewSaleDemand + needs.junkyardCrewDemand * a * 40.0f;
 }
 

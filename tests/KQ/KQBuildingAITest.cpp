@@ -499,6 +499,35 @@ TEST_F(ShipValueTest, EachTermWeighsItsSumAgainstTheComingCards)
     EXPECT_FLOAT_EQ(engine, 0.0f);
 }
 
+// A ship that runs out of human crew leaves the flight: the crew the coming slavers and combat
+// zones may take makes each crew place worth more, by the tuning's weight of a lost crew member.
+TEST_F(ShipValueTest, CrewPlacesWeighTheCrewTheComingCardsMayTakeByTheCrewLossWeight)
+{
+    Ptr<KQ::Ship> s = drawn({"C"});
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    KQ::FlightNeeds& needs = b->GetFlightNeeds();
+    // What two more places (a cabin) add to four.
+    auto const cabin = [&](float weight, float loss) {
+        tuning->crewLostImportance = weight;
+        needs.crewLossDemand = loss;
+        return b->CalcCrewMembersValue(6, 0, 0) - b->CalcCrewMembersValue(4, 0, 0);
+    };
+    struct Case {
+        float weight;
+        float loss;
+    };
+    float const plain = cabin(0.0f, 0.0f);
+    for (Case const c : {Case{1.5f, 0.0f}, Case{0.0f, 2.0f}}) {
+        SCOPED_TRACE(std::to_string(c.weight) + " weight, " + std::to_string(c.loss) + " lost");
+        EXPECT_FLOAT_EQ(cabin(c.weight, c.loss), plain) << "nothing to lose or no weight: no worth of its own";
+    }
+    // The worth grows with the loss expected and with the weight, in proportion.
+    float const basic = cabin(1.5f, 1.0f) - plain;
+    EXPECT_GT(basic, 0.0f);
+    EXPECT_FLOAT_EQ(cabin(1.5f, 2.0f) - plain, 2.0f * basic);
+    EXPECT_FLOAT_EQ(cabin(6.0f, 1.0f) - plain, 4.0f * basic);
+}
+
 // A cabin in the top right of a 3 x 2 grid, every other cell free: no connector up, one facing
 // out to the right, universal left and down; a sanction of 10, stardust 1.25 and small meteors
 // 0.37 from the right expected.
