@@ -808,8 +808,8 @@ Driver::~Driver()
 namespace {
 
 // A player saves in flight, leaves, and loads the game again: what failed, or null. A
-// campaign mission is left as a closed game leaves it, with nothing but what its autosave
-// wrote as it went, and loaded by the menu's own path.
+// campaign mission is left as a closed game leaves it, with nothing but the files its
+// autosave and the campaign's wrote as they went, and loaded by the menu's own path.
 const char* saveAndLoadInFlight(Game& game, const Kiln::String& name)
 {
     KQ::GameSession* session = KQ::GetZUDezeSession();
@@ -819,8 +819,14 @@ const char* saveAndLoadInFlight(Game& game, const Kiln::String& name)
         return "the game could not be saved in flight";
     game.SetMainScene(nullptr);
     game.MissionQuitCleanUp();
-    if (campaign)
+    if (campaign) {
+        // Nothing of the campaign is kept in memory: the world, the script and its journal
+        // come from the files, as in a program started again.
+        game.campaignStructure = nullptr;
+        game.campaignScriptHandler = new KQ::CampaignScriptHandler;
+        game.RemoveScripts();
         game.SetCampaignMissionLoadCheck();
+    }
     if (!game.LoadGameFromFile(file))
         return "the game saved in flight did not load";
     return nullptr;
