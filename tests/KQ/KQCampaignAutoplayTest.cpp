@@ -7,9 +7,23 @@
 // in the player's seat the campaign reaches its finale through all its flights, and a run
 // closed and opened again, or reloaded in every flight, ends with the saves of a straight one.
 #include "Autoplay.h"
+#include "KQCampaignScriptHandler.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneCardStates.h"
+#include "KQFlightSceneCombatZoneState.h"
+#include "KQFlightSceneEnemiesState.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQFlightSceneOfferStates.h"
+#include "KQFlightScenePlanetStates.h"
+#include "KQFlightScenePoweringStates.h"
+#include "KQFlightSceneProjectileStates.h"
+#include "KQFlightSceneStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -277,28 +291,78 @@ TEST(CampaignAutoplay, AMissionLoadedAgainInFlightReplaysItsAnswerAndEndsAsItWou
     EXPECT_FALSE(reloaded.steps[0].endedReplaying) << "the flight after the replay caught up was live";
 }
 
+// The flight stands in one of these states.
+template <typename... States>
+bool flightAt(KQ::Game&)
+{
+    KQ::GameSession const* session = KQ::GetZUDezeSession();
+    TEV::State const* now = session ? session->GetCurrentState() : nullptr;
+    return ((dynamic_cast<States const*>(now) != nullptr) || ...);
+}
+
 // Missions saved in flight at several moments and loaded again replay their saved moves, then
-// are played on: once the replay has caught up the session no longer counts as replaying, so
-// the flight's end reports the mission and earns the player's achievements.
+// are played on: once the replay has caught up the session no longer counts as replaying and
+// no journal answer is left untaken, so the flight's end reports the mission and earns the
+// player's achievements. The moments are those a player closes the game at: after a count of
+// frames, and at each kind of moment a flight stops at.
 TEST(CampaignAutoplay, AMissionReloadedInFlightIsLiveOnceItsReplayCaughtUp)
 {
+    struct Case {
+        const char* name;
+        int frames;
+        std::function<bool(KQ::Game&)> when;
+        int reloads = 1;
+    };
+    using F = KQ::FlightScene;
+    std::vector<Case> const cases = {
+        {"after 60 frames", 60, nullptr},
+        {"after 240 frames", 240, nullptr},
+        {"after 900 frames", 900, nullptr},
+        {"after 2000 frames", 2000, nullptr},
+        {"at a card's choice", 1, flightAt<F::AcceptState, F::PoweringState, F::LosingTokensState>},
+        {"in a fight", 1, flightAt<F::EnemiesState, F::CombatZoneState, F::ProjectileImpactState>},
+        {"at a planet", 1, flightAt<F::PlanetsState, F::PickPlanetState>},
+        {"while a notice is up", 1,
+         [](KQ::Game& game) {
+             return (game.campaignScriptHandler && game.campaignScriptHandler->GetDialogIfAny()) ||
+                    flightAt<F::ConfirmMessageState, F::DialogMessageState, F::CampaignScriptState>(game);
+         }},
+        {"between cards", 1, flightAt<F::WaitingForNextCardState, F::NextCardState>},
+        {"before the last card", 1,
+         [](KQ::Game& game) {
+             auto const* scene = dynamic_cast<KQ::FlightScene const*>(game.getCurrentScene().Get());
+             return scene && scene->cardsLeft == 1 &&
+                    flightAt<F::WaitingForNextCardState, F::RevealCardOrGiveUpState>(game);
+         }},
+        {"three times, at every planet", 1, flightAt<F::PlanetsState, F::PickPlanetState>, 3},
+        {"three times, 240 frames apart", 240, nullptr, 3},
+    };
     autoplay::Driver driver;
     ASSERT_TRUE(driver.Ready()) << driver.Error();
-    for (int frames : {60, 240, 900, 2000}) {
-        SCOPED_TRACE("reloaded after " + std::to_string(frames) + " frames of flight");
-        autoplay::CampaignOptions options;
-        options.seed = kPilotSeed;
-        options.pilot = "hard_basic";
-        options.maxMissions = 2;
-        options.saveAndLoadAfterEachMission = false;
-        options.reloadInEveryMission = true;
-        options.reloadAfterFlightFrames = frames;
-        autoplay::CampaignResult const reloaded = driver.PlayCampaign(options);
-        ASSERT_GE(reloaded.steps.size(), 1u) << reloaded.stoppedAt;
-        EXPECT_TRUE(reloaded.reloadedInMission);
-        for (autoplay::CampaignStep const& step : reloaded.steps)
-            EXPECT_FALSE(step.endedReplaying) << step.flight;
-    }
+    // The pilot's seed wins every mission; the others are seeds nobody tuned on.
+    for (uint32_t const seed : {kPilotSeed, 731u, 732u})
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ", reloaded " + c.name);
+            autoplay::CampaignOptions options;
+            options.seed = seed;
+            options.pilot = "hard_basic";
+            options.maxMissions = 2;
+            options.saveAndLoadAfterEachMission = false;
+            options.reloadInEveryMission = true;
+            options.reloadAfterFlightFrames = c.frames;
+            options.reloadWhen = c.when;
+            options.reloadsInMission = c.reloads;
+            autoplay::CampaignResult const reloaded = driver.PlayCampaign(options);
+            ASSERT_GE(reloaded.steps.size(), 1u) << reloaded.stoppedAt;
+            EXPECT_TRUE(reloaded.reloadedInMission) << "the moment never came";
+            for (autoplay::CampaignStep const& step : reloaded.steps) {
+                EXPECT_FALSE(step.endedReplaying) << step.flight << ", reloaded at " << step.reloadedAt;
+                // Reloaded, the pilot's missions are won as they are flown straight.
+                if (seed == kPilotSeed) {
+                    EXPECT_TRUE(step.won) << step.flight << ", reloaded at " << step.reloadedAt;
+                }
+            }
+        }
 }
 
 }  // namespace

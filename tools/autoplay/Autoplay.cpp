@@ -338,7 +338,10 @@ public:
             ++missionsFinished;
             KQ::GameSession* session = KQ::GetZUDezeSession();
             missionPlayers = session ? session->GetPlayersCount() : 0;
-            missionEndedReplaying = session && session->IsLoading();
+            // A journal answer left untaken makes the mission's scripts run as a replay.
+            Ptr<KQ::ScriptMissionDecisions> const journal =
+                campaignScriptHandler ? campaignScriptHandler->GetScriptDecisions() : nullptr;
+            missionEndedReplaying = (session && session->IsLoading()) || (journal && journal->replaying);
             KQ::Game::FinishMission();
             return;
         }
@@ -804,15 +807,27 @@ Driver::~Driver()
 
 namespace {
 
-// A player saves in flight, leaves, and loads the game again: what failed, or null.
+// A player saves in flight, leaves, and loads the game again: what failed, or null. A
+// campaign mission is left as a closed game leaves it, with nothing but the files its
+// autosave and the campaign's wrote as they went, and loaded by the menu's own path.
 const char* saveAndLoadInFlight(Game& game, const Kiln::String& name)
 {
     KQ::GameSession* session = KQ::GetZUDezeSession();
-    if (!session || !session->SaveSessionToFile(name))
+    bool const campaign = game.missionHandler && game.missionHandler->missionMode == 1;
+    Kiln::String const file = campaign ? game.missionHandler->GetAutoSaveName() : name;
+    if (!session || (!campaign && !session->SaveSessionToFile(name)))
         return "the game could not be saved in flight";
     game.SetMainScene(nullptr);
     game.MissionQuitCleanUp();
-    if (!game.LoadGameFromFile(name))
+    if (campaign) {
+        // Nothing of the campaign is kept in memory: the world, the script and its journal
+        // come from the files, as in a program started again.
+        game.campaignStructure = nullptr;
+        game.campaignScriptHandler = new KQ::CampaignScriptHandler;
+        game.RemoveScripts();
+        game.SetCampaignMissionLoadCheck();
+    }
+    if (!game.LoadGameFromFile(file))
         return "the game saved in flight did not load";
     return nullptr;
 }
@@ -1427,6 +1442,8 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
             return stop(std::string("the flight ") + flight->name.c_str() + " did not start");
         int flightFrames = 0;
         bool reloaded = false;
+        int reloads = 0;
+        std::string reloadedAt;
         bool flying = false;
         std::string condition;
         std::string landingRule;
@@ -1448,15 +1465,24 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
                 condition = game->campaignScript->specConditionName.c_str();
                 landingRule = game->campaignScript->landingRule.c_str();
             }
-            if ((mission != options.reloadInMission && !options.reloadInEveryMission) || reloaded ||
-                !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
+            if ((mission != options.reloadInMission && !options.reloadInEveryMission) ||
+                reloads >= options.reloadsInMission || !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
+                continue;
+            // The next one comes once the last load's replay has caught up.
+            if (session && session->IsLoading())
                 continue;
             if (++flightFrames < options.reloadAfterFlightFrames)
                 continue;
+            if (options.reloadWhen && !options.reloadWhen(*game))
+                continue;
+            if (session && session->GetCurrentState())
+                reloadedAt = typeid(*session->GetCurrentState()).name();
             if (char const* failed = saveAndLoadInFlight(*game, Kiln::String("autoplay-campaign-in-flight")))
                 return stop(failed);
             menusAtReload = menus;
             reloaded = true;
+            ++reloads;
+            flightFrames = 0;
             result.reloadedInMission = true;
         }
         if (cap <= 0)
@@ -1473,6 +1499,7 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
             result.menusAfterReload = menus - menusAtReload;
         done.won = game->missionWon;
         done.endedReplaying = game->missionEndedReplaying;
+        done.reloadedAt = reloadedAt;
         world = game->campaignStructure.Get();
         if (!world)
             return stop("the mission left no campaign");

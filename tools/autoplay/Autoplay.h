@@ -13,6 +13,7 @@
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,6 +184,12 @@ struct CampaignOptions {
     int reloadAfterFlightFrames = 300;
     // The same in every mission.
     bool reloadInEveryMission = false;
+    // When set, the save and load come at the first frame of flight, from
+    // reloadAfterFlightFrames on, at which this holds (a moment of the flight: a card's
+    // choice, a fight, a dialogue up), not at that frame count.
+    std::function<bool(KQ::Game&)> reloadWhen;
+    // How often the mission is left and loaded so, each time that much flight after the last.
+    int reloadsInMission = 1;
     // When not empty, the player's own seat flies every mission, played by this computer
     // opponent (a name the scripts' AddOpponent takes, e.g. "hard_basic"); otherwise nobody
     // sits at the screen and the seat is left out.
@@ -213,9 +220,12 @@ struct CampaignStep {
     // The script items the flight handed the campaign's script, in order (its reactions and
     // what its special condition says at the scores).
     std::vector<std::string> flightScripts;
-    // The mission ended while its session still counted as replaying a load: what the player
-    // did after the replay caught up earned nothing.
+    // The mission ended while its session still counted as replaying a load, or with answers
+    // of its decision journal not yet taken: what the player did after the replay caught up
+    // earned nothing.
     bool endedReplaying = false;
+    // The flight's state at the save and load in flight (empty when none took place).
+    std::string reloadedAt;
     std::string worldState;
     std::string scriptState;
 };
