@@ -62,7 +62,7 @@ constexpr uint32_t kCampaignSeed = 7;
 // A seed whose computer pilot wins every mission it flies, so that every won branch runs
 // (the opponents' building and flying decide it: few seeds win all seventeen flights, and a
 // change to the opponents' choices may ask for another).
-constexpr uint32_t kPilotSeed = 153;
+constexpr uint32_t kPilotSeed = 228;
 
 // The campaign from its start to the last station, every station's button tapped.
 void expectWholeCampaign(const autoplay::CampaignResult& first)
