@@ -813,7 +813,9 @@ namespace {
 const char* saveAndLoadInFlight(Game& game, const Kiln::String& name)
 {
     KQ::GameSession* session = KQ::GetZUDezeSession();
-    bool const campaign = game.missionHandler && game.missionHandler->missionMode == 1;
+    // A scripted mission played alone has no campaign behind it, and so no campaign files to
+    // come back from: it is saved and loaded as any game.
+    bool const campaign = game.missionHandler && game.missionHandler->missionMode == 1 && game.campaignStructure;
     Kiln::String const file = campaign ? game.missionHandler->GetAutoSaveName() : name;
     if (!session || (!campaign && !session->SaveSessionToFile(name)))
         return "the game could not be saved in flight";
