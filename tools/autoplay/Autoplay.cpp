@@ -1477,8 +1477,10 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
                 continue;
             if (options.reloadWhen && !options.reloadWhen(*game))
                 continue;
-            if (session && session->GetCurrentState())
-                reloadedAt = typeid(*session->GetCurrentState()).name();
+            if (session && session->GetCurrentState()) {
+                auto const& state = *session->GetCurrentState();
+                reloadedAt = typeid(state).name();
+            }
             if (char const* failed = saveAndLoadInFlight(*game, Kiln::String("autoplay-campaign-in-flight")))
                 return stop(failed);
             menusAtReload = menus;
