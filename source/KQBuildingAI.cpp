@@ -1788,16 +1788,18 @@ void BuildingAI::readGrid(uint32_t width, uint32_t height) const
 float BuildingAI::CalcShieldsValue(const float* c) const
 {
     FlightNeeds const& estimate = needs;
-    // The ship's sides top, right, bottom, left, and the hits expected from each.
+    // The ship's sides top, right, bottom, left, and the hits expected from each. Each side's
+    // cover counts for its own hits only: a shield hoped for on one side takes nothing from
+    // the cover of the others.
     static constexpr int kSides[4] = {FlightNeeds::Front, FlightNeeds::Right, FlightNeeds::Back, FlightNeeds::Left};
     float z = 0.0f;
     for (int i = 0; i < 4; ++i) {
         if (c[i] <= 0.0f)
             continue;
         int const s = kSides[i];
-        z = (z + 0.4f * estimate.GetSmallMeteorHits()[s] + 0.5f * estimate.GetBigMeteorHits()[s] +
-             0.4f * estimate.GetBigProjectileHits()[s] + 1.7f * estimate.GetSmallProjectileHits()[s]) *
-            std::min(c[i], 1.2f);
+        z += (0.4f * estimate.GetSmallMeteorHits()[s] + 0.5f * estimate.GetBigMeteorHits()[s] +
+              0.4f * estimate.GetBigProjectileHits()[s] + 1.7f * estimate.GetSmallProjectileHits()[s]) *
+             std::min(c[i], 1.2f);
     }
     return z * (settings ? settings->shieldConstant : 0.0f);
 }

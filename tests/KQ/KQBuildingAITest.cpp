@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -526,6 +527,42 @@ TEST_F(ShipValueTest, CrewPlacesWeighTheCrewTheComingCardsMayTakeByTheCrewLossWe
     EXPECT_GT(basic, 0.0f);
     EXPECT_FLOAT_EQ(cabin(1.5f, 2.0f) - plain, 2.0f * basic);
     EXPECT_FLOAT_EQ(cabin(6.0f, 1.0f) - plain, 4.0f * basic);
+}
+
+// A shield side's worth is the hits expected from that side, whatever the other sides hold:
+// a shield hoped for on an empty cell adds to the worth of the shields built, never cuts it.
+TEST_F(ShipValueTest, EachShieldedSideCountsTheHitsFromItsOwnSide)
+{
+    Ptr<KQ::Ship> s = drawn({"C"});
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    tuning->shieldConstant = 50.0f;
+    KQ::FlightNeeds& needs = b->GetFlightNeeds();
+    needs.smallMeteorHits[KQ::FlightNeeds::Front] = 1.0f;
+    needs.smallMeteorHits[KQ::FlightNeeds::Right] = 0.5f;
+    needs.smallMeteorHits[KQ::FlightNeeds::Back] = 0.25f;
+    needs.smallMeteorHits[KQ::FlightNeeds::Left] = 0.75f;
+    // Covers by side: top, right, bottom, left.
+    using Cover = std::array<float, 4>;
+    auto const worth = [&](Cover const& c) { return b->CalcShieldsValue(c.data()); };
+    float const frontRight = worth({1.0f, 1.0f, 0.0f, 0.0f});
+    float const backLeft = worth({0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_GT(frontRight, 0.0f);
+    EXPECT_GT(backLeft, 0.0f);
+    EXPECT_FLOAT_EQ(worth({1.0f, 1.0f, 1.0f, 1.0f}), frontRight + backLeft) << "the sides add up";
+    struct Case {
+        Cover hoped;
+        const char* what;
+    };
+    for (Case const c :
+         {Case{{0.0f, 0.0f, 0.1f, 0.1f}, "a little on the sides left open"},
+          Case{{0.0f, 0.0f, 0.0f, 0.5f}, "half on the left"}, Case{{0.1f, 0.1f, 0.1f, 0.1f}, "a little everywhere"}}) {
+        SCOPED_TRACE(c.what);
+        Cover with = {1.0f, 1.0f, 0.0f, 0.0f};
+        for (size_t i = 0; i < with.size(); ++i)
+            with[i] += c.hoped[i];
+        EXPECT_GT(worth(with), frontRight) << "more cover never lowers the worth";
+        EXPECT_NEAR(worth(with) - frontRight, worth(c.hoped), 1e-3f) << "the hoped cover adds its own worth";
+    }
 }
 
 // A cabin in the top right of a 3 x 2 grid, every other cell free: no connector up, one facing
