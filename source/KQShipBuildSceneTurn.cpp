@@ -280,14 +280,19 @@ void ShipBuildSceneTurn::createStatusBar()
     statusBar->SetDrawLayer(7);
     statusBar->SetAnimLayer(7);
     statusBar->Init(Kiln::String("common/statusbar_background.png"), statusBarWidth(), clock->GetHeight());
-    root->Add(Ptr<TEV::Component>(statusBar.Get()), clock->GetX() + clock->GetWidth() + kStatusBarGap,
-              SafeOffsetTop() + kStatusBarTop);
+    CIwFVec2 const corner = statusBarCorner();
+    root->Add(Ptr<TEV::Component>(statusBar.Get()), corner.x, corner.y);
+}
+
+CIwFVec2 ShipBuildSceneTurn::statusBarCorner() const
+{
+    return CIwFVec2(clock->GetX() + clock->GetWidth() + kStatusBarGap, SafeOffsetTop() + kStatusBarTop);
 }
 
 float ShipBuildSceneTurn::statusBarWidth() const
 {
     TEV::Component const* root = GetRoot();
-    float const left = clock->GetX() + clock->GetWidth() + kStatusBarGap;
+    float const left = statusBarCorner().x;
     // The pause button stands in the top right corner, as large as the clock, and the help's
     // ? button left of it: a long text on the bar must not run under either.
     float right = (root ? root->GetWidth() : 0.0f) - clock->GetHeight() - 15.0f;
@@ -416,8 +421,10 @@ void ShipBuildSceneTurn::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
     // So is the turn clock, which the status bar stands beside and is as high as.
     clock->FitScreen();
     clock->SetPosition(kClockLeft, SafeOffsetTop() + kClockTop);
-    if (statusBar)
-        statusBar->SetPosition(clock->GetX() + clock->GetWidth() + kStatusBarGap, SafeOffsetTop() + kStatusBarTop);
+    if (statusBar) {
+        CIwFVec2 const corner = statusBarCorner();
+        statusBar->SetPosition(corner.x, corner.y);
+    }
     // The status bar ends left of the help button: that is placed for the new size first.
     if (helpScene)
         helpScene->OnScreenSizeChanged(screen);

@@ -409,6 +409,8 @@ private:
     Upright uprightColumn() const;
     void layOutUpright();
     float statusBarWidth() const;
+    // The status bar's top left corner: right of the turn clock, below a notch.
+    CIwFVec2 statusBarCorner() const;
     float shipBoxHeight() const;
     // The miniatures' row at the current size, in the order of the turn.
     void placeMiniatures();

@@ -642,11 +642,7 @@ void NetClient::HandleConnected()
 
 void NetClient::ReceivePacket(unsigned char const* frame, unsigned int length)
 {
-    auto packet = std::make_unique<WaitingPacket>();
-    packet->copy.assign(frame, frame + length);
-    packet->frame = packet->copy.data();
-    packet->length = length;
-    ReceivePacket(std::move(packet));
+    ReceivePacket(std::vector<unsigned char>(frame, frame + length));
 }
 
 void NetClient::ReceivePacket(std::vector<unsigned char> frame)
