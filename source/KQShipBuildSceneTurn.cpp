@@ -309,12 +309,12 @@ void ShipBuildSceneTurn::layOutAcross()
     float const width = root->GetWidth();
     if (background)
         background->SetSize(root->GetWidth(), root->GetHeight());
-    pointsBelt->SetBeltWidth(width - 370.0f);
-    if (endTurnButton)
-        endTurnButton->SetX(width - 330.0f);
     if (IsLandscape()) {
         layOutUpright();
     } else {
+        pointsBelt->SetBeltWidth(width - 370.0f);
+        if (endTurnButton)
+            endTurnButton->SetX(width - 330.0f);
         auto across = [](ShipPartsBelt const& belt) { return belt.IsVertical() ? belt.GetWidth() : belt.GetHeight(); };
         ordinalBelt->Lay(false, width - 10.0f, across(*ordinalBelt));
         ordinalBelt->SetX(0.0f);
