@@ -31,10 +31,6 @@ const std::vector<textfit::Excused> kLayoutExcused = {};
 // Places known to show a picture larger than its scale keeps sharp, so with fewer than two
 // pixels a unit there, each with its reason (the picture and the start of the shown part's path).
 const std::vector<textfit::Excused> kSharpExcused = {
-    {"flight_things_station*", "(Area)/(Area)/(Component)/",
-     "the station beside the track, up to 1.4 times its listed size"},
-    {"flight_abandoned_ship*", "(Area)/(Area)/(Component)/",
-     "the derelict beside the track, up to 1.2 times its listed size"},
     {"flight_junkyard*", "(Area)/(Component)/", "a battery of a junkyard row, wider than on the card"},
     // Scenes that show one avatar larger than the avatar's own 300 units.
     {"rank_update*", "(Area)/(Avatar)/", "the rank update's large avatar"},
