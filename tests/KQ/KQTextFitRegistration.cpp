@@ -31,7 +31,6 @@ const std::vector<textfit::Excused> kLayoutExcused = {};
 // Places known to show a picture larger than its scale keeps sharp, so with fewer than two
 // pixels a unit there, each with its reason (the picture and the start of the shown part's path).
 const std::vector<textfit::Excused> kSharpExcused = {
-    {"flight_junkyard*", "(Area)/(Component)/", "a battery of a junkyard row, wider than on the card"},
     // Scenes that show one avatar larger than the avatar's own 300 units.
     {"rank_update*", "(Area)/(Avatar)/", "the rank update's large avatar"},
     {"online_rank_update*", "(Area)/(Component)/(Avatar)/", "the rank update's large avatar"},
