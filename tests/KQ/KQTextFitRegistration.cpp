@@ -37,8 +37,6 @@ const std::vector<textfit::Excused> kSharpExcused = {
     {"profile_create*", "(Area)/(Area)/(Avatar)/", "the profile window's large avatar"},
     {"profile_edit*", "(Area)/(Area)/(Avatar)/", "the profile window's large avatar"},
     {"online_experience*", "(Area)/(Component)/(Avatar)/", "the online end's large avatar"},
-    {"next_player*", "(Area)/(Area)/(Avatar)/", "the next player's large avatar"},
-    {"pap_names_handover*", "(Area)/(Area)/(Avatar)/", "the next player's large avatar"},
 };
 
 // A picture listed with a scale (drawn with that many pixels a unit of its listed size) is shown
