@@ -144,8 +144,8 @@ Ptr<TEV::Component> AchievAdapter::CreateAchievementView(TEV::Component*, float 
     bool const completed = achievement.IsCompleted();
     int const state = completed ? 2 : achievement.progress >= 1 ? 1 : 0;
     CIwColour const colour = state == 2 ? kGold : state == 1 ? kBlue : kGrey;
-    static const char* const kFrames[] = {"common/avatar_frame_common.png", "common/frame_blue.png",
-                                          "common/frame_gold.png"};
+    // The row's own rings (not the avatar's frame, which is drawn for an avatar's size).
+    static const char* const kFrames[] = {"common/frame_grey.png", "common/frame_blue.png", "common/frame_gold.png"};
     static const char* const kRows[] = {"common/listItem_gray.png", "common/listItem_blue.png",
                                         "common/listItem_gold.png"};
 

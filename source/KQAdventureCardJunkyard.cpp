@@ -193,8 +193,19 @@ Ptr<TEV::Component> AdventureCardJunkyard::AddExchangeValueComponentsToContainer
             x = label->GetWidth();
         }
         if (count > 0) {
-            addChild(*group, junkyardPicture("advCards/icons/battery.png", x, 10.0f, 30.0f, 56.0f).Get());
-            x += 30.0f;
+            // At the battery's own proportions (tall and narrow, as on the card), in the middle of
+            // its place: stretched to the place it read as a green block.
+            constexpr float kPlace = 30.0f;
+            constexpr float kHeight = 64.0f;
+            Ptr<TEV::Area> const battery = junkyardPicture("advCards/icons/battery.png", x, 8.0f, kPlace, kHeight);
+            if (Kiln::Texture const* picture = battery->GetTexture(); picture && picture->getVirtualHeight() > 0) {
+                float const w =
+                    std::min(kPlace, kHeight * float(picture->getVirtualWidth()) / float(picture->getVirtualHeight()));
+                battery->SetSize(w, kHeight);
+                battery->SetPosition(x + (kPlace - w) / 2.0f, 8.0f);
+            }
+            addChild(*group, battery.Get());
+            x += kPlace;
         }
         group->SetSize(x, 80.0f);
         break;

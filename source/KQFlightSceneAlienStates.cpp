@@ -539,7 +539,8 @@ Ptr<TEV::Component> FlightScene::BlueAliensAdapter::GetComponent(int index, TEV:
             avatar->SetLayersToAll(6);
             picture = Ptr<TEV::Component>(avatar.Get());
         } else {
-            picture = new TEV::Area(helper.GetAlienImagePath().c_str(), TEV::Area::BG_IMAGE);
+            // The bubble's picture of the kind, drawn for this size (the token's is for a cabin).
+            picture = new TEV::Area(helper.GetAlienDialogImagePath().c_str(), TEV::Area::BG_IMAGE);
         }
         picture->SetSize(200, 200);
         picture->SetPosition(850, 60);

@@ -1398,11 +1398,11 @@ void InfoWindowComponent::CreateCyanAliens()
     RunPage(kTutorialTable, kKeyPageMargin,
             {pageText("CyanAlienTitle", STYLE_TITLE), gap(30), pageText("CyanAlienText1", STYLE_CYAN_CENTRE), gap(180),
              imageAtY("tutorial/infoCyanAliensImg.png", 182), gap(180), pageText("CyanAlienText2", STYLE_CYAN_CENTRE),
-             gap(180), imageAt("flightScene/alienCyan_diplomat.png", mid - 400.0f, 0.0f, 204.8f),
-             imageAt("flightScene/alienCyan_lawyer.png", mid - 200.0f, 0.0f, 204.8f),
-             imageAt("flightScene/alienCyan_manager.png", mid, 0.0f, 204.8f),
-             imageAt("flightScene/alienCyan_merchant.png", mid + 200.0f, 0.0f, 204.8f),
-             imageAt("flightScene/alienCyan_techie.png", mid + 400.0f, 0.0f, 204.8f), gap(180),
+             gap(180), imageAt("flightScene/dialog_aliencyan_diplomat.png", mid - 400.0f, 0.0f, 204.8f),
+             imageAt("flightScene/dialog_aliencyan_lawyer.png", mid - 200.0f, 0.0f, 204.8f),
+             imageAt("flightScene/dialog_aliencyan_manager.png", mid, 0.0f, 204.8f),
+             imageAt("flightScene/dialog_aliencyan_merchant.png", mid + 200.0f, 0.0f, 204.8f),
+             imageAt("flightScene/dialog_aliencyan_techie.png", mid + 400.0f, 0.0f, 204.8f), gap(180),
              pageText("CyanAlienText3", STYLE_CYAN_CENTRE)});
 }
 
@@ -1411,9 +1411,9 @@ void InfoWindowComponent::CreateCyanAlienSup1()
     using namespace InfoPage;
     RunPage(kTutorialTable, kKeyPageMargin,
             {pageText("CyanAlienTypeTitle", STYLE_TITLE), gap(50), typeText("CyanAlienType1Text1", STYLE_CYAN_CENTRE),
-             gap(230), imageAtY("flightScene/alienCyan_diplomat.png", 204.8f), gap(200),
+             gap(230), imageAtY("flightScene/dialog_aliencyan_diplomat.png", 204.8f), gap(200),
              typeText("CyanAlienType1Text2", STYLE_CYAN_CENTRE), gap(230),
-             imageAtY("flightScene/alienCyan_lawyer.png", 204.8f)});
+             imageAtY("flightScene/dialog_aliencyan_lawyer.png", 204.8f)});
 }
 
 void InfoWindowComponent::CreateCyanAlienSup2()
@@ -1421,9 +1421,9 @@ void InfoWindowComponent::CreateCyanAlienSup2()
     using namespace InfoPage;
     RunPage(kTutorialTable, kKeyPageMargin,
             {pageText("CyanAlienTypeTitle", STYLE_TITLE), gap(50), typeText("CyanAlienType2Text1", STYLE_CYAN_CENTRE),
-             gap(230), imageAtY("flightScene/alienCyan_manager.png", 204.8f), gap(200),
+             gap(230), imageAtY("flightScene/dialog_aliencyan_manager.png", 204.8f), gap(200),
              typeText("CyanAlienType2Text2", STYLE_CYAN_CENTRE), gap(230),
-             imageAtY("flightScene/alienCyan_merchant.png", 204.8f)});
+             imageAtY("flightScene/dialog_aliencyan_merchant.png", 204.8f)});
 }
 
 void InfoWindowComponent::CreateCyanAlienSup3()
@@ -1431,7 +1431,7 @@ void InfoWindowComponent::CreateCyanAlienSup3()
     using namespace InfoPage;
     RunPage(kTutorialTable, kKeyPageMargin,
             {pageText("CyanAlienTypeTitle", STYLE_TITLE), gap(50), typeText("CyanAlienType3Text1", STYLE_CYAN_CENTRE),
-             gap(230), imageAtY("flightScene/alienCyan_techie.png", 204.8f)});
+             gap(230), imageAtY("flightScene/dialog_aliencyan_techie.png", 204.8f)});
 }
 
 void InfoWindowComponent::CreateGrowingShip()

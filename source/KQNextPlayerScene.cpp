@@ -77,8 +77,9 @@ void NextPlayerScene::loadResources()
     label->SetColor(255, 255, 255, 255);
     window->Add(Ptr<TEV::Component>(label.Get()), kLineLeft, (window->GetHeight() - kLineHeight) * 0.5f);
     avatar = new Avatar;
-    // The framed picture of the badge, large.
-    avatar->SetFlightAvatarSize(360.0f, 360.0f);
+    // The framed picture of the badge, at the avatar's own size: its portrait is drawn for that
+    // size, so it stays sharp in a large window.
+    avatar->SetFlightAvatarSize(300.0f, 300.0f);
     avatar->SetDrawLayer(5);
     avatar->SetAnimLayer(5);
     avatar->SetPivot(0.5f, 0.5f);

@@ -618,11 +618,6 @@ Kiln::String CyanAlienHelper::GetAlienDescription() const
     return flightText(kind, "_description");
 }
 
-Kiln::String CyanAlienHelper::GetAlienImagePath() const
-{
-    return composed("flightScene/alienCyan_", TokenCrew::GetBlueAlienAsText(kind).c_str(), ".png");
-}
-
 Kiln::String CyanAlienHelper::GetAlienDialogImagePath() const
 {
     return composed("flightScene/dialog_aliencyan_", TokenCrew::GetBlueAlienAsText(kind).c_str(), ".png");

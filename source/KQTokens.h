@@ -225,7 +225,6 @@ public:
     Kiln::String GetAlienCaption() const;
     Kiln::String GetAlienDescription() const;
 
-    Kiln::String GetAlienImagePath() const;
     Kiln::String GetAlienDialogImagePath() const;
     // A panel with the kind's caption over its description, for the caller to place; narrow
     // leaves room on the right for a picture.

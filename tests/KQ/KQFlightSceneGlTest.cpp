@@ -86,6 +86,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <memory>
 #include <vector>
@@ -1638,6 +1639,24 @@ TEST_F(FlightSceneGlTest, APersonChoosesAJunkyardRow)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_junkyard.png", shot, CIwColour{5, 7, 13, 255}));
+
+    // The first row's battery keeps its picture's proportions (tall and narrow, as on the
+    // card) in its place: stretched to the place it read as a green block.
+    std::function<TEV::Area*(TEV::Component&)> battery = [&](TEV::Component& parent) -> TEV::Area* {
+        for (auto const& child : parent.GetChildren()) {
+            auto* area = dynamic_cast<TEV::Area*>(child.Get());
+            if (area && area->GetName() == Kiln::String("advCards/icons/battery.png"))
+                return area;
+            if (TEV::Area* found = battery(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    TEV::Area* const shown = battery(*scene->GetRoot());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetTexture(), nullptr);
+    float const listed = float(shown->GetTexture()->getVirtualWidth()) / float(shown->GetTexture()->getVirtualHeight());
+    EXPECT_NEAR(shown->GetWidth() / shown->GetHeight(), listed, 0.01f);
 }
 
 // The junkyard while this device's person looks at his own ship close, in a portrait and a

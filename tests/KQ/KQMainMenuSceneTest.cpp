@@ -1828,7 +1828,7 @@ TEST_F(MainMenuGlTest, TheSidePanels)
 
 // A picture drawn with twice the pixels of its listed size passes the check of every drawn
 // scene where it is shown at that size, and fails it shown larger (it would be soft in a window
-// twice the design size).
+// twice the design size); one drawn with four, up to twice its listed size.
 TEST_F(MainMenuGlTest, APictureDrawnAtTwiceItsSizeFailsTheCheckWhenShownLarger)
 {
     open();
@@ -1841,12 +1841,20 @@ TEST_F(MainMenuGlTest, APictureDrawnAtTwiceItsSizeFailsTheCheckWhenShownLarger)
     planted->SetDrawLayer(7);
     menu->GetRoot()->Add(Ptr<TEV::Component>(planted.Get()));
     kgfx::test::Image shot;
-    planted->SetSize(96, 96);
-    game->update(16);
-    EXPECT_TRUE(shootScenes(*game, {menu.Get()}, nullptr, shot));
-    planted->SetSize(192, 192);
-    game->update(16);
-    EXPECT_NONFATAL_FAILURE(shootScenes(*game, {menu.Get()}, nullptr, shot), "its picture listed at 96 x 96");
+    auto const shownAt = [&](float side) {
+        planted->SetSize(side, side);
+        game->update(16);
+        return shootScenes(*game, {menu.Get()}, nullptr, shot);
+    };
+    EXPECT_TRUE(shownAt(96));
+    EXPECT_NONFATAL_FAILURE(shownAt(192), "its picture listed at 96 x 96");
+    // Drawn with four pixels a unit, for a place that shows it twice as large: it passes at
+    // twice its listed size and fails past that.
+    planted->SetTexture("final/cash.png");
+    ASSERT_EQ(planted->GetTexture()->resolve().pixelScale, 4);
+    ASSERT_EQ(planted->GetTexture()->getVirtualWidth(), 96);
+    EXPECT_TRUE(shownAt(192));
+    EXPECT_NONFATAL_FAILURE(shownAt(240), "(4 pixels a unit)");
     planted->RemoveFromParent();
 }
 

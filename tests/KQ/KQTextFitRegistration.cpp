@@ -28,33 +28,20 @@ const std::vector<textfit::Excused> kExcused = {
 // Layout faults known and left, each with its reason (the picture and the covered part's path).
 const std::vector<textfit::Excused> kLayoutExcused = {};
 
-// Places known to show a picture larger than its listed size, so with fewer than two pixels a
-// unit there, each with its reason (the picture and the start of the shown part's path).
+// Places known to show a picture larger than its scale keeps sharp, so with fewer than two
+// pixels a unit there, each with its reason (the picture and the start of the shown part's path).
 const std::vector<textfit::Excused> kSharpExcused = {
-    {"flight_card_help*", "(Area)/(CardSlot)/(AdventureCard)/", "the card in play, shown enlarged over the track"},
-    {"flight_dialog_yes_no*", "(Area)/(CardSlot)/(AdventureCard)/", "the card in play, shown enlarged over the track"},
-    {"flight_aliens_list*", "(Area)/(UIScrollList)/", "the alien list shows each alien at twice a token's size"},
-    {"flight_names_scores*", "(Area)/(FlightAvatar)/", "the scores' icons beside a large avatar"},
-    {"online_experience*", "(Area)/(Component)/exp_container/",
-     "the experience page's icons, larger than in the scores"},
-    {"flight_projectile_*", "(Area)/(FlightLane)/(Ship)/", "a meteor on a ship seen close"},
-    {"flight_things_station*", "(Area)/(Area)/(Component)/",
-     "the station beside the track, up to 1.4 times its listed size"},
-    {"flight_abandoned_ship*", "(Area)/(Area)/(Component)/",
-     "the derelict beside the track, up to 1.2 times its listed size"},
-    {"flight_junkyard*", "(Area)/(Component)/", "a battery of a junkyard row, wider than on the card"},
     // Scenes that show one avatar larger than the avatar's own 300 units.
     {"rank_update*", "(Area)/(Avatar)/", "the rank update's large avatar"},
     {"online_rank_update*", "(Area)/(Component)/(Avatar)/", "the rank update's large avatar"},
     {"profile_create*", "(Area)/(Area)/(Avatar)/", "the profile window's large avatar"},
     {"profile_edit*", "(Area)/(Area)/(Avatar)/", "the profile window's large avatar"},
     {"online_experience*", "(Area)/(Component)/(Avatar)/", "the online end's large avatar"},
-    {"next_player*", "(Area)/(Area)/(Avatar)/", "the next player's large avatar"},
-    {"pap_names_handover*", "(Area)/(Area)/(Avatar)/", "the next player's large avatar"},
 };
 
-// A picture listed with a scale (drawn with twice the pixels of its listed size) is shown at no
-// more than its listed size, so it keeps two pixels a unit in a window twice the design size.
+// A picture listed with a scale (drawn with that many pixels a unit of its listed size) is shown
+// at no more than half the scale times its listed size (a picture drawn @4x for a place that
+// shows it twice as large), so it keeps two pixels a unit in a window twice the design size.
 // Judged on windows whose short side is at least 600 pixels: a smaller window draws its
 // controls larger than the design, at their least size on the device, with fewer pixels.
 void expectPicturesSharp(const DrawnScenes& drawn)
@@ -68,7 +55,8 @@ void expectPicturesSharp(const DrawnScenes& drawn)
     for (const textfit::Cover& c : tree.covers) {
         auto* area = dynamic_cast<TEV::Area*>(c.component);
         Kiln::Texture* texture = area ? area->GetTexture() : nullptr;
-        if (!texture || texture->resolve().pixelScale < 2)
+        const int scale = texture ? texture->resolve().pixelScale : 1;
+        if (scale < 2)
             continue;
         const float w = c.component->animatedValues[TEV::Component::PARAM_WIDTH];
         const float h = c.component->animatedValues[TEV::Component::PARAM_HEIGHT];
@@ -78,7 +66,8 @@ void expectPicturesSharp(const DrawnScenes& drawn)
         const float across = std::hypot(top.x1 - top.x0, top.y1 - top.y0) / pixelsPerUnit;
         const float down = std::hypot(side.x1 - side.x0, side.y1 - side.y0) / pixelsPerUnit;
         // A tenth over for a pulse or the last frames of a move.
-        if (across <= 1.1f * float(texture->getVirtualWidth()) && down <= 1.1f * float(texture->getVirtualHeight()))
+        const float most = 1.1f * float(scale) / 2.0f;
+        if (across <= most * float(texture->getVirtualWidth()) && down <= most * float(texture->getVirtualHeight()))
             continue;
         const std::string path = textfit::pathOf(*c.component);
         const bool known = std::any_of(kSharpExcused.begin(), kSharpExcused.end(), [&](const textfit::Excused& e) {
@@ -91,7 +80,7 @@ void expectPicturesSharp(const DrawnScenes& drawn)
         if (!known)
             ADD_FAILURE() << "in " << picture << ", " << path << " is shown at " << across << " x " << down
                           << " units, its picture listed at " << texture->getVirtualWidth() << " x "
-                          << texture->getVirtualHeight() << " (two pixels a unit)";
+                          << texture->getVirtualHeight() << " (" << scale << " pixels a unit)";
     }
 }
 

@@ -295,7 +295,6 @@ TEST(TokenPictures, NameTheKindsPictures)
         {TokenType::OfBattery(TokenBattery::SolarEnergy).GetLostIconPath(), "flightScene/dialog_batteryLost.png"},
         {TokenType::OfCargo(TokenCargo::Red).GetIconPath(), "flightScene/cargoRed.png"},
         {TokenType().GetIconPath(), ""},
-        {KQ::CyanAlienHelper(C::NoBlueAlien).GetAlienImagePath(), "flightScene/alienCyan_none.png"},
         {KQ::CyanAlienHelper(C::Techie).GetAlienDialogImagePath(), "flightScene/dialog_aliencyan_techie.png"},
     };
     for (Row const& row : rows)
