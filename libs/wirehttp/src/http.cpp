@@ -746,6 +746,19 @@ private:
     Success success;
 };
 
+// The request's procedure as a task, the builder its copy, which outlives it. A failure that
+// escapes the procedure still ends the request, unless it was stopped.
+boost::asio::awaitable<void> run(std::shared_ptr<HttpRequestShared> shared, const HttpRequestBuilder& copy)
+{
+    std::string failure;
+    try {
+        co_await procedure(shared, copy);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    escaped(*shared, failure);
+}
+
 // A request whose build found the loop busy, started by the loop's holder as it lets go of it:
 // onto a kept connection as the build would have started it, else as a task.
 void StartHandedOver(const std::shared_ptr<HttpRequestShared>& shared, const HttpRequestBuilder& builder,
@@ -758,15 +771,8 @@ void StartHandedOver(const std::shared_ptr<HttpRequestShared>& shared, const Htt
     }
     if (KeptRequest::Start(shared, builder, abort))
         return;
-    bool const spawned = GetNetworkThread().SpawnFor(abort, [shared, copy = builder]() -> boost::asio::awaitable<void> {
-        std::string failure;
-        try {
-            co_await procedure(shared, copy);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        escaped(*shared, failure);
-    });
+    bool const spawned = GetNetworkThread().SpawnFor(
+        abort, [shared, copy = builder]() -> boost::asio::awaitable<void> { co_await run(shared, copy); });
     if (!spawned)
         escaped(*shared, "the network thread is gone");
 }
@@ -820,14 +826,7 @@ Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handof
         }
         if (wake)
             handoff->changed.notify_one();
-        // A failure that escapes the procedure still ends the request, unless it was stopped.
-        std::string failure;
-        try {
-            co_await procedure(shared, copy);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        escaped(*shared, failure);
+        co_await run(shared, copy);
     };
 }
 
