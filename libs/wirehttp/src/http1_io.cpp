@@ -297,6 +297,11 @@ boost::system::error_code H1ReadBodyNow(ByteStream& stream, H1Io io)
     return ec;
 }
 
+boost::asio::mutable_buffer H1HeadRoom(boost::beast::flat_buffer& buffer)
+{
+    return buffer.prepare(kHeadReadSize);
+}
+
 void H1WaitReadable(H1Io io, boost::asio::cancellation_slot slot, H1Then then)
 {
     io.socket.async_wait(boost::asio::socket_base::wait_read,

@@ -68,6 +68,8 @@ void H1WriteThen(ByteStream& stream, OutgoingRequest& request, std::string& byte
 // read stands on the connection.
 boost::system::error_code H1ReadHeadNow(ByteStream& stream, H1Io io);
 boost::system::error_code H1ReadBodyNow(ByteStream& stream, H1Io io);
+// The room of an answer's first read in the buffer.
+boost::asio::mutable_buffer H1HeadRoom(boost::beast::flat_buffer& buffer);
 // Waits until more has come (or the socket's operations are cancelled: the deadline).
 using H1Then = std::function<void(boost::system::error_code)>;
 void H1WaitReadable(H1Io io, boost::asio::cancellation_slot slot, H1Then then);

@@ -5,6 +5,9 @@
 #include "runtime.h"
 #include "tls_client.h"
 
+#include <boost/asio/append.hpp>
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -15,8 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
-#include <sys/socket.h>
 
 namespace wirehttp {
 
@@ -38,8 +39,55 @@ void H1Connection::EnsureWatchdog()
 
 H1Connection::~H1Connection()
 {
+    if (standing && !standing->ended) {
+        // Its end finds no taker.
+        standing->then = nullptr;
+        boost::system::error_code ignored;
+        Socket().cancel(ignored);
+    }
     watchdog.reset();
     EndConnection(std::move(stream));
+}
+
+void H1Connection::Stand()
+{
+    auto const read = std::make_shared<StandingRead>();
+    standing = read;
+    // Until a request takes the connection: the peer's end, or anything it sends unasked, ends
+    // it here and now, rather than leaving it open until the pool lets it go.
+    read->then = [this](boost::system::error_code, size_t) { CloseOnWorker(Socket()); };
+    // The handler touches nothing of the connection, which may have gone by then.
+    stream->async_read_some(H1HeadRoom(buffer), [read](boost::system::error_code ec, size_t got) {
+        read->ended = true;
+        read->ec = ec;
+        read->got = got;
+        if (auto then = std::move(read->then))
+            then(ec, got);
+    });
+}
+
+void H1Connection::TakeStanding(boost::asio::cancellation_slot slot,
+                                std::function<void(boost::system::error_code)> then)
+{
+    auto const done = [this](boost::system::error_code ec, size_t got) {
+        standing.reset();
+        buffer.commit(got);
+        return got > 0 ? boost::system::error_code() : ec;
+    };
+    if (standing->ended) {
+        then(done(standing->ec, standing->got));
+        return;
+    }
+    if (slot.is_connected())
+        slot.assign([&socket = Socket()](boost::asio::cancellation_type) {
+            boost::system::error_code ignored;
+            socket.cancel(ignored);
+        });
+    standing->then = [slot, done, then = std::move(then)](boost::system::error_code ec, size_t got) mutable {
+        if (slot.is_connected())
+            slot.clear();
+        then(done(ec, got));
+    };
 }
 
 H1Exchange::H1Exchange(ConnectionPool& pool, Origin origin, std::unique_ptr<H1Connection> connection)
@@ -57,8 +105,31 @@ H1Exchange::~H1Exchange()
 boost::asio::awaitable<StepResult> H1Exchange::SendAndReadHead(OutgoingRequest& request, ResponseHead& head,
                                                                TimePoint deadline)
 {
+    if (connection->Standing())
+        return sendAndReadHeadAfterStanding(request, head, deadline);
     // The steps' own coroutines, handed on without a frame of their own around each.
     return H1SendAndReadHead(*connection->stream, io(), request, head, deadline);
+}
+
+boost::asio::awaitable<StepResult> H1Exchange::sendAndReadHeadAfterStanding(OutgoingRequest& request,
+                                                                            ResponseHead& head, TimePoint deadline)
+{
+    auto const executor = co_await boost::asio::this_coro::executor;
+    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, void(StepResult)>(
+        [this, &request, &head, deadline, executor](auto handler) {
+            auto const held = std::make_shared<decltype(handler)>(std::move(handler));
+            auto const initiating = std::make_shared<bool>(true);
+            sendAndReadHead(request, head, deadline, boost::asio::get_associated_cancellation_slot(*held),
+                            [held, initiating, executor](StepResult step) {
+                                // Not inside the initiation, which the coroutine has not left yet.
+                                if (*initiating)
+                                    boost::asio::post(executor, boost::asio::append(std::move(*held), std::move(step)));
+                                else
+                                    std::move (*held)(std::move(step));
+                            });
+            *initiating = false;
+        },
+        boost::asio::use_awaitable);
 }
 
 boost::asio::awaitable<StepResult> H1Exchange::ReadBody(std::vector<uint8_t>& out, size_t limit, TimePoint)
@@ -81,33 +152,47 @@ H1Io H1Exchange::io()
 void H1Exchange::SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline,
                                      const AbortHandle& abort, Then then)
 {
+    sendAndReadHead(request, head, deadline, abort.Slot(), std::move(then));
+}
+
+void H1Exchange::sendAndReadHead(OutgoingRequest& request, ResponseHead& head, TimePoint deadline, Slot slot, Then then)
+{
     io().watchdog.Arm(io().socket, deadline);
     H1WriteThen(
-        stream(), request, bytes, abort.Slot(),
-        [this, &request, &head, abort, then = std::move(then)](boost::system::error_code ec, size_t written) mutable {
+        stream(), request, bytes, slot,
+        [this, &request, &head, slot, then = std::move(then)](boost::system::error_code ec, size_t written) mutable {
             bytes.clear();
             if (auto failed = H1AfterWrite(io(), ec, written)) {
                 then(*failed);
                 return;
             }
             H1PrepareHead(io(), request);
-            readHead(request, head, abort, std::move(then));
+            if (!connection->Standing()) {
+                readHead(request, head, slot, std::move(then));
+                return;
+            }
+            connection->TakeStanding(
+                slot, [this, &request, &head, slot, then = std::move(then)](boost::system::error_code ec) mutable {
+                    if (ec)
+                        then(*H1AfterHead(io(), request, ec, head, interim));
+                    else
+                        readHead(request, head, slot, std::move(then));
+                });
         });
 }
 
-void H1Exchange::readHead(const OutgoingRequest& request, ResponseHead& head, const AbortHandle& abort, Then then)
+void H1Exchange::readHead(const OutgoingRequest& request, ResponseHead& head, Slot slot, Then then)
 {
     for (;;) {
         boost::system::error_code const ec = H1ReadHeadNow(stream(), io());
         if (ec == boost::asio::error::would_block) {
-            H1WaitReadable(
-                io(), abort.Slot(),
-                [this, &request, &head, abort, then = std::move(then)](boost::system::error_code ec) mutable {
-                    if (!ec)
-                        readHead(request, head, abort, std::move(then));
-                    else
-                        then(*H1AfterHead(io(), request, ec, head, interim));
-                });
+            H1WaitReadable(io(), slot,
+                           [this, &request, &head, slot, then = std::move(then)](boost::system::error_code ec) mutable {
+                               if (!ec)
+                                   readHead(request, head, slot, std::move(then));
+                               else
+                                   then(*H1AfterHead(io(), request, ec, head, interim));
+                           });
             return;
         }
         if (auto done = H1AfterHead(io(), request, ec, head, interim)) {
@@ -127,23 +212,22 @@ void H1Exchange::ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint
         then(H1AfterBody(io(), {}, false, limit, out));
         return;
     }
-    readBody(out, limit, abort, std::move(then));
+    readBody(out, limit, abort.Slot(), std::move(then));
 }
 
-void H1Exchange::readBody(std::vector<uint8_t>& out, size_t limit, const AbortHandle& abort, Then then)
+void H1Exchange::readBody(std::vector<uint8_t>& out, size_t limit, Slot slot, Then then)
 {
     boost::system::error_code const ec = H1ReadBodyNow(stream(), io());
     if (ec != boost::asio::error::would_block) {
         then(H1AfterBody(io(), ec, true, limit, out));
         return;
     }
-    H1WaitReadable(io(), abort.Slot(),
-                   [this, &out, limit, abort, then = std::move(then)](boost::system::error_code ec) mutable {
-                       if (!ec)
-                           readBody(out, limit, abort, std::move(then));
-                       else
-                           then(H1AfterBody(io(), ec, true, limit, out));
-                   });
+    H1WaitReadable(io(), slot, [this, &out, limit, slot, then = std::move(then)](boost::system::error_code ec) mutable {
+        if (!ec)
+            readBody(out, limit, slot, std::move(then));
+        else
+            then(H1AfterBody(io(), ec, true, limit, out));
+    });
 }
 
 void ReturnH1(ConnectionPool& pool, const Origin& origin, std::unique_ptr<H1Connection> connection,
@@ -182,20 +266,6 @@ bool ConnectionPool::HoldsShared(const Origin& origin) const
                                               [](const auto& connection) { return connection->TakesStreams(); });
 }
 
-namespace {
-
-// Whether the peer has sent an idle connection nothing, not even its close: anything it sent
-// ends the connection. Looked at when the connection is taken rather than watched while it
-// idles, since a watch would have to be cancelled on the take, a turn of the loop.
-bool quiet(tcp::socket& socket)
-{
-    char byte = 0;
-    ssize_t const got = ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-}
-
-}  // namespace
-
 std::unique_ptr<H1Connection> ConnectionPool::TakeH1(const Origin& origin)
 {
     auto const it = origins.find(origin);
@@ -205,7 +275,7 @@ std::unique_ptr<H1Connection> ConnectionPool::TakeH1(const Origin& origin)
     while (!idle.empty()) {
         Idle entry = std::move(idle.back());
         idle.pop_back();
-        if (Clock::now() < entry.end && quiet(entry.connection->Socket()))
+        if (Clock::now() < entry.end && entry.connection->Quiet())
             return std::move(entry.connection);
     }
     return nullptr;
@@ -222,6 +292,7 @@ void ConnectionPool::PutH1(const Origin& origin, std::unique_ptr<H1Connection> c
     auto const left = std::chrono::duration_cast<Millis>(config.pooledLifetime - age);
     auto const end = Clock::now() + std::min(config.pooledIdleKeepAlive, left);
     auto const executor = connection->Socket().get_executor();
+    connection->Stand();
     idle.push_back(Idle{std::move(connection), end});
     watch(executor, end);
 }

@@ -12,6 +12,7 @@
 #include "tcp_connector.h"
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +56,20 @@ struct H1Connection {
     // Made with the connection's first request.
     void EnsureWatchdog();
 
+    // While it idles in the pool a read stands on the connection: it finds the peer's close (or
+    // anything else the peer sends unasked, which ends the connection too) without a look at
+    // the socket when the connection is taken, and it is the first read of the next answer, so
+    // a request on a kept connection costs its write and the answer's read alone.
+    void Stand();
+    // Whether a read stands on it, which has found nothing yet.
+    bool Quiet() const { return standing && !standing->ended; }
+    // Whether a read stands on it (ended or not) that the next answer must take first.
+    bool Standing() const { return standing != nullptr; }
+    // Hands the standing read's end to then, the bytes it read in the buffer: at once when it has
+    // ended, else when it does (an abort through the slot cancels the socket's operations). The
+    // error is the read's, only when it read nothing.
+    void TakeStanding(boost::asio::cancellation_slot slot, std::function<void(boost::system::error_code)> then);
+
     std::unique_ptr<ByteStream> stream;
     // The deadline of the request on it, kept for the next one.
     std::unique_ptr<Watchdog> watchdog;
@@ -61,6 +77,17 @@ struct H1Connection {
     // each would be a large allocation made on one thread and freed on another.
     boost::beast::flat_buffer buffer;
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
+
+private:
+    struct StandingRead {
+        bool ended = false;
+        boost::system::error_code ec;
+        size_t got = 0;
+        // The taker's, when the read ends after the take.
+        std::function<void(boost::system::error_code, size_t)> then;
+    };
+    // Until the taker has its end.
+    std::shared_ptr<StandingRead> standing;
 };
 
 class ConnectionPool {
@@ -130,8 +157,9 @@ public:
     // end and nothing else came after it.
     void Finish(bool whole) override;
 
-    // The answer is read as it comes: straight after the write, on the thread that wrote,
-    // when it is there by then (a near server's mostly is), else when the socket has more.
+    // The answer is read as it comes: on a kept connection by the read that stood on it, on
+    // a new one straight after the write, on the thread that wrote, when it is there by then,
+    // else when the socket has more.
     void SendAndReadHeadThen(OutgoingRequest& request, ResponseHead& head, TimePoint deadline, const AbortHandle& abort,
                              Then then) override;
     void ReadBodyThen(std::vector<uint8_t>& out, size_t limit, TimePoint deadline, const AbortHandle& abort,
@@ -140,8 +168,14 @@ public:
 private:
     ByteStream& stream() { return *connection->stream; }
     H1Io io();
-    void readHead(const OutgoingRequest& request, ResponseHead& head, const AbortHandle& abort, Then then);
-    void readBody(std::vector<uint8_t>& out, size_t limit, const AbortHandle& abort, Then then);
+    using Slot = boost::asio::cancellation_slot;
+    void sendAndReadHead(OutgoingRequest& request, ResponseHead& head, TimePoint deadline, Slot slot, Then then);
+    // The plain-handler steps in a coroutine, for a task that takes a connection with a read
+    // standing on it.
+    boost::asio::awaitable<StepResult> sendAndReadHeadAfterStanding(OutgoingRequest& request, ResponseHead& head,
+                                                                    TimePoint deadline);
+    void readHead(const OutgoingRequest& request, ResponseHead& head, Slot slot, Then then);
+    void readBody(std::vector<uint8_t>& out, size_t limit, Slot slot, Then then);
 
     ConnectionPool& pool;
     Origin origin;

@@ -533,6 +533,37 @@ TEST_P(WireHttp, APostAPooledConnectionMayHaveDeliveredIsNeverSentTwice)
     EXPECT_EQ(errorOf(post.get()).rfind("[[[", 0), 0u) << errorOf(post.get());
 }
 
+// A kept connection that the server ends, or sends anything unasked on, while it idles is
+// ended by the client then and there, not when the next request would take it: that request
+// goes out once, on a new connection, even a POST that must never go out twice.
+TEST_P(WireHttp, AKeptConnectionTheServerEndsOrWritesToWhileItIdlesIsEndedAtOnce)
+{
+    struct Case {
+        const char* name;
+        bool ends;
+    };
+    for (Case const c : {Case{"ended", true}, Case{"written to unasked", false}}) {
+        SCOPED_TRACE(c.name);
+        auto const s = server();
+        ASSERT_NO_FATAL_FAILURE(keepAConnection(*s, url(*s, "/1")));
+        if (c.ends)
+            s->EndSending();
+        else
+            s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray"));
+        EXPECT_TRUE(s->SocketClosed(5000ms)) << "the client kept the connection";
+        Builder const builder(tevhttp_new_request_builder(url(*s, "/buy").c_str(), "POST"));
+        tevhttp_request_builder_set_param(builder.get(), "buy", "1");
+        Request const post(tevhttp_request_builder_build(builder.get()));
+        ASSERT_TRUE(s->Accept());
+        std::string const head = s->ReadRequest();
+        EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /buy HTTP/1.1");
+        ASSERT_FALSE(s->ReadBody(5).empty());
+        s->SendRaw(bytes("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+        ASSERT_EQ(waitFinal(post.get()), COMPLETE_SUCCESS) << errorOf(post.get());
+        EXPECT_EQ(bodyOf(post.get()), "ok");
+    }
+}
+
 // Three loopback connections, one for each of the ports 1 to 3 that name the pool's origins,
 // handed to add; the server's ends are kept in accepted.
 boost::asio::awaitable<void> fillPool(std::vector<boost::asio::ip::tcp::socket>& accepted,

@@ -289,4 +289,12 @@ void WsServer::CloseConnection()
     connection = -1;
 }
 
+void WsServer::EndSending()
+{
+    if (session)
+        SSL_shutdown(session);
+    if (connection >= 0)
+        ::shutdown(connection, SHUT_WR);
+}
+
 }  // namespace wiretest

@@ -61,6 +61,8 @@ public:
     // TLS this server never answers a close_notify, as a silent peer would not.
     bool SocketClosed(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     void CloseConnection();
+    // Ends the server's sending side (over TLS with a close_notify first) and keeps reading.
+    void EndSending();
 
 private:
     bool fill(size_t count, std::chrono::milliseconds limit);
