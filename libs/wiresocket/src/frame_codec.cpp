@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,25 +67,32 @@ std::string AcceptForKey(std::string_view key)
     return base64(digest, sizeof digest);
 }
 
-void EncodeFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size,
-                 const std::array<uint8_t, 4>& mask)
+template <class Buffer>
+void EncodeFrame(Buffer& out, Opcode opcode, const uint8_t* payload, size_t size, const std::array<uint8_t, 4>& mask)
 {
-    out.push_back(uint8_t(0x80 | uint8_t(opcode)));
+    uint8_t head[14];
+    size_t headSize = 0;
+    head[headSize++] = uint8_t(0x80 | uint8_t(opcode));
     if (size <= 125) {
-        out.push_back(uint8_t(0x80 | size));
+        head[headSize++] = uint8_t(0x80 | size);
     } else if (size <= 0xFFFF) {
-        out.push_back(0x80 | 126);
-        out.push_back(uint8_t(size >> 8));
-        out.push_back(uint8_t(size));
+        head[headSize++] = 0x80 | 126;
+        head[headSize++] = uint8_t(size >> 8);
+        head[headSize++] = uint8_t(size);
     } else {
-        out.push_back(0x80 | 127);
+        head[headSize++] = 0x80 | 127;
         for (int shift = 56; shift >= 0; shift -= 8)
-            out.push_back(uint8_t(uint64_t(size) >> shift));
+            head[headSize++] = uint8_t(uint64_t(size) >> shift);
     }
-    out.insert(out.end(), mask.begin(), mask.end());
-    size_t const start = out.size();
-    out.resize(start + size);
-    uint8_t* to = out.data() + start;
+    for (uint8_t const byte : mask)
+        head[headSize++] = byte;
+    size_t const at = out.size();
+    // Grown once to the frame's end (geometrically, for a batch of small frames).
+    if (out.capacity() - at < headSize + size)
+        out.reserve(std::max(at + headSize + size, 2 * out.capacity()));
+    out.resize(at + headSize + size);
+    std::memcpy(out.data() + at, head, headSize);
+    uint8_t* to = out.data() + at + headSize;
     // Eight bytes at a time with the key repeated, then the tail: the key's phase is the
     // payload offset modulo 4, and 8 is a multiple of it.
     uint8_t wide[8];
@@ -93,6 +101,22 @@ void EncodeFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payloa
     uint64_t key;
     std::memcpy(&key, wide, sizeof key);
     size_t i = 0;
+    // Four words a step, which the compiler makes two or one vector operations of.
+    for (; i + 32 <= size; i += 32) {
+        uint64_t a, b, c, d;
+        std::memcpy(&a, payload + i, 8);
+        std::memcpy(&b, payload + i + 8, 8);
+        std::memcpy(&c, payload + i + 16, 8);
+        std::memcpy(&d, payload + i + 24, 8);
+        a ^= key;
+        b ^= key;
+        c ^= key;
+        d ^= key;
+        std::memcpy(to + i, &a, 8);
+        std::memcpy(to + i + 8, &b, 8);
+        std::memcpy(to + i + 16, &c, 8);
+        std::memcpy(to + i + 24, &d, 8);
+    }
     for (; i + 8 <= size; i += 8) {
         uint64_t word;
         std::memcpy(&word, payload + i, sizeof word);
@@ -103,10 +127,16 @@ void EncodeFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payloa
         to[i] = uint8_t(payload[i] ^ mask[i % 4]);
 }
 
-void EncodeClientFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size)
+template <class Buffer>
+void EncodeClientFrame(Buffer& out, Opcode opcode, const uint8_t* payload, size_t size)
 {
     EncodeFrame(out, opcode, payload, size, nextMask());
 }
+
+template void EncodeFrame(Bytes&, Opcode, const uint8_t*, size_t, const std::array<uint8_t, 4>&);
+template void EncodeFrame(std::vector<uint8_t>&, Opcode, const uint8_t*, size_t, const std::array<uint8_t, 4>&);
+template void EncodeClientFrame(Bytes&, Opcode, const uint8_t*, size_t);
+template void EncodeClientFrame(std::vector<uint8_t>&, Opcode, const uint8_t*, size_t);
 
 HeaderStatus ReadFrameHeader(const uint8_t* data, size_t size, uint64_t maxPayload, FrameHeader& header,
                              std::string& reason)
@@ -173,7 +203,7 @@ HeaderStatus ReadFrameHeader(const uint8_t* data, size_t size, uint64_t maxPaylo
     return HeaderStatus::Complete;
 }
 
-MessageAssembler::Step MessageAssembler::Take(bool fin, Opcode& opcode, std::vector<uint8_t>& payload, uint64_t limit,
+MessageAssembler::Step MessageAssembler::Take(bool fin, Opcode& opcode, Bytes& payload, uint64_t limit,
                                               std::string& reason)
 {
     if (opcode == Opcode::Close || opcode == Opcode::Ping || opcode == Opcode::Pong)

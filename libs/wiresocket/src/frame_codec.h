@@ -7,8 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wiresocket {
@@ -22,16 +25,46 @@ enum class Opcode : uint8_t {
     Pong = 0xA,
 };
 
+// An allocator whose growth leaves the new bytes as they are: a frame's buffer is written
+// over at once (masked into, or read into from the socket), and a plain vector of bytes
+// would first zero the whole of a large message.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The bytes of frames on their way out and of messages coming in.
+using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 // 16 bytes from the secure random source, in standard Base64.
 std::string NewHandshakeKey();
 // Base64 of the SHA-1 digest of the key joined with the protocol's GUID.
 std::string AcceptForKey(std::string_view key);
 
-// Appends one final frame, masked with the given key.
-void EncodeFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size,
-                 const std::array<uint8_t, 4>& mask);
+// Appends one final frame, masked with the given key (for Bytes or std::vector<uint8_t>).
+template <class Buffer>
+void EncodeFrame(Buffer& out, Opcode opcode, const uint8_t* payload, size_t size, const std::array<uint8_t, 4>& mask);
 // The same with a mask from the secure random source.
-void EncodeClientFrame(std::vector<uint8_t>& out, Opcode opcode, const uint8_t* payload, size_t size);
+template <class Buffer>
+void EncodeClientFrame(Buffer& out, Opcode opcode, const uint8_t* payload, size_t size);
 
 struct FrameHeader {
     bool fin = false;
@@ -56,12 +89,12 @@ public:
     // Takes one frame. Whole: the message or control frame is in opcode and payload. Partial:
     // a fragment was kept. Invalid, with the reason: a continuation of nothing, a new
     // message inside a fragmented one, or a message above the limit.
-    Step Take(bool fin, Opcode& opcode, std::vector<uint8_t>& payload, uint64_t limit, std::string& reason);
+    Step Take(bool fin, Opcode& opcode, Bytes& payload, uint64_t limit, std::string& reason);
 
 private:
     bool inMessage = false;
     Opcode started = Opcode::Binary;
-    std::vector<uint8_t> parts;
+    Bytes parts;
 };
 
 // A server's close frame payload: none, or a status code a peer may send followed by a UTF-8

@@ -1,5 +1,6 @@
 #include "websocket.h"
 
+#include "frame_codec.h"
 #include "logging.h"
 #include "runtime.h"
 #include "tcp_connector.h"
@@ -198,7 +199,7 @@ constexpr const char* kApiTarget = "wiresocket::websocket";
 // thread made: a megabyte packet is handed over, not copied into fresh memory on the caller's
 // frame.
 struct OwnedWsEvent : WsEvent {
-    std::vector<uint8_t> bytes;
+    wiresocket::Bytes bytes;
     // Its NUL ends a text payload.
     std::string text;
     // An empty message's payload: never null for a message or an error.
@@ -221,7 +222,7 @@ WsEvent* create_ws_event(int32_t type)
     return event;
 }
 
-WsEvent* create_ws_bytes_event(int32_t type, std::vector<uint8_t> bytes)
+WsEvent* create_ws_bytes_event(int32_t type, wiresocket::Bytes bytes)
 {
     auto* event = new OwnedWsEvent{};
     event->event_type = type;
@@ -315,7 +316,10 @@ extern "C" void websocket_send_text(WsClient* client, const char* text)
         WIREHTTP_LOG(Level::Error, kApiTarget, name, " Attempted to send zero-sized Text");
         return;
     }
-    enqueue(client, {WsSenderMessage::Kind::Text, std::string(view), {}}, "Text message");
+    wiresocket::Bytes frame;
+    wiresocket::EncodeClientFrame(frame, wiresocket::Opcode::Text, reinterpret_cast<const uint8_t*>(view.data()),
+                                  view.size());
+    enqueue(client, {WsSenderMessage::Kind::Text, std::move(frame)}, "Text message");
 }
 
 extern "C" void websocket_send_binary(WsClient* client, const uint8_t* data, size_t length)
@@ -336,7 +340,11 @@ extern "C" void websocket_send_binary(WsClient* client, const uint8_t* data, siz
         WIREHTTP_LOG(Level::Warn, kApiTarget, "Ignoring websocket_send_binary on invalid web socket");
         return;
     }
-    enqueue(client, {WsSenderMessage::Kind::Binary, {}, std::vector<uint8_t>(data, data + length)}, "Binary message");
+    // Masked from the caller's bytes into the frame the driver writes: no copy of them
+    // besides.
+    wiresocket::Bytes frame;
+    wiresocket::EncodeClientFrame(frame, wiresocket::Opcode::Binary, data, length);
+    enqueue(client, {WsSenderMessage::Kind::Binary, std::move(frame)}, "Binary message");
 }
 
 extern "C" void websocket_flush(WsClient* client)
@@ -349,7 +357,7 @@ extern "C" void websocket_flush(WsClient* client)
         WIREHTTP_LOG(Level::Warn, kApiTarget, "Ignoring websocket_flush on invalid web socket");
         return;
     }
-    enqueue(client, {WsSenderMessage::Kind::Flush, {}, {}}, "Flush");
+    enqueue(client, {WsSenderMessage::Kind::Flush, {}}, "Flush");
 }
 
 extern "C" void websocket_close(WsClient* client)
@@ -362,7 +370,7 @@ extern "C" void websocket_close(WsClient* client)
         WIREHTTP_LOG(Level::Warn, kApiTarget, "Ignoring websocket_close on invalid web socket");
         return;
     }
-    enqueue(client, {WsSenderMessage::Kind::Close, {}, {}}, "Close");
+    enqueue(client, {WsSenderMessage::Kind::Close, {}}, "Close");
 }
 
 extern "C" WsEvent* websocket_poll(WsClient* client)

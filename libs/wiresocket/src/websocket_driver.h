@@ -5,6 +5,7 @@
 
 #include "await.h"
 #include "byte_stream.h"
+#include "frame_codec.h"
 #include "logging.h"
 #include "runtime.h"
 #include "tls_client.h"
@@ -41,14 +42,15 @@ struct WsReceiverMessage {
     enum class Kind : uint8_t { Open, Closed, Error, Text, Binary };
     Kind kind = Kind::Open;
     std::string text;
-    std::vector<uint8_t> bytes;
+    Bytes bytes;
 };
 
 struct WsSenderMessage {
     enum class Kind : uint8_t { Close, Text, Binary, Flush };
     Kind kind = Kind::Flush;
-    std::string text;
-    std::vector<uint8_t> bytes;
+    // A text or binary message as its whole frame, masked on the sender's thread straight
+    // from the caller's bytes: the driver writes it as it is.
+    Bytes frame;
 };
 
 // What the handle and the driver of one connection share: the two queues, whether each end
@@ -92,14 +94,14 @@ struct Channel {
     // every batch of sends.
     static WsSenderMessage* FlushCommand()
     {
-        static WsSenderMessage flush{WsSenderMessage::Kind::Flush, {}, {}};
+        static WsSenderMessage flush{WsSenderMessage::Kind::Flush, {}};
         return &flush;
     }
     // A command taken off the queue, as what it holds.
     static WsSenderMessage Take(WsSenderMessage* command)
     {
         if (command == FlushCommand())
-            return {WsSenderMessage::Kind::Flush, {}, {}};
+            return {WsSenderMessage::Kind::Flush, {}};
         WsSenderMessage taken = std::move(*command);
         delete command;
         return taken;
@@ -191,8 +193,7 @@ struct HandshakeFailure {
 // The opening handshake over the stream: the upgrade request and its answer's head, bounded
 // by the deadline. Bytes that came after the head are left for the frame reader
 // (websocket_upgrade.cpp).
-boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(wirehttp::ByteStream& stream,
-                                                                std::vector<uint8_t>& leftover,
+boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(wirehttp::ByteStream& stream, Bytes& leftover,
                                                                 const std::string& hostHeader,
                                                                 const std::string& target, Watchdog& watchdog,
                                                                 std::chrono::steady_clock::time_point deadline);

@@ -16,6 +16,7 @@
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace wiresocket {
@@ -30,7 +31,7 @@ inline constexpr size_t kReadChunk = 16384;
 struct Incoming {
     Opcode opcode = Opcode::Continuation;
     bool fin = true;
-    std::vector<uint8_t> payload;
+    Bytes payload;
 };
 
 // What the reader of one connection left for the driver: a frame, the end of the stream, or
@@ -50,15 +51,18 @@ struct Connection {
     explicit Connection(std::unique_ptr<wirehttp::ByteStream> stream) : stream(std::move(stream)) {}
     ~Connection() { wirehttp::EndConnection(std::move(stream)); }
     std::unique_ptr<wirehttp::ByteStream> stream;
-    std::vector<uint8_t> buffered;
+    // Read ahead of the frame being read; what is before `taken` belongs to frames already
+    // handed on.
+    Bytes buffered;
+    size_t taken = 0;
 };
 
 boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, std::shared_ptr<ReaderSlot> slot,
                                         std::shared_ptr<Channel> channel)
 {
     uint64_t const limit = wirehttp::GetSettings().websocketMaxPayload;
-    std::vector<uint8_t>& buffered = connection->buffered;
-    std::vector<uint8_t> chunk(kReadChunk);
+    Bytes& buffered = connection->buffered;
+    size_t& taken = connection->taken;
     tcp::socket* const plain = connection->stream->Tls() ? nullptr : &connection->stream->Socket();
     auto const finish = [&](bool endOfStream, std::string error) {
         slot->ended = true;
@@ -70,41 +74,55 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
         FrameHeader header;
         std::string reason;
         for (;;) {
-            HeaderStatus const status = ReadFrameHeader(buffered.data(), buffered.size(), limit, header, reason);
+            HeaderStatus const status =
+                ReadFrameHeader(buffered.data() + taken, buffered.size() - taken, limit, header, reason);
             if (status == HeaderStatus::Complete)
                 break;
             if (status == HeaderStatus::Invalid) {
                 finish(false, reason);
                 co_return;
             }
+            // Read straight onto the end of what is buffered (at most a header's start is
+            // left of it here), not into a chunk that is copied after.
+            buffered.erase(buffered.begin(), buffered.begin() + long(taken));
+            taken = 0;
+            size_t const have = buffered.size();
+            buffered.resize(have + kReadChunk);
+            auto const into = boost::asio::buffer(buffered.data() + have, kReadChunk);
             boost::system::error_code ec;
             // A plain socket is read without the stream's type-erased handler, which costs
             // an allocation or two every frame.
-            size_t const n =
-                plain ? co_await plain->async_read_some(boost::asio::buffer(chunk),
-                                                        boost::asio::redirect_error(boost::asio::use_awaitable, ec))
-                      : co_await connection->stream->async_read_some(
-                            boost::asio::buffer(chunk), boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            size_t const n = plain ? co_await plain->async_read_some(
+                                         into, boost::asio::redirect_error(boost::asio::use_awaitable, ec))
+                                   : co_await connection->stream->async_read_some(
+                                         into, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
             if (slot->stop)
                 co_return;
+            buffered.resize(have + (ec ? 0 : n));
             if (ec) {
-                bool const clean = (ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated) &&
-                                   buffered.empty();
+                bool const clean =
+                    (ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated) && have == 0;
                 finish(clean, clean ? std::string() : wirehttp::IoError::FromErrorCode(ec).Display());
                 co_return;
             }
-            buffered.insert(buffered.end(), chunk.begin(), chunk.begin() + long(n));
         }
         Incoming frame;
         frame.opcode = header.opcode;
         frame.fin = header.fin;
-        buffered.erase(buffered.begin(), buffered.begin() + long(header.headerSize));
+        taken += header.headerSize;
         size_t const length = size_t(header.length);
-        size_t const ready = std::min(length, buffered.size());
-        frame.payload.assign(buffered.begin(), buffered.begin() + long(ready));
-        buffered.erase(buffered.begin(), buffered.begin() + long(ready));
+        size_t const ready = std::min(length, buffered.size() - taken);
+        // Made once at its whole length, and not zeroed: what is buffered is copied in and
+        // the rest is read straight into it.
+        frame.payload.resize(length);
+        if (ready > 0)
+            std::memcpy(frame.payload.data(), buffered.data() + taken, ready);
+        taken += ready;
+        if (taken == buffered.size()) {
+            buffered.clear();
+            taken = 0;
+        }
         if (ready < length) {
-            frame.payload.resize(length);
             boost::system::error_code ec;
             co_await boost::asio::async_read(*connection->stream,
                                              boost::asio::buffer(frame.payload.data() + ready, length - ready),
@@ -130,8 +148,7 @@ boost::asio::awaitable<void> readFrames(std::shared_ptr<Connection> connection, 
     }
 }
 
-boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, std::vector<uint8_t>& out,
-                                                        const char* label)
+boost::asio::awaitable<std::optional<Failure>> writeOut(Connection& connection, Bytes& out, const char* label)
 {
     if (out.empty())
         co_return std::nullopt;
@@ -179,7 +196,7 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
     static thread_local std::minstd_rand coin{std::random_device{}()};
     uint64_t const messageLimit = wirehttp::GetSettings().websocketMaxPayload;
     MessageAssembler assembler;
-    std::vector<uint8_t> out;
+    Bytes out;
     std::optional<WsSenderMessage> held;
     bool commandsClosed = false;
     auto const nextCommand = [&]() {
@@ -279,9 +296,11 @@ boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<C
                 if (out.size() >= kWriteBufferFlush)
                     if (auto failure = co_await writeOut(*connection, out, label))
                         co_return failure;
-                auto const* bytes = text ? reinterpret_cast<const uint8_t*>(command.text.data()) : command.bytes.data();
-                size_t const size = text ? command.text.size() : command.bytes.size();
-                EncodeClientFrame(out, text ? Opcode::Text : Opcode::Binary, bytes, size);
+                // The frame was masked as it was sent; alone in the batch, it becomes the batch.
+                if (out.empty())
+                    out.swap(command.frame);
+                else
+                    out.insert(out.end(), command.frame.begin(), command.frame.end());
                 break;
             }
             case WsSenderMessage::Kind::Flush:

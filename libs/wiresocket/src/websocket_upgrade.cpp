@@ -16,8 +16,7 @@ namespace wiresocket {
 
 namespace driver {
 
-boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(wirehttp::ByteStream& stream,
-                                                                std::vector<uint8_t>& leftover,
+boost::asio::awaitable<std::optional<HandshakeFailure>> upgrade(wirehttp::ByteStream& stream, Bytes& leftover,
                                                                 const std::string& hostHeader,
                                                                 const std::string& target, Watchdog& watchdog,
                                                                 std::chrono::steady_clock::time_point deadline)

@@ -27,7 +27,7 @@ SKELDON_FUZZ_TARGET(websocket_frame)
             std::abort();
         at += header.headerSize;
         size_t const payload = size_t(std::min<uint64_t>(header.length, size - at));
-        std::vector<uint8_t> bytes(data + at, data + at + payload);
+        wiresocket::Bytes bytes(data + at, data + at + payload);
         at += payload;
         wiresocket::Opcode opcode = header.opcode;
         auto const step = assembler.Take(header.fin, opcode, bytes, kLimit, reason);
