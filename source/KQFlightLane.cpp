@@ -1530,11 +1530,18 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
             if (!everyTile)
                 pass.bounds = tileBoundsOf(*ship);
             ShipTileBounds* bounds = everyTile ? nullptr : &tileBounds[pass.bounds];
+            // While the cells' tiles are known the list of the shown ones is made only for a
+            // ship whose boxes are made anew.
             std::vector<std::pair<ShipPart*, TileBound*>>& shown = shownTilesOfShip;
             shown.clear();
+            size_t shownOfShip = 0;
             for (size_t k = 0; k < ship->slots.size(); ++k) {
                 ShipSlot* const cell = ship->slots[k].Get();
-                ShipPart* const part = cell ? cell->HeldPart() : nullptr;
+                // The cell that still holds the tile it held needs no look at the card's class.
+                ShipPart* const held = bounds ? bounds->cells[k].part.Get() : nullptr;
+                ShipPart* const part = !cell                                             ? nullptr
+                                       : held && !cell->ghost && cell->GetCard() == held ? held
+                                                                                         : cell->HeldPart();
                 if (!part || !part->IsVisible()) {
                     if (bounds) {
                         TileBound& bound = bounds->cells[k];
@@ -1545,12 +1552,12 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                     }
                     continue;
                 }
+                ++shownOfShip;
                 if (!bounds) {
                     shown.emplace_back(part, nullptr);
                     continue;
                 }
                 TileBound& bound = bounds->cells[k];
-                shown.emplace_back(part, &bound);
                 if (bound.part.Get() != part || bound.cell != part->GetParent() || bound.cell != cell ||
                     cell->GetParent() != ship || bound.partCount != part->GetModelChangeCount() ||
                     bound.cellCount != cell->GetModelChangeCount()) {
@@ -1564,13 +1571,17 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                 }
                 if (!bound.known) {
                     // The cells after it are not looked at: what they hold now is not known.
+                    // Those up to it hold the tiles shown now.
                     bounds->boxesKept = false;
+                    for (size_t j = 0; j <= k; ++j)
+                        if (ShipPart* const before = bounds->cells[j].part.Get())
+                            shown.emplace_back(before, nullptr);
                     bounds = nullptr;
                 }
             }
-            shownTiles += shown.size();
+            shownTiles += shownOfShip;
             pass.corners = pass.cornersEnd = tileCorners.size();
-            if (shown.empty()) {
+            if (shownOfShip == 0) {
                 shipPasses.push_back(pass);
                 continue;
             }
@@ -1582,6 +1593,9 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                 continue;
             }
             if (bounds) {
+                for (TileBound& bound : bounds->cells)
+                    if (bound.part)
+                        shown.emplace_back(bound.part.Get(), &bound);
                 // The box round all the ship's shown tiles.
                 CIwFVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
                 for (auto const& [part, bound] : shown) {
