@@ -1358,6 +1358,7 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
         avatarTopsCheck.withBubbles += search.bubbled;
         avatarTopsCheck.tiles += search.tiles;
         avatarTopsCheck.boxedTiles += search.boxedTiles;
+        avatarTopsCheck.projectedTiles += search.projectedTiles;
         if (overviewAvatarTops(order, true) != tops)
             avatarTopsCheck.differing += 1;
         lastTopsSearch = search;
@@ -1441,17 +1442,19 @@ struct ColumnSides {
 
 }  // namespace
 
-FlightLane::ShipTileBounds& FlightLane::tileBoundsOf(Ship& ship)
+size_t FlightLane::tileBoundsOf(Ship& ship)
 {
     auto found = std::find_if(tileBounds.begin(), tileBounds.end(),
                               [&](ShipTileBounds const& bounds) { return bounds.ship == &ship; });
     if (found == tileBounds.end()) {
-        tileBounds.push_back(ShipTileBounds{&ship, {}, false});
+        ShipTileBounds bounds;
+        bounds.ship = &ship;
+        tileBounds.push_back(std::move(bounds));
         found = tileBounds.end() - 1;
     }
     found->seen = true;
     found->cells.resize(ship.slots.size());
-    return *found;
+    return size_t(found - tileBounds.begin());
 }
 
 std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>& order, bool everyTile)
@@ -1503,9 +1506,19 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
             else
                 columns[++joined] = columns[k];
         columns.resize(joined + 1);
+        if (!everyTile) {
+            Kiln::Camera::ConversionKey const conversion = camera->GetConversionKey(false);
+            if (!(conversion == boxesConversion) || columns != boxesColumns) {
+                boxesConversion = conversion;
+                boxesColumns = columns;
+                ++boxesGeneration;
+            }
+        }
         // Every shown tile's corners, then all of them onto the screen at once; a ship, or
-        // else a tile, whose box stays clear of every column is only counted.
+        // else a tile, whose box stays clear of every column is only counted. A ship whose
+        // boxes are kept adds its corners to neither.
         tileCorners.clear();
+        shipPasses.clear();
         for (ShipTileBounds& bounds : tileBounds)
             bounds.seen = false;
         ColumnSides sides;
@@ -1513,25 +1526,38 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
             Ship* ship = player->ship.Get();
             if (!ship)
                 continue;
-            ShipTileBounds* bounds = everyTile ? nullptr : &tileBoundsOf(*ship);
-            // The box round all the ship's shown tiles, while each has one.
-            CIwFVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+            ShipPass pass;
+            if (!everyTile)
+                pass.bounds = tileBoundsOf(*ship);
+            ShipTileBounds* bounds = everyTile ? nullptr : &tileBounds[pass.bounds];
+            // While the cells' tiles are known the list of the shown ones is made only for a
+            // ship whose boxes are made anew.
             std::vector<std::pair<ShipPart*, TileBound*>>& shown = shownTilesOfShip;
             shown.clear();
+            size_t shownOfShip = 0;
             for (size_t k = 0; k < ship->slots.size(); ++k) {
                 ShipSlot* const cell = ship->slots[k].Get();
-                ShipPart* const part = cell ? cell->HeldPart() : nullptr;
+                // The cell that still holds the tile it held needs no look at the card's class.
+                ShipPart* const held = bounds ? bounds->cells[k].part.Get() : nullptr;
+                ShipPart* const part = !cell                                             ? nullptr
+                                       : held && !cell->ghost && cell->GetCard() == held ? held
+                                                                                         : cell->HeldPart();
                 if (!part || !part->IsVisible()) {
-                    if (bounds)
-                        bounds->cells[k].part = nullptr;
+                    if (bounds) {
+                        TileBound& bound = bounds->cells[k];
+                        if (bound.part) {
+                            bound.part = nullptr;
+                            bounds->boxesKept = false;
+                        }
+                    }
                     continue;
                 }
+                ++shownOfShip;
                 if (!bounds) {
                     shown.emplace_back(part, nullptr);
                     continue;
                 }
                 TileBound& bound = bounds->cells[k];
-                shown.emplace_back(part, &bound);
                 if (bound.part.Get() != part || bound.cell != part->GetParent() || bound.cell != cell ||
                     cell->GetParent() != ship || bound.partCount != part->GetModelChangeCount() ||
                     bound.cellCount != cell->GetModelChangeCount()) {
@@ -1541,27 +1567,55 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                     bound.cellCount = cell->GetModelChangeCount();
                     bound.known = bound.cell == cell && cell->GetParent() == ship &&
                                   part->GetModelBoundIn(ship, 2, bound.centre, bound.half);
+                    bounds->boxesKept = false;
                 }
                 if (!bound.known) {
+                    // The cells after it are not looked at: what they hold now is not known.
+                    // Those up to it hold the tiles shown now.
+                    bounds->boxesKept = false;
+                    for (size_t j = 0; j <= k; ++j)
+                        if (ShipPart* const before = bounds->cells[j].part.Get())
+                            shown.emplace_back(before, nullptr);
                     bounds = nullptr;
-                    continue;
                 }
-                low = CIwFVec3(std::min(low.x, bound.centre.x - bound.half.x),
-                               std::min(low.y, bound.centre.y - bound.half.y),
-                               std::min(low.z, bound.centre.z - bound.half.z));
-                high = CIwFVec3(std::max(high.x, bound.centre.x + bound.half.x),
-                                std::max(high.y, bound.centre.y + bound.half.y),
-                                std::max(high.z, bound.centre.z + bound.half.z));
             }
-            shownTiles += shown.size();
-            if (shown.empty())
+            shownTiles += shownOfShip;
+            pass.corners = pass.cornersEnd = tileCorners.size();
+            if (shownOfShip == 0) {
+                shipPasses.push_back(pass);
                 continue;
+            }
+            uint64_t const stamp = ship->GetModelTransformStamp();
+            if (bounds && bounds->boxesKept && bounds->boxesStamp == stamp &&
+                bounds->boxesGeneration == boxesGeneration) {
+                pass.corners = SIZE_MAX;
+                shipPasses.push_back(pass);
+                continue;
+            }
             if (bounds) {
+                for (TileBound& bound : bounds->cells)
+                    if (bound.part)
+                        shown.emplace_back(bound.part.Get(), &bound);
+                // The box round all the ship's shown tiles.
+                CIwFVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+                for (auto const& [part, bound] : shown) {
+                    low = CIwFVec3(std::min(low.x, bound->centre.x - bound->half.x),
+                                   std::min(low.y, bound->centre.y - bound->half.y),
+                                   std::min(low.z, bound->centre.z - bound->half.z));
+                    high = CIwFVec3(std::max(high.x, bound->centre.x + bound->half.x),
+                                    std::max(high.y, bound->centre.y + bound->half.y),
+                                    std::max(high.z, bound->centre.z + bound->half.z));
+                }
+                pass.keep = true;
+                bounds->boxesStamp = stamp;
+                bounds->boxesGeneration = boxesGeneration;
                 sides.Set(shipScreenX(*ship, *camera), columns, gap);
                 CIwFVec3 const centre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
                 CIwFVec3 const half((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
-                if (sides.Clear(centre, half))
+                if (sides.Clear(centre, half)) {
+                    shipPasses.push_back(pass);
                     continue;
+                }
             }
             for (auto const& [part, bound] : shown) {
                 if (bounds && sides.Clear(bound->centre, bound->half))
@@ -1571,24 +1625,41 @@ std::vector<float> FlightLane::overviewAvatarTops(const std::vector<Ptr<Player>>
                 for (CIwFVec2 const& world : corners)
                     tileCorners.emplace_back(world.x, world.y, 0.0f);
             }
+            pass.cornersEnd = tileCorners.size();
+            shipPasses.push_back(pass);
+        }
+        tileCornersOnScreen.resize(tileCorners.size());
+        camera->WorldToScreenCoordsBatch(tileCorners.data(), tileCornersOnScreen.data(), tileCorners.size(), false);
+        // In track order, each ship's boxes as kept or as made now; those made now are kept
+        // while the ship's tiles were all known.
+        for (ShipPass const& pass : shipPasses) {
+            ShipTileBounds* const bounds = pass.bounds < tileBounds.size() ? &tileBounds[pass.bounds] : nullptr;
+            if (pass.corners == SIZE_MAX) {
+                if (bounds)
+                    tiles.insert(tiles.end(), bounds->boxes.begin(), bounds->boxes.end());
+                continue;
+            }
+            size_t const from = tiles.size();
+            for (size_t first = pass.corners; first + 4 <= pass.cornersEnd; first += 4) {
+                Box tile{1e9f, -1e9f, 1e9f, -1e9f};
+                for (size_t k = first; k < first + 4; ++k) {
+                    CIwFVec2 const at = tileCornersOnScreen[k];
+                    tile = Box{std::min(tile.left, at.x - gap), std::max(tile.right, at.x + gap),
+                               std::min(tile.top, at.y - gap), std::max(tile.bottom, at.y + gap)};
+                }
+                tiles.push_back(tile);
+            }
+            if (bounds) {
+                bounds->boxes.assign(tiles.begin() + std::ptrdiff_t(from), tiles.end());
+                bounds->boxesKept = pass.keep;
+            }
         }
         // Ships no longer in the race let go of their tiles.
         if (!everyTile)
             tileBounds.erase(std::remove_if(tileBounds.begin(), tileBounds.end(),
                                             [](ShipTileBounds const& bounds) { return !bounds.seen; }),
                              tileBounds.end());
-        tileCornersOnScreen.resize(tileCorners.size());
-        camera->WorldToScreenCoordsBatch(tileCorners.data(), tileCornersOnScreen.data(), tileCorners.size(), false);
-        for (size_t first = 0; first + 4 <= tileCornersOnScreen.size(); first += 4) {
-            Box tile{1e9f, -1e9f, 1e9f, -1e9f};
-            for (size_t k = first; k < first + 4; ++k) {
-                CIwFVec2 const at = tileCornersOnScreen[k];
-                tile = Box{std::min(tile.left, at.x - gap), std::max(tile.right, at.x + gap),
-                           std::min(tile.top, at.y - gap), std::max(tile.bottom, at.y + gap)};
-            }
-            tiles.push_back(tile);
-        }
-        lastTopsSearch = TopsSearch{true, shownTiles, tiles.size()};
+        lastTopsSearch = TopsSearch{true, shownTiles, tiles.size(), tileCorners.size() / 4};
     }
     std::vector<float> tops;
     float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;

@@ -10,6 +10,7 @@
 
 #include "TEV/TEVArea.h"
 
+#include "Kiln/KilnCamera.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnRefCount.h"
 
@@ -177,8 +178,8 @@ public:
     void FitCameraOnShip(Ship* ship, float border, bool animate);
     // For tests: while `on`, every layout of the overview's avatars is done a second time
     // with every ship's tiles boxed, and the two compared. Counted over all lanes: the
-    // layouts, those with a bubble shown, those whose tops differed, and the tiles shown and
-    // those boxed in the layouts with a bubble.
+    // layouts, those with a bubble shown, those whose tops differed, and the tiles shown,
+    // those boxed and those of them projected anew in the layouts with a bubble.
     struct AvatarTopsCheck {
         bool on = false;
         size_t layouts = 0;
@@ -186,6 +187,7 @@ public:
         size_t differing = 0;
         size_t tiles = 0;
         size_t boxedTiles = 0;
+        size_t projectedTiles = 0;
     };
     static AvatarTopsCheck avatarTopsCheck;
 
@@ -358,20 +360,44 @@ private:
     };
     // The ship is only compared: a cache keeps no ship alive. Its tiles are held, so that a
     // ship made where a gone one was finds none of its tiles known.
+    // Its tiles' boxes on the screen, as the last layout made them, are kept while they would
+    // come out the same: every tile known and none placed, shown or hidden anew since, the
+    // ship's transform not rebuilt (its stamp), the camera's conversion and the bubbles'
+    // columns as they were (the pass's generation). Most frames move none of these.
     struct ShipTileBounds {
         const Ship* ship = nullptr;
         std::vector<TileBound> cells;
         bool seen = false;
+        bool boxesKept = false;
+        uint64_t boxesStamp = 0;
+        uint64_t boxesGeneration = 0;
+        std::vector<Box> boxes;
     };
     std::vector<ShipTileBounds> tileBounds;
     std::vector<std::pair<ShipPart*, TileBound*>> shownTilesOfShip;
-    ShipTileBounds& tileBoundsOf(Ship& ship);
-    // What the last layout of the avatars searched: whether a bubble showed, the tiles shown
-    // and those boxed.
+    size_t tileBoundsOf(Ship& ship);
+    // What the boxes on the screen were made for: the camera's conversion and the bubbles'
+    // columns; the generation moves on when either differs.
+    Kiln::Camera::ConversionKey boxesConversion;
+    std::vector<std::pair<float, float>> boxesColumns;
+    uint64_t boxesGeneration = 0;
+    // Per ship of the layout, in track order: its entry in tileBounds (or none) and its
+    // corners in tileCorners (none: its kept boxes are taken).
+    struct ShipPass {
+        size_t bounds = SIZE_MAX;
+        size_t corners = SIZE_MAX;
+        size_t cornersEnd = 0;
+        // Its tiles were all known: the boxes made now are kept.
+        bool keep = false;
+    };
+    std::vector<ShipPass> shipPasses;
+    // What the last layout of the avatars searched: whether a bubble showed, the tiles shown,
+    // those boxed and those of them put onto the screen anew (not kept from the layout before).
     struct TopsSearch {
         bool bubbled = false;
         size_t tiles = 0;
         size_t boxedTiles = 0;
+        size_t projectedTiles = 0;
     };
     TopsSearch lastTopsSearch;
     std::vector<Ptr<TEV::Component>> keptClearOf;

@@ -8,6 +8,8 @@
 
 #include "s3eSurface.h"
 
+#include <cstring>
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/matrix.hpp>
 
@@ -166,6 +168,27 @@ void Camera::ScreenXRatio(CIwFVec4& numerator, CIwFVec4& denominator, bool curre
     numerator = CIwFVec4(m[0][0] * half + m[0][3] * shift, m[1][0] * half + m[1][3] * shift,
                          m[2][0] * half + m[2][3] * shift, m[3][0] * half + m[3][3] * shift);
     denominator = CIwFVec4(m[0][3], m[1][3], m[2][3], m[3][3]);
+}
+
+bool Camera::ConversionKey::operator==(const ConversionKey& other) const
+{
+    return hasScreen == other.hasScreen && std::memcmp(&projView, &other.projView, sizeof projView) == 0 &&
+           std::memcmp(screen, other.screen, sizeof screen) == 0;
+}
+
+Camera::ConversionKey Camera::GetConversionKey(bool current)
+{
+    ConversionKey key;
+    const VirtualScreen* screen = prepareConversion();
+    if (!screen)
+        return key;
+    key.hasScreen = true;
+    key.projView = current ? projViewCur : projView;
+    key.screen[0] = (float)screen->virtualScreenWidth;
+    key.screen[1] = (float)screen->virtualScreenHeight;
+    key.screen[2] = screen->canvasOffsetX;
+    key.screen[3] = screen->canvasOffsetY;
+    return key;
 }
 
 void Camera::GetScaleBatch(const CIwFVec3* points, float* out, size_t count, bool current) const

@@ -47,6 +47,15 @@ public:
     // divisor is positive (the point in front of the eye): the two rows, as the conversion's
     // matrices are now. Without a screen the x is the world's.
     void ScreenXRatio(CIwFVec4& numerator, CIwFVec4& denominator, bool current);
+    // What the conversions of a state read (its matrix, the screen's size and offset), made
+    // ready: while it compares equal, bit for bit, every point converts as it did.
+    struct ConversionKey {
+        glm::mat4 projView{1.0f};
+        float screen[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool hasScreen = false;
+        bool operator==(const ConversionKey& other) const;
+    };
+    ConversionKey GetConversionKey(bool current);
     // Fills the projection and view of one state from the screen.
     virtual void RecalculateMatrices(const VirtualScreen& screen, bool current) = 0;
     // The world point under a canvas point at depth 0 of the projection.

@@ -419,6 +419,9 @@ public:
     // A number that changes whenever the animated transform is rebuilt (brought up to date
     // first): what follows the component can tell that it has not moved.
     uint64_t GetAnimTransformStamp();
+    // The same for the model transform: while it stays, so does every descendant's world
+    // transform whose own placing and parent stayed too.
+    uint64_t GetModelTransformStamp();
 
     // Pivot-relative local point to world ("Center": corner-relative; "Anim": what is shown).
     CIwFVec3 GetWorldPos(const CIwFVec3& local);

@@ -453,6 +453,11 @@ uint64_t Component::GetAnimTransformStamp()
     return upToDate(true).stamp;
 }
 
+uint64_t Component::GetModelTransformStamp()
+{
+    return upToDate(false).stamp;
+}
+
 // ---- Conversions ----
 
 CIwFVec3 Component::GetWorldPos(const CIwFVec3& local)

@@ -91,8 +91,11 @@ TEST_F(AutoplayTest, FourComputerPlayersPlayThreeRoundsToTheFinalScoresAndTheSam
     EXPECT_EQ(again.flightLog, first.flightLog);
 }
 
-// The overview boxes only the tiles that may pass under a shown bubble; every avatar stands
-// where it would with every tile boxed, and most tiles are left out.
+// The overview boxes only the tiles that may pass under a shown bubble, and puts a ship's
+// boxes onto the screen again only when it, its tiles, the camera or the bubbles' columns
+// moved: every avatar stands where it would with every tile boxed anew, most tiles are left
+// out, and most of the boxed ones are kept from the frame before (the bubbles stand for
+// seconds over a ship at rest).
 TEST_F(AutoplayTest, TheOverviewsAvatarsStandWhereEveryTileBoxedPutsThemWhileOnlyTilesNearABubbleAreBoxed)
 {
     KQ::FlightLane::AvatarTopsCheck& check = KQ::FlightLane::avatarTopsCheck;
@@ -108,6 +111,8 @@ TEST_F(AutoplayTest, TheOverviewsAvatarsStandWhereEveryTileBoxedPutsThemWhileOnl
         EXPECT_GT(check.withBubbles, 1000u) << "bubbles show on many frames of the flights";
         EXPECT_EQ(check.differing, 0u) << "of " << check.layouts << " layouts";
         EXPECT_LT(check.boxedTiles * 4, check.tiles * 3) << check.boxedTiles << " of " << check.tiles << " tiles boxed";
+        EXPECT_LT(check.projectedTiles * 10, check.boxedTiles)
+            << check.projectedTiles << " of " << check.boxedTiles << " boxed tiles projected anew";
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 using Kiln::Camera2D;
@@ -270,4 +271,50 @@ TEST(Camera3D, BatchesAnswerWhatEachPointAnswers)
                 EXPECT_EQ(scales[i], camera->GetScale(points[i], current)) << i;
             }
         }
+}
+
+// A conversion key stays equal, and so does every point converted, while nothing the
+// conversion reads changes (a dirty camera recomputed to the same place included); a moved
+// camera, another canvas offset or screen size gives another key (the screen's even while
+// the matrices are not made again).
+TEST(Camera3D, TheConversionKeyChangesWithWhatAConversionReadsAndOnlyThen)
+{
+    Ptr<CameraTestGame> game = new CameraTestGame(768, 1024, 12.5f, -3.0f, 700.0f, 1000.0f);
+    Ptr<Camera3D> camera = new Camera3D;
+    camera->theta = 35;
+    camera->center = CIwFVec3(300, 900, 0);
+    camera->dirty = true;
+    const CIwFVec3 point(211.5f, 640.25f, 0);
+    const Kiln::Camera::ConversionKey placed = camera->GetConversionKey(false);
+    const CIwFVec2 at = camera->WorldToScreenCoords(point, false);
+    camera->dirty = true;
+    EXPECT_TRUE(camera->GetConversionKey(false) == placed);
+    EXPECT_EQ(camera->WorldToScreenCoords(point, false).x, at.x);
+    Kiln::VirtualScreen& screen = *game->GetVirtualScreen();
+    struct Change {
+        const char* what;
+        std::function<void()> make, undo;
+        bool dirties;
+    };
+    const Change changes[] = {
+        {"the centre", [&] { camera->center.x += 0.5f; }, [&] { camera->center.x -= 0.5f; }, true},
+        {"the pitch", [&] { camera->theta += 1; }, [&] { camera->theta -= 1; }, true},
+        {"the distance", [&] { camera->dist *= 1.25f; }, [&] { camera->dist /= 1.25f; }, true},
+        {"the canvas offset", [&] { screen.canvasOffsetY += 1; }, [&] { screen.canvasOffsetY -= 1; }, true},
+        {"the screen's width", [&] { screen.virtualScreenWidth += 2; }, [&] { screen.virtualScreenWidth -= 2; }, true},
+        {"the canvas offset alone", [&] { screen.canvasOffsetX += 1; }, [&] { screen.canvasOffsetX -= 1; }, false},
+        {"the screen's height alone", [&] { screen.virtualScreenHeight += 2; },
+         [&] { screen.virtualScreenHeight -= 2; }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        camera->dirty = change.dirties;
+        const Kiln::Camera::ConversionKey moved = camera->GetConversionKey(false);
+        EXPECT_FALSE(moved == placed);
+        EXPECT_TRUE(camera->GetConversionKey(false) == moved);
+        change.undo();
+        camera->dirty = change.dirties;
+        EXPECT_TRUE(camera->GetConversionKey(false) == placed);
+    }
 }

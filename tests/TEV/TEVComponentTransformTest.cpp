@@ -436,3 +436,40 @@ TEST(ComponentTransform, TheModelBoundInAnAncestorHoldsTheCornersHoweverTheyAreP
     cell->minRealWidth = 1.0f;
     EXPECT_FALSE(tile->GetModelBoundIn(ship.Get(), 2, centre, half)) << "a real size still to settle";
 }
+
+// The model transform's stamp stays while nothing the transform is built from changes (an
+// animation of the shown values included) and moves on when the component, an ancestor or
+// its parent changes.
+TEST(ComponentTransform, TheModelTransformStampMovesOnOnlyWhenTheTransformIsBuiltAnew)
+{
+    RC root = new Component;
+    RC ship = new Component;
+    RC tile = new Component;
+    root->Add(ship, 10, 20);
+    ship->Add(tile, 5, 5);
+    tile->SetSize(40, 40);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool buildsAnew;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false},
+        {"the same position set again", [&] { tile->SetPosition(5, 5); }, false},
+        {"a colour", [&] { tile->SetModelAlpha(100); }, false},
+        {"the tile moved", [&] { tile->SetPosition(6, 5); }, true},
+        {"the tile turned", [&] { tile->SetAngle(90); }, true},
+        {"its parent moved", [&] { ship->SetPosition(11, 20); }, true},
+        {"the root scaled", [&] { root->SetScaleXY(2, 2); }, true},
+        {"another parent", [&] { tile->AddTo(root, 6, 5); }, true},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = tile->GetModelTransformStamp();
+        step.change();
+        if (step.buildsAnew)
+            EXPECT_NE(tile->GetModelTransformStamp(), before) << step.what;
+        else
+            EXPECT_EQ(tile->GetModelTransformStamp(), before) << step.what;
+        EXPECT_EQ(tile->GetModelTransformStamp(), tile->GetModelTransformStamp()) << step.what;
+    }
+}
