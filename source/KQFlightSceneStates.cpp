@@ -1281,8 +1281,10 @@ bool FlightScene::PlacingAliensState::ChoosesAliens(const Player& player)
     if (!ship || (mission && mission->doNotFillCabins))
         return false;
     // A computer opponent always records its decision, an empty one too: the logs of
-    // games played so far hold one for each, and their replays expect it.
-    if (player.HasAI())
+    // games played so far hold one for each, and their replays expect it. A seat that a
+    // driver plays for its person records what the person's would: its replay is the
+    // person's, which waits for no placement a ship without room for aliens never makes.
+    if (player.HasAI() && !player.drivenByComputer)
         return true;
     return ship->CanCarryAlien(TokenCrew::PurpleAlien) || ship->CanCarryAlien(TokenCrew::BrownAlien) ||
            ship->CanCarryAlien(TokenCrew::CyanAlien);

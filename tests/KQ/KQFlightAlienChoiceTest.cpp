@@ -2,7 +2,9 @@
 // no other cabin holds, the cyan kind comes from the list (an earlier player's kind cannot
 // be had), a warning stops an accept with fewer aliens than possible, and only a confirmed
 // choice goes out and takes its cyan kind. Building the list keeps the ids of later
-// components; the replay puts the person's aliens on the ship from the log.
+// components; the replay puts the person's aliens on the ship from the log. A seat that a
+// driver plays places as its person would, so its replay waits where it waited live.
+#include "KQAdventureCardsDeck.h"
 #include "KQDialogBubble.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
@@ -10,6 +12,7 @@
 #include "KQFlightScene.h"
 #include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneMessageStates.h"
+#include "KQFlightSceneScoring.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -26,9 +29,12 @@
 #include "TEV/TEVUIScrollList.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnEngineEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,6 +289,91 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
         EXPECT_EQ(session->GetKQPlayer(1)->ship->GetBlueAlienType(), TokenCrew::Lawyer);
         EXPECT_EQ(aliensPlacedEvents(), 2) << "nothing decided again";
     }
+}
+
+// A seat that a driver (a test's, a tool's) plays for its person is still the person's: it
+// waits for and records only the placements the person's would. Here its ship takes no alien,
+// the flight has no card, and the other seat goes to a computer as the driven seat's turn to
+// place comes. The replay, where the seat is the person's again, logs the leaver's line at the
+// same place as live.
+TEST_F(FlightAlienChoiceTest, ADrivenSeatPlacesAsItsPersonWouldSoTheReplayLogsALeaverAtTheSamePlace)
+{
+    auto fly = [&](const TEV::EventSaver::EventList* log, TEV::EventSaver::EventList& events) {
+        Ptr<KQ::GameSession> s = new KQ::GameSession;
+        game->changeGameSession(s, true);
+        session = s;
+        EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        session->SetSessionId(Kiln::SessionId(7000));
+        KQ::Player& own = *session->GetKQPlayer(0);
+        KQ::Player& other = *session->GetKQPlayer(1);
+        own.userID = 100;
+        own.SetName(Kiln::String("Vega"));
+        other.userID = 101;
+        other.SetName(Kiln::String("Rigel"));
+        // Live, the driver plays the seat with its computer; in the replay the person's seat
+        // takes the logged moves.
+        if (log)
+            own.RemoveAI();
+        else
+            own.drivenByComputer = true;
+        session->SetThisPlayer(&own);
+        PutTilesInFreeCells(*other.ship, {"cabin", "alienSpec", "cabin", "cabin"});
+        // Nobody at the screen: the scores go on by themselves.
+        game->unattended = true;
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                session->GetEventSaver().AddEvent(event.Get());
+            session->GetEventSaver().LoadAllEvents();
+        }
+        game->StartFlightPhase();
+        session->SetPaused(true);
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return std::vector<std::string>();
+        session->adventureCardManager.GetFlightDeck()->ClearDeck();
+        scene->cardsLeft = 0;
+        session->SetPaused(false);
+        bool othersTurnCame = false;
+        bool told = false;
+        auto scored = [&] {
+            return dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState()) &&
+                   session->GetEventManager()->GetEventCount() == 0 && !session->IsLoading();
+        };
+        for (int i = 0; i < 60 * 60 && !scored(); ++i) {
+            auto* placing = dynamic_cast<Switching*>(session->GetCurrentState());
+            bool const othersTurn = placing && placing->GetPlayer() == &other;
+            othersTurnCame = othersTurnCame || othersTurn;
+            // The notice that the other seat went to a computer comes as its placement is
+            // out: what this device does next is the driven seat's turn to place.
+            if (!log && othersTurnCame && !othersTurn && !told) {
+                told = true;
+                Ptr<Kiln::EventPlayerReplacedByAI> notice = new Kiln::EventPlayerReplacedByAI;
+                notice->gameSessionId = 7000;
+                notice->SetSendingPlayerID(other.GetID());
+                notice->userID = other.userID;
+                session->GetEventManager()->ProcessEvent(notice.Get());
+            }
+            RunFlightFrame(*game);
+        }
+        EXPECT_TRUE(scored());
+        EXPECT_TRUE(log || told) << "the notice came in the placement";
+        std::vector<std::string> lines;
+        for (int i = 0; session->log && i < session->log->GetEntriesCount(); ++i)
+            lines.push_back(session->log->GetEntryText(i).c_str());
+        events = session->GetEventSaver().events;
+        EndComputerFlight(*game);
+        return lines;
+    };
+    TEV::EventSaver::EventList played;
+    std::vector<std::string> const live = fly(nullptr, played);
+    ASSERT_NE(
+        std::find_if(live.begin(), live.end(),
+                     [](std::string const& line) { return line.find("Rigel</div> has left") != std::string::npos; }),
+        live.end());
+    TEV::EventSaver::EventList again;
+    EXPECT_EQ(fly(&played, again), live);
 }
 
 // The campaign's help scripts: the alien help runs when the person's placing screen comes up,

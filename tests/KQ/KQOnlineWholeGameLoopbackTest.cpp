@@ -12,6 +12,7 @@
 #include "Autoplay.h"
 #include "KQCreateKQSessionDialog.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFriendList.h"
 #include "KQShipBuildSceneBase.h"
@@ -1081,6 +1082,20 @@ protected:
         flights = {1, 2, 3};
         OnlineWholeGameLoopbackTest::SetUpTest();
     }
+
+    // B's device goes away for good, A's plays its seat on to the end, and A's log replays
+    // offline to the live scores and the live flight log, with the line of the leaver in it.
+    void BLeavesAndALogsItWhereItCameInTheReplayToo()
+    {
+        ASSERT_NO_FATAL_FAILURE(BGoesAwayForGood());
+        ASSERT_TRUE(PlayUntil([&] { return a.game->finished; }, 80000)) << a.Describe();
+        ASSERT_TRUE(a.game->saved);
+        std::string const flightLog = a.game->flightLog;
+        ASSERT_NE(flightLog.find("has left; a computer opponent plays on"), std::string::npos) << flightLog;
+        EXPECT_EQ(ReplayOffline(a, 120000), a.game->scores);
+        EXPECT_TRUE(a.game->flightLog == flightLog)
+            << "the replay's flight log differs from the live one: " << FirstDifference(flightLog, a.game->flightLog);
+    }
 };
 
 TEST_P(OnlineThreeRoundReplayTest, EachDevicesLogReplaysToTheLiveScoresAndFlightLog)
@@ -1108,14 +1123,31 @@ TEST_P(OnlineThreeRoundReplayTest, ASeatReplacedInTheSecondFlightIsLoggedWhereIt
         },
         80000))
         << "to the second flight: " << a.Describe() << "; " << b.Describe();
-    ASSERT_NO_FATAL_FAILURE(BGoesAwayForGood());
-    ASSERT_TRUE(PlayUntil([&] { return a.game->finished; }, 80000)) << a.Describe();
-    ASSERT_TRUE(a.game->saved);
-    std::string const flightLog = a.game->flightLog;
-    ASSERT_NE(flightLog.find("has left; a computer opponent plays on"), std::string::npos) << flightLog;
-    EXPECT_EQ(ReplayOffline(a, 120000), a.game->scores);
-    EXPECT_TRUE(a.game->flightLog == flightLog)
-        << "the replay's flight log differs from the live one: " << FirstDifference(flightLog, a.game->flightLog);
+    ASSERT_NO_FATAL_FAILURE(BLeavesAndALogsItWhereItCameInTheReplayToo());
+}
+
+// B's device goes away in round 2's flight as the seat that A's driver plays comes to place
+// its aliens (or, where it places none, as the placement ends): the line stands where the
+// replacement came, live and in A's replay alike, where that seat is the person's.
+TEST_P(OnlineThreeRoundReplayTest, ASeatReplacedAsThisDevicesSeatPlacesItsAliensIsLoggedAlikeInTheReplay)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart());
+    a.game->saveAs = "online_whole_A";
+    bool placementBegun = false;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            if (!a.game->missionHandler || a.game->missionHandler->currentRound != 1 || !InFlight(a))
+                return false;
+            TEV::State* state = a.Session()->GetCurrentState();
+            auto* placing = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(state);
+            bool const placement = placing || dynamic_cast<KQ::FlightScene::PlacingAliensState*>(state);
+            placementBegun = placementBegun || placement;
+            bool const ownTurn = placing && placing->GetPlayer() == a.Session()->GetKQThisPlayer().Get();
+            return ownTurn || (placementBegun && !placement);
+        },
+        80000))
+        << "to the second flight's placement: " << a.Describe() << "; " << b.Describe();
+    ASSERT_NO_FATAL_FAILURE(BLeavesAndALogsItWhereItCameInTheReplayToo());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, OnlineThreeRoundReplayTest,
