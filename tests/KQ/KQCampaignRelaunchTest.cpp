@@ -14,7 +14,6 @@
 #include "KQAIInfo.h"
 #include "KQAnalytics.h"
 #include "KQCampaignScene.h"
-#include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneCardStates.h"
@@ -44,31 +43,12 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace {
 
 constexpr uint32_t kRelaunchSeed = 228;
 constexpr const char* kRelaunchPilot = "hard_basic";
 // What a flight's end earns whoever flew it to the end.
 constexpr const char* kFlightAchievement = "first_flight";
-
-// The documents folder both runs share, removed however the test ends.
-struct RelaunchHome {
-    std::filesystem::path path;
-    RelaunchHome()
-    {
-        char pattern[] = "/tmp/skeldon-relaunch-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~RelaunchHome()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-};
 
 // The analytics' tags, passed on to the program's own tool.
 class RelaunchTags : public TEV::IAnalytics {
@@ -130,6 +110,9 @@ struct Relaunch {
     size_t tagsBeforeCatchUp = 0;
     bool achievedAtStart = true;
     bool achievedAtEnd = false;
+    // The profile's campaign missions won, as its analytics record counts them.
+    int32_t missionsWonAtStart = -1;
+    int32_t missionsWonAtEnd = -1;
     bool won = false;
     bool backOnMap = false;
     std::string note;
@@ -184,11 +167,8 @@ struct Relaunch {
         if (caughtUp && !game->missionHandler && dynamic_cast<KQ::CampaignScene*>(game->getCurrentScene().Get())) {
             backOnMap = true;
             achievedAtEnd = relaunchAchieved(kFlightAchievement);
-            if (game->campaignScript) {
-                auto const& variables = game->campaignScript->GetVariables();
-                auto const found = variables.find(Kiln::String("firstRunWon"));
-                won = found != variables.end() && found->second.set;
-            }
+            missionsWonAtEnd = game->GetAnalytics().GetCampMissionsFinished();
+            won = game->missionWon;
             finish(*game);
         }
     }
@@ -225,6 +205,7 @@ struct Relaunch {
             game.unattendedPilot = pilot->path;
         }
         achievedAtStart = relaunchAchieved(kFlightAchievement);
+        missionsWonAtStart = game.GetAnalytics().GetCampMissionsFinished();
         analytics.next = game.TEV::Game::GetAnalytics();
         game.GetAnalytics().SetSink(&analytics);
         press(*entry, frame);
@@ -260,6 +241,36 @@ void RelaunchFrame(uint32_t frame, void* user)
     static_cast<Relaunch*>(user)->OnFrame(frame);
 }
 
+// A third start, to the main menu: what the profile's files give back.
+struct MenuLook {
+    bool started = false;
+    int menuFrames = 0;
+    bool looked = false;
+    bool achieved = false;
+    int32_t missionsWon = -1;
+};
+
+void MenuLookFrame(uint32_t frame, void* user)
+{
+    auto& look = *static_cast<MenuLook*>(user);
+    KQ::Game* game = KQ::GetZUDeze();
+    if (!game || look.looked)
+        return;
+    if (!look.started) {
+        look.started = true;
+        kgfx::test::setRecording(false);
+        kgfx::test::setDrawOnlyCapturedFrames(true);
+    }
+    bool const atMenu = dynamic_cast<KQ::MainMenuScene*>(game->getCurrentScene().Get()) != nullptr;
+    look.menuFrames = atMenu ? look.menuFrames + 1 : 0;
+    if (look.menuFrames < 30 && frame < 5000)
+        return;
+    look.looked = atMenu;
+    look.achieved = relaunchAchieved(kFlightAchievement);
+    look.missionsWon = game->GetAnalytics().GetCampMissionsFinished();
+    s3eDeviceRequestQuit();
+}
+
 // The flight stands in one of these states.
 template <typename... States>
 bool leftAt(KQ::Game&)
@@ -274,13 +285,16 @@ struct RelaunchCase {
     int frames;
     std::function<bool(KQ::Game&)> when;
     uint32_t seed = kRelaunchSeed;
+    // The first mission whose flight comes to that moment, among this many, is left.
+    int missions = 1;
 };
 
 // The mission left at that moment by the first run and continued by the second.
 void expectLiveAfterRelaunch(const RelaunchCase& c)
 {
     SCOPED_TRACE(std::string("seed ") + std::to_string(c.seed) + ", left " + c.name);
-    RelaunchHome const home;
+    // The documents folder both runs share.
+    ProgramHome const home;
     ASSERT_FALSE(home.path.empty());
     {
         autoplay::Driver driver(home.path.string());
@@ -288,9 +302,9 @@ void expectLiveAfterRelaunch(const RelaunchCase& c)
         autoplay::CampaignOptions options;
         options.seed = c.seed;
         options.pilot = kRelaunchPilot;
-        options.maxMissions = 1;
+        options.maxMissions = c.missions;
         options.saveAndLoadAfterEachMission = false;
-        options.reloadInMission = 0;
+        options.reloadInEveryMission = true;
         options.reloadAfterFlightFrames = c.frames;
         options.reloadWhen = c.when;
         options.leaveInFlight = true;
@@ -326,7 +340,7 @@ void expectLiveAfterRelaunch(const RelaunchCase& c)
     EXPECT_EQ(replayed, "");
     // The pilot's seed wins every mission; on another seed the flight ends as it ends.
     if (c.seed == kRelaunchSeed) {
-        EXPECT_TRUE(relaunch.won) << "the pilot wins the first mission";
+        EXPECT_TRUE(relaunch.won) << "the pilot wins every mission";
     }
     EXPECT_NE(ended.find(relaunch.won ? "Success=true" : "Success=false"), std::string::npos)
         << "the analytics heard: " << ended;
@@ -337,6 +351,14 @@ void expectLiveAfterRelaunch(const RelaunchCase& c)
         bool const flownToTheEnd = ended.find("Transit=true") != std::string::npos;
         EXPECT_EQ(relaunch.achievedAtEnd, flownToTheEnd) << kFlightAchievement << "; the analytics heard: " << ended;
     }
+    EXPECT_EQ(relaunch.missionsWonAtEnd, relaunch.missionsWonAtStart + (relaunch.won ? 1 : 0));
+
+    // Started once more, the program reads back what the continued mission earned.
+    MenuLook look;
+    RunWholeProgram(MenuLookFrame, &look, ran, run);
+    ASSERT_TRUE(look.looked) << "the main menu did not come";
+    EXPECT_EQ(look.achieved, relaunch.achievedAtEnd) << kFlightAchievement << " as the profile keeps it";
+    EXPECT_EQ(look.missionsWon, relaunch.missionsWonAtEnd);
 }
 
 bool beforeTheLastCard(KQ::Game& game)
@@ -362,7 +384,7 @@ TEST(CampaignRelaunchLongTest, MissionsLeftAtEachKindOfMomentAndContinuedAfterAR
     for (RelaunchCase const& c : std::vector<RelaunchCase>{{"after 240 frames of flight", 240, nullptr},
                                                            {"at a card's choice", 1, choice},
                                                            {"at a planet", 1, planet},
-                                                           {"in a fight", 1, fight},
+                                                           {"in a fight", 1, fight, kRelaunchSeed, 6},
                                                            {"after 240 frames of flight", 240, nullptr, 741},
                                                            {"at a card's choice", 1, choice, 741}})
         expectLiveAfterRelaunch(c);
