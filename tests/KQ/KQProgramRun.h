@@ -47,6 +47,9 @@ struct ProgramRunOptions {
     // A touch screen: the offscreen driver has no touch device, and without one the program
     // follows the mouse only, so a second finger never reaches it.
     bool touchScreen = false;
+    // The documents folder to run over (kept), as a program started again finds its own;
+    // empty: a fresh temporary one.
+    std::filesystem::path home;
 };
 
 // SDL_main's status; false in `ran` when no GL context can be had (the caller skips).
@@ -70,7 +73,7 @@ inline int RunWholeProgram(kgfx::test::FrameHook hook, void* user, bool& ran,
     const ProgramHome temporary;
     if (temporary.path.empty())
         return 1;
-    setenv("SKELDON_HOME", temporary.path.c_str(), 1);
+    setenv("SKELDON_HOME", (options.home.empty() ? temporary.path : options.home).c_str(), 1);
 
     if (options.virtualClock)
         FakeClock::install();

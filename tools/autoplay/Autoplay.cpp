@@ -1481,6 +1481,10 @@ CampaignResult Driver::PlayCampaign(const CampaignOptions& options)
                 auto const& state = *session->GetCurrentState();
                 reloadedAt = typeid(state).name();
             }
+            if (options.leaveInFlight) {
+                result.leftInFlight = true;
+                return stop("left in flight of " + std::string(flight->name.c_str()) + " at " + reloadedAt);
+            }
             if (char const* failed = saveAndLoadInFlight(*game, Kiln::String("autoplay-campaign-in-flight")))
                 return stop(failed);
             menusAtReload = menus;

@@ -190,6 +190,10 @@ struct CampaignOptions {
     std::function<bool(KQ::Game&)> reloadWhen;
     // How often the mission is left and loaded so, each time that much flight after the last.
     int reloadsInMission = 1;
+    // At that moment the run stops instead, the mission left as a player who quits the
+    // program leaves it: nothing kept but the files its autosave and the campaign's wrote as
+    // they went, for a program started again over the same documents folder to continue.
+    bool leaveInFlight = false;
     // When not empty, the player's own seat flies every mission, played by this computer
     // opponent (a name the scripts' AddOpponent takes, e.g. "hard_basic"); otherwise nobody
     // sits at the screen and the seat is left out.
@@ -240,6 +244,8 @@ struct CampaignResult {
     std::string station;
     std::string variables;
     bool reloadedInMission = false;
+    // The run stopped in flight with leaveInFlight (at the state in `stoppedAt`).
+    bool leftInFlight = false;
     // The campaign waypoints the game reported to its analytics, in order.
     std::vector<std::string> waypoints;
     // Answer menus the reloaded mission showed after its load: its answers before the save
