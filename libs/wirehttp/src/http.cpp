@@ -643,16 +643,15 @@ void escaped(HttpRequestShared& shared, const std::string& what)
 class KeptRequest : public std::enable_shared_from_this<KeptRequest> {
 public:
     // Starts the request when the pool holds a kept connection to its origin; false, with
-    // nothing done, when not. Holding the loop's lock; the handle is one for handlers
-    // (AbortHandle::ForHandlers).
+    // nothing done, when not. Holding the loop's lock.
     static bool Start(const std::shared_ptr<HttpRequestShared>& shared, const HttpRequestBuilder& builder,
-                      const AbortHandle& abort)
+                      AbortHandle* abort)
     {
         HttpClient& client = HTTP_CLIENT();
         Origin origin = originOf(builder.uri);
         if (!client.pool.HoldsShared(origin) && !client.pool.HoldsIdle(origin))
             return false;
-        auto self = std::make_shared<KeptRequest>(shared, abort, builder.uri);
+        auto self = std::make_shared<KeptRequest>(shared, builder.uri);
         if (makeRequest(builder, self->url, self->request) || self->url.host_address().empty())
             return false;
         client.RefreshPoolSettings();
@@ -664,6 +663,7 @@ public:
             return false;
         address(self->url, self->request);
         self->shown = std::string(self->url.buffer());
+        *abort = self->abort;
         self->deadline = Clock::now() + GetSettings().requestDeadline;
         set_state(*shared, StateExecuting{});
         self->exchange->SendAndReadHeadThen(self->request, self->head, self->deadline, self->abort,
@@ -671,8 +671,8 @@ public:
         return true;
     }
 
-    KeptRequest(std::shared_ptr<HttpRequestShared> shared, AbortHandle abort, boost::urls::url url)
-        : shared(std::move(shared)), abort(std::move(abort)), url(std::move(url))
+    KeptRequest(std::shared_ptr<HttpRequestShared> shared, boost::urls::url url)
+        : shared(std::move(shared)), abort(AbortHandle::ForHandlers()), url(std::move(url))
     {
     }
 
@@ -746,37 +746,6 @@ private:
     Success success;
 };
 
-// The request's procedure as a task, the builder its copy, which outlives it. A failure that
-// escapes the procedure still ends the request, unless it was stopped.
-boost::asio::awaitable<void> run(std::shared_ptr<HttpRequestShared> shared, const HttpRequestBuilder& copy)
-{
-    std::string failure;
-    try {
-        co_await procedure(shared, copy);
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    escaped(*shared, failure);
-}
-
-// A request whose build found the loop busy, started by the loop's holder as it lets go of it:
-// onto a kept connection as the build would have started it, else as a task.
-void StartHandedOver(const std::shared_ptr<HttpRequestShared>& shared, const HttpRequestBuilder& builder,
-                     const AbortHandle& abort)
-{
-    // Deleted before it started: nothing goes out.
-    if (abort.IsAborted()) {
-        abort.Finished();
-        return;
-    }
-    if (KeptRequest::Start(shared, builder, abort))
-        return;
-    bool const spawned = GetNetworkThread().SpawnFor(
-        abort, [shared, copy = builder]() -> boost::asio::awaitable<void> { co_await run(shared, copy); });
-    if (!spawned)
-        escaped(*shared, "the network thread is gone");
-}
-
 // Between the build that waits and the task that starts. The build first watches `started`
 // for a moment, since the network thread usually starts the task within microseconds, and
 // sleeps on the condition only after that; the task wakes it only when it sleeps.
@@ -826,7 +795,14 @@ Task StartTask(std::shared_ptr<HttpRequestShared> shared, std::shared_ptr<Handof
         }
         if (wake)
             handoff->changed.notify_one();
-        co_await run(shared, copy);
+        // A failure that escapes the procedure still ends the request, unless it was stopped.
+        std::string failure;
+        try {
+            co_await procedure(shared, copy);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        escaped(*shared, failure);
     };
 }
 
@@ -1030,17 +1006,12 @@ HttpRequest* tevhttp_request_builder_build(const HttpRequestBuilder* builder)
     auto shared = std::make_shared<wirehttp::HttpRequestShared>();
     wirehttp::NetworkThread& network = wirehttp::GetNetworkThread();
     // Onto an idle kept connection, when the loop is free: started here, no task made for it.
-    // When the loop is busy, its holder starts it as it lets go of the loop: neither a wait here
-    // for a task's start, nor a wake-up of the network thread for it.
     if (wirehttp::exec::HttpUrl(builder->uri)) {
-        wirehttp::AbortHandle const kept = wirehttp::AbortHandle::ForHandlers();
+        wirehttp::AbortHandle kept;
         bool started = false;
-        bool const ran = network.RunHere([&] { started = wirehttp::exec::KeptRequest::Start(shared, *builder, kept); });
+        network.RunHere([&] { started = wirehttp::exec::KeptRequest::Start(shared, *builder, &kept); });
         if (started)
-            return new HttpRequest{std::move(shared), kept};
-        if (!ran && network.RunSoonWhileRunning(
-                        [shared, kept, copy = *builder] { wirehttp::exec::StartHandedOver(shared, copy, kept); }))
-            return new HttpRequest{std::move(shared), kept};
+            return new HttpRequest{std::move(shared), std::move(kept)};
     }
     auto handoff = std::make_shared<wirehttp::exec::Handoff>();
     HttpRequestBuilder copy = *builder;

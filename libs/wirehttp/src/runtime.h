@@ -293,16 +293,6 @@ public:
             }
         });
     }
-    // RunSoon for work that stands for a request: false, and nothing runs, when the thread is
-    // gone (a forked child's loop may be held for ever).
-    template <class Work>
-    bool RunSoonWhileRunning(Work&& work)
-    {
-        if (!running.load())
-            return false;
-        RunSoon(std::forward<Work>(work));
-        return true;
-    }
     boost::asio::io_context& Context() { return context; }
     // What the transport's work runs on: the loop with its lock.
     boost::asio::any_io_executor Executor() { return executor; }
