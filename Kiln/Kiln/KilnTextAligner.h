@@ -68,8 +68,12 @@ public:
             _Wrap();
     }
     // Puts a run of characters, each with the font's glyph or, where it has none, its '?'; a
-    // line feed without a glyph ends the line. Called for every run of every layout.
+    // line feed without a glyph ends the line. Called for every run of every layout: a run
+    // that starts a line keeps its lines as ranges of its own symbols, with no list of them.
     void PutCharacters(Symbol* first, Symbol* last, const FontSimple& font);
+    // The same, each symbol through the line's list: where a run continues a line begun
+    // before it, and what the ranges must place exactly alike.
+    void PutCharactersOneByOne(Symbol* first, Symbol* last, const FontSimple& font);
     void NextLine();
     void End();
 
@@ -135,6 +139,11 @@ private:
         _lineRight.push_back(pen.lineWidth);
         return pen.lineWidth > rules.boxWidth && _line.size() > 1 && rules.wraps;
     }
+    // Puts from `first` on while the line is empty or a range of the run's symbols; returns
+    // where the list has to take over (`last` when the run is done), the line in the list.
+    Symbol* _PutRanges(Symbol* first, Symbol* last, const FontSimple& font);
+    // Ends the line of [first, last) `width` wide, as _NextLine ends a listed one.
+    void _NextLine(Symbol* first, Symbol* last, int32_t width);
     // Moves the last word of the overfull line (its last symbol when words may split) to a
     // new line; leaves a word that cannot break where it is.
     void _Wrap();
@@ -144,6 +153,8 @@ private:
     void _NextLine(std::vector<Symbol*>& line);
     // Aligns `line` horizontally and folds it into the block's extent.
     void _AlignLine(std::vector<Symbol*>& line);
+    // Folds a line `width` wide into the block's extent; returns how far it moves right.
+    int32_t _FoldLine(int32_t width);
 
     Ptr<FontSimple> _font;
     TextStyleBlock _style;

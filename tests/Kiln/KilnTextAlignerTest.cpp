@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,6 +287,106 @@ TEST(AlignerTest, SymbolsWithoutGlyphsAreIgnored)
     a.PutSymbol(s);
     EXPECT_EQ(a.GetLineWidth(), 0);
     EXPECT_EQ(a.GetX(), 0);
+}
+
+// A run that starts a line is put with its lines as ranges of its symbols; it must place
+// exactly as putting each symbol through the line's list does. Random texts of letters,
+// spaces, line feeds, ideographs, a mark that may not start a line, a negative offset, a
+// kerning pair and characters the font lacks, in one run or two (the second continuing the
+// first's line), in random boxes, modes, spacings and alignments, with and without a '?'.
+TEST(AlignerTest, RunsPutAsRangesPlaceLikeSymbolsPutOneByOne)
+{
+    Ptr<Kiln::FontSimple> plain = MakeAlignerFont();
+    Ptr<Kiln::FontSimple> withMark = MakeAlignerFont();
+    Kiln::Glyph mark;
+    mark.codepoint = '?';
+    mark.width = 6;
+    mark.height = 8;
+    mark.xOffset = 1;
+    mark.yOffset = -8;
+    mark.xAdvance = 8;
+    withMark->AddGlyph(mark);
+    // A font without pairs: its glyphs are never asked for them.
+    Ptr<Kiln::FontSimple> unkerned(new Kiln::FontSimple());
+    unkerned->Init("unkerned", 16, 12, 14);
+    for (int c = 'a'; c <= 'z'; ++c) {
+        Kiln::Glyph g;
+        g.codepoint = c;
+        g.width = int16_t(6 + c % 7);
+        g.height = 8;
+        g.xOffset = int16_t(c % 3 - 1);
+        g.yOffset = -8;
+        g.xAdvance = int16_t(5 + c % 9);
+        unkerned->AddGlyph(g);
+    }
+    Kiln::Glyph space;
+    space.codepoint = ' ';
+    space.xAdvance = 4;
+    unkerned->AddGlyph(space);
+    const Ptr<Kiln::FontSimple> fonts[] = {plain, withMark, unkerned};
+    const char32_t alphabet[] = {U'a', U'b', U'j', U'z', U'e', U' ', U' ', U'\n', 0x4E00, 0x4E8C, 0x3002, U'Q', 0x00E9};
+    const TextStyle::Multiline modes[] = {TextStyle::MULTILINE_OFF, TextStyle::MULTILINE_WHOLE_WORDS,
+                                          TextStyle::MULTILINE_SPLIT_WORDS};
+    const TextStyle::HorizontalAlign aligns[] = {TextStyle::HALIGN_LEFT, TextStyle::HALIGN_CENTER,
+                                                 TextStyle::HALIGN_RIGHT};
+    int wrapped = 0, continued = 0;
+    for (uint32_t seed = 9100; seed < 9700; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](size_t n) { return size_t(random() % n); };
+        const Ptr<Kiln::FontSimple>& font = fonts[below(3)];
+        TextStyle style;
+        style.multiline = modes[below(3)];
+        style.hAlign = aligns[below(3)];
+        style.kerning = int32_t(below(7)) - 3;
+        const int32_t boxWidth = int32_t(below(130));
+        std::u32string text;
+        const size_t length = below(90);
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[below(std::size(alphabet))];
+        // Symbols as a text node makes them, carrying stale positions and glyphs.
+        std::vector<Symbol> ranged(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            ranged[i].index = int32_t(i);
+            ranged[i].codepoint = text[i];
+            ranged[i].x = int16_t(i + 3);
+            ranged[i].y = 7;
+            ranged[i].glyph = font->GetGlyph('a');
+        }
+        std::vector<Symbol> listed = ranged;
+        const size_t split = below(3) == 0 ? below(text.size() + 1) : text.size();
+        continued += split < text.size();
+        const auto layOut = [&](std::vector<Symbol>& symbols, bool ranges) {
+            Aligner aligner;
+            aligner.SetFont(font);
+            aligner.SetStyle(style);
+            aligner.SetBox(boxWidth, 400);
+            aligner.Begin();
+            Symbol* const first = symbols.data();
+            for (auto [from, to] : {std::pair(first, first + split), std::pair(first + split, first + symbols.size())})
+                if (ranges)
+                    aligner.PutCharacters(from, to, *font);
+                else
+                    aligner.PutCharactersOneByOne(from, to, *font);
+            const std::vector<int32_t> pen = {aligner.GetX(), aligner.GetY(), aligner.GetLineWidth()};
+            aligner.End();
+            std::vector<float> extent(aligner.GetTextRect(), aligner.GetTextRect() + 4);
+            return std::tuple(aligner.GetLinesCount(), pen, extent);
+        };
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const auto ranges = layOut(ranged, true);
+        const auto oneByOne = layOut(listed, false);
+        ASSERT_EQ(ranges, oneByOne);
+        wrapped += std::get<0>(ranges) > 1 + int32_t(std::count(text.begin(), text.end(), U'\n'));
+        for (size_t i = 0; i < text.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "symbol " << i);
+            ASSERT_EQ(ranged[i].glyph, listed[i].glyph);
+            ASSERT_EQ(ranged[i].x, listed[i].x);
+            ASSERT_EQ(ranged[i].y, listed[i].y);
+        }
+    }
+    // The cases reach what they are meant to.
+    EXPECT_GT(wrapped, 200);
+    EXPECT_GT(continued, 100);
 }
 
 TEST(LineBreakTest, BreakOpportunities)
