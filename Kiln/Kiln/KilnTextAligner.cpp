@@ -1,6 +1,7 @@
 #include "Kiln/KilnTextAligner.h"
 
 #include "Kiln/KilnTextLineBreak.h"
+#include "Kiln/KilnTextNode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,13 @@ void Aligner::Begin()
     _line.clear();
     _lineRight.clear();
     _NextLine(_line);
+    // Lines stay where they are put, and the block's top is 0.
+    const bool unmoved = _style.hAlign != TextStyle::HALIGN_RIGHT && _style.hAlign != TextStyle::HALIGN_CENTER &&
+                         _style.vAlign != TextStyle::VALIGN_BOTTOM && _style.vAlign != TextStyle::VALIGN_MIDDLE &&
+                         _style.vAlign != TextStyle::VALIGN_BASELINE;
+    _inverse = UnitDivisor(s).inverse;
+    _finishing = _finishRequested && unmoved && _inverse != 0;
+    _finished = _finishing;
 }
 
 void Aligner::_AlignLine(std::vector<Symbol*>& line)
@@ -196,8 +204,28 @@ void Aligner::_NextLine(Symbol* first, Symbol* last, int32_t width)
     _linesCount += 1;
 }
 
+template <bool kFinish>
 Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
 {
+    const float inverse = _inverse;
+    const auto multiply = [inverse](auto v) { return v * inverse; };
+    // The final pass's arithmetic, with the block's top 0.
+    const auto finish = [&](Symbol& symbol, const Glyph* glyph) {
+        if (glyph) {
+            FinishSymbolRect(symbol, 0, multiply, glyph->width, glyph->height);
+            symbol.advance = multiply(float(glyph->xAdvance));
+        } else {
+            for (float& r : symbol.rect)
+                r = 0;
+            symbol.advance = 0;
+        }
+    };
+    // A line's advances, once its widths are no longer needed.
+    const auto finishAdvances = [&](Symbol* from, Symbol* to) {
+        if constexpr (kFinish)
+            for (Symbol* sym = from; sym != to; ++sym)
+                sym->advance = multiply(float(sym->glyph->xAdvance));
+    };
     const int32_t extra = _style.kerning;
     const int32_t limit = _boxWidth >= 1 && _style.multiline != TextStyle::MULTILINE_OFF
                               ? _boxWidth
@@ -224,6 +252,9 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                 _line.push_back(sym);
                 _lineRight.push_back(LineRightOf(*sym));
             }
+        // What the list puts on may move the line's symbols again.
+        if (from != end || !kFinish)
+            _finished = false;
         return from;
     };
     // Places a symbol after the line's start with its glyph and the pairs, if any, asked.
@@ -238,6 +269,8 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
         const int32_t right = int32_t(symbol.x) + int32_t(glyph.width);
         width = right > width ? right : width;
         KeepLineRight(symbol, width);
+        if constexpr (kFinish)
+            FinishSymbolRect(symbol, 0, multiply, glyph.width, glyph.height);
     };
     // The rest of a begun line while its glyphs are at hand and it fits: the loop most
     // symbols of most texts take. Stops at the symbol that needs more: true when that one
@@ -272,6 +305,9 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                     s->x = 0;
                     s->y = 0;
                     s->glyph = nullptr;
+                    if constexpr (kFinish)
+                        finish(*s, nullptr);
+                    finishAdvances(line ? line : s, s);
                     _NextLine(line ? line : s, s, width);
                     kerns = font.MayKern();
                     x = _x;
@@ -289,6 +325,8 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                     s->x = 0;
                     s->y = 0;
                     s->glyph = nullptr;
+                    if constexpr (kFinish)
+                        finish(*s, nullptr);
                     if (line)
                         return handOver(line, s, x, width, s + 1);
                     ++s;
@@ -312,6 +350,8 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                         s->x = 0;
                         s->y = 0;
                     }
+                    if constexpr (kFinish)
+                        finish(*s, glyph);
                     ++s;
                     continue;
                 }
@@ -338,7 +378,9 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                 cut = s;
             }
             met = std::max(met, s + 1);
-            _NextLine(line, cut, LineRightOf(cut[-1]));
+            const int32_t kept = LineRightOf(cut[-1]);
+            finishAdvances(line, cut);
+            _NextLine(line, cut, kept);
             x = _x;
             y = _y;
             width = 0;
@@ -348,13 +390,16 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
         }
         ++s;
     }
+    finishAdvances(line ? line : s, s);
     return handOver(line, s, x, width, last);
 }
 
 void Aligner::PutCharacters(Symbol* first, Symbol* last, const FontSimple& font)
 {
     if (_line.empty())
-        first = _PutRanges(first, last, font);
+        first = _finishing ? _PutRanges<true>(first, last, font) : _PutRanges<false>(first, last, font);
+    else
+        _finished = false;
     if (first != last)
         PutCharactersOneByOne(first, last, font);
 }

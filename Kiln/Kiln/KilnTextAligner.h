@@ -53,11 +53,20 @@ public:
     // The box in the text's units; Begin scales it to font units.
     void SetBox(int32_t width, int32_t height);
 
+    // For a text whose only content is one run of characters, put by PutCharacters, that
+    // nothing moves once put (a plain text): where the alignment leaves each line where it
+    // is put and the scale divides exactly, every symbol then gets its final rectangle and
+    // advance while it is put, and AreSymbolsFinished tells the final pass so. Before Begin.
+    void FinishWhilePutting() { _finishRequested = true; }
+    // Whether every symbol put since Begin has its final rectangle and advance.
+    bool AreSymbolsFinished() const { return _finished; }
+
     void Begin();
     // A symbol without a glyph is ignored. Inline: a wrap puts a word's symbols again.
     [[gnu::always_inline]] void PutSymbol(Symbol& symbol)
     {
         const Glyph* glyph = symbol.glyph;
+        _finished = false;
         if (!glyph)
             return;
         Pen pen{_x, _y, _lineWidth};
@@ -141,6 +150,7 @@ private:
     }
     // Puts from `first` on while the line is empty or a range of the run's symbols; returns
     // where the list has to take over (`last` when the run is done), the line in the list.
+    template <bool kFinish>
     Symbol* _PutRanges(Symbol* first, Symbol* last, const FontSimple& font);
     // Ends the line of [first, last) `width` wide, as _NextLine ends a listed one.
     void _NextLine(Symbol* first, Symbol* last, int32_t width);
@@ -170,6 +180,11 @@ private:
     std::vector<int32_t> _lineRight;
     int32_t _lineWidth = 0;
     int32_t _linesCount = 1;
+    bool _finishRequested = false;
+    // Whether PutCharacters finishes the symbols, and by what it multiplies then.
+    bool _finishing = false;
+    bool _finished = false;
+    float _inverse = 0;
 };
 
 }  // namespace text

@@ -141,6 +141,8 @@ void TextNode::_Resize(Aligner& aligner)
 void TextNode::_FinalPass(Aligner& aligner)
 {
     _quadsMade = false;
+    if (aligner.AreSymbolsFinished())
+        return;
     const int32_t top = int32_t(aligner.GetTextRect()[1]);
     UnitDivisor(aligner.GetScaleFactor()).Apply([this, top](const auto& divide) {
         for (Symbol& symbol : _symbols) {

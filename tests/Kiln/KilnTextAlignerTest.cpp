@@ -1,9 +1,11 @@
 #include "Kiln/KilnTextAligner.h"
 #include "Kiln/KilnTextLineBreak.h"
+#include "Kiln/KilnTextTextNode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -387,6 +389,97 @@ TEST(AlignerTest, RunsPutAsRangesPlaceLikeSymbolsPutOneByOne)
     // The cases reach what they are meant to.
     EXPECT_GT(wrapped, 200);
     EXPECT_GT(continued, 100);
+}
+
+// A plain text's symbols get their final rectangles and advances while they are put, where
+// nothing moves them after; they must be those the final pass gives. Random texts in every
+// alignment, at scales that divide exactly and one that does not, each node laid out once
+// before with another text (its symbols then carry what that layout left).
+TEST(AlignerTest, SymbolsFinishedWhilePutAreThoseTheFinalPassGives)
+{
+    Ptr<Kiln::FontSimple> font = MakeAlignerFont();
+    const char32_t alphabet[] = {U'a', U'b', U'j', U'z', U' ', U' ', U'\n', 0x4E00, 0x3002, 0x00E9, U'Q'};
+    const auto utf8 = [](const std::u32string& text) {
+        std::string out;
+        for (char32_t c : text) {
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | c >> 6);
+                out += char(0x80 | (c & 0x3F));
+            } else {
+                out += char(0xE0 | c >> 12);
+                out += char(0x80 | (c >> 6 & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    };
+    const float scales[] = {1.0f, 2.0f, 0.5f, 3.0f};
+    int finished = 0, unfinished = 0;
+    for (uint32_t seed = 5200; seed < 5600; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](size_t n) { return size_t(random() % n); };
+        // Characters the font lacks (the last two) hand their line to the list: in one text
+        // of four.
+        const size_t letters = std::size(alphabet) - (below(4) == 0 ? 0 : 2);
+        const auto randomText = [&] {
+            std::u32string text;
+            const size_t length = below(70);
+            for (size_t i = 0; i < length; ++i)
+                text += alphabet[below(letters)];
+            return utf8(text);
+        };
+        font->SetScaleFactor(scales[below(4)]);
+        TextStyle style;
+        style.multiline = TextStyle::Multiline(below(3));
+        style.hAlign = TextStyle::HorizontalAlign(below(4));
+        style.vAlign = TextStyle::VerticalAlign(below(5));
+        style.kerning = int32_t(below(5)) - 2;
+        style.fontSize2Scale = below(4) == 0 ? 32 : 0;
+        const int32_t boxWidth = int32_t(below(130));
+        const std::string before = randomText(), text = randomText();
+        const auto layOut = [&](Kiln::text::TextNode& node, const std::string& characters, bool finishing) {
+            unsigned int counter = 0;
+            node.SetCharacters(characters.data(), int32_t(characters.size()), Kiln::TEXT_MODE_PLAIN, counter);
+            Aligner aligner;
+            aligner.SetFont(font);
+            aligner.SetStyle(style);
+            aligner.SetBox(boxWidth, 300);
+            if (finishing)
+                aligner.FinishWhilePutting();
+            aligner.Begin();
+            node.Resize(aligner);
+            aligner.End();
+            node.FinalPass(aligner);
+            return aligner.AreSymbolsFinished();
+        };
+        unsigned int counter = 0;
+        Ptr<Kiln::text::TextNode> whilePut(new Kiln::text::TextNode("", 0, Kiln::TEXT_MODE_PLAIN, counter));
+        Ptr<Kiln::text::TextNode> afterwards(new Kiln::text::TextNode("", 0, Kiln::TEXT_MODE_PLAIN, counter));
+        layOut(*whilePut, before, true);
+        layOut(*afterwards, before, false);
+        const bool wasFinished = layOut(*whilePut, text, true);
+        ASSERT_FALSE(layOut(*afterwards, text, false));
+        (wasFinished ? finished : unfinished) += 1;
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const std::vector<Symbol>& got = whilePut->GetOwnSymbols();
+        const std::vector<Symbol>& want = afterwards->GetOwnSymbols();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "symbol " << i);
+            ASSERT_EQ(got[i].glyph, want[i].glyph);
+            ASSERT_EQ(got[i].x, want[i].x);
+            ASSERT_EQ(got[i].y, want[i].y);
+            for (int r = 0; r < 4; ++r)
+                ASSERT_EQ(got[i].rect[r], want[i].rect[r]) << "rect " << r;
+            ASSERT_EQ(got[i].advance, want[i].advance);
+        }
+    }
+    font->SetScaleFactor(1.0f);
+    // Both kinds come up: left and top at an exact scale finish while put, the rest do not.
+    EXPECT_GT(finished, 30);
+    EXPECT_GT(unfinished, 200);
 }
 
 TEST(LineBreakTest, BreakOpportunities)
