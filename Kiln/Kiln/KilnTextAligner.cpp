@@ -4,7 +4,6 @@
 #include "Kiln/KilnTextNode.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace Kiln {
@@ -172,24 +171,6 @@ void Aligner::_Wrap()
         PutSymbol(*moved[m]);
 }
 
-namespace {
-
-// While a line is a range, each symbol's advance holds the line's width up to and with it
-// (the final pass writes the advance): where a wrap cuts the line, the width of what stays.
-void KeepLineRight(Symbol& symbol, int32_t right)
-{
-    std::memcpy(&symbol.advance, &right, sizeof right);
-}
-
-int32_t LineRightOf(const Symbol& symbol)
-{
-    int32_t right;
-    std::memcpy(&right, &symbol.advance, sizeof right);
-    return right;
-}
-
-}  // namespace
-
 void Aligner::_NextLine(Symbol* first, Symbol* last, int32_t width)
 {
     _y += GetLineSkip();
@@ -220,12 +201,6 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
             symbol.advance = 0;
         }
     };
-    // A line's advances, once its widths are no longer needed.
-    const auto finishAdvances = [&](Symbol* from, Symbol* to) {
-        if constexpr (kFinish)
-            for (Symbol* sym = from; sym != to; ++sym)
-                sym->advance = multiply(float(sym->glyph->xAdvance));
-    };
     const int32_t extra = _style.kerning;
     const int32_t limit = _boxWidth >= 1 && _style.multiline != TextStyle::MULTILINE_OFF
                               ? _boxWidth
@@ -242,6 +217,9 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
     // found then.
     Symbol* met = first;
     Symbol* s = first;
+    // Where the width of the line up to the next symbol put goes.
+    int32_t* nextRight = _rangeRights;
+    int32_t* const rightsEnd = _rangeRights + kRangeRights;
     // Hands the line [line, end) over to the list, which puts on from `from`. Takes its
     // values as arguments: a capture by reference would keep the pen in memory.
     const auto handOver = [this](Symbol* line, Symbol* end, int32_t x, int32_t width, Symbol* from) {
@@ -250,7 +228,7 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
         if (line)
             for (Symbol* sym = line; sym != end; ++sym) {
                 _line.push_back(sym);
-                _lineRight.push_back(LineRightOf(*sym));
+                _lineRight.push_back(_rangeRights[sym - line]);
             }
         // What the list puts on may move the line's symbols again.
         if (from != end || !kFinish)
@@ -268,16 +246,20 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
         x = x < kMinPenX ? kMinPenX : x;
         const int32_t right = int32_t(symbol.x) + int32_t(glyph.width);
         width = right > width ? right : width;
-        KeepLineRight(symbol, width);
-        if constexpr (kFinish)
+        *nextRight++ = width;
+        if constexpr (kFinish) {
             FinishSymbolRect(symbol, 0, multiply, glyph.width, glyph.height);
+            symbol.advance = multiply(float(glyph.xAdvance));
+        }
     };
     // The rest of a begun line while its glyphs are at hand and it fits: the loop most
     // symbols of most texts take. Stops at the symbol that needs more: true when that one
     // is placed and overfills the line, false when its glyph is not at hand.
     const auto putOn = [&](auto kernsConstant) __attribute__((always_inline))
     {
-        for (; s != last; ++s) {
+        // As far as there is room for the widths.
+        Symbol* const stop = last - s > rightsEnd - nextRight ? s + (rightsEnd - nextRight) : last;
+        for (; s != stop; ++s) {
             const Glyph* glyph = font.GetFoundLatin1Glyph(s->codepoint);
             if (!glyph)
                 return false;
@@ -296,6 +278,11 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                 break;
         }
         if (!placed) {
+            // A line too long for the widths goes on in the list, which may move its symbols.
+            if (line && nextRight == rightsEnd) {
+                _finished = false;
+                return handOver(line, s, x, width, s);
+            }
             // Looked up and put one by one: a line's start, a glyph not at hand, a line feed.
             const uint32_t codepoint = s->codepoint;
             const Glyph* glyph = font.GetFoundLatin1Glyph(codepoint);
@@ -307,7 +294,6 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                     s->glyph = nullptr;
                     if constexpr (kFinish)
                         finish(*s, nullptr);
-                    finishAdvances(line ? line : s, s);
                     _NextLine(line ? line : s, s, width);
                     kerns = font.MayKern();
                     x = _x;
@@ -359,6 +345,7 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                 if (glyph->xOffset < 0)
                     x += -int32_t(glyph->xOffset);
                 line = s;
+                nextRight = _rangeRights;
                 place(*s, *glyph, std::false_type());
                 ++s;
                 continue;
@@ -378,9 +365,7 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
                 cut = s;
             }
             met = std::max(met, s + 1);
-            const int32_t kept = LineRightOf(cut[-1]);
-            finishAdvances(line, cut);
-            _NextLine(line, cut, kept);
+            _NextLine(line, cut, _rangeRights[cut - line - 1]);
             x = _x;
             y = _y;
             width = 0;
@@ -390,7 +375,6 @@ Symbol* Aligner::_PutRanges(Symbol* first, Symbol* last, const FontSimple& font)
         }
         ++s;
     }
-    finishAdvances(line ? line : s, s);
     return handOver(line, s, x, width, last);
 }
 

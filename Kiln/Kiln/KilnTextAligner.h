@@ -180,6 +180,10 @@ private:
     std::vector<int32_t> _lineRight;
     int32_t _lineWidth = 0;
     int32_t _linesCount = 1;
+    // While a line is a range, the line's width up to and with each of its symbols: where a
+    // wrap cuts the line, the width of what stays. A longer line goes on in the list.
+    static constexpr int32_t kRangeRights = 256;
+    int32_t _rangeRights[kRangeRights];
     bool _finishRequested = false;
     // Whether PutCharacters finishes the symbols, and by what it multiplies then.
     bool _finishing = false;

@@ -342,7 +342,8 @@ TEST(AlignerTest, RunsPutAsRangesPlaceLikeSymbolsPutOneByOne)
         style.kerning = int32_t(below(7)) - 3;
         const int32_t boxWidth = int32_t(below(130));
         std::u32string text;
-        const size_t length = below(90);
+        // Now and then a line longer than the layout keeps widths for in its range.
+        const size_t length = below(8) == 0 ? 300 + below(300) : below(90);
         for (size_t i = 0; i < length; ++i)
             text += alphabet[below(std::size(alphabet))];
         // Symbols as a text node makes them, carrying stale positions and glyphs.
@@ -425,7 +426,7 @@ TEST(AlignerTest, SymbolsFinishedWhilePutAreThoseTheFinalPassGives)
         const size_t letters = std::size(alphabet) - (below(4) == 0 ? 0 : 2);
         const auto randomText = [&] {
             std::u32string text;
-            const size_t length = below(70);
+            const size_t length = below(8) == 0 ? 300 + below(300) : below(70);
             for (size_t i = 0; i < length; ++i)
                 text += alphabet[below(letters)];
             return utf8(text);
