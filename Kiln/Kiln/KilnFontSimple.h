@@ -61,6 +61,8 @@ public:
             return latin1[codepoint];
         return FindOrLoadGlyph(codepoint);
     }
+    // The glyph of a code point below 256 once found, else null; no call, no load.
+    const Glyph* GetFoundLatin1Glyph(uint32_t codepoint) const { return codepoint < 256 ? latin1[codepoint] : nullptr; }
     // For loaders that add kerning pairs after the glyphs.
     Glyph* FindGlyphForUpdate(int32_t codepoint);
     // False while no glyph can have a kerning pair: layout then asks no glyph for one.

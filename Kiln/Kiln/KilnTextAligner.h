@@ -53,11 +53,20 @@ public:
     // The box in the text's units; Begin scales it to font units.
     void SetBox(int32_t width, int32_t height);
 
+    // For a text whose only content is one run of characters, put by PutCharacters, that
+    // nothing moves once put (a plain text): where the alignment leaves each line where it
+    // is put and the scale divides exactly, every symbol then gets its final rectangle and
+    // advance while it is put, and AreSymbolsFinished tells the final pass so. Before Begin.
+    void FinishWhilePutting() { _finishRequested = true; }
+    // Whether every symbol put since Begin has its final rectangle and advance.
+    bool AreSymbolsFinished() const { return _finished; }
+
     void Begin();
     // A symbol without a glyph is ignored. Inline: a wrap puts a word's symbols again.
     [[gnu::always_inline]] void PutSymbol(Symbol& symbol)
     {
         const Glyph* glyph = symbol.glyph;
+        _finished = false;
         if (!glyph)
             return;
         Pen pen{_x, _y, _lineWidth};
@@ -68,8 +77,12 @@ public:
             _Wrap();
     }
     // Puts a run of characters, each with the font's glyph or, where it has none, its '?'; a
-    // line feed without a glyph ends the line. Called for every run of every layout.
+    // line feed without a glyph ends the line. Called for every run of every layout: a run
+    // that starts a line keeps its lines as ranges of its own symbols, with no list of them.
     void PutCharacters(Symbol* first, Symbol* last, const FontSimple& font);
+    // The same, each symbol through the line's list: where a run continues a line begun
+    // before it, and what the ranges must place exactly alike.
+    void PutCharactersOneByOne(Symbol* first, Symbol* last, const FontSimple& font);
     void NextLine();
     void End();
 
@@ -135,6 +148,12 @@ private:
         _lineRight.push_back(pen.lineWidth);
         return pen.lineWidth > rules.boxWidth && _line.size() > 1 && rules.wraps;
     }
+    // Puts from `first` on while the line is empty or a range of the run's symbols; returns
+    // where the list has to take over (`last` when the run is done), the line in the list.
+    template <bool kFinish>
+    Symbol* _PutRanges(Symbol* first, Symbol* last, const FontSimple& font);
+    // Ends the line of [first, last) `width` wide, as _NextLine ends a listed one.
+    void _NextLine(Symbol* first, Symbol* last, int32_t width);
     // Moves the last word of the overfull line (its last symbol when words may split) to a
     // new line; leaves a word that cannot break where it is.
     void _Wrap();
@@ -144,6 +163,8 @@ private:
     void _NextLine(std::vector<Symbol*>& line);
     // Aligns `line` horizontally and folds it into the block's extent.
     void _AlignLine(std::vector<Symbol*>& line);
+    // Folds a line `width` wide into the block's extent; returns how far it moves right.
+    int32_t _FoldLine(int32_t width);
 
     Ptr<FontSimple> _font;
     TextStyleBlock _style;
@@ -159,6 +180,15 @@ private:
     std::vector<int32_t> _lineRight;
     int32_t _lineWidth = 0;
     int32_t _linesCount = 1;
+    // While a line is a range, the line's width up to and with each of its symbols: where a
+    // wrap cuts the line, the width of what stays. A longer line goes on in the list.
+    static constexpr int32_t kRangeRights = 256;
+    int32_t _rangeRights[kRangeRights];
+    bool _finishRequested = false;
+    // Whether PutCharacters finishes the symbols, and by what it multiplies then.
+    bool _finishing = false;
+    bool _finished = false;
+    float _inverse = 0;
 };
 
 }  // namespace text

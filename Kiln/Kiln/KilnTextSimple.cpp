@@ -90,6 +90,9 @@ text::Node* TextSimple::GetRootNode()
         aligner.SetFont(_font);
         aligner.SetStyle(GetStyle());
         aligner.SetBox(int32_t(_width), int32_t(_height));
+        // The one text node is put in one run, and nothing moves its symbols after.
+        if (_rootIsPlain)
+            aligner.FinishWhilePutting();
         aligner.Begin();
         _rootNode->Resize(aligner);
         aligner.End();

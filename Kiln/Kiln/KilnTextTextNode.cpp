@@ -76,11 +76,25 @@ void TextNode::SetCharacters(const char* text, int32_t length, TextMode mode, un
                 while (length - offset >= 8) {
                     uint64_t word;
                     std::memcpy(&word, text + offset, sizeof word);
-                    if (word & 0x8080808080808080u)
+                    if (const uint64_t high = word & 0x8080808080808080u) {
+                        // The ASCII bytes before the first that is not, each its own character
+                        // too: the lowest byte is the first in memory.
+                        const int32_t ascii = __builtin_ctzll(high) / 8;
+                        for (int32_t k = 0; k < ascii; ++k) {
+                            out[k].index = int32_t(base + unsigned(offset + k));
+                            out[k].codepoint = uint32_t(word >> (8 * k)) & 0xFF;
+                        }
+                        out += ascii;
+                        offset += ascii;
                         break;
+                    }
+                    // Unrolled, each byte read as it is: a loop shifting the word costs more than
+                    // twice as much per character.
+                    const unsigned first = base + unsigned(offset);
+#pragma GCC unroll 8
                     for (int32_t k = 0; k < 8; ++k) {
-                        out[k].index = int32_t(base + unsigned(offset + k));
-                        out[k].codepoint = uint32_t(word >> (8 * k)) & 0xFF;
+                        out[k].index = int32_t(first + unsigned(k));
+                        out[k].codepoint = uint8_t(text[offset + k]);
                     }
                     out += 8;
                     offset += 8;
@@ -141,6 +155,8 @@ void TextNode::_Resize(Aligner& aligner)
 void TextNode::_FinalPass(Aligner& aligner)
 {
     _quadsMade = false;
+    if (aligner.AreSymbolsFinished())
+        return;
     const int32_t top = int32_t(aligner.GetTextRect()[1]);
     UnitDivisor(aligner.GetScaleFactor()).Apply([this, top](const auto& divide) {
         for (Symbol& symbol : _symbols) {

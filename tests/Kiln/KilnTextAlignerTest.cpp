@@ -1,9 +1,16 @@
 #include "Kiln/KilnTextAligner.h"
 #include "Kiln/KilnTextLineBreak.h"
+#include "Kiln/KilnTextTextNode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,6 +289,198 @@ TEST(AlignerTest, SymbolsWithoutGlyphsAreIgnored)
     a.PutSymbol(s);
     EXPECT_EQ(a.GetLineWidth(), 0);
     EXPECT_EQ(a.GetX(), 0);
+}
+
+// A run that starts a line is put with its lines as ranges of its symbols; it must place
+// exactly as putting each symbol through the line's list does. Random texts of letters,
+// spaces, line feeds, ideographs, a mark that may not start a line, a negative offset, a
+// kerning pair and characters the font lacks, in one run or two (the second continuing the
+// first's line), in random boxes, modes, spacings and alignments, with and without a '?'.
+TEST(AlignerTest, RunsPutAsRangesPlaceLikeSymbolsPutOneByOne)
+{
+    Ptr<Kiln::FontSimple> plain = MakeAlignerFont();
+    Ptr<Kiln::FontSimple> withMark = MakeAlignerFont();
+    Kiln::Glyph mark;
+    mark.codepoint = '?';
+    mark.width = 6;
+    mark.height = 8;
+    mark.xOffset = 1;
+    mark.yOffset = -8;
+    mark.xAdvance = 8;
+    withMark->AddGlyph(mark);
+    // A font without pairs: its glyphs are never asked for them.
+    Ptr<Kiln::FontSimple> unkerned(new Kiln::FontSimple());
+    unkerned->Init("unkerned", 16, 12, 14);
+    for (int c = 'a'; c <= 'z'; ++c) {
+        Kiln::Glyph g;
+        g.codepoint = c;
+        g.width = int16_t(6 + c % 7);
+        g.height = 8;
+        g.xOffset = int16_t(c % 3 - 1);
+        g.yOffset = -8;
+        g.xAdvance = int16_t(5 + c % 9);
+        unkerned->AddGlyph(g);
+    }
+    Kiln::Glyph space;
+    space.codepoint = ' ';
+    space.xAdvance = 4;
+    unkerned->AddGlyph(space);
+    const Ptr<Kiln::FontSimple> fonts[] = {plain, withMark, unkerned};
+    const char32_t alphabet[] = {U'a', U'b', U'j', U'z', U'e', U' ', U' ', U'\n', 0x4E00, 0x4E8C, 0x3002, U'Q', 0x00E9};
+    const TextStyle::Multiline modes[] = {TextStyle::MULTILINE_OFF, TextStyle::MULTILINE_WHOLE_WORDS,
+                                          TextStyle::MULTILINE_SPLIT_WORDS};
+    const TextStyle::HorizontalAlign aligns[] = {TextStyle::HALIGN_LEFT, TextStyle::HALIGN_CENTER,
+                                                 TextStyle::HALIGN_RIGHT};
+    int wrapped = 0, continued = 0;
+    for (uint32_t seed = 9100; seed < 9700; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](size_t n) { return size_t(random() % n); };
+        const Ptr<Kiln::FontSimple>& font = fonts[below(3)];
+        TextStyle style;
+        style.multiline = modes[below(3)];
+        style.hAlign = aligns[below(3)];
+        style.kerning = int32_t(below(7)) - 3;
+        const int32_t boxWidth = int32_t(below(130));
+        std::u32string text;
+        // Now and then a line longer than the layout keeps widths for in its range.
+        const size_t length = below(8) == 0 ? 300 + below(300) : below(90);
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[below(std::size(alphabet))];
+        // Symbols as a text node makes them, carrying stale positions and glyphs.
+        std::vector<Symbol> ranged(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            ranged[i].index = int32_t(i);
+            ranged[i].codepoint = text[i];
+            ranged[i].x = int16_t(i + 3);
+            ranged[i].y = 7;
+            ranged[i].glyph = font->GetGlyph('a');
+        }
+        std::vector<Symbol> listed = ranged;
+        const size_t split = below(3) == 0 ? below(text.size() + 1) : text.size();
+        continued += split < text.size();
+        const auto layOut = [&](std::vector<Symbol>& symbols, bool ranges) {
+            Aligner aligner;
+            aligner.SetFont(font);
+            aligner.SetStyle(style);
+            aligner.SetBox(boxWidth, 400);
+            aligner.Begin();
+            Symbol* const first = symbols.data();
+            for (auto [from, to] : {std::pair(first, first + split), std::pair(first + split, first + symbols.size())})
+                if (ranges)
+                    aligner.PutCharacters(from, to, *font);
+                else
+                    aligner.PutCharactersOneByOne(from, to, *font);
+            const std::vector<int32_t> pen = {aligner.GetX(), aligner.GetY(), aligner.GetLineWidth()};
+            aligner.End();
+            std::vector<float> extent(aligner.GetTextRect(), aligner.GetTextRect() + 4);
+            return std::tuple(aligner.GetLinesCount(), pen, extent);
+        };
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const auto ranges = layOut(ranged, true);
+        const auto oneByOne = layOut(listed, false);
+        ASSERT_EQ(ranges, oneByOne);
+        wrapped += std::get<0>(ranges) > 1 + int32_t(std::count(text.begin(), text.end(), U'\n'));
+        for (size_t i = 0; i < text.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "symbol " << i);
+            ASSERT_EQ(ranged[i].glyph, listed[i].glyph);
+            ASSERT_EQ(ranged[i].x, listed[i].x);
+            ASSERT_EQ(ranged[i].y, listed[i].y);
+        }
+    }
+    // The cases reach what they are meant to.
+    EXPECT_GT(wrapped, 200);
+    EXPECT_GT(continued, 100);
+}
+
+// A plain text's symbols get their final rectangles and advances while they are put, where
+// nothing moves them after; they must be those the final pass gives. Random texts in every
+// alignment, at scales that divide exactly and one that does not, each node laid out once
+// before with another text (its symbols then carry what that layout left).
+TEST(AlignerTest, SymbolsFinishedWhilePutAreThoseTheFinalPassGives)
+{
+    Ptr<Kiln::FontSimple> font = MakeAlignerFont();
+    const char32_t alphabet[] = {U'a', U'b', U'j', U'z', U' ', U' ', U'\n', 0x4E00, 0x3002, 0x00E9, U'Q'};
+    const auto utf8 = [](const std::u32string& text) {
+        std::string out;
+        for (char32_t c : text) {
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | c >> 6);
+                out += char(0x80 | (c & 0x3F));
+            } else {
+                out += char(0xE0 | c >> 12);
+                out += char(0x80 | (c >> 6 & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    };
+    const float scales[] = {1.0f, 2.0f, 0.5f, 3.0f};
+    int finished = 0, unfinished = 0;
+    for (uint32_t seed = 5200; seed < 5600; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](size_t n) { return size_t(random() % n); };
+        // Characters the font lacks (the last two) hand their line to the list: in one text
+        // of four.
+        const size_t letters = std::size(alphabet) - (below(4) == 0 ? 0 : 2);
+        const auto randomText = [&] {
+            std::u32string text;
+            const size_t length = below(8) == 0 ? 300 + below(300) : below(70);
+            for (size_t i = 0; i < length; ++i)
+                text += alphabet[below(letters)];
+            return utf8(text);
+        };
+        font->SetScaleFactor(scales[below(4)]);
+        TextStyle style;
+        style.multiline = TextStyle::Multiline(below(3));
+        style.hAlign = TextStyle::HorizontalAlign(below(4));
+        style.vAlign = TextStyle::VerticalAlign(below(5));
+        style.kerning = int32_t(below(5)) - 2;
+        style.fontSize2Scale = below(4) == 0 ? 32 : 0;
+        const int32_t boxWidth = int32_t(below(130));
+        const std::string before = randomText(), text = randomText();
+        const auto layOut = [&](Kiln::text::TextNode& node, const std::string& characters, bool finishing) {
+            unsigned int counter = 0;
+            node.SetCharacters(characters.data(), int32_t(characters.size()), Kiln::TEXT_MODE_PLAIN, counter);
+            Aligner aligner;
+            aligner.SetFont(font);
+            aligner.SetStyle(style);
+            aligner.SetBox(boxWidth, 300);
+            if (finishing)
+                aligner.FinishWhilePutting();
+            aligner.Begin();
+            node.Resize(aligner);
+            aligner.End();
+            node.FinalPass(aligner);
+            return aligner.AreSymbolsFinished();
+        };
+        unsigned int counter = 0;
+        Ptr<Kiln::text::TextNode> whilePut(new Kiln::text::TextNode("", 0, Kiln::TEXT_MODE_PLAIN, counter));
+        Ptr<Kiln::text::TextNode> afterwards(new Kiln::text::TextNode("", 0, Kiln::TEXT_MODE_PLAIN, counter));
+        layOut(*whilePut, before, true);
+        layOut(*afterwards, before, false);
+        const bool wasFinished = layOut(*whilePut, text, true);
+        ASSERT_FALSE(layOut(*afterwards, text, false));
+        (wasFinished ? finished : unfinished) += 1;
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const std::vector<Symbol>& got = whilePut->GetOwnSymbols();
+        const std::vector<Symbol>& want = afterwards->GetOwnSymbols();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "symbol " << i);
+            ASSERT_EQ(got[i].glyph, want[i].glyph);
+            ASSERT_EQ(got[i].x, want[i].x);
+            ASSERT_EQ(got[i].y, want[i].y);
+            for (int r = 0; r < 4; ++r)
+                ASSERT_EQ(got[i].rect[r], want[i].rect[r]) << "rect " << r;
+            ASSERT_EQ(got[i].advance, want[i].advance);
+        }
+    }
+    font->SetScaleFactor(1.0f);
+    // Both kinds come up: left and top at an exact scale finish while put, the rest do not.
+    EXPECT_GT(finished, 30);
+    EXPECT_GT(unfinished, 200);
 }
 
 TEST(LineBreakTest, BreakOpportunities)
