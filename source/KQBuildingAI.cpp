@@ -1076,7 +1076,8 @@ bool BuildingAI::KeepsEnginePower(ShipPart* part)
     float const weight = part ? part->GetEnginePower() : 0.0f;
     if (!ship || weight >= 0.0f || needs.openSpaceDemand <= 0.0f)
         return true;
-    return float(ship->GetEnginesMinMax().second) + weight > 0.0f;
+    // The weight counts against the engines the artifacts aboard leave on at take-off.
+    return float(FlightEnginePower()) + weight > 0.0f;
 }
 
 int32_t BuildingAI::EngineCellsLeftWith(ShipPart* part, ShipSlot* taken, int32_t rotation)

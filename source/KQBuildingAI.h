@@ -102,8 +102,9 @@ public:
     // GivesEnginePowerAt's question).
     bool GivesEnginePower(const ShipPart* part) const;
     // Whether the ship keeps engine power with the tile aboard while an open space may come:
-    // an ingot weighs it down. The speed value rates no power above a power of 1, so the
-    // ship's value alone does not refuse an ingot that outweighs the engines.
+    // an ingot weighs down the engines the artifacts aboard leave on. The speed value rates no
+    // power above a power of 1, so the ship's value alone does not refuse an ingot that
+    // outweighs the engines.
     bool KeepsEnginePower(ShipPart* part);
     // The most engine power the ship's built tiles take off with, an artifact tried in the cell
     // with the turn counted in (none: as the ship stands): the artifacts aboard switch off

@@ -701,6 +701,58 @@ TEST_F(TurnAIStepsTest, TheLastResortTakesNoIngotThatOutweighsTheEngines)
     EXPECT_TRUE(ingot->GetShipSlot());
 }
 
+// An artifact aboard switches off the engines on its lines when the flight begins: an ingot
+// weighs against the engines left, not against all that were built. A ship whose artifact
+// leaves it one engine fewer than it has takes no ingot that outweighs the rest.
+TEST_F(TurnAIStepsTest, AnIngotWeighsAgainstTheEnginesTheArtifactsLeaveOn)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    ai->GetFlightNeeds().openSpaceDemand = 1.0f;
+    Ptr<KQ::ShipPart> const ingot = BeltTile("ingot");
+    float const weight = ingot->GetEnginePower();
+    ASSERT_LT(weight, 0.0f);
+    // Engines enough that the ingot does not outweigh them all.
+    for (int i = 0; i < 8 && float(ship.GetEnginesMinMax().second) + weight <= 0.0f; ++i) {
+        Ptr<KQ::ShipPart> const engine = BeltTile("engine");
+        ai->beltParts = {engine};
+        ai->BuildFirstPossible();
+        ASSERT_TRUE(engine->GetShipSlot());
+    }
+    int const built = ship.GetEnginesMinMax().second;
+    ASSERT_GT(float(built) + weight, 0.0f);
+
+    // An artifact laid on the line of one of them (as a person may lay it): the ship keeps
+    // power, but no more than the ingot weighs.
+    Ptr<KQ::ShipPart> const artifact = BeltTile("artifactX");
+    ai->EvaluateShipSlotsAccessibility();
+    Ptr<KQ::BuildingPaPAI::TestedPart> tested = new KQ::BuildingPaPAI::TestedPart;
+    tested->part = artifact;
+    for (Ptr<KQ::ShipSlot> const& cell : ship.slots)
+        for (int32_t r = 0; r < 4 && cell && !tested->slot; ++r) {
+            if (cell->HeldPart() || cell->buildDistance != 1 || !ai->CanBePlaced(artifact.Get(), cell.Get(), r))
+                continue;
+            int32_t const left = ai->FlightEnginePower(artifact.Get(), cell.Get(), r);
+            if (left > 0 && float(left) + weight <= 0.0f) {
+                tested->slot = cell;
+                tested->rotation = r;
+            }
+        }
+    ASSERT_TRUE(tested->slot) << "a cell on the line of one engine: " << Cells(ship);
+    ai->PlacePart(tested);
+    ASSERT_EQ(artifact->GetShipSlot(), tested->slot.Get());
+    ASSERT_FALSE(ai->WantsFirstEngine());
+    ASSERT_EQ(ship.GetEnginesMinMax().second, built) << "as built, every engine gives its power";
+
+    EXPECT_FALSE(ai->KeepsEnginePower(ingot.Get()));
+    Ptr<KQ::ShipPart> const cabin = BeltTile("cabin");
+    ai->beltParts = {ingot, cabin};
+    ai->BuildFirstPossible();
+    EXPECT_FALSE(ingot->GetShipSlot()) << "the ingot stays on the belt";
+    EXPECT_TRUE(cabin->GetShipSlot()) << "the cabin goes in its stead";
+    EXPECT_FALSE(ai->WantsFirstEngine()) << "the ship takes off with power";
+}
+
 // An artifact switches off every tile on its lines when the flight begins: one placed on a
 // line of the only engine sends the ship off without power, however many engines it had while
 // it was built. The opponent places it off the engines' lines, and a ship whose engines an
