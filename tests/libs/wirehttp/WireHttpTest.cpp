@@ -655,6 +655,72 @@ TEST(WireHttpThreads, RequestsBuiltFromSeveralThreadsAtOnceComeBackWhole)
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+// Requests built from several threads at once while the loop is kept busy (a thread holds its
+// lock again and again, as a network thread does while it reads answers), to a refused port
+// and to a server: none may be lost on the way to its start. Each thread builds all of its
+// requests before it waits; every one must reach a final state.
+TEST(WireHttpThreads, RequestsBuiltWhileTheLoopIsBusyAllEnd)
+{
+    wirehttp::EnsureInitialized();
+    PathServer server;
+    // Bound and never listening: a connect to it is refused.
+    int const closed = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    uint16_t const refusedPort = ntohs(address.sin_port);
+    std::string const refusedUrl = "http://127.0.0.1:" + std::to_string(refusedPort);
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        for (int i = 0; i < 200000 && !stop.load(); ++i) {
+            {
+                wirehttp::loop::Hold const hold;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            // Free for a moment, as between a network thread's handlers: the network thread and
+            // the builds take the lock then.
+            std::this_thread::sleep_for(std::chrono::microseconds(10));
+        }
+    });
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 8;
+    constexpr int kEach = 20;
+    std::vector<std::vector<std::string>> lost(kThreads);
+    std::vector<std::thread> builders;
+    for (int t = 0; t < kThreads; ++t)
+        builders.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<std::pair<std::string, Request>> built;
+                for (int i = 0; i < kEach; ++i) {
+                    std::string const path = "/" + std::to_string(t) + "/" + std::to_string(round * kEach + i);
+                    // Every other thread asks the refused port.
+                    std::string const url = t % 2 ? refusedUrl + path : server.Url(path);
+                    Builder const builder(tevhttp_new_request_builder(url.c_str(), "GET"));
+                    built.emplace_back(url, Request(tevhttp_request_builder_build(builder.get())));
+                }
+                for (auto const& [url, request] : built) {
+                    int32_t const state = request ? waitFinal(request.get(), 20000ms) : -1;
+                    if (state != COMPLETE_SUCCESS && state != COMPLETE_ERROR)
+                        lost[size_t(t)].push_back(url + " stayed in state " + std::to_string(state));
+                    else if (t % 2 == 0 && state == COMPLETE_SUCCESS &&
+                             bodyOf(request.get()) != url.substr(url.find('/', 8)))
+                        lost[size_t(t)].push_back(url + ": the body " + bodyOf(request.get()));
+                }
+            }
+        });
+    for (std::thread& builder : builders)
+        builder.join();
+    stop = true;
+    busy.join();
+    ::close(closed);
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(lost[size_t(t)].empty())
+            << lost[size_t(t)].size() << " lost, the first " << lost[size_t(t)].front();
+}
+
 TEST(WireConnectionPool, OriginsWhoseConnectionsAllWentAreDropped)
 {
     wirehttp::EnsureInitialized();
