@@ -1282,9 +1282,12 @@ bool FlightScene::PlacingAliensState::ChoosesAliens(const Player& player)
         return false;
     // A computer opponent always records its decision, an empty one too: the logs of
     // games played so far hold one for each, and their replays expect it. A seat that a
-    // driver plays for its person records what the person's would: its replay is the
-    // person's, which waits for no placement a ship without room for aliens never makes.
-    if (player.HasAI() && !player.drivenByComputer)
+    // driver plays for its person, or that a computer took over from a leaver, records what
+    // the person's would: its replay is the person's, which waits for no placement a ship
+    // without room for aliens never makes. Taken over as the leaver's notice arrives, the
+    // seat is the computer's live before the notice is processed; the replay's is the
+    // person's until it is.
+    if (player.HasAI() && !player.drivenByComputer && !player.takenOver)
         return true;
     return ship->CanCarryAlien(TokenCrew::PurpleAlien) || ship->CanCarryAlien(TokenCrew::BrownAlien) ||
            ship->CanCarryAlien(TokenCrew::CyanAlien);

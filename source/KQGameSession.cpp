@@ -421,6 +421,7 @@ void GameSession::ReplacePlayerWithAI(int userId, int /*replacement*/)
     Kiln::String const name = player->name;
     Kiln::String const picture = player->avatarFile;
     player->SetAI(Kiln::String(turn ? kTurnReplacementAI : kReplacementAI));
+    player->takenOver = true;
     player->local = true;
     player->SetName(name);
     // A seat that a driver plays for its person is still the person's: it keeps the picture.

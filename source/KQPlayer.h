@@ -162,6 +162,10 @@ public:
     // opponent, whose moves go out as the person's would; off, the opponent of the own seat
     // only rates the ship.
     bool drivenByComputer = false;
+    // A computer opponent took the seat over from its person during the game (a leaver's, a
+    // driver's). Live it plays at once; its replay has the person's seat up to the logged
+    // notice, so it decides only what the person's would.
+    bool takenOver = false;
     // The player goes on to the flight: set by the end of building and the switch event.
     bool flightSwitch = false;
     // A campaign-script command made the player give up or fail the mission.

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,84 @@ protected:
 
     static constexpr int kCabinA = 7;
     static constexpr int kCabinB = 11;
+
+    // Two seats fly a flight with no card, live (no log) or replaying the live log: seat 0 is
+    // Vega (user 100), seat 1 Rigel (user 101). `seat` sets the seats up (live or not), `frame` runs before
+    // each frame and says once the leaver's notice came. Gives the flight log's lines and the
+    // events logged.
+    std::vector<std::string> FlyWithNoCard(const TEV::EventSaver::EventList* log, TEV::EventSaver::EventList& events,
+                                           const std::function<void(KQ::Player&, KQ::Player&, bool)>& seat,
+                                           const std::function<bool()>& frame)
+    {
+        Ptr<KQ::GameSession> s = new KQ::GameSession;
+        game->changeGameSession(s, true);
+        session = s;
+        EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        session->SetSessionId(Kiln::SessionId(7000));
+        KQ::Player& vega = *session->GetKQPlayer(0);
+        KQ::Player& rigel = *session->GetKQPlayer(1);
+        vega.userID = 100;
+        vega.SetName(Kiln::String("Vega"));
+        rigel.userID = 101;
+        rigel.SetName(Kiln::String("Rigel"));
+        seat(vega, rigel, !log);
+        // Nobody at the screen: the scores go on by themselves.
+        game->unattended = true;
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                session->GetEventSaver().AddEvent(event.Get());
+            session->GetEventSaver().LoadAllEvents();
+        }
+        game->StartFlightPhase();
+        session->SetPaused(true);
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return std::vector<std::string>();
+        session->adventureCardManager.GetFlightDeck()->ClearDeck();
+        scene->cardsLeft = 0;
+        session->SetPaused(false);
+        bool told = false;
+        auto scored = [&] {
+            return dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState()) &&
+                   session->GetEventManager()->GetEventCount() == 0 && !session->IsLoading();
+        };
+        for (int i = 0; i < 60 * 60 && !scored(); ++i) {
+            told = frame() || told;
+            RunFlightFrame(*game);
+        }
+        EXPECT_TRUE(scored());
+        EXPECT_TRUE(log || told) << "the notice came in the placement";
+        std::vector<std::string> lines;
+        for (int i = 0; session->log && i < session->log->GetEntriesCount(); ++i)
+            lines.push_back(session->log->GetEntryText(i).c_str());
+        events = session->GetEventSaver().events;
+        EndComputerFlight(*game);
+        return lines;
+    }
+    // The notice that the seat of `who` went to a computer, queued as the server's would be.
+    void Notice(KQ::Player& who)
+    {
+        Ptr<Kiln::EventPlayerReplacedByAI> notice = new Kiln::EventPlayerReplacedByAI;
+        notice->gameSessionId = 7000;
+        notice->SetSendingPlayerID(who.GetID());
+        notice->userID = who.userID;
+        session->GetEventManager()->ProcessEvent(notice.Get());
+    }
+    // The live flight logs the leaver's line, and its replay logs every line alike.
+    void ExpectTheReplayLogsAlike(const std::function<void(KQ::Player&, KQ::Player&, bool)>& seat,
+                                  const std::function<bool()>& frame, const char* leaver)
+    {
+        TEV::EventSaver::EventList played;
+        std::vector<std::string> const live = FlyWithNoCard(nullptr, played, seat, frame);
+        std::string const left = std::string(leaver) + "</div> has left";
+        ASSERT_NE(std::find_if(live.begin(), live.end(),
+                               [&](std::string const& line) { return line.find(left) != std::string::npos; }),
+                  live.end());
+        TEV::EventSaver::EventList again;
+        EXPECT_EQ(FlyWithNoCard(&played, again, seat, [] { return false; }), live);
+    }
 };
 
 TEST_F(FlightAlienChoiceTest, TapsCycleACabinThroughWhatItCanHoldAndNoOtherCabinHolds)
@@ -298,82 +377,75 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
 // same place as live.
 TEST_F(FlightAlienChoiceTest, ADrivenSeatPlacesAsItsPersonWouldSoTheReplayLogsALeaverAtTheSamePlace)
 {
-    auto fly = [&](const TEV::EventSaver::EventList* log, TEV::EventSaver::EventList& events) {
-        Ptr<KQ::GameSession> s = new KQ::GameSession;
-        game->changeGameSession(s, true);
-        session = s;
-        EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
-        session->SetSessionId(Kiln::SessionId(7000));
-        KQ::Player& own = *session->GetKQPlayer(0);
-        KQ::Player& other = *session->GetKQPlayer(1);
-        own.userID = 100;
-        own.SetName(Kiln::String("Vega"));
-        other.userID = 101;
-        other.SetName(Kiln::String("Rigel"));
+    KQ::Player* other = nullptr;
+    bool othersTurnCame = false;
+    bool told = false;
+    auto seat = [&](KQ::Player& vega, KQ::Player& rigel, bool live) {
+        other = &rigel;
+        othersTurnCame = told = false;
         // Live, the driver plays the seat with its computer; in the replay the person's seat
         // takes the logged moves.
-        if (log)
-            own.RemoveAI();
+        if (live)
+            vega.drivenByComputer = true;
         else
-            own.drivenByComputer = true;
-        session->SetThisPlayer(&own);
-        PutTilesInFreeCells(*other.ship, {"cabin", "alienSpec", "cabin", "cabin"});
-        // Nobody at the screen: the scores go on by themselves.
-        game->unattended = true;
-        if (log) {
-            for (Ptr<Kiln::BaseEvent> const& event : *log)
-                session->GetEventSaver().AddEvent(event.Get());
-            session->GetEventSaver().LoadAllEvents();
-        }
-        game->StartFlightPhase();
-        session->SetPaused(true);
-        RunFlightFrame(*game);
-        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
-        EXPECT_NE(scene, nullptr);
-        if (!scene)
-            return std::vector<std::string>();
-        session->adventureCardManager.GetFlightDeck()->ClearDeck();
-        scene->cardsLeft = 0;
-        session->SetPaused(false);
-        bool othersTurnCame = false;
-        bool told = false;
-        auto scored = [&] {
-            return dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState()) &&
-                   session->GetEventManager()->GetEventCount() == 0 && !session->IsLoading();
-        };
-        for (int i = 0; i < 60 * 60 && !scored(); ++i) {
-            auto* placing = dynamic_cast<Switching*>(session->GetCurrentState());
-            bool const othersTurn = placing && placing->GetPlayer() == &other;
-            othersTurnCame = othersTurnCame || othersTurn;
-            // The notice that the other seat went to a computer comes as its placement is
-            // out: what this device does next is the driven seat's turn to place.
-            if (!log && othersTurnCame && !othersTurn && !told) {
-                told = true;
-                Ptr<Kiln::EventPlayerReplacedByAI> notice = new Kiln::EventPlayerReplacedByAI;
-                notice->gameSessionId = 7000;
-                notice->SetSendingPlayerID(other.GetID());
-                notice->userID = other.userID;
-                session->GetEventManager()->ProcessEvent(notice.Get());
-            }
-            RunFlightFrame(*game);
-        }
-        EXPECT_TRUE(scored());
-        EXPECT_TRUE(log || told) << "the notice came in the placement";
-        std::vector<std::string> lines;
-        for (int i = 0; session->log && i < session->log->GetEntriesCount(); ++i)
-            lines.push_back(session->log->GetEntryText(i).c_str());
-        events = session->GetEventSaver().events;
-        EndComputerFlight(*game);
-        return lines;
+            vega.RemoveAI();
+        session->SetThisPlayer(&vega);
+        PutTilesInFreeCells(*rigel.ship, {"cabin", "alienSpec", "cabin", "cabin"});
     };
-    TEV::EventSaver::EventList played;
-    std::vector<std::string> const live = fly(nullptr, played);
-    ASSERT_NE(
-        std::find_if(live.begin(), live.end(),
-                     [](std::string const& line) { return line.find("Rigel</div> has left") != std::string::npos; }),
-        live.end());
-    TEV::EventSaver::EventList again;
-    EXPECT_EQ(fly(&played, again), live);
+    auto frame = [&] {
+        auto* placing = dynamic_cast<Switching*>(session->GetCurrentState());
+        bool const othersTurn = placing && placing->GetPlayer() == other;
+        othersTurnCame = othersTurnCame || othersTurn;
+        // The notice that the other seat went to a computer comes as its placement is
+        // out: what this device does next is the driven seat's turn to place.
+        if (othersTurnCame && !othersTurn && !told) {
+            told = true;
+            Notice(*other);
+        }
+        return told;
+    };
+    ExpectTheReplayLogsAlike(seat, frame, "Rigel");
+}
+
+// A leaver's seat that the computer takes over as the server drops its person is the
+// computer's at once, while the notice it logs comes later; in the replay the seat is the
+// person's until the notice. Its ship takes no alien and the flight has no card: live and
+// replayed alike, it makes no placement and the line stands at the same place.
+TEST_F(FlightAlienChoiceTest, ASeatTakenOverBeforeItsNoticeIsProcessedPlacesAsItsPersonWould)
+{
+    KQ::Player* own = nullptr;
+    KQ::Player* leaver = nullptr;
+    bool takenOver = false;
+    bool told = false;
+    auto seat = [&](KQ::Player& vega, KQ::Player& rigel, bool live) {
+        leaver = &vega;
+        own = &rigel;
+        takenOver = told = false;
+        vega.RemoveAI();
+        vega.local = false;
+        if (live)
+            rigel.drivenByComputer = true;
+        else
+            rigel.RemoveAI();
+        session->SetThisPlayer(&rigel);
+        PutTilesInFreeCells(*rigel.ship, {"cabin", "alienSpec", "cabin", "cabin"});
+    };
+    auto frame = [&] {
+        auto* placing = dynamic_cast<Switching*>(session->GetCurrentState());
+        bool const ownTurn = placing && placing->GetPlayer() == own;
+        // As the own seat places, the device gives the leaver's seat to the computer; the
+        // notice comes once the own seat's placement is in.
+        if (!takenOver && ownTurn) {
+            takenOver = true;
+            session->ReplacePlayerWithAI(int(leaver->userID), 0);
+        }
+        if (takenOver && !told && !ownTurn) {
+            told = true;
+            Notice(*leaver);
+        }
+        return told;
+    };
+    ExpectTheReplayLogsAlike(seat, frame, "Vega");
 }
 
 // The campaign's help scripts: the alien help runs when the person's placing screen comes up,
